@@ -1,0 +1,1 @@
+// Anchors the application library; every folder contributes its objects.

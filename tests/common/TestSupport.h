@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+namespace testsupport {
+
+// Runs the Qt event loop until pred() holds or timeoutMs of wall time pass (for real sockets and
+// worker threads only; timed application behaviour is driven through kit::Clock instead).
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+
+// Absolute path of a file under the source tree (tests/fixtures/..., config/...).
+QString sourcePath(const QString& relative);
+
+} // namespace testsupport
