@@ -44,7 +44,8 @@ private:
     bool m_finished = false;
 };
 
-// A tween between two values. An invalid `from` or `to` means the target's value when the animation is added.
+// A tween between two values. An invalid `from` or `to` means the target's value when the animation starts
+// (when it is added, unless it has a delay).
 class BasicAnimation : public Animation {
     Q_OBJECT
 public:
@@ -60,7 +61,7 @@ public:
 
 // A damped spring from `from` to `to` with an initial velocity (units per second, a single number applies to
 // every component). Invalid from = the current value; invalid to = spring back to the value the target had
-// when the animation was added (a "shake" with only a velocity).
+// when the animation started (a "shake" with only a velocity).
 // speed (0..20) and bounciness (0..20, 0 = no overshoot) are mapped to tension and friction; when tension > 0
 // tension, friction and mass are used as given.
 class SpringAnimation : public Animation {

@@ -112,20 +112,17 @@ int Clock::addFrameCallback(QObject* owner, std::function<bool(qint64)> fn)
 {
     if (!fn)
         return 0;
-    const bool wasEmpty = m_frames.empty();
     auto frame = std::make_shared<Frame>();
     frame->id = nextId();
     frame->owner = owner;
     frame->hasOwner = owner != nullptr;
     frame->fn = std::move(fn);
     m_frames.push_back(frame);
-    if (wasEmpty) {
-        if (m_manual) {
-            if (m_nextFrameAt < 0)
-                m_nextFrameAt = m_manualNow + kFrameMs;
-        } else if (!m_frameTimer.isActive()) {
-            m_frameTimer.start();
-        }
+    if (m_manual) {
+        if (m_nextFrameAt < 0)
+            m_nextFrameAt = m_manualNow + kFrameMs;
+    } else if (!m_frameTimer.isActive()) {
+        m_frameTimer.start();
     }
     return frame->id;
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -18,7 +19,11 @@ namespace kit {
 //
 // Manual mode (tests): time stands still until advance() moves it. advance() runs everything that falls
 // due in time order, including calls scheduled while advancing, and emits animation frames at a fixed
-// step of kFrameMs so animations and springs are deterministic.
+// step of kFrameMs so animations and springs are deterministic. The frame cadence starts kFrameMs after a
+// frame callback is added to an idle clock, so an animation started then sees its frames at exact multiples
+// of kFrameMs after its start.
+//
+// Repeating and one-shot timers with an owner: kit::Timer (Timer.h).
 //
 // Everything runs on the main thread.
 class Clock : public QObject {
@@ -71,8 +76,9 @@ private:
     };
     using CallKey = std::pair<qint64, int>; // due time, id (ids grow, so equal times keep their order)
 
-    bool runNextDueCall(qint64 until);
+    bool runNextDueCall(qint64 until, int maxId);
     void runFrame(qint64 at);
+    void compactFrames();
     void rearm();
     void onCallTimer();
     void onFrameTimer();
@@ -88,8 +94,9 @@ private:
     int m_lastId = 0;
     std::map<CallKey, Call> m_calls;
     std::unordered_map<int, qint64> m_callDue;
-    std::vector<Frame> m_frames;
+    std::vector<std::shared_ptr<Frame>> m_frames;
     bool m_advancing = false;
+    bool m_inFrame = false;
 };
 
 } // namespace kit

@@ -1,9 +1,122 @@
+// Draws every picture and synthesises every sound of the registry into one folder (build step).
+//
+//     assetgen OUTPUT_DIR
+//
+// Pictures are painted on worker threads (QPainter on QImage is thread-safe); the run fails when a
+// name is registered twice or a file cannot be written. Files of names no longer registered are removed.
+#include "Registry.h"
+#include "Synth.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QSet>
+#include <QThreadPool>
+#include <atomic>
+#include <cstdio>
+
+namespace AssetgenMainDetail {
+
+constexpr int kSampleRate = 44100;
+
+bool writePicture(const QDir& dir, const assetgen::Picture& picture)
+{
+    const int scale = assetgen::Registry::scaleOf(picture);
+    QImage image(qRound(picture.size.width() * scale), qRound(picture.size.height() * scale),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        p.scale(scale, scale);
+        picture.draw(p, picture.size);
+    }
+    QImageWriter writer(dir.filePath(assetgen::Registry::fileNameOf(picture)), "png");
+    writer.setQuality(60); // lighter zlib level: the pictures are gradients, size hardly changes
+    if (!writer.write(image)) {
+        std::fprintf(stderr, "assetgen: cannot write %s: %s\n", qPrintable(writer.fileName()),
+                     qPrintable(writer.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool writeSound(const QDir& dir, const assetgen::Sound& sound)
+{
+    const QString path = dir.filePath(assetgen::Registry::fileNameOf(sound));
+    if (!assetgen::synth::writeWav(path, sound.synthesize(kSampleRate), kSampleRate)) {
+        std::fprintf(stderr, "assetgen: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// Removes pictures and sounds of earlier runs whose names are no longer registered (the folder is ours).
+void removeStaleFiles(QDir dir)
+{
+    QSet<QString> current;
+    for (const auto& p : assetgen::Registry::pictures())
+        current.insert(assetgen::Registry::fileNameOf(p));
+    for (const auto& s : assetgen::Registry::sounds())
+        current.insert(assetgen::Registry::fileNameOf(s));
+    for (const QString& file : dir.entryList({QStringLiteral("*.png"), QStringLiteral("*.wav")}, QDir::Files))
+        if (!current.contains(file))
+            dir.remove(file);
+}
+
+bool namesAreUnique()
+{
+    QSet<QString> seen;
+    bool ok = true;
+    auto check = [&](const QString& file) {
+        if (seen.contains(file)) {
+            std::fprintf(stderr, "assetgen: %s is registered twice\n", qPrintable(file));
+            ok = false;
+        }
+        seen.insert(file);
+    };
+    for (const auto& p : assetgen::Registry::pictures())
+        check(assetgen::Registry::fileNameOf(p));
+    for (const auto& s : assetgen::Registry::sounds())
+        check(assetgen::Registry::fileNameOf(s));
+    return ok;
+}
+
+} // namespace AssetgenMainDetail
 
 int main(int argc, char** argv)
 {
+    // Headless: nothing is shown, and the build machine may have no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QDir().mkpath(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets"));
-    return 0;
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets");
+    QDir dir(out);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "assetgen: cannot create %s\n", qPrintable(out));
+        return 1;
+    }
+    if (!AssetgenMainDetail::namesAreUnique())
+        return 1;
+    AssetgenMainDetail::removeStaleFiles(dir);
+
+    QElapsedTimer timer;
+    timer.start();
+    std::atomic<int> failures{0};
+    QThreadPool pool;
+    for (const auto& picture : assetgen::Registry::pictures())
+        pool.start([&dir, &picture, &failures] {
+            if (!AssetgenMainDetail::writePicture(dir, picture))
+                ++failures;
+        });
+    for (const auto& sound : assetgen::Registry::sounds())
+        pool.start([&dir, &sound, &failures] {
+            if (!AssetgenMainDetail::writeSound(dir, sound))
+                ++failures;
+        });
+    pool.waitForDone();
+    std::printf("assetgen: %zu pictures, %zu sounds in %lld ms\n", assetgen::Registry::pictures().size(),
+                assetgen::Registry::sounds().size(), static_cast<long long>(timer.elapsed()));
+    return failures == 0 ? 0 : 1;
 }

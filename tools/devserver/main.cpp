@@ -1,7 +1,97 @@
+// devserver: the local stand-in for the HTTP API and the game server, for running the application
+// on one machine. Prints its ports and writes the application's settings override.
+#include "DevServer.h"
+#include "game/GameServer.h"
+#include "http/HttpServer.h"
+#include "http/World.h"
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QThread>
+#include <csignal>
+
+namespace DevServerMain {
+
+// Reads "rtmp=PORT" from the ports file that tools/rtmp/start-nginx writes, waiting a little for it.
+QString rtmpBaseFromPortsFile(const QString& path)
+{
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            for (const QByteArray& line : lines) {
+                if (line.startsWith("rtmp="))
+                    return QStringLiteral("rtmp://127.0.0.1:%1/live").arg(QString::fromLatin1(line.mid(5).trimmed()));
+            }
+        }
+        QThread::msleep(100);
+    }
+    return {};
+}
+
+void onSignal(int) { QCoreApplication::quit(); }
+
+} // namespace DevServerMain
 
 int main(int argc, char** argv)
 {
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(QStringLiteral("devserver"));
+    std::signal(SIGTERM, DevServerMain::onSignal);
+    std::signal(SIGINT, DevServerMain::onSignal);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local HTTP API and game server"));
+    parser.addHelpOption();
+    QCommandLineOption httpPort(QStringLiteral("http-port"), QStringLiteral("HTTP API port (0: free port)."),
+                                QStringLiteral("port"), QStringLiteral("0"));
+    QCommandLineOption gamePort(QStringLiteral("game-port"), QStringLiteral("Game server port (0: free port)."),
+                                QStringLiteral("port"), QStringLiteral("0"));
+    QCommandLineOption rtmpPorts(QStringLiteral("rtmp-ports"),
+                                 QStringLiteral("Ports file written by tools/rtmp/start-nginx."), QStringLiteral("file"));
+    QCommandLineOption writeConfig(QStringLiteral("write-config"),
+                                   QStringLiteral("Write the application's settings override here."),
+                                   QStringLiteral("file"));
+    parser.addOptions({httpPort, gamePort, rtmpPorts, writeConfig});
+    parser.process(app);
+
+    devserver::DevServer server;
+    devserver::DevServer::Options options;
+    options.httpPort = quint16(parser.value(httpPort).toUInt());
+    options.gamePort = quint16(parser.value(gamePort).toUInt());
+    if (parser.isSet(rtmpPorts))
+        options.rtmpBase = DevServerMain::rtmpBaseFromPortsFile(parser.value(rtmpPorts));
+    if (!server.start(options)) {
+        QTextStream(stderr) << "devserver: could not listen on the requested ports\n";
+        return 1;
+    }
+
+    QTextStream out(stdout);
+    out << "devserver: HTTP API on " << server.http()->apiBaseUrl() << "\n"
+        << "devserver: game server on 127.0.0.1:" << server.game()->port() << "\n"
+        << "devserver: SMS code " << server.world()->smsCode() << "\n";
+    // The seeded users have consecutive ids from 10001.
+    for (int id = 10001; id < 10100; ++id) {
+        const devserver::World::User* user = server.world()->user(QString::number(id));
+        if (!user)
+            break;
+        out << "devserver: user " << user->id << " phone " << user->phone << " (" << user->nickname
+            << (user->type == QLatin1String("1") ? ", anchor" : "") << ")\n";
+    }
+    out.flush();
+
+    if (parser.isSet(writeConfig)) {
+        QSaveFile file(parser.value(writeConfig));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QJsonDocument(server.appConfig()).toJson());
+            file.commit();
+        }
+    }
+    return app.exec();
 }

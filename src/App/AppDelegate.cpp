@@ -1,0 +1,264 @@
+#include "App/AppDelegate.h"
+
+#include "App/AutoLogin.h"
+#include "App/DataCenter.h"
+#include "App/MessageBanner.h"
+#include "App/SceneMap.h"
+#include "App/SplashView.h"
+#include "Login/Model/LoginModel.h"
+#include "Utils/AppColor.h"
+#include "Utils/KXLogger.h"
+#include "Utils/Tools.h"
+
+#include "kit/Application.h"
+#include "kit/Hud.h"
+#include "kit/NavigationBar.h"
+#include "kit/NotificationCenter.h"
+#include "kit/Settings.h"
+#include "kit/TabBar.h"
+#include "kit/UserDefaults.h"
+#include "kit/ViewController.h"
+#include "kit/Window.h"
+#include "sdk/Push.h"
+
+#include <QRegularExpression>
+#include <QUrlQuery>
+#include <cstdlib>
+#include <ctime>
+
+namespace AppDelegateDetail {
+
+QPointer<AppDelegate> g_current;
+AppDelegate::AutoLoginFactory g_autoLoginFactory;
+
+} // namespace AppDelegateDetail
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent)
+    , m_chain([this](AppDelegate*, const QVariantMap& launchOptions) { return launchBody(launchOptions); })
+{
+    AppDelegateDetail::g_current = this;
+    LaunchSteps::registerAll(m_chain);
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (m_window)
+        m_window->setRootViewController(nullptr);
+}
+
+AppDelegate* AppDelegate::current()
+{
+    return AppDelegateDetail::g_current.data();
+}
+
+void AppDelegate::setAutoLoginFactory(AutoLoginFactory factory)
+{
+    AppDelegateDetail::g_autoLoginFactory = std::move(factory);
+}
+
+// ---- launch ---------------------------------------------------------------------------------------------
+
+bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions)
+{
+    SplashView::preloadLaunchImage();  // decoded while the launch steps run
+    connectPlatformCallbacks();
+    return m_chain.run(this, launchOptions);
+}
+
+void AppDelegate::connectPlatformCallbacks()
+{
+    if (m_platformConnected)
+        return;
+    m_platformConnected = true;
+    sdk::Push& push = sdk::Push::shared();
+    connect(&push, &sdk::Push::deviceTokenReceived, this, &AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken);
+    connect(&push, &sdk::Push::deviceTokenFailed, this, &AppDelegate::didFailToRegisterForRemoteNotificationsWithError);
+    connect(&push, &sdk::Push::userNotificationSettingsRegistered, this, &AppDelegate::didRegisterUserNotificationSettings);
+    connect(&push, &sdk::Push::remoteNotificationReceived, this, &AppDelegate::didReceiveRemoteNotification);
+    connect(&push, &sdk::Push::localNotificationReceived, this, &AppDelegate::didReceiveLocalNotification);
+    connect(&kit::Application::shared(), &kit::Application::stateChanged, this,
+            [this](kit::Application::State state, kit::Application::State) {
+                if (state == kit::Application::State::Active)
+                    applicationDidBecomeActive();
+            });
+}
+
+bool AppDelegate::launchBody(const QVariantMap&)
+{
+    kit::NavigationBar::Appearance& nav = kit::NavigationBar::appearance();
+    nav.tintColor = AppColor::mainOrangeColor();
+    nav.titleTextColor = QColor(89, 89, 89);
+    nav.backButtonTitleOffset = QPointF(-100, -100);
+    kit::TabBar::appearance().tintColor = AppColor::mainLightOrangeColor();
+    std::srand(unsigned(std::time(nullptr)));
+    showMainUI();
+    return true;
+}
+
+void AppDelegate::showMainUI()
+{
+    if (m_window)
+        m_window->setRootViewController(nullptr);
+    m_window = std::make_unique<kit::Window>(kit::Application::shared().screenSize());
+
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    kit::ViewController* root = nullptr;
+    if (defaults.objectForKey(kFirstLaunchKey).isValid()) {
+        root = SceneMap::loginScene();
+    } else {
+        defaults.setObject(QStringLiteral("1"), kFirstLaunchKey);
+        root = SceneMap::GuideScene();
+        root->setProperty("imageArray", QStringList{QStringLiteral("guide-1"), QStringLiteral("guide-2"),
+                                                    QStringLiteral("guide-3"), QStringLiteral("guide-4"),
+                                                    QStringLiteral("guide-5")});
+    }
+    m_window->setRootViewController(root);
+    m_window->setBackgroundColor(Qt::white);
+    m_window->makeKeyAndVisible();
+    loadingAndLogin();
+}
+
+void AppDelegate::loadingAndLogin()
+{
+    m_splash = new SplashView(m_window->bounds());
+    m_window->addOverlay(m_splash);
+
+    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const QString token = session ? session->token : QString();
+    if (token.isEmpty()) {
+        dismissSplash();
+        return;
+    }
+    if (!AppDelegateDetail::g_autoLoginFactory) {
+        KXLogger::warn(QStringLiteral("Launch | automatic login | no login flow is installed"));
+        dismissSplash();
+        return;
+    }
+    m_loginSceneModel = AppDelegateDetail::g_autoLoginFactory(this);
+    if (!m_loginSceneModel) {
+        dismissSplash();
+        return;
+    }
+    QPointer<AppDelegate> self(this);
+    m_loginSceneModel->succeeded = [self] {
+        if (!self)
+            return;
+        self->dismissSplash();
+        if (self->m_window)
+            self->m_window->setRootViewController(SceneMap::gameListTabBarScene());
+    };
+    m_loginSceneModel->failed = [self] {
+        if (self)
+            self->dismissSplash();
+    };
+    m_loginSceneModel->start(session->ID, token);
+}
+
+void AppDelegate::dismissSplash()
+{
+    if (m_splash)
+        m_splash->dismiss();
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    kit::Application::shared().setApplicationIconBadgeNumber(0);
+}
+
+// ---- URLs and payments ----------------------------------------------------------------------------------
+
+QString AppDelegate::shareLiveIdFromURL(const QUrl& url)
+{
+    const QString query = url.query(QUrl::FullyEncoded);
+    if (query.isEmpty())
+        return {};
+    const QString first = query.section(u'&', 0, 0);
+    const int eq = first.indexOf(u'=');
+    if (eq < 0)
+        return {};
+    const QString value = QUrl::fromPercentEncoding(first.mid(eq + 1).toUtf8());
+    static const QRegularExpression kPlainId(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return kPlainId.match(value).hasMatch() ? value : QString();
+}
+
+bool AppDelegate::openURL(const QUrl& url, const QVariantMap&)
+{
+    // A waiting HUD (a payment in progress) goes first, on the window and on the screen in front.
+    if (kit::Window* window = kit::Window::keyWindow())
+        kit::Hud::hideFor(window);
+    if (kit::ViewController* screen = MessageBanner::hostScreen())
+        kit::Hud::hideFor(screen->view());
+
+    const QString text = url.toString(QUrl::FullyEncoded);
+
+    if (text.startsWith(kBundleIdentifier)) {
+        if (alipayProcessOrder) {
+            alipayProcessOrder(url, [](const QVariantMap& result) {
+                if (result.value(QStringLiteral("resultStatus")).toString() == QLatin1String("9000"))
+                    kit::NotificationCenter::defaultCenter().post(kPaySuccess);
+                else
+                    Tools::showMessageWithTitle(QStringLiteral("支付结果"), QStringLiteral("支付失败"), Tools::Error);
+            });
+        }
+        return true;
+    }
+
+    const QString wechatAppId = kit::Settings::shared().string(QStringLiteral("services.wechatAppId"));
+    if (!wechatAppId.isEmpty() && text.startsWith(wechatAppId))
+        return wechatHandleOpenURL ? wechatHandleOpenURL(url, this) : false;
+
+    if (text.startsWith(kOwnScheme)) {
+        const QString liveId = shareLiveIdFromURL(url);
+        if (!liveId.isEmpty())
+            kit::UserDefaults::standard().setObject(liveId, kShareLiveNoticeKey);
+        else
+            KXLogger::warn(QStringLiteral("Launch | open URL | no live id in the application's URL"));
+        return true;
+    }
+    return true;
+}
+
+void AppDelegate::onResp(const WXResponse& resp)
+{
+    if (!resp.isPayResponse)
+        return;
+    if (resp.errCode == 0)
+        kit::NotificationCenter::defaultCenter().post(kPaySuccess);
+    else
+        Tools::showMessageWithTitle(QStringLiteral("支付结果"), QStringLiteral("支付取消"), Tools::Error);
+}
+
+// ---- notification callbacks -----------------------------------------------------------------------------
+
+void AppDelegate::didReceiveLocalNotification(const QVariantMap& notification)
+{
+    m_chain.forEachInRunOrder([&](LaunchStep& step) { step.didReceiveLocalNotification(notification); });
+}
+
+void AppDelegate::didRegisterUserNotificationSettings(int types)
+{
+    m_chain.forEachInRunOrder([&](LaunchStep& step) { step.didRegisterUserNotificationSettings(types); });
+}
+
+void AppDelegate::handleActionWithIdentifier(const QString& identifier, const QVariantMap& remoteNotification)
+{
+    m_chain.forEachInRunOrder(
+        [&](LaunchStep& step) { step.handleActionWithIdentifier(identifier, remoteNotification); });
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken)
+{
+    m_chain.forEachInRunOrder(
+        [&](LaunchStep& step) { step.didRegisterForRemoteNotificationsWithDeviceToken(deviceToken); });
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const QString& error)
+{
+    m_chain.forEachInRunOrder([&](LaunchStep& step) { step.didFailToRegisterForRemoteNotificationsWithError(error); });
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
+{
+    m_chain.forEachInRunOrder([&](LaunchStep& step) { step.didReceiveRemoteNotification(userInfo); });
+}

@@ -1,0 +1,100 @@
+#pragma once
+#include "App/AutoLogin.h"
+#include "App/LaunchSteps.h"
+#include "App/SplashView.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+namespace kit {
+class Window;
+}
+
+// The application delegate: the launch (nine launch steps, then the body: appearance, random seed, the
+// first screen and the automatic login), URLs opened by other applications, the WeChat response and the
+// notification callbacks. Main thread only.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // User-defaults keys.
+    static inline const QString kFirstLaunchKey = QStringLiteral("isFirestLogin");
+    static inline const QString kShareLiveNoticeKey = QStringLiteral("ShareLiveNotice");
+    // Posted for a successful Alipay or WeChat payment.
+    static inline const QString kPaySuccess = QStringLiteral("paySuccess");
+    // The application's own URL scheme and bundle identifier (Alipay returns to URLs that begin with it).
+    static inline const QString kOwnScheme = QStringLiteral("zuvinapp");
+    static inline const QString kBundleIdentifier = QStringLiteral("com.zuvin.live");
+
+    // A response of the WeChat SDK: payment responses carry the payment's error code (0 success).
+    struct WXResponse {
+        bool isPayResponse = false;
+        int errCode = 0;
+    };
+
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The delegate of the running application (the one made last), or nullptr.
+    static AppDelegate* current();
+
+    // The launch: the nine steps, then the body. Returns true.
+    bool didFinishLaunchingWithOptions(const QVariantMap& launchOptions = {});
+    void showMainUI();
+    void loadingAndLogin();
+
+    void applicationDidBecomeActive();
+    void applicationWillResignActive() {}
+    void applicationDidEnterBackground() {}
+    void applicationWillEnterForeground() {}
+    void applicationWillTerminate() {}
+
+    // URL handling; true when the URL was taken.
+    bool openURL(const QUrl& url, const QVariantMap& options = {});
+    void onResp(const WXResponse& resp);
+
+    // Notification callbacks: the launch steps' part first (the push step's), then the delegate's own.
+    void didReceiveLocalNotification(const QVariantMap& notification);
+    void didRegisterUserNotificationSettings(int types);
+    void handleActionWithIdentifier(const QString& identifier, const QVariantMap& remoteNotification);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken);
+    void didFailToRegisterForRemoteNotificationsWithError(const QString& error);
+    void didReceiveRemoteNotification(const QVariantMap& userInfo);
+
+    kit::Window* window() const { return m_window.get(); }
+    // The automatic login started at launch (nullptr unless one was started); kept afterwards.
+    AutoLogin* loginSceneModel() const { return m_loginSceneModel; }
+    SplashView* splashView() const { return m_splash; }
+    const LaunchChain& launchChain() const { return m_chain; }
+
+    // Makes the token re-login of the login flow; without a factory a stored session cannot log in again
+    // at launch and the splash simply goes.
+    using AutoLoginFactory = std::function<AutoLogin*(QObject* parent)>;
+    static void setAutoLoginFactory(AutoLoginFactory factory);
+
+    // The payment SDKs' URL handling, installed by the payment layer. alipayProcessOrder hands the result
+    // dictionary of an Alipay return to its callback; wechatHandleOpenURL answers whether WeChat took the URL
+    // (its responses come back through onResp). Without them such URLs are accepted and dropped.
+    std::function<void(const QUrl&, std::function<void(const QVariantMap&)>)> alipayProcessOrder;
+    std::function<bool(const QUrl&, AppDelegate*)> wechatHandleOpenURL;
+
+    // The value of an own-scheme URL that goes under "ShareLiveNotice": the first query item's value, when
+    // it is a plain live id (letters, digits, "_" or "-"); empty otherwise.
+    static QString shareLiveIdFromURL(const QUrl& url);
+
+private:
+    bool launchBody(const QVariantMap& launchOptions);
+    void dismissSplash();
+    void connectPlatformCallbacks();
+
+    LaunchChain m_chain;
+    std::unique_ptr<kit::Window> m_window;
+    QPointer<SplashView> m_splash;
+    QPointer<AutoLogin> m_loginSceneModel;
+    bool m_platformConnected = false;
+};

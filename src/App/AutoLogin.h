@@ -1,0 +1,18 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+// The token re-login as the launch drives it: the login flow's scene model offers it (registered with
+// AppDelegate::setAutoLoginFactory). start() fills the login request with the session's ID and token
+// (type 0, no user data) and activates it; succeeded runs at each successful end of the login chain (the
+// configuration has arrived), failed at each failure.
+class AutoLogin : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void start(const QString& ID, const QString& token) = 0;
+
+    std::function<void()> succeeded;
+    std::function<void()> failed;
+};

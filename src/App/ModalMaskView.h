@@ -1,0 +1,16 @@
+#pragma once
+#include "kit/View.h"
+
+#include <functional>
+
+// A plain mask view whose close action runs a closure.
+class ModalMaskView : public kit::View {
+    Q_OBJECT
+public:
+    explicit ModalMaskView(const QRectF& frame = QRectF(), kit::View* superview = nullptr);
+
+    std::function<void(QObject* sender)> closeBlock;
+
+    // The action of a close control: runs closeBlock with the sender when it is set.
+    void closeAction(QObject* sender);
+};

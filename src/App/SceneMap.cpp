@@ -1,0 +1,134 @@
+#include "App/SceneMap.h"
+
+#include "kit/Font.h"
+#include "kit/Hud.h"
+#include "kit/Label.h"
+#include "kit/LayoutRegistry.h"
+#include "kit/TabBarController.h"
+#include "kit/ViewController.h"
+#include "kit/Window.h"
+
+namespace SceneMapDetail {
+
+const char* const kPlaceholderProperty = "sceneMapPlaceholder";
+
+// A plain white screen with its name in the middle.
+class PlaceholderScene : public kit::ViewController {
+public:
+    explicit PlaceholderScene(const QString& name)
+    {
+        setObjectName(name);
+        setProperty(kPlaceholderProperty, true);
+        setTitle(name);
+    }
+
+protected:
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(Qt::white);
+        auto* label = new kit::Label(view()->bounds(), view());
+        label->setText(objectName());
+        label->setFont(kit::Font::systemFont(17));
+        label->setTextColor(QColor(89, 89, 89));
+        label->setTextAlignment(kit::TextAlignment::Center);
+    }
+};
+
+kit::ViewController* fromStoryboard(const QString& storyboard, const QString& identifier)
+{
+    if (kit::LayoutRegistry::hasScreen(storyboard, identifier))
+        if (kit::ViewController* vc = kit::LayoutRegistry::instantiate(storyboard, identifier))
+            return vc;
+    return new PlaceholderScene(identifier.isEmpty() ? storyboard : identifier);
+}
+
+kit::ViewController* fromClass(const QString& className)
+{
+    if (auto* vc = kit::LayoutRegistry::create<kit::ViewController>(className))
+        return vc;
+    return new PlaceholderScene(className);
+}
+
+} // namespace SceneMapDetail
+
+kit::ViewController* SceneMap::loginScene()
+{
+    return SceneMapDetail::fromStoryboard(QStringLiteral("Login"), QStringLiteral("loginNav"));
+}
+
+kit::ViewController* SceneMap::homeScene()
+{
+    return SceneMapDetail::fromStoryboard(QStringLiteral("Home"), QStringLiteral("HomeNav"));
+}
+
+kit::ViewController* SceneMap::gameListTabBarScene()
+{
+    return SceneMapDetail::fromClass(QStringLiteral("GameListTabBarController"));
+}
+
+kit::ViewController* SceneMap::liveProtocolScene()
+{
+    return SceneMapDetail::fromClass(QStringLiteral("UserLiveProtocolViewController"));
+}
+
+kit::ViewController* SceneMap::myScene()
+{
+    kit::Hud::setMinimumDisplayTime(1.5);
+    return SceneMapDetail::fromStoryboard(QStringLiteral("MyStoryboard"), QStringLiteral("MYViewController"));
+}
+
+kit::ViewController* SceneMap::prizeScene()
+{
+    return SceneMapDetail::fromClass(QStringLiteral("PrizeViewController"));
+}
+
+kit::ViewController* SceneMap::GeneralWebScene()
+{
+    return SceneMapDetail::fromStoryboard(QStringLiteral("MyStoryboard"), QStringLiteral("GeneralWebViewController"));
+}
+
+kit::ViewController* SceneMap::GuideScene()
+{
+    return SceneMapDetail::fromClass(QStringLiteral("GuideViewController"));
+}
+
+kit::ViewController* SceneMap::roomScene()
+{
+    return SceneMapDetail::fromClass(QStringLiteral("RoomScene"));
+}
+
+kit::ViewController* SceneMap::rankScene()
+{
+    return SceneMapDetail::fromClass(QStringLiteral("RankScene"));
+}
+
+kit::ViewController* SceneMap::chargeScene()
+{
+    return SceneMapDetail::fromClass(QStringLiteral("SpaceListViewController"));
+}
+
+kit::ViewController* SceneMap::viewControllerFromStoryboard(const QString& storyboard, const QString& identifier)
+{
+    return SceneMapDetail::fromStoryboard(storyboard, identifier);
+}
+
+kit::ViewController* SceneMap::viewControllerWithClass(const QString& className)
+{
+    return SceneMapDetail::fromClass(className);
+}
+
+void SceneMap::gotoTabBarScene(int index)
+{
+    kit::Window* window = kit::Window::keyWindow();
+    if (auto* tabs = qobject_cast<kit::TabBarController*>(window ? window->rootViewController() : nullptr))
+        tabs->setSelectedIndex(index);
+}
+
+QString SceneMap::sceneName(const kit::ViewController* scene)
+{
+    if (!scene)
+        return {};
+    if (scene->property(SceneMapDetail::kPlaceholderProperty).toBool())
+        return scene->objectName();
+    return QString::fromLatin1(scene->metaObject()->className());
+}

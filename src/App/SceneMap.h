@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+
+namespace kit {
+class ViewController;
+}
+
+// Makes the application's main screens: from a storyboard (by identifier), from a nib or by class name,
+// through the kit's layout registry. A screen whose factory is not registered yet comes as a plain screen
+// titled with its name, whose objectName is the class (or storyboard identifier) it stands for.
+class SceneMap {
+public:
+    static kit::ViewController* loginScene();
+    static kit::ViewController* homeScene();
+    static kit::ViewController* gameListTabBarScene();
+    static kit::ViewController* liveProtocolScene();
+    static kit::ViewController* myScene();
+    static kit::ViewController* prizeScene();
+    static kit::ViewController* GeneralWebScene();
+    static kit::ViewController* GuideScene();
+    static kit::ViewController* roomScene();
+    static kit::ViewController* rankScene();
+    static kit::ViewController* chargeScene();
+
+    // The storyboard's screen with that identifier, or its initial screen for an empty identifier.
+    static kit::ViewController* viewControllerFromStoryboard(const QString& storyboard, const QString& identifier);
+    // A new screen of that class.
+    static kit::ViewController* viewControllerWithClass(const QString& className);
+    // Selects a tab of the window's root screen (the main tab bar).
+    static void gotoTabBarScene(int index);
+
+    // The name a screen made here stands for: its objectName when it is a placeholder, else its class name.
+    static QString sceneName(const kit::ViewController* scene);
+};

@@ -1,0 +1,6 @@
+#include "App/Table/VQTableViewCell.h"
+
+VQTableViewCell::VQTableViewCell(const QString& reuseIdentifier, kit::TableViewCellStyle style)
+    : kit::TableViewCell(reuseIdentifier, style)
+{
+}

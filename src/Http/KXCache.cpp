@@ -1,0 +1,104 @@
+#include "Http/KXCache.h"
+#include "Utils/KXLogger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace KXCacheDetail {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool ensureDirectory(const QString& path)
+{
+    QDir dir(path);
+    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
+        return false;
+    return QFile::setPermissions(path, kOwnerOnly | QFileDevice::ExeOwner);
+}
+
+} // namespace KXCacheDetail
+
+KXCache& KXCache::shared()
+{
+    static KXCache cache(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("HTTP_REQUEST")));
+    return cache;
+}
+
+KXCache::KXCache(const QString& directory) : m_directory(directory) {}
+
+QString KXCache::filePathForKey(const QString& key) const
+{
+    // Letters, digits, "-" and "_" stay; everything else (".", "/", "~" ...) is percent-encoded.
+    const QByteArray name = QUrl::toPercentEncoding(key, QByteArray(), QByteArray(".~"));
+    return QDir(m_directory).filePath(QString::fromLatin1(name) + QStringLiteral(".json"));
+}
+
+std::optional<QJsonObject> KXCache::objectForKey(const QString& key)
+{
+    if (key.isEmpty())
+        return std::nullopt;
+    const auto hit = m_memory.constFind(key);
+    if (hit != m_memory.constEnd())
+        return *hit;
+    QFile file(filePathForKey(key));
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        KXLogger::warn(QStringLiteral("Cache | stored reply unreadable | key: %1 | %2").arg(key, file.errorString()));
+        return std::nullopt;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        KXLogger::warn(QStringLiteral("Cache | stored reply malformed | key: %1 | %2")
+                           .arg(key, error.error != QJsonParseError::NoError ? error.errorString()
+                                                                            : QStringLiteral("not a JSON object")));
+        return std::nullopt;
+    }
+    const QJsonObject reply = doc.object();
+    m_memory.insert(key, reply);
+    return reply;
+}
+
+bool KXCache::setObject(const QJsonObject& reply, const QString& key)
+{
+    if (key.isEmpty())
+        return false;
+    m_memory.insert(key, reply);
+    if (!KXCacheDetail::ensureDirectory(m_directory)) {
+        KXLogger::error(QStringLiteral("Cache | cannot create folder | %1").arg(m_directory));
+        return false;
+    }
+    const QString path = filePathForKey(key);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        KXLogger::error(QStringLiteral("Cache | cannot write | key: %1 | %2").arg(key, file.errorString()));
+        return false;
+    }
+    file.setPermissions(KXCacheDetail::kOwnerOnly);
+    file.write(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    if (!file.commit()) {
+        KXLogger::error(QStringLiteral("Cache | cannot write | key: %1 | %2").arg(key, file.errorString()));
+        return false;
+    }
+    QFile::setPermissions(path, KXCacheDetail::kOwnerOnly);
+    return true;
+}
+
+void KXCache::removeObjectForKey(const QString& key)
+{
+    m_memory.remove(key);
+    if (!key.isEmpty())
+        QFile::remove(filePathForKey(key));
+}
+
+bool KXCache::containsKey(const QString& key)
+{
+    return objectForKey(key).has_value();
+}

@@ -1,0 +1,236 @@
+#include "Live/Model/Live7NCaptureControl.h"
+
+#include "App/DataCenter.h"
+#include "Live/Model/LiveVideoView.h"
+#include "Utils/Tools.h"
+#include "kit/AlertView.h"
+#include "kit/Clock.h"
+#include "kit/Log.h"
+#include "kit/Settings.h"
+#include "media/CameraCapture.h"
+#include "media/PublishAddress.h"
+
+#include <QDateTime>
+#include <QThread>
+
+namespace Live7NCaptureControlDetail {
+
+bool testSourceChosen()
+{
+    return kit::Settings::shared().string(QStringLiteral("media.publisher.source")) == QLatin1String("test");
+}
+
+} // namespace Live7NCaptureControlDetail
+
+Live7NCaptureControl::Live7NCaptureControl(const QString& description, QObject* parent)
+    : LiveControl(description, parent), m_view(new LiveVideoView)
+{
+    for (int i = 0; i < media::kCapturePresetCount; ++i)
+        m_videoCaptureConfigurations.append(media::capturePreset(i));
+    for (int i = 0; i < media::kEncodingPresetCount; ++i)
+        m_videoStreamingConfigurations.append(media::encodingPreset(i));
+
+    // Without a camera the session publishes its test picture and tone in place of both devices.
+    sdk::MediaPermissions::shared().setTestSourceUsed(Live7NCaptureControlDetail::testSourceChosen()
+                                                      || !media::CameraCapture::cameraAvailable());
+    askPermission(Device::Microphone, kMicrophoneTitle, kMicrophoneMessage, &Live7NCaptureControl::requestCamera);
+}
+
+Live7NCaptureControl::~Live7NCaptureControl()
+{
+    destroySession();
+    if (m_view) {
+        m_view->removeFromSuperview();
+        delete m_view.data();
+    }
+}
+
+void Live7NCaptureControl::askPermission(Device device, const QString& title, const QString& message,
+                                         void (Live7NCaptureControl::*next)())
+{
+    sdk::MediaPermissions& permissions = sdk::MediaPermissions::shared();
+    switch (permissions.authorizationStatus(device)) {
+    case sdk::MediaPermissions::Status::Authorized:
+        (this->*next)();
+        break;
+    case sdk::MediaPermissions::Status::NotDetermined: {
+        const QPointer<Live7NCaptureControl> self(this);
+        permissions.requestAccess(device, [self, next](bool granted) {
+            if (self && granted)
+                (self.data()->*next)();
+        });
+        break;
+    }
+    case sdk::MediaPermissions::Status::Denied:
+    case sdk::MediaPermissions::Status::Restricted:
+        showPermissionAlert(title, message);
+        break;
+    }
+}
+
+void Live7NCaptureControl::requestCamera()
+{
+    askPermission(Device::Camera, kCameraTitle, kCameraMessage, &Live7NCaptureControl::permissionsGranted);
+}
+
+void Live7NCaptureControl::showPermissionAlert(const QString& title, const QString& message)
+{
+    auto* alert = new kit::AlertView(title, message, kAlertCancel, {kAlertSettings});
+    alert->onButtonClicked = [](kit::AlertView* shown, int index) {
+        if (index != shown->cancelButtonIndex())
+            Tools::openSettingApp();
+    };
+    alert->show();
+}
+
+void Live7NCaptureControl::permissionsGranted()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_shutDown || m_session)
+            return;
+        if (!setupSession()) {
+            call(liveFailed);
+            return;
+        }
+        startSession();
+        call(startToPlay);
+    }, Qt::QueuedConnection);
+}
+
+bool Live7NCaptureControl::setupSession()
+{
+    // The address is checked here only to refuse an unusable description before anything is made; the
+    // session builds its own when it starts. Neither the address nor the description is logged: they
+    // carry the publish key.
+    const media::PublishAddress address = media::buildPublishAddress(url(), QDateTime::currentSecsSinceEpoch());
+    if (!address.ok) {
+        kit::logWarning(QStringLiteral("Live7NCaptureControl | setup | unusable stream description: ") + address.error);
+        return false;
+    }
+
+    const ConfigModel* config = DataCenter::sharedInstance()->configModel();
+    const LiveConfig* live = config ? config->live_config : nullptr;
+    media::BeautySettings beauty;
+    beauty.enabled = true;
+    if (live) {
+        beauty.smoothing = float(live->beautify) / 100.f;
+        beauty.redness = float(live->redden) / 100.f;
+        beauty.whiteness = float(live->whiten) / 100.f;
+    }
+
+    auto* session = new media::Publisher;
+    session->setStreamDescription(url());
+    session->setCapturePreset(m_videoCaptureConfigurations.at(kCapturePresetIndex));
+    session->setEncodingPreset(live ? live->presetIndex(media::kEncodingPresetCount) : 0);
+    session->setBeauty(beauty);
+    session->setSource(Live7NCaptureControlDetail::testSourceChosen() ? media::Publisher::Source::TestPicture
+                                                                      : media::Publisher::Source::Automatic);
+
+    connect(session, &media::Publisher::stateChanged, this, [this](media::Publisher::State state) {
+        if (m_session)
+            m_sessionState = state;
+    });
+    connect(session, &media::Publisher::connected, this, &Live7NCaptureControl::sessionConnected);
+    connect(session, &media::Publisher::disconnected, this, &Live7NCaptureControl::sessionDisconnected);
+    connect(session, &media::Publisher::failed, this, &Live7NCaptureControl::sessionFailed);
+    // Runs on the queue: keeps the newest picture and wakes the main thread once for it.
+    connect(session, &media::Publisher::previewFrame, this, [this](const QImage& frame) {
+        {
+            std::lock_guard lock(m_previewMutex);
+            m_pendingPreview = frame;
+            if (m_previewPosted)
+                return;
+            m_previewPosted = true;
+        }
+        QMetaObject::invokeMethod(this, &Live7NCaptureControl::takePreview, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+
+    m_sessionQueue = new QThread;
+    m_sessionQueue->setObjectName(QStringLiteral("live-session"));
+    session->moveToThread(m_sessionQueue);
+    m_session = session;
+    m_sessionQueue->start();
+    return true;
+}
+
+void Live7NCaptureControl::startSession()
+{
+    if (!m_session || !m_sessionQueue)
+        return;
+    m_sessionState = media::Publisher::State::Connecting;
+    media::Publisher* session = m_session;
+    QMetaObject::invokeMethod(session, [session] { session->start(); }, Qt::QueuedConnection);
+}
+
+void Live7NCaptureControl::destroySession()
+{
+    if (m_session) {
+        media::Publisher* session = m_session;
+        m_session = nullptr;
+        // Destroyed where it lives; its destructor stops publishing and waits for its workers.
+        QMetaObject::invokeMethod(session, [session] { delete session; }, Qt::BlockingQueuedConnection);
+    }
+    if (m_sessionQueue) {
+        m_sessionQueue->quit();
+        m_sessionQueue->wait();
+        delete m_sessionQueue;
+        m_sessionQueue = nullptr;
+    }
+    m_sessionState = media::Publisher::State::Idle;
+}
+
+void Live7NCaptureControl::prepare() {}
+
+void Live7NCaptureControl::start() {}
+
+kit::View* Live7NCaptureControl::view()
+{
+    return m_view;
+}
+
+void Live7NCaptureControl::shutDown()
+{
+    m_shutDown = true;
+    kit::Clock::shared().cancelAll(this);
+    if (m_view)
+        m_view->removeFromSuperview();
+    destroySession();
+}
+
+void Live7NCaptureControl::sessionConnected()
+{
+    if (m_session)
+        m_reconnectCount = 0;
+}
+
+void Live7NCaptureControl::sessionDisconnected(const QString& error)
+{
+    if (!m_session)
+        return;
+    kit::logWarning(QStringLiteral("Live7NCaptureControl | disconnected | ") + error);
+    kit::Clock::shared().afterDelay(this, retryDelayMs(m_reconnectCount), [this] { startSession(); });
+    ++m_reconnectCount;
+    if (m_reconnectCount >= kBannerFromDisconnection)
+        Tools::showMessageWithTitle(kRetryBanner, QString(), Tools::Message);
+}
+
+void Live7NCaptureControl::sessionFailed(const QString& error)
+{
+    if (!m_session)
+        return;
+    kit::logWarning(QStringLiteral("Live7NCaptureControl | start | unusable stream description: ") + error);
+    call(liveFailed);
+}
+
+void Live7NCaptureControl::takePreview()
+{
+    QImage frame;
+    {
+        std::lock_guard lock(m_previewMutex);
+        frame = std::move(m_pendingPreview);
+        m_pendingPreview = QImage();
+        m_previewPosted = false;
+    }
+    if (m_session && m_view && !frame.isNull())
+        m_view->setImage(frame);
+}

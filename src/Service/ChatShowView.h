@@ -1,0 +1,33 @@
+#pragma once
+#include "kit/View.h"
+
+#include <QPointer>
+#include <functional>
+
+namespace kit {
+class TableView;
+}
+
+// The chat list shown over the video: a transparent table whose cells are ChatCells, with 77 points of
+// room above the first row.
+class ChatShowView : public kit::View {
+    Q_OBJECT
+public:
+    static constexpr qreal kTopInset = 77;
+    static constexpr qreal kDefaultHeight = 120;
+
+    explicit ChatShowView(const QRectF& frame = QRectF(), kit::View* superview = nullptr);
+    ~ChatShowView() override;
+
+    kit::TableView* tableView() const { return m_tableView; }
+    // Called after the width changed (the chat lays its rows out again).
+    std::function<void(qreal width)> widthChanged;
+
+    void layoutSubviews() override;
+
+protected:
+    void boundsSizeChanged(const QSizeF& oldSize) override;
+
+private:
+    QPointer<kit::TableView> m_tableView;
+};

@@ -1,0 +1,121 @@
+#include "Service/ServiceClientManager.h"
+
+#include "App/DataCenter.h"
+#include "App/SceneMap.h"
+#include "Service/GameServiceResponseHandler.h"
+#include "Service/ServiceClient.h"
+#include "Service/SocialServiceResponseHandler.h"
+#include "Utils/Tools.h"
+#include "kit/Log.h"
+#include "kit/NotificationCenter.h"
+#include "kit/Window.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+
+namespace ServiceClientManagerDetail {
+
+QMutex& instanceLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QPointer<ServiceClientManager>& instance()
+{
+    static QPointer<ServiceClientManager> manager;
+    return manager;
+}
+
+void showLoginScreen()
+{
+    if (kit::Window* window = kit::Window::keyWindow())
+        window->setRootViewController(SceneMap::loginScene());
+}
+
+} // namespace ServiceClientManagerDetail
+
+ServiceClientManager* ServiceClientManager::sharedInstance()
+{
+    QMutexLocker locker(&ServiceClientManagerDetail::instanceLock());
+    QPointer<ServiceClientManager>& manager = ServiceClientManagerDetail::instance();
+    if (!manager)
+        manager = new ServiceClientManager();
+    return manager;
+}
+
+void ServiceClientManager::purgeInstance()
+{
+    QPointer<ServiceClientManager> manager;
+    {
+        QMutexLocker locker(&ServiceClientManagerDetail::instanceLock());
+        manager = ServiceClientManagerDetail::instance();
+        ServiceClientManagerDetail::instance().clear();
+    }
+    ServiceClient::sharedInstance()->logout();
+    ServiceClient::purgeInstance();
+    if (manager) {
+        kit::NotificationCenter::defaultCenter().removeObserver(manager.data());
+        manager->deleteLater();
+    }
+}
+
+ServiceClientManager::ServiceClientManager()
+{
+    ServiceClient* client = ServiceClient::sharedInstance();
+    client->registerResponseHandler(new GameServiceResponseHandler());
+    client->registerResponseHandler(new SocialServiceResponseHandler());
+    kit::NotificationCenter::defaultCenter().addObserver(
+        this, ServiceConnectionLostNotification, [this](const kit::Notification& n) { connectionLost(n); });
+}
+
+void ServiceClientManager::login(std::function<void(const QString& error)> completion)
+{
+    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    if (!session) {
+        kit::logError(QStringLiteral("SFS | login failed | user id not exist"));
+        return;
+    }
+    ServiceClient::sharedInstance()->login(
+        session->ID, session->sfs_url, session->sfs_port.toInt(),
+        [completion = std::move(completion)](const QString& error, const QString&) {
+            if (completion)
+                completion(error);
+        });
+}
+
+void ServiceClientManager::connectionLost(const kit::Notification& notification)
+{
+    if (!m_enableRetry || notification.userInfo.isEmpty())
+        return;
+    if (notification.userInfo.value(ServiceConnectionLostReasonKey).toString() == QLatin1String("kick"))
+        showKickAlert();
+    else
+        showRetryAlert();
+}
+
+void ServiceClientManager::showKickAlert()
+{
+    Tools::showAlert(kKickTitle, kKickMessage, kKickBack, ServiceClientManagerDetail::showLoginScreen, kKickLogin,
+                     ServiceClientManagerDetail::showLoginScreen);
+}
+
+void ServiceClientManager::showRetryAlert()
+{
+    if (m_isShowRetryAlert || !kit::Window::keyWindow())
+        return;
+    m_isShowRetryAlert = true;
+    QPointer<ServiceClientManager> self(this);
+    auto answer = [self](bool retry) {
+        if (!self)
+            return;
+        self->m_isShowRetryAlert = false;
+        if (self->retryAction) {
+            const auto action = self->retryAction;
+            action(retry);
+        }
+    };
+    Tools::showAlert(kRetryTitle, kRetryMessage, kRetryCancel, [answer] { answer(false); }, kRetryDo,
+                     [answer] { answer(true); });
+}

@@ -1,0 +1,1 @@
+#include "Service/ServicePublicMessageEntity.h"

@@ -1,0 +1,38 @@
+#include "Utils/ImageEffects.h"
+
+#include <QPainter>
+#include <QTransform>
+#include <QtMath>
+
+QImage ImageEffects::imageFromColor(const QColor& color, const QSizeF& size)
+{
+    const QSize pixels(qRound(size.width()), qRound(size.height()));
+    if (pixels.isEmpty())
+        return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+QImage ImageEffects::imagePixelFromColor(const QColor& color)
+{
+    return imageFromColor(color, QSizeF(1, 1));
+}
+
+QImage ImageEffects::rotateByDegrees(const QImage& image, qreal degrees)
+{
+    if (image.isNull())
+        return {};
+    QTransform turn;
+    turn.rotate(degrees);
+    const QRectF box = turn.mapRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
+    const QSize size(qMax(1, qRound(box.width())), qMax(1, qRound(box.height())));
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    p.translate(size.width() / 2.0, size.height() / 2.0);
+    p.rotate(degrees);
+    p.drawImage(QPointF(-image.width() / 2.0, -image.height() / 2.0), image);
+    return out;
+}

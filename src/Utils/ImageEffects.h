@@ -1,0 +1,16 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+
+// Picture routines: pictures of one colour and turned pictures.
+class ImageEffects {
+public:
+    // A picture of that size (scale 1) filled with the colour; a null image for an empty size.
+    static QImage imageFromColor(const QColor& color, const QSizeF& size);
+    // The same at 1 by 1.
+    static QImage imagePixelFromColor(const QColor& color);
+    // A new picture of image turned clockwise by degrees about its centre, sized to the turned rectangle's
+    // bounding box (transparent corners).
+    static QImage rotateByDegrees(const QImage& image, qreal degrees);
+};

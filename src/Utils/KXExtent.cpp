@@ -1,0 +1,132 @@
+#include "Utils/KXExtent.h"
+
+#include "App/DataCenter.h"
+#include "Login/Model/LoginModel.h"
+#include "kit/Geometry.h"
+#include "kit/ImageCache.h"
+#include "kit/ImageView.h"
+#include "kit/View.h"
+
+#include <QUrl>
+
+namespace KXExtentDetail {
+
+// The address to load: full "http" addresses as they are, resource paths behind the session's res_url;
+// an empty URL when there is nothing to ask for.
+QUrl resolve(const QString& address)
+{
+    if (address.isEmpty())
+        return {};
+    if (address.contains(QLatin1String("http")))
+        return QUrl(address);
+    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    if (!session)
+        return {};
+    return QUrl(QStringLiteral("%1%2").arg(session->res_url, address));
+}
+
+} // namespace KXExtentDetail
+
+void KXExtent::changeX(kit::View* view, qreal dx)
+{
+    view->setFrame(view->frame().translated(dx, 0));
+}
+
+void KXExtent::changeY(kit::View* view, qreal dy)
+{
+    view->setFrame(view->frame().translated(0, dy));
+}
+
+void KXExtent::changeWidth(kit::View* view, qreal dw)
+{
+    QRectF f = view->frame();
+    f.setWidth(f.width() + dw);
+    view->setFrame(f);
+}
+
+void KXExtent::changeHeight(kit::View* view, qreal dh)
+{
+    QRectF f = view->frame();
+    f.setHeight(f.height() + dh);
+    view->setFrame(f);
+}
+
+void KXExtent::updateWidth(kit::View* view, qreal width)
+{
+    QRectF f = view->frame();
+    f.setWidth(width);
+    view->setFrame(f);
+}
+
+void KXExtent::updateHeight(kit::View* view, qreal height)
+{
+    QRectF f = view->frame();
+    f.setHeight(height);
+    view->setFrame(f);
+}
+
+void KXExtent::setCornerRadius(kit::View* view, qreal radius, bool masksToBounds)
+{
+    view->setCornerRadius(radius, masksToBounds);
+}
+
+void KXExtent::setBorderColor(kit::View* view, const QColor& color, qreal width)
+{
+    view->setBorder(color, width);
+}
+
+qreal KXExtent::centerXOfSelf(const kit::View* view)
+{
+    return view->frame().width() / 2;
+}
+
+qreal KXExtent::centerYOfSelf(const kit::View* view)
+{
+    return view->frame().height() / 2;
+}
+
+QPointF KXExtent::centerOfSelf(const kit::View* view)
+{
+    return QPointF(centerXOfSelf(view), centerYOfSelf(view));
+}
+
+float KXExtent::radian(const kit::View* view)
+{
+    return float(view->radian());
+}
+
+void KXExtent::addRoundedCorners(kit::View* view, int corners, const QSizeF& radii)
+{
+    addRoundedCorners(view, corners, radii, view->bounds());
+}
+
+void KXExtent::addRoundedCorners(kit::View* view, int corners, const QSizeF& radii, const QRectF& rect)
+{
+    view->setMaskPath(kit::roundedRectPath(rect, corners, radii.width()));
+}
+
+void KXExtent::showWebImageWithURL(kit::ImageView* imageView, const QString& address, const QString& placeHolder,
+                                   std::function<void(const QImage&)> completed)
+{
+    if (!imageView || (placeHolder.isEmpty() && address.isEmpty()))
+        return;
+    const QImage placeholder = placeHolder.isEmpty() ? QImage() : kit::ImageCache::imageNamed(placeHolder);
+    imageView->setImageWithURL(KXExtentDetail::resolve(address), placeholder, std::move(completed));
+}
+
+void KXExtent::showWebImageWithURL(kit::ImageView* imageView, const QString& address,
+                                   std::function<void(const QImage&)> completed)
+{
+    showWebImageWithURL(imageView, address, kPlaceholder, std::move(completed));
+}
+
+void KXExtent::showWebImageWithURL(kit::ImageView* imageView, const QString& address)
+{
+    showWebImageWithURL(imageView, address, kPlaceholder, {});
+}
+
+void KXExtent::showLevelImageWithName(kit::ImageView* imageView, const QString& level)
+{
+    if (imageView)
+        imageView->setImageNamed(QStringLiteral("lv%1").arg(level));
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// The application's logging: a console logger whose lines go through MyCustomFormatter. Only errors and
+// warnings are logged; errors are written at once, warnings by the logging thread. Messages join an area,
+// an event and details with " | " ("Push | get device token failed: ..."); they never carry tokens, keys
+// or signatures.
+class KXLogger {
+public:
+    static void setup();
+    static void error(const QString& message);
+    static void warn(const QString& message);
+};

@@ -1,0 +1,7 @@
+#include "Utils/MyCustomFormatter.h"
+#include "kit/Log.h"
+
+QString MyCustomFormatter::formatLogMessage(int flag, const QString& message)
+{
+    return kit::formatLogLine(flag, message);
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+class QObject;
+struct QMetaObject;
+class ZVGift;
+namespace kit {
+class Label;
+class View;
+class ViewController;
+}
+
+// The application's toolbox: banners, two-button alerts, coin amounts, the device id, level and gift
+// pictures of the configuration, dates, birthdays, layout sizes and small random helpers. Main thread only;
+// the lookups read DataCenter's session and configuration at the moment of the call.
+class Tools {
+public:
+    // Banner types.
+    enum MessageType { Message = 0, Warning = 1, Error = 2, Success = 3 };
+
+    // A banner at the top of the root screen of the key window, or of the screen it presents. A duration of
+    // 0 leaves the display time to the banner (longer for a taller banner). The user dismisses it with a
+    // tap or a swipe.
+    static void showMessageWithTitle(const QString& title, const QString& subTitle, int type);
+    static void showMessageWithTitle(const QString& title, const QString& subTitle, int type, double duration);
+
+    // A modal two-button alert: the cancel button first (when cancelButtonTitle is not empty), then the
+    // action button (when doButtonTitle is not empty). Either button runs its closure and closes the alert.
+    static void showAlert(const QString& title, const QString& message, const QString& cancelButtonTitle,
+                          std::function<void()> cancelButtonBlock, const QString& doButtonTitle,
+                          std::function<void()> doButtonBlock);
+
+    // 9999 -> "9999", 123456 -> "12.345万", 10^8 -> "1亿", 10^12 -> "1万亿" (three decimals at most, cut).
+    static QString formattedCoinString(qint64 amount);
+
+    // The device id kept under "zuvin_uuid_saving_string" (made and stored on first use).
+    static QString getUUID();
+    static QString getNewUUID();
+    static QString getVersion();
+    static QString getBuild();
+    static QString getPhoneName();
+
+    static bool isValidateMobile(const QString& mobile);
+
+    // Level and gift pictures of the configuration, with the session's res_url before relative paths.
+    static QString showLevelImageWithName(const QString& level);
+    static QString showLeveName(const QString& level);
+    static QString chooseGiftImg(const QString& giftId);   // empty when no gift matches
+    static ZVGift* giftWithID(qint64 giftId);              // nullptr when no gift matches
+
+    // Unix seconds (number or numeric text) formatted with a date pattern in local time.
+    static QString getDateStringWithDate(const QVariant& seconds, const QString& dateFormat);
+    // "时长:01小时02分钟05秒" for 3725.
+    static QString getTimeStrWithTimeInterval(qint64 seconds);
+    static bool isCurrentDay(const std::optional<QDateTime>& date);
+    // Age in whole years of a "yyyy-MM-dd" birthday; none for a text that is not such a date.
+    static std::optional<int> ageFromBirthday(const QString& birthday);
+    static QString constellationWithBirthday(const QString& birthday);
+    static QString constellationWithMonth(int month, int day);
+
+    // Height of a room's game area from the screen width: 375 -> 200, 414 -> 215, others 175.
+    static double getGameAreaHeight();
+    static double getGameAreaHeight(double screenWidth);
+
+    static void shakeView(kit::View* view);
+    static QPointF centerOfView(const kit::View* view);
+    static QPointF pointFromRect(const QRectF& rect);
+    // Makes the label one line and gives the size its text needs (unlimited width, the label's height).
+    static QSizeF expectedSizeLabel(kit::Label* label);
+    // The first object after `selfs` in its responder chain (superviews, then the screens that own them)
+    // that is of class `cls` or derives from it.
+    static QObject* findResponder(const QMetaObject* cls, QObject* selfs);
+    template <class T>
+    static T* findResponder(QObject* selfs) { return static_cast<T*>(findResponder(&T::staticMetaObject, selfs)); }
+    // The object a nib of that name would hold first: the view or screen registered under that class name
+    // (kit::LayoutRegistry); nullptr when none is registered.
+    static QObject* loadFirstNibWithName(const QString& name);
+    static void openSettingApp();
+
+    static QVariant random(const QVariantList& array);
+    static QVariantList shuffleArray(const QVariantList& array);
+    static float randomFloatFromMin(float min, float max);
+
+    // One character per line (characters are code points; a surrogate pair stays whole).
+    static QString newLineWords(const QString& text);
+};

@@ -1,0 +1,106 @@
+#include "kit/Font.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStringList>
+#include <QtMath>
+
+namespace kit {
+
+const QString Font::kSystemFamily = QStringLiteral("Noto Sans CJK SC");
+
+namespace FontDetail {
+
+// Pixel sizes are whole numbers in Qt; points map 1:1 to pixels in the scene.
+void applySize(QFont& f, qreal size)
+{
+    f.setPixelSize(qMax(1, qRound(size)));
+}
+
+QFont make(const QStringList& families, qreal size, QFont::Weight weight)
+{
+    QFont f;
+    f.setFamilies(families);
+    f.setStyleHint(QFont::SansSerif);
+    f.setWeight(weight);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(true);
+    applySize(f, size);
+    return f;
+}
+
+bool installed(const QString& family)
+{
+    static QHash<QString, bool> known;
+    auto it = known.find(family);
+    if (it != known.end())
+        return *it;
+    const bool has = QFontDatabase::hasFamily(family);
+    known.insert(family, has);
+    return has;
+}
+
+} // namespace FontDetail
+
+QFont Font::systemFont(qreal size)
+{
+    return FontDetail::make({kSystemFamily}, size, QFont::Normal);
+}
+
+QFont Font::boldSystemFont(qreal size)
+{
+    return FontDetail::make({kSystemFamily}, size, QFont::Bold);
+}
+
+QFont Font::systemFont(qreal size, QFont::Weight weight)
+{
+    return FontDetail::make({kSystemFamily}, size, weight);
+}
+
+QFont Font::fontWithName(const QString& name, qreal size)
+{
+    QString family = name;
+    QFont::Weight weight = QFont::Normal;
+    const int dash = name.lastIndexOf(QLatin1Char('-'));
+    if (dash > 0) {
+        static const QHash<QString, QFont::Weight> weights = {
+            {QStringLiteral("thin"), QFont::Thin},         {QStringLiteral("ultralight"), QFont::ExtraLight},
+            {QStringLiteral("light"), QFont::Light},       {QStringLiteral("regular"), QFont::Normal},
+            {QStringLiteral("medium"), QFont::Medium},     {QStringLiteral("semibold"), QFont::DemiBold},
+            {QStringLiteral("bold"), QFont::Bold},         {QStringLiteral("heavy"), QFont::ExtraBold},
+            {QStringLiteral("black"), QFont::Black},       {QStringLiteral("boldmt"), QFont::Bold},
+        };
+        const QString suffix = name.mid(dash + 1).toLower();
+        auto it = weights.find(suffix);
+        if (it != weights.end()) {
+            weight = *it;
+            family = name.left(dash);
+        }
+    }
+    QStringList families;
+    if (FontDetail::installed(family))
+        families << family;
+    families << kSystemFamily;
+    return FontDetail::make(families, size, weight);
+}
+
+QFont Font::withSize(const QFont& font, qreal size)
+{
+    QFont f = font;
+    FontDetail::applySize(f, size);
+    return f;
+}
+
+qreal Font::size(const QFont& font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+}
+
+qreal Font::lineHeight(const QFont& font)
+{
+    return QFontMetricsF(font).height();
+}
+
+} // namespace kit

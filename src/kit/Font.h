@@ -1,0 +1,29 @@
+#pragma once
+#include <QFont>
+#include <QString>
+
+namespace kit {
+
+// Fonts in scene points: a font of size 14 is 14 points high in the scene (its pixel size), whatever the
+// screen's DPI, so text measures the same on the desktop, offscreen and in rendered images. The system
+// family is Noto Sans CJK SC, which holds Latin and Chinese glyphs alike.
+class Font {
+public:
+    static const QString kSystemFamily;
+
+    static QFont systemFont(qreal size);
+    static QFont boldSystemFont(qreal size);
+    static QFont systemFont(qreal size, QFont::Weight weight);
+    // A named font ("Courier New", "Helvetica-Bold", "PingFangSC-Medium"): a "-Bold", "-Medium", "-Light"
+    // ... suffix picks the weight; a family that is not installed (and every glyph it lacks) falls back to
+    // the system family.
+    static QFont fontWithName(const QString& name, qreal size);
+    // The same font at another size.
+    static QFont withSize(const QFont& font, qreal size);
+    // Size of a font made here, in points.
+    static qreal size(const QFont& font);
+    // Height of one line of text (ascent plus descent), in points.
+    static qreal lineHeight(const QFont& font);
+};
+
+} // namespace kit

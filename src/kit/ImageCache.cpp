@@ -1,0 +1,274 @@
+#include "kit/ImageCache.h"
+
+#include "kit/Resources.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+
+namespace kit {
+
+namespace ImageCacheDetail {
+
+constexpr qint64 kDefaultMemoryBytes = 96LL * 1024 * 1024;
+
+int costOf(const QImage& img)
+{
+    return int(qMax<qint64>(1, img.sizeInBytes() / 1024)); // kilobytes
+}
+
+QImage decode(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QImage img = reader.read();
+    if (!img.isNull() && img.format() != QImage::Format_ARGB32_Premultiplied
+        && img.format() != QImage::Format_RGB32)
+        img = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                        : QImage::Format_RGB32);
+    return img;
+}
+
+QImage loadFile(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage img = reader.read();
+    if (img.isNull())
+        return img;
+    if (img.format() != QImage::Format_ARGB32_Premultiplied && img.format() != QImage::Format_RGB32)
+        img = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QString base = QFileInfo(path).completeBaseName();
+    if (base.endsWith(QLatin1String("@3x")))
+        img.setDevicePixelRatio(3);
+    else if (base.endsWith(QLatin1String("@2x")))
+        img.setDevicePixelRatio(2);
+    return img;
+}
+
+} // namespace ImageCacheDetail
+
+ImageCache& ImageCache::shared()
+{
+    static QPointer<ImageCache> instance;
+    if (!instance)
+        instance = new ImageCache(QCoreApplication::instance());
+    return *instance;
+}
+
+ImageCache::ImageCache(QObject* parent) : QObject(parent)
+{
+    m_memory.setMaxCost(int(ImageCacheDetail::kDefaultMemoryBytes / 1024));
+    m_diskDir = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("images"));
+}
+
+void ImageCache::setMemoryLimit(qint64 bytes)
+{
+    m_memory.setMaxCost(int(qMax<qint64>(1, bytes / 1024)));
+}
+
+QString ImageCache::diskCacheDir() const
+{
+    return m_diskDir;
+}
+
+QImage ImageCache::imageNamed(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    ImageCache& self = shared();
+    const QString key = QStringLiteral("name:") + name;
+    if (QImage* img = self.m_memory.object(key))
+        return *img;
+    if (self.m_missingNames.contains(name))
+        return {};
+    const QString path = resourcePath(name);
+    QImage img = path.isEmpty() ? QImage() : ImageCacheDetail::loadFile(path);
+    if (img.isNull()) {
+        self.m_missingNames.insert(name);
+        return {};
+    }
+    self.m_memory.insert(key, new QImage(img), ImageCacheDetail::costOf(img));
+    return img;
+}
+
+QString ImageCache::keyFor(const QUrl& url)
+{
+    return QStringLiteral("url:") + url.toString(QUrl::FullyEncoded);
+}
+
+QString ImageCache::diskPathFor(const QString& key) const
+{
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QDir(m_diskDir).filePath(QString::fromLatin1(hash));
+}
+
+QImage ImageCache::cachedImage(const QUrl& url) const
+{
+    if (QImage* img = m_memory.object(keyFor(url)))
+        return *img;
+    return {};
+}
+
+int ImageCache::load(const QUrl& url, QObject* context, Completion completion)
+{
+    const int id = ++m_lastId;
+    const QString scheme = url.scheme().toLower();
+    const bool valid = url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    if (!valid) {
+        // Only web addresses are fetched; anything else is a missing picture.
+        if (completion) {
+            QPointer<QObject> ctx(context);
+            const bool hasContext = context != nullptr;
+            QMetaObject::invokeMethod(this, [completion, ctx, hasContext] {
+                if (!hasContext || ctx)
+                    completion(QImage());
+            }, Qt::QueuedConnection);
+        }
+        return id;
+    }
+    const QString key = keyFor(url);
+    if (QImage* img = m_memory.object(key)) {
+        if (completion)
+            completion(*img);
+        return id;
+    }
+    Waiter w;
+    w.id = id;
+    w.context = context;
+    w.hasContext = context != nullptr;
+    w.completion = std::move(completion);
+    const bool first = !m_waiting.contains(key);
+    m_waiting[key].append(std::move(w));
+    m_idToKey.insert(id, key);
+    if (first)
+        readFromDisk(key, url);
+    return id;
+}
+
+void ImageCache::cancel(int id)
+{
+    const QString key = m_idToKey.take(id);
+    if (key.isEmpty())
+        return;
+    auto it = m_waiting.find(key);
+    if (it == m_waiting.end())
+        return;
+    for (int i = 0; i < it->size(); ++i) {
+        if ((*it)[i].id == id) {
+            (*it)[i].completion = nullptr;
+            break;
+        }
+    }
+}
+
+void ImageCache::readFromDisk(const QString& key, const QUrl& url)
+{
+    const QString path = diskPathFor(key);
+    QPointer<ImageCache> self(this);
+    QThreadPool::globalInstance()->start([self, key, url, path] {
+        QImage img;
+        if (QFileInfo::exists(path))
+            img = ImageCacheDetail::loadFile(path);
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(self.data(), [self, key, url, img] {
+            if (!self)
+                return;
+            if (!img.isNull())
+                self->deliver(key, img);
+            else
+                self->download(key, url);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ImageCache::download(const QString& key, const QUrl& url)
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = m_network->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxDownloadBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, key, reply] { onDownloaded(key, reply); });
+}
+
+void ImageCache::onDownloaded(const QString& key, QNetworkReply* reply)
+{
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || (status != 0 && (status < 200 || status >= 300))) {
+        deliver(key, QImage());
+        return;
+    }
+    const QByteArray data = reply->readAll();
+    const QString path = diskPathFor(key);
+    const QString dir = m_diskDir;
+    QPointer<ImageCache> self(this);
+    QThreadPool::globalInstance()->start([self, key, data, path, dir] {
+        const QImage img = ImageCacheDetail::decode(data);
+        if (!img.isNull() && QDir().mkpath(dir)) {
+            QSaveFile file(path);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(data);
+                file.commit();
+            }
+        }
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(self.data(), [self, key, img] {
+            if (self)
+                self->deliver(key, img);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ImageCache::remember(const QString& key, const QImage& image)
+{
+    if (!image.isNull())
+        m_memory.insert(key, new QImage(image), ImageCacheDetail::costOf(image));
+}
+
+void ImageCache::deliver(const QString& key, const QImage& image)
+{
+    remember(key, image);
+    const QList<Waiter> waiters = m_waiting.take(key);
+    for (const Waiter& w : waiters) {
+        m_idToKey.remove(w.id);
+        if (!w.completion || (w.hasContext && !w.context))
+            continue;
+        w.completion(image);
+    }
+}
+
+void ImageCache::clearMemory()
+{
+    m_memory.clear();
+    m_missingNames.clear();
+}
+
+void ImageCache::clearDisk()
+{
+    QDir(m_diskDir).removeRecursively();
+}
+
+} // namespace kit

@@ -1,0 +1,74 @@
+#pragma once
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace kit {
+
+// Pictures by name (the application's resources) and by address (downloaded), with a memory cache for both
+// and a disk cache for downloads under the cache location. Nothing here blocks the main thread: files are
+// read and pictures decoded on worker threads, results arrive on the main thread. A picture that is missing
+// or fails to load is a null image, never an error.
+class ImageCache : public QObject {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(const QImage& image)>; // null image on failure
+
+    static ImageCache& shared();
+
+    // A named resource picture ("lv3", "temp_userImg"), kept in memory; null when there is none. A file
+    // named "name@2x.png" carries a device pixel ratio of 2 (its size in points is half its pixels).
+    static QImage imageNamed(const QString& name);
+
+    // Loads the picture at an http(s) address: from memory at once (completion runs before load returns),
+    // else from disk or the network later. Requests for the same address share one download. The completion
+    // is dropped when context (optional) is destroyed first. Returns an id for cancel().
+    int load(const QUrl& url, QObject* context, Completion completion);
+    void cancel(int id);
+    // The picture in the memory cache, or null.
+    QImage cachedImage(const QUrl& url) const;
+
+    void clearMemory();
+    void clearDisk();
+    QString diskCacheDir() const;
+    // Largest decoded size of the memory cache, in bytes.
+    void setMemoryLimit(qint64 bytes);
+    static constexpr qint64 kMaxDownloadBytes = 20 * 1024 * 1024;
+    static constexpr int kTransferTimeoutMs = 30000;
+
+private:
+    explicit ImageCache(QObject* parent = nullptr);
+    struct Waiter {
+        int id = 0;
+        QPointer<QObject> context;
+        bool hasContext = false;
+        Completion completion;
+    };
+    static QString keyFor(const QUrl& url);
+    QString diskPathFor(const QString& key) const;
+    void readFromDisk(const QString& key, const QUrl& url);
+    void download(const QString& key, const QUrl& url);
+    void onDownloaded(const QString& key, QNetworkReply* reply);
+    void deliver(const QString& key, const QImage& image);
+    void remember(const QString& key, const QImage& image);
+
+    QNetworkAccessManager* m_network = nullptr;
+    QCache<QString, QImage> m_memory;
+    QHash<QString, QList<Waiter>> m_waiting;
+    QHash<int, QString> m_idToKey;
+    QSet<QString> m_missingNames;
+    QString m_diskDir;
+    int m_lastId = 0;
+};
+
+} // namespace kit

@@ -1,0 +1,97 @@
+#pragma once
+#include "kit/View.h"
+
+#include <QImage>
+#include <QList>
+#include <QUrl>
+#include <functional>
+
+namespace kit {
+
+// Shows a picture placed by its content mode, or a sequence of pictures played on kit::Clock.
+// Pictures measure in points: a picture's size is its pixel size divided by its device pixel ratio.
+// Image views take no touches unless userInteractionEnabled is set.
+class ImageView : public View {
+    Q_OBJECT
+public:
+    explicit ImageView(const QRectF& frame = QRectF(), View* superview = nullptr);
+    explicit ImageView(const QImage& image, View* superview = nullptr);
+    ~ImageView() override;
+
+    QImage image() const { return m_image; }
+    void setImage(const QImage& image);
+    // The named resource picture (nothing when missing).
+    void setImageNamed(const QString& name);
+    QImage highlightedImage() const { return m_highlightedImage; }
+    void setHighlightedImage(const QImage& image);
+    bool isHighlighted() const { return m_highlighted; }
+    void setHighlighted(bool highlighted);
+    ContentMode contentMode() const { return m_contentMode; }
+    void setContentMode(ContentMode mode);
+
+    // Shows placeholder at once, then the picture at url when it has loaded (a failure leaves the
+    // placeholder). completed gets the picture, or a null image on failure. A later setImageWithURL or
+    // setImageNamed supersedes a load still running.
+    void setImageWithURL(const QUrl& url, const QImage& placeholder = QImage(),
+                         std::function<void(const QImage&)> completed = {});
+    QUrl imageURL() const { return m_url; }
+
+    // Frame-sequence animation: the pictures shown one after another over animationDuration seconds
+    // (0: 1/30 s per picture), animationRepeatCount times (0: until stopped); afterwards image() shows again.
+    QList<QImage> animationImages() const { return m_animationImages; }
+    void setAnimationImages(const QList<QImage>& images);
+    qreal animationDuration() const { return m_animationDuration; }
+    void setAnimationDuration(qreal seconds) { m_animationDuration = seconds; }
+    int animationRepeatCount() const { return m_animationRepeatCount; }
+    void setAnimationRepeatCount(int count) { m_animationRepeatCount = count; }
+    void startAnimating();
+    void stopAnimating();
+    bool isAnimating() const { return m_frameCallback != 0; }
+    // The picture drawn now (a frame of the sequence while animating).
+    QImage displayedImage() const;
+
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+
+    // Size of a picture in points.
+    static QSizeF pointSize(const QImage& image);
+    // A stretchable picture: the caps (in points) keep their size, the middle stretches (or repeats, with
+    // tile) when drawn larger. The insets travel with the picture.
+    static QImage resizableImage(const QImage& image, const EdgeInsets& capInsets, bool tile = false);
+    static EdgeInsets capInsets(const QImage& image);
+    // Draws a picture into target, honouring the cap insets of a stretchable picture.
+    static void drawImage(QPainter* painter, const QRectF& target, const QImage& image);
+
+protected:
+    void draw(QPainter* painter, const QRectF& rect) override;
+    bool hasContent() const override;
+    bool clipsContentItself() const override { return true; }
+
+private:
+    bool stepAnimation(qint64 nowMs);
+
+    QImage m_image;
+    QImage m_highlightedImage;
+    bool m_highlighted = false;
+    ContentMode m_contentMode = ContentMode::ScaleToFill;
+    QUrl m_url;
+    int m_loadGeneration = 0;
+    int m_loadId = 0;
+
+    QList<QImage> m_animationImages;
+    qreal m_animationDuration = 0;
+    int m_animationRepeatCount = 0;
+    int m_frameCallback = 0;
+    qint64 m_animationStart = 0;
+    int m_frameIndex = -1;
+
+    struct RoundedKey {
+        qint64 image = 0;
+        QRectF rect, target;
+        qreal radius = 0, scale = 0;
+        bool operator==(const RoundedKey&) const = default;
+    };
+    QImage m_rounded; // the rounded picture at the device's scale
+    RoundedKey m_roundedKey, m_lastRoundedKey;
+};
+
+} // namespace kit

@@ -1,0 +1,121 @@
+#include "kit/Reachability.h"
+
+#include <QNetworkInformation>
+#include <QNetworkInterface>
+
+namespace kit {
+
+namespace ReachabilityDetail {
+constexpr int kPollMs = 3000;
+} // namespace ReachabilityDetail
+
+Reachability& Reachability::shared()
+{
+    static Reachability* reachability = new Reachability;
+    return *reachability;
+}
+
+Reachability::Reachability()
+{
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        if (QNetworkInformation* info = QNetworkInformation::instance()) {
+            m_backend = true;
+            m_source = info->backendName();
+            connect(info, &QNetworkInformation::reachabilityChanged, this, &Reachability::refresh);
+            connect(info, &QNetworkInformation::transportMediumChanged, this, &Reachability::refresh);
+        }
+    }
+    if (!m_backend) {
+        m_source = QStringLiteral("interfaces");
+        m_poll.setInterval(ReachabilityDetail::kPollMs);
+        connect(&m_poll, &QTimer::timeout, this, &Reachability::refresh);
+        m_poll.start();
+    }
+    m_status = measure();
+}
+
+Reachability::Status Reachability::statusFromInterfaces(bool loopbackCounts)
+{
+    bool loopbackUp = false;
+    Status best = NotReachable;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& iface : interfaces) {
+        const auto flags = iface.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning))
+            continue;
+        if (flags.testFlag(QNetworkInterface::IsLoopBack)) {
+            loopbackUp = true;
+            continue;
+        }
+        if (iface.addressEntries().isEmpty())
+            continue;
+        switch (iface.type()) {
+        case QNetworkInterface::Ppp:
+        case QNetworkInterface::Phonet:
+        case QNetworkInterface::Ieee80216:
+            if (best == NotReachable)
+                best = ReachableViaWWAN;
+            break;
+        default:
+            best = ReachableViaWiFi; // wired and wireless LANs count alike
+            break;
+        }
+    }
+    if (best == NotReachable && loopbackUp && loopbackCounts)
+        best = ReachableViaWiFi;
+    return best;
+}
+
+Reachability::Status Reachability::measure() const
+{
+    if (m_forced)
+        return *m_forced;
+    if (m_backend) {
+        if (QNetworkInformation* info = QNetworkInformation::instance()) {
+            switch (info->reachability()) {
+            case QNetworkInformation::Reachability::Online:
+            case QNetworkInformation::Reachability::Site:
+            case QNetworkInformation::Reachability::Local:
+                return info->transportMedium() == QNetworkInformation::TransportMedium::Cellular ? ReachableViaWWAN
+                                                                                                 : ReachableViaWiFi;
+            case QNetworkInformation::Reachability::Disconnected:
+            case QNetworkInformation::Reachability::Unknown:
+                break; // the interfaces decide (loopback servers, or a backend that can not tell)
+            }
+        }
+    }
+    return statusFromInterfaces(m_loopbackCounts);
+}
+
+void Reachability::update(Status status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged(status);
+}
+
+void Reachability::refresh()
+{
+    update(measure());
+}
+
+void Reachability::setLoopbackCountsAsNetwork(bool counts)
+{
+    m_loopbackCounts = counts;
+    refresh();
+}
+
+void Reachability::forceStatus(Status status)
+{
+    m_forced = status;
+    refresh();
+}
+
+void Reachability::clearForcedStatus()
+{
+    m_forced.reset();
+    refresh();
+}
+
+} // namespace kit

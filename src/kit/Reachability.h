@@ -1,0 +1,60 @@
+#pragma once
+#include <QObject>
+#include <QTimer>
+#include <optional>
+
+namespace kit {
+
+// Network reachability of this machine, from QNetworkInformation when a backend loads, else from the
+// network interfaces (polled every few seconds of real time; this is platform state, not application time).
+//
+// How it counts:
+// - any running interface other than loopback, or a backend that reports a network: reachable (via WWAN for
+//   cellular links, via WiFi for everything else);
+// - only the loopback interface running: reachable via WiFi while loopbackCountsAsNetwork() (the default),
+//   because the application's servers may be the local stand-ins on this machine; with it off, not reachable;
+// - nothing running: not reachable.
+// Unknown is never reported while the machine is online: it exists for callers and tests only.
+class Reachability : public QObject {
+    Q_OBJECT
+public:
+    enum Status { Unknown = -1, NotReachable = 0, ReachableViaWWAN = 1, ReachableViaWiFi = 2 };
+    Q_ENUM(Status)
+
+    static Reachability& shared();
+
+    Status status() const { return m_status; }
+    bool isReachable() const { return m_status == ReachableViaWWAN || m_status == ReachableViaWiFi; }
+    // Name of the source in use: the backend's name, or "interfaces".
+    QString source() const { return m_source; }
+
+    void setLoopbackCountsAsNetwork(bool counts);
+    bool loopbackCountsAsNetwork() const { return m_loopbackCounts; }
+
+    // Tests: report this status until clearForcedStatus().
+    void forceStatus(Status status);
+    void clearForcedStatus();
+
+    // Reads the machine's state again (done on every backend change and poll).
+    void refresh();
+
+    // The status the interface list alone gives (no backend, no forcing).
+    static Status statusFromInterfaces(bool loopbackCounts);
+
+Q_SIGNALS:
+    void statusChanged(kit::Reachability::Status status);
+
+private:
+    Reachability();
+    Status measure() const;
+    void update(Status status);
+
+    Status m_status = Unknown;
+    std::optional<Status> m_forced;
+    bool m_loopbackCounts = true;
+    bool m_backend = false;
+    QString m_source;
+    QTimer m_poll;
+};
+
+} // namespace kit

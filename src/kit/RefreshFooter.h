@@ -1,0 +1,70 @@
+#pragma once
+#include "kit/View.h"
+
+#include <QHash>
+#include <functional>
+
+namespace kit {
+
+class ActivityIndicator;
+class Label;
+class ScrollView;
+
+// Load-more control below a scroll view's content (attach with ScrollView::setRefreshFooter). It adds its
+// height to the bottom inset while shown (View::setHidden hides it and gives the inset back). When the
+// content is taller than the view and is scrolled up until the footer shows, or a short list is dragged up
+// and let go, or the footer is tapped, it turns from Idle to Refreshing and runs refreshingBlock.
+// endRefreshingWithNoMoreData parks it in NoMoreData until resetNoMoreData.
+class RefreshFooter : public View {
+    Q_OBJECT
+public:
+    enum class State { Idle, Refreshing, NoMoreData };
+    static constexpr qreal kHeight = 44;
+
+    explicit RefreshFooter(std::function<void()> refreshingBlock = {});
+    ~RefreshFooter() override;
+
+    std::function<void()> refreshingBlock;
+    // Starts refreshing by itself when scrolled to the end.
+    bool automaticallyRefresh = true;
+
+    State state() const { return m_state; }
+    bool isRefreshing() const { return m_state == State::Refreshing; }
+    void beginRefreshing();
+    void endRefreshing();
+    void endRefreshingWithNoMoreData();
+    void resetNoMoreData();
+
+    // Texts per state ("点击或上拉加载更多", "正在加载更多的数据...", "已经全部加载完毕" until set).
+    QString title(State state) const { return m_titles.value(int(state)); }
+    void setTitle(const QString& title, State state);
+    Label* stateLabel() const { return m_label; }
+    ScrollView* scrollView() const { return m_scroll; }
+
+    void layoutSubviews() override;
+    void touchesEnded(const Touch& touch) override;
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
+private:
+    friend class ScrollView;
+    void attach(ScrollView* scrollView);
+    void detach();
+    void scrollViewDidScroll();
+    void scrollViewDidEndDragging();
+    void scrollViewContentSizeDidChange();
+    void scrollViewLayoutChanged();
+    void setState(State state);
+    void applyInset(bool on);
+
+    State m_state = State::Idle;
+    QHash<int, QString> m_titles;
+    Label* m_label = nullptr;
+    ActivityIndicator* m_indicator = nullptr;
+    QPointer<ScrollView> m_scroll;
+    qreal m_insetAdded = 0;
+    qreal m_lastOffsetY = 0;
+};
+
+} // namespace kit

@@ -1,0 +1,154 @@
+#include "kit/Settings.h"
+
+#include "kit/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <optional>
+
+namespace kit {
+
+namespace SettingsDetail {
+
+std::optional<QVariant> lookup(const QVariantMap& root, const QString& path)
+{
+    if (path.isEmpty())
+        return QVariant(root);
+    const QStringList parts = path.split(QLatin1Char('.'));
+    QVariant current = root;
+    for (const QString& part : parts) {
+        if (current.typeId() != QMetaType::QVariantMap)
+            return std::nullopt;
+        const QVariantMap map = current.toMap();
+        auto it = map.constFind(part);
+        if (it == map.constEnd())
+            return std::nullopt;
+        current = it.value();
+    }
+    return current;
+}
+
+void insertPath(QVariantMap& root, const QStringList& parts, int index, const QVariant& value)
+{
+    const QString& key = parts[index];
+    if (index == parts.size() - 1) {
+        root.insert(key, value);
+        return;
+    }
+    QVariantMap child = root.value(key).toMap();
+    insertPath(child, parts, index + 1, value);
+    root.insert(key, child);
+}
+
+} // namespace SettingsDetail
+
+Settings& Settings::shared()
+{
+    static Settings* settings = new Settings;
+    return *settings;
+}
+
+Settings::Settings()
+{
+    reload();
+}
+
+QString Settings::findDefaultFile()
+{
+    const QString relative = QStringLiteral("config/default.json");
+    if (QCoreApplication::instance()) {
+        const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(relative);
+        if (QFileInfo(beside).isFile())
+            return beside;
+    }
+    const QString source = qEnvironmentVariable("ZUVIN_SOURCE_DIR", QStringLiteral(ZUVIN_SOURCE_DIR));
+    return QDir(source).filePath(relative);
+}
+
+QVariantMap Settings::readFile(const QString& path, bool required)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (required)
+            logError(QStringLiteral("Settings | cannot read | %1").arg(path));
+        return {};
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!doc.isObject()) {
+        logError(QStringLiteral("Settings | not a JSON object | %1: %2").arg(path, error.errorString()));
+        return {};
+    }
+    return doc.object().toVariantMap();
+}
+
+void Settings::reload()
+{
+    m_defaultPath = findDefaultFile();
+    QVariantMap values = readFile(m_defaultPath, true);
+    const QString overlay = qEnvironmentVariable("APP_CONFIG");
+    if (!overlay.isEmpty())
+        values = merged(values, readFile(overlay, true));
+    m_values = values;
+    Q_EMIT changed();
+}
+
+QVariantMap Settings::merged(const QVariantMap& base, const QVariantMap& overlay)
+{
+    QVariantMap out = base;
+    for (auto it = overlay.constBegin(); it != overlay.constEnd(); ++it) {
+        const QVariant& mine = out.value(it.key());
+        if (mine.typeId() == QMetaType::QVariantMap && it.value().typeId() == QMetaType::QVariantMap)
+            out.insert(it.key(), merged(mine.toMap(), it.value().toMap()));
+        else
+            out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
+QVariant Settings::value(const QString& path, const QVariant& fallback) const
+{
+    if (auto v = SettingsDetail::lookup(m_overrides, path)) {
+        // An overridden section still shows the keys the files give it.
+        if (v->typeId() == QMetaType::QVariantMap) {
+            if (auto base = SettingsDetail::lookup(m_values, path); base && base->typeId() == QMetaType::QVariantMap)
+                return merged(base->toMap(), v->toMap());
+        }
+        return *v;
+    }
+    if (auto v = SettingsDetail::lookup(m_values, path))
+        return *v;
+    return fallback;
+}
+
+QString Settings::string(const QString& path, const QString& fallback) const
+{
+    const QVariant v = value(path);
+    return v.isValid() ? v.toString() : fallback;
+}
+
+bool Settings::contains(const QString& path) const
+{
+    return SettingsDetail::lookup(m_overrides, path) || SettingsDetail::lookup(m_values, path);
+}
+
+void Settings::setOverride(const QString& path, const QVariant& value)
+{
+    if (path.isEmpty())
+        return;
+    SettingsDetail::insertPath(m_overrides, path.split(QLatin1Char('.')), 0, value);
+    Q_EMIT changed();
+}
+
+void Settings::clearOverrides()
+{
+    m_overrides.clear();
+    Q_EMIT changed();
+}
+
+} // namespace kit

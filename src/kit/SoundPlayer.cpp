@@ -1,0 +1,129 @@
+#include "kit/SoundPlayer.h"
+
+#include "kit/Resources.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace kit {
+
+namespace SoundPlayerDetail {
+// Effects beyond this many at once are not started (a burst of identical effects adds nothing audible).
+constexpr int kMaxEffects = 16;
+} // namespace SoundPlayerDetail
+
+SoundPlayer& SoundPlayer::shared()
+{
+    static SoundPlayer* player = new SoundPlayer;
+    return *player;
+}
+
+SoundPlayer::SoundPlayer() = default;
+
+bool SoundPlayer::disabledByEnvironment()
+{
+    return qEnvironmentVariableIsSet("DISABLE_SOUND");
+}
+
+QString SoundPlayer::soundPath(const QString& nameOrPath)
+{
+    if (nameOrPath.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(nameOrPath)) {
+        const QFileInfo info(nameOrPath);
+        if (info.isFile())
+            return info.absoluteFilePath();
+        if (info.suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0) {
+            const QFileInfo wav(info.dir().filePath(info.completeBaseName() + QStringLiteral(".wav")));
+            if (wav.isFile())
+                return wav.absoluteFilePath();
+        }
+        return {};
+    }
+    return resourcePath(nameOrPath);
+}
+
+bool SoundPlayer::isAudible() const
+{
+    if (disabledByEnvironment())
+        return false;
+    if (m_audible < 0)
+        m_audible = QMediaDevices::audioOutputs().isEmpty() ? 0 : 1;
+    return m_audible == 1;
+}
+
+QSoundEffect* SoundPlayer::makeSound(const QString& path)
+{
+    auto* sound = new QSoundEffect(this);
+    sound->setSource(QUrl::fromLocalFile(path));
+    connect(sound, &QSoundEffect::statusChanged, sound, [sound] {
+        if (sound->status() == QSoundEffect::Error)
+            sound->deleteLater();
+    });
+    connect(sound, &QSoundEffect::playingChanged, sound, [sound] {
+        if (!sound->isPlaying() && sound->status() == QSoundEffect::Ready)
+            sound->deleteLater();
+    });
+    return sound;
+}
+
+bool SoundPlayer::playEffect(const QString& nameOrPath)
+{
+    const QString path = soundPath(nameOrPath);
+    if (path.isEmpty())
+        return false;
+    Q_EMIT effectPlayed(path);
+    if (!isAudible())
+        return true;
+    m_effects.removeAll(QPointer<QSoundEffect>());
+    if (m_effects.size() >= SoundPlayerDetail::kMaxEffects)
+        return true;
+    QSoundEffect* sound = makeSound(path);
+    m_effects.append(sound);
+    sound->play(); // starts once loaded
+    return true;
+}
+
+bool SoundPlayer::playMusic(const QString& nameOrPath)
+{
+    const QString path = soundPath(nameOrPath);
+    if (path.isEmpty())
+        return false;
+    if (m_music) {
+        m_music->stop();
+        m_music->deleteLater();
+    }
+    Q_EMIT musicStarted(path);
+    if (!isAudible())
+        return true;
+    m_music = makeSound(path);
+    m_music->play();
+    return true;
+}
+
+void SoundPlayer::stopAll()
+{
+    if (m_music) {
+        m_music->stop();
+        m_music->deleteLater();
+    }
+    for (const auto& effect : m_effects) {
+        if (effect) {
+            effect->stop();
+            effect->deleteLater();
+        }
+    }
+    m_effects.clear();
+    Q_EMIT stoppedAll();
+}
+
+void SoundPlayer::vibrate()
+{
+    Q_EMIT vibrated(); // no vibration motor on this platform
+}
+
+} // namespace kit

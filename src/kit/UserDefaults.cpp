@@ -1,0 +1,187 @@
+#include "kit/UserDefaults.h"
+
+#include "kit/Log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace kit {
+
+namespace UserDefaultsDetail {
+
+// JSON has no byte arrays or dates; they are stored as tagged objects.
+const QString kBytesTag = QStringLiteral("$bytes");
+const QString kDateTag = QStringLiteral("$date");
+
+QJsonValue toJson(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QByteArray:
+        return QJsonObject{{kBytesTag, QString::fromLatin1(v.toByteArray().toBase64())}};
+    case QMetaType::QDateTime:
+        return QJsonObject{{kDateTag, v.toDateTime().toString(Qt::ISODateWithMs)}};
+    case QMetaType::QVariantMap: {
+        QJsonObject o;
+        const QVariantMap map = v.toMap();
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            o.insert(it.key(), toJson(it.value()));
+        return o;
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        QJsonArray a;
+        for (const QVariant& item : v.toList())
+            a.append(toJson(item));
+        return a;
+    }
+    default:
+        return QJsonValue::fromVariant(v);
+    }
+}
+
+QVariant fromJson(const QJsonValue& j)
+{
+    if (j.isObject()) {
+        const QJsonObject o = j.toObject();
+        if (o.size() == 1 && o.contains(kBytesTag))
+            return QByteArray::fromBase64(o.value(kBytesTag).toString().toLatin1());
+        if (o.size() == 1 && o.contains(kDateTag))
+            return QDateTime::fromString(o.value(kDateTag).toString(), Qt::ISODateWithMs);
+        QVariantMap map;
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+            map.insert(it.key(), fromJson(it.value()));
+        return map;
+    }
+    if (j.isArray()) {
+        QVariantList list;
+        for (const QJsonValue& item : j.toArray())
+            list.append(fromJson(item));
+        return list;
+    }
+    return j.toVariant();
+}
+
+} // namespace UserDefaultsDetail
+
+UserDefaults& UserDefaults::standard()
+{
+    static UserDefaults* defaults = new UserDefaults(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QStringLiteral("userdefaults.json")));
+    return *defaults;
+}
+
+UserDefaults::UserDefaults(const QString& filePath, QObject* parent) : QObject(parent), m_path(filePath)
+{
+    load();
+}
+
+void UserDefaults::load()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        logWarning(QStringLiteral("UserDefaults | cannot read | %1").arg(m_path));
+        return;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    if (!doc.isObject()) {
+        logWarning(QStringLiteral("UserDefaults | unreadable file, starting empty | %1").arg(m_path));
+        return;
+    }
+    m_values = UserDefaultsDetail::fromJson(doc.object()).toMap();
+}
+
+bool UserDefaults::save()
+{
+    const QFileInfo info(m_path);
+    QDir dir = info.dir();
+    if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) {
+        logError(QStringLiteral("UserDefaults | cannot create folder | %1").arg(dir.path()));
+        return m_lastWriteOk = false;
+    }
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        logError(QStringLiteral("UserDefaults | cannot write | %1").arg(m_path));
+        return m_lastWriteOk = false;
+    }
+    // The store may hold session values: the user alone may read it.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument(UserDefaultsDetail::toJson(m_values).toObject()).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        logError(QStringLiteral("UserDefaults | write failed | %1").arg(m_path));
+        return m_lastWriteOk = false;
+    }
+    return m_lastWriteOk = true;
+}
+
+QVariant UserDefaults::objectForKey(const QString& key) const
+{
+    return m_values.value(key);
+}
+
+void UserDefaults::setObject(const QVariant& value, const QString& key)
+{
+    if (key.isEmpty() || !value.isValid() || value.typeId() == QMetaType::Nullptr)
+        return;
+    m_values.insert(key, value);
+    save();
+    Q_EMIT changed(key);
+}
+
+void UserDefaults::removeObject(const QString& key)
+{
+    if (m_values.remove(key) == 0)
+        return;
+    save();
+    Q_EMIT changed(key);
+}
+
+QString UserDefaults::stringForKey(const QString& key) const
+{
+    const QVariant v = m_values.value(key);
+    switch (v.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return v.toString();
+    default:
+        return {};
+    }
+}
+
+bool UserDefaults::boolForKey(const QString& key) const
+{
+    const QVariant v = m_values.value(key);
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        return s == QLatin1String("yes") || s == QLatin1String("true") || s.toLongLong() != 0;
+    }
+    return v.toBool();
+}
+
+qint64 UserDefaults::integerForKey(const QString& key) const
+{
+    const QVariant v = m_values.value(key);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 whole = v.toString().trimmed().toLongLong(&ok);
+        return ok ? whole : qint64(v.toString().trimmed().toDouble());
+    }
+    if (v.typeId() == QMetaType::Double)
+        return qint64(v.toDouble());
+    return v.toLongLong();
+}
+
+} // namespace kit

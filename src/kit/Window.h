@@ -1,0 +1,117 @@
+#pragma once
+#include "kit/View.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QSizeF>
+
+class QGraphicsScene;
+class QGraphicsView;
+
+namespace kit {
+
+class ViewController;
+class GestureRecognizer;
+namespace WindowDetail { class Scene; }
+
+// The root of everything: a logical phone screen in points (375 x 667 by default) with its own
+// QGraphicsScene. Shown in a QGraphicsView scaled to fit a phone-sized desktop window, or not shown at all
+// (tests, offscreen rendering). The window is itself the top view: window coordinates are scene coordinates.
+//
+// Subviews: the root view (or the root screen's view) at the back, overlays (banners, pop-ups, HUD) above.
+// Mouse events from the desktop view, and the test helpers below, go through one path: hit testing, the
+// gesture recognisers of the hit view and its ancestors, then the hit view's touch callbacks.
+class Window : public View {
+    Q_OBJECT
+public:
+    static constexpr QSizeF kScreen320x480 {320, 480};
+    static constexpr QSizeF kScreen320x568 {320, 568};
+    static constexpr QSizeF kScreen375x667 {375, 667};
+    static constexpr QSizeF kScreen414x736 {414, 736};
+    static QList<QSizeF> screenSizes();
+
+    explicit Window(const QSizeF& screenSize = kScreen375x667);
+    ~Window() override;
+
+    // The window that was made key last, else the newest window (nullptr when none lives).
+    static Window* keyWindow();
+    void makeKey();
+    // Makes the window key and shows it on the desktop (stays headless under the offscreen platform).
+    void makeKeyAndVisible();
+    bool isKeyWindow() const { return keyWindow() == this; }
+
+    // Logical screen size in points; also the window's frame and kit::Application's screen size.
+    QSizeF screenSize() const { return m_screenSize; }
+    void setScreenSize(const QSizeF& size);
+
+    QGraphicsScene* graphicsScene() const { return m_scene; }
+    // The desktop view, made by show(); nullptr while headless.
+    QGraphicsView* graphicsView() const { return m_graphicsView; }
+    // Shows the window in a desktop view of screen size x scale (the content scales with the window).
+    void show(qreal scale = 1);
+    void hideDesktopView();
+    // Desktop pixels per point of the shown view (1 when headless).
+    qreal displayScale() const;
+
+    // The view at the back, filling the window (replaces the previous root view, which is deleted).
+    void setRootView(View* view);
+    View* rootView() const { return m_rootView; }
+    // Switches the root screen without a transition, sending the appearance callbacks. The window owns
+    // a root screen without a QObject parent; a replaced screen that the window owns is deleted later.
+    void setRootViewController(ViewController* controller);
+    ViewController* rootViewController() const;
+    // Adds a view above the root view and the earlier overlays.
+    void addOverlay(View* view) { addSubview(view); }
+
+    // The whole logical screen as an image of screen size x scale (750 x 1334 for 375 x 667 at 2).
+    QImage renderToImage(qreal scale = 2);
+
+    // Input in window points, through the same path as mouse events.
+    void tap(const QPointF& point);
+    void press(const QPointF& point);
+    void move(const QPointF& point);
+    void release(const QPointF& point);
+    // press at from, steps moves along the line to `to`, release at `to`.
+    void drag(const QPointF& from, const QPointF& to, int steps = 10);
+    // Ends a touch in progress as cancelled (as when the window loses the pointer).
+    void cancelTouch();
+
+    // The touch in progress (nullptr when none).
+    const Touch* currentTouch() const { return m_touchActive ? &m_touch : nullptr; }
+    // Recognisers call this when they begin or recognise. Returns false when another recogniser of the
+    // touch has won already (the caller then fails); otherwise the hit view's touch is cancelled (when
+    // cancelsTouchesInView) and the other recognisers of the touch fail unless they run simultaneously.
+    bool recognizerDidBegin(GestureRecognizer* recognizer);
+    // True while recognizer takes part in the touch in progress.
+    bool tracksRecognizer(const GestureRecognizer* recognizer) const;
+
+    void layoutSubviews() override;
+
+private:
+    friend class WindowDetail::Scene;
+    void handlePress(const QPointF& scenePos);
+    void handleMove(const QPointF& scenePos);
+    void handleRelease(const QPointF& scenePos);
+    void sendMouse(int type, const QPointF& point);
+    void endTouch(bool cancelled);
+    void fitView();
+
+    QGraphicsScene* m_scene = nullptr;
+    QGraphicsView* m_graphicsView = nullptr;
+    QSizeF m_screenSize;
+    QPointer<View> m_rootView;
+    QPointer<ViewController> m_rootViewController;
+
+    Touch m_touch;
+    bool m_touchActive = false;
+    bool m_touchCancelled = false;
+    bool m_forwarding = false;
+    QList<QPointer<GestureRecognizer>> m_touchRecognizers;
+    QPointer<GestureRecognizer> m_touchWinner;
+    QPointF m_lastTapPoint;
+    qint64 m_lastTapTime = -1000000;
+    int m_lastTapCount = 0;
+};
+
+} // namespace kit

@@ -1,0 +1,76 @@
+#pragma once
+#include <QImage>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace media {
+
+class AudioOutput;
+class PlayerSession;
+
+// Player settings: packet time-out and buffer durations.
+struct PlayerOptions {
+    int packetTimeoutMs = 10000; // no packet for this long stops the player with an error
+    int bufferMs = 1000;         // no picture for this long while playing: back to caching
+    int maxBufferMs = 1000;      // pictures further behind than this are skipped to catch up with the stream
+
+    // From the "player" object of the settings' "media" section; missing keys keep their defaults.
+    static PlayerOptions fromSettings(const QJsonObject& media);
+};
+
+// Plays a live stream (rtmp://, HTTP-FLV, HLS, or anything else libavformat reads): decoded pictures come
+// out as QImage through frameReady(), sound goes to the default audio output when there is one and
+// DISABLE_SOUND is not set. Reading and decoding run on a worker thread; signals arrive on the thread
+// that owns the player.
+class Player : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Stopped, Caching, Playing };
+    Q_ENUM(State)
+
+    explicit Player(QObject* parent = nullptr);
+    ~Player() override;
+
+    void setUrl(const QString& url) { m_url = url; }
+    QString url() const { return m_url; }
+    void setOptions(const PlayerOptions& options) { m_options = options; }
+    PlayerOptions options() const { return m_options; }
+
+    // Starts (or restarts) playing: Caching at once, Playing with the first picture.
+    void start();
+    // Stops playing and waits for the worker; no stoppedWithError() follows.
+    void stop();
+    State state() const { return m_state; }
+    // The newest picture shown (null before the first).
+    QImage currentFrame() const { return m_currentFrame; }
+
+Q_SIGNALS:
+    void stateChanged(media::Player::State state);
+    // Playing ended by itself: the stream could not be opened, ended, or sent nothing for the packet time-out.
+    void stoppedWithError(const QString& error);
+    // A new picture. Pictures the receiver has not taken yet are replaced by newer ones, never queued.
+    void frameReady(const QImage& frame);
+
+private:
+    void setState(State state);
+
+    QString m_url;
+    PlayerOptions m_options;
+    State m_state = State::Stopped;
+    quint64 m_run = 0;
+    QImage m_currentFrame;
+    std::unique_ptr<AudioOutput> m_audio;
+    bool m_audioChecked = false;
+    std::unique_ptr<PlayerSession> m_session;
+
+    std::mutex m_frameMutex;
+    QImage m_pendingFrame;
+    std::atomic<bool> m_framePosted{false};
+};
+
+} // namespace media

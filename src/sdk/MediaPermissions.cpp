@@ -1,0 +1,49 @@
+#include "sdk/MediaPermissions.h"
+
+#include <QAudioDevice>
+#include <QCameraDevice>
+#include <QCoreApplication>
+#include <QMediaDevices>
+#include <QMetaObject>
+
+namespace sdk {
+
+namespace MediaPermissionsDetail {
+std::unique_ptr<MediaPermissions>& instance()
+{
+    static std::unique_ptr<MediaPermissions> current = std::make_unique<MediaPermissions>();
+    return current;
+}
+} // namespace MediaPermissionsDetail
+
+MediaPermissions& MediaPermissions::shared()
+{
+    return *MediaPermissionsDetail::instance();
+}
+
+void MediaPermissions::setShared(std::unique_ptr<MediaPermissions> permissions)
+{
+    MediaPermissionsDetail::instance() = permissions ? std::move(permissions) : std::make_unique<MediaPermissions>();
+}
+
+MediaPermissions::Status MediaPermissions::authorizationStatus(Device device) const
+{
+    return m_testSourceUsed || hasDevice(device) ? Status::Authorized : Status::Denied;
+}
+
+void MediaPermissions::requestAccess(Device device, std::function<void(bool granted)> done)
+{
+    const bool granted = authorizationStatus(device) == Status::Authorized;
+    if (!done)
+        return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [done = std::move(done), granted] { done(granted); },
+                              Qt::QueuedConnection);
+}
+
+bool MediaPermissions::hasDevice(Device device) const
+{
+    return device == Device::Camera ? !QMediaDevices::videoInputs().isEmpty()
+                                    : !QMediaDevices::audioInputs().isEmpty();
+}
+
+} // namespace sdk

@@ -1,0 +1,25 @@
+#include "sdk/Push.h"
+#include "sdk/LocalPush.h"
+
+namespace sdk {
+
+namespace PushDetail {
+std::unique_ptr<Push>& instance()
+{
+    static std::unique_ptr<Push> current = std::make_unique<LocalPush>();
+    return current;
+}
+} // namespace PushDetail
+
+Push& Push::shared()
+{
+    return *PushDetail::instance();
+}
+
+void Push::setShared(std::unique_ptr<Push> push)
+{
+    if (push)
+        PushDetail::instance() = std::move(push);
+}
+
+} // namespace sdk

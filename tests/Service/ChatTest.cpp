@@ -1,0 +1,324 @@
+#include "ServiceFixture.h"
+
+#include "App/DataCenter.h"
+#include "Service/ChatCell.h"
+#include "Service/ChatManager.h"
+#include "Service/ChatMessage.h"
+#include "Service/ChatShowView.h"
+#include "Service/InputBar.h"
+#include "Service/RichTextContainer.h"
+#include "Service/RichTextLabel.h"
+#include "Service/SocialCommand.h"
+#include "Utils/AppColor.h"
+#include "common/TestSupport.h"
+#include "kit/Button.h"
+#include "kit/TableView.h"
+#include "kit/TextField.h"
+#include "sfs/Client.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using servicetest::Recorder;
+using servicetest::ServiceFixture;
+
+namespace {
+
+const QChar kObject = QChar(QChar::ObjectReplacementCharacter);
+
+QString record(const QString& type, const QString& msg = QStringLiteral("你好"), const QString& level = QStringLiteral("3"),
+               const QString& name = QStringLiteral("阿强"), const QString& giftName = QString())
+{
+    QJsonObject o {{"chat_type", type}, {"chat_msg", msg}, {"chat_level", level}, {"chat_name", name},
+                   {"chat_id", "30003"}, {"count", 0}};
+    if (!giftName.isNull())
+        o.insert("gift_name", giftName);
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+struct Image {
+    QString name;
+    QSizeF size;
+    bool operator==(const Image&) const = default;
+};
+
+QList<Image> imagesOf(const RichTextContainer& row)
+{
+    QList<Image> out;
+    for (const auto& i : row.images())
+        out.append({i.name, i.size});
+    return out;
+}
+
+QString linkText(const RichTextContainer& row)
+{
+    if (row.links().isEmpty())
+        return QString();
+    return row.text.mid(row.links()[0].location, row.links()[0].length);
+}
+
+void processDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+TEST_F(ServiceFixture, NewChatRecordCarriesTheSenderAndWritesOnlySetFields)
+{
+    std::unique_ptr<ChatMessage> m(ChatMessage::newMessage());
+    const QJsonObject json = QJsonDocument::fromJson(m->JSONString().toUtf8()).object();
+    const QJsonObject expected {{"chat_name", "小明"}, {"chat_sex", "1"}, {"chat_touxiang", "http://res/v_s.png"},
+                                {"chat_id", kViewer}, {"chat_level", "3"}, {"gift_id", ""}, {"gift_name", ""},
+                                {"gift_icon", ""}, {"count", 0}};
+    EXPECT_EQ(json, expected);
+
+    std::unique_ptr<ChatMessage> same(ChatMessage::messageWithJSON(m->JSONString()));
+    ASSERT_TRUE(same);
+    EXPECT_TRUE(m->isEqual(same.get()));
+    same->gift_id = QStringLiteral("5");
+    EXPECT_FALSE(m->isEqual(same.get()));
+    EXPECT_EQ(ChatMessage::messageWithJSON(QStringLiteral("[1]")), nullptr);
+}
+
+TEST_F(ServiceFixture, ChatRowsShowBadgeNameAndBodyByType)
+{
+    setSession(QStringLiteral("1")); // an anchor reads operator lines
+    struct Case {
+        const char* name;
+        QString json;
+        QString text;      // shown text, pictures as U+FFFC
+        QList<Image> images;
+        QString link;      // the linked name part
+        QColor color;
+    };
+    const QColor white(255, 255, 255, 204);
+    const QList<Case> cases = {
+        {"text", record("1"), kObject + QStringLiteral(" 阿强:你好"), {{"lv3", {22, 12}}}, "阿强:", white},
+        {"entered", record("2", "whatever"), kObject + QStringLiteral(" 阿强 进入了游戏间"), {{"lv3", {22, 12}}},
+         "阿强 ", white},
+        {"gift", record("3", "", "3", "阿强", "玫瑰"), kObject + QStringLiteral(" 阿强 送了一个[玫瑰]"),
+         {{"lv3", {22, 12}}}, "阿强 ", white},
+        {"operator", record("4", "注意文明发言"), kObject + QStringLiteral(" 【岚屿TV管理员】注意文明发言"),
+         {{"dawnsail", {34, 24}}}, QString(), QColor(255, 198, 16)},
+        {"other type", record("9", "hi"), kObject + QStringLiteral(" 阿强:hi"), {{"lv3", {22, 12}}}, "阿强:", white},
+    };
+    ChatManager* chat = ChatManager::manager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chat->reset();
+        chat->receiveMessage(c.json);
+        ASSERT_EQ(chat->lists().size(), 1);
+        const RichTextContainer& row = *chat->lists()[0];
+        EXPECT_EQ(row.displayText(), c.text);
+        EXPECT_EQ(imagesOf(row), c.images);
+        EXPECT_EQ(linkText(row), c.link);
+        EXPECT_EQ(row.textColor, c.color);
+        if (!c.link.isEmpty()) {
+            EXPECT_EQ(row.links()[0].data, QVariant(QStringLiteral("30003")));
+            EXPECT_EQ(row.links()[0].color, AppColor::lvlColorWithLvl(3));
+            EXPECT_FALSE(row.links()[0].underline);
+        }
+        EXPECT_EQ(row.width(), chat->chatView()->width() - 5);
+        EXPECT_GT(row.height(), 0);
+        EXPECT_EQ(chat->heightForRow(chat->chatView()->tableView(), kit::IndexPath::forRow(0, 0)), row.height() + 4);
+    }
+}
+
+TEST_F(ServiceFixture, OperatorLinesReachOnlyOperatorsAndAnchors)
+{
+    ChatManager* chat = ChatManager::manager();
+    struct Case {
+        const char* name;
+        QString memberType;
+        bool isOperator;
+        bool shown;
+    };
+    for (const Case& c : {Case {"viewer", "0", false, false}, Case {"anchor", "1", false, true},
+                          Case {"operator", "0", true, true}}) {
+        SCOPED_TRACE(c.name);
+        setSession(c.memberType, c.isOperator);
+        chat->reset();
+        chat->receiveMessage(record("4"));
+        EXPECT_EQ(chat->lists().size(), c.shown ? 1 : 0);
+        EXPECT_EQ(chat->msgs().size(), c.shown ? 1 : 0);
+    }
+}
+
+TEST_F(ServiceFixture, ChatListNeverHoldsMoreThanTwentyOneRows)
+{
+    ChatManager* chat = ChatManager::manager();
+    for (int i = 1; i <= 21; ++i)
+        chat->receiveMessage(record("1", QString::number(i)));
+    EXPECT_EQ(chat->lists().size(), 21);
+    chat->receiveMessage(record("1", QStringLiteral("22")));
+    ASSERT_EQ(chat->lists().size(), 12);
+    ASSERT_EQ(chat->msgs().size(), 12);
+    EXPECT_EQ(chat->msgs().first()->chat_msg, "11");
+    EXPECT_EQ(chat->msgs().last()->chat_msg, "22");
+    EXPECT_EQ(chat->chatView()->tableView()->numberOfRows(0), 12);
+}
+
+TEST_F(ServiceFixture, PicturesInChatTextAreTheApplicationsOwnAndNeverTheOperatorBadge)
+{
+    struct Case {
+        const char* name;
+        QString json;
+        QList<Image> images;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"level picture in the text", record("1", "看[lv5,22,12]"), {{"lv3", {22, 12}}, {"lv5", {22, 12}}},
+         kObject + QStringLiteral(" 阿强:看") + kObject},
+        {"operator badge in the text", record("1", "[dawnsail,34,24]"), {{"lv3", {22, 12}}},
+         kObject + QStringLiteral(" 阿强:[dawnsail,34,24]")},
+        {"unknown picture", record("1", "[nosuch,10,10]"), {{"lv3", {22, 12}}},
+         kObject + QStringLiteral(" 阿强:[nosuch,10,10]")},
+        {"oversized picture", record("1", "[lv5,99999999999,5000]"), {{"lv3", {22, 12}}, {"lv5", {64, 64}}},
+         kObject + QStringLiteral(" 阿强:") + kObject},
+        {"level made into a badge", record("1", "x", "3,1,1][dawnsail"), {},
+         QStringLiteral("[lv3,1,1][dawnsail,22,12] 阿强:x")},
+        {"path as a name", record("1", "[../../etc/passwd,5,5][/tmp/x,5,5]"), {{"lv3", {22, 12}}},
+         kObject + QStringLiteral(" 阿强:[../../etc/passwd,5,5][/tmp/x,5,5]")},
+        {"operator line with the badge in its text", record("4", "[dawnsail,34,24]"), {{"dawnsail", {34, 24}}},
+         kObject + QStringLiteral(" 【岚屿TV管理员】[dawnsail,34,24]")},
+    };
+    setSession(QStringLiteral("1"));
+    ChatManager* chat = ChatManager::manager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chat->reset();
+        chat->receiveMessage(c.json);
+        ASSERT_EQ(chat->lists().size(), 1);
+        EXPECT_EQ(imagesOf(*chat->lists()[0]), c.images);
+        EXPECT_EQ(chat->lists()[0]->displayText(), c.text);
+    }
+}
+
+TEST_F(ServiceFixture, TappingTheBadgeOrNameOpensTheSenderAndNothingElse)
+{
+    setSession(QStringLiteral("1"));
+    ChatManager* chat = ChatManager::manager();
+    ChatShowView* view = chat->chatView();
+    view->setFrame(QRectF(0, 400, 335, 120));
+    m_window->addOverlay(view);
+    chat->receiveMessage(record("1", "一段很普通的聊天内容"));
+    chat->receiveMessage(record("4", "公告"));
+    QStringList tapped;
+    chat->didTapUserNameBlock = [&](ChatMessage* m) { tapped.append(m->chat_type); };
+    kit::View::layoutPendingViews();
+    settleAnimations();
+    kit::View::layoutPendingViews();
+
+    auto* ordinary = qobject_cast<ChatCell*>(view->tableView()->cellForRow(kit::IndexPath::forRow(0, 0)));
+    auto* operatorRow = qobject_cast<ChatCell*>(view->tableView()->cellForRow(kit::IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(ordinary && operatorRow);
+    auto windowPoint = [](ChatCell* cell, const QPointF& inLabel) {
+        return cell->lblAttributed()->convertPoint(inLabel, nullptr);
+    };
+    const RichTextContainer& row = *chat->lists()[0];
+    const QPointF badge = row.imageRect(0).center();
+    const QPointF name = row.linkRects(0).first().center();
+    const QPointF body = row.linkRects(0).first().topRight() + QPointF(30, 5);
+
+    m_window->tap(windowPoint(ordinary, badge));
+    EXPECT_EQ(tapped, QStringList {"1"});
+    m_window->tap(windowPoint(ordinary, name));
+    EXPECT_EQ(tapped, (QStringList {"1", "1"}));
+    m_window->tap(windowPoint(ordinary, body));
+    m_window->tap(windowPoint(operatorRow, chat->lists()[1]->imageRect(0).center()));
+    EXPECT_EQ(tapped.size(), 2);
+
+    // After reset an old cell reaches nobody, not even the next room's closure.
+    chat->reset();
+    processDeletes();
+    chat->didTapUserNameBlock = [&](ChatMessage*) { tapped.append(QStringLiteral("next room")); };
+    ordinary->lblAttributed()->tapAt(badge);
+    EXPECT_EQ(tapped.size(), 2);
+    view->removeFromSuperview();
+}
+
+TEST_F(ServiceFixture, InputBarControls)
+{
+    QList<int> actions;
+    std::unique_ptr<InputBar> bar(InputBar::barWithFrame(QRectF(0, 0, 375, 44), [&](kit::Button* b) {
+        actions.append(b->tag());
+    }));
+    EXPECT_EQ(bar->txtField()->placeholder(), "说点什么吧");
+    EXPECT_EQ(bar->txtField()->placeholderColor(), QColor(168, 168, 168));
+    bar->txtField()->setText(QStringLiteral("草稿"));
+    bar->enableTxtField(false);
+    EXPECT_FALSE(bar->txtField()->isEnabled());
+    EXPECT_TRUE(bar->txtField()->text().isEmpty());
+    EXPECT_EQ(bar->txtField()->placeholder(), "你已被主播禁言");
+    bar->enableTxtField(true);
+    EXPECT_EQ(bar->txtField()->placeholder(), "说点什么吧");
+
+    bar->btnChange()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    EXPECT_EQ(actions, QList<int> {InputBar::kChangeTag});
+    bar->switchToGame(true);
+    EXPECT_TRUE(bar->btnChange()->isSelected());
+    // Send with nothing typed: nothing to send, the field is cleared anyway.
+    bar->txtField()->setText(QString());
+    bar->btnSend()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    EXPECT_EQ(actions.size(), 1);
+}
+
+TEST_F(ServiceFixture, ChatTravelsThroughTheRoomAndBansSilenceTheViewer)
+{
+    ServiceClient* viewer = loginViewer();
+    auto anchor = loginAnchor();
+    ChatManager* chat = ChatManager::manager();
+    viewer->publicMessageCompletion = [chat](const ServicePublicMessageEntity& e) { chat->receiveMessage(e.message); };
+    QList<ServicePublicMessageEntity> atAnchor;
+    anchor->publicMessageCompletion = [&](const ServicePublicMessageEntity& e) { atAnchor.append(e); };
+
+    // Outside a room a line goes nowhere.
+    chat->sendMessage(QStringLiteral("早"));
+    openRoom(anchor.get(), viewer);
+
+    chat->sendSystemMessage();
+    std::unique_ptr<InputBar> bar(InputBar::barWithFrame(QRectF(0, 0, 375, 44), nullptr));
+    bar->txtField()->setText(QStringLiteral("大家好"));
+    bar->btnSend()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    EXPECT_TRUE(bar->txtField()->text().isEmpty());
+    bar->txtField()->setText(QStringLiteral("回车"));
+    bar->txtField()->pressReturn();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return chat->lists().size() == 3 && atAnchor.size() == 3; }));
+    EXPECT_EQ(chat->lists()[0]->displayText(), kObject + QStringLiteral(" 小明 进入了游戏间"));
+    EXPECT_EQ(chat->lists()[1]->displayText(), kObject + QStringLiteral(" 小明:大家好"));
+    EXPECT_EQ(chat->lists()[2]->displayText(), kObject + QStringLiteral(" 小明:回车"));
+    EXPECT_EQ(atAnchor[1].senderId, kViewer);
+    EXPECT_EQ(atAnchor[1].roomName, kRoom);
+    std::unique_ptr<ChatMessage> line(ChatMessage::messageWithJSON(atAnchor[1].message));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->chat_type, "1");
+    EXPECT_EQ(line->chat_msg, "大家好");
+
+    // The anchor bans the viewer: the viewer hears of it, the anchor gets the success reply.
+    Recorder recorder({QStringLiteral("banuser_notification"), ServiceErrorOrSuccessResponseNotification});
+    SocialCommand::banUser(anchor.get(), kViewer.toLongLong(), false);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return recorder.count("banuser_notification") == 1 && recorder.count(ServiceErrorOrSuccessResponseNotification) == 1;
+    }));
+    EXPECT_EQ(recorder.named("banuser_notification")[0].object.toMap(),
+              (QVariantMap {{"user_id", kViewer}, {"relieve", false}}));
+    const kit::Notification success = recorder.named(ServiceErrorOrSuccessResponseNotification)[0];
+    EXPECT_EQ(success.objectAsQObject(), anchor.get());
+    EXPECT_EQ(success.userInfo, (QVariantMap {{ServiceErrorOrSuccessResponseCommandKey, "banuser"}}));
+
+    chat->sendMessage(QStringLiteral("还能说话吗"));
+    anchor->sendPublicMessage(record("1", "主播在"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return atAnchor.size() == 4; }));
+    EXPECT_EQ(atAnchor[3].senderId, kAnchor);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return chat->lists().size() == 4; }));
+
+    // Only the anchor may ban.
+    recorder.clear();
+    SocialCommand::banUser(viewer, kAnchor.toLongLong(), false);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return recorder.count(ServiceErrorOrSuccessResponseNotification) == 1; }));
+    EXPECT_EQ(recorder.all[0].userInfo.value(ServiceErrorOrSuccessResponseCodeKey).toInt(),
+              devserver::GameServer::kErrorForbidden);
+}

@@ -1,0 +1,369 @@
+#include "ServiceFixture.h"
+
+#include "App/DataCenter.h"
+#include "App/MessageAlertView.h"
+#include "App/SceneMap.h"
+#include "Service/ServiceClientManager.h"
+#include "Utils/Tools.h"
+#include "common/TestSupport.h"
+#include "kit/Clock.h"
+#include "kit/Reachability.h"
+#include "sfs/Client.h"
+#include "sfs/Message.h"
+
+#include <QTcpServer>
+
+using servicetest::Recorder;
+using servicetest::ServiceFixture;
+
+namespace {
+
+int loginRequests(const devserver::GameServer& server)
+{
+    int n = 0;
+    for (const devserver::LoggedRequest& r : server.requests())
+        n += r.controller == sfs::Message::kSystemController && r.action == sfs::Message::kLogin;
+    return n;
+}
+
+} // namespace
+
+TEST_F(ServiceFixture, LoginSendsSessionAndCountsOnlyAfterServerReady)
+{
+    Recorder finished({LoginDidFinishedNotification});
+    ServiceClient* client = ServiceClient::sharedInstance();
+    QList<QPair<QString, QString>> results;
+    bool logingWhenReady = false;
+    client->login(kViewer, QStringLiteral("127.0.0.1"), m_server.port(),
+                  [&](const QString& error, const QString& userId) {
+                      results.append({error, userId});
+                      logingWhenReady = client->isLogining();
+                  });
+    EXPECT_TRUE(client->isLogining());
+    EXPECT_FALSE(client->isLogin());
+    ASSERT_TRUE(testsupport::waitUntil([client] { return client->isLogin(); }));
+
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(results[0].first.isNull());
+    EXPECT_EQ(results[0].second, kViewer);
+    EXPECT_FALSE(logingWhenReady);
+    ASSERT_EQ(finished.all.size(), 1);
+    EXPECT_FALSE(finished.all[0].object.isValid());
+
+    const QList<devserver::LoggedRequest> logins = [&] {
+        QList<devserver::LoggedRequest> out;
+        for (const devserver::LoggedRequest& r : m_server.requests())
+            if (r.action == sfs::Message::kLogin && r.controller == sfs::Message::kSystemController)
+                out.append(r);
+        return out;
+    }();
+    ASSERT_EQ(logins.size(), 1);
+    const sfs::Object& p = logins[0].params;
+    EXPECT_EQ(p.toString("zn"), "Games");
+    EXPECT_EQ(p.toString("un"), kViewer);
+    EXPECT_TRUE(p.toString("pw").isEmpty());
+    ASSERT_NE(p.object("p"), nullptr);
+    EXPECT_EQ(p.object("p")->toString("user_token"), kToken);
+    EXPECT_EQ(p.object("p")->toString("device_id"), Tools::getUUID());
+    // The first heartbeat went out with "serverready", before any time passed.
+    EXPECT_EQ(m_server.requests(QStringLiteral("keepconnection")).size(), 1);
+    EXPECT_TRUE(client->isHeartbeatRunning());
+}
+
+TEST_F(ServiceFixture, LoginFailuresReachTheCompletionAndNotification)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const int deadPort = closed.serverPort();
+    closed.close();
+
+    struct Case {
+        const char* name;
+        QString userId;
+        int port;            // 0: the devserver's
+        QString token;
+        QString expectedError; // empty: any non-empty text
+    };
+    const QList<Case> cases = {
+        {"refused token", kViewer, 0, QStringLiteral("wrong"), QString()},
+        {"unknown user", QStringLiteral("999"), 0, kToken, QString()},
+        {"no server", kViewer, deadPort, kToken, QStringLiteral("Connect to server failed")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataCenter::sharedInstance()->loginModel()->token = c.token;
+        Recorder finished({LoginDidFinishedNotification});
+        ServiceClient client;
+        QStringList errors;
+        client.login(c.userId, QStringLiteral("127.0.0.1"), c.port ? c.port : m_server.port(),
+                     [&](const QString& error, const QString& userId) {
+                         errors.append(error);
+                         EXPECT_TRUE(userId.isEmpty());
+                     });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !errors.isEmpty(); }));
+        EXPECT_FALSE(client.isLogin());
+        EXPECT_FALSE(client.isLogining());
+        if (c.expectedError.isEmpty())
+            EXPECT_FALSE(errors[0].isEmpty());
+        else
+            EXPECT_EQ(errors[0], c.expectedError);
+        ASSERT_EQ(finished.all.size(), 1);
+        EXPECT_EQ(finished.all[0].object.toString(), errors[0]);
+    }
+    DataCenter::sharedInstance()->loginModel()->token = kToken;
+
+    // An empty user id or host is ignored.
+    ServiceClient ignored;
+    ignored.login(QString(), QStringLiteral("127.0.0.1"), m_server.port(), [](const QString&, const QString&) {});
+    ignored.login(kViewer, QString(), m_server.port(), [](const QString&, const QString&) {});
+    EXPECT_FALSE(ignored.isLogining());
+    ignored.retry();
+    EXPECT_FALSE(ignored.isLogining());
+}
+
+TEST_F(ServiceFixture, ErrorReplyForUserLoginFailsTheLoginWithoutErrorNotification)
+{
+    ServiceClient* client = loginViewer();
+    QStringList errors;
+    ServiceClientManager::sharedInstance()->login([&](const QString& error) { errors.append(error); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !errors.isEmpty(); })); // refused: already logged in
+    errors.clear();
+
+    Recorder recorder({ServiceErrorOrSuccessResponseNotification, LoginDidFinishedNotification});
+    m_server.replyError(kViewer, QStringLiteral("userlogin"), 9, QStringLiteral("账号已冻结"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !errors.isEmpty(); }));
+    EXPECT_EQ(errors, QStringList {QStringLiteral("账号已冻结")});
+    EXPECT_FALSE(client->isLogin());
+    EXPECT_EQ(recorder.count(ServiceErrorOrSuccessResponseNotification), 0);
+    ASSERT_EQ(recorder.count(LoginDidFinishedNotification), 1);
+    EXPECT_EQ(recorder.all[0].object.toString(), QStringLiteral("账号已冻结"));
+}
+
+TEST_F(ServiceFixture, LoginWhileConnectedSendsOnlyTheLoginRequest)
+{
+    ServiceClient* client = loginViewer();
+    client->logout();
+    EXPECT_FALSE(client->isLogin());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !m_server.isLoggedIn(kViewer); }));
+    ASSERT_TRUE(client->client()->isConnected());
+
+    client->retry();
+    EXPECT_TRUE(client->isLogining());
+    ASSERT_TRUE(testsupport::waitUntil([client] { return client->isLogin(); }));
+    EXPECT_EQ(loginRequests(m_server), 2);
+    int handshakes = 0;
+    for (const devserver::LoggedRequest& r : m_server.requests())
+        handshakes += r.controller == sfs::Message::kSystemController && r.action == sfs::Message::kHandshake;
+    EXPECT_EQ(handshakes, 1);
+}
+
+TEST_F(ServiceFixture, FacadeWithoutSessionDoesNothing)
+{
+    DataCenter::sharedInstance()->setLoginModel(nullptr);
+    bool called = false;
+    ServiceClientManager::sharedInstance()->login([&](const QString&) { called = true; });
+    EXPECT_FALSE(ServiceClient::sharedInstance()->isLogining());
+    EXPECT_FALSE(called);
+}
+
+TEST_F(ServiceFixture, HeartbeatEveryTenSecondsAndRepliesCancelTimeouts)
+{
+    ServiceClient* client = loginViewer();
+    EXPECT_EQ(client->heartbeatInterval(), 10);
+    const int first = int(m_server.requests(QStringLiteral("keepconnection")).size());
+    kit::Clock::shared().advance(9999);
+    EXPECT_EQ(m_server.requests(QStringLiteral("keepconnection")).size(), first);
+    kit::Clock::shared().advance(1);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return m_server.requests(QStringLiteral("keepconnection")).size() == first + 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([client] { return client->pendingHeartbeatTimeouts() == 0; }));
+    EXPECT_GT(client->serverTime(), 0);
+    EXPECT_EQ(client->heartbeatTimeoutCount(), 0);
+    EXPECT_FALSE(client->isLiveForRoom(kRoom)); // a room the link does not know
+    EXPECT_EQ(client->gameIdForRoom(kRoom), 0);
+}
+
+TEST_F(ServiceFixture, ThreeLateHeartbeatsOverTheLinksLifeEndItEvenWithGoodRepliesBetween)
+{
+    ServiceClient* client = loginViewer();
+    Recorder lost({ServiceConnectionLostNotification});
+    auto period = [&](bool answered) {
+        m_server.setHeartbeatDropped(!answered);
+        kit::Clock::shared().advance(10000);
+        if (answered)
+            ASSERT_TRUE(testsupport::waitUntil([client] { return client->pendingHeartbeatTimeouts() == 0; }));
+    };
+    period(false);                // a heartbeat without reply
+    period(false);                // its check: 1
+    EXPECT_EQ(client->heartbeatTimeoutCount(), 1);
+    period(true);                 // the second dropped one's check: 2; the new one is answered
+    EXPECT_EQ(client->heartbeatTimeoutCount(), 2);
+    for (int i = 0; i < 5; ++i)   // a long run of good replies sets nothing back
+        period(true);
+    EXPECT_EQ(client->heartbeatTimeoutCount(), 2);
+    EXPECT_TRUE(client->isLogin());
+    EXPECT_EQ(lost.all.size(), 0);
+
+    period(false);
+    kit::Clock::shared().advance(10000); // the third late reply
+    EXPECT_FALSE(client->isLogin());
+    EXPECT_EQ(client->heartbeatTimeoutCount(), 0);
+    EXPECT_FALSE(client->isHeartbeatRunning());
+    ASSERT_EQ(lost.all.size(), 1);
+    EXPECT_EQ(lost.all[0].userInfo.value(QStringLiteral("reason")).toString(), "unknown");
+    EXPECT_EQ(lost.all[0].objectAsQObject(), client);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !m_server.isConnected(kViewer); }));
+}
+
+TEST_F(ServiceFixture, ServerDisconnectionsAnnounceTheirReasonAndShowTheirAlert)
+{
+    struct Case {
+        devserver::GameServer::DisconnectReason reason;
+        const char* text;
+        QString title;
+    };
+    const QList<Case> cases = {
+        {devserver::GameServer::DisconnectReason::Idle, "idle", ServiceClientManager::kRetryTitle},
+        {devserver::GameServer::DisconnectReason::Kick, "kick", ServiceClientManager::kKickTitle},
+        {devserver::GameServer::DisconnectReason::Ban, "ban", ServiceClientManager::kRetryTitle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ServiceClient* client = loginViewer();
+        ServiceClientManager* manager = ServiceClientManager::sharedInstance();
+        manager->setEnableRetry(true);
+        QList<bool> retries;
+        manager->setRetryAction([&](bool retry) { retries.append(retry); });
+        Recorder lost({ServiceConnectionLostNotification});
+
+        ASSERT_TRUE(m_server.kick(kViewer, c.reason));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return lost.all.size() == 1; }));
+        EXPECT_EQ(lost.all[0].userInfo.value(QStringLiteral("reason")).toString(), c.text);
+        EXPECT_FALSE(client->isLogin());
+        EXPECT_FALSE(client->isHeartbeatRunning());
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_EQ(alertTitle(alerts()[0]), c.title);
+
+        if (c.title == ServiceClientManager::kKickTitle) {
+            alerts()[0]->tapButton(false); // "重新登录"
+            ASSERT_NE(m_window->rootViewController(), nullptr);
+            EXPECT_EQ(SceneMap::sceneName(m_window->rootViewController()), "loginNav");
+            EXPECT_TRUE(retries.isEmpty());
+        } else {
+            EXPECT_TRUE(manager->isShowRetryAlert());
+            alerts()[0]->tapButton(false); // "重连"
+            EXPECT_EQ(retries, QList<bool> {true});
+            EXPECT_FALSE(manager->isShowRetryAlert());
+        }
+        settleAnimations();
+        EXPECT_TRUE(alerts().isEmpty());
+        ServiceClientManager::purgeInstance();
+    }
+}
+
+TEST_F(ServiceFixture, OneRetryAlertAtATimeAndKickAlwaysShown)
+{
+    loginViewer();
+    ServiceClientManager* manager = ServiceClientManager::sharedInstance();
+    QList<bool> retries;
+    manager->setRetryAction([&](bool retry) { retries.append(retry); });
+
+    // Without enableRetry a loss is only announced.
+    Recorder lost({ServiceConnectionLostNotification});
+    kit::NotificationCenter::defaultCenter().post(ServiceConnectionLostNotification, {},
+                                                  {{QStringLiteral("reason"), QStringLiteral("unknown")}});
+    EXPECT_TRUE(alerts().isEmpty());
+
+    manager->setEnableRetry(true);
+    // No reason, no alert.
+    kit::NotificationCenter::defaultCenter().post(ServiceConnectionLostNotification);
+    EXPECT_TRUE(alerts().isEmpty());
+
+    kit::Reachability::shared().forceStatus(kit::Reachability::NotReachable);
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alertTitle(alerts()[0]), ServiceClientManager::kRetryTitle);
+    kit::NotificationCenter::defaultCenter().post(ServiceConnectionLostNotification, {},
+                                                  {{QStringLiteral("reason"), QStringLiteral("idle")}});
+    EXPECT_EQ(alerts().size(), 1);
+    kit::NotificationCenter::defaultCenter().post(ServiceConnectionLostNotification, {},
+                                                  {{QStringLiteral("reason"), QStringLiteral("kick")}});
+    ASSERT_EQ(alerts().size(), 2);
+    EXPECT_EQ(alertTitle(alerts()[1]), ServiceClientManager::kKickTitle);
+
+    alerts()[0]->tapButton(true); // "取消"
+    EXPECT_EQ(retries, QList<bool> {false});
+}
+
+TEST_F(ServiceFixture, ReachabilityLossEndsTheLinkAtOnce)
+{
+    ServiceClient* client = loginViewer();
+    Recorder lost({ServiceConnectionLostNotification});
+    kit::Reachability::shared().forceStatus(kit::Reachability::NotReachable);
+    EXPECT_FALSE(client->isLogin());
+    ASSERT_EQ(lost.all.size(), 1);
+    EXPECT_EQ(lost.all[0].userInfo.value(QStringLiteral("reason")).toString(), "unknown");
+    // The closing socket reports the manual close, which stops the heartbeat and announces nothing more.
+    ASSERT_TRUE(testsupport::waitUntil([client] { return !client->isHeartbeatRunning(); }));
+    EXPECT_EQ(lost.all.size(), 1);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !m_server.isConnected(kViewer); }));
+}
+
+TEST_F(ServiceFixture, ManualDisconnectIsNotAnnounced)
+{
+    ServiceClient* client = loginViewer();
+    ServiceClientManager::sharedInstance()->setEnableRetry(true);
+    Recorder lost({ServiceConnectionLostNotification});
+    client->disconnect();
+    EXPECT_FALSE(client->isLogin());
+    ASSERT_TRUE(testsupport::waitUntil([client] { return !client->isHeartbeatRunning(); }));
+    EXPECT_TRUE(lost.all.isEmpty());
+    EXPECT_TRUE(alerts().isEmpty());
+}
+
+TEST_F(ServiceFixture, LostSocketResumesWithinTheWindowWithoutNewLogin)
+{
+    ServiceClient* client = loginViewer();
+    Recorder events({ServiceConnectionRetryNotification, ServiceConnectionResumeNotification,
+                     ServiceConnectionLostNotification});
+    ASSERT_TRUE(m_server.cutSocket(kViewer));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return events.count(ServiceConnectionResumeNotification) == 1; }));
+    EXPECT_EQ(events.count(ServiceConnectionRetryNotification), 1);
+    EXPECT_EQ(events.count(ServiceConnectionLostNotification), 0);
+    EXPECT_TRUE(client->isLogin());
+    EXPECT_EQ(loginRequests(m_server), 1);
+
+    const auto beats = m_server.requests(QStringLiteral("keepconnection")).size();
+    kit::Clock::shared().advance(10000);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return m_server.requests(QStringLiteral("keepconnection")).size() > beats && client->pendingHeartbeatTimeouts() == 0;
+    }));
+}
+
+TEST_F(ServiceFixture, ReconnectionLongerThanThreeHeartbeatsEndsTheLink)
+{
+    ServiceClient* client = loginViewer();
+    Recorder events({ServiceConnectionRetryNotification, ServiceConnectionLostNotification});
+    m_server.setAcceptingConnections(false);
+    ASSERT_TRUE(m_server.cutSocket(kViewer));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return events.count(ServiceConnectionRetryNotification) == 1; }));
+    // Heartbeats at 10, 20, 30 s go nowhere; their checks fire at 20, 30 and 40 s.
+    kit::Clock::shared().advance(30000);
+    EXPECT_EQ(client->heartbeatTimeoutCount(), 2);
+    EXPECT_TRUE(client->isLogin()); // still waiting for the server
+    EXPECT_EQ(events.count(ServiceConnectionLostNotification), 0);
+    kit::Clock::shared().advance(10000);
+    EXPECT_FALSE(client->isLogin());
+    ASSERT_EQ(events.count(ServiceConnectionLostNotification), 1);
+    EXPECT_EQ(events.named(ServiceConnectionLostNotification)[0].userInfo.value("reason").toString(), "unknown");
+    EXPECT_FALSE(client->client()->isReconnecting());
+}
+
+TEST_F(ServiceFixture, PurgedLinkHasNoHandlersUntilTheFacadeIsMadeAgain)
+{
+    ServiceClientManager::sharedInstance();
+    EXPECT_EQ(ServiceClient::sharedInstance()->responseHandlers().size(), 2);
+    ServiceClientManager::purgeInstance();
+    EXPECT_TRUE(ServiceClient::sharedInstance()->responseHandlers().isEmpty());
+    ServiceClientManager::sharedInstance();
+    EXPECT_EQ(ServiceClient::sharedInstance()->responseHandlers().size(), 2);
+}

@@ -1,0 +1,165 @@
+#include "ServiceFixture.h"
+
+#include "App/DataCenter.h"
+#include "App/MessageAlertView.h"
+#include "Service/ChatManager.h"
+#include "Service/ServiceClientManager.h"
+#include "Service/ServiceResponseHandler.h"
+#include "common/TestSupport.h"
+#include "devserver/game/MemoryGameWorld.h"
+#include "kit/Clock.h"
+#include "kit/Label.h"
+#include "kit/ModelMapping.h"
+#include "kit/Reachability.h"
+#include "sfs/Client.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace servicetest {
+
+Recorder::Recorder(const QStringList& names) : m_context(std::make_unique<QObject>())
+{
+    const QStringList list = names.isEmpty() ? QStringList {QString()} : names;
+    for (const QString& name : list)
+        kit::NotificationCenter::defaultCenter().addObserver(m_context.get(), name,
+                                                             [this](const kit::Notification& n) { all.append(n); });
+}
+
+QList<kit::Notification> Recorder::named(const QString& name) const
+{
+    QList<kit::Notification> out;
+    for (const kit::Notification& n : all)
+        if (n.name == name)
+            out.append(n);
+    return out;
+}
+
+void ServiceFixture::SetUpTestSuite()
+{
+    kit::Clock::shared().setManual(true);
+    // Reachability changes reach the links through DataCenter from now on.
+    DataCenter::sharedInstance()->setup();
+}
+
+void ServiceFixture::SetUp()
+{
+    ASSERT_TRUE(m_server.start());
+    devserver::MemoryGameWorld* world = m_server.memoryWorld();
+    world->addUser(kAnchor, kToken, QStringLiteral("主播"), QStringLiteral("http://res/a.png"), 0, true);
+    world->addUser(kViewer, kToken, QStringLiteral("小明"), QStringLiteral("http://res/v.png"), 500);
+    world->setGiftPrice(kGiftId, 100);
+
+    auto* session = new LoginModel();
+    session->ID = kViewer;
+    session->token = kToken;
+    session->sfs_url = QStringLiteral("127.0.0.1");
+    session->sfs_port = QString::number(m_server.port());
+    session->setUserInfo(new UserInfo());
+    session->userInfo()->setBasic_info(new BasicInfo());
+    DataCenter::sharedInstance()->setLoginModel(session);
+    setSession();
+
+    const QJsonObject config = QJsonDocument::fromJson(R"({"gift_list": [
+        {"gift_id": 7, "gift_name": "玫瑰", "gift_icon": "gift/rose.png", "real_points": 100}]})").object();
+    DataCenter::sharedInstance()->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+
+    m_window = std::make_unique<kit::Window>();
+    m_window->makeKey();
+}
+
+void ServiceFixture::TearDown()
+{
+    ServiceClientManager::purgeInstance();
+    ChatManager::manager()->reset();
+    kit::Reachability::shared().clearForcedStatus();
+    settleAnimations();
+    m_window.reset();
+    m_server.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ServiceFixture::setSession(const QString& memberType, bool isOperator, const QString& level)
+{
+    UserInfo* user = DataCenter::sharedInstance()->loginModel()->userInfo();
+    user->setMember_id(kViewer);
+    user->setMember_type(memberType);
+    user->setMember_level(level);
+    user->setMember_gold(QStringLiteral("500"));
+    user->setIs_operator(isOperator);
+    user->basic_info()->setNickname(QStringLiteral("小明"));
+    user->basic_info()->setGender(QStringLiteral("1"));
+    user->basic_info()->setAvstar_small(QStringLiteral("http://res/v_s.png"));
+}
+
+ServiceClient* ServiceFixture::loginViewer()
+{
+    ServiceClientManager::sharedInstance()->login([](const QString&) {});
+    ServiceClient* client = ServiceClient::sharedInstance();
+    EXPECT_TRUE(testsupport::waitUntil([client] { return client->isLogin(); }));
+    // The first heartbeat's reply has come.
+    EXPECT_TRUE(testsupport::waitUntil([client] { return client->pendingHeartbeatTimeouts() == 0; }));
+    return client;
+}
+
+std::unique_ptr<ServiceClient> ServiceFixture::loginAnchor()
+{
+    auto anchor = std::make_unique<ServiceClient>();
+    anchor->login(kAnchor, QStringLiteral("127.0.0.1"), m_server.port(), [](const QString&, const QString&) {});
+    ServiceClient* raw = anchor.get();
+    EXPECT_TRUE(testsupport::waitUntil([raw] { return raw->isLogin() && raw->pendingHeartbeatTimeouts() == 0; }));
+    return anchor;
+}
+
+void ServiceFixture::openRoom(ServiceClient* anchor, ServiceClient* viewer)
+{
+    sfs::Object live;
+    live.putInt("game_id", kGameId);
+    anchor->sendExtensionRequest(QStringLiteral("startlive"), live, false);
+    ASSERT_TRUE(testsupport::waitUntil([anchor] { return anchor->client()->lastJoinedRoomId() >= 0; }));
+    sfs::Object play;
+    play.putLong("user_id", kAnchor.toLongLong());
+    viewer->sendExtensionRequest(QStringLiteral("playgame"), play, false);
+    ASSERT_TRUE(testsupport::waitUntil([viewer] { return viewer->client()->lastJoinedRoomId() >= 0; }));
+}
+
+void ServiceFixture::pushAndSettle(const QString& command, const sfs::Object& params)
+{
+    ASSERT_TRUE(m_server.sendExtension(kViewer, command, params));
+    // Replies keep their order: once the heartbeat's answer is back, the pushed reply has been handled.
+    ServiceClient* client = ServiceClient::sharedInstance();
+    const qint64 before = client->serverTime();
+    sfs::Object beat;
+    beat.putLong("timestamp", before + 1);
+    ASSERT_TRUE(m_server.sendExtension(kViewer, QStringLiteral("keepconnection"), beat));
+    ASSERT_TRUE(testsupport::waitUntil([client, before] { return client->serverTime() == before + 1; }));
+}
+
+QList<MessageAlertView*> ServiceFixture::alerts() const
+{
+    QList<MessageAlertView*> out;
+    for (kit::View* v : m_window->subviews()) {
+        auto* alert = qobject_cast<MessageAlertView*>(v);
+        if (alert && alert->isUserInteractionEnabled())
+            out.append(alert);
+    }
+    return out;
+}
+
+QString ServiceFixture::alertTitle(MessageAlertView* alert)
+{
+    // The title is the box's first label.
+    for (kit::View* v : alert->box()->subviews())
+        if (auto* label = qobject_cast<kit::Label*>(v))
+            return label->text();
+    return QString();
+}
+
+void ServiceFixture::settleAnimations()
+{
+    kit::Clock::shared().advance(1000);
+}
+
+} // namespace servicetest

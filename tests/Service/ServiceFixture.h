@@ -1,0 +1,68 @@
+#pragma once
+#include "Service/ServiceClient.h"
+#include "devserver/game/GameServer.h"
+#include "kit/NotificationCenter.h"
+#include "kit/Window.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+class MessageAlertView;
+
+namespace servicetest {
+
+// Notifications of some names (all names when none are given), in the order they came.
+class Recorder {
+public:
+    explicit Recorder(const QStringList& names = {});
+    QList<kit::Notification> all;
+    QList<kit::Notification> named(const QString& name) const;
+    int count(const QString& name) const { return int(named(name).size()); }
+    void clear() { all.clear(); }
+
+private:
+    std::unique_ptr<QObject> m_context;
+};
+
+// A devserver game side on a free port with two accounts (an anchor and a viewer, same session token), the
+// viewer's session in DataCenter, a gift in the configuration, a key window for alerts, and kit::Clock in
+// manual mode. The shared link and the facade are purged after each test.
+class ServiceFixture : public ::testing::Test {
+protected:
+    static inline const QString kAnchor = QStringLiteral("10001");
+    static inline const QString kViewer = QStringLiteral("20001");
+    static inline const QString kToken = QStringLiteral("tok-service");
+    static inline const QString kRoom = QStringLiteral("live_10001");
+    static constexpr int kGameId = 1002;
+    static constexpr int kGiftId = 7;
+
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Replaces the session user's fields (member_type "1" makes the user an anchor).
+    void setSession(const QString& memberType = QStringLiteral("0"), bool isOperator = false,
+                    const QString& level = QStringLiteral("3"));
+    // The shared link logged in as the viewer through the facade.
+    ServiceClient* loginViewer();
+    // A separate link logged in as the anchor.
+    std::unique_ptr<ServiceClient> loginAnchor();
+    // The anchor starts its live and the viewer joins its room.
+    void openRoom(ServiceClient* anchor, ServiceClient* viewer);
+    // Pushes an extension reply to the viewer and waits until a later marker reply has come back.
+    void pushAndSettle(const QString& command, const sfs::Object& params);
+
+    // The lost-link alerts on screen now (not closing).
+    QList<MessageAlertView*> alerts() const;
+    static QString alertTitle(MessageAlertView* alert);
+    // Runs the clock long enough for alerts to finish closing.
+    static void settleAnimations();
+
+    devserver::GameServer m_server;
+    std::unique_ptr<kit::Window> m_window;
+};
+
+} // namespace servicetest

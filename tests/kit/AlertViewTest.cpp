@@ -1,0 +1,156 @@
+#include "kit/ActionSheet.h"
+#include "kit/AlertView.h"
+#include "kit/Button.h"
+#include "kit/Clock.h"
+#include "kit/Keyboard.h"
+#include "kit/Label.h"
+#include "kit/TextField.h"
+#include "kit/Window.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kit::ActionSheet;
+using kit::AlertView;
+using kit::Clock;
+
+class AlertViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::shared().setManual(true);
+        window.makeKey();
+        window.setRootView(new kit::View());
+    }
+    void TearDown() override
+    {
+        while (AlertView* a = AlertView::visibleAlert())
+            a->dismissWithClickedButtonIndex(-1, false);
+        Clock::shared().runUntilIdle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void tap(kit::View* v)
+    {
+        window.layoutIfNeeded();
+        window.tap(v->convertPoint(v->bounds().center(), nullptr));
+    }
+    kit::Window window;
+};
+
+TEST_F(AlertViewTest, AlertsShowOneAtATimeInTheOrderShown)
+{
+    QStringList heard;
+    auto* first = new AlertView(QStringLiteral("温馨提示"), QStringLiteral("一"), QStringLiteral("取消"), {QStringLiteral("确定")});
+    auto* second = new AlertView(QStringLiteral("提示"), QStringLiteral("二"), QString(), {QStringLiteral("好")});
+    auto* third = new AlertView(QString(), QStringLiteral("三"), QStringLiteral("OK"));
+    for (AlertView* a : {first, second, third})
+        a->onButtonClicked = [&](AlertView* alert, int index) { heard << alert->message() + QString::number(index); };
+    first->show();
+    second->show();
+    third->show();
+    EXPECT_EQ(AlertView::visibleAlert(), first);
+    EXPECT_EQ(AlertView::queuedCount(), 2);
+    EXPECT_EQ(first->superview(), &window);
+    EXPECT_EQ(second->superview(), nullptr);
+    EXPECT_EQ(first->titleLabel()->text(), "温馨提示");
+
+    // Two buttons sit side by side, the cancel one on the left; a tap runs the closure with its index.
+    EXPECT_EQ(first->cancelButtonIndex(), 0);
+    EXPECT_LT(first->buttonAt(0)->frame().x(), first->buttonAt(1)->frame().x());
+    EXPECT_EQ(first->buttonAt(0)->frame().y(), first->buttonAt(1)->frame().y());
+    Clock::shared().runUntilIdle();
+    tap(first->buttonAt(1));
+    EXPECT_EQ(heard, QStringList {"一1"});
+    EXPECT_EQ(AlertView::visibleAlert(), second);
+    EXPECT_EQ(second->cancelButtonIndex(), -1);
+
+    // A closure that shows another alert queues it behind those already waiting.
+    auto* fourth = new AlertView(QString(), QStringLiteral("四"), QStringLiteral("OK"));
+    fourth->onButtonClicked = [&](AlertView*, int index) { heard << "四" + QString::number(index); };
+    second->onButtonClicked = [&](AlertView*, int index) {
+        heard << "二" + QString::number(index);
+        fourth->show();
+    };
+    second->tapButton(0);
+    EXPECT_EQ(AlertView::visibleAlert(), third);
+    third->tapButton(0);
+    EXPECT_EQ(AlertView::visibleAlert(), fourth);
+    fourth->tapButton(0);
+    EXPECT_EQ(AlertView::visibleAlert(), nullptr);
+    EXPECT_EQ(heard, (QStringList {"一1", "二0", "三0", "四0"}));
+
+    // Dismissed alerts fade out and leave the window.
+    Clock::shared().runUntilIdle();
+    for (kit::View* v : window.subviews())
+        EXPECT_EQ(qobject_cast<AlertView*>(v), nullptr);
+}
+
+TEST_F(AlertViewTest, InputStylesGiveTheirTextFields)
+{
+    struct Case {
+        AlertView::Style style;
+        int fields;
+        bool firstSecure;
+    };
+    const Case cases[] = {
+        {AlertView::Style::Default, 0, false},
+        {AlertView::Style::SecureTextInput, 1, true},
+        {AlertView::Style::PlainTextInput, 1, false},
+        {AlertView::Style::LoginAndPasswordInput, 2, false},
+    };
+    for (const Case& c : cases) {
+        auto* alert = new AlertView(QStringLiteral("登录"), QString(), QStringLiteral("取消"), {QStringLiteral("确定")});
+        alert->setAlertViewStyle(c.style);
+        int count = 0;
+        while (alert->textFieldAtIndex(count))
+            ++count;
+        EXPECT_EQ(count, c.fields);
+        if (c.fields > 0)
+            EXPECT_EQ(alert->textFieldAtIndex(0)->isSecureTextEntry(), c.firstSecure);
+        if (c.fields == 2)
+            EXPECT_TRUE(alert->textFieldAtIndex(1)->isSecureTextEntry());
+        QString typed;
+        alert->onButtonClicked = [&](AlertView* a, int) {
+            if (a->textFieldAtIndex(0))
+                typed = a->textFieldAtIndex(0)->text();
+        };
+        alert->show();
+        // The first field takes the keyboard; what was typed is there for the closure.
+        EXPECT_EQ(kit::Keyboard::shared().firstResponder(), alert->textFieldAtIndex(0));
+        if (c.fields > 0)
+            alert->textFieldAtIndex(0)->insertText(QStringLiteral("13800"));
+        alert->tapButton(1);
+        EXPECT_EQ(typed, c.fields > 0 ? "13800" : "");
+        EXPECT_EQ(kit::Keyboard::shared().firstResponder(), nullptr);
+    }
+}
+
+TEST_F(AlertViewTest, ActionSheetOrdersDestructiveOthersThenCancel)
+{
+    auto* sheet = new ActionSheet(QString(), QStringLiteral("取消"), QString(),
+                                  {QStringLiteral("照片库"), QStringLiteral("拍照")});
+    EXPECT_EQ(sheet->buttonTitle(0), "照片库");
+    EXPECT_EQ(sheet->cancelButtonIndex(), 2);
+    EXPECT_EQ(sheet->destructiveButtonIndex(), -1);
+    int chosen = -1;
+    sheet->onButtonClicked = [&](ActionSheet*, int index) { chosen = index; };
+    sheet->showInView(window.rootView());
+    EXPECT_EQ(ActionSheet::visibleSheet(), sheet);
+    Clock::shared().runUntilIdle();
+    // The cancel button is at the bottom, below the others.
+    EXPECT_GT(sheet->buttonAt(2)->convertRect(sheet->buttonAt(2)->bounds(), nullptr).top(),
+              sheet->buttonAt(1)->convertRect(sheet->buttonAt(1)->bounds(), nullptr).bottom());
+    EXPECT_GT(sheet->buttonAt(2)->convertRect(sheet->buttonAt(2)->bounds(), nullptr).bottom(), 600);
+    tap(sheet->buttonAt(2));
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(ActionSheet::visibleSheet(), nullptr);
+
+    ActionSheet destructive(QStringLiteral("确定退出？"), QStringLiteral("取消"), QStringLiteral("退出"), {QStringLiteral("其他")});
+    EXPECT_EQ(destructive.destructiveButtonIndex(), 0);
+    EXPECT_EQ(destructive.buttonTitle(1), "其他");
+    EXPECT_EQ(destructive.cancelButtonIndex(), 2);
+}
+
+} // namespace

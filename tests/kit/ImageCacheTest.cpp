@@ -1,0 +1,147 @@
+#include "common/TestSupport.h"
+#include "kit/ImageCache.h"
+#include "kit/ImageView.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kit::ImageCache;
+using kit::ImageView;
+
+// A minimal HTTP server on loopback: GET /pic.png gives a 4 x 4 green PNG, anything else 404.
+class PictureServer : public QObject {
+public:
+    PictureServer()
+    {
+        QImage img(4, 4, QImage::Format_ARGB32);
+        img.fill(Qt::green);
+        QBuffer buf(&m_png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    m_pending[s] += s->readAll();
+                    if (!m_pending[s].contains("\r\n\r\n"))
+                        return;
+                    const QByteArray path = m_pending[s].split(' ').value(1);
+                    ++requests;
+                    if (path == "/pic.png")
+                        s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
+                                 + QByteArray::number(m_png.size()) + "\r\nConnection: close\r\n\r\n" + m_png);
+                    else
+                        s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+    void stop() { m_server.close(); }
+    int requests = 0;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_png;
+    QHash<QTcpSocket*, QByteArray> m_pending;
+};
+
+QImage placeholder()
+{
+    QImage img(2, 2, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::gray);
+    return img;
+}
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImageCache::shared().clearMemory();
+        ImageCache::shared().clearDisk();
+    }
+    PictureServer server;
+};
+
+TEST_F(ImageCacheTest, PlaceholderFirstThenTheDownloadedPictureShared)
+{
+    const QImage ph = placeholder();
+    ImageView a(QRectF(0, 0, 10, 10)), b(QRectF(0, 0, 10, 10));
+    int calls = 0;
+    QImage delivered;
+    a.setImageWithURL(server.url("/pic.png"), ph, [&](const QImage& img) {
+        ++calls;
+        delivered = img;
+    });
+    b.setImageWithURL(server.url("/pic.png"), ph);
+    EXPECT_EQ(a.image().cacheKey(), ph.cacheKey()); // never waits
+    ASSERT_TRUE(testsupport::waitUntil([&] { return calls == 1 && b.image().size() == QSize(4, 4); }));
+    EXPECT_EQ(a.image().pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(delivered.size(), QSize(4, 4));
+    EXPECT_EQ(server.requests, 1); // one download for both views
+
+    // From memory at once, then from disk once memory is cleared and the server is gone.
+    ImageView c(QRectF(0, 0, 10, 10));
+    c.setImageWithURL(server.url("/pic.png"), ph);
+    EXPECT_EQ(c.image().size(), QSize(4, 4));
+    const QUrl url = server.url("/pic.png");
+    server.stop();
+    ImageCache::shared().clearMemory();
+    ImageView d(QRectF(0, 0, 10, 10));
+    d.setImageWithURL(url, ph);
+    EXPECT_EQ(d.image().cacheKey(), ph.cacheKey());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return d.image().size() == QSize(4, 4); }));
+    EXPECT_FALSE(QDir(ImageCache::shared().diskCacheDir()).isEmpty());
+}
+
+TEST_F(ImageCacheTest, FailuresAndOtherSchemesLeaveThePlaceholder)
+{
+    const QImage ph = placeholder();
+    struct Case {
+        QUrl url;
+        const char* why;
+    };
+    const Case cases[] = {
+        {server.url("/missing.png"), "404"},
+        {QUrl(QStringLiteral("http://127.0.0.1:1/x.png")), "connection refused"},
+        {QUrl::fromLocalFile(QDir::temp().filePath("x.png")), "local files are not fetched"},
+        {QUrl(), "empty address"},
+    };
+    for (const Case& c : cases) {
+        ImageView v(QRectF(0, 0, 10, 10));
+        bool done = false;
+        QImage got = placeholder();
+        v.setImageWithURL(c.url, ph, [&](const QImage& img) {
+            done = true;
+            got = img;
+        });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return done; })) << c.why;
+        EXPECT_TRUE(got.isNull()) << c.why;
+        EXPECT_EQ(v.image().cacheKey(), ph.cacheKey()) << c.why;
+    }
+}
+
+TEST_F(ImageCacheTest, ALaterRequestSupersedesAnEarlierOne)
+{
+    ImageView v(QRectF(0, 0, 10, 10));
+    bool firstCalled = false;
+    v.setImageWithURL(server.url("/pic.png"), placeholder(), [&](const QImage&) { firstCalled = true; });
+    v.setImageNamed(QStringLiteral("no_such_picture_anywhere"));
+    ImageView probe(QRectF(0, 0, 10, 10));
+    probe.setImageWithURL(server.url("/pic.png"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !probe.image().isNull(); }));
+    EXPECT_FALSE(firstCalled);
+    EXPECT_TRUE(v.image().isNull());
+}
+
+} // namespace

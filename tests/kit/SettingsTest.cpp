@@ -1,0 +1,49 @@
+#include "kit/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace SettingsTestCases {
+
+TEST(SettingsTest, OverlayFileAndOverridesWinKeyByKey)
+{
+    QTemporaryDir dir;
+    const QString overlay = QDir(dir.path()).filePath("local.json");
+    QFile file(overlay);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"http": {"paramKey": "from-overlay", "extra": {"depth": 2}}, "sfs": 5})");
+    file.close();
+
+    kit::Settings& settings = kit::Settings::shared();
+    qputenv("APP_CONFIG", overlay.toUtf8());
+    settings.reload();
+    qunsetenv("APP_CONFIG");
+
+    EXPECT_TRUE(settings.contains("services")); // sections of the default file stay
+    EXPECT_EQ(settings.string("http.paramKey"), "from-overlay");
+    EXPECT_EQ(settings.value("http.extra.depth").toInt(), 2);
+    EXPECT_EQ(settings.value("sfs").toInt(), 5);
+    EXPECT_EQ(settings.value("http.nothing", "fallback").toString(), "fallback");
+    EXPECT_FALSE(settings.value("sfs.below").isValid());
+
+    settings.setOverride("http.paramKey", "from-test");
+    EXPECT_EQ(settings.string("http.paramKey"), "from-test");
+    EXPECT_EQ(settings.value("http").toMap().value("extra").toMap().value("depth").toInt(), 2);
+
+    settings.clearOverrides();
+    settings.reload();
+    EXPECT_NE(settings.string("http.paramKey"), "from-test");
+    EXPECT_FALSE(settings.value("http.extra").isValid());
+}
+
+TEST(SettingsTest, MergeReplacesLeavesAndMergesObjects)
+{
+    const QVariantMap base{{"a", QVariantMap{{"x", 1}, {"y", 2}}}, {"b", QVariantList{1, 2}}, {"c", "keep"}};
+    const QVariantMap overlay{{"a", QVariantMap{{"y", 3}}}, {"b", QVariantList{9}}};
+    const QVariantMap expected{{"a", QVariantMap{{"x", 1}, {"y", 3}}}, {"b", QVariantList{9}}, {"c", "keep"}};
+    EXPECT_EQ(kit::Settings::merged(base, overlay), expected);
+}
+
+} // namespace SettingsTestCases

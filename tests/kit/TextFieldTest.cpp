@@ -1,0 +1,176 @@
+#include "kit/Clock.h"
+#include "kit/Keyboard.h"
+#include "kit/NotificationCenter.h"
+#include "kit/TextField.h"
+#include "kit/TextView.h"
+#include "kit/Window.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kit::Clock;
+using kit::Keyboard;
+using kit::TextField;
+
+class TextFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::shared().setManual(true);
+        window.makeKey();
+        root = new kit::View();
+        window.setRootView(root);
+        for (const QString& name : {Keyboard::kWillShowNotification, Keyboard::kDidShowNotification,
+                                    Keyboard::kWillHideNotification, Keyboard::kDidHideNotification}) {
+            kit::NotificationCenter::defaultCenter().addObserver(&context, name, [this](const kit::Notification& n) {
+                heard << n.name.chopped(int(QStringLiteral("Notification").size())).mid(8);
+                last = n.userInfo;
+            });
+        }
+    }
+    void TearDown() override
+    {
+        Keyboard::shared().endEditing(nullptr);
+        Clock::shared().runUntilIdle();
+    }
+
+    kit::Window window;
+    kit::View* root = nullptr;
+    QObject context;
+    QStringList heard;
+    QVariantMap last;
+};
+
+TEST_F(TextFieldTest, FirstResponderBringsUpTheKeyboardAndResigningHidesIt)
+{
+    auto* name = new TextField(QRectF(20, 100, 200, 30), root);
+    auto* password = new TextField(QRectF(20, 140, 200, 30), root);
+    QStringList editing;
+    name->didBeginEditing = [&](TextField*) { editing << "name begin"; };
+    name->didEndEditing = [&](TextField*) { editing << "name end"; };
+    password->didBeginEditing = [&](TextField*) { editing << "password begin"; };
+
+    EXPECT_TRUE(name->becomeFirstResponder());
+    EXPECT_TRUE(name->isFirstResponder());
+    EXPECT_EQ(heard, QStringList {"WillShow"});
+    EXPECT_EQ(last.value(Keyboard::kFrameBeginKey).toRectF(), QRectF(0, 667, 375, Keyboard::kHeight));
+    EXPECT_EQ(last.value(Keyboard::kFrameEndKey).toRectF(), QRectF(0, 667 - Keyboard::kHeight, 375, Keyboard::kHeight));
+    EXPECT_EQ(last.value(Keyboard::kAnimationDurationKey).toDouble(), Keyboard::kAnimationSeconds);
+    Clock::shared().advance(250);
+    EXPECT_EQ(heard, (QStringList {"WillShow", "DidShow"}));
+    EXPECT_TRUE(Keyboard::shared().isVisible());
+
+    // Moving to the next field keeps the keyboard up and announces it again, unchanged.
+    heard.clear();
+    password->becomeFirstResponder();
+    EXPECT_EQ(heard, QStringList {"WillShow"});
+    EXPECT_EQ(last.value(Keyboard::kFrameBeginKey), last.value(Keyboard::kFrameEndKey));
+    EXPECT_EQ(editing, (QStringList {"name begin", "name end", "password begin"}));
+    EXPECT_FALSE(name->isFirstResponder());
+
+    heard.clear();
+    Clock::shared().advance(250);
+    password->resignFirstResponder();
+    Clock::shared().advance(250);
+    EXPECT_EQ(heard, (QStringList {"DidShow", "WillHide", "DidHide"}));
+    EXPECT_EQ(last.value(Keyboard::kFrameEndKey).toRectF().top(), 667);
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+
+    // A tap on a field makes it first responder; endEditing on its superview resigns it.
+    window.tap(QPointF(50, 115));
+    EXPECT_TRUE(name->isFirstResponder());
+    EXPECT_TRUE(Keyboard::shared().endEditing(root));
+    EXPECT_EQ(Keyboard::shared().firstResponder(), nullptr);
+
+    // A field that refuses to begin stays out.
+    password->shouldBeginEditing = [](TextField*) { return false; };
+    EXPECT_FALSE(password->becomeFirstResponder());
+}
+
+TEST_F(TextFieldTest, TypingGoesThroughTheKeyboardTypeAndTheDelegate)
+{
+    struct Case {
+        const char* name;
+        kit::KeyboardType type;
+        int maxLength;
+        const char* typed;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"plain", kit::KeyboardType::Default, 0, "ab 12", "ab 12"},
+        {"number pad keeps digits", kit::KeyboardType::NumberPad, 0, "a1b2-3", "123"},
+        {"decimal pad", kit::KeyboardType::DecimalPad, 0, "1.5x", "1.5"},
+        {"phone pad", kit::KeyboardType::PhonePad, 0, "+86 138", "+86138"},
+        {"maximum length by the delegate", kit::KeyboardType::NumberPad, 4, "1380013", "1380"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* field = new TextField(QRectF(0, 0, 200, 30), root);
+        field->setKeyboardType(c.type);
+        int changes = 0;
+        field->editingChanged = [&](TextField*) { ++changes; };
+        if (c.maxLength > 0) {
+            field->shouldChangeCharacters = [&](TextField* f, int, int length, const QString& replacement) {
+                return f->text().size() - length + replacement.size() <= c.maxLength;
+            };
+        }
+        field->becomeFirstResponder();
+        QTest::keyClicks(field->lineEdit(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.result));
+        EXPECT_EQ(changes, QString::fromUtf8(c.result).size());
+        field->resignFirstResponder();
+    }
+
+    // The delegate hears the range replaced; return and backspace act as keys.
+    auto* field = new TextField(QRectF(0, 0, 200, 30), root);
+    field->setText(QStringLiteral("hello"));
+    QList<QVariantList> asked;
+    field->shouldChangeCharacters = [&](TextField*, int pos, int len, const QString& r) {
+        asked << QVariantList {pos, len, r};
+        return true;
+    };
+    int returns = 0;
+    field->shouldReturn = [&](TextField*) {
+        ++returns;
+        return true;
+    };
+    field->lineEdit()->setSelection(1, 3);
+    QTest::keyClick(field->lineEdit(), Qt::Key_X);
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(field->text(), "ho");
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], (QVariantList {1, 3, "x"}));
+    EXPECT_EQ(asked[1], (QVariantList {1, 1, ""}));
+    EXPECT_EQ(returns, 1);
+
+    field->setSecureTextEntry(true);
+    EXPECT_EQ(field->lineEdit()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(TextFieldTest, TextViewTakesLineBreaksThroughItsDelegate)
+{
+    auto* view = new kit::TextView(QRectF(0, 0, 300, 100), root);
+    QStringList replacements;
+    view->shouldChangeText = [&](kit::TextView*, int, int, const QString& r) {
+        replacements << r;
+        return r != QStringLiteral("\n"); // return sends instead of breaking the line
+    };
+    int changes = 0;
+    view->didChange = [&](kit::TextView*) { ++changes; };
+    EXPECT_TRUE(view->becomeFirstResponder());
+    EXPECT_EQ(heard, QStringList {"WillShow"});
+    QTest::keyClicks(view->textEdit(), QStringLiteral("hi"));
+    QTest::keyClick(view->textEdit(), Qt::Key_Return);
+    EXPECT_EQ(view->text(), "hi");
+    EXPECT_EQ(replacements, (QStringList {"h", "i", "\n"}));
+    EXPECT_EQ(changes, 2);
+    view->setEditable(false);
+    EXPECT_FALSE(view->isFirstResponder());
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#include "kit/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace UserDefaultsTestCases {
+
+TEST(UserDefaultsTest, ValuesSurviveARestartInAFileOnlyTheUserCanRead)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("prefs/userdefaults.json");
+    const QByteArray token("\x00\xff\x10token", 8);
+    {
+        kit::UserDefaults defaults(path);
+        defaults.setObject("1", "isFirestLogin");
+        defaults.setObject(true, "SOUND_DISABLE_SETTING");
+        defaults.setObject(qint64(9007199254740993), "big");
+        defaults.setObject(token, "DEVICETOKEN");
+        defaults.setObject(QVariantMap{{"a", 1}}, "map");
+        defaults.setObject("gone soon", "LiveNotice");
+        defaults.removeObject("LiveNotice");
+        defaults.setObject(QVariant(), "skipped");
+        defaults.setObject("no key", "");
+        EXPECT_TRUE(defaults.synchronize());
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    kit::UserDefaults reopened(path);
+    EXPECT_EQ(reopened.stringForKey("isFirestLogin"), "1");
+    EXPECT_TRUE(reopened.boolForKey("SOUND_DISABLE_SETTING"));
+    EXPECT_EQ(reopened.integerForKey("big"), 9007199254740993);
+    EXPECT_EQ(reopened.objectForKey("DEVICETOKEN").toByteArray(), token);
+    EXPECT_EQ(reopened.objectForKey("map").toMap().value("a").toInt(), 1);
+    EXPECT_FALSE(reopened.objectForKey("LiveNotice").isValid());
+    EXPECT_FALSE(reopened.objectForKey("skipped").isValid());
+    EXPECT_FALSE(reopened.objectForKey("").isValid());
+    EXPECT_FALSE(reopened.boolForKey("missing"));
+    EXPECT_EQ(reopened.stringForKey("DEVICETOKEN"), QString());
+}
+
+TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplacedOnWrite)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("userdefaults.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ not json");
+    file.close();
+
+    kit::UserDefaults defaults(path);
+    EXPECT_FALSE(defaults.objectForKey("x").isValid());
+    defaults.setObject(5, "x");
+    EXPECT_EQ(kit::UserDefaults(path).integerForKey("x"), 5);
+}
+
+} // namespace UserDefaultsTestCases

@@ -1,0 +1,129 @@
+#include "MediaTestSupport.h"
+#include "common/TestSupport.h"
+#include "media/Publisher.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+using media::Publisher;
+using testsupport::waitUntil;
+
+QJsonObject streamOfType(const QJsonObject& probe, const QString& type)
+{
+    for (const QJsonValue& s : probe.value(QLatin1String("streams")).toArray())
+        if (s.toObject().value(QLatin1String("codec_type")).toString() == type)
+            return s.toObject();
+    return {};
+}
+
+struct PresetCase {
+    int preset;
+    const char* frameRate;
+};
+
+class PublisherPresets : public ::testing::TestWithParam<PresetCase> {};
+
+// What reaches the server is what a third-party player expects of the preset.
+TEST_P(PublisherPresets, PublishesBaseline480x800AtThePresetRateWithAac)
+{
+    const PresetCase c = GetParam();
+    const QString name = QStringLiteral("preset%1").arg(c.preset);
+    Publisher publisher;
+    publisher.setSource(Publisher::Source::TestPicture);
+    publisher.setEncodingPreset(c.preset);
+    publisher.setBeauty({true, 0.5f, 0.3f, 0.2f});
+    publisher.setStreamDescription(mediatest::description(name));
+    QSignalSpy connected(&publisher, &Publisher::connected);
+    QSignalSpy disconnected(&publisher, &Publisher::disconnected);
+    // The probe waits on the stream first, so it starts with the first key frame.
+    QProcess probing;
+    mediatest::startProbe(probing, mediatest::server().rtmpUrl(name));
+    ASSERT_TRUE(waitUntil([&] { return mediatest::server().hasStream(name); }));
+    ASSERT_TRUE(publisher.start());
+    ASSERT_TRUE(waitUntil([&] { return connected.count() == 1; }));
+    EXPECT_EQ(publisher.state(), Publisher::State::Connected);
+
+    const QJsonObject probe = mediatest::finishProbe(probing);
+    const QJsonObject video = streamOfType(probe, QStringLiteral("video"));
+    const QJsonObject audio = streamOfType(probe, QStringLiteral("audio"));
+    EXPECT_EQ(video.value(QLatin1String("codec_name")).toString(), QStringLiteral("h264")) << qPrintable(QJsonDocument(probe).toJson());
+    EXPECT_TRUE(video.value(QLatin1String("profile")).toString().endsWith(QLatin1String("Baseline")));
+    EXPECT_EQ(video.value(QLatin1String("level")).toInt(), 31);
+    EXPECT_EQ(video.value(QLatin1String("width")).toInt(), 480);
+    EXPECT_EQ(video.value(QLatin1String("height")).toInt(), 800);
+    EXPECT_EQ(video.value(QLatin1String("r_frame_rate")).toString(), QLatin1String(c.frameRate));
+    EXPECT_EQ(audio.value(QLatin1String("codec_name")).toString(), QStringLiteral("aac"));
+    EXPECT_EQ(disconnected.count(), 0);
+
+    publisher.stop();
+    EXPECT_EQ(publisher.state(), Publisher::State::Idle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoding, PublisherPresets,
+                         ::testing::Values(PresetCase{0, "15/1"}, PresetCase{6, "30/1"}),
+                         [](const ::testing::TestParamInfo<PresetCase>& info) {
+                             return "preset" + std::to_string(info.param.preset);
+                         });
+
+// An unusable description publishes nothing and reports a failure, never a connection.
+TEST(Publisher, RefusedDescriptionFailsWithoutPublishing)
+{
+    for (const QString& description :
+         {QString(), QStringLiteral("not json"), QStringLiteral(R"({"hub":"live","title":"x"})")}) {
+        Publisher publisher;
+        QSignalSpy failed(&publisher, &Publisher::failed);
+        QSignalSpy states(&publisher, &Publisher::stateChanged);
+        publisher.setStreamDescription(description);
+        EXPECT_FALSE(publisher.start());
+        ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
+        EXPECT_FALSE(failed.at(0).at(0).toString().isEmpty());
+        EXPECT_EQ(states.count(), 0);
+        EXPECT_EQ(publisher.state(), Publisher::State::Idle);
+    }
+}
+
+// Also: the automatic source publishes on a machine without a camera (the test picture then).
+TEST(Publisher, ServerDroppingThePublisherIsADisconnectionWithAnError)
+{
+    const QString name = QStringLiteral("dropme");
+    Publisher publisher;
+    publisher.setStreamDescription(mediatest::description(name));
+    QSignalSpy connected(&publisher, &Publisher::connected);
+    QSignalSpy disconnected(&publisher, &Publisher::disconnected);
+    ASSERT_TRUE(publisher.start());
+    ASSERT_TRUE(waitUntil([&] { return connected.count() == 1; }));
+
+    int dropped = 0;
+    ASSERT_TRUE(mediatest::server().dropPublisher(name, QStringLiteral("live"), &dropped));
+    EXPECT_EQ(dropped, 1);
+    ASSERT_TRUE(waitUntil([&] { return disconnected.count() == 1; }, 3000));
+    EXPECT_FALSE(disconnected.at(0).at(0).toString().isEmpty());
+    EXPECT_EQ(publisher.state(), Publisher::State::Idle);
+
+    // start() again publishes again.
+    ASSERT_TRUE(publisher.start());
+    ASSERT_TRUE(waitUntil([&] { return connected.count() == 2; }));
+}
+
+TEST(Publisher, NoServerIsADisconnectionWithAnError)
+{
+    Publisher publisher;
+    publisher.setSource(Publisher::Source::TestPicture);
+    // A loopback port nobody listens on (the server's own HTTP port does not speak RTMP either).
+    publisher.setStreamDescription(
+        QStringLiteral(R"({"hub":"live","title":"x","publishKey":"k","publishSecurity":"static",)"
+                       R"("hosts":{"publish":{"rtmp":"127.0.0.1:1"}}})"));
+    QSignalSpy connected(&publisher, &Publisher::connected);
+    QSignalSpy disconnected(&publisher, &Publisher::disconnected);
+    ASSERT_TRUE(publisher.start());
+    ASSERT_TRUE(waitUntil([&] { return disconnected.count() == 1; }));
+    EXPECT_EQ(connected.count(), 0);
+    EXPECT_FALSE(disconnected.at(0).at(0).toString().isEmpty());
+    EXPECT_FALSE(disconnected.at(0).at(0).toString().contains(QLatin1String("key=")));
+}
+
+} // namespace

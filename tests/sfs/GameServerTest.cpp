@@ -1,0 +1,614 @@
+#include "HexBytes.h"
+#include "common/TestSupport.h"
+#include "devserver/game/GameServer.h"
+#include "devserver/game/MemoryGameWorld.h"
+#include "sfs/Client.h"
+#include "sfs/Codec.h"
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+#include <memory>
+
+using devserver::GameServer;
+using sfstest::frameOf;
+using sfstest::hx;
+using testsupport::waitUntil;
+
+namespace GameServerTestDetail {
+
+const QString kAnchor = QStringLiteral("10001");
+const QString kViewer = QStringLiteral("20002");
+const QString kOther = QStringLiteral("30003");
+
+// One client with everything it received.
+struct Peer {
+    sfs::Client client;
+    QList<std::pair<QString, sfs::Object>> replies;
+    QStringList lost;
+    QStringList errors;
+    int retries = 0;
+    int resumes = 0;
+    QList<std::pair<QString, QString>> messages; // sender name, text
+    QList<sfs::Room> joins;
+    QList<std::pair<sfs::User, sfs::Room>> entered;
+    QList<std::pair<sfs::User, sfs::Room>> left;
+    QList<std::pair<sfs::Room, QStringList>> roomVars;
+
+    Peer()
+    {
+        QObject::connect(&client, &sfs::Client::extensionResponse, &client,
+                         [this](const QString& cmd, const sfs::Object& p, int) { replies.append({cmd, p}); });
+        QObject::connect(&client, &sfs::Client::connectionLost, &client, [this](const QString& r) { lost.append(r); });
+        QObject::connect(&client, &sfs::Client::errorOccurred, &client, [this](const QString& e) { errors.append(e); });
+        QObject::connect(&client, &sfs::Client::connectionRetry, &client, [this] { ++retries; });
+        QObject::connect(&client, &sfs::Client::connectionResumed, &client, [this] { ++resumes; });
+        QObject::connect(&client, &sfs::Client::publicMessageReceived, &client,
+                         [this](const sfs::User& u, const QString& m, const sfs::Room&, const sfs::Object&) {
+                             messages.append({u.name(), m});
+                         });
+        QObject::connect(&client, &sfs::Client::roomJoined, &client, [this](const sfs::Room& r) { joins.append(r); });
+        QObject::connect(&client, &sfs::Client::userEnteredRoom, &client,
+                         [this](const sfs::User& u, const sfs::Room& r) { entered.append({u, r}); });
+        QObject::connect(&client, &sfs::Client::userLeftRoom, &client,
+                         [this](const sfs::User& u, const sfs::Room& r) { left.append({u, r}); });
+        QObject::connect(&client, &sfs::Client::roomVariablesUpdated, &client,
+                         [this](const sfs::Room& r, const QStringList& n) { roomVars.append({r, n}); });
+    }
+
+    int count(const QString& cmd) const
+    {
+        int n = 0;
+        for (const auto& r : replies)
+            n += r.first == cmd;
+        return n;
+    }
+    bool waitFor(const QString& cmd, int n = 1)
+    {
+        return waitUntil([&] { return count(cmd) >= n; });
+    }
+    sfs::Object last(const QString& cmd) const
+    {
+        for (auto it = replies.crbegin(); it != replies.crend(); ++it) {
+            if (it->first == cmd)
+                return it->second;
+        }
+        return sfs::Object();
+    }
+    QJsonObject json(const QString& cmd) const
+    {
+        return QJsonDocument::fromJson(last(cmd).toString("s").toUtf8()).object();
+    }
+    QStringList commands() const
+    {
+        QStringList out;
+        for (const auto& r : replies)
+            out.append(r.first);
+        return out;
+    }
+    bool send(const QString& cmd, const sfs::Object& params = sfs::Object(), bool inRoom = false)
+    {
+        return client.sendExtensionRequest(cmd, params, inRoom ? client.lastJoinedRoomId() : -1);
+    }
+};
+
+class GameServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<GameServer>();
+        world = server->memoryWorld();
+        world->addUser(kAnchor, QStringLiteral("tokA"), QStringLiteral("Anchor"), QStringLiteral("a.png"), 1000, true);
+        world->addUser(kViewer, QStringLiteral("tokV"), QStringLiteral("Viewer"), QStringLiteral("v.png"), 100);
+        world->addUser(kOther, QStringLiteral("tokO"), QStringLiteral("Other"), QStringLiteral("o.png"), 50);
+        world->setGiftPrice(5, 60);
+        ASSERT_TRUE(server->start());
+    }
+
+    bool connectPeer(Peer& p)
+    {
+        QSignalSpy connected(&p.client, &sfs::Client::connected);
+        p.client.setReconnectionSeconds(30);
+        if (!p.client.connectToServer(QStringLiteral("127.0.0.1"), server->port()))
+            return false;
+        return waitUntil([&] { return connected.count() == 1; }) && connected.at(0).at(0).toBool();
+    }
+
+    // Connects, logs into the zone and waits for "serverready".
+    std::unique_ptr<Peer> login(const QString& user, const QString& token)
+    {
+        auto p = std::make_unique<Peer>();
+        if (!connectPeer(*p))
+            return nullptr;
+        sfs::Object params;
+        params.putString("user_token", token);
+        params.putString("device_id", QStringLiteral("device-1"));
+        p->client.login(QStringLiteral("Games"), user, QString(), params);
+        if (!p->waitFor(QStringLiteral("serverready")))
+            return nullptr;
+        return p;
+    }
+
+    // The anchor live in game 1002 and a viewer in the room.
+    void openRoom()
+    {
+        anchor = login(kAnchor, QStringLiteral("tokA"));
+        viewer = login(kViewer, QStringLiteral("tokV"));
+        ASSERT_TRUE(anchor && viewer);
+        sfs::Object start;
+        start.putInt("game_id", 1002);
+        anchor->send(QStringLiteral("startlive"), start);
+        ASSERT_TRUE(anchor->waitFor(QStringLiteral("playgame")));
+        sfs::Object play;
+        play.putLong("user_id", kAnchor.toLongLong());
+        viewer->send(QStringLiteral("playgame"), play);
+        ASSERT_TRUE(viewer->waitFor(QStringLiteral("playgame")));
+        ASSERT_TRUE(waitUntil([&] { return anchor->entered.size() == 1; }));
+    }
+
+    // A request answered in order after everything sent before it.
+    void roundTrip(Peer& p)
+    {
+        int before = p.count(QStringLiteral("reportuser"));
+        p.send(QStringLiteral("reportuser"), sfs::Object(), true);
+        ASSERT_TRUE(p.waitFor(QStringLiteral("reportuser"), before + 1));
+    }
+
+    std::unique_ptr<GameServer> server;
+    devserver::MemoryGameWorld* world = nullptr;
+    std::unique_ptr<Peer> anchor;
+    std::unique_ptr<Peer> viewer;
+};
+
+} // namespace GameServerTestDetail
+
+using GameServerTestDetail::kAnchor;
+using GameServerTestDetail::kViewer;
+using GameServerTestDetail::kOther;
+using GameServerTestDetail::Peer;
+using GameServerTestDetail::GameServerTest;
+
+TEST_F(GameServerTest, ZoneLoginIsCheckedAndFollowedByServerReady)
+{
+    auto p = login(kViewer, QStringLiteral("tokV"));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->client.mySelf()->name(), kViewer);
+    EXPECT_EQ(p->client.zoneName(), QStringLiteral("Games"));
+    EXPECT_EQ(p->client.reconnectionSeconds(), server->options().reconnectionSeconds);
+    EXPECT_TRUE(server->isLoggedIn(kViewer));
+
+    // The log holds every request; the token never shows in its text.
+    const QList<devserver::LoggedRequest>& log = server->requests();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log.at(1).action, sfs::Message::kLogin);
+    EXPECT_EQ(log.at(1).params.object("p")->toString("user_token"), QStringLiteral("tokV"));
+    EXPECT_FALSE(log.at(1).toString().contains(QStringLiteral("tokV")));
+
+    struct Case {
+        const char* name;
+        QString zone;
+        QString user;
+        QString token;
+        const char* error;
+    };
+    const std::vector<Case> refused = {
+        {"wrong token", QStringLiteral("Games"), kOther, QStringLiteral("nope"), "Login refused for user 30003"},
+        {"unknown user", QStringLiteral("Games"), QStringLiteral("999"), QStringLiteral("x"), "Login refused for user 999"},
+        {"unknown zone", QStringLiteral("Lobby"), kOther, QStringLiteral("tokO"), "Zone Lobby does not exist"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        Peer q;
+        ASSERT_TRUE(connectPeer(q));
+        QSignalSpy failed(&q.client, &sfs::Client::loginFailed);
+        sfs::Object params;
+        params.putString("user_token", c.token);
+        q.client.login(c.zone, c.user, QString(), params);
+        ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
+        EXPECT_TRUE(failed.at(0).at(0).toString().startsWith(QLatin1String(c.error))) << failed.at(0).at(0).toString().toStdString();
+        EXPECT_FALSE(server->isLoggedIn(c.user));
+        EXPECT_EQ(q.count(QStringLiteral("serverready")), 0);
+    }
+}
+
+TEST_F(GameServerTest, HeartbeatRepliesCanBeDelayedOrDropped)
+{
+    auto p = login(kViewer, QStringLiteral("tokV"));
+    ASSERT_TRUE(p);
+    p->send(QStringLiteral("keepconnection"));
+    ASSERT_TRUE(p->waitFor(QStringLiteral("keepconnection")));
+    EXPECT_NEAR(double(p->last(QStringLiteral("keepconnection")).toLongLong("timestamp")),
+                double(QDateTime::currentSecsSinceEpoch()), 5);
+    // A zone-level request carries room -1.
+    EXPECT_EQ(server->requests(QStringLiteral("keepconnection")).last().params.toInt("r"), -1);
+
+    server->setHeartbeatDropped(true);
+    p->send(QStringLiteral("keepconnection"));
+    roundTrip(*p);
+    EXPECT_EQ(p->count(QStringLiteral("keepconnection")), 1);
+
+    server->setHeartbeatDropped(false);
+    server->setHeartbeatDelay(150);
+    p->send(QStringLiteral("keepconnection"));
+    roundTrip(*p); // answered first although sent later
+    EXPECT_EQ(p->count(QStringLiteral("keepconnection")), 1);
+    ASSERT_TRUE(p->waitFor(QStringLiteral("keepconnection"), 2));
+    EXPECT_EQ(p->commands().last(), QStringLiteral("keepconnection"));
+}
+
+TEST_F(GameServerTest, KickCarriesItsReasonAndAllowsNoReconnection)
+{
+    const std::vector<std::pair<GameServer::DisconnectReason, QString>> reasons = {
+        {GameServer::DisconnectReason::Idle, QStringLiteral("idle")},
+        {GameServer::DisconnectReason::Kick, QStringLiteral("kick")},
+        {GameServer::DisconnectReason::Ban, QStringLiteral("ban")},
+    };
+    for (const auto& [reason, text] : reasons) {
+        SCOPED_TRACE(text.toStdString());
+        auto p = login(kViewer, QStringLiteral("tokV"));
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(server->kick(kViewer, reason));
+        ASSERT_TRUE(waitUntil([&] { return !p->lost.isEmpty(); }));
+        EXPECT_EQ(p->lost, QStringList{text});
+        EXPECT_EQ(p->retries, 0);
+        EXPECT_EQ(p->client.reconnectionSeconds(), 0);
+        EXPECT_FALSE(server->isLoggedIn(kViewer));
+    }
+}
+
+TEST_F(GameServerTest, LoggingInElsewhereKicksTheFirstLink)
+{
+    auto first = login(kViewer, QStringLiteral("tokV"));
+    auto second = login(kViewer, QStringLiteral("tokV"));
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(waitUntil([&] { return !first->lost.isEmpty(); }));
+    EXPECT_EQ(first->lost, QStringList{QStringLiteral("kick")});
+    EXPECT_TRUE(second->lost.isEmpty());
+    EXPECT_TRUE(server->isConnected(kViewer));
+}
+
+TEST_F(GameServerTest, LostLinkResumesWithinTheWindow)
+{
+    openRoom();
+    ASSERT_TRUE(server->cutSocket(kViewer));
+    ASSERT_TRUE(waitUntil([&] { return viewer->resumes == 1; }, 5000));
+    EXPECT_EQ(viewer->retries, 1);
+    EXPECT_TRUE(viewer->lost.isEmpty());
+    // The resume handshake named the first token; the session, its room and its user are the same.
+    EXPECT_TRUE(server->requests().last().params.contains("rt"));
+    EXPECT_EQ(server->usersInRoom(QStringLiteral("live_10001")), (QStringList{kAnchor, kViewer}));
+    EXPECT_TRUE(viewer->client.sendPublicMessage(QStringLiteral("back"), viewer->client.lastJoinedRoomId()));
+    ASSERT_TRUE(waitUntil([&] { return anchor->messages.size() == 1; }));
+    EXPECT_EQ(anchor->messages.at(0), (std::pair{kViewer, QStringLiteral("back")}));
+}
+
+TEST_F(GameServerTest, ResumeFailsWhenTheServerForgotTheSessionOrTheWindowRunsOut)
+{
+    auto p = login(kViewer, QStringLiteral("tokV"));
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(server->cutSocket(kViewer, false)); // the resume meets the reconnection-failure message
+    ASSERT_TRUE(waitUntil([&] { return !p->lost.isEmpty(); }, 5000));
+    EXPECT_EQ(p->lost, QStringList{QStringLiteral("unknown")});
+    EXPECT_EQ(p->retries, 1);
+
+    devserver::GameServerOptions options = server->options();
+    options.reconnectionSeconds = 2;
+    server->setOptions(options);
+    auto q = login(kViewer, QStringLiteral("tokV"));
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->client.reconnectionSeconds(), 2);
+    server->setAcceptingConnections(false);
+    ASSERT_TRUE(server->cutSocket(kViewer));
+    ASSERT_TRUE(waitUntil([&] { return !q->lost.isEmpty(); }, 5000));
+    EXPECT_EQ(q->lost, QStringList{QStringLiteral("unknown")});
+    EXPECT_EQ(q->retries, 1);
+    EXPECT_EQ(q->resumes, 0);
+}
+
+TEST_F(GameServerTest, ManualDisconnectionEndsTheSession)
+{
+    auto p = login(kViewer, QStringLiteral("tokV"));
+    ASSERT_TRUE(p);
+    p->client.disconnectFromServer();
+    ASSERT_TRUE(waitUntil([&] { return !p->lost.isEmpty(); }));
+    EXPECT_EQ(p->lost, QStringList{QStringLiteral("manual")});
+    EXPECT_EQ(server->requests().last().action, sfs::Message::kManualDisconnection);
+    ASSERT_TRUE(waitUntil([&] { return !server->isLoggedIn(kViewer); }));
+}
+
+TEST_F(GameServerTest, LiveRoomCarriesItsVariablesAndUsers)
+{
+    openRoom();
+    ASSERT_EQ(anchor->joins.size(), 1);
+    const sfs::Room& room = anchor->joins.at(0);
+    EXPECT_EQ(room.name(), QStringLiteral("live_10001"));
+    EXPECT_TRUE(room.variable(QStringLiteral("islive"))->toBool());
+    EXPECT_EQ(room.variable(QStringLiteral("gameid"))->toInt(), 1002);
+    EXPECT_EQ(anchor->json(QStringLiteral("playgame")).value(QStringLiteral("game_id")).toInt(), 1002);
+
+    ASSERT_EQ(viewer->joins.size(), 1);
+    EXPECT_EQ(viewer->joins.at(0).variable(QStringLiteral("viewercount"))->toInt(), 1);
+    EXPECT_EQ(viewer->json(QStringLiteral("playgame")).value(QStringLiteral("game_id")).toInt(), 1002);
+    EXPECT_EQ(viewer->client.userById(anchor->client.mySelf()->id())->variable(QStringLiteral("un"))->toString(),
+              QStringLiteral("Anchor"));
+
+    const sfs::User& entered = anchor->entered.at(0).first;
+    EXPECT_EQ(entered.name(), kViewer);
+    EXPECT_EQ(entered.variable(QStringLiteral("cp"))->toDouble(), 100.0);
+    EXPECT_EQ(entered.variable(QStringLiteral("un"))->toString(), QStringLiteral("Viewer"));
+    EXPECT_EQ(entered.variable(QStringLiteral("ui"))->toString(), QStringLiteral("v.png"));
+    ASSERT_TRUE(waitUntil([&] {
+        auto r = anchor->client.roomByName(QStringLiteral("live_10001"));
+        return r && r->variable(QStringLiteral("viewercount"))->toInt() == 1;
+    }));
+
+    // The viewer quits: the anchor sees the exit and the count go back.
+    viewer->send(QStringLiteral("quitgame"), sfs::Object(), true);
+    ASSERT_TRUE(waitUntil([&] { return anchor->left.size() == 1; }));
+    EXPECT_EQ(anchor->left.at(0).first.name(), kViewer);
+    ASSERT_TRUE(waitUntil([&] {
+        return anchor->client.roomByName(QStringLiteral("live_10001"))->variable(QStringLiteral("viewercount"))->toInt() == 0;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return viewer->client.lastJoinedRoomId() == -1; }));
+
+    // A viewer asking for an anchor who is not live gets an error.
+    sfs::Object play;
+    play.putLong("user_id", 424242);
+    viewer->send(QStringLiteral("playgame"), play);
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("error")));
+    EXPECT_EQ(viewer->last(QStringLiteral("error")).toString("s"), QStringLiteral("playgame"));
+}
+
+TEST_F(GameServerTest, PublicMessagesReachEveryoneInTheRoomFromTheRealSender)
+{
+    openRoom();
+    int roomId = viewer->client.lastJoinedRoomId();
+    ASSERT_TRUE(viewer->client.sendPublicMessage(QStringLiteral("hello"), roomId));
+    ASSERT_TRUE(waitUntil([&] { return anchor->messages.size() == 1 && viewer->messages.size() == 1; }));
+    EXPECT_EQ(anchor->messages.at(0), (std::pair{kViewer, QStringLiteral("hello")}));
+    EXPECT_EQ(viewer->messages.at(0), (std::pair{kViewer, QStringLiteral("hello")}));
+
+    // A message naming another sender, in the protocol or in its chat record, goes out as the real one.
+    sfs::Message forged;
+    forged.action = sfs::Message::kGenericMessage;
+    forged.params.putByte("t", 0);
+    forged.params.putInt("r", roomId);
+    forged.params.putInt("u", anchor->client.mySelf()->id());
+    forged.params.putString("m", QStringLiteral("{\"chat_id\":\"10001\",\"chat_msg\":\"x\"}"));
+    ASSERT_TRUE(viewer->client.send(forged));
+    ASSERT_TRUE(waitUntil([&] { return anchor->messages.size() == 2; }));
+    EXPECT_EQ(anchor->messages.at(1).first, kViewer);
+    QJsonObject record = QJsonDocument::fromJson(anchor->messages.at(1).second.toUtf8()).object();
+    EXPECT_EQ(record.value(QStringLiteral("chat_id")).toString(), kViewer);
+    EXPECT_EQ(record.value(QStringLiteral("chat_msg")).toString(), QStringLiteral("x"));
+
+    // Someone outside the room hears nothing and cannot post into it.
+    auto outsider = login(kOther, QStringLiteral("tokO"));
+    ASSERT_TRUE(outsider);
+    outsider->client.sendPublicMessage(QStringLiteral("intruder"), roomId);
+    roundTrip(*outsider);
+    ASSERT_TRUE(anchor->client.sendPublicMessage(QStringLiteral("after"), roomId));
+    ASSERT_TRUE(waitUntil([&] { return viewer->messages.size() == 3; }));
+    EXPECT_EQ(viewer->messages.at(2).second, QStringLiteral("after"));
+    EXPECT_TRUE(outsider->messages.isEmpty());
+}
+
+TEST_F(GameServerTest, GiftsDebitTheSenderAndAreRefusedWithoutBalance)
+{
+    openRoom();
+    sfs::Object gift;
+    gift.putInt("gift_id", 5);
+    gift.putInt("count", 1);
+    gift.putString("message", QStringLiteral("{\"chat_id\":\"20002\",\"chat_type\":\"3\",\"gift_id\":\"5\"}"));
+    viewer->send(QStringLiteral("sendgift"), gift, true);
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("updatechips")));
+    EXPECT_EQ(viewer->json(QStringLiteral("updatechips")).value(QStringLiteral("user_chips")).toInteger(), 40);
+    EXPECT_EQ(world->balance(kViewer), 40);
+    ASSERT_TRUE(anchor->waitFor(QStringLiteral("updategift")));
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("updategift")));
+    QJsonObject broadcast = anchor->json(QStringLiteral("updategift"));
+    QJsonObject record = QJsonDocument::fromJson(broadcast.value(QStringLiteral("message")).toString().toUtf8()).object();
+    EXPECT_EQ(record.value(QStringLiteral("chat_type")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(record.value(QStringLiteral("gift_id")).toString(), QStringLiteral("5"));
+    EXPECT_EQ(anchor->count(QStringLiteral("updatechips")), 0);
+
+    // 40 coins left, 60 needed: refused, nothing taken, nobody told of a gift.
+    viewer->send(QStringLiteral("sendgift"), gift, true);
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("error")));
+    sfs::Object error = viewer->last(QStringLiteral("error"));
+    EXPECT_EQ(error.toString("s"), QStringLiteral("sendgift"));
+    EXPECT_EQ(error.toInt("c"), GameServer::kErrorBalance);
+    EXPECT_FALSE(error.toString("m").isEmpty());
+    EXPECT_EQ(world->balance(kViewer), 40);
+    roundTrip(*anchor);
+    EXPECT_EQ(anchor->count(QStringLiteral("updategift")), 1);
+
+    // A count of 0 and an unknown gift are refused too.
+    for (auto [id, count] : {std::pair{5, 0}, {77, 1}}) {
+        sfs::Object bad;
+        bad.putInt("gift_id", id);
+        bad.putInt("count", count);
+        int errors = viewer->count(QStringLiteral("error"));
+        viewer->send(QStringLiteral("sendgift"), bad, true);
+        ASSERT_TRUE(viewer->waitFor(QStringLiteral("error"), errors + 1));
+    }
+    EXPECT_EQ(world->balance(kViewer), 40);
+}
+
+TEST_F(GameServerTest, AnchorBansAndReleasesAViewer)
+{
+    openRoom();
+    sfs::Object ban;
+    ban.putLong("user_id", kViewer.toLongLong());
+    ban.putBool("relieve", false);
+    anchor->send(QStringLiteral("banuser"), ban, true);
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("banuser")));
+    EXPECT_EQ(viewer->json(QStringLiteral("banuser")).value(QStringLiteral("user_id")).toString(), kViewer);
+    EXPECT_FALSE(viewer->json(QStringLiteral("banuser")).value(QStringLiteral("relieve")).toBool(true));
+    ASSERT_TRUE(anchor->waitFor(QStringLiteral("success")));
+    EXPECT_EQ(anchor->last(QStringLiteral("success")).toString("s"), QStringLiteral("banuser"));
+    EXPECT_TRUE(server->isBanned(QStringLiteral("live_10001"), kViewer));
+
+    // A banned viewer's lines are not relayed; joining again reports the ban.
+    int roomId = viewer->client.lastJoinedRoomId();
+    viewer->client.sendPublicMessage(QStringLiteral("muted"), roomId);
+    roundTrip(*viewer);
+    anchor->client.sendPublicMessage(QStringLiteral("anchor"), roomId);
+    ASSERT_TRUE(waitUntil([&] { return viewer->messages.size() == 1; }));
+    EXPECT_EQ(viewer->messages.at(0).second, QStringLiteral("anchor"));
+    sfs::Object play;
+    play.putLong("user_id", kAnchor.toLongLong());
+    viewer->send(QStringLiteral("playgame"), play);
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("playgame"), 2));
+    EXPECT_TRUE(viewer->json(QStringLiteral("playgame")).value(QStringLiteral("is_baned")).toBool());
+
+    // Only the room's anchor may ban.
+    sfs::Object counter;
+    counter.putLong("user_id", kAnchor.toLongLong());
+    counter.putBool("relieve", false);
+    viewer->send(QStringLiteral("banuser"), counter, true);
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("error")));
+    EXPECT_EQ(viewer->last(QStringLiteral("error")).toString("s"), QStringLiteral("banuser"));
+    EXPECT_FALSE(server->isBanned(QStringLiteral("live_10001"), kAnchor));
+
+    ban.putBool("relieve", true);
+    anchor->send(QStringLiteral("banuser"), ban, true);
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("banuser"), 2));
+    EXPECT_TRUE(viewer->json(QStringLiteral("banuser")).value(QStringLiteral("relieve")).toBool());
+    viewer->client.sendPublicMessage(QStringLiteral("free"), roomId);
+    ASSERT_TRUE(waitUntil([&] { return anchor->messages.size() == 2; }));
+    EXPECT_EQ(anchor->messages.at(1).second, QStringLiteral("free"));
+}
+
+TEST_F(GameServerTest, StartLiveRefusalAndEndOfLive)
+{
+    world->setLiveBan(kAnchor, QStringLiteral("banned for testing"));
+    auto a = login(kAnchor, QStringLiteral("tokA"));
+    ASSERT_TRUE(a);
+    sfs::Object start;
+    start.putInt("game_id", 1001);
+    a->send(QStringLiteral("startlive"), start);
+    ASSERT_TRUE(a->waitFor(QStringLiteral("error")));
+    EXPECT_EQ(a->last(QStringLiteral("error")).toString("s"), QStringLiteral("startlive"));
+    EXPECT_EQ(a->last(QStringLiteral("error")).toString("m"), QStringLiteral("banned for testing"));
+    EXPECT_TRUE(server->roomNames().isEmpty());
+    a->client.disconnectFromServer();
+    ASSERT_TRUE(waitUntil([&] { return !server->isLoggedIn(kAnchor); }));
+
+    world->setLiveBan(kAnchor, QString());
+    openRoom();
+    EXPECT_TRUE(world->isLive(kAnchor));
+    anchor->send(QStringLiteral("endlive"), sfs::Object(), true);
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("endlive")));
+    ASSERT_TRUE(anchor->waitFor(QStringLiteral("endlive")));
+    EXPECT_GE(viewer->json(QStringLiteral("endlive")).value(QStringLiteral("live_duration")).toInt(-1), 0);
+    ASSERT_TRUE(waitUntil([&] {
+        return !viewer->client.roomByName(QStringLiteral("live_10001"))->variable(QStringLiteral("islive"))->toBool();
+    }));
+    EXPECT_FALSE(world->isLive(kAnchor));
+}
+
+TEST_F(GameServerTest, SingleByteWritesAreReassembled)
+{
+    server->setSplitWrites(true);
+    openRoom();
+    viewer->client.sendPublicMessage(QStringLiteral("drip"), viewer->client.lastJoinedRoomId());
+    ASSERT_TRUE(waitUntil([&] { return anchor->messages.size() == 1; }));
+    EXPECT_TRUE(anchor->errors.isEmpty());
+    EXPECT_TRUE(viewer->errors.isEmpty());
+}
+
+TEST_F(GameServerTest, FramesAboveSixtyFourKilobytesBothWays)
+{
+    for (qsizetype threshold : {qsizetype(1) << 30, qsizetype(1024)}) {
+        SCOPED_TRACE(threshold);
+        devserver::GameServerOptions options = server->options();
+        options.compressionThreshold = threshold;
+        server->setOptions(options);
+        auto p = login(kViewer, QStringLiteral("tokV"));
+        ASSERT_TRUE(p);
+
+        QByteArray blob(100000, '\0');
+        for (qsizetype i = 0; i < blob.size(); ++i)
+            blob[i] = char((i * 7919) % 251);
+        sfs::Object push;
+        push.putByteArray("blob", blob);
+        ASSERT_TRUE(server->sendExtension(kViewer, QStringLiteral("big"), push));
+        ASSERT_TRUE(p->waitFor(QStringLiteral("big")));
+        EXPECT_EQ(*p->last(QStringLiteral("big")).value("blob")->get<QByteArray>(), blob);
+
+        ASSERT_TRUE(p->send(QStringLiteral("upload"), push));
+        ASSERT_TRUE(waitUntil([&] { return !server->requests(QStringLiteral("upload")).isEmpty(); }));
+        devserver::LoggedRequest rec = server->requests(QStringLiteral("upload")).last();
+        EXPECT_EQ(rec.compressed, threshold == 1024);
+        EXPECT_EQ(*rec.params.object("p")->value("blob")->get<QByteArray>(), blob);
+        server->clearRequests();
+        p->client.disconnectFromServer();
+        ASSERT_TRUE(waitUntil([&] { return !server->isLoggedIn(kViewer); }));
+    }
+}
+
+TEST_F(GameServerTest, MalformedFramesFromTheServer)
+{
+    auto p = login(kViewer, QStringLiteral("tokV"));
+    ASSERT_TRUE(p);
+    // A frame whose payload can't be decoded is dropped; the link goes on.
+    ASSERT_TRUE(server->sendRaw(kViewer, frameOf(hx("12 0001 0001'k' 14"))));
+    ASSERT_TRUE(server->sendExtension(kViewer, QStringLiteral("next"), sfs::Object()));
+    ASSERT_TRUE(p->waitFor(QStringLiteral("next")));
+    ASSERT_EQ(p->errors.size(), 1);
+    EXPECT_TRUE(p->errors.at(0).contains(QLatin1String("unsupported type 20")));
+    EXPECT_TRUE(p->lost.isEmpty());
+
+    // Stream errors and broken limits close the link.
+    std::string deep = "12 0003 0001'c' 02 00 0001'a' 03 0007 0001'p' 12 0001 0001'k' ";
+    for (int i = 0; i < 70; ++i)
+        deep += "11 0001 ";
+    deep += "00";
+    const std::vector<std::pair<const char*, QByteArray>> fatal = {
+        {"unexpected header byte", hx("7F 0000")},
+        {"above the negotiated size", hx("88 7FFFFFFF")},
+        {"nesting deeper than 64", frameOf(hx(deep.c_str()))},
+    };
+    for (const auto& [name, bytes] : fatal) {
+        SCOPED_TRACE(name);
+        auto q = login(kOther, QStringLiteral("tokO"));
+        ASSERT_TRUE(q);
+        ASSERT_TRUE(server->sendRaw(kOther, bytes));
+        ASSERT_TRUE(waitUntil([&] { return !q->lost.isEmpty(); }));
+        EXPECT_EQ(q->lost, QStringList{QStringLiteral("unknown")});
+        EXPECT_EQ(q->retries, 0);
+        ASSERT_FALSE(q->errors.isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return !server->isConnected(kOther); }));
+        server->cutSocket(kOther, false);
+    }
+}
+
+TEST_F(GameServerTest, MalformedFramesFromAClient)
+{
+    const std::vector<std::tuple<const char*, QByteArray, bool>> cases = {
+        {"undecodable payload", frameOf(hx("12 0001 0001'k' 14")), false},
+        {"unexpected header byte", hx("00 0000"), true},
+        {"above the maximum message size", hx("88 7FFFFFFF"), true},
+    };
+    for (const auto& [name, bytes, closes] : cases) {
+        SCOPED_TRACE(name);
+        QSignalSpy errors(server.get(), &GameServer::protocolError);
+        QTcpSocket raw;
+        raw.connectToHost(QHostAddress::LocalHost, server->port());
+        ASSERT_TRUE(waitUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; }));
+        raw.write(bytes);
+        ASSERT_TRUE(waitUntil([&] { return errors.count() == 1; }));
+        if (closes) {
+            EXPECT_TRUE(waitUntil([&] { return raw.state() == QAbstractSocket::UnconnectedState; }));
+        } else {
+            // Still answers a handshake.
+            sfs::Message hello;
+            hello.params.putString("api", QStringLiteral("1.6.2"));
+            raw.write(sfs::Codec::encodeFrame(hello));
+            ASSERT_TRUE(waitUntil([&] { return raw.bytesAvailable() > 0; }));
+            EXPECT_EQ(raw.state(), QAbstractSocket::ConnectedState);
+        }
+    }
+}

@@ -1,0 +1,72 @@
+#include "Registry.h"
+
+namespace assetgen {
+
+std::vector<Picture>& Registry::picturesRef()
+{
+    static std::vector<Picture> list;
+    return list;
+}
+
+std::vector<Sound>& Registry::soundsRef()
+{
+    static std::vector<Sound> list;
+    return list;
+}
+
+bool Registry::addPicture(Picture picture)
+{
+    picturesRef().push_back(std::move(picture));
+    return true;
+}
+
+bool Registry::addSound(Sound sound)
+{
+    soundsRef().push_back(std::move(sound));
+    return true;
+}
+
+bool Registry::addPictureSeries(const QString& nameFormat, int first, int last, QSizeF size,
+                                std::function<void(QPainter&, const QSizeF&, int)> draw)
+{
+    for (int n = first; n <= last; ++n)
+        addPicture({nameFormat.arg(n), size, [draw, n](QPainter& p, const QSizeF& s) { draw(p, s, n); }});
+    return true;
+}
+
+const std::vector<Picture>& Registry::pictures()
+{
+    return picturesRef();
+}
+
+const std::vector<Sound>& Registry::sounds()
+{
+    return soundsRef();
+}
+
+namespace RegistryDetail {
+QString baseName(const Picture& picture)
+{
+    return picture.name.endsWith(QLatin1String(".png")) ? picture.name.chopped(4) : picture.name;
+}
+} // namespace RegistryDetail
+
+QString Registry::fileNameOf(const Picture& picture)
+{
+    const QString base = RegistryDetail::baseName(picture);
+    if (base.endsWith(QLatin1String("@2x")) || base.endsWith(QLatin1String("@3x")))
+        return base + QLatin1String(".png");
+    return base + QLatin1String("@2x.png");
+}
+
+int Registry::scaleOf(const Picture& picture)
+{
+    return RegistryDetail::baseName(picture).endsWith(QLatin1String("@3x")) ? 3 : 2;
+}
+
+QString Registry::fileNameOf(const Sound& sound)
+{
+    return sound.name + QLatin1String(".wav");
+}
+
+} // namespace assetgen

@@ -1,0 +1,46 @@
+#pragma once
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace devserver {
+
+class World;
+class HttpServer;
+class GameServer;
+class WorldGameAdapter;
+
+// Every local stand-in in one object: the HTTP API and the game server over one shared world.
+// Used by the devserver program and by end-to-end tests.
+class DevServer : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        quint16 httpPort = 0;   // 0: a free port
+        quint16 gamePort = 0;
+        QString rtmpBase;       // "rtmp://127.0.0.1:<port>/live"; empty keeps the world's default
+    };
+
+    explicit DevServer(QObject* parent = nullptr);
+    ~DevServer() override;
+
+    bool start(const Options& options);
+    bool start() { return start(Options{}); }
+    void stop();
+
+    World* world() const { return m_world; }
+    HttpServer* http() const { return m_http; }
+    GameServer* game() const { return m_game; }
+
+    // The settings the application needs to talk to these servers (an APP_CONFIG override).
+    QJsonObject appConfig() const;
+
+private:
+    World* m_world = nullptr;
+    HttpServer* m_http = nullptr;
+    GameServer* m_game = nullptr;
+    std::unique_ptr<WorldGameAdapter> m_adapter;
+};
+
+} // namespace devserver

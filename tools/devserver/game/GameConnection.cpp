@@ -1,0 +1,125 @@
+#include "devserver/game/GameConnection.h"
+#include <QPointer>
+#include <QTcpSocket>
+
+namespace devserver {
+
+GameConnection::GameConnection(QTcpSocket* socket, int id, QObject* parent)
+    : QObject(parent), m_socket(socket), m_id(id)
+{
+    m_socket->setParent(this);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(m_socket, &QTcpSocket::readyRead, this, &GameConnection::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &GameConnection::onDisconnected);
+    m_drip.setInterval(0);
+    connect(&m_drip, &QTimer::timeout, this, &GameConnection::writeQueued);
+}
+
+GameConnection::~GameConnection()
+{
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
+
+bool GameConnection::isOpen() const
+{
+    return !m_closedEmitted && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool GameConnection::send(const sfs::Message& message, QString* error)
+{
+    QByteArray frame;
+    if (!sfs::Codec::appendFrame(frame, message, m_options, error))
+        return false;
+    sendRaw(frame);
+    return true;
+}
+
+void GameConnection::sendRaw(const QByteArray& bytes)
+{
+    if (!isOpen())
+        return;
+    if (!m_split && m_queue.isEmpty()) {
+        m_socket->write(bytes);
+        return;
+    }
+    m_queue.append(bytes);
+    if (!m_drip.isActive())
+        m_drip.start();
+}
+
+void GameConnection::writeQueued()
+{
+    if (m_queue.isEmpty() || !isOpen()) {
+        m_drip.stop();
+        m_queue.clear();
+        if (m_closing)
+            m_socket->disconnectFromHost();
+        return;
+    }
+    if (m_split) {
+        m_socket->write(m_queue.constData(), 1);
+        m_socket->flush();
+        m_queue.remove(0, 1);
+    } else {
+        m_socket->write(m_queue);
+        m_queue.clear();
+    }
+}
+
+void GameConnection::closeGracefully()
+{
+    m_closing = true;
+    if (m_queue.isEmpty())
+        m_socket->disconnectFromHost();
+}
+
+void GameConnection::abort()
+{
+    m_queue.clear();
+    m_drip.stop();
+    m_socket->abort();
+    onDisconnected();
+}
+
+void GameConnection::onDisconnected()
+{
+    if (m_closedEmitted)
+        return;
+    m_closedEmitted = true;
+    m_drip.stop();
+    Q_EMIT closed();
+}
+
+void GameConnection::onReadyRead()
+{
+    m_reader.append(m_socket->readAll());
+    QPointer<GameConnection> self(this);
+    while (self && !m_closedEmitted) {
+        sfs::FrameReader::Result r = m_reader.next();
+        if (r == sfs::FrameReader::Result::NeedMore)
+            return;
+        if (r == sfs::FrameReader::Result::Fatal) {
+            Q_EMIT protocolError(m_reader.errorString(), true);
+            if (self)
+                abort();
+            return;
+        }
+        if (r == sfs::FrameReader::Result::Dropped) {
+            Q_EMIT protocolError(m_reader.errorString(), false);
+            continue;
+        }
+        sfs::Message message;
+        QString error;
+        bool fatal = false;
+        if (!sfs::Codec::decodeMessage(m_reader.payload(), message, &error, &fatal)) {
+            Q_EMIT protocolError(error, fatal);
+            if (fatal && self)
+                abort();
+            continue;
+        }
+        Q_EMIT messageReceived(message, m_reader.wasCompressed(), m_reader.frameSize());
+    }
+}
+
+} // namespace devserver

@@ -1,0 +1,934 @@
+#include "devserver/game/GameServer.h"
+#include "devserver/game/GameConnection.h"
+#include "devserver/game/MemoryGameWorld.h"
+#include "sfs/ErrorCodes.h"
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcDevGame, "devserver.game", QtWarningMsg)
+
+namespace devserver {
+
+namespace GameServerDetail {
+
+const QString kKeepConnection = QStringLiteral("keepconnection");
+const QString kLivePrefix = QStringLiteral("live_");
+
+QString randomToken()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    QByteArray raw(reinterpret_cast<const char*>(words), sizeof(words));
+    return QString::fromLatin1(raw.toHex());
+}
+
+QString compactJson(const QJsonObject& o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+sfs::Message systemMessage(qint16 action)
+{
+    sfs::Message m;
+    m.controller = sfs::Message::kSystemController;
+    m.action = action;
+    return m;
+}
+
+} // namespace GameServerDetail
+
+QString LoggedRequest::toString() const
+{
+    static const QStringList secret = {QStringLiteral("user_token"), QStringLiteral("rt"), QStringLiteral("pw"),
+                                       QStringLiteral("tk")};
+    return QStringLiteral("#%1 %2 c=%3 a=%4%5%6 %7")
+        .arg(connectionId)
+        .arg(userName.isEmpty() ? QStringLiteral("-") : userName)
+        .arg(controller)
+        .arg(action)
+        .arg(command.isEmpty() ? QString() : QStringLiteral(" cmd=") + command)
+        .arg(compressed ? QStringLiteral(" (compressed)") : QString())
+        .arg(params.toDebugString(secret));
+}
+
+struct GameServer::Session {
+    int id = 0;
+    QString token;
+    QPointer<GameConnection> conn;
+    bool loggedIn = false;
+    bool manualBye = false;
+    bool ending = false;
+    sfs::User user;
+    QString avatar;
+    QString displayName;
+    QList<int> roomIds;
+    std::unique_ptr<QTimer> expiry;
+
+    QString name() const { return user.name(); }
+};
+
+struct GameServer::LiveRoom {
+    sfs::Room room;
+    QString anchor; // the anchor's user name; empty for a room without one
+    int gameId = 0;
+    bool live = false;
+    QSet<QString> banned;
+    QElapsedTimer since;
+};
+
+GameServer::GameServer(GameWorld* world, QObject* parent) : QObject(parent), m_world(world), m_server(new QTcpServer(this))
+{
+    if (!m_world) {
+        m_ownWorld = std::make_unique<MemoryGameWorld>();
+        m_world = m_ownWorld.get();
+    }
+    connect(m_server, &QTcpServer::newConnection, this, &GameServer::onNewConnection);
+}
+
+GameServer::~GameServer()
+{
+    stop();
+}
+
+bool GameServer::start(quint16 port, const QHostAddress& address)
+{
+    return m_server->listen(address, port);
+}
+
+void GameServer::stop()
+{
+    m_server->close();
+    const auto conns = m_connections.keys();
+    for (GameConnection* c : conns) {
+        c->disconnect(this);
+        delete c;
+    }
+    m_connections.clear();
+    m_sessions.clear();
+    m_rooms.clear();
+}
+
+quint16 GameServer::port() const
+{
+    return m_server->serverPort();
+}
+
+void GameServer::setCommandHandler(const QString& command, CommandHandler handler)
+{
+    m_handlers.insert(command, std::move(handler));
+}
+
+void GameServer::setPlayGameState(std::function<void(const QString&, QJsonObject&)> fill)
+{
+    m_playGameState = std::move(fill);
+}
+
+void GameServer::setSplitWrites(bool on)
+{
+    m_splitWrites = on;
+    for (GameConnection* c : m_connections.keys())
+        c->setSplitWrites(on);
+}
+
+QList<LoggedRequest> GameServer::requests(const QString& command) const
+{
+    QList<LoggedRequest> out;
+    for (const LoggedRequest& r : m_log) {
+        if (r.command == command)
+            out.append(r);
+    }
+    return out;
+}
+
+// ---- connections ------------------------------------------------------------------------------------
+
+void GameServer::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        if (!m_accepting) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto* conn = new GameConnection(socket, m_nextConnectionId++, this);
+        conn->setReadLimit(m_options.maxMessageSize);
+        conn->setSplitWrites(m_splitWrites);
+        m_connections.insert(conn, 0);
+        connect(conn, &GameConnection::messageReceived, this,
+                [this, conn](const sfs::Message& m, bool compressed, qsizetype size) { onMessage(conn, m, compressed, size); });
+        connect(conn, &GameConnection::protocolError, this, [this, conn](const QString& message, bool fatal) {
+            qCWarning(lcDevGame) << "connection" << conn->id() << (fatal ? "closed:" : "dropped a frame:") << message;
+            Q_EMIT protocolError(conn->id(), message);
+        });
+        connect(conn, &GameConnection::closed, this, [this, conn] { onClosed(conn); });
+    }
+}
+
+void GameServer::onClosed(GameConnection* conn)
+{
+    int sessionId = m_connections.take(conn);
+    conn->deleteLater();
+    Session* s = sessionById(sessionId);
+    if (!s || s->conn != conn)
+        return;
+    s->conn.clear();
+    if (s->loggedIn && !s->manualBye && m_options.reconnectionSeconds > 0) {
+        // Keep the session for a resume within the window.
+        s->expiry = std::make_unique<QTimer>();
+        s->expiry->setSingleShot(true);
+        connect(s->expiry.get(), &QTimer::timeout, this, [this, sessionId] { endSession(sessionId); });
+        s->expiry->start(m_options.reconnectionSeconds * 1000);
+        return;
+    }
+    endSession(sessionId);
+}
+
+void GameServer::endSession(int sessionId)
+{
+    Session* s = sessionById(sessionId);
+    if (!s)
+        return;
+    s->ending = true;
+    const QList<int> rooms = s->roomIds;
+    for (int id : rooms) {
+        if (LiveRoom* r = roomById(id))
+            leaveRoom(*s, *r);
+    }
+    if (s->conn) {
+        m_connections.remove(s->conn);
+        s->conn->disconnect(this);
+        s->conn->abort();
+        s->conn->deleteLater();
+    }
+    m_sessions.erase(sessionId);
+}
+
+void GameServer::onMessage(GameConnection* conn, const sfs::Message& m, bool compressed, qsizetype wireSize)
+{
+    Session* s = sessionById(m_connections.value(conn));
+    LoggedRequest rec;
+    rec.connectionId = conn->id();
+    rec.userName = s && s->loggedIn ? s->name() : QString();
+    rec.controller = m.controller;
+    rec.action = m.action;
+    if (m.controller == sfs::Message::kExtensionController)
+        rec.command = m.params.toString("c");
+    rec.params = m.params;
+    rec.compressed = compressed;
+    rec.wireSize = wireSize;
+    qCInfo(lcDevGame).noquote() << rec.toString();
+    if (m_log.size() >= kMaxLoggedRequests)
+        m_log.removeFirst();
+    m_log.append(rec);
+    Q_EMIT requestLogged(rec);
+
+    if (m.controller == sfs::Message::kSystemController && m.action == sfs::Message::kHandshake) {
+        handleHandshake(conn, m.params);
+        return;
+    }
+    if (!s)
+        return; // nothing before the handshake
+    if (m.controller == sfs::Message::kExtensionController) {
+        if (m.action == sfs::Message::kCallExtension)
+            handleExtension(*s, m.params);
+        return;
+    }
+    switch (m.action) {
+    case sfs::Message::kLogin: handleLogin(*s, m.params); break;
+    case sfs::Message::kLogout: handleLogout(*s); break;
+    case sfs::Message::kJoinRoom: handleJoin(*s, m.params); break;
+    case sfs::Message::kLeaveRoom:
+        if (LiveRoom* r = roomById(m.params.toInt("r", -1)); r && s->roomIds.contains(r->room.id()))
+            leaveRoom(*s, *r);
+        break;
+    case sfs::Message::kGenericMessage: handlePublicMessage(*s, m.params); break;
+    case sfs::Message::kManualDisconnection: s->manualBye = true; break;
+    default: break;
+    }
+}
+
+void GameServer::handleHandshake(GameConnection* conn, const sfs::Object& p)
+{
+    if (m_connections.value(conn) != 0)
+        return; // one handshake per connection
+    sfs::FrameOptions frames;
+    frames.compressionThreshold = m_options.compressionThreshold;
+    frames.maxMessageSize = m_options.maxMessageSize;
+    conn->setFrameOptions(frames);
+
+    Session* s = nullptr;
+    QString resumeToken = p.toString("rt");
+    if (!resumeToken.isEmpty()) {
+        for (auto& [id, candidate] : m_sessions) {
+            if (candidate->token == resumeToken && !candidate->conn) {
+                s = candidate.get();
+                break;
+            }
+        }
+        if (!s) {
+            conn->send(GameServerDetail::systemMessage(sfs::Message::kReconnectionFailure));
+            conn->closeGracefully();
+            return;
+        }
+        s->expiry.reset();
+        s->manualBye = false;
+    } else {
+        auto created = std::make_unique<Session>();
+        created->id = m_nextSessionId++;
+        created->token = GameServerDetail::randomToken();
+        s = created.get();
+        m_sessions.emplace(s->id, std::move(created));
+    }
+    s->conn = conn;
+    m_connections.insert(conn, s->id);
+
+    sfs::Message reply = GameServerDetail::systemMessage(sfs::Message::kHandshake);
+    reply.params.putString("tk", s->token);
+    reply.params.putInt("ct", qint32(m_options.compressionThreshold));
+    reply.params.putInt("ms", qint32(m_options.maxMessageSize));
+    conn->send(reply);
+}
+
+void GameServer::handleLogin(Session& s, const sfs::Object& p)
+{
+    sfs::Message reply = GameServerDetail::systemMessage(sfs::Message::kLogin);
+    auto refuse = [&](int code, const QStringList& params) {
+        reply.params.putShort("ec", qint16(code));
+        reply.params.putStringArray("ep", params);
+        sendTo(s, reply);
+    };
+    QString zone = p.toString("zn");
+    QString name = p.toString("un");
+    if (s.loggedIn)
+        return refuse(sfs::ErrorCodes::kAlreadyLoggedIn, {s.name()});
+    if (zone != m_options.zone)
+        return refuse(sfs::ErrorCodes::kZoneUnknown, {zone});
+    const sfs::Object* data = p.object("p");
+    GameWorld::SessionCheck check = m_world->checkSession(name, data ? data->toString("user_token") : QString());
+    if (!check.accepted || name.isEmpty())
+        return refuse(sfs::ErrorCodes::kLoginRefused, {name, check.reason});
+
+    // The same account on another connection: that one is logged out from elsewhere.
+    if (Session* other = sessionByName(name); other && other != &s)
+        kick(name, DisconnectReason::Kick);
+
+    s.loggedIn = true;
+    s.user = sfs::User(m_nextUserId++, name);
+    s.displayName = check.displayName;
+    s.avatar = check.avatar;
+    s.user.setVariable(sfs::Variable::fromDouble(QStringLiteral("cp"), double(m_world->balance(name))));
+    s.user.setVariable(sfs::Variable::fromString(QStringLiteral("un"), check.displayName));
+    s.user.setVariable(sfs::Variable::fromString(QStringLiteral("ui"), check.avatar));
+
+    sfs::Array rooms;
+    for (const auto& [id, r] : m_rooms)
+        rooms.append(sfs::Value::fromArray(r->room.toArray()));
+    reply.params.putString("zn", m_options.zone);
+    reply.params.putString("un", name);
+    reply.params.putInt("id", s.user.id());
+    reply.params.putShort("pi", 0);
+    reply.params.putShort("rs", qint16(m_options.reconnectionSeconds));
+    reply.params.putArray("rl", std::move(rooms));
+    reply.params.putObject("p", sfs::Object());
+    sendTo(s, reply);
+    sendExtension(name, QStringLiteral("serverready"), sfs::Object());
+}
+
+void GameServer::handleLogout(Session& s)
+{
+    if (!s.loggedIn)
+        return;
+    s.ending = true;
+    const QList<int> rooms = s.roomIds;
+    for (int id : rooms) {
+        if (LiveRoom* r = roomById(id))
+            leaveRoom(s, *r);
+    }
+    s.ending = false;
+    s.loggedIn = false;
+    sfs::Message reply = GameServerDetail::systemMessage(sfs::Message::kLogout);
+    reply.params.putString("zn", m_options.zone);
+    sendTo(s, reply);
+    s.user = sfs::User();
+}
+
+void GameServer::handleJoin(Session& s, const sfs::Object& p)
+{
+    if (!s.loggedIn)
+        return;
+    LiveRoom* r = p.contains("n") ? roomByName(p.toString("n")) : roomById(p.toInt("i", -1));
+    auto refuse = [&](int code, const QString& param) {
+        sfs::Message reply = GameServerDetail::systemMessage(sfs::Message::kJoinRoom);
+        reply.params.putShort("ec", qint16(code));
+        reply.params.putStringArray("ep", {param});
+        sendTo(s, reply);
+    };
+    if (!r)
+        return refuse(sfs::ErrorCodes::kRoomUnknown, p.toString("n"));
+    if (s.roomIds.contains(r->room.id()))
+        return refuse(sfs::ErrorCodes::kAlreadyInRoom, r->room.name());
+    if (LiveRoom* old = roomById(p.toInt("rl", -1)); old && s.roomIds.contains(old->room.id()))
+        leaveRoom(s, *old);
+    joinRoom(s, *r);
+}
+
+void GameServer::handlePublicMessage(Session& s, const sfs::Object& p)
+{
+    LiveRoom* r = roomById(p.toInt("r", -1));
+    if (!s.loggedIn || !r || p.toInt("t", -1) != sfs::Message::kPublicMessageType || !s.roomIds.contains(r->room.id()))
+        return;
+    if (r->banned.contains(s.name()))
+        return; // banned from chatting in this room
+    // The sender is the logged-in user, whatever the request names.
+    sfs::Message relay = GameServerDetail::systemMessage(sfs::Message::kGenericMessage);
+    relay.params.putByte("t", sfs::Message::kPublicMessageType);
+    relay.params.putInt("r", r->room.id());
+    relay.params.putInt("u", s.user.id());
+    relay.params.putString("m", withSender(p.toString("m"), s));
+    sendToRoom(*r, relay);
+}
+
+QString GameServer::withSender(const QString& text, const Session& s) const
+{
+    // A chat record names its sender in chat_id: it must be the user who sent it.
+    QJsonParseError err;
+    QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return text;
+    QJsonObject o = doc.object();
+    if (!o.contains(QStringLiteral("chat_id")) || o.value(QStringLiteral("chat_id")).toString() == s.name())
+        return text;
+    o.insert(QStringLiteral("chat_id"), s.name());
+    return GameServerDetail::compactJson(o);
+}
+
+// ---- extension commands ----------------------------------------------------------------------------
+
+void GameServer::handleExtension(Session& s, const sfs::Object& p)
+{
+    if (!s.loggedIn)
+        return;
+    QString command = p.toString("c");
+    const sfs::Object* paramsPtr = p.object("p");
+    sfs::Object params = paramsPtr ? *paramsPtr : sfs::Object();
+    int roomId = p.toInt("r", -1);
+
+    auto custom = m_handlers.constFind(command);
+    if (custom != m_handlers.constEnd()) {
+        CommandContext ctx;
+        ctx.userName = s.name();
+        ctx.userId = s.user.id();
+        ctx.command = command;
+        ctx.params = params;
+        ctx.roomId = roomId;
+        if (LiveRoom* r = liveRoomOf(s))
+            ctx.liveRoom = r->room.name();
+        (*custom)(ctx);
+        return;
+    }
+    if (command == GameServerDetail::kKeepConnection)
+        heartbeat(s);
+    else if (command == QLatin1String("startlive"))
+        startLive(s, params);
+    else if (command == QLatin1String("playgame"))
+        playGame(s, params);
+    else if (command == QLatin1String("quitgame"))
+        quitGame(s);
+    else if (command == QLatin1String("endlive"))
+        endLive(s);
+    else if (command == QLatin1String("sendgift"))
+        sendGift(s, params, roomId);
+    else if (command == QLatin1String("banuser"))
+        banUser(s, params);
+    else if (command == QLatin1String("reportuser"))
+        replyJson(s.name(), command, QJsonObject());
+}
+
+void GameServer::heartbeat(Session& s)
+{
+    if (m_heartbeatDropped)
+        return;
+    int sessionId = s.id;
+    auto reply = [this, sessionId] {
+        Session* target = sessionById(sessionId);
+        if (!target || !target->loggedIn)
+            return;
+        sfs::Object params;
+        params.putLong("timestamp", QDateTime::currentSecsSinceEpoch());
+        sendExtension(target->name(), GameServerDetail::kKeepConnection, params);
+    };
+    if (m_heartbeatDelayMs > 0)
+        QTimer::singleShot(m_heartbeatDelayMs, this, reply);
+    else
+        reply();
+}
+
+void GameServer::startLive(Session& s, const sfs::Object& p)
+{
+    int gameId = p.toInt("game_id");
+    GameWorld::LiveCheck check = m_world->mayStartLive(s.name(), gameId);
+    if (!check.allowed) {
+        replyError(s.name(), QStringLiteral("startlive"), kErrorRefused, check.reason);
+        return;
+    }
+    QString name = GameServerDetail::kLivePrefix + s.name();
+    LiveRoom* r = roomByName(name);
+    if (!r)
+        r = &createRoom(name);
+    r->anchor = s.name();
+    r->gameId = gameId;
+    r->live = true;
+    r->since.start();
+    m_world->setLive(s.name(), true, gameId);
+    setRoomVariables(*r, {sfs::Variable::fromBool(QStringLiteral("islive"), true),
+                          sfs::Variable::fromInt(QStringLiteral("gameid"), gameId)});
+    if (LiveRoom* old = liveRoomOf(s); old && old != r)
+        leaveRoom(s, *old);
+    if (!s.roomIds.contains(r->room.id()))
+        joinRoom(s, *r);
+    playGameReply(s, *r);
+}
+
+void GameServer::playGame(Session& s, const sfs::Object& p)
+{
+    QString anchor = QString::number(p.toLongLong("user_id"));
+    LiveRoom* r = roomByName(GameServerDetail::kLivePrefix + anchor);
+    if (!r) {
+        replyError(s.name(), QStringLiteral("playgame"), kErrorNoRoom, QStringLiteral("直播间不存在"));
+        return;
+    }
+    if (LiveRoom* old = liveRoomOf(s); old && old != r)
+        leaveRoom(s, *old);
+    if (!s.roomIds.contains(r->room.id()))
+        joinRoom(s, *r);
+    playGameReply(s, *r);
+}
+
+void GameServer::playGameReply(Session& s, LiveRoom& room)
+{
+    QJsonObject reply;
+    reply.insert(QStringLiteral("game_id"), room.gameId);
+    reply.insert(QStringLiteral("anchor_id"), room.anchor);
+    reply.insert(QStringLiteral("is_baned"), room.banned.contains(s.name()));
+    if (m_playGameState)
+        m_playGameState(room.room.name(), reply);
+    replyJson(s.name(), QStringLiteral("playgame"), reply, room.room.id());
+}
+
+void GameServer::quitGame(Session& s)
+{
+    if (LiveRoom* r = liveRoomOf(s))
+        leaveRoom(s, *r);
+    replyJson(s.name(), QStringLiteral("quitgame"), QJsonObject());
+}
+
+void GameServer::endLive(Session& s)
+{
+    LiveRoom* r = roomByName(GameServerDetail::kLivePrefix + s.name());
+    if (!r || !r->live) {
+        replyError(s.name(), QStringLiteral("endlive"), kErrorNoRoom, QStringLiteral("直播间不存在"));
+        return;
+    }
+    r->live = false;
+    m_world->setLive(s.name(), false, r->gameId);
+    setRoomVariables(*r, {sfs::Variable::fromBool(QStringLiteral("islive"), false)});
+    QJsonObject data;
+    data.insert(QStringLiteral("live_duration"), r->since.elapsed() / 1000);
+    broadcastJson(r->room.name(), QStringLiteral("endlive"), data);
+    if (s.roomIds.contains(r->room.id()))
+        leaveRoom(s, *r);
+}
+
+void GameServer::sendGift(Session& s, const sfs::Object& p, int roomId)
+{
+    const QString command = QStringLiteral("sendgift");
+    LiveRoom* r = roomById(roomId);
+    if (!r || !s.roomIds.contains(r->room.id()))
+        r = liveRoomOf(s);
+    if (!r) {
+        replyError(s.name(), command, kErrorNotInRoom, QStringLiteral("不在直播间"));
+        return;
+    }
+    int giftId = p.toInt("gift_id");
+    qint64 count = p.toLongLong("count");
+    qint64 price = m_world->giftPrice(giftId);
+    if (price < 0 || count <= 0 || count > 100000) {
+        replyError(s.name(), command, kErrorBadRequest, QStringLiteral("礼物不存在"));
+        return;
+    }
+    if (!m_world->debit(s.name(), price * count)) {
+        replyError(s.name(), command, kErrorBalance, QStringLiteral("余额不足"));
+        return;
+    }
+    qint64 balance = m_world->balance(s.name());
+    QJsonObject chips;
+    chips.insert(QStringLiteral("user_chips"), balance);
+    replyJson(s.name(), QStringLiteral("updatechips"), chips, r->room.id());
+
+    sfs::Variable cp = sfs::Variable::fromDouble(QStringLiteral("cp"), double(balance));
+    s.user.setVariable(cp);
+    sfs::Message vars = GameServerDetail::systemMessage(sfs::Message::kSetUserVariables);
+    vars.params.putInt("u", s.user.id());
+    vars.params.putArray("vl", sfs::Array{sfs::Value::fromArray(cp.toArray(false))});
+    sendToRoom(*r, vars);
+
+    QJsonObject gift;
+    gift.insert(QStringLiteral("user_id"), s.name());
+    gift.insert(QStringLiteral("gift_id"), giftId);
+    gift.insert(QStringLiteral("count"), count);
+    gift.insert(QStringLiteral("message"), withSender(p.toString("message"), s));
+    broadcastJson(r->room.name(), QStringLiteral("updategift"), gift);
+}
+
+void GameServer::banUser(Session& s, const sfs::Object& p)
+{
+    const QString command = QStringLiteral("banuser");
+    LiveRoom* r = liveRoomOf(s);
+    if (!r || r->anchor != s.name()) {
+        replyError(s.name(), command, kErrorForbidden, QStringLiteral("只有主播可以禁言"));
+        return;
+    }
+    QString target = QString::number(p.toLongLong("user_id"));
+    bool relieve = p.toBool("relieve");
+    if (relieve)
+        r->banned.remove(target);
+    else
+        r->banned.insert(target);
+    QJsonObject data;
+    data.insert(QStringLiteral("user_id"), target);
+    data.insert(QStringLiteral("relieve"), relieve);
+    broadcastJson(r->room.name(), command, data);
+    replySuccess(s.name(), command);
+}
+
+// ---- rooms -----------------------------------------------------------------------------------------
+
+GameServer::LiveRoom& GameServer::createRoom(const QString& name)
+{
+    auto r = std::make_unique<LiveRoom>();
+    r->room = sfs::Room(m_nextRoomId++, name, QStringLiteral("live"));
+    r->room.setMaxUsers(10000);
+    r->room.setVariable(sfs::Variable::fromBool(QStringLiteral("islive"), false));
+    r->room.setVariable(sfs::Variable::fromInt(QStringLiteral("gameid"), 0));
+    r->room.setVariable(sfs::Variable::fromInt(QStringLiteral("viewercount"), 0));
+    LiveRoom& ref = *r;
+    m_rooms.emplace(ref.room.id(), std::move(r));
+    return ref;
+}
+
+void GameServer::joinRoom(Session& s, LiveRoom& room)
+{
+    room.room.addUser(s.user.id());
+    room.room.setUserCount(int(room.room.userIds().size()));
+    s.roomIds.append(room.room.id());
+    updateViewerCount(room);
+
+    sfs::Array users;
+    for (int id : room.room.userIds()) {
+        for (const auto& [sid, other] : m_sessions) {
+            if (other->loggedIn && other->user.id() == id)
+                users.append(sfs::Value::fromArray(userRecord(*other).toArray()));
+        }
+    }
+    sfs::Message reply = GameServerDetail::systemMessage(sfs::Message::kJoinRoom);
+    reply.params.putArray("r", room.room.toArray());
+    reply.params.putArray("ul", std::move(users));
+    sendTo(s, reply);
+
+    sfs::Message entered = GameServerDetail::systemMessage(sfs::Message::kUserEnterRoom);
+    entered.params.putInt("r", room.room.id());
+    entered.params.putArray("u", userRecord(s).toArray());
+    sendToRoom(room, entered, &s);
+    sfs::Message count = GameServerDetail::systemMessage(sfs::Message::kUserCountChange);
+    count.params.putInt("r", room.room.id());
+    count.params.putShort("uc", qint16(room.room.userCount()));
+    count.params.putShort("sc", 0);
+    sendToRoom(room, count, &s);
+}
+
+void GameServer::leaveRoom(Session& s, LiveRoom& room)
+{
+    int roomId = room.room.id();
+    sfs::Message left = GameServerDetail::systemMessage(sfs::Message::kUserExitRoom);
+    left.params.putInt("r", roomId);
+    left.params.putInt("u", s.user.id());
+    sendToRoom(room, left);
+    room.room.removeUser(s.user.id());
+    room.room.setUserCount(int(room.room.userIds().size()));
+    s.roomIds.removeAll(roomId);
+
+    if (room.anchor == s.name() && room.live) {
+        // The anchor's session is gone for good: the live is over.
+        if (s.ending || !s.loggedIn) {
+            room.live = false;
+            m_world->setLive(room.anchor, false, room.gameId);
+            setRoomVariables(room, {sfs::Variable::fromBool(QStringLiteral("islive"), false)});
+        }
+    }
+    if (room.room.userIds().isEmpty() && !room.live) {
+        m_rooms.erase(roomId);
+        return;
+    }
+    updateViewerCount(room);
+    sfs::Message count = GameServerDetail::systemMessage(sfs::Message::kUserCountChange);
+    count.params.putInt("r", roomId);
+    count.params.putShort("uc", qint16(room.room.userCount()));
+    count.params.putShort("sc", 0);
+    sendToRoom(room, count);
+}
+
+void GameServer::updateViewerCount(LiveRoom& room)
+{
+    int viewers = 0;
+    for (int id : room.room.userIds()) {
+        bool isAnchor = false;
+        for (const auto& [sid, s] : m_sessions) {
+            if (s->loggedIn && s->user.id() == id && s->name() == room.anchor)
+                isAnchor = true;
+        }
+        if (!isAnchor)
+            ++viewers;
+    }
+    std::optional<sfs::Variable> current = room.room.variable(QStringLiteral("viewercount"));
+    if (current && current->toInt() == viewers)
+        return;
+    setRoomVariables(room, {sfs::Variable::fromInt(QStringLiteral("viewercount"), viewers)});
+}
+
+void GameServer::setRoomVariables(LiveRoom& room, const QList<sfs::Variable>& vars)
+{
+    room.room.setVariables(vars);
+    sfs::Array list;
+    for (const sfs::Variable& v : vars)
+        list.append(sfs::Value::fromArray(v.toArray(true)));
+    sfs::Message m = GameServerDetail::systemMessage(sfs::Message::kSetRoomVariables);
+    m.params.putInt("r", room.room.id());
+    m.params.putArray("vl", std::move(list));
+    sendToRoom(room, m);
+}
+
+sfs::User GameServer::userRecord(const Session& s) const
+{
+    return s.user;
+}
+
+// ---- sending ---------------------------------------------------------------------------------------
+
+void GameServer::sendTo(Session& s, const sfs::Message& m)
+{
+    if (!s.conn)
+        return; // a lost session waiting for its resume misses what is sent meanwhile
+    QString error;
+    if (!s.conn->send(m, &error))
+        qCWarning(lcDevGame) << "not sent to" << s.name() << ":" << error;
+}
+
+void GameServer::sendToRoom(LiveRoom& room, const sfs::Message& m, const Session* except)
+{
+    for (int id : room.room.userIds()) {
+        for (auto& [sid, s] : m_sessions) {
+            if (s.get() != except && s->loggedIn && s->user.id() == id)
+                sendTo(*s, m);
+        }
+    }
+}
+
+bool GameServer::sendExtension(const QString& userName, const QString& command, const sfs::Object& params, int roomId)
+{
+    Session* s = sessionByName(userName);
+    if (!s)
+        return false;
+    sfs::Message m;
+    m.controller = sfs::Message::kExtensionController;
+    m.action = sfs::Message::kCallExtension;
+    m.params.putString("c", command);
+    m.params.putObject("p", params);
+    if (roomId >= 0)
+        m.params.putInt("r", roomId);
+    sendTo(*s, m);
+    return true;
+}
+
+void GameServer::sendExtensionToRoom(const QString& roomName, const QString& command, const sfs::Object& params)
+{
+    LiveRoom* r = roomByName(roomName);
+    if (!r)
+        return;
+    sfs::Message m;
+    m.controller = sfs::Message::kExtensionController;
+    m.action = sfs::Message::kCallExtension;
+    m.params.putString("c", command);
+    m.params.putObject("p", params);
+    m.params.putInt("r", r->room.id());
+    sendToRoom(*r, m);
+}
+
+bool GameServer::replyJson(const QString& userName, const QString& command, const QJsonObject& data, int roomId)
+{
+    sfs::Object params;
+    params.putString("s", GameServerDetail::compactJson(data));
+    return sendExtension(userName, command, params, roomId);
+}
+
+void GameServer::broadcastJson(const QString& roomName, const QString& command, const QJsonObject& data)
+{
+    sfs::Object params;
+    params.putString("s", GameServerDetail::compactJson(data));
+    sendExtensionToRoom(roomName, command, params);
+}
+
+bool GameServer::replyError(const QString& userName, const QString& command, int code, const QString& message)
+{
+    sfs::Object params;
+    params.putString("s", command);
+    params.putInt("c", code);
+    params.putString("m", message);
+    return sendExtension(userName, QStringLiteral("error"), params);
+}
+
+bool GameServer::replySuccess(const QString& userName, const QString& command)
+{
+    sfs::Object params;
+    params.putString("s", command);
+    return sendExtension(userName, QStringLiteral("success"), params);
+}
+
+// ---- test controls and state ------------------------------------------------------------------------
+
+bool GameServer::kick(const QString& userName, DisconnectReason reason)
+{
+    Session* s = sessionByName(userName);
+    if (!s)
+        return false;
+    sfs::Message m = GameServerDetail::systemMessage(sfs::Message::kClientDisconnection);
+    m.params.putByte("dr", qint8(reason));
+    sendTo(*s, m);
+    GameConnection* conn = s->conn;
+    if (conn) {
+        m_connections.remove(conn);
+        conn->disconnect(this);
+        conn->closeGracefully();
+        connect(conn, &GameConnection::closed, conn, &QObject::deleteLater);
+        s->conn.clear();
+    }
+    endSession(s->id);
+    return true;
+}
+
+bool GameServer::cutSocket(const QString& userName, bool keepSession)
+{
+    Session* s = sessionByName(userName);
+    if (!s || !s->conn)
+        return false;
+    if (!keepSession) {
+        endSession(s->id);
+        return true;
+    }
+    s->conn->abort(); // onClosed() keeps the session for its resume
+    return true;
+}
+
+bool GameServer::sendRaw(const QString& userName, const QByteArray& bytes)
+{
+    Session* s = sessionByName(userName);
+    if (!s || !s->conn)
+        return false;
+    s->conn->sendRaw(bytes);
+    return true;
+}
+
+bool GameServer::isLoggedIn(const QString& userName) const
+{
+    return sessionByName(userName) != nullptr;
+}
+
+bool GameServer::isConnected(const QString& userName) const
+{
+    Session* s = sessionByName(userName);
+    return s && s->conn;
+}
+
+QStringList GameServer::roomNames() const
+{
+    QStringList out;
+    for (const auto& [id, r] : m_rooms)
+        out.append(r->room.name());
+    return out;
+}
+
+std::optional<sfs::Room> GameServer::room(const QString& roomName) const
+{
+    LiveRoom* r = roomByName(roomName);
+    if (!r)
+        return std::nullopt;
+    return r->room;
+}
+
+QStringList GameServer::usersInRoom(const QString& roomName) const
+{
+    QStringList out;
+    LiveRoom* r = roomByName(roomName);
+    if (!r)
+        return out;
+    for (int id : r->room.userIds()) {
+        for (const auto& [sid, s] : m_sessions) {
+            if (s->loggedIn && s->user.id() == id)
+                out.append(s->name());
+        }
+    }
+    return out;
+}
+
+bool GameServer::isBanned(const QString& roomName, const QString& userName) const
+{
+    LiveRoom* r = roomByName(roomName);
+    return r && r->banned.contains(userName);
+}
+
+GameServer::Session* GameServer::sessionByName(const QString& userName) const
+{
+    for (const auto& [id, s] : m_sessions) {
+        if (s->loggedIn && s->name() == userName)
+            return s.get();
+    }
+    return nullptr;
+}
+
+GameServer::Session* GameServer::sessionById(int sessionId) const
+{
+    auto it = m_sessions.find(sessionId);
+    return it == m_sessions.end() ? nullptr : it->second.get();
+}
+
+GameServer::LiveRoom* GameServer::roomById(int id) const
+{
+    auto it = m_rooms.find(id);
+    return it == m_rooms.end() ? nullptr : it->second.get();
+}
+
+GameServer::LiveRoom* GameServer::roomByName(const QString& name) const
+{
+    for (const auto& [id, r] : m_rooms) {
+        if (r->room.name() == name)
+            return r.get();
+    }
+    return nullptr;
+}
+
+GameServer::LiveRoom* GameServer::liveRoomOf(const Session& s) const
+{
+    for (int id : s.roomIds) {
+        LiveRoom* r = roomById(id);
+        if (r && r->room.name().startsWith(GameServerDetail::kLivePrefix))
+            return r;
+    }
+    return nullptr;
+}
+
+} // namespace devserver

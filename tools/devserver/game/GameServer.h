@@ -1,0 +1,204 @@
+#pragma once
+#include "devserver/game/GameWorld.h"
+#include "sfs/Message.h"
+#include "sfs/Room.h"
+#include "sfs/User.h"
+#include <QHash>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QTcpServer;
+class QTimer;
+
+namespace devserver {
+
+class GameConnection;
+class MemoryGameWorld;
+
+// Settings of the game server; the handshake announces the first two.
+struct GameServerOptions {
+    QString zone = QStringLiteral("Games");
+    qsizetype compressionThreshold = 1024;
+    qsizetype maxMessageSize = 1000000;
+    // Seconds a lost session waits to be resumed (sent as rs in the login reply).
+    int reconnectionSeconds = 30;
+};
+
+// One decoded request, as logged.
+struct LoggedRequest {
+    int connectionId = 0;
+    QString userName; // empty before the zone login
+    quint8 controller = 0;
+    qint16 action = 0;
+    QString command; // extension requests: the command
+    sfs::Object params;
+    bool compressed = false;
+    qsizetype wireSize = 0;
+
+    // One line for logs, with tokens and passwords masked.
+    QString toString() const;
+};
+
+// The local game server over the binary protocol: handshake, zone login checked against the world's
+// sessions, heartbeat replies, the live rooms "live_<anchor id>" with their variables, public messages,
+// the room and gift commands, disconnection by the server and resumption of lost sessions. Further
+// extension commands (the games' rounds) plug in through setCommandHandler().
+//
+// Test controls: push any extension reply, delay or drop heartbeat replies, kick, cut a socket, split
+// writes into single bytes, send raw bytes; every decoded request is logged.
+class GameServer : public QObject {
+    Q_OBJECT
+public:
+    enum class DisconnectReason : qint8 { Idle = 0, Kick = 1, Ban = 2 };
+
+    // Error codes of "error" replies.
+    static constexpr int kErrorNotInRoom = 1;
+    static constexpr int kErrorRefused = 2;
+    static constexpr int kErrorNoRoom = 3;
+    static constexpr int kErrorBadRequest = 4;
+    static constexpr int kErrorBalance = 5;
+    static constexpr int kErrorForbidden = 6;
+
+    // A request to an extension command, for handlers added with setCommandHandler().
+    struct CommandContext {
+        QString userName;
+        int userId = -1;
+        QString command;
+        sfs::Object params;
+        int roomId = -1;          // as sent (-1: zone)
+        QString liveRoom;         // the live room the user is in, if any
+    };
+    using CommandHandler = std::function<void(const CommandContext&)>;
+
+    // With no world the server makes and owns a MemoryGameWorld.
+    explicit GameServer(GameWorld* world = nullptr, QObject* parent = nullptr);
+    ~GameServer() override;
+
+    // Listens on the address; port 0 picks a free one.
+    bool start(quint16 port = 0, const QHostAddress& address = QHostAddress::LocalHost);
+    void stop();
+    quint16 port() const;
+
+    GameWorld* world() const { return m_world; }
+    // The own world when none was given, else nullptr.
+    MemoryGameWorld* memoryWorld() const { return m_ownWorld.get(); }
+    const GameServerOptions& options() const { return m_options; }
+    // Applies to handshakes and logins from now on.
+    void setOptions(const GameServerOptions& options) { m_options = options; }
+
+    // Extension commands beyond the built-in ones; a handler for a built-in command replaces it.
+    void setCommandHandler(const QString& command, CommandHandler handler);
+    // Adds to the JSON of every "playgame" reply (the games' round state).
+    void setPlayGameState(std::function<void(const QString& roomName, QJsonObject& reply)> fill);
+
+    // Replies and broadcasts, also for command handlers. The reply's data goes as JSON text in "s".
+    bool sendExtension(const QString& userName, const QString& command, const sfs::Object& params, int roomId = -1);
+    void sendExtensionToRoom(const QString& roomName, const QString& command, const sfs::Object& params);
+    bool replyJson(const QString& userName, const QString& command, const QJsonObject& data, int roomId = -1);
+    void broadcastJson(const QString& roomName, const QString& command, const QJsonObject& data);
+    bool replyError(const QString& userName, const QString& command, int code, const QString& message);
+    bool replySuccess(const QString& userName, const QString& command);
+
+    // Test controls.
+    void setHeartbeatDelay(int ms) { m_heartbeatDelayMs = ms; }
+    void setHeartbeatDropped(bool dropped) { m_heartbeatDropped = dropped; }
+    // Sends the disconnection message with the reason and closes; the session ends.
+    bool kick(const QString& userName, DisconnectReason reason);
+    // Drops the user's socket without a word; the session waits for a resume unless keepSession is false.
+    bool cutSocket(const QString& userName, bool keepSession = true);
+    void setSplitWrites(bool on);
+    bool sendRaw(const QString& userName, const QByteArray& bytes);
+    // While false, new connections are refused (closed at once).
+    void setAcceptingConnections(bool on) { m_accepting = on; }
+
+    // The last kMaxLoggedRequests decoded requests, oldest first.
+    static constexpr qsizetype kMaxLoggedRequests = 10000;
+    const QList<LoggedRequest>& requests() const { return m_log; }
+    QList<LoggedRequest> requests(const QString& command) const;
+    void clearRequests() { m_log.clear(); }
+
+    // State.
+    bool isLoggedIn(const QString& userName) const;
+    bool isConnected(const QString& userName) const;
+    QStringList roomNames() const;
+    std::optional<sfs::Room> room(const QString& roomName) const;
+    QStringList usersInRoom(const QString& roomName) const;
+    bool isBanned(const QString& roomName, const QString& userName) const;
+    int connectionCount() const { return int(m_connections.size()); }
+
+Q_SIGNALS:
+    void requestLogged(const devserver::LoggedRequest& request);
+    void protocolError(int connectionId, const QString& message);
+
+private:
+    struct Session;
+    struct LiveRoom;
+
+    void onNewConnection();
+    void onMessage(GameConnection* conn, const sfs::Message& m, bool compressed, qsizetype wireSize);
+    void onClosed(GameConnection* conn);
+
+    void handleHandshake(GameConnection* conn, const sfs::Object& p);
+    void handleLogin(Session& s, const sfs::Object& p);
+    void handleLogout(Session& s);
+    void handleJoin(Session& s, const sfs::Object& p);
+    void handlePublicMessage(Session& s, const sfs::Object& p);
+    void handleExtension(Session& s, const sfs::Object& p);
+
+    void heartbeat(Session& s);
+    void startLive(Session& s, const sfs::Object& p);
+    void playGame(Session& s, const sfs::Object& p);
+    void quitGame(Session& s);
+    void endLive(Session& s);
+    void sendGift(Session& s, const sfs::Object& p, int roomId);
+    void banUser(Session& s, const sfs::Object& p);
+
+    Session* sessionByName(const QString& userName) const;
+    Session* sessionById(int sessionId) const;
+    LiveRoom* roomById(int id) const;
+    LiveRoom* roomByName(const QString& name) const;
+    LiveRoom* liveRoomOf(const Session& s) const;
+    LiveRoom& createRoom(const QString& name);
+    sfs::User userRecord(const Session& s) const;
+    void sendTo(Session& s, const sfs::Message& m);
+    void sendToRoom(LiveRoom& room, const sfs::Message& m, const Session* except = nullptr);
+    void joinRoom(Session& s, LiveRoom& room);
+    void leaveRoom(Session& s, LiveRoom& room);
+    void updateViewerCount(LiveRoom& room);
+    void setRoomVariables(LiveRoom& room, const QList<sfs::Variable>& vars);
+    void endSession(int sessionId);
+    void playGameReply(Session& s, LiveRoom& room);
+    QString withSender(const QString& text, const Session& s) const;
+
+    GameWorld* m_world;
+    std::unique_ptr<MemoryGameWorld> m_ownWorld;
+    GameServerOptions m_options;
+    QTcpServer* m_server;
+    bool m_accepting = true;
+    bool m_splitWrites = false;
+    int m_heartbeatDelayMs = 0;
+    bool m_heartbeatDropped = false;
+    int m_nextConnectionId = 1;
+    int m_nextSessionId = 1;
+    int m_nextUserId = 1;
+    int m_nextRoomId = 1;
+    QHash<GameConnection*, int> m_connections; // connection -> session id (0 before the handshake)
+    std::map<int, std::unique_ptr<Session>> m_sessions;
+    std::map<int, std::unique_ptr<LiveRoom>> m_rooms;
+    QHash<QString, CommandHandler> m_handlers;
+    std::function<void(const QString&, QJsonObject&)> m_playGameState;
+    QList<LoggedRequest> m_log;
+};
+
+} // namespace devserver
+
+Q_DECLARE_METATYPE(devserver::LoggedRequest)

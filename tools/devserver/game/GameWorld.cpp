@@ -1,0 +1,7 @@
+#include "devserver/game/GameWorld.h"
+
+namespace devserver {
+
+GameWorld::~GameWorld() = default;
+
+} // namespace devserver

@@ -1,0 +1,117 @@
+#pragma once
+#include "devserver/http/World.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace devserver {
+
+// The local HTTP API server: HTTP/1.1 over TCP on a loopback port (keep-alive, Content-Length bodies),
+// form-encoded GET queries and POST bodies, multipart bodies. Every request to "/ClientApi/<method>" must
+// carry the enciphered form field "params"; the server deciphers it with the parameter key and answers the
+// World's envelope as application/json. A "params" that is missing or does not decipher gets the envelope
+// {"code": 400, "message": "..."}.
+//
+// Tests script it per method (or "*" for every method): force an envelope code, delay the reply, drop the
+// connection, or answer raw bytes. Every call is logged with its deciphered parameters.
+// The server and its world live on the thread that created them.
+class HttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Script {
+        int code = 0;                       // non-zero: answer this envelope code instead of the world's reply
+        QString message;
+        std::optional<QJsonValue> value;    // with code 0: answer 200 with this value
+        int delayMs = 0;                    // wait before answering (real time)
+        bool drop = false;                  // close the connection without an answer
+        int httpStatus = 0;                 // non-zero or rawBody set: answer these raw bytes instead
+        QByteArray rawBody;
+        QByteArray contentType = "application/json; charset=utf-8";
+        int times = -1;                     // how many calls it applies to; -1 for all
+    };
+    struct CallRecord {
+        QString method;
+        QString verb;                       // "GET", "POST"
+        QByteArray target;                  // the request target as sent (path and query)
+        QString contentType;
+        QString rawParams;                  // the "params" field after form decoding
+        bool deciphered = false;
+        QJsonObject params;                 // deciphered parameters
+        QStringList fileFields;             // multipart: form fields of the file parts
+        QHash<QString, QByteArray> files;   // multipart: field -> bytes
+        QJsonObject reply;                  // the envelope answered (empty when none)
+    };
+
+    // With no world given, the server makes and owns one.
+    explicit HttpServer(World* world = nullptr, QObject* parent = nullptr);
+    ~HttpServer() override;
+
+    // Listens on 127.0.0.1 (port 0: chosen by the system). The key defaults to the setting "http.paramKey".
+    bool start(quint16 port = 0);
+    void stop();
+    quint16 port() const;
+    // "http://127.0.0.1:<port>/ClientApi/"
+    QString apiBaseUrl() const;
+    World* world() const { return m_world; }
+
+    QString paramKey() const { return m_key; }
+    void setParamKey(const QString& key) { m_key = key; }
+
+    void script(const QString& method, const Script& script);
+    void clearScripts() { m_scripts.clear(); }
+
+    const QList<CallRecord>& calls() const { return m_calls; }
+    QList<CallRecord> callsTo(const QString& method) const;
+    void clearCalls() { m_calls.clear(); }
+    // TCP connections accepted since start.
+    int connectionsAccepted() const { return m_accepted; }
+
+    // Session lookup and balances for the game server.
+    const World::User* userForSession(const QString& userId, const QString& token) const
+    {
+        return m_world->userForSession(userId, token);
+    }
+    qint64 balance(const QString& userId) const { return m_world->balance(userId); }
+
+Q_SIGNALS:
+    // After each logged call (index into calls()).
+    void callLogged(int index);
+
+private:
+    struct Request {
+        QByteArray verb, target, path, query, version;
+        QHash<QByteArray, QByteArray> headers;   // lower-case names
+        QByteArray body;
+    };
+    struct Connection {
+        QByteArray buffer;
+        bool busy = false;
+    };
+    void onNewConnection();
+    void onReadable(QTcpSocket* socket);
+    void processNext(QTcpSocket* socket);
+    void handle(QTcpSocket* socket, const Request& request);
+    void respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,
+                 bool close);
+    std::optional<Script> takeScript(const QString& method);
+
+    QTcpServer* m_server = nullptr;
+    World* m_world = nullptr;
+    QString m_key;
+    QHash<QString, Script> m_scripts;
+    QList<CallRecord> m_calls;
+    QHash<QTcpSocket*, Connection> m_connections;
+    int m_accepted = 0;
+};
+
+} // namespace devserver

@@ -1,0 +1,722 @@
+#include "devserver/http/World.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <algorithm>
+
+namespace devserver {
+
+namespace WorldDetail {
+
+constexpr int kPageSize = 15;
+
+// A parameter as text: texts as they are, numbers in decimal; empty when missing or null.
+QString text(const QJsonObject& params, const QString& key)
+{
+    const QJsonValue v = params.value(key);
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d);
+    }
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return QString();
+}
+
+qint64 integer(const QJsonObject& params, const QString& key, qint64 fallback = 0)
+{
+    bool ok = false;
+    const qint64 v = text(params, key).trimmed().toLongLong(&ok);
+    return ok ? v : fallback;
+}
+
+QString randomToken()
+{
+    quint32 words[6];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
+}
+
+QString now() { return QString::number(QDateTime::currentSecsSinceEpoch()); }
+
+} // namespace WorldDetail
+
+QJsonObject World::Reply::toJson() const
+{
+    QJsonObject o = extra;
+    o.insert(QStringLiteral("code"), code);
+    o.insert(QStringLiteral("message"), message);
+    o.insert(QStringLiteral("value"), value.isUndefined() ? QJsonValue(QJsonValue::Null) : value);
+    if (!time.isUndefined())
+        o.insert(QStringLiteral("time"), time);
+    return o;
+}
+
+World::Reply World::error(int code, const QString& message)
+{
+    Reply r;
+    r.code = code;
+    r.message = message;
+    return r;
+}
+
+World::World(QObject* parent) : QObject(parent)
+{
+    seed();
+    install();
+}
+
+World::User& World::addUser(const QString& phone, const QString& nickname, qint64 gold, bool anchor)
+{
+    User u;
+    u.id = QString::number(m_nextUserId++);
+    u.phone = phone;
+    u.nickname = nickname;
+    u.gold = gold;
+    u.type = anchor ? QStringLiteral("1") : QStringLiteral("0");
+    u.avatar = QStringLiteral("avatar/%1.png").arg(u.id);
+    m_userOrder.append(u.id);
+    return m_users[u.id] = u;
+}
+
+World::User* World::user(const QString& id)
+{
+    auto it = m_users.find(id);
+    return it == m_users.end() ? nullptr : &it.value();
+}
+
+World::User* World::userByPhone(const QString& phone)
+{
+    if (phone.isEmpty())
+        return nullptr;
+    for (auto it = m_users.begin(); it != m_users.end(); ++it)
+        if (it->phone == phone)
+            return &it.value();
+    return nullptr;
+}
+
+World::Room& World::addRoom(const QString& anchorId, int gameId)
+{
+    Room r;
+    r.liveId = QString::number(m_nextLiveId++);
+    r.anchorId = anchorId;
+    r.gameId = gameId;
+    r.viewCount = 10 + int(m_rooms.size()) * 7;
+    r.rtmpUrl = m_endpoints.rtmpBase + u'/' + r.liveId;
+    r.cover = QStringLiteral("cover/%1.jpg").arg(r.liveId);
+    r.startTime = QStringLiteral("20:00");
+    m_rooms.append(r);
+    return m_rooms.last();
+}
+
+QString World::openSession(const QString& userId)
+{
+    endSession(userId);
+    const QString token = WorldDetail::randomToken();
+    m_tokens.insert(token, userId);
+    m_userToken.insert(userId, token);
+    return token;
+}
+
+void World::endSession(const QString& userId)
+{
+    const QString old = m_userToken.take(userId);
+    if (!old.isEmpty())
+        m_tokens.remove(old);
+}
+
+const World::User* World::userForSession(const QString& userId, const QString& token) const
+{
+    if (token.isEmpty() || m_tokens.value(token) != userId)
+        return nullptr;
+    auto it = m_users.constFind(userId);
+    return it == m_users.constEnd() ? nullptr : &it.value();
+}
+
+qint64 World::balance(const QString& userId) const
+{
+    auto it = m_users.constFind(userId);
+    return it == m_users.constEnd() ? 0 : it->gold;
+}
+
+bool World::debit(const QString& userId, qint64 coins)
+{
+    User* u = user(userId);
+    if (!u || coins < 0 || u->gold < coins)
+        return false;
+    u->gold -= coins;
+    Q_EMIT balanceChanged(userId, u->gold);
+    return true;
+}
+
+void World::credit(const QString& userId, qint64 coins)
+{
+    User* u = user(userId);
+    if (!u || coins <= 0)
+        return;
+    u->gold += coins;
+    Q_EMIT balanceChanged(userId, u->gold);
+}
+
+qint64 World::giftPrice(int giftId) const
+{
+    for (const Gift& g : m_gifts)
+        if (g.id == giftId)
+            return g.price;
+    return -1;
+}
+
+void World::setLive(const QString& anchorId, bool live, int gameId)
+{
+    for (Room& r : m_rooms) {
+        if (r.anchorId == anchorId) {
+            r.status = live ? 1 : 0;
+            if (live && gameId > 0)
+                r.gameId = gameId;
+            return;
+        }
+    }
+    if (live)
+        addRoom(anchorId, gameId);
+}
+
+void World::seed()
+{
+    const struct { int id; const char* name; const char* bets; qint64 maxBet; int pre, bet, post, interval; } games[] = {
+        {1001, "翻牌", "10,100,1000,5000", 50000, 3, 20, 10, 5},
+        {1002, "轮盘", "10,100,1000,5000", 20000, 3, 20, 12, 5},
+        {1003, "斗牛", "10,100,1000,5000", 50000, 3, 20, 10, 5},
+        {1004, "德州扑克", "10,100,1000,5000", 50000, 3, 20, 10, 5},
+        {1005, "三张牌", "10,100,1000,5000", 50000, 3, 20, 10, 5},
+    };
+    for (const auto& g : games) {
+        Game game;
+        game.id = g.id;
+        game.name = QString::fromUtf8(g.name);
+        game.betOption = QString::fromLatin1(g.bets);
+        game.maxBet = g.maxBet;
+        game.preTime = g.pre;
+        game.betTime = g.bet;
+        game.postTime = g.post;
+        game.intervalTime = g.interval;
+        if (g.id == 1002) {
+            for (int multi : {2, 3, 4, 5, 10, 20})
+                game.cardList.append(QJsonObject{{"multi", multi}});
+            for (int id : {1, 2, 3, 1, 4, 2, 5, 1, 3, 2, 6, 1})
+                game.payoutConfig.append(QJsonObject{{"id", id}});
+        }
+        m_games.append(game);
+    }
+
+    const struct { int id; const char* name; qint64 price; int combo; } gifts[] = {
+        {1, "玫瑰", 10, 1}, {2, "棒棒糖", 50, 1}, {3, "香吻", 100, 1},
+        {4, "跑车", 5000, 0}, {5, "游艇", 10000, 0}, {6, "城堡", 50000, 0},
+    };
+    for (const auto& g : gifts)
+        m_gifts.append(Gift{g.id, QString::fromUtf8(g.name), QStringLiteral("gift/%1.png").arg(g.id), g.price, g.combo});
+
+    m_prizes = {{1, QStringLiteral("手机充值卡"), 50, 20}, {2, QStringLiteral("蓝牙耳机"), 200, 5},
+                {3, QStringLiteral("平板电脑"), 1000, 1}};
+
+    const char* anchors[] = {"主播小美", "主播阿杰", "主播糖糖", "主播大伟", "主播琳琳"};
+    for (int i = 0; i < 5; ++i) {
+        User& a = addUser(QStringLiteral("1380000000%1").arg(i + 1), QString::fromUtf8(anchors[i]), 20000, true);
+        a.level = 5 + i;
+        a.luckyKeys = 30;
+        a.rmb = 1200;
+        addRoom(a.id, 1001 + i);
+    }
+    User& viewer = addUser(QStringLiteral("13900000000"), QStringLiteral("观众小王"), 100000);
+    viewer.luckyKeys = 300;
+    viewer.level = 3;
+}
+
+QJsonObject World::userJson(const User& u, const User* viewer) const
+{
+    auto fans = [this](const User& of) {
+        qint64 n = 0;
+        for (const User& other : m_users)
+            n += other.follows.contains(of.id) ? 1 : 0;
+        return n;
+    };
+    QJsonObject basic{
+        {"avstar", u.avatar},
+        {"avstar_small", u.avatar},
+        {"nickname", u.nickname},
+        {"gender", u.gender},
+        {"member_last_time", WorldDetail::now()},
+        {"member_status", "1"},
+        {"member_source", "vt"},
+    };
+    QJsonObject o{
+        {"member_id", u.id},
+        {"member_type", u.type},
+        {"member_gold", QString::number(u.gold)},
+        {"member_balance", QString::number(u.gold)},
+        {"member_level", QString::number(u.level)},
+        {"member_lucky_key", QString::number(u.luckyKeys)},
+        {"member_mobile", u.phone},
+        {"bind_mobilephone", u.phone.isEmpty() ? "0" : "1"},
+        {"member_rmb", QString::number(u.rmb)},
+        {"member_honor", "0"},
+        {"member_online", "1"},
+        {"fans_number", QString::number(fans(u))},
+        {"follower_number", QString::number(u.follows.size())},
+        {"unread", "0"},
+        {"live_month_time", "0"},
+        {"live_total_time", "0"},
+        {"alipay_name", u.alipayName},
+        {"alipay_user", u.alipayUser},
+        {"is_operator", u.isOperator},
+        {"member_isnew", u.isNew},
+        {"is_follower", viewer ? viewer->follows.contains(u.id) : false},
+        {"is_fans", viewer ? u.follows.contains(viewer->id) : false},
+        {"basic_info", basic},
+    };
+    if (!u.sign.isEmpty())
+        o.insert("member_sign", u.sign);
+    if (!u.city.isEmpty())
+        o.insert("member_city", u.city);
+    if (!u.birth.isEmpty())
+        o.insert("member_birth", u.birth);
+    return o;
+}
+
+QJsonObject World::loginValue(const User& u, const QString& token) const
+{
+    const QJsonObject stream{
+        {"id", "z1.zuvin." + u.id},
+        {"title", "live" + u.id},
+        {"hub", "zuvin"},
+        {"publishKey", "publish-" + u.id},
+        {"publishSecurity", "static"},
+        {"disabled", false},
+        {"profiles", QJsonArray()},
+        {"hosts", QJsonObject{{"publish", QJsonObject{{"rtmp", QString(m_endpoints.rtmpBase).remove("rtmp://").section('/', 0, 0)}}}}},
+    };
+    return QJsonObject{
+        {"id", u.id},
+        {"token", token},
+        {"sfs_url", m_endpoints.sfsHost},
+        {"sfs_port", QString::number(m_endpoints.sfsPort)},
+        {"res_url", m_endpoints.resUrl},
+        {"is_update", false},
+        {"update_url", m_endpoints.updateUrl},
+        {"qiniu_token", ""},
+        {"rongyun_token", ""},
+        {"push_url", QString::fromUtf8(QJsonDocument(stream).toJson(QJsonDocument::Compact))},
+        {"sig", ""},
+        {"user_info", userJson(u)},
+        {"ios_review", "0"},
+        {"login_bonus", 0},
+        {"login_bonus_detail", "1-100-1-0,2-200-2-0,3-300-0-0,4-400-0-0,5-500-0-0,6-600-0-0,7-1000-0-1"},
+    };
+}
+
+QJsonObject World::configJson() const
+{
+    QJsonArray games;
+    for (const Game& g : m_games)
+        games.append(QJsonObject{
+            {"id", g.id},
+            {"name", g.name},
+            {"icon", QStringLiteral("game_%1").arg(g.id)},
+            {"icon_big", QStringLiteral("game/%1_big.png").arg(g.id)},
+            {"icon_word", QStringLiteral("game/%1_word.png").arg(g.id)},
+            {"icon_rgb", "#ff8800"},
+            {"icon_tag", ""},
+            {"card_list", g.cardList},
+            {"payout_config", g.payoutConfig},
+            {"bet_option", g.betOption},
+            {"max_bet", g.maxBet},
+            {"pre_time", g.preTime},
+            {"bet_time", g.betTime},
+            {"post_time", g.postTime},
+            {"interval_time", g.intervalTime},
+            {"min_version", g.minVersion},
+        });
+    QJsonArray gifts;
+    for (const Gift& g : m_gifts)
+        gifts.append(QJsonObject{{"gift_id", g.id}, {"gift_name", g.name}, {"gift_icon", g.icon},
+                                 {"gift_type", "1"}, {"real_points", g.price}, {"gift_double", g.combo}});
+    QJsonArray items;
+    const int golds[] = {60, 300, 980, 1980, 3280, 6480};
+    for (int i = 0; i < 6; ++i)
+        items.append(QJsonObject{{"id", QString::number(i + 1)}, {"name", QStringLiteral("%1金币").arg(golds[i])},
+                                 {"gold", QString::number(golds[i])}, {"money", QString::number(golds[i] / 10)},
+                                 {"icon", QStringLiteral("pay/%1.png").arg(i + 1)},
+                                 {"ios_key", QStringLiteral("gold_%1").arg(golds[i])}});
+    QJsonArray levels;
+    for (int l = 1; l <= 10; ++l)
+        levels.append(QJsonObject{{"level", QString::number(l)}, {"name", QStringLiteral("等级%1").arg(l)},
+                                  {"icon", QStringLiteral("level/lv%1.png").arg(l)},
+                                  {"value", QString::number((l - 1) * 1000)}, {"area", ""}, {"award", ""}});
+    QJsonArray ads{
+        QJsonObject{{"id", 1}, {"desc", "新手指南"}, {"image", "ads/1.jpg"}, {"html", "pages/guide.html"}},
+        QJsonObject{{"id", 2}, {"desc", "充值有礼"}, {"image", "ads/2.jpg"}, {"html", ""}},
+    };
+    return QJsonObject{
+        {"game_config", games},
+        {"gift_list", gifts},
+        {"item_list", items},
+        {"level_list", levels},
+        {"ads_list", ads},
+        {"common_config", QJsonObject{{"share_title", "来看直播"}, {"share_msg", "精彩直播，快来围观"},
+                                      {"gift_hit_total", 30}, {"gift_hit_time", 3}, {"auto_play_game", 1}}},
+        {"live_config", QJsonObject{{"level", 1}, {"beautify", 80}, {"redden", 30}, {"whiten", 50}}},
+    };
+}
+
+QJsonObject World::roomJson(const Room& r, const User* viewer) const
+{
+    QJsonObject o{
+        {"live_id", r.liveId},
+        {"live_room_id", r.liveId.toLongLong()},
+        {"live_game", r.gameId},
+        {"live_status", r.status},
+        {"live_cover", r.cover},
+        {"live_start_time", r.startTime},
+        {"rtmp_url", r.rtmpUrl},
+        {"live_view_count", r.viewCount},
+        {"is_follow", viewer ? viewer->follows.contains(r.anchorId) : false},
+    };
+    for (const Game& g : m_games)
+        if (g.id == r.gameId)
+            o.insert("live_game_name", g.name);
+    auto it = m_users.constFind(r.anchorId);
+    if (it != m_users.constEnd())
+        o.insert("live_member_info", userJson(*it, viewer));
+    return o;
+}
+
+QJsonObject World::rankJson() const
+{
+    QList<const User*> users;
+    for (const QString& id : m_userOrder)
+        users.append(&*m_users.constFind(id));
+    std::stable_sort(users.begin(), users.end(), [](const User* a, const User* b) { return a->gold > b->gold; });
+    QJsonArray list;
+    int rank = 0;
+    for (const User* u : users)
+        list.append(QJsonObject{{"member_id", u->id}, {"member_nick", u->nickname}, {"member_avstar", u->avatar},
+                                {"member_gender", u->gender}, {"member_level", QString::number(u->level)},
+                                {"member_honor", "0"}, {"day_ranking", ++rank}, {"luckykey", u->luckyKeys}});
+    return QJsonObject{{"game_ranking", 0}, {"gift_ranking", 0}, {"game_amount", 0}, {"gift_amount", 0},
+                       {"game_list", list}, {"gift_list", list}};
+}
+
+World::User* World::sessionUser(const Call& call, Reply& refusal, const QString& key)
+{
+    const QString token = WorldDetail::text(call.params, key);
+    const QString id = m_tokens.value(token);
+    User* u = token.isEmpty() ? nullptr : user(id);
+    if (!u)
+        refusal = error(401, QStringLiteral("已退出或在另外的设备登录，需要重新登录"));
+    return u;
+}
+
+World::Reply World::handle(const Call& call)
+{
+    auto it = m_handlers.constFind(call.method);
+    if (it == m_handlers.constEnd())
+        return error(404, QStringLiteral("unknown method: %1").arg(call.method));
+    return it.value()(call);
+}
+
+void World::install()
+{
+    namespace D = WorldDetail;
+    auto ok = [](const QJsonValue& value = QJsonValue(), const QString& message = QStringLiteral("成功")) {
+        Reply r;
+        r.message = message;
+        r.value = value;
+        return r;
+    };
+
+    m_handlers.insert("sms_code", [this, ok](const Call& c) {
+        const QString phone = D::text(c.params, "mobilephone");
+        if (phone.size() != 11)
+            return error(400, QStringLiteral("手机号格式不正确"));
+        return ok(QJsonValue(), QStringLiteral("验证码已发送"));
+    });
+
+    m_handlers.insert("user_login", [this, ok](const Call& c) {
+        const int type = int(D::integer(c.params, "type", -1));
+        User* u = nullptr;
+        if (type == 0) {
+            Reply refusal;
+            u = sessionUser(c, refusal);
+            if (!u || u->id != D::text(c.params, "id"))
+                return error(401, QStringLiteral("已退出或在另外的设备登录，需要重新登录"));
+            u->isNew = false;
+        } else if (type == 4) {
+            const QString phone = D::text(c.params, "mobilephone");
+            if (phone.size() != 11)
+                return error(400, QStringLiteral("手机号格式不正确"));
+            if (D::text(c.params, "sms_code") != m_smsCode)
+                return error(400, QStringLiteral("验证码错误"));
+            u = userByPhone(phone);
+            if (u) {
+                u->isNew = false;
+            } else {
+                u = &addUser(phone, QStringLiteral("用户%1").arg(phone.right(4)), 1000);
+                u->isNew = true;
+            }
+        } else if (type >= 1 && type <= 3) {
+            const QJsonObject data = QJsonDocument::fromJson(D::text(c.params, "data").toUtf8()).object();
+            QString openId;
+            for (const char* key : {"openid", "uid", "unionid", "id"})
+                if (openId.isEmpty())
+                    openId = D::text(data, QString::fromLatin1(key));
+            if (openId.isEmpty())
+                return error(400, QStringLiteral("第三方登录信息不完整"));
+            const QString socialKey = QStringLiteral("%1:%2").arg(type).arg(openId);
+            for (auto i = m_users.begin(); i != m_users.end() && !u; ++i)
+                if (i->socialKey == socialKey)
+                    u = &i.value();
+            if (u) {
+                u->isNew = false;
+            } else {
+                QString nick;
+                for (const char* key : {"nickname", "screen_name", "name"})
+                    if (nick.isEmpty())
+                        nick = D::text(data, QString::fromLatin1(key));
+                u = &addUser(QString(), nick.isEmpty() ? QStringLiteral("新用户") : nick, 1000);
+                u->socialKey = socialKey;
+                u->isNew = true;
+            }
+        } else {
+            return error(400, QStringLiteral("登录类型错误"));
+        }
+        const QString token = openSession(u->id);
+        return ok(loginValue(*u, token), QStringLiteral("登录成功"));
+    });
+
+    m_handlers.insert("user_logout", [this, ok](const Call& c) {
+        Reply refusal;
+        User* u = sessionUser(c, refusal);
+        if (!u)
+            return refusal;
+        endSession(u->id);
+        return ok();
+    });
+
+    m_handlers.insert("config_list", [this, ok](const Call& c) {
+        Reply refusal;
+        if (!sessionUser(c, refusal))
+            return refusal;
+        Reply r = D::integer(c.params, "lastupdate", -1) == m_configTime
+            ? error(201, QStringLiteral("数据未修改"))
+            : ok(configJson());
+        r.time = m_configTime;
+        return r;
+    });
+
+    m_handlers.insert("user_info", [this, ok](const Call& c) {
+        Reply refusal;
+        User* me = sessionUser(c, refusal);
+        if (!me)
+            return refusal;
+        const QString id = D::text(c.params, "user_id");
+        const User* u = id.isEmpty() ? me : user(id);
+        if (!u)
+            return error(404, QStringLiteral("用户不存在"));
+        return ok(userJson(*u, me));
+    });
+
+    m_handlers.insert("user_info2", [this, ok](const Call& c) {
+        const User* u = user(D::text(c.params, "user_id"));
+        return u ? ok(userJson(*u)) : error(404, QStringLiteral("用户不存在"));
+    });
+
+    m_handlers.insert("live_game_list", [this, ok](const Call& c) {
+        Reply refusal;
+        User* me = sessionUser(c, refusal);
+        if (!me)
+            return refusal;
+        QJsonArray games;
+        for (const Game& g : m_games) {
+            QJsonArray lives;
+            int viewers = 0;
+            for (const Room& r : m_rooms)
+                if (r.gameId == g.id && r.status == 1) {
+                    lives.append(roomJson(r, me));
+                    viewers += r.viewCount;
+                }
+            games.append(QJsonObject{{"game_id", g.id}, {"view_count", viewers}, {"live_list", lives}});
+        }
+        return ok(games);
+    });
+
+    m_handlers.insert("live_list", [this, ok](const Call& c) {
+        Reply refusal;
+        User* me = sessionUser(c, refusal);
+        if (!me)
+            return refusal;
+        const qint64 page = std::max<qint64>(1, D::integer(c.params, "page", 1));
+        const qint64 count = std::clamp<qint64>(D::integer(c.params, "count", D::kPageSize), 1, 100);
+        const QString liveId = D::text(c.params, "live_id");
+        const qint64 gameId = D::integer(c.params, "game_id", 0);
+        QJsonArray all;
+        for (const Room& r : m_rooms) {
+            if (!liveId.isEmpty() ? r.liveId == liveId : (r.status == 1 && (gameId == 0 || r.gameId == gameId)))
+                all.append(roomJson(r, me));
+        }
+        QJsonArray pageItems;
+        for (qint64 i = (page - 1) * count; i < all.size() && i < page * count; ++i)
+            pageItems.append(all.at(i));
+        Reply r = ok(pageItems);
+        r.extra.insert("count", count);
+        return r;
+    });
+
+    m_handlers.insert("leaderboard", [this, ok](const Call& c) {
+        Reply refusal;
+        if (!sessionUser(c, refusal))
+            return refusal;
+        Reply r = D::integer(c.params, "lastupdate", -1) == m_rankTime ? error(201, QStringLiteral("数据未修改"))
+                                                                        : ok(rankJson());
+        r.time = m_rankTime;
+        return r;
+    });
+
+    m_handlers.insert("follow", [this, ok](const Call& c) {
+        Reply refusal;
+        User* me = sessionUser(c, refusal);
+        if (!me)
+            return refusal;
+        const QString id = D::text(c.params, "user_id");
+        if (!user(id) || id == me->id)
+            return error(404, QStringLiteral("用户不存在"));
+        const QString type = D::text(c.params, "type");
+        if (type == QLatin1String("1"))
+            me->follows.insert(id);
+        else if (type == QLatin1String("2"))
+            me->follows.remove(id);
+        else
+            return error(400, QStringLiteral("参数错误"));
+        return ok();
+    });
+
+    m_handlers.insert("follow_list", [this, ok](const Call& c) {
+        Reply refusal;
+        User* me = sessionUser(c, refusal);
+        if (!me)
+            return refusal;
+        const QString ofId = D::text(c.params, "user_id");
+        const User* of = ofId.isEmpty() ? me : user(ofId);
+        if (!of)
+            return error(404, QStringLiteral("用户不存在"));
+        const bool fans = D::integer(c.params, "type", 1) == 2;
+        const qint64 lastId = D::integer(c.params, "lastid", 0);
+        const qint64 page = D::integer(c.params, "page", 0);
+        const qint64 count = std::clamp<qint64>(D::integer(c.params, "count", D::kPageSize), 1, 100);
+        QList<const User*> people;
+        for (const QString& id : m_userOrder) {
+            const User& other = *m_users.constFind(id);
+            if (fans ? other.follows.contains(of->id) : of->follows.contains(other.id))
+                people.append(&other);
+        }
+        QJsonArray list;
+        qint64 skipped = 0, skip = page > 1 ? (page - 1) * count : 0;
+        for (const User* p : people) {
+            if (p->id.toLongLong() <= lastId || skipped++ < skip)
+                continue;
+            if (list.size() >= count)
+                break;
+            list.append(QJsonObject{{"id", p->id}, {"user_id", p->id}, {"member_id", p->id},
+                                    {"member_nick", p->nickname}, {"member_gender", p->gender},
+                                    {"member_level", QString::number(p->level)}, {"member_honor", "0"},
+                                    {"member_avstar", p->avatar}, {"book_mark", ""}, {"book_time", D::now()}});
+        }
+        return ok(list);
+    });
+
+    m_handlers.insert("get_yesterday_income", [this, ok](const Call& c) {
+        Reply refusal;
+        User* me = sessionUser(c, refusal);
+        if (!me)
+            return refusal;
+        return ok(QJsonObject{{"member_gold", QString::number(me->gold)}, {"member_rmb", QString::number(me->rmb)}});
+    });
+
+    m_handlers.insert("gift_list", [this, ok](const Call& c) {
+        Reply refusal;
+        if (!sessionUser(c, refusal))
+            return refusal;
+        return ok(configJson().value("gift_list"));
+    });
+
+    m_handlers.insert("prize_list", [this, ok](const Call& c) {
+        Reply refusal;
+        if (!sessionUser(c, refusal))
+            return refusal;
+        QJsonArray prizes;
+        for (const Prize& p : m_prizes)
+            prizes.append(QJsonObject{{"id", p.id}, {"name", p.name}, {"desc", p.name},
+                                      {"icon", QStringLiteral("prize/%1.png").arg(p.id)},
+                                      {"html", QStringLiteral("pages/prize_%1.html").arg(p.id)},
+                                      {"ios_html", QStringLiteral("pages/prize_%1.html").arg(p.id)},
+                                      {"price", p.price}, {"count", p.count}});
+        return ok(QJsonObject{{"prize_list", prizes}, {"history_list", m_exchanges}});
+    });
+
+    m_handlers.insert("exchange_prize", [this, ok](const Call& c) {
+        Reply refusal;
+        User* me = sessionUser(c, refusal);
+        if (!me)
+            return refusal;
+        const qint64 id = D::integer(c.params, "prize_id", -1);
+        auto prize = std::find_if(m_prizes.begin(), m_prizes.end(), [id](const Prize& p) { return p.id == id; });
+        if (prize == m_prizes.end())
+            return error(404, QStringLiteral("奖品不存在"));
+        if (prize->count <= 0)
+            return error(400, QStringLiteral("奖品已兑完"));
+        if (me->luckyKeys < prize->price)
+            return error(400, QStringLiteral("幸运钥匙不足"));
+        me->luckyKeys -= prize->price;
+        --prize->count;
+        const qint64 when = QDateTime::currentSecsSinceEpoch();
+        m_exchanges.prepend(QJsonObject{{"nickname", me->nickname}, {"prize_name", prize->name}, {"time", when}});
+        m_records[me->id].prepend(QJsonObject{{"recordId", m_nextRecordId++}, {"name", prize->name},
+                                              {"icon", QStringLiteral("prize/%1.png").arg(prize->id)},
+                                              {"count", 1}, {"time", when}, {"status", 0}});
+        return ok();
+    });
+
+    m_handlers.insert("exchange_list", [this, ok](const Call& c) {
+        Reply refusal;
+        User* me = sessionUser(c, refusal);
+        if (!me)
+            return refusal;
+        return ok(m_records.value(me->id));
+    });
+
+    m_handlers.insert("notice_list", [this, ok](const Call& c) {
+        Reply refusal;
+        if (!sessionUser(c, refusal))
+            return refusal;
+        const qint64 lastId = D::integer(c.params, "lastid", 0);
+        QJsonArray list;
+        for (int id = 1; id <= 2; ++id)
+            if (id > lastId)
+                list.append(QJsonObject{{"id", QString::number(id)}, {"title", QStringLiteral("系统通知%1").arg(id)},
+                                        {"content", QStringLiteral("欢迎来到直播间")}, {"time", D::now()},
+                                        {"is_read", "0"}});
+        return ok(list);
+    });
+
+    m_handlers.insert("recheck", [this, ok](const Call& c) {
+        Reply refusal;
+        if (!sessionUser(c, refusal, c.params.contains("token") ? QStringLiteral("token") : QStringLiteral("user_token")))
+            return refusal;
+        Reply r = ok();
+        r.extra.insert("points", 100);
+        return r;
+    });
+}
+
+} // namespace devserver

@@ -1,0 +1,173 @@
+#pragma once
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace devserver {
+
+// The small world behind the local HTTP API: users with phone numbers and balances, sessions, the server
+// configuration (games 1001-1005, gifts, recharge packages, levels, banners), live rooms, follows, prizes
+// and notices. Everything is in memory and on the thread that owns the world.
+//
+// A fresh world is seeded with a few anchors, each live in one game, and one viewer; tests add what they
+// need. Session tokens are random (never derived from ids); a new login of a user ends the user's earlier
+// session, whose token then gets 401.
+class World : public QObject {
+    Q_OBJECT
+public:
+    struct User {
+        QString id;                 // decimal text, e.g. "10001"
+        QString phone;
+        QString nickname;
+        QString gender = QStringLiteral("1");
+        QString avatar;
+        QString type = QStringLiteral("0");   // "1" anchor
+        qint64 gold = 0;
+        qint64 luckyKeys = 0;
+        qint64 rmb = 0;
+        int level = 1;
+        QString sign;
+        QString city;
+        QString birth;
+        QString alipayName, alipayUser;
+        bool isOperator = false;
+        bool isNew = false;
+        QString socialKey;          // "<type>:<openid>" of a social login
+        QSet<QString> follows;      // ids this user follows
+    };
+    struct Room {
+        QString liveId;
+        QString anchorId;
+        int gameId = 0;
+        int status = 1;             // 1 live, 0 ended
+        int viewCount = 0;
+        QString rtmpUrl;
+        QString cover;
+        QString startTime;
+    };
+    struct Game {
+        int id = 0;
+        QString name;
+        QString betOption;
+        qint64 maxBet = 0;
+        int preTime = 0, betTime = 0, postTime = 0, intervalTime = 0;
+        int minVersion = 0;
+        QJsonArray cardList;
+        QJsonArray payoutConfig;
+    };
+    struct Gift {
+        int id = 0;
+        QString name;
+        QString icon;
+        qint64 price = 0;
+        int combo = 0;
+    };
+    struct Prize {
+        int id = 0;
+        QString name;
+        qint64 price = 0;           // lucky keys
+        int count = 0;
+    };
+    // Addresses that the login reply hands out.
+    struct Endpoints {
+        QString sfsHost = QStringLiteral("127.0.0.1");
+        int sfsPort = 0;
+        QString resUrl;             // base of relative pictures and pages
+        QString rtmpBase = QStringLiteral("rtmp://127.0.0.1:1935/live");
+        QString updateUrl;
+    };
+    // One API call as the world sees it.
+    struct Call {
+        QString method;
+        QJsonObject params;         // deciphered
+        QStringList fileFields;     // form fields of uploaded files
+    };
+    // The envelope of a reply.
+    struct Reply {
+        QJsonValue code = 200;
+        QString message;
+        QJsonValue value;           // undefined: written as null
+        QJsonValue time;            // undefined: left out
+        QJsonObject extra;          // further members (e.g. "count")
+        QJsonObject toJson() const;
+    };
+
+    explicit World(QObject* parent = nullptr);
+
+    // The reply to one API call; unknown methods get code 404.
+    Reply handle(const Call& call);
+    bool serves(const QString& method) const { return m_handlers.contains(method); }
+
+    // --- setup and inspection
+    QString smsCode() const { return m_smsCode; }
+    void setSmsCode(const QString& code) { m_smsCode = code; }
+    Endpoints& endpoints() { return m_endpoints; }
+    User& addUser(const QString& phone, const QString& nickname, qint64 gold = 0, bool anchor = false);
+    User* user(const QString& id);
+    User* userByPhone(const QString& phone);
+    Room& addRoom(const QString& anchorId, int gameId);
+    QList<Room>& rooms() { return m_rooms; }
+    QList<Game>& games() { return m_games; }
+    QList<Gift>& gifts() { return m_gifts; }
+    qint64 configTime() const { return m_configTime; }
+    void setConfigTime(qint64 t) { m_configTime = t; }
+    qint64 rankTime() const { return m_rankTime; }
+    // Opens a session for a user (as a login does) and gives its token.
+    QString openSession(const QString& userId);
+    void endSession(const QString& userId);
+
+    // --- what the game server needs
+    // The user of a live session, when `token` is that user's current token.
+    const User* userForSession(const QString& userId, const QString& token) const;
+    qint64 balance(const QString& userId) const;
+    bool debit(const QString& userId, qint64 coins);   // false, taking nothing, when short
+    void credit(const QString& userId, qint64 coins);
+    qint64 giftPrice(int giftId) const;                // -1 for an unknown gift
+    void setLive(const QString& anchorId, bool live, int gameId);
+
+    // --- JSON of the records, as the API writes them
+    QJsonObject userJson(const User& u, const User* viewer = nullptr) const;
+    QJsonObject configJson() const;
+
+Q_SIGNALS:
+    void balanceChanged(const QString& userId, qint64 gold);
+
+private:
+    using Handler = std::function<Reply(const Call&)>;
+    void seed();
+    void install();
+    // The user of the call's session token (under `key`), or a 401 reply.
+    User* sessionUser(const Call& call, Reply& refusal, const QString& key = QStringLiteral("user_token"));
+    QJsonObject loginValue(const User& u, const QString& token) const;
+    QJsonObject roomJson(const Room& r, const User* viewer) const;
+    QJsonObject rankJson() const;
+    static Reply error(int code, const QString& message);
+
+    QHash<QString, Handler> m_handlers;
+    QHash<QString, User> m_users;          // by id
+    QList<QString> m_userOrder;
+    QHash<QString, QString> m_tokens;      // token -> user id
+    QHash<QString, QString> m_userToken;   // user id -> current token
+    QList<Room> m_rooms;
+    QList<Game> m_games;
+    QList<Gift> m_gifts;
+    QList<Prize> m_prizes;
+    QJsonArray m_exchanges;                // recent exchanges of anyone (tips)
+    QHash<QString, QJsonArray> m_records;  // user id -> own exchange records
+    QString m_smsCode = QStringLiteral("123456");
+    Endpoints m_endpoints;
+    qint64 m_configTime = 1700000000;
+    qint64 m_rankTime = 1700000000;
+    int m_nextUserId = 10001;
+    int m_nextLiveId = 501;
+    int m_nextRecordId = 1;
+};
+
+} // namespace devserver

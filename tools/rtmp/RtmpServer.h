@@ -1,0 +1,199 @@
+#pragma once
+// The local RTMP server (nginx with its RTMP module, configured by tools/rtmp/start-nginx) for tests and
+// benchmarks: free loopback ports, a private run folder, nginx as a child process, stopped with the object.
+// Plain sockets only, so it needs nothing beyond Qt Core.
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <optional>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace media::testing {
+
+class RtmpServer {
+public:
+    RtmpServer() = default;
+    ~RtmpServer() { stop(); }
+    RtmpServer(const RtmpServer&) = delete;
+    RtmpServer& operator=(const RtmpServer&) = delete;
+
+    // Starts nginx from the source tree's tools/rtmp and waits until both ports accept connections.
+    // Retries with new ports when one was taken in between. Returns false (with errorString()) on failure.
+    bool start(const QString& sourceDir = QStringLiteral(ZUVIN_SOURCE_DIR))
+    {
+        const QString script = QDir(sourceDir).filePath(QStringLiteral("tools/rtmp/start-nginx"));
+        if (!QFile::exists(script)) {
+            m_error = QStringLiteral("missing ") + script;
+            return false;
+        }
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_rtmpPort = freePort();
+            m_httpPort = freePort();
+            if (m_rtmpPort == 0 || m_httpPort == 0 || m_rtmpPort == m_httpPort)
+                continue;
+            m_process.setProcessChannelMode(QProcess::MergedChannels);
+            m_process.start(script, {m_dir.path(), QString::number(m_rtmpPort), QString::number(m_httpPort)});
+            if (!m_process.waitForStarted(5000)) {
+                m_error = QStringLiteral("cannot run ") + script;
+                return false;
+            }
+            QDeadlineTimer deadline(5000);
+            while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+                if (accepts(m_rtmpPort) && accepts(m_httpPort))
+                    return true;
+                QThread::msleep(20);
+            }
+            m_error = QString::fromLocal8Bit(m_process.readAll());
+            stop();
+        }
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("nginx did not start");
+        return false;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate(); // nginx: fast shutdown
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+
+    QString errorString() const { return m_error; }
+    QString runDir() const { return m_dir.path(); }
+    quint16 rtmpPort() const { return m_rtmpPort; }
+    quint16 httpPort() const { return m_httpPort; }
+    QString rtmpHost() const { return QStringLiteral("127.0.0.1:%1").arg(m_rtmpPort); }
+    // rtmp://127.0.0.1:PORT/APP/NAME
+    QString rtmpUrl(const QString& name, const QString& app = QStringLiteral("live")) const
+    {
+        return QStringLiteral("rtmp://%1/%2/%3").arg(rtmpHost(), app, name);
+    }
+    QString hlsUrl(const QString& name) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/hls/%2.m3u8").arg(m_httpPort).arg(name);
+    }
+    QString hlsPlaylistPath(const QString& name) const { return QDir(m_dir.path()).filePath(QStringLiteral("hls/%1.m3u8").arg(name)); }
+    // Files under the run folder's record/ are served at http://127.0.0.1:HTTP/record/.
+    QString recordDir() const { return QDir(m_dir.path()).filePath(QStringLiteral("record")); }
+    QString recordUrl(const QString& file) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/record/%2").arg(m_httpPort).arg(file);
+    }
+
+    // Drops the publisher or the players of a stream through the control page; true when the page
+    // answered (its body is the number of dropped clients).
+    bool dropPublisher(const QString& name, const QString& app = QStringLiteral("live"), int* dropped = nullptr)
+    {
+        return control(QStringLiteral("drop/publisher"), app, name, dropped);
+    }
+    bool dropPlayers(const QString& name, const QString& app = QStringLiteral("live"), int* dropped = nullptr)
+    {
+        return control(QStringLiteral("drop/subscriber"), app, name, dropped);
+    }
+
+    // The statistics page (XML).
+    QByteArray statistics() { return httpGet("/stat").value_or(QByteArray()); }
+    // True when nginx knows the stream: it has a publisher or a waiting player.
+    bool hasStream(const QString& name)
+    {
+        return statistics().contains("<name>" + name.toUtf8() + "</name>");
+    }
+
+    // A plain HTTP/1.0 GET on the HTTP port: the body of a "200" answer, nothing otherwise.
+    std::optional<QByteArray> httpGet(const QByteArray& pathAndQuery)
+    {
+        const QByteArray request = "GET " + pathAndQuery + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+        sockaddr_in addr;
+        const int fd = loopbackSocket(m_httpPort, &addr);
+        if (fd < 0)
+            return std::nullopt;
+        QByteArray answer;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
+            && ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+            QDeadlineTimer deadline(5000);
+            char buf[4096];
+            for (;;) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, int(deadline.remainingTime())) <= 0)
+                    break;
+                const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                answer.append(buf, qsizetype(n));
+            }
+        }
+        ::close(fd);
+        const qsizetype body = answer.indexOf("\r\n\r\n");
+        if (body < 0 || !(answer.startsWith("HTTP/1.1 200") || answer.startsWith("HTTP/1.0 200")))
+            return std::nullopt;
+        return answer.mid(body + 4);
+    }
+
+private:
+    static int loopbackSocket(quint16 port, sockaddr_in* addr)
+    {
+        *addr = {};
+        addr->sin_family = AF_INET;
+        addr->sin_port = htons(port);
+        addr->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    }
+
+    static quint16 freePort()
+    {
+        sockaddr_in addr;
+        const int fd = loopbackSocket(0, &addr);
+        quint16 port = 0;
+        socklen_t len = sizeof addr;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
+            && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            port = ntohs(addr.sin_port);
+        if (fd >= 0)
+            ::close(fd);
+        return port;
+    }
+
+    static bool accepts(quint16 port)
+    {
+        sockaddr_in addr;
+        const int fd = loopbackSocket(port, &addr);
+        const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    }
+
+    bool control(const QString& what, const QString& app, const QString& name, int* dropped)
+    {
+        const std::optional<QByteArray> body = httpGet("/control/" + what.toLatin1() + "?app="
+                                                       + QUrl::toPercentEncoding(app) + "&name="
+                                                       + QUrl::toPercentEncoding(name));
+        if (body && dropped)
+            *dropped = body->trimmed().toInt();
+        return body.has_value();
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_rtmpPort = 0;
+    quint16 m_httpPort = 0;
+    QString m_error;
+};
+
+} // namespace media::testing
