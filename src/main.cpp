@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "App/ScreenshotMode.h"
 #include "Utils/Tools.h"
 
 #include "kit/Window.h"
@@ -83,8 +84,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("zuvin"));
     QApplication::setApplicationVersion(Tools::getVersion());
 
+    const QStringList arguments = QCoreApplication::arguments();
+    if (ScreenshotMode::requested(arguments))
+        return ScreenshotMode::run(arguments);
+
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions({});
+    ScreenshotMode::scheduleWindowScreenshot(delegate.window(), arguments);
 
     if (exitAfterFirstFrame) {
         kit::Window* window = delegate.window();

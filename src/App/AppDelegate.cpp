@@ -5,6 +5,7 @@
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
 #include "App/SplashView.h"
+#include "Http/LoginSceneModel.h"
 #include "Login/Model/LoginModel.h"
 #include "Utils/AppColor.h"
 #include "Utils/KXLogger.h"
@@ -29,7 +30,8 @@
 namespace AppDelegateDetail {
 
 QPointer<AppDelegate> g_current;
-AppDelegate::AutoLoginFactory g_autoLoginFactory;
+// The login flow's token re-login, unless a test installs another.
+AppDelegate::AutoLoginFactory g_autoLoginFactory = &LoginSceneModel::autoLogin;
 
 } // namespace AppDelegateDetail
 

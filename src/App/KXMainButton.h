@@ -1,4 +1,5 @@
 #pragma once
+#include "kit/ActivityIndicator.h"
 #include "kit/Button.h"
 
 #include <QPointer>

@@ -4,21 +4,8 @@
 #include "App/PushToBounceWrapper.h"
 #include "Utils/Tools.h"
 
-#include "kit/Clock.h"
 #include "kit/NavigationController.h"
 #include "kit/ScrollView.h"
-
-#include <algorithm>
-
-namespace KXSceneDetail {
-
-// The banner's automatic display time: longer for a taller banner, as Tools' banners.
-double automaticSeconds(const MessageBanner* banner)
-{
-    return std::max(1.5, banner->height() / 40.0);
-}
-
-} // namespace KXSceneDetail
 
 KXScene::KXScene(QObject* parent) : kit::ViewController(parent) {}
 
@@ -62,16 +49,7 @@ MessageBanner* KXScene::showMessageInViewControllerWithTitle(const QString& titl
         m_banner->dismiss();
     auto* banner = new MessageBanner(title, subTitle, type, host->width());
     m_banner = banner;
-    banner->setCenter(QPointF(banner->width() / 2, -banner->height() / 2));
-    host->addSubview(banner);
-    kit::View::animate(MessageBanner::kSlideSeconds,
-                       [banner] { banner->setCenter(QPointF(banner->width() / 2, banner->height() / 2)); });
-    const double seconds = MessageBanner::kSlideSeconds + KXSceneDetail::automaticSeconds(banner);
-    QPointer<MessageBanner> weak(banner);
-    kit::Clock::shared().afterDelay(banner, qint64(seconds * 1000), [weak] {
-        if (weak)
-            weak->dismiss();
-    });
+    banner->show(host);
     return banner;
 }
 

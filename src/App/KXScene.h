@@ -1,4 +1,6 @@
 #pragma once
+#include "App/PushToBounceWrapper.h"
+#include "kit/ScrollView.h"
 #include "kit/ViewController.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "App/LaunchSteps.h"
 #include "App/AppDelegate.h"
 #include "App/DataCenter.h"
+#include "Http/KXBaseRequest.h"
 #include "Login/Model/LoginModel.h"
-#include "Utils/HMTool.h"
 #include "Utils/KXCrashTracker.h"
 #include "Utils/KXLogger.h"
 #include "Utils/KXPush.h"
@@ -94,8 +94,8 @@ void PushLaunchStep::launch(AppDelegate*, const QVariantMap& launchOptions)
     if (!idOk || appKey.isEmpty())
         KXLogger::warn(QStringLiteral("Push | setup | settings services.pushAccessId or services.pushAppKey missing or invalid"));
     sdk::Push& push = sdk::Push::shared();
-    push.startApp(accessId, appKey);
-    push.handleLaunching(launchOptions);
+    push.start(accessId, appKey);
+    push.handleLaunchOptions(launchOptions);
 
     const QVariant payload = launchOptions.value(sdk::Push::kLaunchOptionsRemoteNotificationKey);
     const QVariant liveId = payload.toMap().value(QStringLiteral("zhibo"));
@@ -106,8 +106,8 @@ void PushLaunchStep::launch(AppDelegate*, const QVariantMap& launchOptions)
 void PushLaunchStep::didReceiveLocalNotification(const QVariantMap& notification)
 {
     sdk::Push& push = sdk::Push::shared();
-    push.localNotificationAtFrontEnd(notification, QStringLiteral("clockID"), QStringLiteral("myid"));
-    push.delLocalNotification(notification);
+    push.handleLocalNotification(notification, QStringLiteral("clockID"), QStringLiteral("myid"));
+    push.removeLocalNotification(notification);
 }
 
 void PushLaunchStep::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken)
@@ -126,7 +126,7 @@ void PushLaunchStep::didFailToRegisterForRemoteNotificationsWithError(const QStr
 
 void PushLaunchStep::didReceiveRemoteNotification(const QVariantMap& userInfo)
 {
-    sdk::Push::shared().handleReceiveNotification(userInfo);
+    sdk::Push::shared().handleRemoteNotification(userInfo);
     if (userInfo.value(QStringLiteral("type")).toString() == QLatin1String("LiveNotice")) {
         const QString alert = userInfo.value(QStringLiteral("aps")).toMap().value(QStringLiteral("alert")).toString();
         Tools::showMessageWithTitle(alert, QString(), Tools::Success);
@@ -140,8 +140,8 @@ void CacheLaunchStep::launch(AppDelegate*, const QVariantMap&)
 
 void HTTPRequestLaunchStep::launch(AppDelegate*, const QVariantMap&)
 {
-    // The production API server for the request paths that exist so far.
-    HMTool::switchServerForMy(true);
+    // The production API server for every request path.
+    KXBaseRequest::switchServer(true);
 }
 
 void CrashLogLaunchStep::launch(AppDelegate*, const QVariantMap&)

@@ -54,7 +54,8 @@ MessageBanner* MessageBanner::show(const QString& title, const QString& subTitle
         previous->deleteLater();
     }
     auto* banner = new MessageBanner(title, subTitle, type, host->width());
-    banner->present(host, duration);
+    MessageBannerDetail::g_current = banner;
+    banner->show(host, duration);
     return banner;
 }
 
@@ -105,9 +106,8 @@ QString MessageBanner::subTitle() const
     return m_subTitle->text();
 }
 
-void MessageBanner::present(kit::View* host, double duration)
+void MessageBanner::show(kit::View* host, double duration)
 {
-    MessageBannerDetail::g_current = this;
     // A taller banner (more text) stays longer when no duration is given.
     m_displaySeconds = duration > 0 ? duration : std::max(1.5, height() / 40.0);
     setCenter(QPointF(width() / 2, -height() / 2));

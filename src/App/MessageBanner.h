@@ -34,10 +34,12 @@ public:
     double displaySeconds() const { return m_displaySeconds; }
     static QColor colorForType(int type);
 
+    // Slides this banner in at the top of host, keeps it for duration seconds (0: the automatic time) and
+    // slides it out. Leaves current() alone: the static show() is the one that replaces the banner shown.
+    void show(kit::View* host, double duration = 0);
     void dismiss();
 
 private:
-    void present(kit::View* host, double duration);
 
     kit::Label* m_title = nullptr;
     kit::Label* m_subTitle = nullptr;

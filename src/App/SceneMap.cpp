@@ -1,4 +1,10 @@
 #include "App/SceneMap.h"
+#include "Login/LoginStoryboard.h"
+
+#include "App/AppDelegate.h"
+#include "App/GameListTabBarController.h"
+#include "App/GuideViewController.h"
+#include "Utils/KXLogger.h"
 
 #include "kit/Font.h"
 #include "kit/Hud.h"
@@ -11,6 +17,7 @@
 namespace SceneMapDetail {
 
 const char* const kPlaceholderProperty = "sceneMapPlaceholder";
+const char* const kStoryboardIdentifierProperty = "sceneMapStoryboardIdentifier";
 
 // A plain white screen with its name in the middle.
 class PlaceholderScene : public kit::ViewController {
@@ -34,16 +41,31 @@ protected:
     }
 };
 
+// The screens of this folder are made by class name like every other; they register on first use (the
+// registry may have been cleared since).
+void registerOwnScreens()
+{
+    if (!kit::LayoutRegistry::hasClass(QStringLiteral("GuideViewController")))
+        kit::LayoutRegistry::registerClass<GuideViewController>();
+    if (!kit::LayoutRegistry::hasClass(QStringLiteral("GameListTabBarController")))
+        kit::LayoutRegistry::registerClass<GameListTabBarController>();
+}
+
 kit::ViewController* fromStoryboard(const QString& storyboard, const QString& identifier)
 {
     if (kit::LayoutRegistry::hasScreen(storyboard, identifier))
-        if (kit::ViewController* vc = kit::LayoutRegistry::instantiate(storyboard, identifier))
+        if (kit::ViewController* vc = kit::LayoutRegistry::instantiate(storyboard, identifier)) {
+            vc->setProperty(kStoryboardIdentifierProperty, identifier.isEmpty() ? storyboard : identifier);
             return vc;
-    return new PlaceholderScene(identifier.isEmpty() ? storyboard : identifier);
+        }
+    auto* placeholder = new PlaceholderScene(identifier.isEmpty() ? storyboard : identifier);
+    placeholder->setProperty(kStoryboardIdentifierProperty, placeholder->objectName());
+    return placeholder;
 }
 
 kit::ViewController* fromClass(const QString& className)
 {
+    registerOwnScreens();
     if (auto* vc = kit::LayoutRegistry::create<kit::ViewController>(className))
         return vc;
     return new PlaceholderScene(className);
@@ -53,6 +75,7 @@ kit::ViewController* fromClass(const QString& className)
 
 kit::ViewController* SceneMap::loginScene()
 {
+    LoginStoryboard::registerLayouts();
     return SceneMapDetail::fromStoryboard(QStringLiteral("Login"), QStringLiteral("loginNav"));
 }
 
@@ -119,16 +142,30 @@ kit::ViewController* SceneMap::viewControllerWithClass(const QString& className)
 
 void SceneMap::gotoTabBarScene(int index)
 {
-    kit::Window* window = kit::Window::keyWindow();
-    if (auto* tabs = qobject_cast<kit::TabBarController*>(window ? window->rootViewController() : nullptr))
-        tabs->setSelectedIndex(index);
+    AppDelegate* delegate = AppDelegate::current();
+    kit::Window* window = delegate && delegate->window() ? delegate->window() : kit::Window::keyWindow();
+    auto* tabs = qobject_cast<GameListTabBarController*>(window ? window->rootViewController() : nullptr);
+    if (!tabs) {
+        KXLogger::warn(QStringLiteral("SceneMap | gotoTabBarScene | the root screen is not the main tab bar"));
+        return;
+    }
+    tabs->setSelectedIndex(index);
 }
 
 QString SceneMap::sceneName(const kit::ViewController* scene)
 {
     if (!scene)
         return {};
-    if (scene->property(SceneMapDetail::kPlaceholderProperty).toBool())
-        return scene->objectName();
-    return QString::fromLatin1(scene->metaObject()->className());
+    const QString identifier = storyboardIdentifier(scene);
+    return identifier.isEmpty() ? QString::fromLatin1(scene->metaObject()->className()) : identifier;
+}
+
+QString SceneMap::storyboardIdentifier(const kit::ViewController* scene)
+{
+    if (!scene)
+        return {};
+    const QString identifier = scene->property(SceneMapDetail::kStoryboardIdentifierProperty).toString();
+    if (!identifier.isEmpty())
+        return identifier;
+    return scene->property(SceneMapDetail::kPlaceholderProperty).toBool() ? scene->objectName() : QString();
 }

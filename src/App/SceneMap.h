@@ -29,6 +29,10 @@ public:
     // Selects a tab of the window's root screen (the main tab bar).
     static void gotoTabBarScene(int index);
 
-    // The name a screen made here stands for: its objectName when it is a placeholder, else its class name.
+    // The name a screen made here stands for: the storyboard identifier it was made from ("loginNav"),
+    // else its class name.
     static QString sceneName(const kit::ViewController* scene);
+    // The storyboard identifier a screen was made from (the storyboard's name for its initial screen), also
+    // for placeholders; empty for screens made by class.
+    static QString storyboardIdentifier(const kit::ViewController* scene);
 };

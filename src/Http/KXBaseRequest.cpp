@@ -200,7 +200,10 @@ QNetworkReply* KXBaseRequest::send(bool takeStoredCopy, bool cacheEnable, std::f
             failure.isError = true;
             failure.timedOut = reply->property(D::kTimedOut).toBool();
             failure.code = failure.timedOut ? QNetworkReply::TimeoutError : reply->error();
-            failure.description = failure.timedOut ? QStringLiteral("The request timed out.") : reply->errorString();
+            // The client's text names the URL; its query (the enciphered parameters) stays out of it.
+            failure.description = failure.timedOut
+                ? QStringLiteral("The request timed out.")
+                : reply->errorString().replace(reply->url().toString(), reply->url().toString(QUrl::RemoveQuery));
         } else if (failure.httpStatus < 200 || failure.httpStatus > 299) {
             failure.isError = true;
             failure.code = QNetworkReply::ProtocolFailure;

@@ -85,24 +85,9 @@ void writeInteger(QByteArray& out, T value)
 
 bool writeValue(QByteArray& out, const QVariant& v, int depth, QString* error);
 
-bool writeMap(QByteArray& out, const QVariantMap& map, int depth, QString* error)
-{
-    out.append('{');
-    bool first = true;
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        if (!first)
-            out.append(',');
-        first = false;
-        writeString(out, it.key());
-        out.append(':');
-        if (!writeValue(out, it.value(), depth, error))
-            return false;
-    }
-    out.append('}');
-    return true;
-}
-
-bool writeHash(QByteArray& out, const QVariantHash& map, int depth, QString* error)
+// A QVariantMap or a QVariantHash as an object.
+template <class Map>
+bool writeMap(QByteArray& out, const Map& map, int depth, QString* error)
 {
     out.append('{');
     bool first = true;
@@ -196,7 +181,7 @@ bool writeValue(QByteArray& out, const QVariant& v, int depth, QString* error)
     case QMetaType::QVariantMap:
         return writeMap(out, *static_cast<const QVariantMap*>(v.constData()), depth + 1, error);
     case QMetaType::QVariantHash:
-        return writeHash(out, *static_cast<const QVariantHash*>(v.constData()), depth + 1, error);
+        return writeMap(out, *static_cast<const QVariantHash*>(v.constData()), depth + 1, error);
     case QMetaType::QVariantList:
         return writeList(out, *static_cast<const QVariantList*>(v.constData()), depth + 1, error);
     case QMetaType::QStringList:

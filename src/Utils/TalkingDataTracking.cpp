@@ -75,13 +75,13 @@ void TalkingDataTracking::onChargeRequst(const QString& orderId, const QString& 
     item.unitPrice = total;
     item.quantity = 1;
     order.items = {item};
-    sdk::AdTracking::shared().onPlaceOrder(TalkingDataTrackingDetail::sessionID(), order);
+    sdk::AdTracking::shared().onOrderPlaced(TalkingDataTrackingDetail::sessionID(), order);
 }
 
 void TalkingDataTracking::onChargeSuccess(const QString& orderId, double currencyAmount, const QString& paymentType)
 {
     sdk::GameAnalytics::shared().onChargeSuccess(orderId);
-    sdk::AdTracking::shared().onOrderPaySucc(TalkingDataTrackingDetail::sessionID(), orderId,
+    sdk::AdTracking::shared().onOrderPaid(TalkingDataTrackingDetail::sessionID(), orderId,
                                              amountInTenThousandths(currencyAmount), QStringLiteral("CNY"),
                                              paymentType);
 }

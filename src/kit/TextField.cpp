@@ -13,22 +13,6 @@
 
 namespace kit {
 
-QString filterForKeyboard(KeyboardType type, const QString& text)
-{
-    QString allowed;
-    switch (type) {
-    case KeyboardType::NumberPad: allowed = QStringLiteral("0123456789"); break;
-    case KeyboardType::DecimalPad: allowed = QStringLiteral("0123456789."); break;
-    case KeyboardType::PhonePad: allowed = QStringLiteral("0123456789+*#"); break;
-    default: return text;
-    }
-    QString out;
-    for (QChar c : text)
-        if (allowed.contains(c))
-            out.append(c);
-    return out;
-}
-
 namespace TextFieldDetail {
 
 // The editor: every key that would change the text goes through the field.
@@ -106,14 +90,11 @@ constexpr qreal kPadding = 7;
 
 } // namespace TextFieldDetail
 
-TextField::TextField(const QRectF& frame, View* superview) : View(frame, superview)
+TextField::TextField(const QRectF& frame, View* superview) : TextInput(frame, superview)
 {
     m_font = Font::systemFont(17);
     m_edit = new TextFieldDetail::Edit(this);
-    m_proxy = new QGraphicsProxyWidget(this);
-    m_proxy->setWidget(m_edit);
-    setForwardsMouseToItems(true);
-    m_edit->setFont(m_font);
+    installEditor(m_edit);
     applyPalette();
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString&) {
         // Edits that bypass the field's own paths (the editor's clear button).
@@ -157,18 +138,6 @@ void TextField::setPlaceholderColor(const QColor& color)
     applyPalette();
 }
 
-void TextField::setFont(const QFont& font)
-{
-    m_font = font;
-    m_edit->setFont(font);
-}
-
-void TextField::setTextColor(const QColor& color)
-{
-    m_textColor = color;
-    applyPalette();
-}
-
 void TextField::applyPalette()
 {
     QPalette p = m_edit->palette();
@@ -209,8 +178,8 @@ void TextField::applyClearButton()
     switch (m_clearButtonMode) {
     case ViewMode::Never: on = false; break;
     case ViewMode::Always: on = true; break;
-    case ViewMode::WhileEditing: on = m_editing; break;
-    case ViewMode::UnlessEditing: on = !m_editing; break;
+    case ViewMode::WhileEditing: on = isEditing(); break;
+    case ViewMode::UnlessEditing: on = !isEditing(); break;
     }
     m_edit->setClearButtonEnabled(on);
 }
@@ -230,60 +199,14 @@ void TextField::setEnabled(bool enabled)
         resignFirstResponder();
 }
 
-bool TextField::isFirstResponder() const
+void TextField::didBegin()
 {
-    return Keyboard::shared().firstResponder() == this;
+    if (didBeginEditing)
+        didBeginEditing(this);
 }
 
-bool TextField::becomeFirstResponder()
+void TextField::didEnd()
 {
-    if (isFirstResponder())
-        return true;
-    if (!m_enabled)
-        return false;
-    if (shouldBeginEditing && !shouldBeginEditing(this))
-        return false;
-    QPointer<TextField> self(this);
-    Keyboard::shared().becomeFirstResponder(
-        this,
-        [self] {
-            if (self)
-                self->endEditingInternal();
-        },
-        [self] {
-            if (!self)
-                return;
-            self->m_editing = true;
-            self->applyClearButton();
-            self->m_proxy->setFocus();
-            self->m_edit->setFocus();
-            if (self->didBeginEditing)
-                self->didBeginEditing(self);
-        });
-    return true;
-}
-
-bool TextField::resignFirstResponder()
-{
-    if (!isFirstResponder())
-        return true;
-    if (shouldEndEditing && !shouldEndEditing(this))
-        return false;
-    Keyboard::shared().resignFirstResponder(this);
-    endEditingInternal();
-    return true;
-}
-
-void TextField::endEditingInternal()
-{
-    if (!m_editing)
-        return;
-    m_editing = false;
-    if (Keyboard::shared().firstResponder() == this)
-        Keyboard::shared().resignFirstResponder(this);
-    applyClearButton();
-    m_edit->clearFocus();
-    m_proxy->clearFocus();
     if (didEndEditing)
         didEndEditing(this);
 }
@@ -307,7 +230,7 @@ void TextField::replaceRange(int position, int length, const QString& replacemen
 
 void TextField::insertText(const QString& text)
 {
-    const QString t = filterForKeyboard(m_keyboardType, text);
+    const QString t = filterForKeyboard(keyboardType(), text);
     if (t.isEmpty())
         return;
     if (m_edit->hasSelectedText())
@@ -325,9 +248,7 @@ void TextField::deleteBackward()
     const int pos = m_edit->cursorPosition();
     if (pos <= 0)
         return;
-    // A surrogate pair goes as one character.
-    const QString t = m_edit->text();
-    const int len = pos >= 2 && t.at(pos - 1).isLowSurrogate() && t.at(pos - 2).isHighSurrogate() ? 2 : 1;
+    const int len = lengthBefore(m_edit->text(), pos);
     replaceRange(pos - len, len, QString());
 }
 
@@ -344,12 +265,6 @@ void TextField::clearText()
     setText(QString());
     if (editingChanged)
         editingChanged(this);
-}
-
-void TextField::touchesEnded(const Touch& touch)
-{
-    if (pointInside(touch.locationInView(this)))
-        becomeFirstResponder();
 }
 
 void TextField::layoutSubviews()

@@ -92,15 +92,12 @@ private:
 
 } // namespace TextViewDetail
 
-TextView::TextView(const QRectF& frame, View* superview) : View(frame, superview)
+TextView::TextView(const QRectF& frame, View* superview) : TextInput(frame, superview)
 {
     m_font = Font::systemFont(12);
     m_edit = new TextViewDetail::Edit(this);
-    m_proxy = new QGraphicsProxyWidget(this);
-    m_proxy->setWidget(m_edit);
-    setForwardsMouseToItems(true);
+    installEditor(m_edit);
     setBackgroundColor(Qt::white);
-    m_edit->setFont(m_font);
     applyPalette();
     layoutSubviews();
 }
@@ -120,18 +117,6 @@ void TextView::setText(const QString& text)
 {
     m_edit->setPlainText(text);
     setTextAlignment(m_alignment);
-}
-
-void TextView::setFont(const QFont& font)
-{
-    m_font = font;
-    m_edit->setFont(font);
-}
-
-void TextView::setTextColor(const QColor& color)
-{
-    m_textColor = color;
-    applyPalette();
 }
 
 void TextView::applyPalette()
@@ -164,58 +149,14 @@ void TextView::setEditable(bool editable)
         resignFirstResponder();
 }
 
-bool TextView::isFirstResponder() const
+void TextView::didBegin()
 {
-    return Keyboard::shared().firstResponder() == this;
+    if (didBeginEditing)
+        didBeginEditing(this);
 }
 
-bool TextView::becomeFirstResponder()
+void TextView::didEnd()
 {
-    if (isFirstResponder())
-        return true;
-    if (!m_editable)
-        return false;
-    if (shouldBeginEditing && !shouldBeginEditing(this))
-        return false;
-    QPointer<TextView> self(this);
-    Keyboard::shared().becomeFirstResponder(
-        this,
-        [self] {
-            if (self)
-                self->endEditingInternal();
-        },
-        [self] {
-            if (!self)
-                return;
-            self->m_editing = true;
-            self->m_proxy->setFocus();
-            self->m_edit->setFocus();
-            if (self->didBeginEditing)
-                self->didBeginEditing(self);
-        });
-    return true;
-}
-
-bool TextView::resignFirstResponder()
-{
-    if (!isFirstResponder())
-        return true;
-    if (shouldEndEditing && !shouldEndEditing(this))
-        return false;
-    Keyboard::shared().resignFirstResponder(this);
-    endEditingInternal();
-    return true;
-}
-
-void TextView::endEditingInternal()
-{
-    if (!m_editing)
-        return;
-    m_editing = false;
-    if (Keyboard::shared().firstResponder() == this)
-        Keyboard::shared().resignFirstResponder(this);
-    m_edit->clearFocus();
-    m_proxy->clearFocus();
     if (didEndEditing)
         didEndEditing(this);
 }
@@ -240,7 +181,7 @@ void TextView::insertText(const QString& text)
 {
     if (!m_editable)
         return;
-    const QString t = filterForKeyboard(m_keyboardType, text);
+    const QString t = filterForKeyboard(keyboardType(), text);
     if (t.isEmpty())
         return;
     const QTextCursor c = m_edit->textCursor();
@@ -259,15 +200,8 @@ void TextView::deleteBackward()
     const int pos = c.position();
     if (pos <= 0)
         return;
-    const QString t = text();
-    const int len = pos >= 2 && t.at(pos - 1).isLowSurrogate() && t.at(pos - 2).isHighSurrogate() ? 2 : 1;
+    const int len = lengthBefore(text(), pos);
     replaceRange(pos - len, len, QString());
-}
-
-void TextView::touchesEnded(const Touch& touch)
-{
-    if (pointInside(touch.locationInView(this)))
-        becomeFirstResponder();
 }
 
 void TextView::layoutSubviews()

@@ -37,8 +37,8 @@ public:
     virtual void start(const QString& appId, const QString& channelId) = 0;
     virtual void onRegister(const QString& accountId) = 0;
     virtual void onLogin(const QString& accountId) = 0;
-    virtual void onPlaceOrder(const QString& accountId, const AdTrackingOrder& order) = 0;
-    virtual void onOrderPaySucc(const QString& accountId, const QString& orderId, qint64 amount,
+    virtual void onOrderPlaced(const QString& accountId, const AdTrackingOrder& order) = 0;
+    virtual void onOrderPaid(const QString& accountId, const QString& orderId, qint64 amount,
                                 const QString& currency, const QString& paymentType) = 0;
 };
 

@@ -17,15 +17,15 @@ void LocalAdTracking::onLogin(const QString& accountId)
     record(QStringLiteral("onLogin"), {accountId});
 }
 
-void LocalAdTracking::onPlaceOrder(const QString& accountId, const AdTrackingOrder& order)
+void LocalAdTracking::onOrderPlaced(const QString& accountId, const AdTrackingOrder& order)
 {
-    record(QStringLiteral("onPlaceOrder"), {accountId, order.toMap()});
+    record(QStringLiteral("onOrderPlaced"), {accountId, order.toMap()});
 }
 
-void LocalAdTracking::onOrderPaySucc(const QString& accountId, const QString& orderId, qint64 amount,
+void LocalAdTracking::onOrderPaid(const QString& accountId, const QString& orderId, qint64 amount,
                                      const QString& currency, const QString& paymentType)
 {
-    record(QStringLiteral("onOrderPaySucc"), {accountId, orderId, amount, currency, paymentType});
+    record(QStringLiteral("onOrderPaid"), {accountId, orderId, amount, currency, paymentType});
 }
 
 } // namespace sdk

@@ -83,30 +83,30 @@ void LocalPush::registerForRemoteNotifications()
     });
 }
 
-void LocalPush::startApp(quint32 accessId, const QString& appKey)
+void LocalPush::start(quint32 accessId, const QString& appKey)
 {
-    record(QStringLiteral("startApp"), {accessId, appKey});
+    record(QStringLiteral("start"), {accessId, appKey});
 }
 
-void LocalPush::handleLaunching(const QVariantMap& launchOptions)
+void LocalPush::handleLaunchOptions(const QVariantMap& launchOptions)
 {
-    record(QStringLiteral("handleLaunching"), {launchOptions});
+    record(QStringLiteral("handleLaunchOptions"), {launchOptions});
 }
 
-void LocalPush::handleReceiveNotification(const QVariantMap& payload)
+void LocalPush::handleRemoteNotification(const QVariantMap& payload)
 {
-    record(QStringLiteral("handleReceiveNotification"), {payload});
+    record(QStringLiteral("handleRemoteNotification"), {payload});
 }
 
-void LocalPush::localNotificationAtFrontEnd(const QVariantMap& notification, const QString& userInfoKey,
+void LocalPush::handleLocalNotification(const QVariantMap& notification, const QString& userInfoKey,
                                             const QString& userInfoValue)
 {
-    record(QStringLiteral("localNotificationAtFrontEnd"), {notification, userInfoKey, userInfoValue});
+    record(QStringLiteral("handleLocalNotification"), {notification, userInfoKey, userInfoValue});
 }
 
-void LocalPush::delLocalNotification(const QVariantMap& notification)
+void LocalPush::removeLocalNotification(const QVariantMap& notification)
 {
-    record(QStringLiteral("delLocalNotification"), {notification});
+    record(QStringLiteral("removeLocalNotification"), {notification});
 }
 
 void LocalPush::setAccount(const QString& account)

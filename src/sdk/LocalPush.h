@@ -17,12 +17,12 @@ public:
     void registerForRemoteNotificationTypes(int types) override;
     void registerUserNotificationSettings(int types, const QList<NotificationCategory>& categories) override;
     void registerForRemoteNotifications() override;
-    void startApp(quint32 accessId, const QString& appKey) override;
-    void handleLaunching(const QVariantMap& launchOptions) override;
-    void handleReceiveNotification(const QVariantMap& payload) override;
-    void localNotificationAtFrontEnd(const QVariantMap& notification, const QString& userInfoKey,
+    void start(quint32 accessId, const QString& appKey) override;
+    void handleLaunchOptions(const QVariantMap& launchOptions) override;
+    void handleRemoteNotification(const QVariantMap& payload) override;
+    void handleLocalNotification(const QVariantMap& notification, const QString& userInfoKey,
                                      const QString& userInfoValue) override;
-    void delLocalNotification(const QVariantMap& notification) override;
+    void removeLocalNotification(const QVariantMap& notification) override;
     bool isUnregistered() const override { return m_registeredToken.isEmpty(); }
     void setAccount(const QString& account) override;
     QString registerDevice(const QByteArray& deviceToken, std::function<void(bool ok)> done) override;

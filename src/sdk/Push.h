@@ -52,15 +52,15 @@ public:
     virtual void registerForRemoteNotifications() = 0;
 
     // --- the push service ---
-    virtual void startApp(quint32 accessId, const QString& appKey) = 0;
+    virtual void start(quint32 accessId, const QString& appKey) = 0;
     // Hands the launch options to the service (it counts openings from notifications).
-    virtual void handleLaunching(const QVariantMap& launchOptions) = 0;
+    virtual void handleLaunchOptions(const QVariantMap& launchOptions) = 0;
     // Hands a received remote payload to the service.
-    virtual void handleReceiveNotification(const QVariantMap& payload) = 0;
+    virtual void handleRemoteNotification(const QVariantMap& payload) = 0;
     // Hands a local notification that arrived while the application runs to the service.
-    virtual void localNotificationAtFrontEnd(const QVariantMap& notification, const QString& userInfoKey,
+    virtual void handleLocalNotification(const QVariantMap& notification, const QString& userInfoKey,
                                              const QString& userInfoValue) = 0;
-    virtual void delLocalNotification(const QVariantMap& notification) = 0;
+    virtual void removeLocalNotification(const QVariantMap& notification) = 0;
     // True while this device is not registered with the service.
     virtual bool isUnregistered() const = 0;
     virtual void setAccount(const QString& account) = 0;

@@ -19,27 +19,14 @@ std::optional<Room> Room::fromArray(const Array& record, QString* error)
     r.m_isPasswordProtected = record.toBool(5);
     r.m_userCount = record.toInt(6);
     r.m_maxUsers = record.toInt(7);
-    const Array* vars = record.array(8);
-    if (!vars)
-        return bad(QStringLiteral("variables are not an array"));
-    for (const Value& item : *vars) {
-        const Array* rec = item.toArray();
-        if (!rec)
-            return bad(QStringLiteral("variable is not an array"));
-        std::optional<Variable> v = Variable::fromArray(*rec, error);
-        if (!v)
-            return std::nullopt;
-        r.setVariable(*v);
-    }
+    QString why;
+    if (!r.m_variables.read(record.array(8), &why, error))
+        return why.isEmpty() ? std::nullopt : bad(why);
     return r;
 }
 
 Array Room::toArray() const
 {
-    Array vars;
-    vars.reserve(m_variables.size());
-    for (const Variable& v : m_variables)
-        vars.append(Value::fromArray(v.toArray(true)));
     Array a;
     a.reserve(9);
     a.append(Value::fromInt(m_id));
@@ -50,34 +37,8 @@ Array Room::toArray() const
     a.append(Value::fromBool(m_isPasswordProtected));
     a.append(Value::fromShort(qint16(m_userCount)));
     a.append(Value::fromShort(qint16(m_maxUsers)));
-    a.append(Value::fromArray(std::move(vars)));
+    a.append(Value::fromArray(m_variables.toArray(true)));
     return a;
-}
-
-std::optional<Variable> Room::variable(const QString& name) const
-{
-    auto it = m_variables.constFind(name);
-    if (it == m_variables.constEnd())
-        return std::nullopt;
-    return *it;
-}
-
-void Room::setVariable(const Variable& v)
-{
-    if (v.isNull())
-        m_variables.remove(v.name());
-    else
-        m_variables.insert(v.name(), v);
-}
-
-QStringList Room::setVariables(const QList<Variable>& vars)
-{
-    QStringList names;
-    for (const Variable& v : vars) {
-        setVariable(v);
-        names.append(v.name());
-    }
-    return names;
 }
 
 void Room::addUser(int userId)

@@ -1,5 +1,5 @@
 #pragma once
-#include "sfs/Variable.h"
+#include "sfs/VariableSet.h"
 #include <QHash>
 #include <QList>
 #include <QMetaType>
@@ -41,11 +41,11 @@ public:
     void setMaxUsers(int n) { m_maxUsers = n; }
 
     bool containsVariable(const QString& name) const { return m_variables.contains(name); }
-    std::optional<Variable> variable(const QString& name) const;
+    std::optional<Variable> variable(const QString& name) const { return m_variables.get(name); }
     QList<Variable> variables() const { return m_variables.values(); }
     // Sets a variable; a null one removes it.
-    void setVariable(const Variable& v);
-    QStringList setVariables(const QList<Variable>& vars);
+    void setVariable(const Variable& v) { m_variables.set(v); }
+    QStringList setVariables(const QList<Variable>& vars) { return m_variables.setAll(vars); }
 
     const QList<int>& userIds() const { return m_userIds; }
     bool containsUser(int userId) const { return m_userIds.contains(userId); }
@@ -62,7 +62,7 @@ private:
     int m_userCount = 0;
     int m_spectatorCount = 0;
     int m_maxUsers = 0;
-    QHash<QString, Variable> m_variables;
+    VariableSet m_variables;
     QList<int> m_userIds;
 };
 

@@ -16,61 +16,22 @@ std::optional<User> User::fromArray(const Array& record, QString* error)
     User u(record.toInt(0), record.toString(1));
     u.m_privilegeId = record.toInt(2);
     u.m_playerId = record.toInt(3);
-    const Array* vars = record.array(4);
-    if (!vars)
-        return bad(QStringLiteral("variables are not an array"));
-    for (const Value& item : *vars) {
-        const Array* rec = item.toArray();
-        if (!rec)
-            return bad(QStringLiteral("variable is not an array"));
-        std::optional<Variable> v = Variable::fromArray(*rec, error);
-        if (!v)
-            return std::nullopt;
-        u.setVariable(*v);
-    }
+    QString why;
+    if (!u.m_variables.read(record.array(4), &why, error))
+        return why.isEmpty() ? std::nullopt : bad(why);
     return u;
 }
 
 Array User::toArray() const
 {
-    Array vars;
-    vars.reserve(m_variables.size());
-    for (const Variable& v : m_variables)
-        vars.append(Value::fromArray(v.toArray(false)));
     Array a;
     a.reserve(5);
     a.append(Value::fromInt(m_id));
     a.append(Value::fromString(m_name));
     a.append(Value::fromShort(qint16(m_privilegeId)));
     a.append(Value::fromShort(qint16(m_playerId)));
-    a.append(Value::fromArray(std::move(vars)));
+    a.append(Value::fromArray(m_variables.toArray(false)));
     return a;
-}
-
-std::optional<Variable> User::variable(const QString& name) const
-{
-    auto it = m_variables.constFind(name);
-    if (it == m_variables.constEnd())
-        return std::nullopt;
-    return *it;
-}
-
-void User::setVariable(const Variable& v)
-{
-    if (v.isNull())
-        m_variables.remove(v.name());
-    else
-        m_variables.insert(v.name(), v);
-}
-
-QStringList User::setVariables(const QList<Variable>& vars)
-{
-    QStringList names;
-    for (const Variable& v : vars) {
-        setVariable(v);
-        names.append(v.name());
-    }
-    return names;
 }
 
 } // namespace sfs

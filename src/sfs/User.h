@@ -1,5 +1,5 @@
 #pragma once
-#include "sfs/Variable.h"
+#include "sfs/VariableSet.h"
 #include <QHash>
 #include <QMetaType>
 #include <QString>
@@ -27,18 +27,18 @@ public:
     bool isValid() const { return m_id >= 0; }
 
     bool containsVariable(const QString& name) const { return m_variables.contains(name); }
-    std::optional<Variable> variable(const QString& name) const;
+    std::optional<Variable> variable(const QString& name) const { return m_variables.get(name); }
     QList<Variable> variables() const { return m_variables.values(); }
     // Sets a variable; a null one removes it. Returns the names set or removed.
-    void setVariable(const Variable& v);
-    QStringList setVariables(const QList<Variable>& vars);
+    void setVariable(const Variable& v) { m_variables.set(v); }
+    QStringList setVariables(const QList<Variable>& vars) { return m_variables.setAll(vars); }
 
 private:
     int m_id = -1;
     QString m_name;
     int m_privilegeId = 0;
     int m_playerId = 0;
-    QHash<QString, Variable> m_variables;
+    VariableSet m_variables;
 };
 
 } // namespace sfs

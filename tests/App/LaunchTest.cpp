@@ -84,15 +84,15 @@ public:
         g_sequence << "push.registerUserNotificationSettings";
         LocalPush::registerUserNotificationSettings(types, c);
     }
-    void startApp(quint32 id, const QString& key) override
+    void start(quint32 id, const QString& key) override
     {
-        g_sequence << "push.startApp";
-        LocalPush::startApp(id, key);
+        g_sequence << "push.start";
+        LocalPush::start(id, key);
     }
-    void handleLaunching(const QVariantMap& options) override
+    void handleLaunchOptions(const QVariantMap& options) override
     {
-        g_sequence << "push.handleLaunching";
-        LocalPush::handleLaunching(options);
+        g_sequence << "push.handleLaunchOptions";
+        LocalPush::handleLaunchOptions(options);
     }
 };
 class SeqCrash : public sdk::LocalCrashReporter {
@@ -197,8 +197,8 @@ TEST_F(LaunchTest, StepsRunInOrderBeforeTheBody)
     launch();
     EXPECT_EQ(g_sequence, QStringList({"analytics.start", "adTracking.start", "gameAnalytics.start",
                                        "gameAnalytics.setVerboseLogEnabled", "socialHub.registerApp",
-                                       "push.registerUserNotificationSettings", "push.startApp",
-                                       "push.handleLaunching", "crash.start", "crash.setUserIdentifier"}));
+                                       "push.registerUserNotificationSettings", "push.start",
+                                       "push.handleLaunchOptions", "crash.start", "crash.setUserIdentifier"}));
     // The session is restored before crash reporting starts, so reports carry its member id.
     EXPECT_EQ(m_crash->userIdentifier(), "10086");
     EXPECT_EQ(m_analytics->callsOf("start").value(0).args.value(1), "vt");
@@ -396,7 +396,7 @@ TEST_F(LaunchTest, LaunchPayloadStoresTheNoticedLive)
 {
     launch({{"remoteNotification", QVariantMap{{"zhibo", "8848"}}}});
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("LiveNotice"), "8848");
-    EXPECT_EQ(m_push->callsOf("handleLaunching").size(), 1);
+    EXPECT_EQ(m_push->callsOf("handleLaunchOptions").size(), 1);
 
     launch({{"remoteNotification", QVariantMap{{"other", "1"}}}});
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("LiveNotice"), "8848");
@@ -416,14 +416,14 @@ TEST_F(LaunchTest, ReceivedNotifications)
     ASSERT_NE(MessageBanner::current(), nullptr);
     EXPECT_EQ(MessageBanner::current()->title(), QString::fromUtf8("主播开播了"));
     EXPECT_EQ(MessageBanner::current()->type(), 3);
-    EXPECT_EQ(m_push->callsOf("handleReceiveNotification").size(), 2);
+    EXPECT_EQ(m_push->callsOf("handleRemoteNotification").size(), 2);
 
     m_delegate->didReceiveLocalNotification({{"clockID", "myid"}});
-    const QVariantList frontEnd = m_push->callsOf("localNotificationAtFrontEnd").value(0).args;
+    const QVariantList frontEnd = m_push->callsOf("handleLocalNotification").value(0).args;
     ASSERT_EQ(frontEnd.size(), 3);
     EXPECT_EQ(frontEnd[1], "clockID");
     EXPECT_EQ(frontEnd[2], "myid");
-    EXPECT_EQ(m_push->callsOf("delLocalNotification").size(), 1);
+    EXPECT_EQ(m_push->callsOf("removeLocalNotification").size(), 1);
 }
 
 QStringList g_messages;
@@ -476,7 +476,7 @@ TEST_F(LaunchTest, ChargeReportsTruncateTheAmount)
         EXPECT_EQ(request[2].toDouble(), amount);
         EXPECT_EQ(request[3], "CNY");
         EXPECT_EQ(request[4].toDouble(), 1.0);
-        const QVariantList placed = m_adTracking->callsOf("onPlaceOrder").value(0).args;
+        const QVariantList placed = m_adTracking->callsOf("onOrderPlaced").value(0).args;
         ASSERT_EQ(placed.size(), 2);
         EXPECT_EQ(placed[0], "77");
         const QVariantMap order = placed[1].toMap();
@@ -488,7 +488,7 @@ TEST_F(LaunchTest, ChargeReportsTruncateTheAmount)
         EXPECT_EQ(item.value("quantity").toInt(), 1);
 
         TalkingDataTracking::onChargeSuccess("order-1", amount, "alipay");
-        const QVariantList paid = m_adTracking->callsOf("onOrderPaySucc").value(0).args;
+        const QVariantList paid = m_adTracking->callsOf("onOrderPaid").value(0).args;
         ASSERT_EQ(paid.size(), 5);
         EXPECT_EQ(paid[0], "77");
         EXPECT_EQ(paid[2].toLongLong(), total);
@@ -512,7 +512,7 @@ TEST(SceneMapTest, RegisteredScreensWinOverPlaceholders)
     kit::LayoutRegistry::registerScreen("SceneMapTestBoard", "Nav",
                                         [] { return new kit::NavigationController(new kit::ViewController); });
     std::unique_ptr<kit::ViewController> registered(SceneMap::viewControllerFromStoryboard("SceneMapTestBoard", "Nav"));
-    EXPECT_EQ(SceneMap::sceneName(registered.get()), "kit::NavigationController");
+    EXPECT_EQ(SceneMap::sceneName(registered.get()), "Nav");
     std::unique_ptr<kit::ViewController> missing(SceneMap::viewControllerFromStoryboard("SceneMapTestBoard", "Other"));
     EXPECT_EQ(SceneMap::sceneName(missing.get()), "Other");
 

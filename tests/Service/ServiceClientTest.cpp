@@ -229,6 +229,7 @@ TEST_F(ServiceFixture, ServerDisconnectionsAnnounceTheirReasonAndShowTheirAlert)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        installSession();
         ServiceClient* client = loginViewer();
         ServiceClientManager* manager = ServiceClientManager::sharedInstance();
         manager->setEnableRetry(true);

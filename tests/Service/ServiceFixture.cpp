@@ -52,6 +52,18 @@ void ServiceFixture::SetUp()
     world->addUser(kViewer, kToken, QStringLiteral("小明"), QStringLiteral("http://res/v.png"), 500);
     world->setGiftPrice(kGiftId, 100);
 
+    installSession();
+
+    const QJsonObject config = QJsonDocument::fromJson(R"({"gift_list": [
+        {"gift_id": 7, "gift_name": "玫瑰", "gift_icon": "gift/rose.png", "real_points": 100}]})").object();
+    DataCenter::sharedInstance()->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+
+    m_window = std::make_unique<kit::Window>();
+    m_window->makeKey();
+}
+
+void ServiceFixture::installSession()
+{
     auto* session = new LoginModel();
     session->ID = kViewer;
     session->token = kToken;
@@ -61,13 +73,6 @@ void ServiceFixture::SetUp()
     session->userInfo()->setBasic_info(new BasicInfo());
     DataCenter::sharedInstance()->setLoginModel(session);
     setSession();
-
-    const QJsonObject config = QJsonDocument::fromJson(R"({"gift_list": [
-        {"gift_id": 7, "gift_name": "玫瑰", "gift_icon": "gift/rose.png", "real_points": 100}]})").object();
-    DataCenter::sharedInstance()->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
-
-    m_window = std::make_unique<kit::Window>();
-    m_window->makeKey();
 }
 
 void ServiceFixture::TearDown()

@@ -48,6 +48,8 @@ protected:
                     const QString& level = QStringLiteral("3"));
     // The shared link logged in as the viewer through the facade.
     ServiceClient* loginViewer();
+    // A fresh viewer session in the data centre (the login screen clears the old one).
+    void installSession();
     // A separate link logged in as the anchor.
     std::unique_ptr<ServiceClient> loginAnchor();
     // The anchor starts its live and the viewer joins its room.

@@ -47,9 +47,9 @@ TEST(ServiceStandIns, TrackingServicesRememberCallsInOrderWithArguments)
 
     sdk::LocalAdTracking ads;
     sdk::AdTrackingOrder order{"order-1", 60000, "CNY", {{"coins", "60 coins", 60000, 1}}};
-    ads.onPlaceOrder("10086", order);
-    ads.onOrderPaySucc("10086", "order-1", 60000, "CNY", "alipay");
-    const QVariantMap recorded = ads.callsOf("onPlaceOrder").value(0).args.value(1).toMap();
+    ads.onOrderPlaced("10086", order);
+    ads.onOrderPaid("10086", "order-1", 60000, "CNY", "alipay");
+    const QVariantMap recorded = ads.callsOf("onOrderPlaced").value(0).args.value(1).toMap();
     EXPECT_EQ(recorded.value("total").toLongLong(), 60000);
     const QVariantMap item = recorded.value("items").toList().value(0).toMap();
     EXPECT_EQ(item.value("category").toString(), "coins");

@@ -31,6 +31,9 @@ struct Picture {
     QString name;
     QSizeF size; // points
     std::function<void(QPainter& p, const QSizeF& size)> draw;
+    // The picture covers every pixel: stored without an alpha channel (smaller, and decoded to an
+    // opaque image that draws without blending).
+    bool opaque = false;
 };
 
 struct Sound {

@@ -32,6 +32,8 @@ bool writePicture(const QDir& dir, const assetgen::Picture& picture)
         p.scale(scale, scale);
         picture.draw(p, picture.size);
     }
+    if (picture.opaque)
+        image = image.convertToFormat(QImage::Format_RGB32);
     QImageWriter writer(dir.filePath(assetgen::Registry::fileNameOf(picture)), "png");
     writer.setQuality(60); // lighter zlib level: the pictures are gradients, size hardly changes
     if (!writer.write(image)) {

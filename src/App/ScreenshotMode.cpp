@@ -1,0 +1,197 @@
+#include "App/ScreenshotMode.h"
+
+#include "App/DataCenter.h"
+#include "App/GuideViewController.h"
+#include "App/PushToBounceWrapper.h"
+#include "App/SceneMap.h"
+#include "App/SplashView.h"
+#include "App/VQAlert.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "Utils/AppColor.h"
+
+#include "kit/ActivityIndicator.h"
+#include "kit/Clock.h"
+#include "kit/NavigationBar.h"
+#include "kit/TabBar.h"
+#include "kit/ViewController.h"
+#include "kit/Window.h"
+
+#include <QCoreApplication>
+#include <QGraphicsView>
+#include <QImageWriter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace ScreenshotModeDetail {
+
+const QStringList kGuidePictures = {QStringLiteral("guide-1"), QStringLiteral("guide-2"), QStringLiteral("guide-3"),
+                                    QStringLiteral("guide-4"), QStringLiteral("guide-5")};
+
+QString argumentAfter(const QStringList& arguments, const QString& flag)
+{
+    const int i = int(arguments.indexOf(flag));
+    return i >= 0 && i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
+}
+
+// The global looks the launch sets, so that screens look as they do in the application.
+void applyAppearance()
+{
+    kit::NavigationBar::Appearance& nav = kit::NavigationBar::appearance();
+    nav.tintColor = AppColor::mainOrangeColor();
+    nav.titleTextColor = QColor(89, 89, 89);
+    nav.backButtonTitleOffset = QPointF(-100, -100);
+    kit::TabBar::appearance().tintColor = AppColor::mainLightOrangeColor();
+}
+
+// A session in memory only, so the tab bar picks the tabs of that role.
+void useSessionOfRole(bool anchor)
+{
+    auto* session = new LoginModel;
+    auto* user = new UserInfo;
+    user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
+    session->setUserInfo(user);
+    DataCenter::sharedInstance()->setLoginModel(session);
+}
+
+kit::ViewController* guideOnPage(kit::Window& window, int page)
+{
+    auto* guide = qobject_cast<GuideViewController*>(SceneMap::GuideScene());
+    if (!guide)
+        return nullptr;
+    guide->setImageArray(kGuidePictures);
+    window.setRootViewController(guide);
+    guide->scrollview->setContentOffset(QPointF(page * window.screenSize().width(), 0));
+    return guide;
+}
+
+void settle()
+{
+    kit::Clock& clock = kit::Clock::shared();
+    for (qint64 done = 0; done < ScreenshotMode::kSettleMs; done += kit::Clock::kFrameMs) {
+        QCoreApplication::processEvents();
+        clock.advance(kit::Clock::kFrameMs);
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace ScreenshotModeDetail
+
+QStringList ScreenshotMode::screenNames()
+{
+    return {QStringLiteral("splash"),        QStringLiteral("guide-1"),       QStringLiteral("guide-2"),
+            QStringLiteral("guide-3"),       QStringLiteral("guide-4"),       QStringLiteral("guide-5"),
+            QStringLiteral("login"),         QStringLiteral("tabbar-viewer"), QStringLiteral("tabbar-anchor"),
+            QStringLiteral("alert")};
+}
+
+bool ScreenshotMode::requested(const QStringList& arguments)
+{
+    return arguments.contains(QStringLiteral("--screenshot"));
+}
+
+QSizeF ScreenshotMode::parseSize(const QString& text)
+{
+    static const QRegularExpression kSize(QStringLiteral("^(\\d{1,4})x(\\d{1,4})$"));
+    const QRegularExpressionMatch m = kSize.match(text);
+    if (!m.hasMatch())
+        return {};
+    const int w = m.captured(1).toInt();
+    const int h = m.captured(2).toInt();
+    if (w < 1 || h < 1 || w > 4096 || h > 4096)
+        return {};
+    return QSizeF(w, h);
+}
+
+QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
+{
+    using namespace ScreenshotModeDetail;
+    if (!screenNames().contains(name) || size.isEmpty())
+        return {};
+    kit::Clock::shared().setManual(true);
+    applyAppearance();
+
+    auto window = std::make_unique<kit::Window>(size);
+    window->setBackgroundColor(Qt::white);
+    window->makeKey();
+
+    if (name == QLatin1String("splash")) {
+        window->addOverlay(new SplashView(window->bounds()));
+    } else if (name.startsWith(QLatin1String("guide-"))) {
+        guideOnPage(*window, name.mid(6).toInt() - 1);
+    } else if (name == QLatin1String("login")) {
+        window->setRootViewController(SceneMap::loginScene());
+    } else if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert")) {
+        useSessionOfRole(name == QLatin1String("tabbar-anchor"));
+        window->setRootViewController(SceneMap::gameListTabBarScene());
+        if (name == QLatin1String("alert"))
+            VQAlert::current()->showAlertWithTitle(QStringLiteral("提示"), QStringLiteral("世界上最遥远的距离就是没有网络!"),
+                                                   QStringLiteral("确定"), {});
+    }
+    settle();
+    const QImage image = window->renderToImage(2);
+
+    // Leave nothing behind for a caller that goes on (tests): the alert, the screens, the session.
+    if (kit::AlertView* alert = kit::AlertView::visibleAlert())
+        alert->dismissWithClickedButtonIndex(0, false);
+    window->setRootViewController(nullptr);
+    window.reset();
+    if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert"))
+        DataCenter::sharedInstance()->setLoginModel(nullptr);
+    settle();
+    return image;
+}
+
+int ScreenshotMode::run(const QStringList& arguments)
+{
+    const QString file = ScreenshotModeDetail::argumentAfter(arguments, QStringLiteral("--screenshot"));
+    const QString name = ScreenshotModeDetail::argumentAfter(arguments, QStringLiteral("--screen"));
+    const QString sizeText = arguments.contains(QStringLiteral("--size"))
+                                 ? ScreenshotModeDetail::argumentAfter(arguments, QStringLiteral("--size"))
+                                 : QStringLiteral("375x667");
+    const QSizeF size = parseSize(sizeText);
+    if (file.isEmpty() || !screenNames().contains(name) || size.isEmpty()) {
+        std::fprintf(stderr, "usage: app --screenshot FILE --screen NAME [--size WxH]\nscreens: %s\n",
+                     qPrintable(screenNames().join(QLatin1String(", "))));
+        return kUsage;
+    }
+    // The window is opaque: stored without an alpha channel.
+    const QImage image = render(name, size).convertToFormat(QImage::Format_RGB32);
+    QImageWriter writer(file, "png");
+    if (image.isNull() || !writer.write(image)) {
+        std::fprintf(stderr, "app: cannot write %s: %s\n", qPrintable(file), qPrintable(writer.errorString()));
+        return kWriteFailed;
+    }
+    return kOk;
+}
+
+void ScreenshotMode::scheduleWindowScreenshot(kit::Window* window, const QStringList& arguments)
+{
+    const QString file = ScreenshotModeDetail::argumentAfter(arguments, QStringLiteral("--window-screenshot"));
+    const bool quits = arguments.contains(QStringLiteral("--quit-after"));
+    if (!window || (file.isEmpty() && !quits))
+        return;
+    bool ok = false;
+    double seconds = ScreenshotModeDetail::argumentAfter(arguments, QStringLiteral("--quit-after")).toDouble(&ok);
+    if (!ok || seconds < 0)
+        seconds = 8;
+    if (!window->graphicsView())
+        window->show();
+    QPointer<kit::Window> target(window);
+    QTimer::singleShot(qRound(seconds * 1000), qApp, [target, file, quits] {
+        if (target && !file.isEmpty()) {
+            QImage image;
+            if (QGraphicsView* view = target->graphicsView())
+                image = view->grab().toImage();
+            if (image.isNull())
+                image = target->renderToImage(target->displayScale());
+            if (!image.save(file, "png"))
+                std::fprintf(stderr, "app: cannot write %s\n", qPrintable(file));
+        }
+        if (quits || !file.isEmpty())
+            QCoreApplication::exit(0);
+    });
+}

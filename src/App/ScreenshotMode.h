@@ -1,0 +1,44 @@
+#pragma once
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace kit {
+class Window;
+}
+
+// Renders one named screen offscreen to a PNG, for people to look at a screen without running the
+// application:
+//
+//     app --screenshot FILE --screen NAME [--size WxH]
+//
+// The screen is built in a window of WxH points (375x667 by default) that is never shown, the clock runs
+// until the entrance animations are over, and the window is drawn at two pixels per point (750 x 1334 for
+// the default size). Names: see screenNames().
+//
+// Also the desktop run's screenshot: `--window-screenshot FILE` saves what the shown window displays and
+// `--quit-after SECONDS` quits, both after that many seconds (8 when only the screenshot is asked for).
+class ScreenshotMode {
+public:
+    // Process exit codes of run().
+    static constexpr int kOk = 0;
+    static constexpr int kWriteFailed = 1;
+    static constexpr int kUsage = 2;
+    static constexpr qint64 kSettleMs = 2000;
+
+    static QStringList screenNames();
+
+    // True when the arguments ask for an offscreen screenshot (--screenshot).
+    static bool requested(const QStringList& arguments);
+    // The offscreen screenshot mode; returns the process exit code. Needs the QApplication.
+    static int run(const QStringList& arguments);
+
+    // Builds screen `name` in a new window of that size (made key), steps the clock and renders it at
+    // scale 2. A null image for an unknown name.
+    static QImage render(const QString& name, const QSizeF& size);
+    // "375x667" -> 375 x 667 points; an empty size for anything else (sides 1 to 4096).
+    static QSizeF parseSize(const QString& text);
+
+    // The desktop run: honours --window-screenshot FILE and --quit-after SECONDS for the shown window.
+    static void scheduleWindowScreenshot(kit::Window* window, const QStringList& arguments);
+};

@@ -1,0 +1,76 @@
+#include "Http/HTTPResponseManager.h"
+
+#include "App/MessageAlertView.h"
+#include "App/SceneMap.h"
+#include "Http/HTTPEnvelope.h"
+#include "Http/KXBaseRequest.h"
+#include "Http/KXSceneModel.h"
+
+#include "kit/NotificationCenter.h"
+#include "kit/Window.h"
+
+#include <QPointer>
+
+namespace HTTPResponseManagerDetail {
+
+// The alert on screen; cleared by its buttons, or when it goes some other way (its window closed).
+QPointer<MessageAlertView> g_alert;
+bool g_showing = false;
+
+void returnToLogin(const std::function<void()>& beforeLogin)
+{
+    g_showing = false;
+    g_alert = nullptr;
+    if (beforeLogin)
+        beforeLogin();
+    if (kit::Window* window = kit::Window::keyWindow())
+        window->setRootViewController(SceneMap::loginScene());
+}
+
+} // namespace HTTPResponseManagerDetail
+
+HTTPResponseManager* HTTPResponseManager::manager()
+{
+    static HTTPResponseManager* const instance = new HTTPResponseManager();
+    return instance;
+}
+
+HTTPResponseManager::HTTPResponseManager()
+{
+    kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
+    center.addObserver(this, KXSceneModel::HTTPRequestErrorMessage,
+                       [this](const kit::Notification& n) { handleErrorResponse(n); });
+    center.addObserver(this, KXSceneModel::HTTPRequestFailedMessage,
+                       [this](const kit::Notification& n) { handleFailResponse(n); });
+}
+
+void HTTPResponseManager::handleErrorResponse(const kit::Notification& notification)
+{
+    const auto* request = qobject_cast<const KXBaseRequest*>(notification.objectAsQObject());
+    if (!request)
+        return;
+    HTTPEnvelope envelope;
+    envelope.code = request->codeKey;
+    if (envelope.isSessionInvalid())
+        showReloginAlert(kSessionReplacedMessage);
+}
+
+bool HTTPResponseManager::isReloginAlertShowing()
+{
+    namespace D = HTTPResponseManagerDetail;
+    return D::g_showing && D::g_alert;
+}
+
+bool HTTPResponseManager::showReloginAlert(const QString& message, std::function<void()> beforeLogin)
+{
+    namespace D = HTTPResponseManagerDetail;
+    if (isReloginAlertShowing())
+        return false;
+    auto done = [beforeLogin] { D::returnToLogin(beforeLogin); };
+    MessageAlertView* alert = MessageAlertView::show(kAlertTitle, message, kCancelTitle, done, kReloginTitle, done);
+    if (!alert)
+        return false;
+    D::g_alert = alert;
+    D::g_showing = true;
+    return true;
+}

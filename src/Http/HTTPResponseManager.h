@@ -1,0 +1,39 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace kit {
+struct Notification;
+}
+
+// Reacts to the reply code 401 (the session was replaced by a login on another device) on the request-object
+// path: for each "HTTPRequestErrorMessage" whose request holds code 401 (a number or a numeric text) it shows
+// the re-login alert. Made by the first scene model that loads, subscribed for the rest of the process.
+//
+// It also keeps the one re-login alert of the application: every request path shows it through
+// showReloginAlert(), so at most one is on screen at a time; either of its buttons returns to the login
+// screen.
+class HTTPResponseManager : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kAlertTitle = QStringLiteral("温馨提示");
+    static inline const QString kSessionReplacedMessage = QStringLiteral("您的账号在另一个设备上登录了, 需要重新登录");
+    static inline const QString kCancelTitle = QStringLiteral("取消");
+    static inline const QString kReloginTitle = QStringLiteral("重新登录");
+
+    static HTTPResponseManager* manager();
+
+    void handleErrorResponse(const kit::Notification& notification);
+    // Does nothing.
+    void handleFailResponse(const kit::Notification&) {}
+
+    // Shows the two-button re-login alert with this message unless one is on screen already (then nothing,
+    // false). Either button: beforeLogin (when given), then the login screen of SceneMap becomes the key
+    // window's root. Without a key window nothing is shown.
+    static bool showReloginAlert(const QString& message, std::function<void()> beforeLogin = {});
+    static bool isReloginAlertShowing();
+
+private:
+    HTTPResponseManager();
+};

@@ -1,0 +1,46 @@
+#pragma once
+#include "Http/KXSceneModel.h"
+#include "kit/Observable.h"
+
+#include <QPointer>
+
+class AutoLogin;
+class ConfigRequest;
+class GetCodeRequest;
+class HTTPLoginRequest;
+class LoginModel;
+
+// The login chain: the login request, whose reply becomes the data centre's session, then the
+// configuration request, whose reply becomes its configuration. The outcome is told through loginSucceed
+// (the configuration has arrived, or was not modified) and loginFailed (any failure of either request,
+// a login reply without a session among them); both are only ever set to true, each end of a chain sets one.
+// Replies with code 200 of its requests are stored (the session and configuration that the next launch
+// restores).
+//
+// Callers fill loginRequest (setID with type 0 and the stored session, type 1-3 and the social platform's
+// user record, or setPhone after an SMS code was asked through getCodeRequest) and activate it.
+class LoginSceneModel : public KXSceneModel {
+    Q_OBJECT
+public:
+    using KXSceneModel::KXSceneModel;
+    void loadSceneModel() override;
+
+    // Sends the configuration request with the current session token (made at the first call and kept);
+    // run by the chain after a successful login.
+    void requestConfigList();
+
+    HTTPLoginRequest* loginRequest = nullptr;
+    GetCodeRequest* getCodeRequest = nullptr;
+    ConfigRequest* configRequest = nullptr;
+    // The session record of the last successful login (held by the data centre).
+    QPointer<LoginModel> loginModel;
+    kit::Observable<bool> loginSucceed;
+    kit::Observable<bool> loginFailed;
+
+    // The automatic login at launch on a new LoginSceneModel (AppDelegate::setAutoLoginFactory).
+    static AutoLogin* autoLogin(QObject* parent);
+
+private:
+    void loginDidSucceed();
+    void configStateChanged();
+};

@@ -1,0 +1,21 @@
+#include "Login/ZVLoginBackgroundView.h"
+
+#include "kit/ImageView.h"
+
+ZVLoginBackgroundView::ZVLoginBackgroundView(const QRectF& frame, kit::View* superview)
+    : kit::View(frame, superview)
+{
+    m_fill = new kit::View(bounds(), this);
+    m_fill->setBackgroundColor(QColor(18, 40, 56));
+    auto* logo = new kit::ImageView(QImage(), this);
+    logo->setImageNamed(QStringLiteral("login-logo"));
+    m_logo = logo;
+    setNeedsLayout();
+}
+
+void ZVLoginBackgroundView::layoutSubviews()
+{
+    m_fill->setFrame(bounds());
+    const qreal side = 90;
+    m_logo->setFrame(QRectF((width() - side) / 2, height() * 0.16, side, side));
+}

@@ -1,0 +1,1 @@
+#include "Login/ZVLoginButton.h"
