@@ -1,6 +1,7 @@
 #include "kit/ActionSheet.h"
 
 #include "kit/Button.h"
+#include "kit/ButtonList.h"
 #include "kit/Font.h"
 #include "kit/Label.h"
 #include "kit/Log.h"
@@ -76,26 +77,12 @@ void ActionSheet::build()
     m_group->setBackgroundColor(face);
     m_titleLabel->setText(m_title);
     m_titleLabel->setTextColor(dark ? QColor(200, 200, 200) : QColor(143, 143, 143));
-    for (Button* b : m_buttons) {
-        b->removeFromSuperview();
-        b->deleteLater();
-    }
-    m_buttons.clear();
-    for (View* l : m_lines) {
-        l->removeFromSuperview();
-        l->deleteLater();
-    }
-    m_lines.clear();
-    QPointer<ActionSheet> self(this);
+    ButtonList::discard(m_buttons);
+    ButtonList::discard(m_lines);
     for (int i = 0; i < m_buttonTitles.size(); ++i) {
-        auto* b = new Button();
-        b->setTitle(m_buttonTitles[i]);
+        Button* b = ButtonList::tapButton(this, i, m_buttonTitles[i]);
         b->setTitleColor(i == m_destructiveIndex ? QColor(255, 59, 48) : text);
         b->titleLabel()->setFont(i == m_cancelIndex ? Font::boldSystemFont(20) : Font::systemFont(20));
-        b->addTarget(ControlEventTouchUpInside, [self, i](Button*) {
-            if (self)
-                self->tapButton(i);
-        });
         if (i == m_cancelIndex) {
             b->setBackgroundColor(face);
             b->setCornerRadius(13);
@@ -104,9 +91,7 @@ void ActionSheet::build()
             m_group->addSubview(b);
         }
         m_buttons.append(b);
-        auto* line = new View();
-        line->setBackgroundColor(QColor(0, 0, 0, 50));
-        line->setUserInteractionEnabled(false);
+        View* line = ButtonList::separator(QColor(0, 0, 0, 50));
         m_group->addSubview(line);
         m_lines.append(line);
     }

@@ -1,6 +1,7 @@
 #include "kit/AlertView.h"
 
 #include "kit/Button.h"
+#include "kit/ButtonList.h"
 #include "kit/Font.h"
 #include "kit/Keyboard.h"
 #include "kit/Label.h"
@@ -142,32 +143,16 @@ void AlertView::build()
 {
     m_titleLabel->setText(m_title);
     m_messageLabel->setText(m_message);
-    for (Button* b : m_buttons) {
-        b->removeFromSuperview();
-        b->deleteLater();
-    }
-    m_buttons.clear();
-    for (View* l : m_lines) {
-        l->removeFromSuperview();
-        l->deleteLater();
-    }
-    m_lines.clear();
-    QPointer<AlertView> self(this);
+    ButtonList::discard(m_buttons);
+    ButtonList::discard(m_lines);
     for (int i = 0; i < m_buttonTitles.size(); ++i) {
-        auto* b = new Button();
-        b->setTitle(m_buttonTitles[i]);
+        Button* b = ButtonList::tapButton(this, i, m_buttonTitles[i]);
         b->setTitleColor(AlertViewDetail::kButtonColor);
         b->setBackgroundImage(QImage(), ControlStateNormal);
         b->titleLabel()->setFont(i == m_cancelIndex ? Font::boldSystemFont(17) : Font::systemFont(17));
-        b->addTarget(ControlEventTouchUpInside, [self, i](Button*) {
-            if (self)
-                self->tapButton(i);
-        });
         m_box->addSubview(b);
         m_buttons.append(b);
-        auto* line = new View();
-        line->setBackgroundColor(AlertViewDetail::kLineColor);
-        line->setUserInteractionEnabled(false);
+        View* line = ButtonList::separator(AlertViewDetail::kLineColor);
         m_box->addSubview(line);
         m_lines.append(line);
     }

@@ -7,18 +7,13 @@
 
 namespace kit {
 
-RefreshFooter::RefreshFooter(std::function<void()> block) : View(QRectF(0, 0, 320, kHeight)), refreshingBlock(std::move(block))
+RefreshFooter::RefreshFooter(std::function<void()> block)
+    : RefreshControl(QRectF(0, 0, 320, kHeight),
+                     {QStringLiteral("点击或上拉加载更多"), QStringLiteral("正在加载更多的数据..."),
+                      QStringLiteral("已经全部加载完毕")},
+                     20),
+      refreshingBlock(std::move(block))
 {
-    m_titles.insert(int(State::Idle), QStringLiteral("点击或上拉加载更多"));
-    m_titles.insert(int(State::Refreshing), QStringLiteral("正在加载更多的数据..."));
-    m_titles.insert(int(State::NoMoreData), QStringLiteral("已经全部加载完毕"));
-    m_label = new Label();
-    m_label->setFont(Font::boldSystemFont(14));
-    m_label->setTextColor(QColor(90, 90, 90));
-    m_label->setTextAlignment(TextAlignment::Center);
-    addSubview(m_label);
-    m_indicator = new ActivityIndicator(ActivityIndicator::Style::Gray);
-    addSubview(m_indicator);
     setState(State::Idle);
 }
 
@@ -26,9 +21,7 @@ RefreshFooter::~RefreshFooter() = default;
 
 void RefreshFooter::setTitle(const QString& title, State state)
 {
-    m_titles.insert(int(state), title);
-    if (state == m_state)
-        m_label->setText(title);
+    setTitleFor(int(state), title, int(m_state));
 }
 
 void RefreshFooter::attach(ScrollView* scrollView)
@@ -78,22 +71,10 @@ void RefreshFooter::scrollViewContentSizeDidChange()
     scrollViewLayoutChanged();
 }
 
-void RefreshFooter::layoutSubviews()
-{
-    const QRectF b = bounds();
-    m_label->setFrame(QRectF(0, 0, b.width(), b.height()));
-    m_indicator->setCenter(QPointF(b.width() / 2 - m_label->sizeThatFits(QSizeF()).width() / 2 - 20, b.height() / 2));
-}
-
 void RefreshFooter::setState(State state)
 {
     m_state = state;
-    m_label->setText(m_titles.value(int(state)));
-    if (state == State::Refreshing)
-        m_indicator->startAnimating();
-    else
-        m_indicator->stopAnimating();
-    setNeedsLayout();
+    showState(int(state), state == State::Refreshing);
 }
 
 void RefreshFooter::scrollViewDidScroll()

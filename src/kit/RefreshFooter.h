@@ -1,21 +1,16 @@
 #pragma once
-#include "kit/View.h"
+#include "kit/RefreshControl.h"
 
-#include <QHash>
 #include <functional>
 
 namespace kit {
-
-class ActivityIndicator;
-class Label;
-class ScrollView;
 
 // Load-more control below a scroll view's content (attach with ScrollView::setRefreshFooter). It adds its
 // height to the bottom inset while shown (View::setHidden hides it and gives the inset back). When the
 // content is taller than the view and is scrolled up until the footer shows, or a short list is dragged up
 // and let go, or the footer is tapped, it turns from Idle to Refreshing and runs refreshingBlock.
 // endRefreshingWithNoMoreData parks it in NoMoreData until resetNoMoreData.
-class RefreshFooter : public View {
+class RefreshFooter : public RefreshControl {
     Q_OBJECT
 public:
     enum class State { Idle, Refreshing, NoMoreData };
@@ -36,12 +31,8 @@ public:
     void resetNoMoreData();
 
     // Texts per state ("点击或上拉加载更多", "正在加载更多的数据...", "已经全部加载完毕" until set).
-    QString title(State state) const { return m_titles.value(int(state)); }
+    QString title(State state) const { return titleFor(int(state)); }
     void setTitle(const QString& title, State state);
-    Label* stateLabel() const { return m_label; }
-    ScrollView* scrollView() const { return m_scroll; }
-
-    void layoutSubviews() override;
     void touchesEnded(const Touch& touch) override;
 
 protected:
@@ -59,11 +50,6 @@ private:
     void applyInset(bool on);
 
     State m_state = State::Idle;
-    QHash<int, QString> m_titles;
-    Label* m_label = nullptr;
-    ActivityIndicator* m_indicator = nullptr;
-    QPointer<ScrollView> m_scroll;
-    qreal m_insetAdded = 0;
     qreal m_lastOffsetY = 0;
 };
 

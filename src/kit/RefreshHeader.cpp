@@ -9,18 +9,11 @@
 
 namespace kit {
 
-RefreshHeader::RefreshHeader(std::function<void()> block) : View(QRectF(0, -kHeight, 320, kHeight)), refreshingBlock(std::move(block))
+RefreshHeader::RefreshHeader(std::function<void()> block)
+    : RefreshControl(QRectF(0, -kHeight, 320, kHeight),
+                     {QStringLiteral("下拉可以刷新"), QStringLiteral("松开立即刷新"), QStringLiteral("正在刷新数据中...")}, 25),
+      refreshingBlock(std::move(block))
 {
-    m_titles.insert(int(State::Idle), QStringLiteral("下拉可以刷新"));
-    m_titles.insert(int(State::Pulling), QStringLiteral("松开立即刷新"));
-    m_titles.insert(int(State::Refreshing), QStringLiteral("正在刷新数据中..."));
-    m_label = new Label();
-    m_label->setFont(Font::boldSystemFont(14));
-    m_label->setTextColor(QColor(90, 90, 90));
-    m_label->setTextAlignment(TextAlignment::Center);
-    addSubview(m_label);
-    m_indicator = new ActivityIndicator(ActivityIndicator::Style::Gray);
-    addSubview(m_indicator);
     setState(State::Idle);
 }
 
@@ -28,9 +21,7 @@ RefreshHeader::~RefreshHeader() = default;
 
 void RefreshHeader::setTitle(const QString& title, State state)
 {
-    m_titles.insert(int(state), title);
-    if (state == m_state)
-        m_label->setText(title);
+    setTitleFor(int(state), title, int(m_state));
 }
 
 void RefreshHeader::attach(ScrollView* scrollView)
@@ -58,14 +49,6 @@ void RefreshHeader::scrollViewLayoutChanged()
         setFrame(QRectF(0, -kHeight, m_scroll->width(), kHeight));
 }
 
-void RefreshHeader::layoutSubviews()
-{
-    const QRectF b = bounds();
-    m_label->setFrame(QRectF(0, 0, b.width(), b.height()));
-    const qreal textWidth = m_label->sizeThatFits(QSizeF()).width();
-    m_indicator->setCenter(QPointF(b.width() / 2 - textWidth / 2 - 25, b.height() / 2));
-}
-
 qreal RefreshHeader::pullThreshold() const
 {
     // The offset at which the whole header shows below the resting top.
@@ -75,12 +58,7 @@ qreal RefreshHeader::pullThreshold() const
 void RefreshHeader::setState(State state)
 {
     m_state = state;
-    m_label->setText(m_titles.value(int(state)));
-    if (state == State::Refreshing)
-        m_indicator->startAnimating();
-    else
-        m_indicator->stopAnimating();
-    setNeedsLayout();
+    showState(int(state), state == State::Refreshing);
     setNeedsDisplay();
 }
 

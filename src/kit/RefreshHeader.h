@@ -1,20 +1,15 @@
 #pragma once
-#include "kit/View.h"
+#include "kit/RefreshControl.h"
 
-#include <QHash>
 #include <functional>
 
 namespace kit {
-
-class ActivityIndicator;
-class Label;
-class ScrollView;
 
 // Pull-to-refresh control above a scroll view's content (attach with ScrollView::setRefreshHeader).
 // Dragging the content down past the header's height turns Idle into Pulling; letting go while Pulling
 // starts Refreshing: the header stays in sight (the top inset grows by its height) and refreshingBlock runs.
 // endRefreshing gives the inset back and returns to Idle.
-class RefreshHeader : public View {
+class RefreshHeader : public RefreshControl {
     Q_OBJECT
 public:
     enum class State { Idle, Pulling, Refreshing };
@@ -32,13 +27,9 @@ public:
     void endRefreshing();
 
     // Texts shown in each state ("下拉可以刷新", "松开立即刷新", "正在刷新数据中..." until set).
-    QString title(State state) const { return m_titles.value(int(state)); }
+    QString title(State state) const { return titleFor(int(state)); }
     void setTitle(const QString& title, State state);
-    Label* stateLabel() const { return m_label; }
     ActivityIndicator* indicator() const { return m_indicator; }
-    ScrollView* scrollView() const { return m_scroll; }
-
-    void layoutSubviews() override;
 
 protected:
     void draw(QPainter* painter, const QRectF& rect) override;
@@ -56,11 +47,6 @@ private:
     qreal pullThreshold() const;
 
     State m_state = State::Idle;
-    QHash<int, QString> m_titles;
-    Label* m_label = nullptr;
-    ActivityIndicator* m_indicator = nullptr;
-    QPointer<ScrollView> m_scroll;
-    qreal m_insetAdded = 0;
 };
 
 } // namespace kit

@@ -94,28 +94,21 @@ void TableView::setSeparatorInset(const EdgeInsets& inset)
 
 void TableView::setTableHeaderView(View* view)
 {
-    if (m_tableHeaderView == view)
-        return;
-    if (m_tableHeaderView)
-        m_tableHeaderView->deleteLater(), m_tableHeaderView->removeFromSuperview();
-    m_tableHeaderView = view;
-    if (view)
-        addSubview(view);
-    if (m_loaded) {
-        rebuildGeometry();
-        layoutVisible(true);
-    } else {
-        placeTableViews();
-    }
+    replaceTableView(m_tableHeaderView, view);
 }
 
 void TableView::setTableFooterView(View* view)
 {
-    if (m_tableFooterView == view)
+    replaceTableView(m_tableFooterView, view);
+}
+
+void TableView::replaceTableView(QPointer<View>& slot, View* view)
+{
+    if (slot == view)
         return;
-    if (m_tableFooterView)
-        m_tableFooterView->deleteLater(), m_tableFooterView->removeFromSuperview();
-    m_tableFooterView = view;
+    if (slot)
+        slot->deleteLater(), slot->removeFromSuperview();
+    slot = view;
     if (view)
         addSubview(view);
     if (m_loaded) {

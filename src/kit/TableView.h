@@ -187,6 +187,8 @@ private:
     void updateSectionViews(const QRectF& visible);
     View* makeSectionView(int section, bool header);
     void placeTableViews();
+    // Puts view in the header or footer slot in place of the one there.
+    void replaceTableView(QPointer<View>& slot, View* view);
     void purgeVisibleCells();
     void highlightRowAt(const QPointF& point);
     void clearHighlight();

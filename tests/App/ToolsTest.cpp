@@ -138,6 +138,7 @@ TEST(Tools, DeviceIdIsStoredOnce)
 TEST(Tools, LevelAndGiftPictures)
 {
     DataCenter* center = DataCenter::sharedInstance();
+    center->clearConfig();
     EXPECT_EQ(Tools::showLeveName("3"), "**");  // no configuration
     center->setConfigModel(kit::ModelMapping::create<ConfigModel>(QJsonDocument::fromJson(R"({
         "level_list": [{"level": "03", "name": "Three", "icon": "lv/3.png"}, {"level": "3", "name": "Other"}],

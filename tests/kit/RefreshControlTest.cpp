@@ -1,3 +1,4 @@
+#include "KitFixture.h"
 #include "kit/Clock.h"
 #include "kit/Label.h"
 #include "kit/RefreshFooter.h"
@@ -14,18 +15,14 @@ using kit::RefreshFooter;
 using kit::RefreshHeader;
 using kit::ScrollView;
 
-class RefreshControlTest : public ::testing::Test {
+class RefreshControlTest : public KitFixtureDetail::KitFixture {
 protected:
     void SetUp() override
     {
-        Clock::shared().setManual(true);
-        window.makeKey();
-        root = new kit::View();
-        window.setRootView(root);
+        KitFixture::SetUp();
         scroll = new ScrollView(QRectF(0, 0, 375, 667), root);
         scroll->alwaysBounceVertical = true;
     }
-    void TearDown() override { Clock::shared().runUntilIdle(); }
     // Drags down by dy slowly; calls whileHeld before lifting the finger.
     void pull(qreal dy, const std::function<void()>& whileHeld = {})
     {
@@ -42,8 +39,6 @@ protected:
         window.release(from + QPointF(0, dy));
     }
 
-    kit::Window window;
-    kit::View* root = nullptr;
     ScrollView* scroll = nullptr;
 };
 

@@ -1,3 +1,4 @@
+#include "KitFixture.h"
 #include "kit/Clock.h"
 #include "kit/ScrollView.h"
 #include "kit/Window.h"
@@ -23,18 +24,14 @@ struct Recorder : kit::ScrollViewDelegate {
     void scrollViewDidEndScrollingAnimation(ScrollView*) override { events << "didEndScrollingAnimation"; }
 };
 
-class ScrollViewTest : public ::testing::Test {
+class ScrollViewTest : public KitFixtureDetail::KitFixture {
 protected:
     void SetUp() override
     {
-        Clock::shared().setManual(true);
-        window.makeKey();
-        root = new kit::View();
-        window.setRootView(root);
+        KitFixture::SetUp();
         scroll = new ScrollView(QRectF(0, 0, 375, 667), root);
         scroll->setDelegate(&recorder);
     }
-    void TearDown() override { Clock::shared().runUntilIdle(); }
 
     // A finger moving from `from` by `by` in `ms` milliseconds, in frames, then lifted where it stopped.
     void drag(QPointF from, QPointF by, int ms, int holdMs = 0)
@@ -52,8 +49,6 @@ protected:
         window.release(from + by);
     }
 
-    kit::Window window;
-    kit::View* root = nullptr;
     ScrollView* scroll = nullptr;
     Recorder recorder;
 };

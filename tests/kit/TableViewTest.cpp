@@ -1,4 +1,5 @@
 #include "kit/Button.h"
+#include "KitFixture.h"
 #include "kit/Clock.h"
 #include "kit/Label.h"
 #include "kit/TableView.h"
@@ -51,19 +52,15 @@ struct Source : kit::TableViewDataSource, kit::TableViewDelegate {
     }
 };
 
-class TableViewTest : public ::testing::Test {
+class TableViewTest : public KitFixtureDetail::KitFixture {
 protected:
     void SetUp() override
     {
-        Clock::shared().setManual(true);
-        window.makeKey();
-        root = new kit::View();
-        window.setRootView(root);
+        KitFixture::SetUp();
         table = new TableView(QRectF(0, 0, 375, 667), kit::TableViewStyle::Plain, root);
         table->setDataSource(&source);
         table->setDelegate(&source);
     }
-    void TearDown() override { Clock::shared().runUntilIdle(); }
     QPointF rowCenter(const IndexPath& p)
     {
         return table->convertPoint(table->rectForRow(p).center(), nullptr);
@@ -76,8 +73,6 @@ protected:
         return out;
     }
 
-    kit::Window window;
-    kit::View* root = nullptr;
     TableView* table = nullptr;
     Source source;
 };

@@ -1,3 +1,4 @@
+#include "KitFixture.h"
 #include "kit/Clock.h"
 #include "kit/Keyboard.h"
 #include "kit/NotificationCenter.h"
@@ -16,14 +17,11 @@ using kit::Clock;
 using kit::Keyboard;
 using kit::TextField;
 
-class TextFieldTest : public ::testing::Test {
+class TextFieldTest : public KitFixtureDetail::KitFixture {
 protected:
     void SetUp() override
     {
-        Clock::shared().setManual(true);
-        window.makeKey();
-        root = new kit::View();
-        window.setRootView(root);
+        KitFixture::SetUp();
         for (const QString& name : {Keyboard::kWillShowNotification, Keyboard::kDidShowNotification,
                                     Keyboard::kWillHideNotification, Keyboard::kDidHideNotification}) {
             kit::NotificationCenter::defaultCenter().addObserver(&context, name, [this](const kit::Notification& n) {
@@ -35,11 +33,9 @@ protected:
     void TearDown() override
     {
         Keyboard::shared().endEditing(nullptr);
-        Clock::shared().runUntilIdle();
+        KitFixture::TearDown();
     }
 
-    kit::Window window;
-    kit::View* root = nullptr;
     QObject context;
     QStringList heard;
     QVariantMap last;
