@@ -124,6 +124,11 @@ void PlayerSession::run()
     m_lastPacketMs = nowMs();
 
     AVFormatContext* fmt = avformat_alloc_context();
+    if (!fmt) {
+        if (!m_stop && m_callbacks.stopped)
+            m_callbacks.stopped(QStringLiteral("cannot open the stream: out of memory"));
+        return;
+    }
     fmt->interrupt_callback.callback = &PlayerSession::interruptCallback;
     fmt->interrupt_callback.opaque = this;
     AVDictionary* opts = nullptr;

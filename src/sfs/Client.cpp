@@ -466,8 +466,13 @@ void Client::handleHandshake(const Object& p)
     if (p.contains("ct"))
         m_options.compressionThreshold = p.toLongLong("ct");
     if (p.contains("ms")) {
-        m_options.maxMessageSize = p.toLongLong("ms");
-        m_reader.setMaxFrameSize(m_options.maxMessageSize);
+        // The server's limit applies to what we read too, but never above our own ceiling: a frame header
+        // must not be able to make us reserve more than that.
+        const qint64 ms = p.toLongLong("ms");
+        if (ms > 0) {
+            m_options.maxMessageSize = qMin<qint64>(ms, FrameReader::kDefaultMaxFrameSize);
+            m_reader.setMaxFrameSize(m_options.maxMessageSize);
+        }
     }
     m_state = State::Connected;
     if (m_reconnectAttempt) {

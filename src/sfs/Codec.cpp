@@ -673,6 +673,11 @@ bool Codec::appendFrame(QByteArray& out, const Message& message, const FrameOpti
     CodecDetail::Writer w{reinterpret_cast<uchar*>(raw.data())};
     CodecDetail::writeEnvelope(w, message);
     QByteArray packed = compress(raw);
+    if (packed.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Compression of a %1-byte message failed").arg(size);
+        return false;
+    }
     if (packed.size() > options.maxMessageSize)
         return tooBig(packed.size());
     bool big = packed.size() > 0xFFFF;

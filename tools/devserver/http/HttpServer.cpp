@@ -337,6 +337,9 @@ void HttpServer::handle(QTcpSocket* socket, const Request& request)
         call.reply = reply.toJson();
         body = QJsonDocument(call.reply).toJson(QJsonDocument::Compact);
     }
+    // A long-running devserver keeps the most recent calls only (uploads can be large).
+    if (m_calls.size() >= kMaxLoggedCalls)
+        m_calls.removeFirst();
     m_calls.append(call);
     Q_EMIT callLogged(int(m_calls.size() - 1));
 

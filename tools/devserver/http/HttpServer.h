@@ -70,6 +70,8 @@ public:
     void script(const QString& method, const Script& script);
     void clearScripts() { m_scripts.clear(); }
 
+    // The most recent kMaxLoggedCalls calls, oldest first.
+    static constexpr qsizetype kMaxLoggedCalls = 10000;
     const QList<CallRecord>& calls() const { return m_calls; }
     QList<CallRecord> callsTo(const QString& method) const;
     void clearCalls() { m_calls.clear(); }
