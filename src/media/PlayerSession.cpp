@@ -153,6 +153,10 @@ void PlayerSession::run()
     Decoder audio;
     SwsContext* sws = nullptr;
     SwrContext* swr = nullptr;
+    // The input format the resampler was built for; a stream may change it midway (a republished stream).
+    int swrRate = 0;
+    int swrFormat = -1;
+    AVChannelLayout swrLayout{};
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     std::vector<uint8_t> pcm;
@@ -209,7 +213,15 @@ void PlayerSession::run()
     };
 
     const auto playSound = [&](AVFrame* f) {
+        if (swr && (f->sample_rate != swrRate || f->format != swrFormat
+                    || av_channel_layout_compare(&f->ch_layout, &swrLayout) != 0))
+            swr_free(&swr);
         if (!swr) {
+            swrRate = f->sample_rate;
+            swrFormat = f->format;
+            av_channel_layout_uninit(&swrLayout);
+            if (av_channel_layout_copy(&swrLayout, &f->ch_layout) < 0)
+                return;
             AVChannelLayout out;
             av_channel_layout_default(&out, m_audio.channels);
             if (swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, m_audio.sampleRate, &f->ch_layout,
@@ -283,6 +295,7 @@ void PlayerSession::run()
     av_frame_free(&frame);
     sws_freeContext(sws);
     swr_free(&swr);
+    av_channel_layout_uninit(&swrLayout);
     avformat_close_input(&fmt);
     if (!m_stop && m_callbacks.stopped)
         m_callbacks.stopped(error);
