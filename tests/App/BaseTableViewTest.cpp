@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include "App/WindowFixture.h"
 #include <memory>
 #include <vector>
 
@@ -75,22 +76,8 @@ private:
     }
 };
 
-class Lists : public ::testing::Test {
+class Lists : public WindowFixture {
 protected:
-    void SetUp() override
-    {
-        kit::Clock::shared().setManual(true);
-        m_window = std::make_unique<kit::Window>();
-        m_window->makeKey();
-        m_root = new kit::View(QRectF(QPointF(0, 0), m_window->screenSize()));
-        m_window->setRootView(m_root);
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        kit::Clock::shared().runUntilIdle(5000);
-    }
     static kit::View* noData() { return ScrollViewKXExtent::noDataView(); }
     static kit::Button* findButton(kit::View* view, const QString& title)
     {
@@ -103,8 +90,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<kit::Window> m_window;
-    kit::View* m_root = nullptr;
 };
 
 TEST_F(Lists, PagingAcrossRefreshLoadMoreAndFailure)

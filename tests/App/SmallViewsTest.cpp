@@ -27,28 +27,15 @@
 #include <QFontMetricsF>
 #include <QPointer>
 #include <gtest/gtest.h>
+#include "App/WindowFixture.h"
 #include <memory>
 #include <vector>
 
 namespace {
 
 // A window of the default size on a stepped clock; views under test go into its root view.
-class SmallViews : public ::testing::Test {
+class SmallViews : public WindowFixture {
 protected:
-    void SetUp() override
-    {
-        kit::Clock::shared().setManual(true);
-        m_window = std::make_unique<kit::Window>();
-        m_window->makeKey();
-        m_root = new kit::View(QRectF(QPointF(0, 0), m_window->screenSize()));
-        m_window->setRootView(m_root);
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        kit::Clock::shared().runUntilIdle(5000);
-    }
     static void advance(qint64 ms) { kit::Clock::shared().advance(ms); }
     // Taps the centre of a view, through the window's touch path.
     void tapOn(kit::View* view)
@@ -62,8 +49,6 @@ protected:
             && qAbs(a.blue() - b.blue()) <= tolerance;
     }
 
-    std::unique_ptr<kit::Window> m_window;
-    kit::View* m_root = nullptr;
 };
 
 // ---- ring progress -------------------------------------------------------------------------------------
