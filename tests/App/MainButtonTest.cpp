@@ -88,8 +88,9 @@ TEST_F(MainButton, ShakeSpringsBackAndGivesTouchesBack)
     for (int i = 0; i < 400 && !keys().isEmpty(); ++i) {
         kit::Clock::shared().advance(kit::Clock::kFrameMs);
         furthest = std::max(furthest, std::abs(button->center().x() - x));
-        if (!keys().isEmpty())
+        if (!keys().isEmpty()) {
             EXPECT_FALSE(button->isUserInteractionEnabled());
+        }
     }
     EXPECT_TRUE(keys().isEmpty());
     EXPECT_GT(furthest, 5);

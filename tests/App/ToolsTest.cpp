@@ -71,8 +71,9 @@ TEST(Tools, AgeFromBirthday)
     const QDate today = QDate::currentDate();
     const QDate birthday = today.addYears(-20);
     EXPECT_EQ(Tools::ageFromBirthday(birthday.toString("yyyy-MM-dd")), 20);
-    if (!(birthday.month() == 2 && birthday.day() == 29))
+    if (!(birthday.month() == 2 && birthday.day() == 29)) {
         EXPECT_EQ(Tools::ageFromBirthday(birthday.addDays(1).toString("yyyy-MM-dd")), 19);
+    }
     EXPECT_TRUE(Tools::isCurrentDay(QDateTime::currentDateTime()));
     EXPECT_FALSE(Tools::isCurrentDay(QDateTime::currentDateTime().addDays(-1)));
     EXPECT_FALSE(Tools::isCurrentDay(std::nullopt));

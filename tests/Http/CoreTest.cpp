@@ -127,8 +127,9 @@ TEST_F(CoreClient, ReplyHandling)
             EXPECT_EQ(r.message.isNull(), message.isNull()) << name;
             const QString banner = get ? c.getBanner : QString();
             EXPECT_EQ(bannerTitle(), banner.isNull() ? QString("before") : banner) << name;
-            if (!banner.isNull())
+            if (!banner.isNull()) {
                 EXPECT_EQ(bannerType(), Tools::Error) << name;
+            }
         }
     }
     EXPECT_TRUE(alerts().isEmpty());

@@ -95,8 +95,9 @@ TEST_F(ServiceFixture, RepliesBecomeNotificationsAsTheirHandlersSay)
             ASSERT_EQ(posted.size(), 1);
             EXPECT_EQ(posted[0].name, c.posted);
             EXPECT_EQ(posted[0].object.isValid(), c.object.isValid());
-            if (c.object.isValid())
+            if (c.object.isValid()) {
                 EXPECT_EQ(posted[0].object, c.object);
+            }
             EXPECT_EQ(posted[0].userInfo, c.userInfo);
         }
         // Taken replies go no further; the ones neither handler maps reach the next handler.
@@ -211,8 +212,9 @@ TEST_F(ServiceFixture, CommandsCarryTheirTypedParametersToZoneOrRoom)
             else
                 EXPECT_EQ(p->toLongLong(key), value.toLongLong()) << key;
         }
-        if (command != "sendgift")
+        if (command != "sendgift") {
             EXPECT_EQ(p->size(), c.params.size());
+        }
     }
 
     // The gift's record, for a listed and for an unknown gift.

@@ -190,8 +190,9 @@ TEST_F(ServiceFixture, ThreeLateHeartbeatsOverTheLinksLifeEndItEvenWithGoodRepli
     auto period = [&](bool answered) {
         m_server.setHeartbeatDropped(!answered);
         kit::Clock::shared().advance(10000);
-        if (answered)
+        if (answered) {
             ASSERT_TRUE(testsupport::waitUntil([client] { return client->pendingHeartbeatTimeouts() == 0; }));
+        }
     };
     period(false);                // a heartbeat without reply
     period(false);                // its check: 1

@@ -62,8 +62,9 @@ TEST(AppColor, LevelColours)
     for (const auto& c : cases) {
         const QColor got = AppColor::lvlColorWithLvl(c.level);
         EXPECT_EQ(got.isValid(), c.expected.isValid()) << c.level.toString().toStdString();
-        if (c.expected.isValid())
+        if (c.expected.isValid()) {
             EXPECT_EQ(got, c.expected) << c.level.toString().toStdString();
+        }
     }
 }
 

@@ -92,8 +92,9 @@ TEST_F(ImageHelpersTest, NewSizeFitsOrFills)
         EXPECT_EQ(out.size(), QSize(160, 120)) << c.option;
         const QPoint in = (c.inside * 2).toPoint();
         EXPECT_EQ(out.pixelColor(in), QColor(Qt::red)) << c.option;
-        if (c.outside.x() >= 0)
+        if (c.outside.x() >= 0) {
             EXPECT_EQ(out.pixelColor((c.outside * 2).toPoint()).alpha(), 0) << c.option;
+        }
     }
     // Fit leaves the bands above and below the picture clear, at its exact edges.
     const QImage fit = ImageHelpers::imageWithNewSize(red, QSizeF(80, 60), ImageHelpers::Fit);

@@ -107,10 +107,12 @@ TEST_F(AlertViewTest, InputStylesGiveTheirTextFields)
         while (alert->textFieldAtIndex(count))
             ++count;
         EXPECT_EQ(count, c.fields);
-        if (c.fields > 0)
+        if (c.fields > 0) {
             EXPECT_EQ(alert->textFieldAtIndex(0)->isSecureTextEntry(), c.firstSecure);
-        if (c.fields == 2)
+        }
+        if (c.fields == 2) {
             EXPECT_TRUE(alert->textFieldAtIndex(1)->isSecureTextEntry());
+        }
         QString typed;
         alert->onButtonClicked = [&](AlertView* a, int) {
             if (a->textFieldAtIndex(0))
