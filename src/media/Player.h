@@ -1,12 +1,12 @@
 #pragma once
+#include "media/LatestFrame.h"
+
 #include <QImage>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace media {
 
@@ -67,10 +67,7 @@ private:
     std::unique_ptr<AudioOutput> m_audio;
     bool m_audioChecked = false;
     std::unique_ptr<PlayerSession> m_session;
-
-    std::mutex m_frameMutex;
-    QImage m_pendingFrame;
-    std::atomic<bool> m_framePosted{false};
+    LatestFrame m_latestFrame;
 };
 
 } // namespace media
