@@ -25,7 +25,7 @@ struct PlayerOptions {
 
 // Plays a live stream (rtmp://, HTTP-FLV, HLS, or anything else libavformat reads): decoded pictures come
 // out as QImage through frameReady(), sound goes to the default audio output when there is one and
-// DISABLE_SOUND is not set. Reading and decoding run on a worker thread; signals arrive on the thread
+// DISABLE_SOUND is not set. Reading and decoding run on worker threads; signals arrive on the thread
 // that owns the player.
 class Player : public QObject {
     Q_OBJECT
