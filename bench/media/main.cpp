@@ -2,8 +2,9 @@
 //  (a) publishing pipeline cost per 480 x 800 frame (test picture, beauty filter, H.264 encoding) against
 //      the ffmpeg command-line tool encoding the same pictures with the same encoder settings; the beauty
 //      filter alone;
-//  (b) viewer join time over RTMP (open a playing stream -> first decoded picture) against the ffmpeg
-//      tool with default (player-like) probing, with the three-second key-frame interval;
+//  (b) viewer join over RTMP on nginx and on the server that keeps the last group of pictures, with the
+//      three-second key-frame interval: open -> first decoded picture, and how far behind live the
+//      pictures are two to three seconds after opening, against the ffmpeg tool with the least probing;
 //  (c) end-to-end delay on loopback: picture captured -> picture decoded and handed out by our player.
 //
 //   bench_media [--frames N] [--rounds N] [--joins N] [--seconds N]
@@ -213,51 +214,74 @@ void pipelineCost(int frames, int rounds)
                 stats(beautyMs).p95);
 }
 
-// Our player: milliseconds from start() to the first picture, and that picture's stamp.
-std::optional<std::pair<double, uint32_t>> joinOurs(const QString& url)
+// One join: milliseconds from opening to the first picture, how old that picture was (its capture stamp
+// against the clock), and how old each picture was that came two to three seconds after opening.
+struct Join {
+    double firstMs = -1;
+    double firstAgeMs = -1;
+    std::vector<double> agesAfter2s;
+};
+
+constexpr int kJoinWatchMs = 3000;
+
+void notePicture(Join& join, const QElapsedTimer& since, const QImage& frame)
+{
+    const std::optional<uint32_t> stamp = media::TestPicture::readStamp(frame);
+    if (!stamp)
+        return;
+    const double age = double(int32_t(media::TestPicture::stampClock() - *stamp));
+    if (join.firstMs < 0) {
+        join.firstMs = double(since.nsecsElapsed()) / 1e6;
+        join.firstAgeMs = age;
+    } else if (since.elapsed() >= 2000) {
+        join.agesAfter2s.push_back(age);
+    }
+}
+
+// Our player, watched for three seconds.
+Join joinOurs(const QString& url)
 {
     media::Player player;
     player.setUrl(url);
-    std::optional<std::pair<double, uint32_t>> result;
-    QElapsedTimer t;
-    QObject::connect(&player, &media::Player::frameReady, [&](const QImage& frame) {
-        if (!result)
-            result = std::make_pair(double(t.nsecsElapsed()) / 1e6,
-                                    media::TestPicture::readStamp(frame).value_or(0));
-    });
-    const uint32_t startStamp = media::TestPicture::stampClock();
-    t.start();
+    Join join;
+    QElapsedTimer since;
+    QObject::connect(&player, &media::Player::frameReady, [&](const QImage& frame) { notePicture(join, since, frame); });
+    since.start();
     player.start();
-    waitFor([&] { return result.has_value(); }, 10000);
+    waitFor([&] { return since.elapsed() >= kJoinWatchMs; }, kJoinWatchMs + 1000);
     player.stop();
-    if (result)
-        result->second = result->second ? result->second - startStamp : 0;
-    return result;
+    return join;
 }
 
-// The ffmpeg tool with default probing: milliseconds from launch to exit after one decoded picture,
-// and that picture's stamp relative to the launch.
-std::optional<std::pair<double, uint32_t>> joinTool(const QString& url)
+// The ffmpeg tool decoding the stream to raw pictures on a pipe as fast as they come, with the least
+// probing it takes (our player does not probe at all), watched for three seconds.
+Join joinTool(const QString& url)
 {
     QProcess tool;
-    const uint32_t startStamp = media::TestPicture::stampClock();
-    QElapsedTimer t;
-    t.start();
+    Join join;
+    QElapsedTimer since;
+    QByteArray pending;
+    const qsizetype frameBytes = qsizetype(media::kVideoWidth) * media::kVideoHeight * 3;
+    QObject::connect(&tool, &QProcess::readyReadStandardOutput, [&] {
+        pending += tool.readAllStandardOutput();
+        while (pending.size() >= frameBytes) {
+            const QImage image(reinterpret_cast<const uchar*>(pending.constData()), media::kVideoWidth,
+                               media::kVideoHeight, media::kVideoWidth * 3, QImage::Format_RGB888);
+            notePicture(join, since, image);
+            pending.remove(0, frameBytes);
+        }
+    });
+    since.start();
     tool.start(QStringLiteral("ffmpeg"),
                {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
-                QStringLiteral("error"), QStringLiteral("-i"), url, QStringLiteral("-frames:v"), QStringLiteral("1"),
-                QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
-                QStringLiteral("-")});
-    if (!tool.waitForFinished(15000))
-        return std::nullopt;
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    const QByteArray bytes = tool.readAllStandardOutput();
-    if (bytes.size() < media::kVideoWidth * media::kVideoHeight * 3)
-        return std::nullopt;
-    const QImage image(reinterpret_cast<const uchar*>(bytes.constData()), media::kVideoWidth, media::kVideoHeight,
-                       media::kVideoWidth * 3, QImage::Format_RGB888);
-    const auto stamp = media::TestPicture::readStamp(image);
-    return std::make_pair(ms, stamp ? *stamp - startStamp : 0u);
+                QStringLiteral("error"), QStringLiteral("-probesize"), QStringLiteral("32"),
+                QStringLiteral("-analyzeduration"), QStringLiteral("0"), QStringLiteral("-i"), url,
+                QStringLiteral("-an"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                QStringLiteral("rgb24"), QStringLiteral("-")});
+    waitFor([&] { return since.elapsed() >= kJoinWatchMs; }, kJoinWatchMs + 1000);
+    tool.kill();
+    tool.waitForFinished(3000);
+    return join;
 }
 
 double toolStartMs()
@@ -278,12 +302,38 @@ double toolStartMs()
     return stats(v).median;
 }
 
+void printJoins(const char* who, const std::vector<Join>& joins)
+{
+    std::vector<double> first, firstAge, after, perJoinMedian;
+    int missed = 0;
+    for (const Join& j : joins) {
+        if (j.firstMs < 0) {
+            ++missed;
+            continue;
+        }
+        first.push_back(j.firstMs);
+        firstAge.push_back(j.firstAgeMs);
+        after.insert(after.end(), j.agesAfter2s.begin(), j.agesAfter2s.end());
+        if (!j.agesAfter2s.empty())
+            perJoinMedian.push_back(stats(j.agesAfter2s).median);
+    }
+    std::printf("  %s\n", who);
+    printStats("  open -> first picture", stats(first), "ms");
+    printStats("  age of the first picture", stats(firstAge), "ms");
+    printStats("  behind live, pictures 2-3 s after opening", stats(after), "ms");
+    printStats("  behind live, median of each join", stats(perJoinMedian), "ms");
+    if (missed)
+        std::printf("    (%d joins without a picture)\n", missed);
+}
+
 // (b)
 void joinTime(media::testing::RtmpServer& server, int joins)
 {
     const media::EncodingPreset preset = media::encodingPreset(3);
-    std::printf("\n(b) viewer join over RTMP, encoding preset 3 (%d fps, key frame every %d = %.1f s), %d joins each\n",
-                preset.frameRate, preset.keyFrameInterval, double(preset.keyFrameInterval) / preset.frameRate, joins);
+    std::printf("\n(b) viewer join over RTMP on %s, encoding preset 3 (%d fps, key frame every %d = %.1f s), %d joins "
+                "each, watched for %d s\n",
+                qPrintable(server.name()), preset.frameRate, preset.keyFrameInterval,
+                double(preset.keyFrameInterval) / preset.frameRate, joins, kJoinWatchMs / 1000);
     media::Publisher publisher;
     publisher.setSource(media::Publisher::Source::TestPicture);
     publisher.setEncodingPreset(3);
@@ -296,30 +346,17 @@ void joinTime(media::testing::RtmpServer& server, int joins)
         return;
     }
     const QString url = server.rtmpUrl(QStringLiteral("join"));
-    std::vector<double> ours, oursAfterKey, tool, toolAfterKey, oursWait;
+    std::vector<Join> ours, tool;
     for (int i = 0; i < joins; ++i) {
         // Joins fall at different points of the key-frame interval.
         QThread::msleep(unsigned(137 * (i % 7)));
-        if (auto r = joinOurs(url)) {
-            ours.push_back(r->first);
-            if (r->second) {
-                oursWait.push_back(double(r->second));
-                oursAfterKey.push_back(r->first - double(r->second));
-            }
-        }
+        ours.push_back(joinOurs(url));
         QThread::msleep(unsigned(211 * (i % 5)));
-        if (auto r = joinTool(url)) {
-            tool.push_back(r->first);
-            if (r->second)
-                toolAfterKey.push_back(r->first - double(r->second));
-        }
+        tool.push_back(joinTool(url));
     }
     publisher.stop();
-    printStats("ours: start -> first picture", stats(ours), "ms");
-    printStats("  of which waiting for the next key frame", stats(oursWait), "ms");
-    printStats("  after the key frame was captured", stats(oursAfterKey), "ms");
-    printStats("tool: launch -> exit after first picture", stats(tool), "ms");
-    printStats("  after the key frame was captured", stats(toolAfterKey), "ms");
+    printJoins("ours (no probing)", ours);
+    printJoins("ffmpeg tool (-probesize 32 -analyzeduration 0, decoding to a pipe)", tool);
     std::printf("  (the tool's process start and exit alone: %.1f ms)\n", toolStartMs());
 }
 
@@ -392,6 +429,13 @@ int main(int argc, char** argv)
         std::printf("nginx: %s\n", qPrintable(server.errorString()));
         return 1;
     }
+    media::testing::RtmpServer caching(media::testing::RtmpServer::Kind::NodeMedia);
+    if (!caching.start()) {
+        std::printf("nms: %s\n", qPrintable(caching.errorString()));
+        return 1;
+    }
+    benchmedia::joinTime(caching, joins);
+    std::fflush(stdout);
     benchmedia::joinTime(server, joins);
     std::fflush(stdout);
     benchmedia::endToEnd(server, seconds);

@@ -12,16 +12,11 @@ extern "C" {
 
 namespace media {
 
-AudioEncoder::~AudioEncoder()
-{
-    close();
-}
-
 void AudioEncoder::close()
 {
-    avcodec_free_context(&m_ctx);
-    av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
+    m_ctx.reset();
+    m_frame.reset();
+    m_packet.reset();
     m_pending.clear();
     m_samplesIn = 0;
     m_nextPts = 0;
@@ -36,9 +31,9 @@ bool AudioEncoder::open(QString* error)
         *error = QStringLiteral("the AAC encoder is not available");
         return false;
     }
-    m_ctx = avcodec_alloc_context3(codec);
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
+    m_ctx.reset(avcodec_alloc_context3(codec));
+    m_frame = ffmpeg::allocFrame();
+    m_packet = ffmpeg::allocPacket();
     if (!m_ctx || !m_frame || !m_packet) {
         *error = QStringLiteral("out of memory");
         return false;
@@ -49,7 +44,7 @@ bool AudioEncoder::open(QString* error)
     m_ctx->bit_rate = kBitRate;
     m_ctx->time_base = AVRational{1, kSampleRate};
     m_ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int rc = avcodec_open2(m_ctx, codec, nullptr);
+    int rc = avcodec_open2(m_ctx.get(), codec, nullptr);
     if (rc < 0) {
         *error = QStringLiteral("could not open the AAC encoder: ") + ffmpegSupport::errorText(rc);
         close();
@@ -59,7 +54,7 @@ bool AudioEncoder::open(QString* error)
     m_frame->nb_samples = m_ctx->frame_size;
     m_frame->sample_rate = kSampleRate;
     av_channel_layout_copy(&m_frame->ch_layout, &m_ctx->ch_layout);
-    if (av_frame_get_buffer(m_frame, 0) < 0) {
+    if (av_frame_get_buffer(m_frame.get(), 0) < 0) {
         *error = QStringLiteral("out of memory");
         close();
         return false;
@@ -79,7 +74,7 @@ bool AudioEncoder::encode(const float* samples, int count, const std::function<v
     const int frameSize = m_ctx->frame_size;
     size_t used = 0;
     while (m_pending.size() - used >= size_t(frameSize)) {
-        if (av_frame_make_writable(m_frame) < 0) {
+        if (av_frame_make_writable(m_frame.get()) < 0) {
             *error = QStringLiteral("out of memory");
             return false;
         }
@@ -88,13 +83,13 @@ bool AudioEncoder::encode(const float* samples, int count, const std::function<v
         used += size_t(frameSize);
         m_frame->pts = m_nextPts;
         m_nextPts += frameSize;
-        int rc = avcodec_send_frame(m_ctx, m_frame);
+        int rc = avcodec_send_frame(m_ctx.get(), m_frame.get());
         if (rc < 0) {
             *error = QStringLiteral("AAC encoding failed: ") + ffmpegSupport::errorText(rc);
             return false;
         }
         for (;;) {
-            rc = avcodec_receive_packet(m_ctx, m_packet);
+            rc = avcodec_receive_packet(m_ctx.get(), m_packet.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
                 break;
             if (rc < 0) {
@@ -104,7 +99,7 @@ bool AudioEncoder::encode(const float* samples, int count, const std::function<v
             // Shifted by the encoder delay so the first packet starts at 0 and times never repeat.
             const int64_t pts = std::max<int64_t>(0, m_packet->pts + m_ctx->initial_padding);
             sink(Packet{m_packet->data, m_packet->size, pts * 1000 / kSampleRate});
-            av_packet_unref(m_packet);
+            av_packet_unref(m_packet.get());
         }
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(used));

@@ -1,12 +1,10 @@
 #pragma once
+#include "media/FfmpegHandles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <vector>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 namespace media {
 
@@ -24,7 +22,7 @@ public:
     };
 
     AudioEncoder() = default;
-    ~AudioEncoder();
+    ~AudioEncoder() = default;
     AudioEncoder(const AudioEncoder&) = delete;
     AudioEncoder& operator=(const AudioEncoder&) = delete;
 
@@ -37,9 +35,9 @@ public:
     int64_t samplesIn() const { return m_samplesIn; }
 
 private:
-    AVCodecContext* m_ctx = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
+    ffmpeg::CodecContext m_ctx;
+    ffmpeg::Frame m_frame;
+    ffmpeg::Packet m_packet;
     std::vector<float> m_pending;
     int64_t m_samplesIn = 0;
     int64_t m_nextPts = 0;

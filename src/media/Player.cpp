@@ -64,25 +64,12 @@ void Player::start()
         }, Qt::QueuedConnection);
     };
     callbacks.frame = [this, run](const QImage& frame) {
-        {
-            std::lock_guard lock(m_frameMutex);
-            m_pendingFrame = frame;
-        }
-        if (m_framePosted.exchange(true))
-            return;
-        QMetaObject::invokeMethod(this, [this, run] {
-            QImage latest;
-            {
-                std::lock_guard lock(m_frameMutex);
-                latest = std::move(m_pendingFrame);
-                m_pendingFrame = QImage();
-                m_framePosted = false;
-            }
-            if (run != m_run || m_state == State::Stopped || latest.isNull())
+        m_latestFrame.put(frame, this, [this, run](const QImage& latest) {
+            if (run != m_run || m_state == State::Stopped)
                 return;
             m_currentFrame = latest;
             Q_EMIT frameReady(latest);
-        }, Qt::QueuedConnection);
+        });
     };
     callbacks.stopped = [this, run](const QString& error) {
         QMetaObject::invokeMethod(this, [this, run, error] {
@@ -108,10 +95,7 @@ void Player::stop()
     }
     if (m_audio)
         m_audio->stop();
-    {
-        std::lock_guard lock(m_frameMutex);
-        m_pendingFrame = QImage();
-    }
+    m_latestFrame.clear();
     setState(State::Stopped);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
+#include "media/LatestFrame.h"
+
 #include <QImage>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace media {
 
@@ -25,7 +25,7 @@ struct PlayerOptions {
 
 // Plays a live stream (rtmp://, HTTP-FLV, HLS, or anything else libavformat reads): decoded pictures come
 // out as QImage through frameReady(), sound goes to the default audio output when there is one and
-// DISABLE_SOUND is not set. Reading and decoding run on a worker thread; signals arrive on the thread
+// DISABLE_SOUND is not set. Reading and decoding run on worker threads; signals arrive on the thread
 // that owns the player.
 class Player : public QObject {
     Q_OBJECT
@@ -67,10 +67,7 @@ private:
     std::unique_ptr<AudioOutput> m_audio;
     bool m_audioChecked = false;
     std::unique_ptr<PlayerSession> m_session;
-
-    std::mutex m_frameMutex;
-    QImage m_pendingFrame;
-    std::atomic<bool> m_framePosted{false};
+    LatestFrame m_latestFrame;
 };
 
 } // namespace media

@@ -1,56 +1,56 @@
 #include "media/PlayerSession.h"
 #include "media/AudioOutput.h"
+#include "media/AudioResampler.h"
+#include "media/FfmpegHandles.h"
 #include "media/FfmpegSupport.h"
+#include "media/RgbConverter.h"
 
 #include <chrono>
-#include <climits>
-#include <vector>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include <map>
 
 namespace media {
 
+// What the presenter needs of an input stream: a copy, since the reader may add streams meanwhile.
+struct PlayerSession::Stream {
+    int index = -1;
+    AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
+    AVRational timeBase{1, 1000};
+    std::shared_ptr<AVCodecParameters> parameters;
+};
+
 namespace PlayerSessionDetail {
 
-// A pts jump of more than this (either way) is a discontinuity: the clock starts again from it.
-constexpr int64_t kDiscontinuityMs = 5000;
-constexpr int64_t kAnchorWindowMs = 2000;
+// Packets the reader may run ahead of the presenter (some seconds of a live stream); more wait in the
+// connection.
+constexpr size_t kMaxQueuedPackets = 600;
 
 struct Decoder {
-    AVCodecContext* ctx = nullptr;
-    int stream = -1;
-    ~Decoder() { avcodec_free_context(&ctx); }
+    ffmpeg::CodecContext ctx;
 
-    bool open(AVStream* st, bool lowDelay)
+    bool open(const AVCodecParameters& parameters, AVRational timeBase, bool lowDelay)
     {
-        const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+        const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
         if (!codec)
             return false;
-        ctx = avcodec_alloc_context3(codec);
-        if (!ctx || avcodec_parameters_to_context(ctx, st->codecpar) < 0) {
-            avcodec_free_context(&ctx);
+        ffmpeg::CodecContext c(avcodec_alloc_context3(codec));
+        if (!c || avcodec_parameters_to_context(c.get(), &parameters) < 0)
             return false;
-        }
-        ctx->pkt_timebase = st->time_base;
+        c->pkt_timebase = timeBase;
         if (lowDelay) {
-            ctx->flags |= AV_CODEC_FLAG_LOW_DELAY;
-            ctx->thread_count = 1; // frame threads would hold pictures back
+            c->flags |= AV_CODEC_FLAG_LOW_DELAY;
+            c->thread_count = 1; // frame threads would hold pictures back
         }
-        if (avcodec_open2(ctx, codec, nullptr) < 0) {
-            avcodec_free_context(&ctx);
+        if (avcodec_open2(c.get(), codec, nullptr) < 0)
             return false;
-        }
-        stream = st->index;
+        ctx = std::move(c);
         return true;
     }
 };
+
+int64_t toMs(int64_t ts, AVRational timeBase)
+{
+    return av_rescale_q(ts, timeBase, AVRational{1, 1000});
+}
 
 } // namespace PlayerSessionDetail
 
@@ -69,19 +69,29 @@ void PlayerSession::start(const QString& url, const Options& options, Callbacks 
     m_stop = false;
     m_timedOut = false;
     m_playing = false;
-    m_thread = std::thread([this] { run(); });
+    m_queue.clear();
+    PictureClock::Options clock;
+    clock.maxLateMs = options.maxDelayMs;
+    m_clock = PictureClock(clock);
+    m_lastPacketMs = nowMs();
+    m_presenter = std::thread([this] { present(); });
+    m_reader = std::thread([this] { read(); });
 }
 
 void PlayerSession::stop()
 {
-    if (!m_thread.joinable())
+    if (!m_reader.joinable() && !m_presenter.joinable())
         return;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    if (m_reader.joinable())
+        m_reader.join();
+    if (m_presenter.joinable())
+        m_presenter.join();
+    m_queue.clear();
 }
 
 int64_t PlayerSession::nowMs() const
@@ -96,6 +106,11 @@ bool PlayerSession::waitUntil(int64_t ms)
     const auto deadline = std::chrono::steady_clock::time_point(std::chrono::milliseconds(ms));
     m_wake.wait_until(lock, deadline, [this] { return m_stop.load(); });
     return !m_stop;
+}
+
+QString PlayerSession::timeoutText() const
+{
+    return QStringLiteral("no data for %1 s").arg(m_options.packetTimeoutMs / 1000);
 }
 
 int PlayerSession::interruptCallback(void* opaque)
@@ -116,95 +131,143 @@ int PlayerSession::interruptCallback(void* opaque)
     return 0;
 }
 
-void PlayerSession::run()
+bool PlayerSession::enqueue(Item item, bool video)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_queue.size() >= PlayerSessionDetail::kMaxQueuedPackets) {
+        m_wake.wait(lock, [this] { return m_stop || m_queue.size() < PlayerSessionDetail::kMaxQueuedPackets; });
+        // Packets that waited in the connection meanwhile arrive in a rush that says nothing of the stream.
+        m_clock.forgetArrivals();
+        m_lastPacketMs = nowMs();
+    }
+    if (m_stop)
+        return false;
+    if (video && item.packet) {
+        const AVPacket& p = *item.packet;
+        const int64_t ts = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
+        if (ts != AV_NOPTS_VALUE)
+            m_clock.arrived(PlayerSessionDetail::toMs(ts, item.stream->timeBase), nowMs());
+    }
+    m_queue.push_back(std::move(item));
+    lock.unlock();
+    m_wake.notify_all();
+    return true;
+}
+
+void PlayerSession::read()
 {
     using namespace PlayerSessionDetail;
     ffmpegSupport::init();
-    QString error;
-    m_lastPacketMs = nowMs();
+    const auto finish = [this](const QString& error) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(Item{nullptr, nullptr, error});
+        }
+        m_wake.notify_all();
+    };
 
-    AVFormatContext* fmt = avformat_alloc_context();
-    if (!fmt) {
-        if (!m_stop && m_callbacks.stopped)
-            m_callbacks.stopped(QStringLiteral("cannot open the stream: out of memory"));
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        finish(QStringLiteral("cannot open the stream: out of memory"));
         return;
     }
-    fmt->interrupt_callback.callback = &PlayerSession::interruptCallback;
-    fmt->interrupt_callback.opaque = this;
+    raw->interrupt_callback.callback = &PlayerSession::interruptCallback;
+    raw->interrupt_callback.opaque = this;
     AVDictionary* opts = nullptr;
     av_dict_set_int(&opts, "rw_timeout", int64_t(m_options.packetTimeoutMs) * 1000, 0);
-    const QByteArray url = m_url.toUtf8();
     if (m_url.startsWith(QLatin1String("rtmp"), Qt::CaseInsensitive)) {
         av_dict_set(&opts, "rtmp_live", "live", 0);
         av_dict_set_int(&opts, "rtmp_buffer", m_options.stallMs, 0);
     }
-    int rc = avformat_open_input(&fmt, url.constData(), nullptr, &opts);
+    const QByteArray url = m_url.toUtf8();
+    const int rc = avformat_open_input(&raw, url.constData(), nullptr, &opts); // frees raw on failure
     av_dict_free(&opts);
     if (rc < 0) {
-        if (!m_stop)
-            error = m_timedOut ? QStringLiteral("no data for %1 s").arg(m_options.packetTimeoutMs / 1000)
-                               : QStringLiteral("cannot open the stream: ") + ffmpegSupport::errorText(rc);
-        if (!m_stop && m_callbacks.stopped)
-            m_callbacks.stopped(error);
-        return; // avformat_open_input frees the context on failure
+        finish(m_timedOut ? timeoutText() : QStringLiteral("cannot open the stream: ") + ffmpegSupport::errorText(rc));
+        return;
     }
+    const ffmpeg::FormatInput input(raw);
 
+    // The first video stream is played, and the first audio stream when there is sound.
+    std::map<int, std::shared_ptr<const Stream>> streams;
+    int videoStream = -1;
+    int audioStream = -1;
+    QString error;
+    for (;;) {
+        ffmpeg::Packet packet = ffmpeg::allocPacket();
+        const int r = packet ? av_read_frame(input.get(), packet.get()) : AVERROR(ENOMEM);
+        if (r == AVERROR(EAGAIN)) {
+            waitUntil(nowMs() + 10);
+            if (m_stop)
+                break;
+            continue;
+        }
+        if (r < 0) {
+            if (m_stop)
+                break;
+            if (m_timedOut)
+                error = timeoutText();
+            else if (r == AVERROR_EOF || avio_feof(input->pb))
+                error = QStringLiteral("the stream ended");
+            else
+                error = QStringLiteral("reading the stream failed: ") + ffmpegSupport::errorText(r);
+            break;
+        }
+        m_lastPacketMs = nowMs();
+        const AVStream* st = input->streams[packet->stream_index];
+        const AVMediaType type = st->codecpar->codec_type;
+        int& chosen = type == AVMEDIA_TYPE_VIDEO ? videoStream : audioStream;
+        const bool wanted = type == AVMEDIA_TYPE_VIDEO || (type == AVMEDIA_TYPE_AUDIO && m_audio.ring);
+        if (!wanted || st->codecpar->codec_id == AV_CODEC_ID_NONE || (chosen >= 0 && chosen != st->index))
+            continue;
+        chosen = st->index;
+        std::shared_ptr<const Stream>& info = streams[st->index];
+        if (!info) {
+            auto s = std::make_shared<Stream>();
+            s->index = st->index;
+            s->type = type;
+            s->timeBase = st->time_base;
+            s->parameters.reset(avcodec_parameters_alloc(), [](AVCodecParameters* p) { avcodec_parameters_free(&p); });
+            if (!s->parameters || avcodec_parameters_copy(s->parameters.get(), st->codecpar) < 0)
+                continue;
+            info = std::move(s);
+        }
+        if (!enqueue(Item{std::shared_ptr<AVPacket>(packet.release(), ffmpeg::FreePacket()), info, QString()},
+                     type == AVMEDIA_TYPE_VIDEO))
+            break;
+    }
+    finish(error);
+}
+
+void PlayerSession::present()
+{
+    using namespace PlayerSessionDetail;
     Decoder video;
     Decoder audio;
-    SwsContext* sws = nullptr;
-    SwrContext* swr = nullptr;
-    // The input format the resampler was built for; a stream may change it midway (a republished stream).
-    int swrRate = 0;
-    int swrFormat = -1;
-    AVChannelLayout swrLayout{};
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    std::vector<uint8_t> pcm;
-    bool anchored = false;
-    int64_t anchorMs = 0;
-    // The clock is anchored on the first picture. When that one came late, every later picture is early
-    // by about as much and waits: that is delay, not smoothing. When all pictures of a window were early,
-    // the anchor moves by the smallest earliness seen. Bursts (HLS segments) always include a picture
-    // that is about due, so their pacing stays.
-    int64_t windowStartMs = 0;
-    int64_t windowMinEarlyMs = INT64_MAX;
+    RgbConverter rgb;
+    AudioResampler resampler(m_audio.sampleRate, m_audio.channels);
+    ffmpeg::Frame frame = ffmpeg::allocFrame();
 
-    const auto showPicture = [&](AVFrame* f) {
-        const AVStream* st = fmt->streams[video.stream];
-        const int64_t ts = f->best_effort_timestamp;
+    const auto showPicture = [&](const Stream& st, AVFrame& f) {
+        const int64_t ts = f.best_effort_timestamp;
         int64_t now = nowMs();
         if (ts != AV_NOPTS_VALUE) {
-            const int64_t ptsMs = av_rescale_q(ts, st->time_base, AVRational{1, 1000});
-            if (!anchored || std::abs(anchorMs + ptsMs - now) > kDiscontinuityMs) {
-                anchorMs = now - ptsMs;
-                anchored = true;
-                windowStartMs = now;
-                windowMinEarlyMs = INT64_MAX;
+            PictureClock::Decision d;
+            {
+                std::lock_guard lock(m_mutex);
+                d = m_clock.schedule(toMs(ts, st.timeBase), now);
             }
-            windowMinEarlyMs = std::min(windowMinEarlyMs, anchorMs + ptsMs - now);
-            if (now - windowStartMs >= kAnchorWindowMs) {
-                if (windowMinEarlyMs > 0 && windowMinEarlyMs != INT64_MAX)
-                    anchorMs -= windowMinEarlyMs;
-                windowStartMs = now;
-                windowMinEarlyMs = INT64_MAX;
-            }
-            const int64_t due = anchorMs + ptsMs;
-            if (due > now) {
-                if (!waitUntil(due))
+            if (d.action == PictureClock::Action::Skip)
+                return; // behind: decode on without showing until the pictures are on time again
+            if (d.dueMs > now) {
+                if (!waitUntil(d.dueMs))
                     return;
                 now = nowMs();
-            } else if (now - due > m_options.maxDelayMs && m_playing) {
-                return; // behind: decode on without showing until the pictures are on time again
             }
         }
-        sws = sws_getCachedContext(sws, f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
-                                   AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!sws)
+        const QImage image = rgb.convert(f);
+        if (image.isNull())
             return;
-        QImage image(f->width, f->height, QImage::Format_RGB32);
-        uint8_t* dst[1] = {image.bits()};
-        const int dstStride[1] = {int(image.bytesPerLine())};
-        sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstStride);
         m_lastPictureMs = now;
         if (m_callbacks.frame)
             m_callbacks.frame(image);
@@ -212,93 +275,46 @@ void PlayerSession::run()
             m_callbacks.playing();
     };
 
-    const auto playSound = [&](AVFrame* f) {
-        if (swr && (f->sample_rate != swrRate || f->format != swrFormat
-                    || av_channel_layout_compare(&f->ch_layout, &swrLayout) != 0))
-            swr_free(&swr);
-        if (!swr) {
-            swrRate = f->sample_rate;
-            swrFormat = f->format;
-            av_channel_layout_uninit(&swrLayout);
-            if (av_channel_layout_copy(&swrLayout, &f->ch_layout) < 0)
-                return;
-            AVChannelLayout out;
-            av_channel_layout_default(&out, m_audio.channels);
-            if (swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, m_audio.sampleRate, &f->ch_layout,
-                                    AVSampleFormat(f->format), f->sample_rate, 0, nullptr) < 0
-                || swr_init(swr) < 0) {
-                swr_free(&swr);
-                return;
-            }
-        }
-        const int outSamples = swr_get_out_samples(swr, f->nb_samples);
-        pcm.resize(size_t(std::max(0, outSamples)) * size_t(m_audio.channels) * 2);
-        uint8_t* out[1] = {pcm.data()};
-        const int n = swr_convert(swr, out, outSamples, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
-        if (n > 0)
-            m_audio.ring->write(reinterpret_cast<const char*>(pcm.data()), qsizetype(n) * m_audio.channels * 2);
-    };
-
-    const auto decode = [&](Decoder& d, AVPacket* p, bool isVideo) -> bool {
-        if (avcodec_send_packet(d.ctx, p) < 0)
-            return true; // a damaged packet: skip it
+    const auto decode = [&](Decoder& d, const Stream& st, const AVPacket& p) {
+        if (avcodec_send_packet(d.ctx.get(), &p) < 0)
+            return; // a damaged packet: skip it
         while (!m_stop) {
-            const int r = avcodec_receive_frame(d.ctx, frame);
-            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
-                break;
+            const int r = avcodec_receive_frame(d.ctx.get(), frame.get());
             if (r < 0)
-                return true;
-            if (isVideo)
-                showPicture(frame);
-            else
-                playSound(frame);
-            av_frame_unref(frame);
+                break;
+            if (st.type == AVMEDIA_TYPE_VIDEO) {
+                showPicture(st, *frame);
+            } else {
+                const QByteArray pcm = resampler.convert(*frame);
+                if (!pcm.isEmpty())
+                    m_audio.ring->write(pcm.constData(), pcm.size());
+            }
+            av_frame_unref(frame.get());
         }
-        return !m_stop;
     };
 
-    while (!m_stop) {
-        rc = av_read_frame(fmt, packet);
-        if (rc == AVERROR(EAGAIN)) {
-            waitUntil(nowMs() + 10);
-            continue;
-        }
-        if (rc < 0) {
+    for (;;) {
+        Item item;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
             if (m_stop)
-                break;
-            if (m_timedOut)
-                error = QStringLiteral("no data for %1 s").arg(m_options.packetTimeoutMs / 1000);
-            else if (rc == AVERROR_EOF || avio_feof(fmt->pb))
-                error = QStringLiteral("the stream ended");
-            else
-                error = QStringLiteral("reading the stream failed: ") + ffmpegSupport::errorText(rc);
-            break;
+                return;
+            item = std::move(m_queue.front());
+            m_queue.pop_front();
         }
-        m_lastPacketMs = nowMs();
-        AVStream* st = fmt->streams[packet->stream_index];
-        const AVMediaType type = st->codecpar->codec_type;
-        if (type == AVMEDIA_TYPE_VIDEO && (video.stream < 0 || video.stream == st->index)) {
-            if (!video.ctx && st->codecpar->codec_id != AV_CODEC_ID_NONE)
-                video.open(st, true);
-            if (video.ctx)
-                decode(video, packet, true);
-        } else if (type == AVMEDIA_TYPE_AUDIO && m_audio.ring && (audio.stream < 0 || audio.stream == st->index)) {
-            if (!audio.ctx && st->codecpar->codec_id != AV_CODEC_ID_NONE)
-                audio.open(st, false);
-            if (audio.ctx)
-                decode(audio, packet, false);
+        m_wake.notify_all(); // room for the reader
+        if (!item.packet) {
+            if (!m_stop && m_callbacks.stopped)
+                m_callbacks.stopped(item.error);
+            return;
         }
-        av_packet_unref(packet);
+        const Stream& st = *item.stream;
+        Decoder& d = st.type == AVMEDIA_TYPE_VIDEO ? video : audio;
+        if (!d.ctx && !d.open(*st.parameters, st.timeBase, st.type == AVMEDIA_TYPE_VIDEO))
+            continue;
+        decode(d, st, *item.packet);
     }
-
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    sws_freeContext(sws);
-    swr_free(&swr);
-    av_channel_layout_uninit(&swrLayout);
-    avformat_close_input(&fmt);
-    if (!m_stop && m_callbacks.stopped)
-        m_callbacks.stopped(error);
 }
 
 } // namespace media

@@ -1,22 +1,28 @@
 #pragma once
+#include "media/PictureClock.h"
+
 #include <QImage>
 #include <QString>
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+struct AVPacket;
+
 namespace media {
 
 class AudioRing;
 
-// One playing of a stream on a thread of its own: libavformat reads (RTMP, HTTP-FLV, HLS ...),
-// libavcodec decodes, pictures are paced by their timestamps and handed out as QImage, sound goes to
-// an AudioRing. No stream probing: decoders open from the first packets, so the first picture is shown
-// as soon as it is decoded. Callbacks run on the session's thread.
+// One playing of a stream on two threads of its own: the reader opens the input through libavformat
+// (RTMP, HTTP-FLV, HLS ...) and queues packets as they come, noting when each came; the presenter decodes
+// them, paces the pictures on a PictureClock and hands them out as QImage, and sends the sound to an
+// AudioRing. No stream probing: decoders open from the first packets, so the first picture is shown as
+// soon as it is decoded. Callbacks run on the session's threads.
 class PlayerSession {
 public:
     struct Options {
@@ -45,20 +51,35 @@ public:
     void stop();
 
 private:
-    void run();
+    struct Stream;
+    // A packet on its way from the reader to the presenter; without a packet it ends the queue.
+    struct Item {
+        std::shared_ptr<AVPacket> packet;
+        std::shared_ptr<const Stream> stream;
+        QString error; // the end: why reading stopped
+    };
+
+    void read();
+    void present();
+    // Reader side: queues an item, waiting while the queue is full; false when stopped.
+    bool enqueue(Item item, bool video);
     static int interruptCallback(void* opaque);
     int64_t nowMs() const;
     // Waits until the given time or stop(); false when stopped.
     bool waitUntil(int64_t ms);
+    QString timeoutText() const;
 
     QString m_url;
     Options m_options;
     Callbacks m_callbacks;
     Audio m_audio;
-    std::thread m_thread;
+    std::thread m_reader;
+    std::thread m_presenter;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::deque<Item> m_queue;  // guarded by m_mutex
+    PictureClock m_clock;      // guarded by m_mutex
     std::atomic<bool> m_stop{false};
     std::atomic<int64_t> m_lastPacketMs{0};
     std::atomic<int64_t> m_lastPictureMs{0};

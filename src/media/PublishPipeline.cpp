@@ -2,7 +2,9 @@
 #include "media/AudioEncoder.h"
 #include "media/CaptureFeed.h"
 #include "media/FlvTags.h"
+#include "media/RgbConverter.h"
 #include "media/RtmpSender.h"
+#include "media/TagInterleaver.h"
 #include "media/TestPicture.h"
 #include "media/VideoEncoder.h"
 
@@ -10,10 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <vector>
-
-extern "C" {
-#include <libswscale/swscale.h>
-}
 
 namespace media {
 
@@ -24,7 +22,6 @@ using Clock = std::chrono::steady_clock;
 // Camera pictures: cropped to the stream's aspect, scaled to its size and converted to YUV 4:2:0.
 class CameraConverter {
 public:
-    ~CameraConverter() { sws_freeContext(m_sws); }
 
     bool convert(const QVideoFrame& frame, bool mirrored, const YuvImage& out)
     {
@@ -42,15 +39,15 @@ public:
             ch = int(int64_t(cw) * out.height / out.width);
         const int cx = (image.width() - cw) / 2;
         const int cy = (image.height() - ch) / 2;
-        m_sws = sws_getCachedContext(m_sws, cw, ch, AV_PIX_FMT_BGRA, out.width, out.height, AV_PIX_FMT_YUV420P,
-                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+        m_sws.reset(sws_getCachedContext(m_sws.release(), cw, ch, AV_PIX_FMT_BGRA, out.width, out.height,
+                                         AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!m_sws)
             return false;
         const uint8_t* src[1] = {image.constBits() + std::ptrdiff_t(cy) * image.bytesPerLine() + cx * 4};
         const int srcStride[1] = {int(image.bytesPerLine())};
         uint8_t* dst[3] = {out.y, out.u, out.v};
         const int dstStride[3] = {out.yStride, out.uStride, out.vStride};
-        sws_scale(m_sws, src, srcStride, 0, ch, dst, dstStride);
+        sws_scale(m_sws.get(), src, srcStride, 0, ch, dst, dstStride);
         if (mirrored) {
             for (int y = 0; y < out.height; ++y)
                 std::reverse(out.y + std::ptrdiff_t(y) * out.yStride, out.y + std::ptrdiff_t(y) * out.yStride + out.width);
@@ -63,31 +60,15 @@ public:
     }
 
 private:
-    SwsContext* m_sws = nullptr;
+    ffmpeg::Scaler m_sws;
 };
 
-class PreviewConverter {
-public:
-    ~PreviewConverter() { sws_freeContext(m_sws); }
-
-    QImage convert(const YuvImage& in)
-    {
-        m_sws = sws_getCachedContext(m_sws, in.width, in.height, AV_PIX_FMT_YUV420P, in.width, in.height,
-                                     AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
-        if (!m_sws)
-            return {};
-        QImage image(in.width, in.height, QImage::Format_RGB32);
-        const uint8_t* src[3] = {in.y, in.u, in.v};
-        const int srcStride[3] = {in.yStride, in.uStride, in.vStride};
-        uint8_t* dst[1] = {image.bits()};
-        const int dstStride[1] = {int(image.bytesPerLine())};
-        sws_scale(m_sws, src, srcStride, 0, in.height, dst, dstStride);
-        return image;
-    }
-
-private:
-    SwsContext* m_sws = nullptr;
-};
+QImage previewImage(RgbConverter& converter, const YuvImage& in)
+{
+    const uint8_t* planes[3] = {in.y, in.u, in.v};
+    const int strides[3] = {in.yStride, in.uStride, in.vStride};
+    return converter.convert(planes, strides, in.width, in.height, AV_PIX_FMT_YUV420P, SWS_POINT);
+}
 
 } // namespace PublishPipelineDetail
 
@@ -176,15 +157,19 @@ void PublishPipeline::run()
     TestTone tone(AudioEncoder::kSampleRate);
     BeautyFilter beauty;
     CameraConverter camera;
-    PreviewConverter preview;
+    RgbConverter preview;
     std::vector<float> samples;
 
-    const auto videoSink = [this](const VideoEncoder::Packet& p) {
-        m_sender->send(FlvTags::avcPicture(p.data, p.size, p.keyFrame, uint32_t(p.dtsMs), int32_t(p.ptsMs - p.dtsMs)),
-                       p.keyFrame ? RtmpSender::Kind::VideoKey : RtmpSender::Kind::Video);
+    // Sound and pictures leave in one timestamp order.
+    TagInterleaver interleaver([this](QByteArray tag, RtmpSender::Kind kind) { m_sender->send(std::move(tag), kind); });
+    const auto videoSink = [&interleaver](const VideoEncoder::Packet& p) {
+        interleaver.push(TagInterleaver::Stream::Video, p.dtsMs,
+                         FlvTags::avcPicture(p.data, p.size, p.keyFrame, uint32_t(p.dtsMs), int32_t(p.ptsMs - p.dtsMs)),
+                         p.keyFrame ? RtmpSender::Kind::VideoKey : RtmpSender::Kind::Video);
     };
-    const auto audioSink = [this](const AudioEncoder::Packet& p) {
-        m_sender->send(FlvTags::aacFrame(p.data, p.size, uint32_t(p.ptsMs)), RtmpSender::Kind::Audio);
+    const auto audioSink = [&interleaver](const AudioEncoder::Packet& p) {
+        interleaver.push(TagInterleaver::Stream::Audio, p.ptsMs, FlvTags::aacFrame(p.data, p.size, uint32_t(p.ptsMs)),
+                         RtmpSender::Kind::Audio);
     };
     const auto sendHeaders = [&] {
         FlvTags::StreamInfo info;
@@ -252,7 +237,7 @@ void PublishPipeline::run()
             testPicture.render(picture, frame, TestPicture::stampClock());
         beauty.apply(picture);
         if (previewing)
-            m_callbacks.preview(preview.convert(picture));
+            m_callbacks.preview(previewImage(preview, picture));
 
         if (streaming) {
             if (!video.encode(frame, videoSink, &error))

@@ -88,23 +88,10 @@ bool Publisher::start()
         }, Qt::QueuedConnection);
     };
     callbacks.preview = [this, run](const QImage& frame) {
-        {
-            std::lock_guard lock(m_previewMutex);
-            m_pendingPreview = frame;
-        }
-        if (m_previewPosted.exchange(true))
-            return; // the receiver has not taken the last one yet: it gets this one instead
-        QMetaObject::invokeMethod(this, [this, run] {
-            QImage latest;
-            {
-                std::lock_guard lock(m_previewMutex);
-                latest = std::move(m_pendingPreview);
-                m_pendingPreview = QImage();
-                m_previewPosted = false;
-            }
-            if (run == m_run && m_state != State::Idle && !latest.isNull())
+        m_latestPreview.put(frame, this, [this, run](const QImage& latest) {
+            if (run == m_run && m_state != State::Idle)
                 Q_EMIT previewFrame(latest);
-        }, Qt::QueuedConnection);
+        });
     };
 
     m_pipeline = std::make_unique<PublishPipeline>();
@@ -126,6 +113,7 @@ void Publisher::stop()
         delete m_camera;
         m_camera = nullptr;
     }
+    m_latestPreview.clear();
     setState(State::Idle);
 }
 

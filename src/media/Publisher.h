@@ -1,13 +1,12 @@
 #pragma once
 #include "media/BeautyFilter.h"
+#include "media/LatestFrame.h"
 #include "media/Presets.h"
 
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace media {
 
@@ -81,10 +80,7 @@ private:
     std::shared_ptr<CaptureFeed> m_feed;
     CameraCapture* m_camera = nullptr;
     std::unique_ptr<PublishPipeline> m_pipeline;
-
-    std::mutex m_previewMutex;
-    QImage m_pendingPreview;
-    std::atomic<bool> m_previewPosted{false};
+    LatestFrame m_latestPreview;
 };
 
 } // namespace media

@@ -9,16 +9,11 @@ extern "C" {
 
 namespace media {
 
-VideoEncoder::~VideoEncoder()
-{
-    close();
-}
-
 void VideoEncoder::close()
 {
-    avcodec_free_context(&m_ctx);
-    av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
+    m_ctx.reset();
+    m_frame.reset();
+    m_packet.reset();
 }
 
 bool VideoEncoder::open(const EncodingPreset& preset, int width, int height, QString* error)
@@ -30,9 +25,9 @@ bool VideoEncoder::open(const EncodingPreset& preset, int width, int height, QSt
         *error = QStringLiteral("the H.264 encoder is not available");
         return false;
     }
-    m_ctx = avcodec_alloc_context3(codec);
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
+    m_ctx.reset(avcodec_alloc_context3(codec));
+    m_frame = ffmpeg::allocFrame();
+    m_packet = ffmpeg::allocPacket();
     if (!m_ctx || !m_frame || !m_packet) {
         *error = QStringLiteral("out of memory");
         return false;
@@ -55,7 +50,7 @@ bool VideoEncoder::open(const EncodingPreset& preset, int width, int height, QSt
     for (const auto& [key, value] : ffmpegSupport::x264Options())
         av_opt_set(m_ctx->priv_data, key, value, 0);
 
-    int rc = avcodec_open2(m_ctx, codec, nullptr);
+    int rc = avcodec_open2(m_ctx.get(), codec, nullptr);
     if (rc < 0) {
         *error = QStringLiteral("could not open the H.264 encoder: ") + ffmpegSupport::errorText(rc);
         close();
@@ -64,7 +59,7 @@ bool VideoEncoder::open(const EncodingPreset& preset, int width, int height, QSt
     m_frame->format = AV_PIX_FMT_YUV420P;
     m_frame->width = width;
     m_frame->height = height;
-    rc = av_frame_get_buffer(m_frame, 0);
+    rc = av_frame_get_buffer(m_frame.get(), 0);
     if (rc < 0) {
         *error = QStringLiteral("out of memory");
         close();
@@ -78,7 +73,7 @@ YuvImage VideoEncoder::picture()
     YuvImage img;
     if (!m_frame)
         return img;
-    if (av_frame_make_writable(m_frame) < 0)
+    if (av_frame_make_writable(m_frame.get()) < 0)
         return img;
     img.y = m_frame->data[0];
     img.u = m_frame->data[1];
@@ -98,13 +93,13 @@ bool VideoEncoder::encode(int64_t frame, const std::function<void(const Packet&)
         return false;
     }
     m_frame->pts = frame;
-    int rc = avcodec_send_frame(m_ctx, m_frame);
+    int rc = avcodec_send_frame(m_ctx.get(), m_frame.get());
     if (rc < 0) {
         *error = QStringLiteral("H.264 encoding failed: ") + ffmpegSupport::errorText(rc);
         return false;
     }
     for (;;) {
-        rc = avcodec_receive_packet(m_ctx, m_packet);
+        rc = avcodec_receive_packet(m_ctx.get(), m_packet.get());
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return true;
         if (rc < 0) {
@@ -114,7 +109,7 @@ bool VideoEncoder::encode(int64_t frame, const std::function<void(const Packet&)
         Packet p{m_packet->data, m_packet->size, m_packet->pts * 1000 / m_frameRate,
                  m_packet->dts * 1000 / m_frameRate, (m_packet->flags & AV_PKT_FLAG_KEY) != 0};
         sink(p);
-        av_packet_unref(m_packet);
+        av_packet_unref(m_packet.get());
     }
 }
 

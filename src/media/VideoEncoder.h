@@ -1,14 +1,11 @@
 #pragma once
+#include "media/FfmpegHandles.h"
 #include "media/Presets.h"
 #include "media/YuvImage.h"
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 namespace media {
 
@@ -24,7 +21,7 @@ public:
     };
 
     VideoEncoder() = default;
-    ~VideoEncoder();
+    ~VideoEncoder() = default;
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
@@ -40,9 +37,9 @@ public:
     QByteArray extradata() const;
 
 private:
-    AVCodecContext* m_ctx = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
+    ffmpeg::CodecContext m_ctx;
+    ffmpeg::Frame m_frame;
+    ffmpeg::Packet m_packet;
     int m_frameRate = 0;
 };
 

@@ -16,7 +16,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
-#include <atomic>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -266,7 +269,9 @@ TEST_F(CaptureControl, FailingAttemptsSlowDownAndWarnFromTheFourth)
 
 // ---- shut-down ----------------------------------------------------------------------------------------
 
-TEST_F(CaptureControl, ShutDownWaitsForTheSessionQueue)
+// Shut-down returns only once the session is gone: work still queued for it runs first, then the session
+// is destroyed, both on its own queue, and the stream ends on the server.
+TEST_F(CaptureControl, ShutDownDestroysTheSessionOnItsQueueAfterQueuedWork)
 {
     const QString name = QStringLiteral("anchor-shutdown");
     Live7NCaptureControl* control = open(livetest::description(name));
@@ -275,16 +280,26 @@ TEST_F(CaptureControl, ShutDownWaitsForTheSessionQueue)
     QPointer<kit::View> view = control->view();
     m_root->view()->addSubview(view);
 
-    // Work that is still queued when shut-down begins.
     QPointer<media::Publisher> session = control->session();
-    std::atomic<bool> queuedWorkDone{false};
-    QMetaObject::invokeMethod(session, [&] {
-        QThread::msleep(100);
-        queuedWorkDone = true;
-    }, Qt::QueuedConnection);
+    const QThread* queue = control->sessionQueue();
+    std::mutex mutex;
+    std::vector<std::pair<std::string, const QThread*>> events;
+    const auto note = [&](const char* what) {
+        std::lock_guard lock(mutex);
+        events.emplace_back(what, QThread::currentThread());
+    };
+    QObject::connect(session, &QObject::destroyed, [&] { note("destroyed"); });
+    QMetaObject::invokeMethod(session, [&] { note("queued work"); }, Qt::QueuedConnection);
 
     LiveManager::manager()->shutDown();
-    EXPECT_TRUE(queuedWorkDone);
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].first, "queued work");
+        EXPECT_EQ(events[1].first, "destroyed");
+        EXPECT_EQ(events[0].second, queue);
+        EXPECT_EQ(events[1].second, queue);
+    }
     EXPECT_TRUE(session.isNull());
     EXPECT_EQ(view->superview(), nullptr);
     EXPECT_EQ(LiveManager::manager()->control(), nullptr);

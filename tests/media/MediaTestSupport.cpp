@@ -6,43 +6,54 @@
 #include <QJsonDocument>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace mediatest {
 
 namespace MediaTestSupportDetail {
 
-std::unique_ptr<media::testing::RtmpServer>& instance()
+std::map<ServerKind, std::unique_ptr<media::testing::RtmpServer>>& instances()
 {
-    static std::unique_ptr<media::testing::RtmpServer> s;
+    static std::map<ServerKind, std::unique_ptr<media::testing::RtmpServer>> s;
     return s;
 }
 
 class ServerEnvironment : public ::testing::Environment {
 public:
-    void TearDown() override { instance().reset(); }
+    void TearDown() override { instances().clear(); }
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
 } // namespace MediaTestSupportDetail
 
-media::testing::RtmpServer& server()
+media::testing::RtmpServer& server(ServerKind kind)
 {
-    auto& s = MediaTestSupportDetail::instance();
+    auto& s = MediaTestSupportDetail::instances()[kind];
     if (!s) {
-        s = std::make_unique<media::testing::RtmpServer>();
+        s = std::make_unique<media::testing::RtmpServer>(kind);
         if (!s->start(testsupport::sourcePath(QString())))
-            ADD_FAILURE() << "nginx did not start: " << s->errorString().toStdString();
+            ADD_FAILURE() << s->name().toStdString() << " did not start: " << s->errorString().toStdString();
     }
     return *s;
 }
 
-QString description(const QString& name, const QString& app)
+QString description(const QString& name, const QString& app, ServerKind kind)
 {
     return QStringLiteral(R"({"id":"z1.%1","title":"%1","hub":"%2","publishKey":"k-%1","publishSecurity":"static",)"
                           R"("disabled":false,"hosts":{"publish":{"rtmp":"%3"}}})")
-        .arg(name, app, server().rtmpHost());
+        .arg(name, app, server(kind).rtmpHost());
+}
+
+bool waitForWaitingPlayer(ServerKind kind, const QString& name)
+{
+    return server(kind).keepsLastGroup() || testsupport::waitUntil([&] { return server(kind).hasStream(name); });
+}
+
+std::string kindName(ServerKind kind)
+{
+    return kind == ServerKind::Nginx ? "nginx" : "nms";
 }
 
 void startProbe(QProcess& p, const QString& url)

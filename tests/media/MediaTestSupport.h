@@ -7,11 +7,22 @@
 
 namespace mediatest {
 
-// The nginx of this test binary, started on first use and stopped after the last test.
-media::testing::RtmpServer& server();
+using ServerKind = media::testing::RtmpServer::Kind;
 
-// A static-security stream description for `name` in the given nginx application.
-QString description(const QString& name, const QString& app = QStringLiteral("live"));
+// The servers of this test binary (one of each kind), started on first use and stopped after the last test.
+media::testing::RtmpServer& server(ServerKind kind = ServerKind::Nginx);
+
+// A static-security stream description for `name` in the given application of a server.
+QString description(const QString& name, const QString& app = QStringLiteral("live"),
+                    ServerKind kind = ServerKind::Nginx);
+
+// Until a player that started before the publisher waits on the stream: nginx sends it the stream from
+// the publisher's first picture on. A server that keeps the last group of pictures starts a late player
+// with it anyway, so there is nothing to wait for.
+bool waitForWaitingPlayer(ServerKind kind, const QString& name);
+
+// Test names of the server kinds ("nginx", "nms").
+std::string kindName(ServerKind kind);
 
 // Starts ffprobe on url; finishProbe() returns its "streams" as JSON (empty object when it failed).
 void startProbe(QProcess& process, const QString& url);

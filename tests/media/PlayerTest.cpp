@@ -4,26 +4,35 @@
 #include "media/Publisher.h"
 #include "media/TestPicture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
 using media::Player;
 using testsupport::waitUntil;
 
-// One ffmpeg feed for the suite: rtmp://.../live/feed, also served as HLS by nginx; and a short FLV
-// file served over HTTP.
+using mediatest::ServerKind;
+
+// One ffmpeg feed for the suite on each server: rtmp://.../live/feed, also served as HLS by nginx and as
+// live HTTP-FLV by the server that keeps the last group of pictures; and a short FLV file served over HTTP.
 class PlayerFeed : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        auto& server = mediatest::server();
-        s_feed = new QProcess;
-        mediatest::startFeed(*s_feed, server.rtmpUrl(QStringLiteral("feed")));
-        // The HLS playlist appears once the first fragment is complete; by then RTMP plays too.
-        s_ready = waitUntil([&] { return QFile::exists(server.hlsPlaylistPath(QStringLiteral("feed"))); }, 10000);
+        auto& nginx = mediatest::server(ServerKind::Nginx);
+        for (ServerKind kind : {ServerKind::Nginx, ServerKind::NodeMedia}) {
+            auto* feed = new QProcess;
+            mediatest::startFeed(*feed, mediatest::server(kind).rtmpUrl(QStringLiteral("feed")));
+            s_feeds.push_back(feed);
+        }
+        // The HLS playlist appears once the first fragment is complete; by then the feeds play.
+        s_ready = waitUntil([&] { return QFile::exists(nginx.hlsPlaylistPath(QStringLiteral("feed"))); }, 10000);
 
         QProcess clip;
         clip.start(QStringLiteral("ffmpeg"),
@@ -31,19 +40,21 @@ protected:
                     QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                     QStringLiteral("testsrc2=size=320x240:rate=25:duration=2"), QStringLiteral("-c:v"),
                     QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                    QStringLiteral("-g"), QStringLiteral("25"), server.recordDir() + QStringLiteral("/clip.flv")});
+                    QStringLiteral("-g"), QStringLiteral("25"), nginx.recordDir() + QStringLiteral("/clip.flv")});
         clip.waitForFinished(20000);
     }
     static void TearDownTestSuite()
     {
-        s_feed->kill();
-        s_feed->waitForFinished(3000);
-        delete s_feed;
-        s_feed = nullptr;
+        for (QProcess* feed : s_feeds) {
+            feed->kill();
+            feed->waitForFinished(3000);
+            delete feed;
+        }
+        s_feeds.clear();
     }
     void SetUp() override { ASSERT_TRUE(s_ready) << "the ffmpeg feed did not reach nginx"; }
 
-    static inline QProcess* s_feed = nullptr;
+    static inline std::vector<QProcess*> s_feeds;
     static inline bool s_ready = false;
 };
 
@@ -79,9 +90,11 @@ TEST_P(PlayerSources, CachesThenPlaysDecodedPictures)
 
 INSTANTIATE_TEST_SUITE_P(
     Feed, PlayerSources,
-    ::testing::Values(Source{"rtmp", [] { return mediatest::server().rtmpUrl(QStringLiteral("feed")); }},
-                      Source{"hls", [] { return mediatest::server().hlsUrl(QStringLiteral("feed")); }},
-                      Source{"httpflv", [] { return mediatest::server().recordUrl(QStringLiteral("clip.flv")); }}),
+    ::testing::Values(
+        Source{"nginx_rtmp", [] { return mediatest::server(ServerKind::Nginx).rtmpUrl(QStringLiteral("feed")); }},
+        Source{"nginx_hls", [] { return mediatest::server(ServerKind::Nginx).hlsUrl(QStringLiteral("feed")); }},
+        Source{"nms_rtmp", [] { return mediatest::server(ServerKind::NodeMedia).rtmpUrl(QStringLiteral("feed")); }},
+        Source{"nms_httpflv", [] { return mediatest::server(ServerKind::NodeMedia).flvUrl(QStringLiteral("feed")); }}),
     [](const ::testing::TestParamInfo<Source>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerFeed, ServerDroppingThePlayerStopsItWithAnError)
@@ -125,22 +138,24 @@ TEST(Player, UnreachableStreamStopsWithAnError)
     EXPECT_EQ(player.state(), Player::State::Stopped);
 }
 
-// Our publisher to our player through nginx: the picture that arrives is the one that was captured
+class PublishAndPlay : public ::testing::TestWithParam<ServerKind> {};
+
+// Our publisher to our player through each server: the picture that arrives is the one that was captured
 // (its stamp reads back), at the published size; the publisher previews the same picture.
-TEST(PublishAndPlay, PlayerShowsThePublishedPicture)
+TEST_P(PublishAndPlay, PlayerShowsThePublishedPicture)
 {
     const QString name = QStringLiteral("roundtrip");
     Player player;
-    player.setUrl(mediatest::server().rtmpUrl(name));
+    player.setUrl(mediatest::server(GetParam()).rtmpUrl(name));
     QSignalSpy frames(&player, &Player::frameReady);
-    player.start(); // waits for the publisher: nginx keeps idle streams
-    ASSERT_TRUE(waitUntil([&] { return mediatest::server().hasStream(name); }));
+    player.start(); // waits for the publisher: the servers keep idle streams
+    ASSERT_TRUE(mediatest::waitForWaitingPlayer(GetParam(), name));
 
     media::Publisher publisher;
     publisher.setSource(media::Publisher::Source::TestPicture);
     publisher.setEncodingPreset(3);
     publisher.setBeauty({true, 0.5f, 0.3f, 0.2f});
-    publisher.setStreamDescription(mediatest::description(name));
+    publisher.setStreamDescription(mediatest::description(name, QStringLiteral("live"), GetParam()));
     QSignalSpy previews(&publisher, &media::Publisher::previewFrame);
     ASSERT_TRUE(publisher.start());
 
@@ -152,6 +167,59 @@ TEST(PublishAndPlay, PlayerShowsThePublishedPicture)
     EXPECT_EQ(picture.size(), QSize(480, 800));
     EXPECT_TRUE(media::TestPicture::readStamp(picture).has_value());
     EXPECT_EQ(player.state(), Player::State::Playing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PublishAndPlay, ::testing::Values(ServerKind::Nginx, ServerKind::NodeMedia),
+                         [](const auto& info) { return mediatest::kindName(info.param); });
+
+// A server that keeps the last group of pictures starts a joining player with pictures up to three
+// seconds old, in a burst: the player shows the first at once and is at the live edge within two seconds.
+TEST(PublishAndPlay, JoiningACachedGroupCatchesUpWithTheLiveEdge)
+{
+    const QString name = QStringLiteral("cached");
+    media::Publisher publisher;
+    publisher.setSource(media::Publisher::Source::TestPicture);
+    publisher.setEncodingPreset(3); // a key picture every 3 s
+    publisher.setStreamDescription(mediatest::description(name, QStringLiteral("live"), ServerKind::NodeMedia));
+    // Join once two seconds of the stream are published, so the server holds two seconds of pictures.
+    std::optional<uint32_t> firstPublished;
+    uint32_t lastPublished = 0;
+    QObject::connect(&publisher, &media::Publisher::previewFrame, [&](const QImage& frame) {
+        if (publisher.state() != media::Publisher::State::Connected)
+            return;
+        if (const std::optional<uint32_t> stamp = media::TestPicture::readStamp(frame)) {
+            firstPublished = firstPublished.value_or(*stamp);
+            lastPublished = *stamp;
+        }
+    });
+    ASSERT_TRUE(publisher.start());
+    ASSERT_TRUE(waitUntil([&] { return firstPublished && lastPublished - *firstPublished >= 2000; }, 10000));
+
+    Player player;
+    player.setUrl(mediatest::server(ServerKind::NodeMedia).rtmpUrl(name));
+    QElapsedTimer sinceJoin;
+    qint64 firstPictureMs = -1;
+    std::vector<int> behindLate; // how old each picture shown after two seconds was
+    int behindFirst = -1;
+    QObject::connect(&player, &Player::frameReady, [&](const QImage& frame) {
+        const std::optional<uint32_t> stamp = media::TestPicture::readStamp(frame);
+        if (!stamp)
+            return;
+        const int behind = int(int32_t(media::TestPicture::stampClock() - *stamp));
+        if (firstPictureMs < 0) {
+            firstPictureMs = sinceJoin.elapsed();
+            behindFirst = behind;
+        } else if (sinceJoin.elapsed() >= 2000) {
+            behindLate.push_back(behind);
+        }
+    });
+    sinceJoin.start();
+    player.start();
+    ASSERT_TRUE(waitUntil([&] { return behindLate.size() >= 24; }, 8000));
+    EXPECT_LT(firstPictureMs, 1500);
+    EXPECT_GT(behindFirst, 1500) << "the first picture is the cached group's key picture";
+    std::sort(behindLate.begin(), behindLate.end());
+    EXPECT_LT(behindLate[behindLate.size() / 2], 500) << "median age of the pictures shown after two seconds";
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +23,7 @@ QJsonObject streamOfType(const QJsonObject& probe, const QString& type)
 }
 
 struct PresetCase {
+    mediatest::ServerKind server;
     int preset;
     const char* frameRate;
 };
@@ -32,17 +35,18 @@ TEST_P(PublisherPresets, PublishesBaseline480x800AtThePresetRateWithAac)
 {
     const PresetCase c = GetParam();
     const QString name = QStringLiteral("preset%1").arg(c.preset);
+    media::testing::RtmpServer& server = mediatest::server(c.server);
     Publisher publisher;
     publisher.setSource(Publisher::Source::TestPicture);
     publisher.setEncodingPreset(c.preset);
     publisher.setBeauty({true, 0.5f, 0.3f, 0.2f});
-    publisher.setStreamDescription(mediatest::description(name));
+    publisher.setStreamDescription(mediatest::description(name, QStringLiteral("live"), c.server));
     QSignalSpy connected(&publisher, &Publisher::connected);
     QSignalSpy disconnected(&publisher, &Publisher::disconnected);
     // The probe waits on the stream first, so it starts with the first key frame.
     QProcess probing;
-    mediatest::startProbe(probing, mediatest::server().rtmpUrl(name));
-    ASSERT_TRUE(waitUntil([&] { return mediatest::server().hasStream(name); }));
+    mediatest::startProbe(probing, server.rtmpUrl(name));
+    ASSERT_TRUE(mediatest::waitForWaitingPlayer(c.server, name));
     ASSERT_TRUE(publisher.start());
     ASSERT_TRUE(waitUntil([&] { return connected.count() == 1; }));
     EXPECT_EQ(publisher.state(), Publisher::State::Connected);
@@ -64,10 +68,66 @@ TEST_P(PublisherPresets, PublishesBaseline480x800AtThePresetRateWithAac)
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoding, PublisherPresets,
-                         ::testing::Values(PresetCase{0, "15/1"}, PresetCase{6, "30/1"}),
+                         ::testing::Values(PresetCase{mediatest::ServerKind::Nginx, 0, "15/1"},
+                                           PresetCase{mediatest::ServerKind::Nginx, 6, "30/1"},
+                                           PresetCase{mediatest::ServerKind::NodeMedia, 0, "15/1"},
+                                           PresetCase{mediatest::ServerKind::NodeMedia, 6, "30/1"}),
                          [](const ::testing::TestParamInfo<PresetCase>& info) {
-                             return "preset" + std::to_string(info.param.preset);
+                             return mediatest::kindName(info.param.server) + "_preset" + std::to_string(info.param.preset);
                          });
+
+class PublisherServers : public ::testing::TestWithParam<mediatest::ServerKind> {};
+
+// Sound and pictures leave in one timestamp order, as a muxer writes them: read back from the server,
+// no packet is older than the one before it, in either stream or across both. (A server that keeps the
+// last group of pictures stops serving a stream that steps back.)
+TEST_P(PublisherServers, PublishedStreamKeepsOneTimestampOrder)
+{
+    const mediatest::ServerKind kind = GetParam();
+    const QString name = QStringLiteral("ordered");
+    Publisher publisher;
+    publisher.setSource(Publisher::Source::TestPicture);
+    publisher.setEncodingPreset(6);
+    publisher.setStreamDescription(mediatest::description(name, QStringLiteral("live"), kind));
+    QProcess probing;
+    probing.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-rw_timeout"), QStringLiteral("10000000"),
+                   QStringLiteral("-read_intervals"), QStringLiteral("%+4"), QStringLiteral("-show_entries"),
+                   QStringLiteral("packet=codec_type,dts"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                   mediatest::server(kind).rtmpUrl(name)});
+    ASSERT_TRUE(probing.waitForStarted(5000));
+    ASSERT_TRUE(mediatest::waitForWaitingPlayer(kind, name));
+    ASSERT_TRUE(publisher.start());
+    ASSERT_TRUE(waitUntil([&] { return probing.state() == QProcess::NotRunning; }, 20000));
+
+    QMap<QString, qint64> last;
+    QMap<QString, int> count;
+    qint64 previous = -1;
+    int stepsBack = 0;
+    qint64 largestStep = 0;
+    for (const QByteArray& line : probing.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() < 2 || fields.at(1) == "N/A")
+            continue;
+        const QString type = QString::fromLatin1(fields.at(0));
+        const qint64 dts = fields.at(1).toLongLong();
+        EXPECT_GE(dts, last.value(type, 0)) << type.toStdString() << " steps back";
+        last[type] = dts;
+        ++count[type];
+        if (dts < previous) {
+            ++stepsBack;
+            largestStep = std::max(largestStep, previous - dts);
+        }
+        previous = std::max(previous, dts);
+    }
+    EXPECT_GE(count.value(QStringLiteral("video")), 60);
+    EXPECT_GE(count.value(QStringLiteral("audio")), 80);
+    EXPECT_EQ(stepsBack, 0) << "largest step back " << largestStep << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PublisherServers,
+                         ::testing::Values(mediatest::ServerKind::Nginx, mediatest::ServerKind::NodeMedia),
+                         [](const auto& info) { return mediatest::kindName(info.param); });
 
 // An unusable description publishes nothing and reports a failure, never a connection.
 TEST(Publisher, RefusedDescriptionFailsWithoutPublishing)

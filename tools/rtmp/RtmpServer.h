@@ -1,6 +1,10 @@
 #pragma once
-// The local RTMP server (nginx with its RTMP module, configured by tools/rtmp/start-nginx) for tests and
-// benchmarks: free loopback ports, a private run folder, nginx as a child process, stopped with the object.
+// A local RTMP server for tests and benchmarks: free loopback ports, a private run folder, the server as a
+// child process, stopped with the object. Two kinds:
+//  - Nginx: nginx with its RTMP module (tools/rtmp/start-nginx): live and record applications, HLS, FLV
+//    files over HTTP, a control page that drops clients, a statistics page.
+//  - NodeMedia: node-media-server (tools/rtmp/start-nms): keeps each stream's last group of pictures, so a
+//    joining player starts at once, and serves every stream as live HTTP-FLV.
 // Plain sockets only, so it needs nothing beyond Qt Core.
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -24,16 +28,19 @@ namespace media::testing {
 
 class RtmpServer {
 public:
-    RtmpServer() = default;
+    enum class Kind { Nginx, NodeMedia };
+
+    explicit RtmpServer(Kind kind = Kind::Nginx) : m_kind(kind) {}
     ~RtmpServer() { stop(); }
     RtmpServer(const RtmpServer&) = delete;
     RtmpServer& operator=(const RtmpServer&) = delete;
 
-    // Starts nginx from the source tree's tools/rtmp and waits until both ports accept connections.
+    // Starts the server from the source tree's tools/rtmp and waits until both ports accept connections.
     // Retries with new ports when one was taken in between. Returns false (with errorString()) on failure.
     bool start(const QString& sourceDir = QStringLiteral(ZUVIN_SOURCE_DIR))
     {
-        const QString script = QDir(sourceDir).filePath(QStringLiteral("tools/rtmp/start-nginx"));
+        const QString script = QDir(sourceDir).filePath(m_kind == Kind::Nginx ? QStringLiteral("tools/rtmp/start-nginx")
+                                                                              : QStringLiteral("tools/rtmp/start-nms"));
         if (!QFile::exists(script)) {
             m_error = QStringLiteral("missing ") + script;
             return false;
@@ -49,7 +56,8 @@ public:
                 m_error = QStringLiteral("cannot run ") + script;
                 return false;
             }
-            QDeadlineTimer deadline(5000);
+            // node takes a while to load the server.
+            QDeadlineTimer deadline(m_kind == Kind::Nginx ? 5000 : 20000);
             while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
                 if (accepts(m_rtmpPort) && accepts(m_httpPort))
                     return true;
@@ -59,7 +67,7 @@ public:
             stop();
         }
         if (m_error.isEmpty())
-            m_error = QStringLiteral("nginx did not start");
+            m_error = name() + QStringLiteral(" did not start");
         return false;
     }
 
@@ -74,6 +82,10 @@ public:
         }
     }
 
+    Kind kind() const { return m_kind; }
+    QString name() const { return m_kind == Kind::Nginx ? QStringLiteral("nginx") : QStringLiteral("nms"); }
+    // A player that joins a running stream gets the last group of pictures at once (NodeMedia).
+    bool keepsLastGroup() const { return m_kind == Kind::NodeMedia; }
     QString errorString() const { return m_error; }
     QString runDir() const { return m_dir.path(); }
     quint16 rtmpPort() const { return m_rtmpPort; }
@@ -84,6 +96,12 @@ public:
     {
         return QStringLiteral("rtmp://%1/%2/%3").arg(rtmpHost(), app, name);
     }
+    // Live HTTP-FLV of a stream (NodeMedia): http://127.0.0.1:HTTP/APP/NAME.flv
+    QString flvUrl(const QString& name, const QString& app = QStringLiteral("live")) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2/%3.flv").arg(m_httpPort).arg(app, name);
+    }
+    // HLS, record folder, control and statistics pages: Nginx only.
     QString hlsUrl(const QString& name) const
     {
         return QStringLiteral("http://127.0.0.1:%1/hls/%2.m3u8").arg(m_httpPort).arg(name);
@@ -126,7 +144,8 @@ public:
         QByteArray answer;
         if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
             && ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
-            QDeadlineTimer deadline(5000);
+            // node takes a while to load the server.
+            QDeadlineTimer deadline(m_kind == Kind::Nginx ? 5000 : 20000);
             char buf[4096];
             for (;;) {
                 pollfd p{fd, POLLIN, 0};
@@ -189,6 +208,7 @@ private:
         return body.has_value();
     }
 
+    Kind m_kind;
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_rtmpPort = 0;

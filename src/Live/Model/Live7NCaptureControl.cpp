@@ -135,14 +135,10 @@ bool Live7NCaptureControl::setupSession()
     connect(session, &media::Publisher::failed, this, &Live7NCaptureControl::sessionFailed);
     // Runs on the queue: keeps the newest picture and wakes the main thread once for it.
     connect(session, &media::Publisher::previewFrame, this, [this](const QImage& frame) {
-        {
-            std::lock_guard lock(m_previewMutex);
-            m_pendingPreview = frame;
-            if (m_previewPosted)
-                return;
-            m_previewPosted = true;
-        }
-        QMetaObject::invokeMethod(this, &Live7NCaptureControl::takePreview, Qt::QueuedConnection);
+        m_latestPreview.put(frame, this, [this](const QImage& latest) {
+            if (m_session && m_view)
+                m_view->setImage(latest);
+        });
     }, Qt::DirectConnection);
 
     m_sessionQueue = new QThread;
@@ -220,17 +216,4 @@ void Live7NCaptureControl::sessionFailed(const QString& error)
         return;
     kit::logWarning(QStringLiteral("Live7NCaptureControl | start | unusable stream description: ") + error);
     call(liveFailed);
-}
-
-void Live7NCaptureControl::takePreview()
-{
-    QImage frame;
-    {
-        std::lock_guard lock(m_previewMutex);
-        frame = std::move(m_pendingPreview);
-        m_pendingPreview = QImage();
-        m_previewPosted = false;
-    }
-    if (m_session && m_view && !frame.isNull())
-        m_view->setImage(frame);
 }

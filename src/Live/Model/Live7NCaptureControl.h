@@ -1,5 +1,6 @@
 #pragma once
 #include "Live/Model/LiveControl.h"
+#include "media/LatestFrame.h"
 #include "media/Presets.h"
 #include "media/Publisher.h"
 #include "sdk/MediaPermissions.h"
@@ -7,7 +8,6 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
-#include <mutex>
 
 class LiveVideoView;
 class QThread;
@@ -80,7 +80,6 @@ private:
     void sessionConnected();
     void sessionDisconnected(const QString& error);
     void sessionFailed(const QString& error);
-    void takePreview();
 
     QList<media::CapturePreset> m_videoCaptureConfigurations;
     QList<media::EncodingPreset> m_videoStreamingConfigurations;
@@ -92,7 +91,5 @@ private:
     bool m_shutDown = false;
 
     // Preview pictures from the queue: only the newest waits for the main thread.
-    std::mutex m_previewMutex;
-    QImage m_pendingPreview;
-    bool m_previewPosted = false;
+    media::LatestFrame m_latestPreview;
 };
