@@ -1,4 +1,5 @@
 #include "devserver/game/Round.h"
+#include "devserver/game/BetString.h"
 #include "devserver/game/GameServer.h"
 
 namespace devserver {
@@ -45,10 +46,10 @@ QString Round::betStringOf(const QString& user) const
 
 QString Round::betString(const QList<Stake>& stakes)
 {
-    QStringList pieces;
+    QList<BetString::Piece> pieces;
     for (const Stake& s : stakes)
-        pieces.append(QStringLiteral("%1#%2").arg(s.index).arg(s.coins));
-    return pieces.join(u',');
+        pieces.append({s.index, s.coins});
+    return BetString::format(pieces);
 }
 
 void Round::endPhaseIn(int seconds)

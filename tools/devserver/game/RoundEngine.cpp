@@ -1,4 +1,5 @@
 #include "devserver/game/RoundEngine.h"
+#include "devserver/game/BetString.h"
 #include <QDateTime>
 #include <QJsonArray>
 #include <QTimer>
@@ -8,8 +9,6 @@ namespace devserver {
 
 namespace RoundEngineDetail {
 
-// Stakes above this are refused as malformed (keeps every sum far from overflowing).
-constexpr qint64 kMaxStake = 1000000000000LL;
 constexpr int kRankSize = 10;
 constexpr int kGiftOffer = 3;
 
@@ -17,28 +16,6 @@ const QString kStartGame = QStringLiteral("startgame");
 const QString kBet = QStringLiteral("bet");
 const QString kClearBet = QStringLiteral("clearbet");
 const QString kHistory = QStringLiteral("history");
-
-// A bet string read strictly: "index#coins" pieces joined by ","; every piece must be whole.
-bool parseBets(const QString& text, int window, const QString& user, QList<Round::Stake>& out)
-{
-    const QStringList pieces = text.split(u',');
-    for (const QString& piece : pieces) {
-        const QStringList parts = piece.split(u'#');
-        if (parts.size() != 2)
-            return false;
-        bool indexOk = false;
-        bool coinsOk = false;
-        Round::Stake s;
-        s.user = user;
-        s.window = window;
-        s.index = parts.at(0).toInt(&indexOk);
-        s.coins = parts.at(1).toLongLong(&coinsOk);
-        if (!indexOk || !coinsOk || s.coins <= 0 || s.coins > kMaxStake)
-            return false;
-        out.append(s);
-    }
-    return !out.isEmpty();
-}
 
 } // namespace RoundEngineDetail
 
@@ -362,9 +339,12 @@ RoundEngine::Refusal RoundEngine::placeBet(Room& room, const QString& user, cons
         return {GameServer::kErrorForbidden, QStringLiteral("主播不能下注")};
     if (r.m_status != Round::Betting)
         return {GameServer::kErrorRefused, QStringLiteral("现在不能下注")};
-    QList<Round::Stake> stakes;
-    if (!RoundEngineDetail::parseBets(betString, r.m_window, user, stakes))
+    QList<BetString::Piece> pieces;
+    if (!BetString::parse(betString, pieces))
         return {GameServer::kErrorBadRequest, QStringLiteral("下注内容无效")};
+    QList<Round::Stake> stakes;
+    for (const BetString::Piece& p : pieces)
+        stakes.append({user, r.m_window, p.index, p.coins});
     const QString refused = room.rules->refuseBet(r, user, stakes);
     if (!refused.isEmpty())
         return {GameServer::kErrorRefused, refused};
