@@ -177,14 +177,14 @@ void RoundEngine::endPhase(Room& room)
     room.rules->phaseEnding(r);
     switch (r.m_status) {
     case Round::Starting:
-        openWindow(room, 1);
+        windowPhase(room, Round::Betting, 1);
         break;
     case Round::Betting:
-        closeWindow(room);
+        windowPhase(room, Round::Revealing, r.m_window);
         break;
     case Round::Revealing:
         if (r.m_window < room.rules->betWindows())
-            openWindow(room, r.m_window + 1);
+            windowPhase(room, Round::Betting, r.m_window + 1);
         else
             settle(room);
         break;
@@ -239,25 +239,19 @@ void RoundEngine::startRound(Room& room)
     runDuePhases(room);
 }
 
-void RoundEngine::openWindow(Room& room, int window)
+void RoundEngine::windowPhase(Room& room, int status, int window)
 {
     Round& r = room.round;
-    r.m_status = Round::Betting;
+    r.m_status = status;
     r.m_window = window;
-    r.m_left = phaseLength(r, Round::Betting);
+    r.m_left = phaseLength(r, status);
     QJsonObject data{{QStringLiteral("bet_index"), window}, {QStringLiteral("left_time"), r.m_left}};
-    room.rules->fillStartBet(r, data);
-    r.broadcast(QStringLiteral("startbet"), data);
-}
-
-void RoundEngine::closeWindow(Room& room)
-{
-    Round& r = room.round;
-    r.m_status = Round::Revealing;
-    r.m_left = phaseLength(r, Round::Revealing);
-    QJsonObject data{{QStringLiteral("bet_index"), r.m_window}, {QStringLiteral("left_time"), r.m_left}};
-    room.rules->fillEndBet(r, data);
-    r.broadcast(QStringLiteral("endbet"), data);
+    const bool opening = status == Round::Betting;
+    if (opening)
+        room.rules->fillStartBet(r, data);
+    else
+        room.rules->fillEndBet(r, data);
+    r.broadcast(opening ? QStringLiteral("startbet") : QStringLiteral("endbet"), data);
 }
 
 void RoundEngine::settle(Room& room)

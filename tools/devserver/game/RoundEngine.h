@@ -95,8 +95,8 @@ private:
     void betByBots(Room& room);
 
     void startRound(Room& room);
-    void openWindow(Room& room, int window);
-    void closeWindow(Room& room);
+    // Opens (phase 2, "startbet") or closes (phase 3, "endbet") a betting window.
+    void windowPhase(Room& room, int status, int window);
     void settle(Room& room);
     // Moves on while the running phase has no time left.
     void runDuePhases(Room& room);
