@@ -1,6 +1,7 @@
 #include "DevServer.h"
 #include "WorldGameAdapter.h"
 #include "game/GameServer.h"
+#include "game/TestGameRules.h"
 #include "http/HttpServer.h"
 #include "http/World.h"
 #include <QJsonObject>
@@ -13,12 +14,15 @@ DevServer::DevServer(QObject* parent) : QObject(parent)
     m_adapter = std::make_unique<WorldGameAdapter>(m_world);
     m_http = new HttpServer(m_world, this);
     m_game = new GameServer(m_adapter.get(), this);
+    m_rounds = new RoundEngine(m_game, this);
+    // Until a game brings its own rules its rooms toss a coin.
+    m_rounds->setDefaultRules([](int) { return std::make_unique<TestGameRules>(); });
 }
 
 DevServer::~DevServer()
 {
     stop();
-    // The game server calls into the adapter until it is gone.
+    // The game server calls into the adapter and the engine until it is gone.
     delete m_game;
     m_game = nullptr;
 }
@@ -37,6 +41,18 @@ bool DevServer::start(const Options& options)
     }
     if (m_world->endpoints().resUrl.isEmpty())
         m_world->endpoints().resUrl = QStringLiteral("http://127.0.0.1:%1/res/").arg(m_http->port());
+
+    RoundEngine::Options rounds = options.rounds;
+    for (int i = 1; i <= options.bots; ++i)
+        rounds.bots.append(m_world->addUser(QString(), QStringLiteral("机器人%1").arg(i), 50000).id);
+    m_rounds->setOptions(rounds);
+    if (options.openDemoLives) {
+        const QList<World::Room> rooms = m_world->rooms();
+        for (const World::Room& room : rooms) {
+            if (room.status == 1)
+                m_game->openLive(room.anchorId, room.gameId);
+        }
+    }
     return true;
 }
 

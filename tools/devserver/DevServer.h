@@ -1,4 +1,5 @@
 #pragma once
+#include "game/RoundEngine.h"
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -20,6 +21,12 @@ public:
         quint16 httpPort = 0;   // 0: a free port
         quint16 gamePort = 0;
         QString rtmpBase;       // "rtmp://127.0.0.1:<port>/live"; empty keeps the world's default
+        // The world's live anchors have no session: their rooms open on the game server at start, and
+        // their rounds run by themselves.
+        bool openDemoLives = true;
+        // Users added to the world who bet in every room while betting is open.
+        int bots = 0;
+        RoundEngine::Options rounds;
     };
 
     explicit DevServer(QObject* parent = nullptr);
@@ -32,6 +39,7 @@ public:
     World* world() const { return m_world; }
     HttpServer* http() const { return m_http; }
     GameServer* game() const { return m_game; }
+    RoundEngine* rounds() const { return m_rounds; }
 
     // The settings the application needs to talk to these servers (an APP_CONFIG override).
     QJsonObject appConfig() const;
@@ -40,6 +48,7 @@ private:
     World* m_world = nullptr;
     HttpServer* m_http = nullptr;
     GameServer* m_game = nullptr;
+    RoundEngine* m_rounds = nullptr;
     std::unique_ptr<WorldGameAdapter> m_adapter;
 };
 

@@ -44,4 +44,44 @@ void WorldGameAdapter::setLive(const QString& anchorId, bool live, int gameId)
     m_world->setLive(anchorId, live, gameId);
 }
 
+GameWorld::GameConfig WorldGameAdapter::gameConfig(int gameId)
+{
+    GameConfig config;
+    for (const World::Game& g : m_world->games()) {
+        if (g.id != gameId)
+            continue;
+        config.known = true;
+        config.name = g.name;
+        config.preTime = g.preTime;
+        config.betTime = g.betTime;
+        config.postTime = g.postTime;
+        config.intervalTime = g.intervalTime;
+        config.maxBet = g.maxBet;
+        const QStringList chips = g.betOption.split(u',', Qt::SkipEmptyParts);
+        for (const QString& chip : chips) {
+            const qint64 value = chip.trimmed().toLongLong();
+            if (value > 0)
+                config.chips.append(value);
+        }
+        break;
+    }
+    return config;
+}
+
+GameWorld::Profile WorldGameAdapter::profile(const QString& userId)
+{
+    const World::User* user = m_world->user(userId);
+    if (!user)
+        return GameWorld::profile(userId);
+    return Profile{user->nickname, user->avatar};
+}
+
+QList<int> WorldGameAdapter::giftIds()
+{
+    QList<int> ids;
+    for (const World::Gift& g : m_world->gifts())
+        ids.append(g.id);
+    return ids;
+}
+
 } // namespace devserver

@@ -17,6 +17,9 @@ public:
     qint64 giftPrice(int giftId) override;
     LiveCheck mayStartLive(const QString& anchorId, int gameId) override;
     void setLive(const QString& anchorId, bool live, int gameId) override;
+    GameConfig gameConfig(int gameId) override;
+    Profile profile(const QString& userId) override;
+    QList<int> giftIds() override;
 
 private:
     World* m_world;

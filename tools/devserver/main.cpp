@@ -65,6 +65,7 @@ int main(int argc, char** argv)
     devserver::DevServer::Options options;
     options.httpPort = quint16(parser.value(httpPort).toUInt());
     options.gamePort = quint16(parser.value(gamePort).toUInt());
+    options.bots = 3;
     if (parser.isSet(rtmpPorts))
         options.rtmpBase = DevServerMain::rtmpBaseFromPortsFile(parser.value(rtmpPorts));
     if (!server.start(options)) {
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
         const devserver::World::User* user = server.world()->user(QString::number(id));
         if (!user)
             break;
+        if (user->phone.isEmpty())
+            continue; // a bot
         out << "devserver: user " << user->id << " phone " << user->phone << " (" << user->nickname
             << (user->type == QLatin1String("1") ? ", anchor" : "") << ")\n";
     }

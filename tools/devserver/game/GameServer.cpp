@@ -124,9 +124,14 @@ void GameServer::setCommandHandler(const QString& command, CommandHandler handle
     m_handlers.insert(command, std::move(handler));
 }
 
-void GameServer::setPlayGameState(std::function<void(const QString&, QJsonObject&)> fill)
+void GameServer::setPlayGameState(PlayGameState fill)
 {
     m_playGameState = std::move(fill);
+}
+
+void GameServer::openLive(const QString& anchorId, int gameId)
+{
+    goLive(anchorId, gameId);
 }
 
 void GameServer::setSplitWrites(bool on)
@@ -477,22 +482,29 @@ void GameServer::startLive(Session& s, const sfs::Object& p)
         replyError(s.name(), QStringLiteral("startlive"), kErrorRefused, check.reason);
         return;
     }
-    QString name = GameServerDetail::kLivePrefix + s.name();
-    LiveRoom* r = roomByName(name);
-    if (!r)
-        r = &createRoom(name);
-    r->anchor = s.name();
-    r->gameId = gameId;
-    r->live = true;
-    r->since.start();
-    m_world->setLive(s.name(), true, gameId);
-    setRoomVariables(*r, {sfs::Variable::fromBool(QStringLiteral("islive"), true),
-                          sfs::Variable::fromInt(QStringLiteral("gameid"), gameId)});
+    LiveRoom* r = &goLive(s.name(), gameId);
     if (LiveRoom* old = liveRoomOf(s); old && old != r)
         leaveRoom(s, *old);
     if (!s.roomIds.contains(r->room.id()))
         joinRoom(s, *r);
     playGameReply(s, *r);
+}
+
+GameServer::LiveRoom& GameServer::goLive(const QString& anchor, int gameId)
+{
+    QString name = GameServerDetail::kLivePrefix + anchor;
+    LiveRoom* r = roomByName(name);
+    if (!r)
+        r = &createRoom(name);
+    r->anchor = anchor;
+    r->gameId = gameId;
+    r->live = true;
+    r->since.start();
+    m_world->setLive(anchor, true, gameId);
+    setRoomVariables(*r, {sfs::Variable::fromBool(QStringLiteral("islive"), true),
+                          sfs::Variable::fromInt(QStringLiteral("gameid"), gameId)});
+    Q_EMIT liveChanged(name, anchor, gameId, true);
+    return *r;
 }
 
 void GameServer::playGame(Session& s, const sfs::Object& p)
@@ -517,7 +529,7 @@ void GameServer::playGameReply(Session& s, LiveRoom& room)
     reply.insert(QStringLiteral("anchor_id"), room.anchor);
     reply.insert(QStringLiteral("is_baned"), room.banned.contains(s.name()));
     if (m_playGameState)
-        m_playGameState(room.room.name(), reply);
+        m_playGameState(room.room.name(), s.name(), reply);
     replyJson(s.name(), QStringLiteral("playgame"), reply, room.room.id());
 }
 
@@ -538,6 +550,7 @@ void GameServer::endLive(Session& s)
     r->live = false;
     m_world->setLive(s.name(), false, r->gameId);
     setRoomVariables(*r, {sfs::Variable::fromBool(QStringLiteral("islive"), false)});
+    Q_EMIT liveChanged(r->room.name(), s.name(), r->gameId, false);
     QJsonObject data;
     data.insert(QStringLiteral("live_duration"), r->since.elapsed() / 1000);
     broadcastJson(r->room.name(), QStringLiteral("endlive"), data);
@@ -669,6 +682,7 @@ void GameServer::leaveRoom(Session& s, LiveRoom& room)
             room.live = false;
             m_world->setLive(room.anchor, false, room.gameId);
             setRoomVariables(room, {sfs::Variable::fromBool(QStringLiteral("islive"), false)});
+            Q_EMIT liveChanged(room.room.name(), room.anchor, room.gameId, false);
         }
     }
     if (room.room.userIds().isEmpty() && !room.live) {

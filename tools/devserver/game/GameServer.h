@@ -97,8 +97,11 @@ public:
 
     // Extension commands beyond the built-in ones; a handler for a built-in command replaces it.
     void setCommandHandler(const QString& command, CommandHandler handler);
-    // Adds to the JSON of every "playgame" reply (the games' round state).
-    void setPlayGameState(std::function<void(const QString& roomName, QJsonObject& reply)> fill);
+    // Adds to the JSON of every "playgame" reply (the games' round state), for the user it goes to.
+    using PlayGameState = std::function<void(const QString& roomName, const QString& userName, QJsonObject& reply)>;
+    void setPlayGameState(PlayGameState fill);
+    // Opens the live room of an anchor who has no session (a room whose rounds run by themselves).
+    void openLive(const QString& anchorId, int gameId);
 
     // Replies and broadcasts, also for command handlers. The reply's data goes as JSON text in "s".
     bool sendExtension(const QString& userName, const QString& command, const sfs::Object& params, int roomId = -1);
@@ -138,6 +141,8 @@ public:
 Q_SIGNALS:
     void requestLogged(const devserver::LoggedRequest& request);
     void protocolError(int connectionId, const QString& message);
+    // A live room went live (also again, on a repeated "startlive") or ended.
+    void liveChanged(const QString& roomName, const QString& anchor, int gameId, bool live);
 
 private:
     struct Session;
@@ -156,6 +161,7 @@ private:
 
     void heartbeat(Session& s);
     void startLive(Session& s, const sfs::Object& p);
+    LiveRoom& goLive(const QString& anchor, int gameId);
     void playGame(Session& s, const sfs::Object& p);
     void quitGame(Session& s);
     void endLive(Session& s);
@@ -195,7 +201,7 @@ private:
     std::map<int, std::unique_ptr<Session>> m_sessions;
     std::map<int, std::unique_ptr<LiveRoom>> m_rooms;
     QHash<QString, CommandHandler> m_handlers;
-    std::function<void(const QString&, QJsonObject&)> m_playGameState;
+    PlayGameState m_playGameState;
     QList<LoggedRequest> m_log;
 };
 

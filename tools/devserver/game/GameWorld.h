@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 namespace devserver {
@@ -19,6 +20,20 @@ public:
         QString reason; // shown to the anchor when refused
     };
 
+    // The configuration of one game, as the HTTP side serves it in "config_list".
+    struct GameConfig {
+        bool known = false;   // false: the configuration lists no such game
+        QString name;
+        int preTime = 0, betTime = 0, postTime = 0, intervalTime = 0; // seconds; 0 when not configured
+        qint64 maxBet = 0;    // most one user may stake in one round; 0 or less: no cap
+        QList<qint64> chips;  // the chip values of "bet_option"
+    };
+    // What others see of a user.
+    struct Profile {
+        QString name;
+        QString avatar;
+    };
+
     virtual ~GameWorld();
 
     // A zone login: the user's id and the session token of the HTTP login.
@@ -36,6 +51,12 @@ public:
     // Whether the user may open a live of the game, and the live state the server sets.
     virtual LiveCheck mayStartLive(const QString& anchorId, int gameId) = 0;
     virtual void setLive(const QString& anchorId, bool live, int gameId) = 0;
+
+    // Games, users and gifts as the rounds need them; a world without them answers empty.
+    virtual GameConfig gameConfig(int gameId);
+    virtual Profile profile(const QString& userId);
+    // The gifts of the configuration, in its order.
+    virtual QList<int> giftIds();
 };
 
 } // namespace devserver

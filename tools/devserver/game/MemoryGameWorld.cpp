@@ -1,4 +1,5 @@
 #include "devserver/game/MemoryGameWorld.h"
+#include <algorithm>
 
 namespace devserver {
 
@@ -23,6 +24,13 @@ void MemoryGameWorld::setBalance(const QString& userId, qint64 coins)
 void MemoryGameWorld::setGiftPrice(int giftId, qint64 coins)
 {
     m_giftPrices.insert(giftId, coins);
+}
+
+void MemoryGameWorld::setGameConfig(int gameId, const GameConfig& config)
+{
+    GameConfig& stored = m_games[gameId];
+    stored = config;
+    stored.known = true;
 }
 
 void MemoryGameWorld::setLiveBan(const QString& anchorId, const QString& reason)
@@ -108,6 +116,26 @@ void MemoryGameWorld::setLive(const QString& anchorId, bool live, int gameId)
         return;
     it->live = live;
     it->liveGameId = gameId;
+}
+
+GameWorld::GameConfig MemoryGameWorld::gameConfig(int gameId)
+{
+    return m_games.value(gameId);
+}
+
+GameWorld::Profile MemoryGameWorld::profile(const QString& userId)
+{
+    auto it = m_accounts.constFind(userId);
+    if (it == m_accounts.constEnd())
+        return GameWorld::profile(userId);
+    return Profile{it->displayName, it->avatar};
+}
+
+QList<int> MemoryGameWorld::giftIds()
+{
+    QList<int> ids = m_giftPrices.keys();
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 } // namespace devserver

@@ -24,6 +24,7 @@ public:
                  const QString& avatar = QString(), qint64 coins = 0, bool anchor = false);
     void setBalance(const QString& userId, qint64 coins);
     void setGiftPrice(int giftId, qint64 coins);
+    void setGameConfig(int gameId, const GameConfig& config);
     void setLiveBan(const QString& anchorId, const QString& reason);
     bool isLive(const QString& anchorId) const;
     const Account* account(const QString& userId) const;
@@ -35,10 +36,14 @@ public:
     qint64 giftPrice(int giftId) override;
     LiveCheck mayStartLive(const QString& anchorId, int gameId) override;
     void setLive(const QString& anchorId, bool live, int gameId) override;
+    GameConfig gameConfig(int gameId) override;
+    Profile profile(const QString& userId) override;
+    QList<int> giftIds() override; // in ascending order
 
 private:
     QHash<QString, Account> m_accounts;
     QHash<int, qint64> m_giftPrices;
+    QHash<int, GameConfig> m_games;
 };
 
 } // namespace devserver

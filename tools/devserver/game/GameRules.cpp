@@ -1,0 +1,30 @@
+#include "devserver/game/GameRules.h"
+
+namespace devserver {
+
+GameRules::~GameRules() = default;
+
+QString GameRules::refuseBet(const Round& round, const QString&, const QList<Round::Stake>& stakes) const
+{
+    const QList<int> open = betIndices(round);
+    for (const Round::Stake& s : stakes) {
+        if (!open.contains(s.index))
+            return QStringLiteral("无效的下注项");
+    }
+    return QString();
+}
+
+QString GameRules::anchorCommand(Round&, const QString&, const sfs::Object&)
+{
+    return QStringLiteral("现在不能操作");
+}
+
+void GameRules::phaseEnding(Round&) {}
+
+void GameRules::fillStartBet(const Round&, QJsonObject&) const {}
+
+void GameRules::fillEndBet(const Round&, QJsonObject&) const {}
+
+void GameRules::fillSnapshot(const Round&, const QString&, QJsonObject&) const {}
+
+} // namespace devserver

@@ -1,0 +1,57 @@
+#pragma once
+#include "devserver/game/Round.h"
+#include "sfs/Object.h"
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+namespace devserver {
+
+// What one game adds to the round engine: its outcome, the anchor's round commands, the stakes it
+// accepts, the fields of its messages and its settlement. The engine runs the clock, the betting
+// windows, the balances and the common messages; one rules object serves one live room, so it may keep
+// the state of the room's running round.
+//
+// A round: "startgame" (phase 1, pre_time), then for each betting window "startbet" (phase 2, bet_time)
+// and "endbet" (phase 3, post_time), then "result" (phase 4, interval_time), then phase 0 until the
+// anchor starts the next round, or by itself after a short wait when the anchor is not there.
+class GameRules {
+public:
+    // What a user gets back at the settlement: coins credited (stakes returned included) and the number
+    // of the user's winning guesses.
+    struct Payout {
+        qint64 coins = 0;
+        int winCount = 0;
+    };
+
+    virtual ~GameRules();
+
+    // Betting windows in one round (the card games raise in later windows).
+    virtual int betWindows() const { return 1; }
+    // The stake indices open in the current window.
+    virtual QList<int> betIndices(const Round& round) const = 0;
+    // Further limits of the game on stakes about to be placed; an empty text accepts them. By default
+    // every index must be one of betIndices().
+    virtual QString refuseBet(const Round& round, const QString& user, const QList<Round::Stake>& stakes) const;
+
+    // A round has started ("startgame" is out): decide its outcome.
+    virtual void roundStarted(Round& round) = 0;
+    // The anchor's round commands ("draw", "flop"): an empty text accepts, any other is the refusal.
+    virtual QString anchorCommand(Round& round, const QString& command, const sfs::Object& params);
+    // The running phase is over (its time ran out, or the rules ended it): do what the anchor left undone.
+    virtual void phaseEnding(Round& round);
+    // Adds the game's fields to "startbet" and "endbet" (the outcome, as far as the game shows it).
+    virtual void fillStartBet(const Round& round, QJsonObject& data) const;
+    virtual void fillEndBet(const Round& round, QJsonObject& data) const;
+
+    // The payouts of the round, by user; users not named get nothing.
+    virtual QHash<QString, Payout> settle(const Round& round) = 0;
+    // The round's entry in the room's history.
+    virtual QJsonValue historyEntry(const Round& round) const = 0;
+    // Adds the game's fields to the round state of a "playgame" reply for `user`.
+    virtual void fillSnapshot(const Round& round, const QString& user, QJsonObject& reply) const;
+};
+
+} // namespace devserver

@@ -1,0 +1,527 @@
+#include "devserver/game/RoundEngine.h"
+#include "devserver/game/BetString.h"
+#include <QDateTime>
+#include <QJsonArray>
+#include <QTimer>
+#include <algorithm>
+
+namespace devserver {
+
+namespace RoundEngineDetail {
+
+constexpr int kRankSize = 10;
+constexpr int kGiftOffer = 3;
+
+const QString kStartGame = QStringLiteral("startgame");
+const QString kBet = QStringLiteral("bet");
+const QString kClearBet = QStringLiteral("clearbet");
+const QString kHistory = QStringLiteral("history");
+
+} // namespace RoundEngineDetail
+
+struct RoundEngine::Room {
+    Room(GameServer* server, const QString& name, const QString& anchor, int gameId, std::unique_ptr<GameRules> r)
+        : round(server, name, anchor, gameId), rules(std::move(r))
+    {
+    }
+    Round round;
+    std::unique_ptr<GameRules> rules;
+    QJsonArray history;
+    QJsonArray winners; // the ranking of the last settlement, while it is shown
+    int idle = 0;       // seconds spent waiting without the anchor
+};
+
+RoundEngine::RoundEngine(GameServer* server, QObject* parent) : RoundEngine(server, Options(), parent) {}
+
+RoundEngine::RoundEngine(GameServer* server, const Options& options, QObject* parent)
+    : QObject(parent), m_server(server), m_timer(new QTimer(this))
+{
+    connect(m_timer, &QTimer::timeout, this, &RoundEngine::tick);
+    connect(server, &GameServer::liveChanged, this, &RoundEngine::onLiveChanged);
+
+    // The server may outlive the engine: its handlers then do nothing.
+    QPointer<RoundEngine> self(this);
+    auto handler = [self](void (RoundEngine::*method)(const GameServer::CommandContext&)) {
+        return [self, method](const GameServer::CommandContext& ctx) {
+            if (self)
+                (self.data()->*method)(ctx);
+        };
+    };
+    server->setCommandHandler(RoundEngineDetail::kStartGame, handler(&RoundEngine::onStartGame));
+    server->setCommandHandler(RoundEngineDetail::kBet, handler(&RoundEngine::onBet));
+    server->setCommandHandler(RoundEngineDetail::kClearBet, handler(&RoundEngine::onClearBet));
+    server->setCommandHandler(RoundEngineDetail::kHistory, handler(&RoundEngine::onHistory));
+    server->setCommandHandler(QStringLiteral("draw"), handler(&RoundEngine::onAnchorCommand));
+    server->setCommandHandler(QStringLiteral("flop"), handler(&RoundEngine::onAnchorCommand));
+    server->setPlayGameState([self](const QString& roomName, const QString& userName, QJsonObject& reply) {
+        if (self)
+            self->fillPlayGame(roomName, userName, reply);
+    });
+    setOptions(options);
+}
+
+RoundEngine::~RoundEngine() = default;
+
+void RoundEngine::setOptions(const Options& options)
+{
+    m_options = options;
+    if (options.seed != 0)
+        m_random.seed(options.seed);
+    else
+        m_random.seed(QRandomGenerator::system()->generate());
+    if (options.secondMs > 0)
+        m_timer->start(options.secondMs);
+    else
+        m_timer->stop();
+}
+
+void RoundEngine::setRules(int gameId, RulesFactory factory)
+{
+    m_factories.insert(gameId, std::move(factory));
+}
+
+void RoundEngine::setDefaultRules(RulesFactory factory)
+{
+    m_defaultFactory = std::move(factory);
+}
+
+void RoundEngine::advance(int seconds)
+{
+    for (int i = 0; i < seconds; ++i)
+        tick();
+}
+
+const Round* RoundEngine::round(const QString& roomName) const
+{
+    auto it = m_rooms.find(roomName);
+    return it == m_rooms.end() ? nullptr : &it->second->round;
+}
+
+GameRules* RoundEngine::rules(const QString& roomName) const
+{
+    auto it = m_rooms.find(roomName);
+    return it == m_rooms.end() ? nullptr : it->second->rules.get();
+}
+
+QJsonArray RoundEngine::history(const QString& roomName) const
+{
+    auto it = m_rooms.find(roomName);
+    return it == m_rooms.end() ? QJsonArray() : it->second->history;
+}
+
+// ---- lives and the clock -----------------------------------------------------------------------------
+
+void RoundEngine::onLiveChanged(const QString& roomName, const QString& anchor, int gameId, bool live)
+{
+    auto it = m_rooms.find(roomName);
+    if (it != m_rooms.end()) {
+        // A repeated "startlive" of the same game (the anchor's client after a new login) keeps the round.
+        if (live && it->second->round.gameId() == gameId && it->second->round.anchor() == anchor)
+            return;
+        refundRound(*it->second);
+        m_rooms.erase(it);
+    }
+    if (!live || !m_server)
+        return;
+    const RulesFactory factory = m_factories.value(gameId, m_defaultFactory);
+    std::unique_ptr<GameRules> rules = factory ? factory(gameId) : nullptr;
+    if (!rules)
+        return;
+    auto room = std::make_unique<Room>(m_server, roomName, anchor, gameId, std::move(rules));
+    room->round.m_random.seed(m_random.generate());
+    room->round.m_config = m_server->world()->gameConfig(gameId);
+    m_rooms.emplace(roomName, std::move(room));
+}
+
+void RoundEngine::tick()
+{
+    if (!m_server)
+        return;
+    QStringList names;
+    for (const auto& [name, room] : m_rooms)
+        names.append(name);
+    for (const QString& name : names) {
+        auto it = m_rooms.find(name);
+        if (it == m_rooms.end())
+            continue;
+        if (!m_server->room(name)) {
+            // The server dropped its rooms (it stopped).
+            m_rooms.erase(it);
+            continue;
+        }
+        Room& room = *it->second;
+        Round& r = room.round;
+        if (r.m_status == Round::Waiting) {
+            if (anchorPresent(room))
+                room.idle = 0;
+            else if (++room.idle >= m_options.idleStartSeconds)
+                startRound(room);
+            continue;
+        }
+        if (r.m_status == Round::Betting)
+            betByBots(room);
+        --r.m_left;
+        runDuePhases(room);
+    }
+}
+
+void RoundEngine::runDuePhases(Room& room)
+{
+    while (room.round.m_status != Round::Waiting && room.round.m_left <= 0)
+        endPhase(room);
+}
+
+void RoundEngine::endPhase(Room& room)
+{
+    Round& r = room.round;
+    room.rules->phaseEnding(r);
+    switch (r.m_status) {
+    case Round::Starting:
+        windowPhase(room, Round::Betting, 1);
+        break;
+    case Round::Betting:
+        windowPhase(room, Round::Revealing, r.m_window);
+        break;
+    case Round::Revealing:
+        if (r.m_window < room.rules->betWindows())
+            windowPhase(room, Round::Betting, r.m_window + 1);
+        else
+            settle(room);
+        break;
+    default:
+        r.m_status = Round::Waiting;
+        r.m_left = 0;
+        r.m_stakes.clear();
+        room.winners = QJsonArray();
+        room.idle = 0;
+        break;
+    }
+}
+
+int RoundEngine::phaseLength(const Round& round, int status) const
+{
+    const GameWorld::GameConfig& c = round.config();
+    auto pick = [](int configured, int fallback) { return configured > 0 ? configured : fallback; };
+    switch (status) {
+    case Round::Starting:
+        return pick(c.preTime, m_options.preTime);
+    case Round::Betting:
+        return pick(c.betTime, m_options.betTime);
+    case Round::Revealing:
+        return pick(c.postTime, m_options.postTime);
+    default:
+        return pick(c.intervalTime, m_options.intervalTime);
+    }
+}
+
+bool RoundEngine::anchorPresent(const Room& room) const
+{
+    const QString& anchor = room.round.anchor();
+    return m_server->isConnected(anchor) && m_server->usersInRoom(room.round.roomName()).contains(anchor);
+}
+
+// ---- the phases --------------------------------------------------------------------------------------
+
+void RoundEngine::startRound(Room& room)
+{
+    Round& r = room.round;
+    r.m_config = m_server->world()->gameConfig(r.gameId());
+    ++r.m_number;
+    r.m_status = Round::Starting;
+    r.m_window = 0;
+    r.m_left = phaseLength(r, Round::Starting);
+    r.m_stakes.clear();
+    r.m_startTime = QDateTime::currentSecsSinceEpoch();
+    room.winners = QJsonArray();
+    room.idle = 0;
+    r.broadcast(RoundEngineDetail::kStartGame, QJsonObject{{QStringLiteral("game_id"), r.gameId()}});
+    room.rules->roundStarted(r);
+    runDuePhases(room);
+}
+
+void RoundEngine::windowPhase(Room& room, int status, int window)
+{
+    Round& r = room.round;
+    r.m_status = status;
+    r.m_window = window;
+    r.m_left = phaseLength(r, status);
+    QJsonObject data{{QStringLiteral("bet_index"), window}, {QStringLiteral("left_time"), r.m_left}};
+    const bool opening = status == Round::Betting;
+    if (opening)
+        room.rules->fillStartBet(r, data);
+    else
+        room.rules->fillEndBet(r, data);
+    r.broadcast(opening ? QStringLiteral("startbet") : QStringLiteral("endbet"), data);
+}
+
+void RoundEngine::settle(Room& room)
+{
+    Round& r = room.round;
+    r.m_status = Round::Settled;
+    r.m_left = phaseLength(r, Round::Settled);
+    const QHash<QString, GameRules::Payout> payouts = room.rules->settle(r);
+    GameWorld* world = m_server->world();
+
+    // Winners by coins won, the earlier bettor first among equals.
+    QStringList winners;
+    for (const QString& user : r.bettors()) {
+        if (payouts.value(user).coins > 0)
+            winners.append(user);
+    }
+    std::stable_sort(winners.begin(), winners.end(), [&payouts](const QString& a, const QString& b) {
+        return payouts.value(a).coins > payouts.value(b).coins;
+    });
+    room.winners = QJsonArray();
+    for (const QString& user : winners) {
+        world->credit(user, payouts.value(user).coins);
+        sendBalance(r, user);
+        if (room.winners.size() < RoundEngineDetail::kRankSize)
+            room.winners.append(rankEntry(user, payouts.value(user).coins));
+    }
+
+    room.history.prepend(room.rules->historyEntry(r));
+    while (room.history.size() > qMax(0, m_options.historySize))
+        room.history.removeLast();
+
+    const QList<int> gifts = world->giftIds();
+    for (const QString& user : r.users()) {
+        const GameRules::Payout payout = payouts.value(user);
+        QJsonArray offer;
+        for (int gift : gifts) {
+            if (payout.coins <= 0 || offer.size() >= RoundEngineDetail::kGiftOffer)
+                break;
+            if (world->giftPrice(gift) <= payout.coins)
+                offer.append(gift);
+        }
+        r.send(user, QStringLiteral("result"),
+               QJsonObject{{QStringLiteral("win_count"), payout.winCount},
+                           {QStringLiteral("win_chips"), payout.coins},
+                           {QStringLiteral("leaderboard_list"), room.winners},
+                           {QStringLiteral("gift_ids"), offer}});
+    }
+
+    for (const QString& user : winners) {
+        const qint64 coins = payouts.value(user).coins;
+        if (coins < m_options.bigWinCoins)
+            continue;
+        const GameWorld::Profile profile = world->profile(user);
+        r.broadcast(QStringLiteral("bigwin"), QJsonObject{{QStringLiteral("user_name"), profile.name},
+                                                          {QStringLiteral("user_icon"), profile.avatar},
+                                                          {QStringLiteral("game_name"), r.config().name},
+                                                          {QStringLiteral("win_chips"), coins}});
+    }
+}
+
+void RoundEngine::refundRound(Room& room)
+{
+    Round& r = room.round;
+    if (r.m_status == Round::Waiting || r.m_status == Round::Settled || !m_server)
+        return;
+    for (const QString& user : r.bettors()) {
+        m_server->world()->credit(user, r.totalOf(user));
+        sendBalance(r, user);
+    }
+    r.m_stakes.clear();
+}
+
+// ---- stakes ------------------------------------------------------------------------------------------
+
+RoundEngine::Refusal RoundEngine::placeBet(Room& room, const QString& user, const QString& betString)
+{
+    Round& r = room.round;
+    if (user == r.anchor())
+        return {GameServer::kErrorForbidden, QStringLiteral("主播不能下注")};
+    if (r.m_status != Round::Betting)
+        return {GameServer::kErrorRefused, QStringLiteral("现在不能下注")};
+    QList<BetString::Piece> pieces;
+    if (!BetString::parse(betString, pieces))
+        return {GameServer::kErrorBadRequest, QStringLiteral("下注内容无效")};
+    QList<Round::Stake> stakes;
+    for (const BetString::Piece& p : pieces)
+        stakes.append({user, r.m_window, p.index, p.coins});
+    const QString refused = room.rules->refuseBet(r, user, stakes);
+    if (!refused.isEmpty())
+        return {GameServer::kErrorRefused, refused};
+    qint64 total = 0;
+    for (const Round::Stake& s : stakes)
+        total += s.coins;
+    const qint64 cap = r.config().maxBet;
+    if (cap > 0 && r.totalOf(user) + total > cap)
+        return {GameServer::kErrorRefused, QStringLiteral("本局竞猜上限%1").arg(cap)};
+    if (!m_server->world()->debit(user, total))
+        return {GameServer::kErrorBalance, QStringLiteral("余额不足")};
+
+    r.m_stakes.append(stakes);
+    r.broadcast(RoundEngineDetail::kBet, QJsonObject{{QStringLiteral("user_id"), user.toLongLong()},
+                                                     {QStringLiteral("user_bets"), Round::betString(stakes)},
+                                                     {QStringLiteral("leaderboard_list"), stakeRanking(r)}});
+    sendBalance(r, user);
+    return {};
+}
+
+void RoundEngine::betByBots(Room& room)
+{
+    Round& r = room.round;
+    if (m_options.bots.isEmpty() || r.m_left <= 1)
+        return;
+    const QList<int> indices = room.rules->betIndices(r);
+    if (indices.isEmpty())
+        return;
+    const QList<qint64> chips = r.config().chips.isEmpty() ? QList<qint64>{10} : r.config().chips;
+    for (const QString& bot : m_options.bots) {
+        if (m_random.bounded(100) >= m_options.botChance)
+            continue;
+        // Bots stake the smaller chips.
+        const qint64 chip = chips.at(m_random.bounded(qMin<qsizetype>(2, chips.size())));
+        const int index = indices.at(m_random.bounded(int(indices.size())));
+        placeBet(room, bot, QStringLiteral("%1#%2").arg(index).arg(chip));
+    }
+}
+
+void RoundEngine::sendBalance(const Round& round, const QString& user) const
+{
+    round.send(user, QStringLiteral("updatechips"),
+               QJsonObject{{QStringLiteral("user_chips"), m_server->world()->balance(user)}});
+}
+
+QJsonObject RoundEngine::rankEntry(const QString& user, qint64 coins) const
+{
+    const GameWorld::Profile profile = m_server->world()->profile(user);
+    return QJsonObject{{QStringLiteral("user_id"), user.toLongLong()},
+                       {QStringLiteral("user_name"), profile.name},
+                       {QStringLiteral("user_icon"), profile.avatar},
+                       {QStringLiteral("user_chips"), coins}};
+}
+
+QJsonArray RoundEngine::stakeRanking(const Round& round) const
+{
+    QStringList users = round.bettors();
+    std::stable_sort(users.begin(), users.end(),
+                     [&round](const QString& a, const QString& b) { return round.totalOf(a) > round.totalOf(b); });
+    QJsonArray out;
+    for (const QString& user : users.mid(0, RoundEngineDetail::kRankSize))
+        out.append(rankEntry(user, round.totalOf(user)));
+    return out;
+}
+
+// ---- commands ----------------------------------------------------------------------------------------
+
+RoundEngine::Room* RoundEngine::senderRoom(const GameServer::CommandContext& ctx)
+{
+    auto it = m_rooms.find(ctx.liveRoom);
+    if (ctx.liveRoom.isEmpty() || it == m_rooms.end()) {
+        m_server->replyError(ctx.userName, ctx.command, GameServer::kErrorNotInRoom, QStringLiteral("不在直播间"));
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+void RoundEngine::onStartGame(const GameServer::CommandContext& ctx)
+{
+    Room* room = senderRoom(ctx);
+    if (!room)
+        return;
+    if (ctx.userName != room->round.anchor()) {
+        m_server->replyError(ctx.userName, ctx.command, GameServer::kErrorForbidden,
+                             QStringLiteral("只有主播可以开始游戏"));
+        return;
+    }
+    const int status = room->round.status();
+    if (status != Round::Waiting && status != Round::Settled) {
+        m_server->replyError(ctx.userName, ctx.command, GameServer::kErrorRefused, QStringLiteral("本局游戏尚未结束"));
+        return;
+    }
+    startRound(*room);
+}
+
+void RoundEngine::onBet(const GameServer::CommandContext& ctx)
+{
+    Room* room = senderRoom(ctx);
+    if (!room)
+        return;
+    const Refusal refusal = placeBet(*room, ctx.userName, ctx.params.toString("user_bets"));
+    if (refusal)
+        m_server->replyError(ctx.userName, ctx.command, refusal.code, refusal.message);
+}
+
+void RoundEngine::onClearBet(const GameServer::CommandContext& ctx)
+{
+    Room* room = senderRoom(ctx);
+    if (!room)
+        return;
+    Round& r = room->round;
+    // Only the stakes of the open window come back.
+    QList<Round::Stake> taken;
+    if (r.m_status == Round::Betting) {
+        for (auto it = r.m_stakes.begin(); it != r.m_stakes.end();) {
+            if (it->user == ctx.userName && it->window == r.m_window) {
+                taken.append(*it);
+                it = r.m_stakes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (taken.isEmpty()) {
+        m_server->replyError(ctx.userName, ctx.command, GameServer::kErrorRefused, QStringLiteral("没有可撤回的下注"));
+        return;
+    }
+    qint64 total = 0;
+    for (const Round::Stake& s : taken)
+        total += s.coins;
+    m_server->world()->credit(ctx.userName, total);
+    r.broadcast(RoundEngineDetail::kClearBet, QJsonObject{{QStringLiteral("user_id"), ctx.userName.toLongLong()},
+                                                          {QStringLiteral("user_bets"), Round::betString(taken)},
+                                                          {QStringLiteral("leaderboard_list"), stakeRanking(r)}});
+    sendBalance(r, ctx.userName);
+}
+
+void RoundEngine::onHistory(const GameServer::CommandContext& ctx)
+{
+    Room* room = senderRoom(ctx);
+    if (!room)
+        return;
+    room->round.send(ctx.userName, RoundEngineDetail::kHistory,
+                     QJsonObject{{RoundEngineDetail::kHistory, room->history}});
+}
+
+void RoundEngine::onAnchorCommand(const GameServer::CommandContext& ctx)
+{
+    Room* room = senderRoom(ctx);
+    if (!room)
+        return;
+    if (ctx.userName != room->round.anchor()) {
+        m_server->replyError(ctx.userName, ctx.command, GameServer::kErrorForbidden, QStringLiteral("只有主播可以操作"));
+        return;
+    }
+    const QString refused = room->rules->anchorCommand(room->round, ctx.command, ctx.params);
+    if (!refused.isEmpty()) {
+        m_server->replyError(ctx.userName, ctx.command, GameServer::kErrorRefused, refused);
+        return;
+    }
+    runDuePhases(*room);
+}
+
+// ---- the resume path ---------------------------------------------------------------------------------
+
+void RoundEngine::fillPlayGame(const QString& roomName, const QString& userName, QJsonObject& reply) const
+{
+    auto it = m_rooms.find(roomName);
+    if (it == m_rooms.end())
+        return;
+    const Room& room = *it->second;
+    const Round& r = room.round;
+    QJsonArray betInfo;
+    for (const QString& user : r.bettors())
+        betInfo.append(QJsonObject{{QStringLiteral("user_id"), user.toLongLong()},
+                                   {QStringLiteral("user_bets"), r.betStringOf(user)}});
+    reply.insert(QStringLiteral("status"), r.status());
+    reply.insert(QStringLiteral("left_time"), r.status() == Round::Waiting ? 0 : r.left());
+    reply.insert(QStringLiteral("bet_index"), r.window());
+    reply.insert(QStringLiteral("start_time"), r.startTime());
+    reply.insert(QStringLiteral("bet_info"), betInfo);
+    reply.insert(QStringLiteral("leaderboard_list"), r.status() == Round::Settled ? room.winners : stakeRanking(r));
+    room.rules->fillSnapshot(r, userName, reply);
+}
+
+} // namespace devserver
