@@ -1,11 +1,11 @@
 #include "Http/Core.h"
 
-#include "App/DataCenter.h"
 #include "Http/HTTPEnvelope.h"
 #include "Http/HTTPResponseManager.h"
 #include "Http/KXEncode.h"
 #include "Login/Model/LoginModel.h"
 #include "Utils/HMTool.h"
+#include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
 #include <QJsonDocument>
@@ -62,7 +62,7 @@ bool Core::isAbsent(const QVariant& value)
 
 QVariant Core::sessionToken()
 {
-    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const LoginModel* session = SessionProvider::session();
     return session ? QVariant(session->token) : QVariant();
 }
 

@@ -3,6 +3,7 @@
 #include "App/KXMainButton.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
+#include "App/TokenAutoLogin.h"
 #include "Http/KXBaseRequest.h"
 #include "Http/KXCache.h"
 #include "Http/LoginSceneModel.h"
@@ -240,6 +241,23 @@ TEST_F(LoginScreensTest, FailedCodeRequestShowsBannerAndLeavesNoCountdown)
     EXPECT_EQ(reg->btnCode()->currentTitle(), RegViewController::kGetCodeTitle);
 }
 
+TEST_F(LoginScreensTest, TransportFailureReachesTheUserInChinese)
+{
+    devserver::HttpServer::Script dropped;
+    dropped.drop = true;
+    m_server.http()->script(QStringLiteral("sms_code"), dropped);
+
+    RegViewController* reg = openPhoneLogin();
+    ASSERT_NE(reg, nullptr);
+    reg->txtFieldPhone()->insertText(kPhone);
+    tap(reg->btnCode());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reg->btnCode()->isUserInteractionEnabled(); }));
+    kit::Clock::shared().advance(1);
+
+    EXPECT_EQ(bannerTitle(), RegViewController::kCodeFailedTitle);
+    EXPECT_EQ(MessageBanner::current()->subTitle(), VQHttpError::kNoConnectionMessage);
+}
+
 TEST_F(LoginScreensTest, WrongCodeFailsAndRightCodeReachesTheTabBar)
 {
     RegViewController* reg = openPhoneLogin();
@@ -414,7 +432,7 @@ TEST_F(LoginScreensTest, OpeningTheLoginScreenSignsOut)
 
 TEST_F(LoginScreensTest, FreshInstallThenPhoneLoginThenAutomaticLogin)
 {
-    AppDelegate::setAutoLoginFactory(&LoginSceneModel::autoLogin);
+    AppDelegate::setAutoLoginFactory(&TokenAutoLogin::create);
     kit::UserDefaults::standard().removeObject(AppDelegate::kFirstLaunchKey);
 
     // First launch: the guide, then the login screen, where the phone login ends at the tab bar.
