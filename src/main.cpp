@@ -1,3 +1,4 @@
+#include "AppWiring.h"
 #include "App/AppDelegate.h"
 #include "App/ScreenshotMode.h"
 #include "Utils/Tools.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("zuvin"));
     QApplication::setApplicationVersion(Tools::getVersion());
 
+    AppWiring::install();
     const QStringList arguments = QCoreApplication::arguments();
     if (ScreenshotMode::requested(arguments))
         return ScreenshotMode::run(arguments);

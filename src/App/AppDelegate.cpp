@@ -5,7 +5,7 @@
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
 #include "App/SplashView.h"
-#include "Http/LoginSceneModel.h"
+#include "App/TokenAutoLogin.h"
 #include "Login/Model/LoginModel.h"
 #include "Utils/AppColor.h"
 #include "Utils/KXLogger.h"
@@ -31,7 +31,7 @@ namespace AppDelegateDetail {
 
 QPointer<AppDelegate> g_current;
 // The login flow's token re-login, unless a test installs another.
-AppDelegate::AutoLoginFactory g_autoLoginFactory = &LoginSceneModel::autoLogin;
+AppDelegate::AutoLoginFactory g_autoLoginFactory = &TokenAutoLogin::create;
 
 } // namespace AppDelegateDetail
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-// The token re-login as the launch drives it: the login flow's scene model offers it (registered with
+// The token re-login as the launch drives it (TokenAutoLogin on the login flow's scene model, registered with
 // AppDelegate::setAutoLoginFactory). start() fills the login request with the session's ID and token
 // (type 0, no user data) and activates it; succeeded runs at each successful end of the login chain (the
 // configuration has arrived), failed at each failure.

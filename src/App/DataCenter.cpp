@@ -112,12 +112,6 @@ GameConfig* DataCenter::gameConfigForId(qint64 gameId) const
     return nullptr;
 }
 
-bool DataCenter::isHost() const
-{
-    return m_loginModel && m_loginModel->userInfo()
-        && m_loginModel->userInfo()->member_type() == QLatin1String("1");
-}
-
 bool DataCenter::networkReachable() const
 {
     return kit::Reachability::shared().isReachable();

@@ -1,6 +1,8 @@
 #pragma once
 #include "App/Model/ConfigModel.h"
 #include "Login/Model/LoginModel.h"
+#include "Utils/HMTool.h"
+#include "Utils/SessionProvider.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,20 +12,21 @@ class KXCache;
 
 // The process-wide session and server configuration. Restored at launch from the stored replies of the
 // login and configuration requests; the login flow replaces them, logout clears the session. Publishes
-// every reachability change as "NETWORK_STATUS_CHANGE". Main thread only.
+// every reachability change as "NETWORK_STATUS_CHANGE". The application installs the shared instance as
+// the lower layers' SessionProvider at launch. Main thread only.
 //
 // Observable by key path: "loginModel.userInfo.member_gold" follows the balance across a new session and a
 // replaced user record.
-class DataCenter : public QObject {
+class DataCenter : public QObject, public SessionProvider {
     Q_OBJECT
     Q_PROPERTY(LoginModel* loginModel READ loginModel WRITE setLoginModel NOTIFY loginModelChanged)
     Q_PROPERTY(ConfigModel* configModel READ configModel WRITE setConfigModel NOTIFY configModelChanged)
     Q_PROPERTY(bool isHost READ isHost)
     Q_PROPERTY(bool networkReachable READ networkReachable)
 public:
-    static inline const QString kNetworkStatusChange = QStringLiteral("NETWORK_STATUS_CHANGE");
-    static inline const QString kReachable = QStringLiteral("NETWORK_STATUS_CHANGE_REACHABLE");
-    static inline const QString kNotReachable = QStringLiteral("NETWORK_STATUS_CHANGE_NO_REACHABLE");
+    static inline const QString& kNetworkStatusChange = HMTool::kNetworkStatusChange;
+    static inline const QString& kReachable = HMTool::kNetworkReachable;
+    static inline const QString& kNotReachable = HMTool::kNetworkNotReachable;
     // Stored replies of the login and configuration requests.
     static inline const QString kLoginReplyKey = QStringLiteral("HTTP_REQUEST_HTTPLoginRequest");
     static inline const QString kConfigReplyKey = QStringLiteral("HTTP_REQUEST_ConfigRequest");
@@ -42,19 +45,17 @@ public:
     // Drops the configuration and removes its stored reply.
     void clearConfig();
     // Registers the device token stored under DEVICETOKEN with the push service under the session's ID.
-    void registePushHub();
+    void registePushHub() override;
 
     // The first game of the configuration with that id, in list order; nullptr when there is none.
     GameConfig* gameConfigForId(qint64 gameId) const;
-    // The session's user is an anchor: member_type is exactly "1".
-    bool isHost() const;
     bool networkReachable() const;
 
-    LoginModel* loginModel() const { return m_loginModel; }
+    LoginModel* loginModel() const override { return m_loginModel; }
     // Takes the record (reparents it); a previous record owned here is deleted later.
-    void setLoginModel(LoginModel* model);
-    ConfigModel* configModel() const { return m_configModel; }
-    void setConfigModel(ConfigModel* model);
+    void setLoginModel(LoginModel* model) override;
+    ConfigModel* configModel() const override { return m_configModel; }
+    void setConfigModel(ConfigModel* model) override;
 
     // Posts "NETWORK_STATUS_CHANGE" for a reachability status (-1 unknown, 0 none, 1 WWAN, 2 WiFi); a value
     // outside -1 to 2 posts nothing.

@@ -1,5 +1,4 @@
 #include "App/SceneMap.h"
-#include "Login/LoginStoryboard.h"
 
 #include "App/AppDelegate.h"
 #include "App/GameListTabBarController.h"
@@ -13,6 +12,8 @@
 #include "kit/TabBarController.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
+
+#include <QHash>
 
 namespace SceneMapDetail {
 
@@ -51,8 +52,17 @@ void registerOwnScreens()
         kit::LayoutRegistry::registerClass<GameListTabBarController>();
 }
 
+QHash<QString, std::function<void()>>& storyboardLoaders()
+{
+    static QHash<QString, std::function<void()>> loaders;
+    return loaders;
+}
+
 kit::ViewController* fromStoryboard(const QString& storyboard, const QString& identifier)
 {
+    // Registering again is cheap and restores screens after the registry was cleared.
+    if (const auto loader = storyboardLoaders().value(storyboard))
+        loader();
     if (kit::LayoutRegistry::hasScreen(storyboard, identifier))
         if (kit::ViewController* vc = kit::LayoutRegistry::instantiate(storyboard, identifier)) {
             vc->setProperty(kStoryboardIdentifierProperty, identifier.isEmpty() ? storyboard : identifier);
@@ -75,8 +85,15 @@ kit::ViewController* fromClass(const QString& className)
 
 kit::ViewController* SceneMap::loginScene()
 {
-    LoginStoryboard::registerLayouts();
     return SceneMapDetail::fromStoryboard(QStringLiteral("Login"), QStringLiteral("loginNav"));
+}
+
+void SceneMap::setStoryboardLoader(const QString& storyboard, std::function<void()> registerLayouts)
+{
+    if (registerLayouts)
+        SceneMapDetail::storyboardLoaders().insert(storyboard, std::move(registerLayouts));
+    else
+        SceneMapDetail::storyboardLoaders().remove(storyboard);
 }
 
 kit::ViewController* SceneMap::homeScene()

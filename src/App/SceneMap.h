@@ -1,13 +1,16 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 namespace kit {
 class ViewController;
 }
 
 // Makes the application's main screens: from a storyboard (by identifier), from a nib or by class name,
-// through the kit's layout registry. A screen whose factory is not registered yet comes as a plain screen
-// titled with its name, whose objectName is the class (or storyboard identifier) it stands for.
+// through the kit's layout registry. A storyboard's screens register through the loader the application
+// installs for it at launch (setStoryboardLoader), run before each of its screens is made. A
+// screen whose factory is not registered comes as a plain screen titled with its name, whose objectName is
+// the class (or storyboard identifier) it stands for.
 class SceneMap {
 public:
     static kit::ViewController* loginScene();
@@ -21,6 +24,9 @@ public:
     static kit::ViewController* roomScene();
     static kit::ViewController* rankScene();
     static kit::ViewController* chargeScene();
+
+    // Installs the function that registers a storyboard's screens with the layout registry (none removes it).
+    static void setStoryboardLoader(const QString& storyboard, std::function<void()> registerLayouts);
 
     // The storyboard's screen with that identifier, or its initial screen for an empty identifier.
     static kit::ViewController* viewControllerFromStoryboard(const QString& storyboard, const QString& identifier);

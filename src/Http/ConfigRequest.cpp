@@ -1,6 +1,7 @@
 #include "Http/ConfigRequest.h"
 
-#include "App/DataCenter.h"
+#include "Login/Model/LoginModel.h"
+#include "Utils/SessionProvider.h"
 
 void ConfigRequest::loadRequest()
 {
@@ -12,7 +13,7 @@ void ConfigRequest::loadRequest()
 
 void ConfigRequest::refreshToken()
 {
-    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const LoginModel* session = SessionProvider::session();
     if (session)
         params.insert(QStringLiteral("user_token"), session->token);
     else

@@ -1,11 +1,12 @@
 #include "Http/Core.h"
 
-#include "App/DataCenter.h"
 #include "Http/HTTPEnvelope.h"
 #include "Http/HTTPResponseManager.h"
 #include "Http/KXEncode.h"
 #include "Login/Model/LoginModel.h"
 #include "Utils/HMTool.h"
+#include "Utils/KXLogger.h"
+#include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
 #include <QJsonDocument>
@@ -62,7 +63,7 @@ bool Core::isAbsent(const QVariant& value)
 
 QVariant Core::sessionToken()
 {
-    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const LoginModel* session = SessionProvider::session();
     return session ? QVariant(session->token) : QVariant();
 }
 
@@ -103,7 +104,11 @@ QNetworkReply* Core::processs_request_with_params_v2(const QVariantMap& fields, 
     m_http->setBase_url(HMTool::getServerURL());
     const bool get = isGetMethod(m_methodUrl);
     QPointer<Core> self(this);
-    auto response = [self, get, blockResult](bool ok, const QVariant& reply, const VQHttpError&, QNetworkReply*) {
+    auto response = [self, get, method = m_methodUrl, blockResult](bool ok, const QVariant& reply,
+                                                                   const VQHttpError& error, QNetworkReply*) {
+        // The user reads a Chinese text; the client's own words go to the log.
+        if (!ok)
+            KXLogger::warn(QStringLiteral("HTTP | request failed | method: %1 | error: %2").arg(method, error.description));
         if (self)
             self->handleReply(get, ok, reply, blockResult);
     };

@@ -31,7 +31,8 @@ class QNetworkReply;
 // code with codeValue(code) == 200.
 //
 // Values marked (n) in an operation's comment go as JSON null when absent (an invalid QVariant), (e) as "";
-// other absent values are left out. The session token is read at call time. Main thread only.
+// other absent values are left out. The session token is read at call time from the installed
+// SessionProvider. Main thread only.
 class Core : public QObject {
     Q_OBJECT
 public:

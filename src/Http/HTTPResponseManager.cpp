@@ -1,20 +1,19 @@
 #include "Http/HTTPResponseManager.h"
 
-#include "App/MessageAlertView.h"
-#include "App/SceneMap.h"
 #include "Http/HTTPEnvelope.h"
 #include "Http/KXBaseRequest.h"
 #include "Http/KXSceneModel.h"
+#include "Utils/Tools.h"
 
 #include "kit/NotificationCenter.h"
-#include "kit/Window.h"
+#include "kit/View.h"
 
 #include <QPointer>
 
 namespace HTTPResponseManagerDetail {
 
 // The alert on screen; cleared by its buttons, or when it goes some other way (its window closed).
-QPointer<MessageAlertView> g_alert;
+QPointer<kit::View> g_alert;
 bool g_showing = false;
 
 void returnToLogin(const std::function<void()>& beforeLogin)
@@ -23,8 +22,7 @@ void returnToLogin(const std::function<void()>& beforeLogin)
     g_alert = nullptr;
     if (beforeLogin)
         beforeLogin();
-    if (kit::Window* window = kit::Window::keyWindow())
-        window->setRootViewController(SceneMap::loginScene());
+    Tools::showLoginScreen();
 }
 
 } // namespace HTTPResponseManagerDetail
@@ -67,7 +65,7 @@ bool HTTPResponseManager::showReloginAlert(const QString& message, std::function
     if (isReloginAlertShowing())
         return false;
     auto done = [beforeLogin] { D::returnToLogin(beforeLogin); };
-    MessageAlertView* alert = MessageAlertView::show(kAlertTitle, message, kCancelTitle, done, kReloginTitle, done);
+    kit::View* alert = Tools::showAlert(kAlertTitle, message, kCancelTitle, done, kReloginTitle, done);
     if (!alert)
         return false;
     D::g_alert = alert;

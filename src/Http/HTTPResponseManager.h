@@ -28,9 +28,9 @@ public:
     // Does nothing.
     void handleFailResponse(const kit::Notification&) {}
 
-    // Shows the two-button re-login alert with this message unless one is on screen already (then nothing,
-    // false). Either button: beforeLogin (when given), then the login screen of SceneMap becomes the key
-    // window's root. Without a key window nothing is shown.
+    // Shows the two-button re-login alert (Tools::showAlert) with this message unless one is on screen
+    // already (then nothing, false). Either button: beforeLogin (when given), then Tools::showLoginScreen().
+    // False when no alert could be shown (no key window, no presenter).
     static bool showReloginAlert(const QString& message, std::function<void()> beforeLogin = {});
     static bool isReloginAlertShowing();
 

@@ -13,11 +13,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 
 namespace KXBaseRequestDetail {
 
-constexpr const char* kTimedOut = "kxTimedOut";
 // The stored copy of SEND_CACHE_ACTION is handled as a reply this long after the send.
 constexpr qint64 kStoredCopyDelayMs = 100;
 
@@ -29,25 +27,6 @@ QString hostFor(bool production)
     return kit::Settings::shared().string(production ? QStringLiteral("http.productionHost")
                                                      : QStringLiteral("http.testHost"))
         + QStringLiteral("/ClientApi");
-}
-
-// An idle time-out like the HTTP wrapper's: it starts again whenever bytes move.
-void applyTimeout(QNetworkReply* reply, int ms)
-{
-    if (ms <= 0)
-        return;
-    auto* timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    timer->setInterval(ms);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
-        reply->setProperty(kTimedOut, true);
-        reply->abort();
-    });
-    auto restart = [timer](qint64, qint64) { timer->start(); };
-    QObject::connect(reply, &QNetworkReply::uploadProgress, timer, restart);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, restart);
-    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
-    timer->start();
 }
 
 } // namespace KXBaseRequestDetail
@@ -113,7 +92,7 @@ QJsonValue KXBaseRequest::getContent() const
 QString KXBaseRequest::errorString() const
 {
     if (error.isError)
-        return error.description;
+        return error.userMessage();
     if (!message.isEmpty())
         return message;
     return kDefaultErrorString;
@@ -169,7 +148,7 @@ QNetworkReply* KXBaseRequest::send(bool takeStoredCopy, bool cacheEnable, std::f
         reply = manager->get(QNetworkRequest(target));
     }
     const int timeoutMs = timeoutInterval > 0 ? int(timeoutInterval * 1000) : VQHttpWrapper::current()->timeoutMs();
-    D::applyTimeout(reply, timeoutMs);
+    VQHttpWrapper::applyIdleTimeout(reply, timeoutMs);
 
     state.set(RequestDidSending);
     if (report)
@@ -193,30 +172,15 @@ QNetworkReply* KXBaseRequest::send(bool takeStoredCopy, bool cacheEnable, std::f
     const QString key = cacheKey();
     connect(reply, &QNetworkReply::finished, manager, [self, reply, cacheEnable, report, key] {
         reply->deleteLater();
-        VQHttpError failure;
-        failure.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        VQHttpError failure = VQHttpError::fromReply(reply);
         QJsonObject envelope;
-        if (reply->error() != QNetworkReply::NoError) {
-            failure.isError = true;
-            failure.timedOut = reply->property(D::kTimedOut).toBool();
-            failure.code = failure.timedOut ? QNetworkReply::TimeoutError : reply->error();
-            // The client's text names the URL; its query (the enciphered parameters) stays out of it.
-            failure.description = failure.timedOut
-                ? QStringLiteral("The request timed out.")
-                : reply->errorString().replace(reply->url().toString(), reply->url().toString(QUrl::RemoveQuery));
-        } else if (failure.httpStatus < 200 || failure.httpStatus > 299) {
-            failure.isError = true;
-            failure.code = QNetworkReply::ProtocolFailure;
-            failure.description = QStringLiteral("Request failed: unacceptable status (%1)").arg(failure.httpStatus);
-        } else {
+        if (!failure.isError) {
             QJsonParseError parseError;
             const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll(), &parseError);
             if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-                failure.isError = true;
-                failure.code = QNetworkReply::UnknownContentError;
-                failure.description = parseError.error != QJsonParseError::NoError
-                    ? QStringLiteral("The reply is not JSON: %1").arg(parseError.errorString())
-                    : QStringLiteral("The reply is not a JSON object");
+                failure.setBadReply(parseError.error != QJsonParseError::NoError
+                                        ? QStringLiteral("The reply is not JSON: %1").arg(parseError.errorString())
+                                        : QStringLiteral("The reply is not a JSON object"));
             } else {
                 envelope = doc.object();
             }
@@ -260,8 +224,7 @@ void KXBaseRequest::applyReply(const QJsonObject& reply, bool cacheEnable,
 void KXBaseRequest::applyFailure(const VQHttpError& failure, const std::function<void(KXBaseRequest*)>& report)
 {
     error = failure;
-    if (!failure.description.isEmpty())
-        message = failure.description;
+    message = failure.userMessage();
     isTimeout = failure.timedOut;
     state.set(RequestDidFailed);
     if (report)

@@ -65,7 +65,7 @@ public:
     // --- what the last send left
     std::optional<QJsonObject> output;  // the last reply envelope, or the stored copy
     QJsonValue codeKey;                 // the reply's `code` as received (undefined before a reply)
-    QString message;                    // the reply's message or the transport error's description
+    QString message;                    // the reply's message, or the transport error's text for the user
     VQHttpError error;                  // the transport error of the last failed send (isError false otherwise)
     QUrl url;                           // the URL of the last send
     bool isTimeout = false;             // the last send failed by time-out
@@ -93,7 +93,8 @@ public:
     void clearCache();
     // The `value` member of output (undefined without output).
     QJsonValue getContent() const;
-    // The transport error's description, else the message when not empty, else "请求发生错误".
+    // The transport error's text for the user (VQHttpError::userMessage), else the message when not empty,
+    // else "请求发生错误".
     QString errorString() const;
     // "HTTP_REQUEST_" + the class name.
     virtual QString cacheKey() const;

@@ -1,50 +1,15 @@
 #include "Http/LoginSceneModel.h"
 
-#include "App/AutoLogin.h"
-#include "App/DataCenter.h"
 #include "App/Model/ConfigModel.h"
 #include "Http/ConfigRequest.h"
 #include "Http/GetCodeRequest.h"
 #include "Http/HTTPLoginRequest.h"
 #include "Login/Model/LoginModel.h"
 #include "Utils/KXLogger.h"
+#include "Utils/SessionProvider.h"
 #include "Utils/TalkingDataTracking.h"
 
 #include "kit/ModelMapping.h"
-
-namespace LoginSceneModelDetail {
-
-// The token re-login of the launch on a scene model of its own.
-class TokenAutoLogin : public AutoLogin {
-public:
-    explicit TokenAutoLogin(QObject* parent) : AutoLogin(parent)
-    {
-        m_model = KXSceneModel::SceneModel<LoginSceneModel>(this);
-        m_model->loginSucceed.observe(this, [this](bool done) {
-            if (done && succeeded)
-                succeeded();
-        });
-        m_model->loginFailed.observe(this, [this](bool done) {
-            if (done && failed)
-                failed();
-        });
-    }
-    void start(const QString& ID, const QString& token) override
-    {
-        m_model->loginRequest->setID(ID, token, HTTPLoginType::Token, QString());
-        m_model->loginRequest->setRequestNeedActive(true);
-    }
-
-private:
-    LoginSceneModel* m_model = nullptr;
-};
-
-} // namespace LoginSceneModelDetail
-
-AutoLogin* LoginSceneModel::autoLogin(QObject* parent)
-{
-    return new LoginSceneModelDetail::TokenAutoLogin(parent);
-}
 
 void LoginSceneModel::loadSceneModel()
 {
@@ -81,11 +46,15 @@ void LoginSceneModel::loginDidSucceed()
         return;
     }
     loginModel = record;
-    DataCenter* dataCenter = DataCenter::sharedInstance();
-    dataCenter->setLoginModel(record);
+    SessionProvider* store = SessionProvider::current();
+    if (store)
+        store->setLoginModel(record);
+    else
+        record->setParent(this);
     requestConfigList();
     TalkingDataTracking::logUser(record->ID, record->userInfo() && record->userInfo()->member_isnew());
-    dataCenter->registePushHub();
+    if (store)
+        store->registePushHub();
 }
 
 void LoginSceneModel::requestConfigList()
@@ -112,13 +81,14 @@ void LoginSceneModel::configStateChanged()
 {
     if (configRequest->failed()) {
         if (requestNotModified(configRequest))
-            loginSucceed = true;  // the data centre holds the configuration restored at launch
+            loginSucceed = true;  // the session store holds the configuration restored at launch
         else
             loginFailed = true;
     } else if (configRequest->succeed()) {
         const QJsonValue value = configRequest->getContent();
-        if (value.isObject())
-            DataCenter::sharedInstance()->setConfigModel(kit::ModelMapping::create<ConfigModel>(value.toObject()));
+        SessionProvider* store = SessionProvider::current();
+        if (value.isObject() && store)
+            store->setConfigModel(kit::ModelMapping::create<ConfigModel>(value.toObject()));
         loginSucceed = true;
     }
 }

@@ -4,14 +4,13 @@
 
 #include <QPointer>
 
-class AutoLogin;
 class ConfigRequest;
 class GetCodeRequest;
 class HTTPLoginRequest;
 class LoginModel;
 
-// The login chain: the login request, whose reply becomes the data centre's session, then the
-// configuration request, whose reply becomes its configuration. The outcome is told through loginSucceed
+// The login chain: the login request, whose reply becomes the session of the installed SessionProvider
+// (the data centre), then the configuration request, whose reply becomes its configuration. The outcome is told through loginSucceed
 // (the configuration has arrived, or was not modified) and loginFailed (any failure of either request,
 // a login reply without a session among them); both are only ever set to true, each end of a chain sets one.
 // Replies with code 200 of its requests are stored (the session and configuration that the next launch
@@ -32,13 +31,10 @@ public:
     HTTPLoginRequest* loginRequest = nullptr;
     GetCodeRequest* getCodeRequest = nullptr;
     ConfigRequest* configRequest = nullptr;
-    // The session record of the last successful login (held by the data centre).
+    // The session record of the last successful login (held by the session store).
     QPointer<LoginModel> loginModel;
     kit::Observable<bool> loginSucceed;
     kit::Observable<bool> loginFailed;
-
-    // The automatic login at launch on a new LoginSceneModel (AppDelegate::setAutoLoginFactory).
-    static AutoLogin* autoLogin(QObject* parent);
 
 private:
     void loginDidSucceed();

@@ -17,8 +17,6 @@
 
 namespace VQHttpWrapperDetail {
 
-constexpr const char* kTimedOut = "vqTimedOut";
-
 QString paramText(const QVariant& v)
 {
     switch (v.metaType().id()) {
@@ -48,6 +46,27 @@ QByteArray quoted(const QString& text)
     QByteArray s = text.toUtf8();
     s.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
     return '"' + s + '"';
+}
+
+// The decoded JSON of a reply (an empty body gives nothing); a body that is not JSON, or not of a JSON
+// content type, marks the error.
+QVariant jsonBody(QNetworkReply* reply, VQHttpError& error)
+{
+    const QByteArray body = reply->readAll();
+    if (body.trimmed().isEmpty())
+        return {};
+    const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    if (!isJsonContentType(type)) {
+        error.setBadReply(QStringLiteral("Request failed: unacceptable content-type: %1").arg(QString::fromLatin1(type)));
+        return {};
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        error.setBadReply(QStringLiteral("The reply is not JSON: %1").arg(parseError.errorString()));
+        return {};
+    }
+    return QVariant::fromValue(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()));
 }
 
 } // namespace VQHttpWrapperDetail
@@ -83,17 +102,16 @@ QByteArray VQHttpWrapper::formEncode(const QVariantMap& params)
     return out;
 }
 
-void VQHttpWrapper::applyTimeout(QNetworkReply* reply, int timeoutMs) const
+void VQHttpWrapper::applyIdleTimeout(QNetworkReply* reply, int ms)
 {
-    // An idle time-out: it starts again whenever bytes move in either direction.
-    const int ms = timeoutMs < 0 ? m_timeoutMs : timeoutMs;
+    // It starts again whenever bytes move in either direction.
     if (ms <= 0)
         return;
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     timer->setInterval(ms);
     connect(timer, &QTimer::timeout, reply, [reply]() {
-        reply->setProperty(VQHttpWrapperDetail::kTimedOut, true);
+        reply->setProperty(VQHttpError::kTimedOutProperty, true);
         reply->abort();
     });
     auto restart = [timer](qint64, qint64) { timer->start(); };
@@ -107,37 +125,10 @@ void VQHttpWrapper::finish(QNetworkReply* reply, ReplyKind kind,
                            const std::function<void(bool, const QVariant&, const VQHttpError&)>& done)
 {
     connect(reply, &QNetworkReply::finished, this, [reply, kind, done]() {
-        VQHttpError error;
-        error.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        VQHttpError error = VQHttpError::fromReply(reply);
         QVariant result;
-        if (reply->error() != QNetworkReply::NoError) {
-            error.isError = true;
-            error.timedOut = reply->property(VQHttpWrapperDetail::kTimedOut).toBool();
-            error.code = error.timedOut ? QNetworkReply::TimeoutError : reply->error();
-            error.description = error.timedOut ? QStringLiteral("The request timed out.") : reply->errorString();
-        } else if (error.httpStatus < 200 || error.httpStatus > 299) {
-            error.isError = true;
-            error.code = QNetworkReply::ProtocolFailure;
-            error.description = QStringLiteral("Request failed: unacceptable status (%1)").arg(error.httpStatus);
-        } else if (kind == ReplyKind::Bytes) {
-            result = reply->readAll();
-        } else if (const QByteArray body = reply->readAll(); !body.trimmed().isEmpty()) {
-            const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-            QJsonParseError parseError;
-            const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-            if (!VQHttpWrapperDetail::isJsonContentType(type)) {
-                error.isError = true;
-                error.code = QNetworkReply::UnknownContentError;
-                error.description = QStringLiteral("Request failed: unacceptable content-type: %1")
-                                        .arg(QString::fromLatin1(type));
-            } else if (parseError.error != QJsonParseError::NoError) {
-                error.isError = true;
-                error.code = QNetworkReply::UnknownContentError;
-                error.description = QStringLiteral("The reply is not JSON: %1").arg(parseError.errorString());
-            } else {
-                result = QVariant::fromValue(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()));
-            }
-        }
+        if (!error.isError)
+            result = kind == ReplyKind::Bytes ? QVariant(reply->readAll()) : VQHttpWrapperDetail::jsonBody(reply, error);
         done(!error.isError, error.isError ? QVariant() : result, error);
         reply->deleteLater();
     });
@@ -153,7 +144,7 @@ QNetworkReply* VQHttpWrapper::get(const QString& path, const QVariantMap& params
                      QUrl::StrictMode);
     }
     QNetworkReply* reply = m_manager->get(QNetworkRequest(url));
-    applyTimeout(reply, timeoutMs);
+    applyIdleTimeout(reply, timeoutMs < 0 ? m_timeoutMs : timeoutMs);
     finish(reply, ReplyKind::Json, [reply, response](bool ok, const QVariant& result, const VQHttpError& error) {
         if (response)
             response(ok, result, error, reply);
@@ -166,7 +157,7 @@ QNetworkReply* VQHttpWrapper::post(const QString& path, const QVariantMap& param
     QNetworkRequest request{QUrl(url_process(path))};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     QNetworkReply* reply = m_manager->post(request, formEncode(params));
-    applyTimeout(reply, timeoutMs);
+    applyIdleTimeout(reply, timeoutMs < 0 ? m_timeoutMs : timeoutMs);
     QPointer<VQHttpWrapper> self(this);
     finish(reply, ReplyKind::Bytes, [self, reply, response](bool ok, const QVariant& result, const VQHttpError& error) {
         if (!ok && self && self->m_debugMode) {
@@ -202,7 +193,7 @@ QNetworkReply* VQHttpWrapper::multipart(const QString& path, const QVariantMap& 
     }
     QNetworkReply* reply = m_manager->post(QNetworkRequest(QUrl(url_process(path))), body);
     body->setParent(reply);
-    applyTimeout(reply, -1);
+    applyIdleTimeout(reply, m_timeoutMs);
     if (progress)
         connect(reply, &QNetworkReply::uploadProgress, this, [progress](qint64 sent, qint64 total) {
             progress(sent, total);

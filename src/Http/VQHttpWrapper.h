@@ -1,4 +1,6 @@
 #pragma once
+#include "Http/VQHttpError.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QNetworkReply>
@@ -10,15 +12,6 @@
 
 class QNetworkAccessManager;
 class QHttpMultiPart;
-
-// The transport error handed to a response closure (isError false on success).
-struct VQHttpError {
-    bool isError = false;
-    QNetworkReply::NetworkError code = QNetworkReply::NoError;
-    int httpStatus = 0;        // 0 when no HTTP reply came
-    bool timedOut = false;
-    QString description;
-};
 
 // The transport under the API client: joins the base URL and a path and sends GET, form POST and multipart
 // POST requests. Parameters are form-encoded with every reserved character percent-encoded ("+", "/", "="
@@ -76,6 +69,9 @@ public:
 
     // The form encoding of a parameter set: "k=v&k2=v2", keys and values percent-encoded.
     static QByteArray formEncode(const QVariantMap& params);
+    // Aborts the reply once no byte has moved in either direction for ms milliseconds (nothing for ms <= 0);
+    // VQHttpError::fromReply then reports it as timed out.
+    static void applyIdleTimeout(QNetworkReply* reply, int ms);
 
     QNetworkAccessManager* manager() const { return m_manager; }
 
@@ -86,7 +82,6 @@ private:
                              const Progress& progress);
     void finish(QNetworkReply* reply, ReplyKind kind, const std::function<void(bool, const QVariant&,
                                                                                  const VQHttpError&)>& done);
-    void applyTimeout(QNetworkReply* reply, int timeoutMs) const;
     QNetworkReply* uploadAttempt(const QString& path, const QVariantMap& params, const QByteArray& data,
                                  const QString& dataFileName, const QString& dataKeyName, const QString& mimeType,
                                  Response response, Progress progress);

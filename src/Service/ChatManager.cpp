@@ -1,6 +1,7 @@
 #include "Service/ChatManager.h"
 
-#include "App/DataCenter.h"
+#include "Login/Model/LoginModel.h"
+#include "Utils/SessionProvider.h"
 #include "Service/ChatCell.h"
 #include "Service/ChatMessage.h"
 #include "Service/ChatShowView.h"
@@ -85,15 +86,15 @@ bool isWord(const QString& text)
 
 bool mayReadOperatorLines()
 {
-    DataCenter* center = DataCenter::sharedInstance();
-    const LoginModel* session = center->loginModel();
+    const SessionProvider* store = SessionProvider::current();
+    const LoginModel* session = SessionProvider::session();
     const bool isOperator = session && session->userInfo() && session->userInfo()->is_operator();
-    return isOperator || center->isHost();
+    return isOperator || (store && store->isHost());
 }
 
 bool isOperatorUser()
 {
-    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const LoginModel* session = SessionProvider::session();
     return session && session->userInfo() && session->userInfo()->is_operator();
 }
 

@@ -1,6 +1,7 @@
 #include "Service/ChatMessage.h"
 
-#include "App/DataCenter.h"
+#include "Login/Model/LoginModel.h"
+#include "Utils/SessionProvider.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,7 +25,7 @@ ChatMessage::ChatMessage(QObject* parent) : QObject(parent) {}
 ChatMessage* ChatMessage::newMessage(QObject* parent)
 {
     auto* record = new ChatMessage(parent);
-    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const LoginModel* session = SessionProvider::session();
     if (const UserInfo* user = session ? session->userInfo() : nullptr) {
         if (const BasicInfo* basic = user->basic_info()) {
             record->chat_name = basic->nickname();

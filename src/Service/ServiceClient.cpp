@@ -1,7 +1,9 @@
 #include "Service/ServiceClient.h"
 
-#include "App/DataCenter.h"
+#include "Login/Model/LoginModel.h"
+#include "Utils/SessionProvider.h"
 #include "Service/ServiceResponseHandler.h"
+#include "Utils/HMTool.h"
 #include "Utils/Tools.h"
 #include "kit/Clock.h"
 #include "kit/Log.h"
@@ -105,8 +107,8 @@ ServiceClient::ServiceClient(QObject* parent) : QObject(parent), m_client(new sf
 
     // A network that became unreachable ends the link at once.
     kit::NotificationCenter::defaultCenter().addObserver(
-        this, DataCenter::kNetworkStatusChange, [this](const kit::Notification& n) {
-            if (n.object.toString() == DataCenter::kNotReachable)
+        this, HMTool::kNetworkStatusChange, [this](const kit::Notification& n) {
+            if (n.object.toString() == HMTool::kNetworkNotReachable)
                 handleConnectionLost(ServiceClientDetail::kUnknown);
         });
 }
@@ -160,7 +162,7 @@ void ServiceClient::retry()
 void ServiceClient::sendLoginRequest()
 {
     sfs::Object params;
-    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const LoginModel* session = SessionProvider::session();
     params.putString("user_token", session ? session->token : QString());
     params.putString("device_id", Tools::getUUID());
     m_client->login(QString::fromLatin1(kZone), m_userId, QString(), params);

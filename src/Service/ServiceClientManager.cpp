@@ -1,14 +1,13 @@
 #include "Service/ServiceClientManager.h"
 
-#include "App/DataCenter.h"
-#include "App/SceneMap.h"
+#include "Login/Model/LoginModel.h"
+#include "Utils/SessionProvider.h"
 #include "Service/GameServiceResponseHandler.h"
 #include "Service/ServiceClient.h"
 #include "Service/SocialServiceResponseHandler.h"
 #include "Utils/Tools.h"
 #include "kit/Log.h"
 #include "kit/NotificationCenter.h"
-#include "kit/Window.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -26,12 +25,6 @@ QPointer<ServiceClientManager>& instance()
 {
     static QPointer<ServiceClientManager> manager;
     return manager;
-}
-
-void showLoginScreen()
-{
-    if (kit::Window* window = kit::Window::keyWindow())
-        window->setRootViewController(SceneMap::loginScene());
 }
 
 } // namespace ServiceClientManagerDetail
@@ -72,7 +65,7 @@ ServiceClientManager::ServiceClientManager()
 
 void ServiceClientManager::login(std::function<void(const QString& error)> completion)
 {
-    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const LoginModel* session = SessionProvider::session();
     if (!session) {
         kit::logError(QStringLiteral("SFS | login failed | user id not exist"));
         return;
@@ -97,15 +90,13 @@ void ServiceClientManager::connectionLost(const kit::Notification& notification)
 
 void ServiceClientManager::showKickAlert()
 {
-    Tools::showAlert(kKickTitle, kKickMessage, kKickBack, ServiceClientManagerDetail::showLoginScreen, kKickLogin,
-                     ServiceClientManagerDetail::showLoginScreen);
+    Tools::showAlert(kKickTitle, kKickMessage, kKickBack, &Tools::showLoginScreen, kKickLogin, &Tools::showLoginScreen);
 }
 
 void ServiceClientManager::showRetryAlert()
 {
-    if (m_isShowRetryAlert || !kit::Window::keyWindow())
+    if (m_isShowRetryAlert)
         return;
-    m_isShowRetryAlert = true;
     QPointer<ServiceClientManager> self(this);
     auto answer = [self](bool retry) {
         if (!self)
@@ -116,6 +107,8 @@ void ServiceClientManager::showRetryAlert()
             action(retry);
         }
     };
-    Tools::showAlert(kRetryTitle, kRetryMessage, kRetryCancel, [answer] { answer(false); }, kRetryDo,
-                     [answer] { answer(true); });
+    // When none can be shown (no key window) a later loss tries again.
+    m_isShowRetryAlert = Tools::showAlert(kRetryTitle, kRetryMessage, kRetryCancel, [answer] { answer(false); },
+                                          kRetryDo, [answer] { answer(true); })
+        != nullptr;
 }

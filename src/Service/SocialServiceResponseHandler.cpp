@@ -1,6 +1,7 @@
 #include "Service/SocialServiceResponseHandler.h"
 
-#include "App/DataCenter.h"
+#include "Login/Model/LoginModel.h"
+#include "Utils/SessionProvider.h"
 #include "Service/LogUtil.h"
 #include "kit/NotificationCenter.h"
 
@@ -35,7 +36,7 @@ void SocialServiceResponseHandler::updateChipsHandler(const QString& response)
     if (chips != parsed.constEnd()) {
         bool ok = false;
         const qint64 value = chips->toLongLong(&ok);
-        LoginModel* session = DataCenter::sharedInstance()->loginModel();
+        LoginModel* session = SessionProvider::session();
         if (ok && session && session->userInfo())
             session->userInfo()->setMember_gold(QString::number(value));
     }

@@ -14,6 +14,12 @@ class ViewController;
 // input, an MD5 digest, picture helpers, time texts and the device model. Main thread only.
 class HMTool {
 public:
+    // Posted at every change of reachability (the data centre publishes them); the object is one of the
+    // two texts after it.
+    static inline const QString kNetworkStatusChange = QStringLiteral("NETWORK_STATUS_CHANGE");
+    static inline const QString kNetworkReachable = QStringLiteral("NETWORK_STATUS_CHANGE_REACHABLE");
+    static inline const QString kNetworkNotReachable = QStringLiteral("NETWORK_STATUS_CHANGE_NO_REACHABLE");
+
     // Network classes of getCurrentNetWork().
     enum NetWork { NetWorkUnknown = -1, NetWorkNone = 0, NetWorkWiFi = 1, NetWork2G = 2, NetWork3G = 3, NetWork4G = 4 };
 

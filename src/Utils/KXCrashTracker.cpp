@@ -1,7 +1,7 @@
 #include "Utils/KXCrashTracker.h"
-#include "App/DataCenter.h"
 #include "Login/Model/LoginModel.h"
 #include "Utils/KXLogger.h"
+#include "Utils/SessionProvider.h"
 
 #include "kit/Settings.h"
 #include "sdk/CrashReporter.h"
@@ -13,7 +13,7 @@ void KXCrashTracker::setup()
         KXLogger::warn(QStringLiteral("Crash | setup | setting services.crashAppId is missing"));
     sdk::CrashReporter& reporter = sdk::CrashReporter::shared();
     reporter.start(appId);
-    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const LoginModel* session = SessionProvider::session();
     const UserInfo* user = session ? session->userInfo() : nullptr;
     reporter.setUserIdentifier(user ? user->member_id() : QString());
 }

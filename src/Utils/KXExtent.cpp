@@ -1,7 +1,7 @@
 #include "Utils/KXExtent.h"
 
-#include "App/DataCenter.h"
 #include "Login/Model/LoginModel.h"
+#include "Utils/SessionProvider.h"
 #include "kit/Geometry.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
@@ -19,7 +19,7 @@ QUrl resolve(const QString& address)
         return {};
     if (address.contains(QLatin1String("http")))
         return QUrl(address);
-    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const LoginModel* session = SessionProvider::session();
     if (!session)
         return {};
     return QUrl(QStringLiteral("%1%2").arg(session->res_url, address));

@@ -1,7 +1,7 @@
 #include "Utils/TalkingDataTracking.h"
-#include "App/DataCenter.h"
 #include "Login/Model/LoginModel.h"
 #include "Utils/KXLogger.h"
+#include "Utils/SessionProvider.h"
 
 #include "kit/Settings.h"
 #include "sdk/AdTracking.h"
@@ -23,7 +23,7 @@ QString setting(const char* key)
 
 QString sessionID()
 {
-    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const LoginModel* session = SessionProvider::session();
     return session ? session->ID : QString();
 }
 

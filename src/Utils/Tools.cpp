@@ -1,9 +1,8 @@
 #include "Utils/Tools.h"
-#include "App/DataCenter.h"
-#include "App/MessageAlertView.h"
-#include "App/MessageBanner.h"
 #include "App/Model/ConfigModel.h"
 #include "Login/Model/LoginModel.h"
+#include "Utils/KXLogger.h"
+#include "Utils/SessionProvider.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -49,13 +48,13 @@ qint64 intValue(const QString& text)
 
 QString resURL()
 {
-    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const LoginModel* session = SessionProvider::session();
     return session ? session->res_url : QString();
 }
 
 const ConfigModel* config()
 {
-    return DataCenter::sharedInstance()->configModel();
+    return SessionProvider::configuration();
 }
 
 // The screen whose root view is `view`, searched among the key window's screens.
@@ -69,6 +68,12 @@ kit::ViewController* controllerOfView(const kit::View* view, kit::ViewController
         if (kit::ViewController* found = controllerOfView(view, child))
             return found;
     return controllerOfView(view, from->presentedViewController());
+}
+
+Tools::Presenters& presenters()
+{
+    static Tools::Presenters installed;
+    return installed;
 }
 
 QString twoDigits(qint64 v)
@@ -88,15 +93,40 @@ void Tools::showMessageWithTitle(const QString& title, const QString& subTitle, 
 
 void Tools::showMessageWithTitle(const QString& title, const QString& subTitle, int type, double duration)
 {
-    MessageBanner::show(title, subTitle, type, duration);
+    // Copies: a presenter may install others while it runs.
+    const auto banner = ToolsDetail::presenters().banner;
+    if (!banner) {
+        KXLogger::warn(QStringLiteral("Tools | banner without a presenter | %1").arg(title));
+        return;
+    }
+    banner(title, subTitle, type, duration);
 }
 
-void Tools::showAlert(const QString& title, const QString& message, const QString& cancelButtonTitle,
-                      std::function<void()> cancelButtonBlock, const QString& doButtonTitle,
-                      std::function<void()> doButtonBlock)
+kit::View* Tools::showAlert(const QString& title, const QString& message, const QString& cancelButtonTitle,
+                            std::function<void()> cancelButtonBlock, const QString& doButtonTitle,
+                            std::function<void()> doButtonBlock)
 {
-    MessageAlertView::show(title, message, cancelButtonTitle, std::move(cancelButtonBlock), doButtonTitle,
-                           std::move(doButtonBlock));
+    const auto alert = ToolsDetail::presenters().alert;
+    if (!alert) {
+        KXLogger::warn(QStringLiteral("Tools | alert without a presenter | %1").arg(title));
+        return nullptr;
+    }
+    return alert(title, message, cancelButtonTitle, std::move(cancelButtonBlock), doButtonTitle,
+                 std::move(doButtonBlock));
+}
+
+void Tools::showLoginScreen()
+{
+    const auto loginScreen = ToolsDetail::presenters().loginScreen;
+    if (loginScreen)
+        loginScreen();
+    else
+        KXLogger::warn(QStringLiteral("Tools | login screen without a presenter"));
+}
+
+void Tools::setPresenters(Presenters presenters)
+{
+    ToolsDetail::presenters() = std::move(presenters);
 }
 
 // ---- coins ----------------------------------------------------------------------------------------------

@@ -22,11 +22,25 @@ class ViewController;
 
 // The application's toolbox: banners, two-button alerts, coin amounts, the device id, level and gift
 // pictures of the configuration, dates, birthdays, layout sizes and small random helpers. Main thread only;
-// the lookups read DataCenter's session and configuration at the moment of the call.
+// the lookups read the session and configuration of the installed SessionProvider at the moment of the call.
 class Tools {
 public:
     // Banner types.
     enum MessageType { Message = 0, Warning = 1, Error = 2, Success = 3 };
+
+    // The views behind the banners, the alerts and the return to the login screen; the application installs
+    // them at launch (setPresenters). Without them a banner is only logged, no alert shows and nothing
+    // returns to the login screen.
+    struct Presenters {
+        std::function<void(const QString& title, const QString& subTitle, int type, double duration)> banner;
+        // The alert shown (nullptr when none could be shown).
+        std::function<kit::View*(const QString& title, const QString& message, const QString& cancelButtonTitle,
+                                 std::function<void()> cancelButtonBlock, const QString& doButtonTitle,
+                                 std::function<void()> doButtonBlock)>
+            alert;
+        std::function<void()> loginScreen;
+    };
+    static void setPresenters(Presenters presenters);
 
     // A banner at the top of the root screen of the key window, or of the screen it presents. A duration of
     // 0 leaves the display time to the banner (longer for a taller banner). The user dismisses it with a
@@ -36,9 +50,12 @@ public:
 
     // A modal two-button alert: the cancel button first (when cancelButtonTitle is not empty), then the
     // action button (when doButtonTitle is not empty). Either button runs its closure and closes the alert.
-    static void showAlert(const QString& title, const QString& message, const QString& cancelButtonTitle,
-                          std::function<void()> cancelButtonBlock, const QString& doButtonTitle,
-                          std::function<void()> doButtonBlock);
+    // Returns the alert shown, or nullptr when none could be shown.
+    static kit::View* showAlert(const QString& title, const QString& message, const QString& cancelButtonTitle,
+                                std::function<void()> cancelButtonBlock, const QString& doButtonTitle,
+                                std::function<void()> doButtonBlock);
+    // Makes the login screen the key window's root (a session that ended, a user sent back to log in).
+    static void showLoginScreen();
 
     // 9999 -> "9999", 123456 -> "12.345万", 10^8 -> "1亿", 10^12 -> "1万亿" (three decimals at most, cut).
     static QString formattedCoinString(qint64 amount);

@@ -90,16 +90,12 @@ ScrollView::~ScrollView()
 
 ScrollViewDelegate* ScrollView::delegate() const
 {
-    if (m_delegateTracked && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void ScrollView::setDelegate(ScrollViewDelegate* delegate)
 {
-    m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject*>(delegate);
-    m_delegateTracked = m_delegateObject != nullptr;
+    m_delegate.set(delegate);
 }
 
 void ScrollView::setContentSize(const QSizeF& size)

@@ -2,6 +2,7 @@
 #include "kit/RefreshFooter.h"
 #include "kit/RefreshHeader.h"
 #include "kit/View.h"
+#include "kit/WeakDelegate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -120,9 +121,7 @@ private:
     bool m_dragging = false;
     bool m_decelerating = false;
 
-    ScrollViewDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateTracked = false;
+    WeakDelegate<ScrollViewDelegate> m_delegate;
 
     PanGestureRecognizer* m_pan = nullptr;
     QPointF m_dragStartOffset;

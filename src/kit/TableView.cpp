@@ -36,32 +36,24 @@ TableView::~TableView() = default;
 
 TableViewDataSource* TableView::dataSource() const
 {
-    if (m_dataSourceTracked && !m_dataSourceObject)
-        return nullptr;
-    return m_dataSource;
+    return m_dataSource.get();
 }
 
 void TableView::setDataSource(TableViewDataSource* dataSource)
 {
-    m_dataSource = dataSource;
-    m_dataSourceObject = dynamic_cast<QObject*>(dataSource);
-    m_dataSourceTracked = m_dataSourceObject != nullptr;
+    m_dataSource.set(dataSource);
     if (m_loaded)
         reloadData();
 }
 
 TableViewDelegate* TableView::tableDelegate() const
 {
-    if (m_tableDelegateTracked && !m_tableDelegateObject)
-        return nullptr;
-    return m_tableDelegate;
+    return m_tableDelegate.get();
 }
 
 void TableView::setDelegate(TableViewDelegate* delegate)
 {
-    m_tableDelegate = delegate;
-    m_tableDelegateObject = dynamic_cast<QObject*>(delegate);
-    m_tableDelegateTracked = m_tableDelegateObject != nullptr;
+    m_tableDelegate.set(delegate);
     ScrollView::setDelegate(delegate);
     if (m_loaded)
         reloadData();

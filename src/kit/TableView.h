@@ -1,6 +1,7 @@
 #pragma once
 #include "kit/IndexPath.h"
 #include "kit/ScrollView.h"
+#include "kit/WeakDelegate.h"
 
 #include <QHash>
 #include <QList>
@@ -197,12 +198,8 @@ private:
     qreal automaticFooterHeight(int section, bool hasContent) const;
 
     TableViewStyle m_style;
-    TableViewDataSource* m_dataSource = nullptr;
-    QPointer<QObject> m_dataSourceObject;
-    bool m_dataSourceTracked = false;
-    TableViewDelegate* m_tableDelegate = nullptr;
-    QPointer<QObject> m_tableDelegateObject;
-    bool m_tableDelegateTracked = false;
+    WeakDelegate<TableViewDataSource> m_dataSource;
+    WeakDelegate<TableViewDelegate> m_tableDelegate;
 
     qreal m_rowHeight = kDefaultRowHeight;
     TableViewSeparatorStyle m_separatorStyle = TableViewSeparatorStyle::SingleLine;

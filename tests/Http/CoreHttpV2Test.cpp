@@ -1,6 +1,5 @@
 #include "RequestPathFixture.h"
 
-#include "App/DataCenter.h"
 #include "Http/Core.h"
 
 #include "common/TestSupport.h"
@@ -142,7 +141,7 @@ TEST_F(CoreOperations, ParametersOfEachCall)
         if (c.session)
             signIn();
         else
-            DataCenter::sharedInstance()->setLoginModel(nullptr);
+            session.setLoginModel(nullptr);
         server.clearCalls();
         int results = 0;
         QJsonValue value;
@@ -174,7 +173,7 @@ TEST_F(CoreOperations, CallsThatSendNothing)
     int results = 0;
     EXPECT_EQ(Core::current()->get_list_with_is_alert(true, [&results](auto&&...) { ++results; }), nullptr);
     signIn();
-    DataCenter::sharedInstance()->loginModel()->token.clear();
+    session.loginModel()->token.clear();
     EXPECT_EQ(Core::current()->get_list_with_is_alert(true, [&results](auto&&...) { ++results; }), nullptr);
     drain();
     EXPECT_TRUE(server.calls().isEmpty());

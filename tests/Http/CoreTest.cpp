@@ -1,6 +1,5 @@
 #include "RequestPathFixture.h"
 
-#include "App/MessageAlertView.h"
 #include "Http/Core.h"
 #include "Http/Core_add.h"
 #include "Http/KXBaseRequest.h"
@@ -10,7 +9,6 @@
 #include "common/TestSupport.h"
 #include "kit/Reachability.h"
 #include "kit/Settings.h"
-#include "kit/ViewController.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -107,7 +105,6 @@ TEST_F(CoreClient, ReplyHandling)
          QString()},
         {"dropped", "", 0, true, QJsonValue::Undefined, QJsonValue::Undefined, transport, transport, QString()},
     };
-    window->setRootViewController(new kit::ViewController());
     for (const auto& c : cases) {
         for (const bool get : {true, false}) {
             const QString method = get ? "notice_list" : "user_info2";
@@ -137,7 +134,6 @@ TEST_F(CoreClient, ReplyHandling)
 
 TEST_F(CoreClient, NoNetworkSendsNothing)
 {
-    window->setRootViewController(new kit::ViewController());
     for (const auto status : {kit::Reachability::NotReachable, kit::Reachability::Unknown}) {
         kit::Reachability::shared().forceStatus(status);
         Result r;
@@ -153,7 +149,6 @@ TEST_F(CoreClient, NoNetworkSendsNothing)
 
 TEST_F(CoreClient, OneReloginAlertAtATime)
 {
-    window->setRootViewController(new kit::ViewController());
     HttpServer::Script s;
     s.code = 401;
     server.script("*", s);
@@ -169,7 +164,7 @@ TEST_F(CoreClient, OneReloginAlertAtATime)
     EXPECT_EQ(r.calls, 0);
 
     tapAlert(alerts().first(), false);
-    EXPECT_EQ(rootName(), loginSceneName());
+    EXPECT_EQ(loginScreensShown(), 1);
     EXPECT_TRUE(alerts().isEmpty());
     Core::current()->user_logout_with_is_alert(true, into(r));
     ASSERT_TRUE(testsupport::waitUntil([this] { return alerts().size() == 1; }));

@@ -1,14 +1,11 @@
 #include "RequestPathFixture.h"
 
-#include "App/DataCenter.h"
-#include "App/MessageAlertView.h"
 #include "Http/Core.h"
 #include "Http/GetCodeRequest.h"
 #include "Http/HTTPResponseManager.h"
 #include "Http/KXSceneModel.h"
 
 #include "common/TestSupport.h"
-#include "kit/ViewController.h"
 
 using devserver::HttpServer;
 using httptest::RequestPathFixture;
@@ -58,27 +55,39 @@ protected:
 
 TEST_F(ReloginAlert, OneAlertAtATimeOnTheRequestObjectPath)
 {
-    window->setRootViewController(new kit::ViewController());
     replyCode("401");
     sendBoth();
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_EQ(alertText(alerts().first(), 0), "温馨提示");
     EXPECT_EQ(alertText(alerts().first(), 1), "您的账号在另一个设备上登录了, 需要重新登录");
+    EXPECT_EQ(alerts().first()->cancelTitle, "取消");
+    EXPECT_EQ(alerts().first()->doTitle, "重新登录");
     EXPECT_TRUE(model->requests[0]->failed());
     EXPECT_EQ(posted(KXSceneModel::HTTPRequestErrorMessage).size(), 2);
 
     // Either button returns to the login screen.
     tapAlert(alerts().first(), true);
     EXPECT_TRUE(alerts().isEmpty());
-    EXPECT_EQ(rootName(), loginSceneName());
+    EXPECT_EQ(loginScreensShown(), 1);
 
     // A 401 written as text raises it again; the "重新登录" button does the same.
     replyCode("\"401\"");
     sendBoth();
     ASSERT_EQ(alerts().size(), 1);
-    window->setRootViewController(new kit::ViewController());
     tapAlert(alerts().first(), false);
-    EXPECT_EQ(rootName(), loginSceneName());
+    EXPECT_EQ(loginScreensShown(), 2);
+}
+
+TEST_F(ReloginAlert, AnAlertThatCouldNotShowDoesNotBlockTheNext)
+{
+    views.showAlerts = false;   // as with no window to show it on
+    replyCode("401");
+    sendBoth();
+    EXPECT_FALSE(HTTPResponseManager::isReloginAlertShowing());
+    views.showAlerts = true;
+    sendBoth();
+    EXPECT_EQ(alerts().size(), 1);
+    EXPECT_EQ(loginScreensShown(), 0);
 }
 
 TEST_F(ReloginAlert, OtherCodesRaiseNoAlert)

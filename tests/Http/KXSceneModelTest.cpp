@@ -151,17 +151,22 @@ TEST_F(RequestObjectPath, NotModifiedWithoutAStoredCopyStoresNothing)
 
 TEST_F(RequestObjectPath, TransportFailuresEndFailed)
 {
+    // The user reads a Chinese text by kind of failure; the English detail is only logged.
     const struct {
         const char* name;
         HttpServer::Script script;
         double timeout;
         bool timedOut;
+        QString userMessage;
     } cases[] = {
-        {"malformed JSON", [] { HttpServer::Script s; s.rawBody = "{\"code\": 200,"; return s; }(), 0, false},
-        {"not an object", [] { HttpServer::Script s; s.rawBody = "[200]"; return s; }(), 0, false},
-        {"HTTP 500", [] { HttpServer::Script s; s.httpStatus = 500; s.rawBody = R"({"code":200})"; return s; }(), 0, false},
-        {"dropped", [] { HttpServer::Script s; s.drop = true; return s; }(), 0, false},
-        {"time-out", [] { HttpServer::Script s; s.delayMs = 3000; return s; }(), 0.2, true},
+        {"malformed JSON", [] { HttpServer::Script s; s.rawBody = "{\"code\": 200,"; return s; }(), 0, false,
+         VQHttpError::kBadReplyMessage},
+        {"not an object", [] { HttpServer::Script s; s.rawBody = "[200]"; return s; }(), 0, false,
+         VQHttpError::kBadReplyMessage},
+        {"HTTP 500", [] { HttpServer::Script s; s.httpStatus = 500; s.rawBody = R"({"code":200})"; return s; }(), 0,
+         false, VQHttpError::kServerMessage},
+        {"dropped", [] { HttpServer::Script s; s.drop = true; return s; }(), 0, false, VQHttpError::kNoConnectionMessage},
+        {"time-out", [] { HttpServer::Script s; s.delayMs = 3000; return s; }(), 0.2, true, VQHttpError::kTimeoutMessage},
     };
     ProbeSceneModel* m = makeModel(true);
     GetCodeRequest* request = m->code;
@@ -174,8 +179,10 @@ TEST_F(RequestObjectPath, TransportFailuresEndFailed)
         EXPECT_TRUE(request->failed()) << c.name;
         EXPECT_TRUE(request->error.isError) << c.name;
         EXPECT_EQ(request->isTimeout, c.timedOut) << c.name;
-        EXPECT_EQ(request->errorString(), request->error.description) << c.name;
-        EXPECT_FALSE(request->errorString().contains("params")) << c.name;   // logged: no parameters in it
+        EXPECT_EQ(request->message, c.userMessage) << c.name;
+        EXPECT_EQ(request->errorString(), c.userMessage) << c.name;
+        EXPECT_FALSE(request->error.description.isEmpty()) << c.name;
+        EXPECT_FALSE(request->error.description.contains("params")) << c.name;   // logged: no parameters in it
         EXPECT_EQ(posted(KXSceneModel::HTTPRequestFailedMessage).size(), failedBefore + 1) << c.name;
     }
     EXPECT_TRUE(posted(KXSceneModel::HTTPRequestErrorMessage).isEmpty());

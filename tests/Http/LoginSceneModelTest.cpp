@@ -1,9 +1,6 @@
 #include "RequestPathFixture.h"
 
-#include "App/AppDelegate.h"
-#include "App/DataCenter.h"
-#include "App/SceneMap.h"
-#include "App/SplashView.h"
+#include "App/Model/ConfigModel.h"
 #include "Http/ConfigRequest.h"
 #include "Http/GetCodeRequest.h"
 #include "Http/HTTPLoginRequest.h"
@@ -14,10 +11,9 @@
 
 #include "common/TestSupport.h"
 #include "kit/Clock.h"
-#include "kit/UserDefaults.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
+#include <algorithm>
 
 using devserver::HttpServer;
 using httptest::RequestPathFixture;
@@ -52,7 +48,7 @@ protected:
     std::optional<QJsonObject> stored(const QString& key) { return KXCache::shared().objectForKey(key); }
     QString sessionToken() const
     {
-        const LoginModel* s = DataCenter::sharedInstance()->loginModel();
+        const LoginModel* s = session.loginModel();
         return s ? s->token : QString();
     }
 
@@ -61,7 +57,7 @@ protected:
     int failed = 0;
 };
 
-TEST_F(LoginChain, PhoneLoginFillsTheDataCentreAndTheStoredReplies)
+TEST_F(LoginChain, PhoneLoginFillsTheSessionStoreAndTheStoredReplies)
 {
     EXPECT_FALSE(model->loginSucceed.get());
     EXPECT_FALSE(model->loginFailed.get());
@@ -82,17 +78,20 @@ TEST_F(LoginChain, PhoneLoginFillsTheDataCentreAndTheStoredReplies)
                                          {"device_token", Tools::getUUID()}, {"ip", "192.168.0.1"},
                                          {"app_source", "vt"}, {"idfa", "empty"}, {"type", 4},
                                          {"mobilephone", kPhone}, {"sms_code", world()->smsCode()}, {"data", "{}"}}));
-    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
-    ASSERT_NE(session, nullptr);
-    EXPECT_EQ(session, model->loginModel.data());
-    EXPECT_EQ(session->ID, userId);
-    EXPECT_FALSE(session->token.isEmpty());
-    ASSERT_NE(DataCenter::sharedInstance()->configModel(), nullptr);
-    EXPECT_NE(DataCenter::sharedInstance()->gameConfigForId(1001), nullptr);
+    const LoginModel* record = session.loginModel();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record, model->loginModel.data());
+    EXPECT_EQ(record->ID, userId);
+    EXPECT_FALSE(record->token.isEmpty());
+    EXPECT_EQ(session.pushRegistrations, 1);
+    const ConfigModel* configuration = session.configModel();
+    ASSERT_NE(configuration, nullptr);
+    EXPECT_TRUE(std::any_of(configuration->game_config.begin(), configuration->game_config.end(),
+                            [](const GameConfig* game) { return game && game->ID == 1001; }));
 
     const HttpServer::CallRecord config = server.callsTo("config_list").value(0);
     EXPECT_EQ(config.verb, "GET");
-    EXPECT_EQ(config.params, QJsonObject({{"user_token", session->token}, {"lastupdate", "0"}}));
+    EXPECT_EQ(config.params, QJsonObject({{"user_token", record->token}, {"lastupdate", "0"}}));
     EXPECT_EQ(stored(kLoginKey), login.reply);
     EXPECT_EQ(stored(kConfigKey), config.reply);
 }
@@ -137,7 +136,7 @@ TEST_F(LoginChain, ConfigurationNotModifiedCountsAsSuccess)
     ASSERT_EQ(succeeded, 1);
     const std::optional<QJsonObject> storedConfig = stored(kConfigKey);
     ASSERT_TRUE(storedConfig);
-    ConfigModel* config = DataCenter::sharedInstance()->configModel();
+    ConfigModel* config = session.configModel();
 
     // A new chain (as at the next launch): the stored reply's time goes out and the world answers 201.
     model.reset(KXSceneModel::SceneModel<LoginSceneModel>());
@@ -150,7 +149,7 @@ TEST_F(LoginChain, ConfigurationNotModifiedCountsAsSuccess)
     EXPECT_EQ(second.params.value("lastupdate").toInteger(), world()->configTime());
     EXPECT_EQ(second.reply.value("code").toInt(), 201);
     EXPECT_EQ(stored(kConfigKey), storedConfig);
-    EXPECT_EQ(DataCenter::sharedInstance()->configModel(), config);
+    EXPECT_EQ(session.configModel(), config);
 }
 
 TEST_F(LoginChain, FailuresEndTheChainWithLoginFailed)
@@ -159,7 +158,7 @@ TEST_F(LoginChain, FailuresEndTheChainWithLoginFailed)
         const char* name;
         QString method;
         HttpServer::Script script;
-        bool newSession;       // the data centre holds the login's new session afterwards
+        bool newSession;       // the session store holds the login's new session afterwards
         int configCalls;
     } cases[] = {
         {"login refused", "user_login", [] { HttpServer::Script s; s.code = 400; s.message = "验证码错误"; return s; }(), false, 0},
@@ -171,7 +170,7 @@ TEST_F(LoginChain, FailuresEndTheChainWithLoginFailed)
         {"configuration not JSON", "config_list", [] { HttpServer::Script s; s.rawBody = "<html>"; return s; }(), true, 1},
     };
     for (const auto& c : cases) {
-        DataCenter::sharedInstance()->setLoginModel(nullptr);
+        session.setLoginModel(nullptr);
         KXCache::shared().removeObjectForKey(kLoginKey);
         KXCache::shared().removeObjectForKey(kConfigKey);
         server.clearScripts();
@@ -182,7 +181,7 @@ TEST_F(LoginChain, FailuresEndTheChainWithLoginFailed)
         EXPECT_EQ(failed, before + 1) << c.name;
         EXPECT_EQ(succeeded, 0) << c.name;
         EXPECT_EQ(server.callsTo("config_list").size(), c.configCalls) << c.name;
-        EXPECT_EQ(DataCenter::sharedInstance()->loginModel() != nullptr, c.newSession) << c.name;
+        EXPECT_EQ(session.loginModel() != nullptr, c.newSession) << c.name;
         EXPECT_FALSE(stored(kConfigKey)) << c.name;
     }
 }
@@ -203,90 +202,6 @@ TEST_F(LoginChain, AnotherLoginOnTheSameModelSendsTheNewToken)
     EXPECT_EQ(server.callsTo("config_list").value(1).params.value("user_token").toString(), sessionToken());
     // One end reported per chain.
     EXPECT_EQ(failed, 1);
-}
-
-// The automatic login at launch, through the application delegate.
-class LaunchLogin : public LoginChain {
-protected:
-    void SetUp() override
-    {
-        LoginChain::SetUp();
-        kit::UserDefaults::standard().setObject(QStringLiteral("1"), AppDelegate::kFirstLaunchKey);
-        AppDelegate::setAutoLoginFactory(&LoginSceneModel::autoLogin);
-    }
-    void TearDown() override
-    {
-        delegate.reset();
-        AppDelegate::setAutoLoginFactory(nullptr);
-        LoginChain::TearDown();
-    }
-    // A session stored by an earlier login.
-    void storeSession(const QString& sessionToken)
-    {
-        QJsonObject value{{"id", userId}, {"token", sessionToken}, {"user_info", QJsonObject{{"member_id", userId}}}};
-        KXCache::shared().setObject(QJsonObject{{"code", 200}, {"value", value}}, kLoginKey);
-    }
-    void launch()
-    {
-        delegate = std::make_unique<AppDelegate>();
-        ASSERT_TRUE(delegate->didFinishLaunchingWithOptions({}));
-    }
-    QString launchedRoot() const { return SceneMap::sceneName(delegate->window()->rootViewController()); }
-    bool splashGone() const { return !delegate->splashView() || delegate->splashView()->isDismissing(); }
-
-    std::unique_ptr<AppDelegate> delegate;
-};
-
-TEST_F(LaunchLogin, StoredSessionLogsInAndOpensTheMainScreen)
-{
-    const QString live = world()->openSession(userId);
-    storeSession(live);
-    launch();
-    ASSERT_NE(delegate->loginSceneModel(), nullptr);
-    EXPECT_FALSE(splashGone());
-    ASSERT_TRUE(testsupport::waitUntil([this] { return launchedRoot() == "GameListTabBarController"; }, 8000));
-    EXPECT_TRUE(splashGone());
-    const HttpServer::CallRecord login = server.callsTo("user_login").value(0);
-    EXPECT_EQ(login.params.value("type").toInt(), 0);
-    EXPECT_EQ(login.params.value("id").toString(), userId);
-    EXPECT_FALSE(login.params.contains("data"));
-    EXPECT_EQ(login.params.value("user_token").toString(), live);
-    EXPECT_NE(DataCenter::sharedInstance()->configModel(), nullptr);
-    EXPECT_EQ(server.callsTo("config_list").size(), 1);
-}
-
-TEST_F(LaunchLogin, FailedAutomaticLoginLeavesTheSplashForTheLoginScreen)
-{
-    const struct {
-        const char* name;
-        bool staleToken;
-        std::optional<HttpServer::Script> script;
-        int alerts;
-    } cases[] = {
-        {"reply without value", false, [] { HttpServer::Script s; s.value = QJsonValue(); return s; }(), 0},
-        {"session replaced elsewhere", true, std::nullopt, 1},
-        {"server down", false, [] { HttpServer::Script s; s.drop = true; return s; }(), 0},
-    };
-    for (const auto& c : cases) {
-        server.clearScripts();
-        server.clearCalls();
-        if (c.script)
-            server.script("user_login", *c.script);
-        const QString live = world()->openSession(userId);
-        storeSession(c.staleToken ? QStringLiteral("stale-token") : live);
-        launch();
-        ASSERT_NE(delegate->loginSceneModel(), nullptr) << c.name;
-        ASSERT_TRUE(testsupport::waitUntil([this] { return splashGone(); }, 8000)) << c.name;
-        EXPECT_EQ(launchedRoot(), loginSceneName()) << c.name;
-        EXPECT_TRUE(server.callsTo("config_list").isEmpty()) << c.name;
-        int shown = 0;
-        for (kit::View* v : delegate->window()->subviews())
-            shown += v->stringTag() == QLatin1String("MessageAlertView") && v->isUserInteractionEnabled();
-        EXPECT_EQ(shown, c.alerts) << c.name;
-        delegate.reset();
-        kit::Clock::shared().advance(2000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 }
 
 } // namespace

@@ -1,20 +1,12 @@
 #include "RequestPathFixture.h"
 
-#include "App/DataCenter.h"
-#include "App/MessageAlertView.h"
-#include "App/MessageBanner.h"
-#include "App/SceneMap.h"
 #include "Http/KXBaseRequest.h"
 #include "Http/KXCache.h"
-#include "Login/Model/LoginModel.h"
 #include "common/TestSupport.h"
 
 #include "kit/Clock.h"
-#include "kit/Label.h"
 #include "kit/Reachability.h"
 #include "kit/Settings.h"
-#include "kit/ViewController.h"
-#include "kit/Window.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,13 +24,8 @@ void RequestPathFixture::SetUp()
 
     for (const char* key : {"HTTP_REQUEST_HTTPLoginRequest", "HTTP_REQUEST_ConfigRequest", "HTTP_REQUEST_GetCodeRequest"})
         KXCache::shared().removeObjectForKey(QString::fromLatin1(key));
-    DataCenter::sharedInstance()->setLoginModel(nullptr);
-    DataCenter::sharedInstance()->setConfigModel(nullptr);
 
     userId = world()->addUser(kPhone, QStringLiteral("小测"), 500).id;
-
-    window = std::make_unique<kit::Window>();
-    window->makeKey();
 
     m_context = std::make_unique<QObject>();
     kit::NotificationCenter::defaultCenter().addObserver(m_context.get(), QString(),
@@ -50,62 +37,22 @@ void RequestPathFixture::TearDown()
     m_context.reset();
     drain(50);
     kit::Clock::shared().advance(5000);
-    window.reset();
     server.stop();
     kit::Reachability::shared().clearForcedStatus();
     kit::Settings::shared().clearOverrides();
-    DataCenter::sharedInstance()->setLoginModel(nullptr);
-    DataCenter::sharedInstance()->setConfigModel(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void RequestPathFixture::signIn()
 {
     token = world()->openSession(userId);
-    auto* session = new LoginModel();
-    session->ID = userId;
-    session->token = token;
-    DataCenter::sharedInstance()->setLoginModel(session);
+    session.signIn(userId, token);
 }
 
-QList<MessageAlertView*> RequestPathFixture::alerts() const
+void RequestPathFixture::tapAlert(Alert* alert, bool cancel)
 {
-    QList<MessageAlertView*> out;
-    for (kit::View* v : window->subviews()) {
-        auto* alert = qobject_cast<MessageAlertView*>(v);
-        if (alert && alert->isUserInteractionEnabled())
-            out.append(alert);
-    }
-    return out;
-}
-
-QString RequestPathFixture::alertText(MessageAlertView* alert, int index)
-{
-    int i = 0;
-    for (kit::View* v : alert->box()->subviews())
-        if (auto* label = qobject_cast<kit::Label*>(v)) {
-            if (i++ == index)
-                return label->text();
-        }
-    return QString();
-}
-
-void RequestPathFixture::tapAlert(MessageAlertView* alert, bool cancel)
-{
-    alert->tapButton(cancel);
+    testsupport::RecordedViews::tap(alert, cancel);
     kit::Clock::shared().advance(1000);
-}
-
-QString RequestPathFixture::bannerTitle() const
-{
-    MessageBanner* banner = MessageBanner::current();
-    return banner ? banner->title() : QString();
-}
-
-int RequestPathFixture::bannerType() const
-{
-    MessageBanner* banner = MessageBanner::current();
-    return banner ? banner->type() : -1;
 }
 
 QList<kit::Notification> RequestPathFixture::posted(const QString& name) const
@@ -128,21 +75,6 @@ void RequestPathFixture::drain(int ms)
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-QString RequestPathFixture::rootName() const
-{
-    return SceneMap::sceneName(window->rootViewController());
-}
-
-} // namespace httptest
-
-namespace httptest {
-
-QString RequestPathFixture::loginSceneName()
-{
-    std::unique_ptr<kit::ViewController> scene(SceneMap::loginScene());
-    return SceneMap::sceneName(scene.get());
 }
 
 } // namespace httptest

@@ -1,6 +1,5 @@
 #include "LiveTestSupport.h"
 
-#include "App/MessageBanner.h"
 #include "Live/Model/Live7NCaptureControl.h"
 #include "Live/Model/LiveManager.h"
 #include "Live/Model/LiveVideoView.h"
@@ -233,7 +232,7 @@ TEST_F(CaptureControl, DroppedPublisherReconnectsAfterHalfASecond)
         ASSERT_TRUE(waitUntil([&] { return control->sessionState() == State::Connected; }, 8000));
         EXPECT_EQ(control->reconnectCount(), 0u);
     }
-    EXPECT_EQ(MessageBanner::current(), nullptr);
+    EXPECT_TRUE(m_views.banners.isEmpty());
     EXPECT_EQ(m_started, 1);
 }
 
@@ -248,16 +247,17 @@ TEST_F(CaptureControl, FailingAttemptsSlowDownAndWarnFromTheFourth)
         qint64 delayMs;
         bool banner;
     } steps[] = {{1, 500, false}, {2, 500, false}, {3, 500, false}, {4, 1000, true}, {5, 1000, true}};
+    qsizetype seen = 0;
     for (const auto& step : steps) {
         ASSERT_TRUE(waitUntil([&] {
             return control->reconnectCount() == step.count && control->sessionState() == State::Idle;
         })) << step.count;
-        MessageBanner* banner = MessageBanner::current();
-        EXPECT_EQ(banner != nullptr, step.banner) << step.count;
-        if (banner) {
-            EXPECT_EQ(banner->title(), QStringLiteral("网络异常重试中..."));
-            EXPECT_EQ(banner->type(), 0);
-            banner->dismiss();
+        const bool shown = m_views.banners.size() > seen;
+        seen = m_views.banners.size();
+        EXPECT_EQ(shown, step.banner) << step.count;
+        if (shown) {
+            EXPECT_EQ(m_views.banners.last().title, QStringLiteral("网络异常重试中..."));
+            EXPECT_EQ(m_views.banners.last().type, 0);
         }
         advance(step.delayMs - 1);
         EXPECT_EQ(control->sessionState(), State::Idle) << step.count;

@@ -1,6 +1,5 @@
 #include "LiveTestSupport.h"
 
-#include "App/DataCenter.h"
 #include "Live/Model/LiveManager.h"
 #include "common/TestSupport.h"
 #include "kit/Clock.h"
@@ -84,7 +83,7 @@ void LiveFixture::TearDown()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    DataCenter::sharedInstance()->setConfigModel(nullptr);
+    m_session.setConfigModel(nullptr);
     sdk::MediaPermissions::setShared(nullptr);
     kit::Settings::shared().clearOverrides();
     kit::Clock::shared().setManual(false);
@@ -103,7 +102,7 @@ void LiveFixture::setLiveConfig(qint64 level, qint64 beautify, qint64 redden, qi
     config->live_config->beautify = beautify;
     config->live_config->redden = redden;
     config->live_config->whiten = whiten;
-    DataCenter::sharedInstance()->setConfigModel(config);
+    m_session.setConfigModel(config);
 }
 
 } // namespace livetest

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FakeSession.h"
+#include "common/RecordedViews.h"
 #include "kit/Window.h"
 #include "rtmp/RtmpServer.h"
 #include "sdk/MediaPermissions.h"
@@ -57,9 +59,9 @@ private:
     QList<std::function<void(bool)>> m_pending;
 };
 
-// A key window with a root screen (banners and alerts need one), the stepped clock, the test picture in
-// place of the camera, a live configuration (level 3, beauty 50/30/20) and scripted permissions. Leaves
-// the live manager shut down and cleared.
+// A key window with a root screen, recorded banners and alerts, the stepped clock, the test picture in
+// place of the camera, a live configuration (level 3, beauty 50/30/20) in the session store and scripted
+// permissions. Leaves the live manager shut down and cleared.
 class LiveFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -68,6 +70,8 @@ protected:
     static void advance(qint64 ms);
     void setLiveConfig(qint64 level, qint64 beautify, qint64 redden, qint64 whiten);
 
+    testsupport::FakeSession m_session;
+    testsupport::RecordedViews m_views;
     std::unique_ptr<kit::Window> m_window;
     kit::ViewController* m_root = nullptr;
     ScriptedPermissions* m_permissions = nullptr;

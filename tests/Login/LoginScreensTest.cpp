@@ -3,6 +3,7 @@
 #include "App/KXMainButton.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
+#include "App/TokenAutoLogin.h"
 #include "Http/KXBaseRequest.h"
 #include "Http/KXCache.h"
 #include "Http/LoginSceneModel.h"
@@ -217,27 +218,37 @@ TEST_F(LoginScreensTest, CodeRequestCountsDownAndReenables)
 
 TEST_F(LoginScreensTest, FailedCodeRequestShowsBannerAndLeavesNoCountdown)
 {
-    devserver::HttpServer::Script refusal;
-    refusal.code = 500;
-    refusal.message = QStringLiteral("短信通道繁忙");
-    m_server.http()->script(QStringLiteral("sms_code"), refusal);
+    // A refusal shows the server's message; a transport failure a Chinese text for its kind, never the
+    // network client's English one.
+    using Script = devserver::HttpServer::Script;
+    const struct {
+        const char* name;
+        Script script;
+        QString subTitle;
+    } cases[] = {
+        {"refused", [] { Script s; s.code = 500; s.message = QStringLiteral("短信通道繁忙"); return s; }(),
+         QStringLiteral("短信通道繁忙")},
+        {"connection dropped", [] { Script s; s.drop = true; return s; }(), VQHttpError::kNoConnectionMessage},
+    };
+    for (const auto& c : cases) {
+        m_server.http()->script(QStringLiteral("sms_code"), c.script);
+        RegViewController* reg = openPhoneLogin();
+        ASSERT_NE(reg, nullptr) << c.name;
+        reg->txtFieldPhone()->insertText(kPhone);
+        tap(reg->btnCode());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return reg->btnCode()->isUserInteractionEnabled(); })) << c.name;
+        kit::Clock::shared().advance(1);
 
-    RegViewController* reg = openPhoneLogin();
-    ASSERT_NE(reg, nullptr);
-    reg->txtFieldPhone()->insertText(kPhone);
-    tap(reg->btnCode());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return reg->btnCode()->isUserInteractionEnabled(); }));
-    kit::Clock::shared().advance(1);
-
-    EXPECT_EQ(bannerTitle(), RegViewController::kCodeFailedTitle);
-    EXPECT_EQ(MessageBanner::current()->subTitle(), refusal.message);
-    EXPECT_TRUE(reg->btnCode()->animationKeys().contains(KXMainButton::kPositionAnimation));
-    EXPECT_FALSE(reg->isCountingDown());
-    EXPECT_TRUE(reg->txtFieldPhone()->isEnabled());
-    settle();
-    EXPECT_TRUE(reg->btnCode()->isEnabled());
-    EXPECT_TRUE(reg->btnCode()->isUserInteractionEnabled());
-    EXPECT_EQ(reg->btnCode()->currentTitle(), RegViewController::kGetCodeTitle);
+        EXPECT_EQ(bannerTitle(), RegViewController::kCodeFailedTitle) << c.name;
+        EXPECT_EQ(MessageBanner::current()->subTitle(), c.subTitle) << c.name;
+        EXPECT_TRUE(reg->btnCode()->animationKeys().contains(KXMainButton::kPositionAnimation)) << c.name;
+        EXPECT_FALSE(reg->isCountingDown()) << c.name;
+        EXPECT_TRUE(reg->txtFieldPhone()->isEnabled()) << c.name;
+        settle();
+        EXPECT_TRUE(reg->btnCode()->isEnabled()) << c.name;
+        EXPECT_TRUE(reg->btnCode()->isUserInteractionEnabled()) << c.name;
+        EXPECT_EQ(reg->btnCode()->currentTitle(), RegViewController::kGetCodeTitle) << c.name;
+    }
 }
 
 TEST_F(LoginScreensTest, WrongCodeFailsAndRightCodeReachesTheTabBar)
@@ -414,7 +425,7 @@ TEST_F(LoginScreensTest, OpeningTheLoginScreenSignsOut)
 
 TEST_F(LoginScreensTest, FreshInstallThenPhoneLoginThenAutomaticLogin)
 {
-    AppDelegate::setAutoLoginFactory(&LoginSceneModel::autoLogin);
+    AppDelegate::setAutoLoginFactory(&TokenAutoLogin::create);
     kit::UserDefaults::standard().removeObject(AppDelegate::kFirstLaunchKey);
 
     // First launch: the guide, then the login screen, where the phone login ends at the tab bar.

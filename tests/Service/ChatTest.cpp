@@ -1,6 +1,5 @@
 #include "ServiceFixture.h"
 
-#include "App/DataCenter.h"
 #include "Service/ChatCell.h"
 #include "Service/ChatManager.h"
 #include "Service/ChatMessage.h"

@@ -1,6 +1,5 @@
 #include "ServiceFixture.h"
 
-#include "App/DataCenter.h"
 #include "Service/ChatMessage.h"
 #include "Service/GameCommand.h"
 #include "Service/GameServiceResponseHandler.h"
@@ -104,7 +103,7 @@ TEST_F(ServiceFixture, RepliesBecomeNotificationsAsTheirHandlersSay)
         const bool dropped = c.command == "startlive" || c.command == "zzz";
         EXPECT_EQ(extra->seen, dropped ? QStringList {c.command} : QStringList {});
     }
-    EXPECT_EQ(DataCenter::sharedInstance()->loginModel()->userInfo()->member_gold(), "500");
+    EXPECT_EQ(m_session.loginModel()->userInfo()->member_gold(), "500");
 }
 
 TEST_F(ServiceFixture, ErrorAndSuccessRepliesNameTheirCommand)
@@ -292,12 +291,12 @@ TEST_F(ServiceFixture, GiftUpdatesTheObservedBalanceAndARefusalIsAnError)
 
     QObject context;
     QStringList balances;
-    kit::observeKeyPath(DataCenter::sharedInstance(), QStringLiteral("loginModel.userInfo.member_gold"), &context,
+    kit::observeKeyPath(m_session.loginModel(), QStringLiteral("userInfo.member_gold"), &context,
                         [&](const QVariant& v) { balances.append(v.toString()); });
     QString goldWhenPosted;
     kit::NotificationCenter::defaultCenter().addObserver(&context, QStringLiteral("updatechips_notification"),
         [&](const kit::Notification&) {
-            goldWhenPosted = DataCenter::sharedInstance()->loginModel()->userInfo()->member_gold();
+            goldWhenPosted = m_session.loginModel()->userInfo()->member_gold();
         });
     Recorder recorder({QStringLiteral("updategift_notification"), ServiceErrorOrSuccessResponseNotification});
 

@@ -1,13 +1,9 @@
 #include "ServiceFixture.h"
 
-#include "App/DataCenter.h"
-#include "App/MessageAlertView.h"
-#include "App/SceneMap.h"
 #include "Service/ServiceClientManager.h"
 #include "Utils/Tools.h"
 #include "common/TestSupport.h"
 #include "kit/Clock.h"
-#include "kit/Reachability.h"
 #include "sfs/Client.h"
 #include "sfs/Message.h"
 
@@ -91,7 +87,7 @@ TEST_F(ServiceFixture, LoginFailuresReachTheCompletionAndNotification)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DataCenter::sharedInstance()->loginModel()->token = c.token;
+        m_session.loginModel()->token = c.token;
         Recorder finished({LoginDidFinishedNotification});
         ServiceClient client;
         QStringList errors;
@@ -110,7 +106,7 @@ TEST_F(ServiceFixture, LoginFailuresReachTheCompletionAndNotification)
         ASSERT_EQ(finished.all.size(), 1);
         EXPECT_EQ(finished.all[0].object.toString(), errors[0]);
     }
-    DataCenter::sharedInstance()->loginModel()->token = kToken;
+    m_session.loginModel()->token = kToken;
 
     // An empty user id or host is ignored.
     ServiceClient ignored;
@@ -159,7 +155,7 @@ TEST_F(ServiceFixture, LoginWhileConnectedSendsOnlyTheLoginRequest)
 
 TEST_F(ServiceFixture, FacadeWithoutSessionDoesNothing)
 {
-    DataCenter::sharedInstance()->setLoginModel(nullptr);
+    m_session.setLoginModel(nullptr);
     bool called = false;
     ServiceClientManager::sharedInstance()->login([&](const QString&) { called = true; });
     EXPECT_FALSE(ServiceClient::sharedInstance()->isLogining());
@@ -247,13 +243,12 @@ TEST_F(ServiceFixture, ServerDisconnectionsAnnounceTheirReasonAndShowTheirAlert)
         EXPECT_EQ(alertTitle(alerts()[0]), c.title);
 
         if (c.title == ServiceClientManager::kKickTitle) {
-            alerts()[0]->tapButton(false); // "重新登录"
-            ASSERT_NE(m_window->rootViewController(), nullptr);
-            EXPECT_EQ(SceneMap::sceneName(m_window->rootViewController()), "loginNav");
+            tapButton(alerts()[0], false); // "重新登录"
+            EXPECT_EQ(m_views.loginScreens, 1);
             EXPECT_TRUE(retries.isEmpty());
         } else {
             EXPECT_TRUE(manager->isShowRetryAlert());
-            alerts()[0]->tapButton(false); // "重连"
+            tapButton(alerts()[0], false); // "重连"
             EXPECT_EQ(retries, QList<bool> {true});
             EXPECT_FALSE(manager->isShowRetryAlert());
         }
@@ -281,7 +276,7 @@ TEST_F(ServiceFixture, OneRetryAlertAtATimeAndKickAlwaysShown)
     kit::NotificationCenter::defaultCenter().post(ServiceConnectionLostNotification);
     EXPECT_TRUE(alerts().isEmpty());
 
-    kit::Reachability::shared().forceStatus(kit::Reachability::NotReachable);
+    postNetworkLost();
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_EQ(alertTitle(alerts()[0]), ServiceClientManager::kRetryTitle);
     kit::NotificationCenter::defaultCenter().post(ServiceConnectionLostNotification, {},
@@ -292,7 +287,7 @@ TEST_F(ServiceFixture, OneRetryAlertAtATimeAndKickAlwaysShown)
     ASSERT_EQ(alerts().size(), 2);
     EXPECT_EQ(alertTitle(alerts()[1]), ServiceClientManager::kKickTitle);
 
-    alerts()[0]->tapButton(true); // "取消"
+    tapButton(alerts()[0], true); // "取消"
     EXPECT_EQ(retries, QList<bool> {false});
 }
 
@@ -300,7 +295,7 @@ TEST_F(ServiceFixture, ReachabilityLossEndsTheLinkAtOnce)
 {
     ServiceClient* client = loginViewer();
     Recorder lost({ServiceConnectionLostNotification});
-    kit::Reachability::shared().forceStatus(kit::Reachability::NotReachable);
+    postNetworkLost();
     EXPECT_FALSE(client->isLogin());
     ASSERT_EQ(lost.all.size(), 1);
     EXPECT_EQ(lost.all[0].userInfo.value(QStringLiteral("reason")).toString(), "unknown");

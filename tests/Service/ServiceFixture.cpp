@@ -1,14 +1,12 @@
 #include "ServiceFixture.h"
 
-#include "App/DataCenter.h"
-#include "App/MessageAlertView.h"
 #include "Service/ChatManager.h"
 #include "Service/ServiceClientManager.h"
 #include "Service/ServiceResponseHandler.h"
 #include "common/TestSupport.h"
 #include "devserver/game/MemoryGameWorld.h"
+#include "Utils/HMTool.h"
 #include "kit/Clock.h"
-#include "kit/Label.h"
 #include "kit/ModelMapping.h"
 #include "kit/Reachability.h"
 #include "sfs/Client.h"
@@ -40,8 +38,6 @@ QList<kit::Notification> Recorder::named(const QString& name) const
 void ServiceFixture::SetUpTestSuite()
 {
     kit::Clock::shared().setManual(true);
-    // Reachability changes reach the links through DataCenter from now on.
-    DataCenter::sharedInstance()->setup();
 }
 
 void ServiceFixture::SetUp()
@@ -56,7 +52,7 @@ void ServiceFixture::SetUp()
 
     const QJsonObject config = QJsonDocument::fromJson(R"({"gift_list": [
         {"gift_id": 7, "gift_name": "玫瑰", "gift_icon": "gift/rose.png", "real_points": 100}]})").object();
-    DataCenter::sharedInstance()->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+    m_session.setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
 
     m_window = std::make_unique<kit::Window>();
     m_window->makeKey();
@@ -71,7 +67,7 @@ void ServiceFixture::installSession()
     session->sfs_port = QString::number(m_server.port());
     session->setUserInfo(new UserInfo());
     session->userInfo()->setBasic_info(new BasicInfo());
-    DataCenter::sharedInstance()->setLoginModel(session);
+    m_session.setLoginModel(session);
     setSession();
 }
 
@@ -88,7 +84,7 @@ void ServiceFixture::TearDown()
 
 void ServiceFixture::setSession(const QString& memberType, bool isOperator, const QString& level)
 {
-    UserInfo* user = DataCenter::sharedInstance()->loginModel()->userInfo();
+    UserInfo* user = m_session.loginModel()->userInfo();
     user->setMember_id(kViewer);
     user->setMember_type(memberType);
     user->setMember_level(level);
@@ -142,24 +138,9 @@ void ServiceFixture::pushAndSettle(const QString& command, const sfs::Object& pa
     ASSERT_TRUE(testsupport::waitUntil([client, before] { return client->serverTime() == before + 1; }));
 }
 
-QList<MessageAlertView*> ServiceFixture::alerts() const
+void ServiceFixture::postNetworkLost()
 {
-    QList<MessageAlertView*> out;
-    for (kit::View* v : m_window->subviews()) {
-        auto* alert = qobject_cast<MessageAlertView*>(v);
-        if (alert && alert->isUserInteractionEnabled())
-            out.append(alert);
-    }
-    return out;
-}
-
-QString ServiceFixture::alertTitle(MessageAlertView* alert)
-{
-    // The title is the box's first label.
-    for (kit::View* v : alert->box()->subviews())
-        if (auto* label = qobject_cast<kit::Label*>(v))
-            return label->text();
-    return QString();
+    kit::NotificationCenter::defaultCenter().post(HMTool::kNetworkStatusChange, HMTool::kNetworkNotReachable);
 }
 
 void ServiceFixture::settleAnimations()

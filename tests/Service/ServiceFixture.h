@@ -1,5 +1,7 @@
 #pragma once
 #include "Service/ServiceClient.h"
+#include "common/FakeSession.h"
+#include "common/RecordedViews.h"
 #include "devserver/game/GameServer.h"
 #include "kit/NotificationCenter.h"
 #include "kit/Window.h"
@@ -9,8 +11,6 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
-
-class MessageAlertView;
 
 namespace servicetest {
 
@@ -28,8 +28,9 @@ private:
 };
 
 // A devserver game side on a free port with two accounts (an anchor and a viewer, same session token), the
-// viewer's session in DataCenter, a gift in the configuration, a key window for alerts, and kit::Clock in
-// manual mode. The shared link and the facade are purged after each test.
+// viewer's session in the session store, a gift in the configuration, recorded alerts in place of the
+// application's, a key window for the chat views, and kit::Clock in manual mode. The shared link and the
+// facade are purged after each test.
 class ServiceFixture : public ::testing::Test {
 protected:
     static inline const QString kAnchor = QStringLiteral("10001");
@@ -38,6 +39,8 @@ protected:
     static inline const QString kRoom = QStringLiteral("live_10001");
     static constexpr int kGameId = 1002;
     static constexpr int kGiftId = 7;
+
+    using Alert = testsupport::RecordedViews::Alert;
 
     static void SetUpTestSuite();
     void SetUp() override;
@@ -57,12 +60,17 @@ protected:
     // Pushes an extension reply to the viewer and waits until a later marker reply has come back.
     void pushAndSettle(const QString& command, const sfs::Object& params);
 
-    // The lost-link alerts on screen now (not closing).
-    QList<MessageAlertView*> alerts() const;
-    static QString alertTitle(MessageAlertView* alert);
-    // Runs the clock long enough for alerts to finish closing.
+    // The lost-link alerts on screen now; a tap on one of their buttons.
+    QList<Alert*> alerts() const { return m_views.alerts(); }
+    static QString alertTitle(Alert* alert) { return alert->title; }
+    static void tapButton(Alert* alert, bool cancel) { testsupport::RecordedViews::tap(alert, cancel); }
+    // What the data centre posts when the network becomes unreachable.
+    static void postNetworkLost();
+    // Runs the clock long enough for views to settle.
     static void settleAnimations();
 
+    testsupport::FakeSession m_session;
+    testsupport::RecordedViews m_views;
     devserver::GameServer m_server;
     std::unique_ptr<kit::Window> m_window;
 };

@@ -2,8 +2,8 @@
 #include "Utils/ImageEffects.h"
 #include "Utils/KXExtent.h"
 
-#include "App/DataCenter.h"
 #include "Login/Model/LoginModel.h"
+#include "common/FakeSession.h"
 #include "common/TestSupport.h"
 #include "kit/Geometry.h"
 #include "kit/ImageCache.h"
@@ -16,14 +16,14 @@ namespace {
 
 class WebImage : public ::testing::Test {
 protected:
-    void TearDown() override { DataCenter::sharedInstance()->setLoginModel(nullptr); }
-
-    static void startSession(const QString& resUrl)
+    void startSession(const QString& resUrl)
     {
-        auto* session = new LoginModel;
-        session->res_url = resUrl;
-        DataCenter::sharedInstance()->setLoginModel(session);
+        auto* model = new LoginModel;
+        model->res_url = resUrl;
+        session.setLoginModel(model);
     }
+
+    testsupport::FakeSession session;
 };
 
 TEST_F(WebImage, ResourceAddressRule)
@@ -43,7 +43,7 @@ TEST_F(WebImage, ResourceAddressRule)
         if (c.session)
             startSession("http://res.test:9000");
         else
-            DataCenter::sharedInstance()->setLoginModel(nullptr);
+            session.setLoginModel(nullptr);
         kit::ImageView view(QRectF(0, 0, 40, 40));
         KXExtent::showWebImageWithURL(&view, c.address);
         EXPECT_EQ(view.imageURL(), c.expected) << c.address << " session " << c.session;

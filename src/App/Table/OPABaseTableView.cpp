@@ -35,16 +35,12 @@ OPABaseTableView::~OPABaseTableView()
 
 OPABaseTableViewDelegate* OPABaseTableView::tableViewDelegate() const
 {
-    if (m_tableViewDelegateTracked && !m_tableViewDelegateObject)
-        return nullptr;
-    return m_tableViewDelegate;
+    return m_tableViewDelegate.get();
 }
 
 void OPABaseTableView::setTableViewDelegate(OPABaseTableViewDelegate* delegate)
 {
-    m_tableViewDelegate = delegate;
-    m_tableViewDelegateObject = dynamic_cast<QObject*>(delegate);
-    m_tableViewDelegateTracked = m_tableViewDelegateObject != nullptr;
+    m_tableViewDelegate.set(delegate);
 }
 
 void OPABaseTableView::requestData()

@@ -2,6 +2,7 @@
 #include "kit/IndexPath.h"
 #include "kit/NavigationController.h"
 #include "kit/TableView.h"
+#include "kit/WeakDelegate.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -90,7 +91,5 @@ private:
 
     QVariantList m_data;
     QPointer<kit::NavigationController> m_superCtrl;
-    OPABaseTableViewDelegate* m_tableViewDelegate = nullptr;
-    QPointer<QObject> m_tableViewDelegateObject;
-    bool m_tableViewDelegateTracked = false;
+    kit::WeakDelegate<OPABaseTableViewDelegate> m_tableViewDelegate;
 };

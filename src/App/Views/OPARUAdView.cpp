@@ -55,16 +55,12 @@ OPARUAdView::~OPARUAdView()
 
 RUAdViewDelegate* OPARUAdView::delegate() const
 {
-    if (m_delegateTracked && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void OPARUAdView::setDelegate(RUAdViewDelegate* delegate)
 {
-    m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject*>(delegate);
-    m_delegateTracked = m_delegateObject != nullptr;
+    m_delegate.set(delegate);
 }
 
 int OPARUAdView::numberInAdView(OPARUAdView* adView) const

@@ -1,6 +1,7 @@
 #pragma once
 #include "kit/ScrollView.h"
 #include "kit/View.h"
+#include "kit/WeakDelegate.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -81,9 +82,7 @@ private:
     void pageTapped();
 
     QStringList m_data;
-    RUAdViewDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateTracked = false;
+    kit::WeakDelegate<RUAdViewDelegate> m_delegate;
 
     kit::ImageView* m_bgImageView = nullptr;
     kit::ScrollView* m_scrollView = nullptr;

@@ -1,7 +1,8 @@
 #include "Live/Model/Live7NCaptureControl.h"
 
-#include "App/DataCenter.h"
+#include "App/Model/ConfigModel.h"
 #include "Live/Model/LiveVideoView.h"
+#include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 #include "kit/AlertView.h"
 #include "kit/Clock.h"
@@ -108,7 +109,7 @@ bool Live7NCaptureControl::setupSession()
         return false;
     }
 
-    const ConfigModel* config = DataCenter::sharedInstance()->configModel();
+    const ConfigModel* config = SessionProvider::configuration();
     const LiveConfig* live = config ? config->live_config : nullptr;
     media::BeautySettings beauty;
     beauty.enabled = true;

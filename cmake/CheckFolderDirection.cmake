@@ -1,0 +1,27 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -DROOT=<src folder> [-DEXPECTED=<file>] -P CheckFolderDirection.cmake
+# Fails when a file under ROOT includes a folder against the direction of cmake/FolderLayers.cmake, naming
+# every such include. With EXPECTED it passes only when the violations are exactly that file's lines (the
+# check's own test, on a fixture tree).
+include(${CMAKE_CURRENT_LIST_DIR}/FolderLayers.cmake)
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT (the src folder to check) is not set")
+endif()
+zuvin_include_violations(found "${ROOT}")
+if(EXPECTED)
+  file(STRINGS "${EXPECTED}" expected)
+  list(SORT expected)
+  if(NOT found STREQUAL expected)
+    string(REPLACE ";" "\n  " foundText "${found}")
+    string(REPLACE ";" "\n  " expectedText "${expected}")
+    message(FATAL_ERROR "Folder direction check found:\n  ${foundText}\nexpected:\n  ${expectedText}")
+  endif()
+  list(LENGTH found count)
+  message(STATUS "Folder direction check: the ${count} expected violations found")
+  return()
+endif()
+if(found)
+  string(REPLACE ";" "\n  " foundText "${found}")
+  message(FATAL_ERROR "Includes against the folder direction (cmake/FolderLayers.cmake):\n  ${foundText}")
+endif()
+message(STATUS "Folder direction check: every include follows cmake/FolderLayers.cmake")

@@ -1,0 +1,34 @@
+#include "AppWiring.h"
+
+#include "App/DataCenter.h"
+#include "App/MessageAlertView.h"
+#include "App/MessageBanner.h"
+#include "App/SceneMap.h"
+#include "Login/LoginStoryboard.h"
+#include "Utils/SessionProvider.h"
+#include "Utils/Tools.h"
+
+#include "kit/Window.h"
+
+void AppWiring::install()
+{
+    SessionProvider::install(DataCenter::sharedInstance());
+
+    Tools::Presenters presenters;
+    presenters.banner = [](const QString& title, const QString& subTitle, int type, double duration) {
+        MessageBanner::show(title, subTitle, type, duration);
+    };
+    presenters.alert = [](const QString& title, const QString& message, const QString& cancelButtonTitle,
+                          std::function<void()> cancelButtonBlock, const QString& doButtonTitle,
+                          std::function<void()> doButtonBlock) -> kit::View* {
+        return MessageAlertView::show(title, message, cancelButtonTitle, std::move(cancelButtonBlock), doButtonTitle,
+                                      std::move(doButtonBlock));
+    };
+    presenters.loginScreen = [] {
+        if (kit::Window* window = kit::Window::keyWindow())
+            window->setRootViewController(SceneMap::loginScene());
+    };
+    Tools::setPresenters(std::move(presenters));
+
+    SceneMap::setStoryboardLoader(LoginStoryboard::kName, &LoginStoryboard::registerLayouts);
+}

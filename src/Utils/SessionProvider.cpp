@@ -1,0 +1,46 @@
+#include "Utils/SessionProvider.h"
+#include "Login/Model/LoginModel.h"
+
+namespace SessionProviderDetail {
+
+SessionProvider* g_current = nullptr;
+
+} // namespace SessionProviderDetail
+
+SessionProvider::~SessionProvider()
+{
+    if (SessionProviderDetail::g_current == this)
+        SessionProviderDetail::g_current = nullptr;
+}
+
+bool SessionProvider::isHost() const
+{
+    const LoginModel* model = loginModel();
+    return model && model->userInfo() && model->userInfo()->member_type() == QLatin1String("1");
+}
+
+SessionProvider* SessionProvider::current()
+{
+    return SessionProviderDetail::g_current;
+}
+
+void SessionProvider::install(SessionProvider* provider)
+{
+    SessionProviderDetail::g_current = provider;
+}
+
+LoginModel* SessionProvider::session()
+{
+    return SessionProviderDetail::g_current ? SessionProviderDetail::g_current->loginModel() : nullptr;
+}
+
+ConfigModel* SessionProvider::configuration()
+{
+    return SessionProviderDetail::g_current ? SessionProviderDetail::g_current->configModel() : nullptr;
+}
+
+QString SessionProvider::token()
+{
+    const LoginModel* model = session();
+    return model ? model->token : QString();
+}

@@ -1,1 +1,0 @@
-// Anchors the application library; every folder contributes its objects.

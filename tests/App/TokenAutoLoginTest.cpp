@@ -1,0 +1,135 @@
+#include "App/AppDelegate.h"
+#include "App/DataCenter.h"
+#include "App/SceneMap.h"
+#include "App/SplashView.h"
+#include "App/TokenAutoLogin.h"
+#include "Http/KXBaseRequest.h"
+#include "Http/KXCache.h"
+
+#include "common/TestSupport.h"
+#include "devserver/http/HttpServer.h"
+#include "devserver/http/World.h"
+#include "kit/Clock.h"
+#include "kit/Reachability.h"
+#include "kit/Settings.h"
+#include "kit/UserDefaults.h"
+#include "kit/ViewController.h"
+#include "kit/Window.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <memory>
+
+using devserver::HttpServer;
+
+namespace {
+
+// The automatic login at launch against a devserver, through the application delegate and the token
+// re-login of the login flow.
+class LaunchLogin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kit::Clock::shared().setManual(true);
+        ASSERT_TRUE(server.start());
+        kit::Settings::shared().setOverride("http.productionHost", QStringLiteral("127.0.0.1:%1").arg(server.port()));
+        KXBaseRequest::switchServer(true);
+        kit::Reachability::shared().forceStatus(kit::Reachability::ReachableViaWiFi);
+        KXCache::shared().removeObjectForKey(DataCenter::kLoginReplyKey);
+        KXCache::shared().removeObjectForKey(DataCenter::kConfigReplyKey);
+        DataCenter::sharedInstance()->setLoginModel(nullptr);
+        DataCenter::sharedInstance()->setConfigModel(nullptr);
+        userId = server.world()->addUser(QStringLiteral("13800001111"), QStringLiteral("小测"), 500).id;
+        kit::UserDefaults::standard().setObject(QStringLiteral("1"), AppDelegate::kFirstLaunchKey);
+        AppDelegate::setAutoLoginFactory(&TokenAutoLogin::create);
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        AppDelegate::setAutoLoginFactory(nullptr);
+        kit::Clock::shared().advance(5000);
+        server.stop();
+        kit::Reachability::shared().clearForcedStatus();
+        kit::Settings::shared().clearOverrides();
+        DataCenter::sharedInstance()->setLoginModel(nullptr);
+        DataCenter::sharedInstance()->setConfigModel(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A session stored by an earlier login.
+    void storeSession(const QString& sessionToken)
+    {
+        QJsonObject value{{"id", userId}, {"token", sessionToken}, {"user_info", QJsonObject{{"member_id", userId}}}};
+        KXCache::shared().setObject(QJsonObject{{"code", 200}, {"value", value}}, DataCenter::kLoginReplyKey);
+    }
+    void launch()
+    {
+        delegate = std::make_unique<AppDelegate>();
+        ASSERT_TRUE(delegate->didFinishLaunchingWithOptions({}));
+    }
+    QString launchedRoot() const { return SceneMap::sceneName(delegate->window()->rootViewController()); }
+    static QString loginSceneName()
+    {
+        std::unique_ptr<kit::ViewController> scene(SceneMap::loginScene());
+        return SceneMap::sceneName(scene.get());
+    }
+    bool splashGone() const { return !delegate->splashView() || delegate->splashView()->isDismissing(); }
+
+    HttpServer server;
+    QString userId;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(LaunchLogin, StoredSessionLogsInAndOpensTheMainScreen)
+{
+    const QString live = server.world()->openSession(userId);
+    storeSession(live);
+    launch();
+    ASSERT_NE(delegate->loginSceneModel(), nullptr);
+    EXPECT_FALSE(splashGone());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return launchedRoot() == "GameListTabBarController"; }, 8000));
+    EXPECT_TRUE(splashGone());
+    const HttpServer::CallRecord login = server.callsTo("user_login").value(0);
+    EXPECT_EQ(login.params.value("type").toInt(), 0);
+    EXPECT_EQ(login.params.value("id").toString(), userId);
+    EXPECT_FALSE(login.params.contains("data"));
+    EXPECT_EQ(login.params.value("user_token").toString(), live);
+    EXPECT_NE(DataCenter::sharedInstance()->configModel(), nullptr);
+    EXPECT_EQ(server.callsTo("config_list").size(), 1);
+}
+
+TEST_F(LaunchLogin, FailedAutomaticLoginLeavesTheSplashForTheLoginScreen)
+{
+    const struct {
+        const char* name;
+        bool staleToken;
+        std::optional<HttpServer::Script> script;
+        int alerts;
+    } cases[] = {
+        {"reply without value", false, [] { HttpServer::Script s; s.value = QJsonValue(); return s; }(), 0},
+        {"session replaced elsewhere", true, std::nullopt, 1},
+        {"server down", false, [] { HttpServer::Script s; s.drop = true; return s; }(), 0},
+    };
+    for (const auto& c : cases) {
+        server.clearScripts();
+        server.clearCalls();
+        if (c.script)
+            server.script("user_login", *c.script);
+        const QString live = server.world()->openSession(userId);
+        storeSession(c.staleToken ? QStringLiteral("stale-token") : live);
+        launch();
+        ASSERT_NE(delegate->loginSceneModel(), nullptr) << c.name;
+        ASSERT_TRUE(testsupport::waitUntil([this] { return splashGone(); }, 8000)) << c.name;
+        EXPECT_EQ(launchedRoot(), loginSceneName()) << c.name;
+        EXPECT_TRUE(server.callsTo("config_list").isEmpty()) << c.name;
+        int shown = 0;
+        for (kit::View* v : delegate->window()->subviews())
+            shown += v->stringTag() == QLatin1String("MessageAlertView") && v->isUserInteractionEnabled();
+        EXPECT_EQ(shown, c.alerts) << c.name;
+        delegate.reset();
+        kit::Clock::shared().advance(2000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
