@@ -1,0 +1,141 @@
+#include "Game/Framework/GameWinResultView.h"
+
+#include "App/DataCenter.h"
+#include "App/Model/ZVGift.h"
+#include "Game/Framework/CoinAnimator.h"
+#include "Utils/AppColor.h"
+#include "kit/Font.h"
+#include "kit/ImageCache.h"
+
+#include <algorithm>
+
+GameWinResultView::GameWinResultView(const QRectF& frame, const QVariantList& giftID, const QString& winResultText,
+                                     quint64 winGoldCount)
+    : KXView(frame), m_giftIDArray(giftID), m_winResultText(winResultText), m_winGoldCount(winGoldCount)
+{
+}
+
+kit::View* GameWinResultView::loadContentNib()
+{
+    auto* content = new kit::View(bounds());
+    const qreal w = width(), h = height();
+    auto* panel = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_popup_bg")), content);
+    panel->setFrame(QRectF(8, 4, w - 16, h - 8));
+    panel->setContentMode(kit::ContentMode::ScaleToFill);
+
+    auto* title = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_win_title")), content);
+    title->sizeToFit();
+    title->setCenter(QPointF(w / 2, 24));
+
+    // The win line: the game's text, a coin and the amount, centred together.
+    m_winResultCountLabel = new kit::Label(QRectF(0, 42, w / 2 + 10, 24), content);
+    m_winResultCountLabel->setFont(kit::Font::boldSystemFont(15));
+    m_winResultCountLabel->setTextColor(Qt::white);
+    m_winResultCountLabel->setTextAlignment(kit::TextAlignment::Right);
+    m_coinIcon = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_coin_icon")), content);
+    m_coinIcon->setFrame(QRectF(w / 2 + 14, 45, 18, 18));
+    m_winResultGoldCountLabel = new kit::Label(QRectF(w / 2 + 36, 42, w / 2 - 50, 24), content);
+    m_winResultGoldCountLabel->setFont(kit::Font::boldSystemFont(18));
+    m_winResultGoldCountLabel->setTextColor(AppColor::goldenColor());
+
+    auto* thanks = new kit::Label(QRectF(0, 68, w, 16), content);
+    thanks->setFont(kit::Font::systemFont(11));
+    thanks->setTextColor(QColor(255, 255, 255, 190));
+    thanks->setTextAlignment(kit::TextAlignment::Center);
+    thanks->setText(QStringLiteral("送个礼物感谢主播吧"));
+
+    const qreal slot = 64;
+    const qreal left = w / 2 - slot * kGiftSlots / 2;
+    const qreal top = 88;
+    for (int i = 0; i < kGiftSlots; ++i) {
+        const qreal cx = left + slot * (i + 0.5);
+        auto* icon = new kit::ImageView(QRectF(cx - 20, top, 40, 40), content);
+        icon->setContentMode(kit::ContentMode::ScaleAspectFit);
+        auto* price = new kit::Label(QRectF(cx - slot / 2, top + 40, slot, 14), content);
+        price->setFont(kit::Font::systemFont(11));
+        price->setTextColor(AppColor::goldenColor());
+        price->setTextAlignment(kit::TextAlignment::Center);
+        auto* button = new kit::Button(QRectF(cx - slot / 2, top - 4, slot, 60), content);
+        button->setTag(i);
+        m_giftIcons.append(icon);
+        m_giftPrices.append(price);
+        m_giftButtons.append(button);
+    }
+    m_giftItemHighlight = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_gift_highlight")), content);
+    m_giftItemHighlight->sizeToFit();
+    m_giftItemHighlight->setCenter(QPointF(left + slot / 2 + kHighlightOffset, top + 34));
+
+    m_tipButton = new KXMainButton(QRectF(w / 2 - 60, h - 42, 120, 30), content);
+    m_tipButton->setTitle(QStringLiteral("打赏主播"));
+    m_tipButton->titleLabel()->setFont(kit::Font::boldSystemFont(14));
+    m_tipButton->setupDefaultColor();
+    m_tipButton->setupDefaultCorner();
+    m_tipButton->setCornerRadius(15);
+
+    m_closeButton = new kit::Button(QRectF(w - 44, 8, 32, 32), content);
+    m_closeButton->setImage(kit::ImageCache::imageNamed(QStringLiteral("game_close_btn")));
+    return content;
+}
+
+void GameWinResultView::setupContent()
+{
+    KXView::setupContent();
+    if (!m_tipButton)
+        return;
+    auto byX = [](const kit::View* a, const kit::View* b) { return a->frame().x() < b->frame().x(); };
+    std::sort(m_giftIcons.begin(), m_giftIcons.end(), byX);
+    std::sort(m_giftPrices.begin(), m_giftPrices.end(), byX);
+
+    m_winResultCountLabel->setText(m_winResultText);
+    m_winResultGoldCountLabel->setText(QString::number(m_winGoldCount));
+
+    if (!m_giftIDArray.isEmpty()) {
+        m_selectedGiftID = m_giftIDArray.first().toLongLong();
+        const ConfigModel* config = DataCenter::sharedInstance()->configModel();
+        const QList<ZVGift*> gifts = config ? config->gift_list : QList<ZVGift*>();
+        int slot = 0;
+        for (const QVariant& value : std::as_const(m_giftIDArray)) {
+            if (slot >= kGiftSlots)
+                break;
+            const qint64 id = value.toLongLong();
+            if (id < 1 || id > gifts.size())
+                continue;
+            const ZVGift* gift = gifts.at(id - 1);
+            m_giftPrices.at(slot)->setText(QString::number(gift ? gift->real_points : 0));
+            m_giftIcons.at(slot)->setImage(kit::ImageCache::imageNamed(kGiftImageFormat.arg(id)));
+            ++slot;
+        }
+    }
+
+    for (kit::Button* button : std::as_const(m_giftButtons))
+        button->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button* sender) { selectGift(sender); }, this);
+    m_closeButton->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button* sender) { close(sender); }, this);
+    m_tipButton->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button* sender) { tip(sender); }, this);
+}
+
+void GameWinResultView::selectGift(kit::Button* sender)
+{
+    if (!sender)
+        return;
+    const int k = sender->tag();
+    if (k < 0 || k >= m_giftIDArray.size())
+        return;
+    m_selectedGiftID = m_giftIDArray.at(k).toLongLong();
+    if (k < m_giftIcons.size() && m_giftItemHighlight)
+        m_giftItemHighlight->setCenter(
+            QPointF(m_giftIcons.at(k)->center().x() + kHighlightOffset, m_giftItemHighlight->center().y()));
+}
+
+void GameWinResultView::close(kit::Button*)
+{
+    removeFromSuperview();
+}
+
+void GameWinResultView::flyCoinToPositon(const QPointF& point)
+{
+    if (!m_coinIcon)
+        return;
+    const QPointF start = m_coinIcon->superview() ? m_coinIcon->superview()->convertPoint(m_coinIcon->center(), this)
+                                                  : m_coinIcon->center();
+    CoinAnimator::flyCoin(kFlyingCoins, this, start, point, {});
+}
