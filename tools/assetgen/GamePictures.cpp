@@ -309,12 +309,11 @@ void drawPanel(QPainter& p, const QSizeF& s)
 {
     const QRectF r(QPointF(1, 1), s - QSizeF(2, 2));
     QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, QColor(70, 36, 110, 245));
-    g.setColorAt(1, QColor(30, 14, 54, 245));
+    g.setColorAt(0, QColor(70, 36, 110));
+    g.setColorAt(1, QColor(30, 14, 54));
     p.setPen(QPen(colors::kGolden, 1.5));
     p.setBrush(g);
     p.drawRoundedRect(r, 10, 10);
-    drawBokeh(p, r.adjusted(6, 6, -6, -6), 7, 8, QColor(255, 220, 150));
 }
 
 void drawCloseButton(QPainter& p, const QSizeF& s)
@@ -360,7 +359,6 @@ void drawNewestMark(QPainter& p, const QSizeF& s)
 void drawWinTitle(QPainter& p, const QSizeF& s)
 {
     const QRectF r(QPointF(0, 0), s);
-    drawGlow(p, r.center(), s.width() * 0.45, QColor(255, 210, 90, 120));
     QFont f = uiFont(22, QFont::Black);
     QPainterPath path;
     path.addText(0, 0, f, QStringLiteral("恭喜您"));

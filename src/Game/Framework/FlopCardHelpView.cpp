@@ -25,15 +25,19 @@ kit::View* FlopCardHelpView::loadContentNib()
     auto* background = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_popup_bg")), m_containerView);
     background->setFrame(m_containerView->bounds());
     background->setContentMode(kit::ContentMode::ScaleToFill);
+    // A light band behind the tabs.
+    auto* tabBand = new kit::View(QRectF(8, 6, panel.width() - 16, kTabHeight + 8), m_containerView);
+    tabBand->setBackgroundColor(QColor(226, 246, 236));
+    tabBand->setCornerRadius((kTabHeight + 8) / 2);
 
-    m_historyBtn = new FlopCardHelpViewButton(QRectF(14, 10, kTabWidth, kTabHeight), m_containerView);
+    m_historyBtn = new FlopCardHelpViewButton(QRectF(12, 10, kTabWidth, kTabHeight), m_containerView);
     m_historyBtn->setTitle(QStringLiteral("历史记录"));
-    m_helpBtn = new FlopCardHelpViewButton(QRectF(14 + kTabWidth + 8, 10, kTabWidth, kTabHeight), m_containerView);
+    m_helpBtn = new FlopCardHelpViewButton(QRectF(12 + kTabWidth + 4, 10, kTabWidth, kTabHeight), m_containerView);
     m_helpBtn->setTitle(QStringLiteral("游戏说明"));
     m_historyBtn->awakeFromNib();
     m_helpBtn->awakeFromNib();
 
-    m_closeBtn = new kit::Button(QRectF(panel.width() - 36, 8, 30, 30), m_containerView);
+    m_closeBtn = new kit::Button(QRectF(panel.width() - 44, 9, 30, 30), m_containerView);
     m_closeBtn->setImage(kit::ImageCache::imageNamed(QStringLiteral("game_close_btn")));
 
     const QRectF body(10, 10 + kTabHeight + 8, panel.width() - 20, qMax<qreal>(0, panel.height() - kTabHeight - 30));

@@ -23,54 +23,56 @@ kit::View* GameWinResultView::loadContentNib()
     panel->setFrame(QRectF(8, 4, w - 16, h - 8));
     panel->setContentMode(kit::ContentMode::ScaleToFill);
 
+    // Rows placed in proportion to the height, which follows the screen (175 to 215 points).
     auto* title = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_win_title")), content);
     title->sizeToFit();
-    title->setCenter(QPointF(w / 2, 24));
+    title->setCenter(QPointF(w / 2, 0.11 * h + 2));
 
     // The win line: the game's text, a coin and the amount, centred together.
-    m_winResultCountLabel = new kit::Label(QRectF(0, 42, w / 2 + 10, 24), content);
+    const qreal line = 0.2 * h;
+    m_winResultCountLabel = new kit::Label(QRectF(0, line, w / 2 + 10, 24), content);
     m_winResultCountLabel->setFont(kit::Font::boldSystemFont(15));
     m_winResultCountLabel->setTextColor(Qt::white);
     m_winResultCountLabel->setTextAlignment(kit::TextAlignment::Right);
     m_coinIcon = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_coin_icon")), content);
-    m_coinIcon->setFrame(QRectF(w / 2 + 14, 45, 18, 18));
-    m_winResultGoldCountLabel = new kit::Label(QRectF(w / 2 + 36, 42, w / 2 - 50, 24), content);
+    m_coinIcon->setFrame(QRectF(w / 2 + 14, line + 3, 18, 18));
+    m_winResultGoldCountLabel = new kit::Label(QRectF(w / 2 + 36, line, w / 2 - 50, 24), content);
     m_winResultGoldCountLabel->setFont(kit::Font::boldSystemFont(18));
     m_winResultGoldCountLabel->setTextColor(AppColor::goldenColor());
 
-    auto* thanks = new kit::Label(QRectF(0, 68, w, 16), content);
+    auto* thanks = new kit::Label(QRectF(0, 0.34 * h, w, 14), content);
     thanks->setFont(kit::Font::systemFont(11));
     thanks->setTextColor(QColor(255, 255, 255, 190));
     thanks->setTextAlignment(kit::TextAlignment::Center);
     thanks->setText(QStringLiteral("送个礼物感谢主播吧"));
 
-    const qreal slot = 64;
+    const qreal slot = 64, icon = 36;
     const qreal left = w / 2 - slot * kGiftSlots / 2;
-    const qreal top = 88;
+    const qreal top = 0.43 * h;
     for (int i = 0; i < kGiftSlots; ++i) {
         const qreal cx = left + slot * (i + 0.5);
-        auto* icon = new kit::ImageView(QRectF(cx - 20, top, 40, 40), content);
-        icon->setContentMode(kit::ContentMode::ScaleAspectFit);
-        auto* price = new kit::Label(QRectF(cx - slot / 2, top + 40, slot, 14), content);
+        auto* picture = new kit::ImageView(QRectF(cx - icon / 2, top, icon, icon), content);
+        picture->setContentMode(kit::ContentMode::ScaleAspectFit);
+        auto* price = new kit::Label(QRectF(cx - slot / 2, top + icon, slot, 14), content);
         price->setFont(kit::Font::systemFont(11));
         price->setTextColor(AppColor::goldenColor());
         price->setTextAlignment(kit::TextAlignment::Center);
-        auto* button = new kit::Button(QRectF(cx - slot / 2, top - 4, slot, 60), content);
+        auto* button = new kit::Button(QRectF(cx - slot / 2, top - 4, slot, icon + 18), content);
         button->setTag(i);
-        m_giftIcons.append(icon);
+        m_giftIcons.append(picture);
         m_giftPrices.append(price);
         m_giftButtons.append(button);
     }
     m_giftItemHighlight = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_gift_highlight")), content);
     m_giftItemHighlight->sizeToFit();
-    m_giftItemHighlight->setCenter(QPointF(left + slot / 2 + kHighlightOffset, top + 34));
+    m_giftItemHighlight->setCenter(QPointF(left + slot / 2 + kHighlightOffset, top + icon - 6));
 
-    m_tipButton = new KXMainButton(QRectF(w / 2 - 60, h - 42, 120, 30), content);
+    m_tipButton = new KXMainButton(QRectF(w / 2 - 60, h - 38, 120, 28), content);
     m_tipButton->setTitle(QStringLiteral("打赏主播"));
     m_tipButton->titleLabel()->setFont(kit::Font::boldSystemFont(14));
     m_tipButton->setupDefaultColor();
     m_tipButton->setupDefaultCorner();
-    m_tipButton->setCornerRadius(15);
+    m_tipButton->setCornerRadius(14);
 
     m_closeButton = new kit::Button(QRectF(w - 44, 8, 32, 32), content);
     m_closeButton->setImage(kit::ImageCache::imageNamed(QStringLiteral("game_close_btn")));
