@@ -1,6 +1,7 @@
 #include "Game/Framework/BigWinResultView.h"
 
 #include "Game/Framework/BigWinResultViewCell.h"
+#include "Game/Framework/GamePopup.h"
 #include "kit/Font.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
@@ -16,9 +17,7 @@ kit::View* BigWinResultView::loadContentNib()
 {
     auto* content = new kit::View(bounds());
     const qreal w = width(), h = height();
-    auto* panel = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_popup_bg")), content);
-    panel->setFrame(QRectF(8, 4, w - 16, h - 8));
-    panel->setContentMode(kit::ContentMode::ScaleToFill);
+    GamePopup::addPanel(content, QRectF(8, 4, w - 16, h - 8));
     auto* title = new kit::Label(QRectF(0, 8, w, 26), content);
     title->setFont(kit::Font::boldSystemFont(16));
     title->setTextColor(QColor(254, 196, 50));
@@ -27,8 +26,7 @@ kit::View* BigWinResultView::loadContentNib()
     m_tableView = new kit::TableView(QRectF(16, 38, w - 32, qMax<qreal>(0, h - 48)), kit::TableViewStyle::Plain, content);
     m_tableView->setBackgroundColor(Qt::transparent);
     m_tableView->setSeparatorStyle(kit::TableViewSeparatorStyle::None);
-    m_closeButton = new kit::Button(QRectF(w - 44, 6, 32, 32), content);
-    m_closeButton->setImage(kit::ImageCache::imageNamed(QStringLiteral("game_close_btn")));
+    m_closeButton = GamePopup::addCloseButton(content, QRectF(w - 44, 6, 32, 32));
     return content;
 }
 

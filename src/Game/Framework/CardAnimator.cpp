@@ -101,37 +101,39 @@ void cardBack(const std::shared_ptr<FlushRun>& run, kit::View* card)
 
 using namespace CardAnimatorDetail;
 
+namespace CardAnimatorDetail {
+
+// A brisk spring to the end position and a springy scale, both after the delay.
+void flyCard(kit::View* card, const QPointF& startPosition, const QPointF& endPosition, double toScale, double delay,
+             CardAnimator::CardCompletion completion)
+{
+    card->setCenter(startPosition);
+    auto* move = spring(QStringLiteral("position"), endPosition, 6, 4, delay);
+    QPointer<kit::View> weak(card);
+    move->completion = [weak, completion](bool) {
+        if (completion && weak)
+            completion(weak);
+    };
+    card->addAnimation(move, CardAnimator::kMoveOut);
+    card->addAnimation(spring(QStringLiteral("scaleXY"), QSizeF(toScale, toScale), 12, 10, delay), CardAnimator::kScale);
+}
+
+} // namespace CardAnimatorDetail
+
 void CardAnimator::flyOutCard(kit::View* card, const QPointF& startPosition, const QPointF& endPosition,
                               double toScale, double delay, CardCompletion completion)
 {
     if (!card)
         return;
-    card->setCenter(startPosition);
     card->setTransformScale(0.6, 0.6);
-    auto* move = spring(QStringLiteral("position"), endPosition, 6, 4, delay);
-    QPointer<kit::View> weak(card);
-    move->completion = [weak, completion](bool) {
-        if (completion && weak)
-            completion(weak);
-    };
-    card->addAnimation(move, kMoveOut);
-    card->addAnimation(spring(QStringLiteral("scaleXY"), QSizeF(toScale, toScale), 12, 10, delay), kScale);
+    flyCard(card, startPosition, endPosition, toScale, delay, std::move(completion));
 }
 
 void CardAnimator::flyInCard(kit::View* card, const QPointF& startPosition, const QPointF& endPosition, double delay,
                              CardCompletion completion)
 {
-    if (!card)
-        return;
-    card->setCenter(startPosition);
-    auto* move = spring(QStringLiteral("position"), endPosition, 6, 4, delay);
-    QPointer<kit::View> weak(card);
-    move->completion = [weak, completion](bool) {
-        if (completion && weak)
-            completion(weak);
-    };
-    card->addAnimation(move, kMoveOut);
-    card->addAnimation(spring(QStringLiteral("scaleXY"), QSizeF(0.6 * 0.6, 0.6 * 0.6), 12, 10, delay), kScale);
+    if (card)
+        flyCard(card, startPosition, endPosition, 0.6 * 0.6, delay, std::move(completion));
 }
 
 void CardAnimator::flush(const QList<kit::View*>& cards, const QPointF& flushPosition, CardCompletion completion,

@@ -38,11 +38,17 @@ QHash<QString, CardClass>& registry()
     return classes;
 }
 
-kit::SpringAnimation* rotationXSpring(double bounciness)
+// A spring of the rotation about the horizontal axis whose end hands the card (while it lives) to completion.
+kit::SpringAnimation* rotationXSpring(CardView* card, double bounciness, std::function<void(CardView*)> completion)
 {
     auto* spring = new kit::SpringAnimation;
     spring->keyPath = QStringLiteral("rotationX");
     spring->bounciness = bounciness;
+    QPointer<CardView> weak(card);
+    spring->completion = [weak, completion](bool) {
+        if (completion && weak)
+            completion(weak);
+    };
     return spring;
 }
 
@@ -254,43 +260,28 @@ void CardView::flickXWithCompletion(std::function<void(CardView*)> completion)
 {
     if (animationForKey(kFlickAnimation))
         return;
-    auto* spring = CardViewDetail::rotationXSpring(10);
+    auto* spring = CardViewDetail::rotationXSpring(this, 10, std::move(completion));
     spring->speed = 10;
     // A loose spring (friction 8) that wobbles back to the rotation the card already has.
     spring->tension = kit::SpringAnimation::springConstants(10, 10).first;
     spring->friction = 8;
     spring->velocity = 5.0;
-    QPointer<CardView> self(this);
-    spring->completion = [self, completion](bool) {
-        if (completion && self)
-            completion(self);
-    };
     addAnimation(spring, kFlickAnimation);
 }
 
 void CardView::flopDownX(double angle, std::function<void(CardView*)> completion)
 {
     removeAllAnimations();
-    auto* spring = CardViewDetail::rotationXSpring(8);
+    auto* spring = CardViewDetail::rotationXSpring(this, 8, std::move(completion));
     spring->to = angle;
-    QPointer<CardView> self(this);
-    spring->completion = [self, completion](bool) {
-        if (completion && self)
-            completion(self);
-    };
     addAnimation(spring, kRotationAnimation);
 }
 
 void CardView::flopUpXWithCompletion(std::function<void(CardView*)> completion)
 {
     removeAllAnimations();
-    auto* spring = CardViewDetail::rotationXSpring(18);
+    auto* spring = CardViewDetail::rotationXSpring(this, 18, std::move(completion));
     spring->to = 0.0;
-    QPointer<CardView> self(this);
-    spring->completion = [self, completion](bool) {
-        if (completion && self)
-            completion(self);
-    };
     addAnimation(spring, kRotationAnimation);
 }
 

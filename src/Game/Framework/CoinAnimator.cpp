@@ -44,24 +44,36 @@ void CoinAnimator::flyCoin(int count, kit::View* superView, const QPointF& start
             if (!weak)
                 return;
             weak->removeAnimationForKey(kScaleBegin);
-            auto* shrink = new kit::BasicAnimation;
-            shrink->keyPath = QStringLiteral("scaleXY");
-            shrink->to = QSizeF(0, 0);
-            shrink->duration = 0.2;
-            weak->addAnimation(shrink, kScaleEnd);
-            auto* fade = new kit::BasicAnimation;
-            fade->keyPath = QStringLiteral("opacity");
-            fade->to = 0.0;
-            fade->duration = 0.2;
-            fade->completion = [weak, weakSuper, last, completion](bool) {
-                if (weak)
-                    weak->removeFromSuperviewAndDelete();
+            vanish(weak, 0.2, kScaleEnd, kFadeOut, [weakSuper, last, completion] {
                 if (last && completion && weakSuper)
                     completion(weakSuper);
-            };
-            weak->addAnimation(fade, kFadeOut);
+            });
         };
         coin->addAnimation(move, kMove);
         RPSoundPlayer::playSystemSound(kCoinSound);
     }
+}
+
+void CoinAnimator::vanish(kit::View* view, double seconds, const QString& scaleKey, const QString& fadeKey,
+                          std::function<void()> done)
+{
+    if (!view)
+        return;
+    auto* shrink = new kit::BasicAnimation;
+    shrink->keyPath = QStringLiteral("scaleXY");
+    shrink->to = QSizeF(0, 0);
+    shrink->duration = seconds;
+    view->addAnimation(shrink, scaleKey);
+    auto* fade = new kit::BasicAnimation;
+    fade->keyPath = QStringLiteral("opacity");
+    fade->to = 0.0;
+    fade->duration = seconds;
+    QPointer<kit::View> weak(view);
+    fade->completion = [weak, done](bool) {
+        if (weak)
+            weak->removeFromSuperviewAndDelete();
+        if (done)
+            done();
+    };
+    view->addAnimation(fade, fadeKey);
 }

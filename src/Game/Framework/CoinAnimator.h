@@ -25,4 +25,8 @@ public:
                         std::function<void(kit::View* superView)> completion);
     // A new coin picture.
     static kit::ImageView* coinView();
+    // Shrinks the view to nothing and fades it out together (under the two keys), then removes it from its
+    // superview and runs done.
+    static void vanish(kit::View* view, double seconds, const QString& scaleKey, const QString& fadeKey,
+                       std::function<void()> done = {});
 };

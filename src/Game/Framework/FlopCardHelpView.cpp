@@ -1,5 +1,6 @@
 #include "Game/Framework/FlopCardHelpView.h"
 
+#include "Game/Framework/GamePopup.h"
 #include "Game/Framework/HistoryCell.h"
 #include "kit/Font.h"
 #include "kit/GestureRecognizer.h"
@@ -22,9 +23,7 @@ kit::View* FlopCardHelpView::loadContentNib()
     auto* content = new kit::View(bounds());
     const QSizeF panel(qMax<qreal>(0, width() - 2 * kMargin), qMax<qreal>(0, height() - 2 * kMargin));
     m_containerView = new kit::View(QRectF(QPointF(0, 0), panel), content);
-    auto* background = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_popup_bg")), m_containerView);
-    background->setFrame(m_containerView->bounds());
-    background->setContentMode(kit::ContentMode::ScaleToFill);
+    GamePopup::addPanel(m_containerView, m_containerView->bounds());
     // A light band behind the tabs.
     auto* tabBand = new kit::View(QRectF(8, 6, panel.width() - 16, kTabHeight + 8), m_containerView);
     tabBand->setBackgroundColor(QColor(226, 246, 236));
@@ -37,8 +36,7 @@ kit::View* FlopCardHelpView::loadContentNib()
     m_historyBtn->awakeFromNib();
     m_helpBtn->awakeFromNib();
 
-    m_closeBtn = new kit::Button(QRectF(panel.width() - 44, 9, 30, 30), m_containerView);
-    m_closeBtn->setImage(kit::ImageCache::imageNamed(QStringLiteral("game_close_btn")));
+    m_closeBtn = GamePopup::addCloseButton(m_containerView, QRectF(panel.width() - 44, 9, 30, 30));
 
     const QRectF body(10, 10 + kTabHeight + 8, panel.width() - 20, qMax<qreal>(0, panel.height() - kTabHeight - 30));
     m_tableView = new kit::TableView(body, kit::TableViewStyle::Plain, m_containerView);

@@ -77,19 +77,22 @@ void installWorld(bool anchor)
 kit::View* makeRoom(kit::Window& window)
 {
     const QSizeF size = window.screenSize();
-    QImage stage(QSize(qRound(size.width()), qRound(size.height())), QImage::Format_RGB32);
+    // Drawn at two pixels per point, as the screen shows it.
+    QImage stage(QSize(qRound(size.width() * 2), qRound(size.height() * 2)), QImage::Format_RGB32);
     QPainter p(&stage);
+    p.scale(2, 2);
     QLinearGradient g(0, 0, 0, size.height());
     g.setColorAt(0, QColor(58, 44, 92));
     g.setColorAt(0.6, QColor(30, 26, 58));
     g.setColorAt(1, QColor(14, 12, 30));
-    p.fillRect(stage.rect(), g);
+    p.fillRect(QRectF(QPointF(0, 0), size), g);
     p.setRenderHint(QPainter::Antialiasing);
     QRadialGradient light(size.width() * 0.5, size.height() * 0.28, size.width() * 0.55);
     light.setColorAt(0, QColor(255, 200, 160, 90));
     light.setColorAt(1, QColor(255, 200, 160, 0));
-    p.fillRect(stage.rect(), light);
+    p.fillRect(QRectF(QPointF(0, 0), size), light);
     p.end();
+    stage.setDevicePixelRatio(2);
     auto* room = new kit::ImageView(stage);
     room->setFrame(QRectF(QPointF(0, 0), size));
     window.setRootView(room);

@@ -4,6 +4,7 @@
 #include "App/DataCenter.h"
 #include "App/SceneMap.h"
 #include "Game/Framework/BigWinResultView.h"
+#include "Game/Framework/CoinAnimator.h"
 #include "Game/Framework/GameBetBar.h"
 #include "Game/Framework/GameClearBetButton.h"
 #include "Game/Framework/GameControlBar.h"
@@ -318,22 +319,8 @@ void GameView::flyCoinToPoint(const QPointF& point, const QPointF& fromPoint)
     move->bounciness = 1;
     QPointer<kit::ImageView> weak(chip);
     move->completion = [weak](bool) {
-        if (!weak)
-            return;
-        auto* shrink = new kit::BasicAnimation;
-        shrink->keyPath = QStringLiteral("scale");
-        shrink->to = 0.0;
-        shrink->duration = 1;
-        weak->addAnimation(shrink, kScaleAnimation);
-        auto* fade = new kit::BasicAnimation;
-        fade->keyPath = QStringLiteral("opacity");
-        fade->to = 0.0;
-        fade->duration = 1;
-        fade->completion = [weak](bool) {
-            if (weak)
-                weak->removeFromSuperviewAndDelete();
-        };
-        weak->addAnimation(fade, kFadeAnimation);
+        if (weak)
+            CoinAnimator::vanish(weak, 1, kScaleAnimation, kFadeAnimation);
     };
     chip->addAnimation(move, kMoveAnimation);
 }

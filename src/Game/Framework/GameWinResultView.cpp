@@ -3,6 +3,7 @@
 #include "App/DataCenter.h"
 #include "App/Model/ZVGift.h"
 #include "Game/Framework/CoinAnimator.h"
+#include "Game/Framework/GamePopup.h"
 #include "Utils/AppColor.h"
 #include "kit/Font.h"
 #include "kit/ImageCache.h"
@@ -19,9 +20,7 @@ kit::View* GameWinResultView::loadContentNib()
 {
     auto* content = new kit::View(bounds());
     const qreal w = width(), h = height();
-    auto* panel = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_popup_bg")), content);
-    panel->setFrame(QRectF(8, 4, w - 16, h - 8));
-    panel->setContentMode(kit::ContentMode::ScaleToFill);
+    GamePopup::addPanel(content, QRectF(8, 4, w - 16, h - 8));
 
     // Rows placed in proportion to the height, which follows the screen (175 to 215 points).
     auto* title = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_win_title")), content);
@@ -74,8 +73,7 @@ kit::View* GameWinResultView::loadContentNib()
     m_tipButton->setupDefaultCorner();
     m_tipButton->setCornerRadius(14);
 
-    m_closeButton = new kit::Button(QRectF(w - 44, 8, 32, 32), content);
-    m_closeButton->setImage(kit::ImageCache::imageNamed(QStringLiteral("game_close_btn")));
+    m_closeButton = GamePopup::addCloseButton(content, QRectF(w - 44, 8, 32, 32));
     return content;
 }
 
