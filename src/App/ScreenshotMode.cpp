@@ -6,6 +6,7 @@
 #include "App/SceneMap.h"
 #include "App/SplashView.h"
 #include "App/VQAlert.h"
+#include "Game/Framework/GameScreenshots.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "Utils/AppColor.h"
@@ -82,10 +83,10 @@ void settle()
 
 QStringList ScreenshotMode::screenNames()
 {
-    return {QStringLiteral("splash"),        QStringLiteral("guide-1"),       QStringLiteral("guide-2"),
+    return QStringList{QStringLiteral("splash"),        QStringLiteral("guide-1"),       QStringLiteral("guide-2"),
             QStringLiteral("guide-3"),       QStringLiteral("guide-4"),       QStringLiteral("guide-5"),
             QStringLiteral("login"),         QStringLiteral("tabbar-viewer"), QStringLiteral("tabbar-anchor"),
-            QStringLiteral("alert")};
+            QStringLiteral("alert")} + GameScreenshots::screenNames();
 }
 
 bool ScreenshotMode::requested(const QStringList& arguments)
@@ -130,6 +131,8 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         if (name == QLatin1String("alert"))
             VQAlert::current()->showAlertWithTitle(QStringLiteral("提示"), QStringLiteral("世界上最遥远的距离就是没有网络!"),
                                                    QStringLiteral("确定"), {});
+    } else {
+        GameScreenshots::build(name, *window);
     }
     settle();
     const QImage image = window->renderToImage(2);
@@ -139,6 +142,7 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         alert->dismissWithClickedButtonIndex(0, false);
     window->setRootViewController(nullptr);
     window.reset();
+    GameScreenshots::tearDown();
     if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert"))
         DataCenter::sharedInstance()->setLoginModel(nullptr);
     settle();

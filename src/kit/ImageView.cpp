@@ -35,7 +35,11 @@ void fillRounded(QPainter* painter, QPainterPath path, const QRectF& rect, const
         t.addRect(target);
         path = path.intersected(t);
     }
-    QBrush brush(img);
+    // The brush maps the picture's pixels onto the target itself: a texture that carries a device pixel
+    // ratio would be shrunk by it once more (and tile).
+    QImage pixels = img;
+    pixels.setDevicePixelRatio(1);
+    QBrush brush(pixels);
     brush.setTransform(QTransform::fromScale(target.width() / img.width(), target.height() / img.height())
                        * QTransform::fromTranslate(target.x(), target.y()));
     painter->setPen(Qt::NoPen);

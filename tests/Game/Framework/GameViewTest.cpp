@@ -11,6 +11,10 @@
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
+#include "kit/NavigationController.h"
+#include "kit/ViewController.h"
+
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +188,30 @@ TEST_F(GameViewFrame, MissingConfigurationLeavesTheBarEmpty)
     other->setGameId(1009);
     EXPECT_TRUE(other->gameBetBar()->buttons().isEmpty());
     EXPECT_EQ(other->gameBetBar()->currentCoin(), 0);
+}
+
+TEST_F(GameViewFrame, RechargeAndModalContainer)
+{
+    auto* screen = new kit::ViewController();
+    m_window->setRootViewController(screen);
+    GameView* view = GameView::create(QRectF(0, 467, 375, 200), false);
+    screen->view()->addSubview(view);
+    view->setGameId(1003);
+    tapOn(view->gameBetBar()->buyBtn());
+    EXPECT_TRUE(qobject_cast<kit::NavigationController*>(screen->presentedViewController()));
+
+    auto* panel = new kit::View(QRectF(20, 20, 100, 100));
+    view->showHUD(panel);
+    QPointer<AlertContainerView> hud = view->hud();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->superview(), view);
+    EXPECT_EQ(panel->superview(), hud.data());
+    view->dismissHUD();
+    EXPECT_EQ(view->hud(), nullptr);
+    advance(600);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(hud.isNull());
+    view->dismissHUD(); // nothing held: nothing happens
 }
 
 TEST_F(GameViewFrame, AutoStartCheckBoxFollowsTheConfiguration)
