@@ -4,10 +4,17 @@
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
+#include "App/ScreenshotMode.h"
+#include "Game/Framework/GameScreenshots.h"
+#include "Live/RoomScene.h"
+#include "Live/RoomScreenshots.h"
+#include "Live/UserLiveProtocolViewController.h"
 #include "Login/LoginStoryboard.h"
+#include "My/MyStoryboard.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
+#include "kit/LayoutRegistry.h"
 #include "kit/Window.h"
 
 void AppWiring::install()
@@ -31,4 +38,14 @@ void AppWiring::install()
     Tools::setPresenters(std::move(presenters));
 
     SceneMap::setStoryboardLoader(LoginStoryboard::kName, &LoginStoryboard::registerLayouts);
+    SceneMap::setStoryboardLoader(MyStoryboard::kName, &MyStoryboard::registerLayouts);
+    kit::LayoutRegistry::registerClass<RoomScene>();
+    kit::LayoutRegistry::registerClass<UserLiveProtocolViewController>();
+
+    static bool screensAdded = false;
+    if (!screensAdded) {
+        screensAdded = true;
+        ScreenshotMode::addScreens({GameScreenshots::screenNames(), &GameScreenshots::build, &GameScreenshots::tearDown});
+        ScreenshotMode::addScreens({RoomScreenshots::screenNames(), &RoomScreenshots::build, &RoomScreenshots::tearDown});
+    }
 }

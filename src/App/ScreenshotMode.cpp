@@ -6,7 +6,6 @@
 #include "App/SceneMap.h"
 #include "App/SplashView.h"
 #include "App/VQAlert.h"
-#include "Game/Framework/GameScreenshots.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "Utils/AppColor.h"
@@ -79,14 +78,36 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+QList<ScreenshotMode::ScreenProvider>& providers()
+{
+    static QList<ScreenshotMode::ScreenProvider> all;
+    return all;
+}
+
+const ScreenshotMode::ScreenProvider* providerOf(const QString& name)
+{
+    for (const ScreenshotMode::ScreenProvider& provider : providers())
+        if (provider.names.contains(name))
+            return &provider;
+    return nullptr;
+}
+
 } // namespace ScreenshotModeDetail
 
 QStringList ScreenshotMode::screenNames()
 {
-    return QStringList{QStringLiteral("splash"),        QStringLiteral("guide-1"),       QStringLiteral("guide-2"),
-            QStringLiteral("guide-3"),       QStringLiteral("guide-4"),       QStringLiteral("guide-5"),
-            QStringLiteral("login"),         QStringLiteral("tabbar-viewer"), QStringLiteral("tabbar-anchor"),
-            QStringLiteral("alert")} + GameScreenshots::screenNames();
+    QStringList names {QStringLiteral("splash"),  QStringLiteral("guide-1"),       QStringLiteral("guide-2"),
+                       QStringLiteral("guide-3"), QStringLiteral("guide-4"),       QStringLiteral("guide-5"),
+                       QStringLiteral("login"),   QStringLiteral("tabbar-viewer"), QStringLiteral("tabbar-anchor"),
+                       QStringLiteral("alert")};
+    for (const ScreenProvider& provider : ScreenshotModeDetail::providers())
+        names += provider.names;
+    return names;
+}
+
+void ScreenshotMode::addScreens(ScreenProvider provider)
+{
+    ScreenshotModeDetail::providers().append(std::move(provider));
 }
 
 bool ScreenshotMode::requested(const QStringList& arguments)
@@ -131,8 +152,9 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         if (name == QLatin1String("alert"))
             VQAlert::current()->showAlertWithTitle(QStringLiteral("提示"), QStringLiteral("世界上最遥远的距离就是没有网络!"),
                                                    QStringLiteral("确定"), {});
-    } else {
-        GameScreenshots::build(name, *window);
+    } else if (const ScreenProvider* provider = providerOf(name)) {
+        if (provider->build)
+            provider->build(name, *window);
     }
     settle();
     const QImage image = window->renderToImage(2);
@@ -142,7 +164,9 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         alert->dismissWithClickedButtonIndex(0, false);
     window->setRootViewController(nullptr);
     window.reset();
-    GameScreenshots::tearDown();
+    if (const ScreenProvider* provider = providerOf(name))
+        if (provider->tearDown)
+            provider->tearDown();
     if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert"))
         DataCenter::sharedInstance()->setLoginModel(nullptr);
     settle();

@@ -70,6 +70,8 @@ QJsonObject DevServer::appConfig() const
     return QJsonObject{
         {QStringLiteral("http"), QJsonObject{{QStringLiteral("productionHost"), host},
                                              {QStringLiteral("testHost"), host}}},
+        // The agreement page's fixed host: the resource host.
+        {QStringLiteral("web"), QJsonObject{{QStringLiteral("agreementHost"), m_world->endpoints().resUrl}}},
     };
 }
 
