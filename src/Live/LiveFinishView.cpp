@@ -23,6 +23,8 @@ LiveFinishView::LiveFinishView(const QRectF& frame, kit::View* superview) : kit:
     m_lblTime->setFont(kit::Font::systemFont(17));
     m_lblTime->setTextColor(Qt::white);
     m_lblTime->setTextAlignment(kit::TextAlignment::Center);
+    // Laid out over the label's width, so the styled text is centred as well.
+    m_lblTime->setNumberOfLines(0);
 
     m_btnBack = new KXMainButton(QRectF(), this);
     m_btnBack->setTitle(kBackTitle);

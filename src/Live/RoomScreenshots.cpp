@@ -9,6 +9,7 @@
 #include "Live/LiveControlView.h"
 #include "Live/LiveFinishView.h"
 #include "Live/Model/LiveManager.h"
+#include "Live/Model/LiveVideoView.h"
 #include "Live/RoomScene.h"
 #include "Login/Model/BasicInfo.h"
 #include "Login/Model/LoginModel.h"
@@ -34,9 +35,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTcpServer>
 #include <QThread>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 namespace RoomScreenshotsDetail {
 
@@ -48,6 +51,8 @@ QPointer<ConfigModel> g_previousConfig;
 bool g_installed = false;
 bool g_gameRegistered = false;
 bool g_agreementOverridden = false;
+// Takes the anchor's connection and never answers: the publisher stays connecting and shows its preview.
+std::unique_ptr<QTcpServer> g_silentServer;
 
 // The base game view of the role, for a game id that no game has registered yet: the room's game area
 // then shows the framework's view as a game would.
@@ -61,14 +66,20 @@ public:
             m_gameView = GameView::create<GameView>(QRectF(0, 0, w, Tools::getGameAreaHeight(w)), isAnchor());
             m_gameView->setGameId(gameId());
             m_gameView->showTimerWithTime(QStringLiteral("15"));
-            if (!isAnchor())
+            if (!isAnchor()) {
                 m_gameView->showTipWithTipName(QStringLiteral("game_tip_user_startBet1"));
+                // A game places a viewer's history button and countdown in its own middle.
+                kit::View* history = m_gameView->btnHistory();
+                kit::View* timer = m_gameView->gameTimer();
+                history->setCenter(QPointF(10 + history->width() / 2, 8 + history->height() / 2));
+                timer->setCenter(QPointF(w - 10 - timer->width() / 2, 8 + timer->height() / 2));
+            }
         }
         return m_gameView;
     }
 };
 
-void installWorld(bool anchor)
+void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.0.0.1:1"))
 {
     DataCenter* data = DataCenter::sharedInstance();
     g_previousSession = data->loginModel();
@@ -93,7 +104,7 @@ void installWorld(bool anchor)
                               {"hub", "live"},
                               {"publishKey", "k-demo"},
                               {"publishSecurity", "static"},
-                              {"hosts", QJsonObject {{"publish", QJsonObject {{"rtmp", "127.0.0.1:1"}}}}}};
+                              {"hosts", QJsonObject {{"publish", QJsonObject {{"rtmp", publishHost}}}}}};
     const QJsonObject login {
         {"id", anchor ? "10001" : "20086"},
         {"token", "screenshot"},
@@ -147,7 +158,13 @@ void chatLine(const QString& name, const QString& id, const QString& level, cons
 
 RoomScene* openRoom(kit::Window& window, bool anchor)
 {
-    installWorld(anchor);
+    QString publishHost = QStringLiteral("127.0.0.1:1");
+    if (anchor) {
+        g_silentServer = std::make_unique<QTcpServer>();
+        if (g_silentServer->listen(QHostAddress::LocalHost))
+            publishHost = QStringLiteral("127.0.0.1:%1").arg(g_silentServer->serverPort());
+    }
+    installWorld(anchor, publishHost);
     if (!GameFactory::isGameManagerRegistered(kGameId)) {
         GameFactory::registerGameManager<PreviewGameManager>(kGameId);
         g_gameRegistered = true;
@@ -168,11 +185,14 @@ RoomScene* openRoom(kit::Window& window, bool anchor)
     chatLine(QStringLiteral("阿花"), QStringLiteral("20002"), QStringLiteral("6"), QStringLiteral("1"),
              QStringLiteral("主播好漂亮！"));
     chatLine(QStringLiteral("大海"), QStringLiteral("20003"), QStringLiteral("9"), QStringLiteral("1"),
-             QStringLiteral("这局押庄家[emoji_1,20,20]"));
+             QStringLiteral("这局押庄家，冲！"));
     chatLine(QStringLiteral("小明"), QStringLiteral("20001"), QStringLiteral("3"), QStringLiteral("1"),
              QStringLiteral("冲冲冲"));
-    if (!anchor)
-        waitFor([] { return LiveManager::manager()->playing(); }, RoomScreenshots::kFrameWaitMs);
+    // The first picture: the played stream, or the anchor's preview.
+    waitFor([] {
+        auto* video = qobject_cast<LiveVideoView*>(LiveManager::manager()->view());
+        return video && !video->image().isNull() && video->superview();
+    }, RoomScreenshots::kFrameWaitMs);
     return room;
 }
 
@@ -220,6 +240,8 @@ bool RoomScreenshots::build(const QString& name, kit::Window& window)
 void RoomScreenshots::tearDown()
 {
     using namespace RoomScreenshotsDetail;
+    // The anchor's connection closes first, so the publisher is not left waiting on it.
+    g_silentServer.reset();
     LiveManager::manager()->shutDown();
     LiveManager::manager()->clear();
     ChatManager::manager()->reset();

@@ -15,7 +15,11 @@
 
 #include <QUrl>
 
-GeneralWebViewController::GeneralWebViewController(QObject* parent) : VQViewController(parent) {}
+GeneralWebViewController::GeneralWebViewController(QObject* parent) : VQViewController(parent)
+{
+    // The page starts below the navigation bar.
+    edgesForExtendedLayout = kit::RectEdgeNone;
+}
 
 GeneralWebViewController::~GeneralWebViewController() = default;
 
@@ -136,7 +140,8 @@ void GeneralWebViewController::addGameBar()
     const QSizeF screen = window ? window->screenSize() : view()->bounds().size();
     const qreal w = screen.width();
     const qreal h = screen.height();
-    m_gameBar = new kit::View(QRectF(0, h * 518 / 568, w, h * 55 / 568), view());
+    // Placed on the screen: the bar's rectangle is in window coordinates.
+    m_gameBar = new kit::View(view()->convertRectFrom(QRectF(0, h * 518 / 568, w, h * 55 / 568), nullptr), view());
     m_gameBar->setBackgroundColor(QColor(0, 0, 0, qRound(0.7 * 255)));
     const qreal buttonWidth = w * 140 / 320;
     m_enterButton = new kit::Button(QRectF((w - buttonWidth) / 2, m_gameBar->height() * 10 / 50, buttonWidth,

@@ -1,15 +1,18 @@
 #pragma once
+#include "kit/ScrollView.h"
 #include "kit/View.h"
 #include "kit/WeakDelegate.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <memory>
 
-class QGraphicsProxyWidget;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTextDocument;
 
 namespace kit {
 
-class WebPage;
 class WebView;
 
 // Callbacks of a web view; every one is optional.
@@ -21,14 +24,19 @@ public:
     virtual void didFailLoadWithError(WebView* webView, const QString& error) {}
 };
 
-// Shows web pages (the resource host's help and agreement pages, banners) inside the window. The pages are
-// rendered by the web engine, which lives in a module of its own (libzuvin_web.so beside the executable)
-// opened with the first page, so the launch loads none of it. Without the module nothing is shown and
-// every load fails. Links inside a page navigate within the view.
+// Shows the HTML pages of the resource host (help, agreement and rules pages, banners) as rich text in a
+// vertical scroll view: the text, its styles (the rich-text subset of CSS), tables, lists and pictures
+// (fetched after the text; a missing one shows nothing). Pages come over http(s) or from local files;
+// links tapped inside a page open their page in the same view, and an address with a fragment scrolls to
+// the element of that name. Scripts do not run.
+//
+// Each load tells the delegate when it starts and when it has finished or failed, after loadRequest()
+// has returned.
 class WebView : public View {
     Q_OBJECT
 public:
-    static inline const QString kModuleFileName = QStringLiteral("libzuvin_web.so");
+    static constexpr int kTimeoutMs = 30000;
+    static constexpr qreal kMargin = 8;
 
     explicit WebView(const QRectF& frame = QRectF(), View* superview = nullptr);
     ~WebView() override;
@@ -36,32 +44,47 @@ public:
     WebViewDelegate* delegate() const { return m_delegate.get(); }
     void setDelegate(WebViewDelegate* delegate) { m_delegate.set(delegate); }
 
-    // Loads the address (http, https or a local file); an empty or invalid address loads nothing.
+    // Loads the page at the address (http, https or file); anything else fails. A load still running is
+    // dropped.
     void loadRequest(const QUrl& url);
     void stopLoading();
-    // The address last asked for.
+    // The address last asked for (by the caller or by a tapped link).
     QUrl requestURL() const { return m_requestURL; }
-    // The page's title and address as shown now; empty before a page has loaded.
+    // The shown page's title (its <title>) and address; empty before a page has loaded.
     QString pageTitle() const;
-    QUrl pageURL() const;
+    QUrl pageURL() const { return m_pageURL; }
     bool isLoading() const { return m_loading; }
     // A page finished loading since the view was made.
     bool hasLoadedPage() const { return m_loadedPages > 0; }
 
+    QTextDocument* document() const { return m_document.get(); }
+    ScrollView* scrollView() const { return m_scrollView; }
+    // The link under a point of the page (content coordinates of the scroll view), resolved against the
+    // page's address; empty when there is none.
+    QUrl linkAt(const QPointF& point) const;
+
     void layoutSubviews() override;
 
 private:
-    WebPage* page();
-    void loadStarted();
-    void loadFinished(bool ok);
+    void startLoad(const QUrl& url);
+    void pageArrived(const QUrl& url, const QByteArray& html);
+    void loadFailed(const QUrl& url, const QString& error);
+    void loadPictures();
+    void relayout();
+    void scrollToFragment(const QString& fragment);
+    void tapped(const QPointF& point);
 
     WeakDelegate<WebViewDelegate> m_delegate;
-    std::unique_ptr<WebPage> m_page;
-    bool m_pageTried = false;
-    QGraphicsProxyWidget* m_proxy = nullptr;
+    QNetworkAccessManager* m_network = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QPointer<ScrollView> m_scrollView;
+    QPointer<View> m_pageView;
+    std::unique_ptr<QTextDocument> m_document;
     QUrl m_requestURL;
+    QUrl m_pageURL;
     bool m_loading = false;
     int m_loadedPages = 0;
+    int m_loadId = 0;
 };
 
 } // namespace kit

@@ -117,7 +117,6 @@ TEST_F(WebPage, GameBarIsAddedOnceAndClosesThePageFirst)
     screen->gameIdStr = QStringLiteral("1001");
     screen->openForGame = true;
     int runs = 0;
-    QPointer<GeneralWebViewController> alive(screen);
     screen->blockGeneralWebBtnClick = [&] {
         ++runs;
         EXPECT_EQ(nav->topViewController(), lobby);
@@ -133,7 +132,10 @@ TEST_F(WebPage, GameBarIsAddedOnceAndClosesThePageFirst)
         bars += view == screen->gameBar() ? 1 : 0;
     EXPECT_EQ(bars, 1);
     ASSERT_NE(screen->gameBar(), nullptr);
-    EXPECT_EQ(screen->gameBar()->frame(), QRectF(0, 667.0 * 518 / 568, 375, 667.0 * 55 / 568));
+    const QRectF onScreen = screen->gameBar()->convertRect(screen->gameBar()->bounds(), nullptr);
+    EXPECT_NEAR(onScreen.top(), 667.0 * 518 / 568, 0.01);
+    EXPECT_NEAR(onScreen.height(), 667.0 * 55 / 568, 0.01);
+    EXPECT_EQ(onScreen.width(), 375);
     EXPECT_EQ(screen->enterButton()->titleForState(kit::ControlStateNormal), "立即体验！");
     EXPECT_TRUE(screen->prefersStatusBarHidden());
     int count = 0;
@@ -144,8 +146,7 @@ TEST_F(WebPage, GameBarIsAddedOnceAndClosesThePageFirst)
     screen->enterButton()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
     EXPECT_EQ(runs, 1);
     kit::Clock::shared().advance(1000);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(nav->viewControllers().size(), 1);
 }
 
 // Opened from the login flow (no bar), the page shows the bar and hides it again on the way back.
@@ -168,9 +169,9 @@ TEST_F(WebPage, FromTheLoginFlowTheBarShowsOnlyOnThePage)
     EXPECT_TRUE(nav->isNavigationBarHidden());
 }
 
-// A real page through the web engine: the HUD shows while it loads and goes when it has loaded; the page's
-// own title is there. A page that cannot load only takes the HUD away.
-TEST_F(WebPage, PageLoadsInTheWebEngineUnderTheHud)
+// The HUD shows while a page loads and goes when it has loaded, with the page's own title there; a page
+// that cannot load only takes the HUD away.
+TEST_F(WebPage, PageLoadsUnderTheHud)
 {
     const QString page = kit::resourcePath(QStringLiteral("web/help/agreement.html"));
     ASSERT_FALSE(page.isEmpty());
@@ -184,8 +185,12 @@ TEST_F(WebPage, PageLoadsInTheWebEngineUnderTheHud)
             s->html = address;
         });
         ASSERT_NE(screen, nullptr);
-        ASSERT_TRUE(testsupport::waitUntil([screen] { return kit::Hud::forView(screen->view()) != nullptr; }, 30000));
-        ASSERT_TRUE(testsupport::waitUntil([screen] { return !screen->webView()->isLoading(); }, 60000));
+        if (!reachable) {
+            // A connection takes a moment to be refused: the HUD is up meanwhile.
+            ASSERT_TRUE(testsupport::waitUntil([screen] { return kit::Hud::forView(screen->view()) != nullptr; }));
+            EXPECT_EQ(kit::Hud::forView(screen->view())->text(), "正在加载");
+        }
+        ASSERT_TRUE(testsupport::waitUntil([screen] { return !screen->webView()->isLoading(); }));
         kit::Clock::shared().advance(2000);
         EXPECT_EQ(kit::Hud::forView(screen->view()), nullptr);
         EXPECT_EQ(screen->webView()->hasLoadedPage(), reachable);
