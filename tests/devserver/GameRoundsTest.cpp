@@ -1,5 +1,4 @@
 #include "RoundFixture.h"
-#include "common/TestSupport.h"
 #include "devserver/game/CardGameRules.h"
 #include "devserver/game/FlopCardRules.h"
 #include "devserver/game/RoundEngine.h"
@@ -60,8 +59,23 @@ protected:
     }
 };
 
+// The world's anchors live but away from their rooms, two bots who stake whenever they may.
+class GameRoundsIdleTest : public roundtest::RoundFixture {
+protected:
+    void SetUp() override
+    {
+        devserver::DevServer::Options options;
+        options.bots = 2;
+        options.rounds.secondMs = 0;
+        options.rounds.seed = 11;
+        options.rounds.botChance = 100;
+        startServer(options);
+    }
+};
+
 } // namespace GameRoundsTestDetail
 
+using GameRoundsTestDetail::GameRoundsIdleTest;
 using GameRoundsTestDetail::GameRoundsTest;
 using GameRoundsTestDetail::json;
 using GameRoundsTestDetail::params;
@@ -269,16 +283,8 @@ TEST_F(GameRoundsTest, CardGamesDealRaiseFlopAndSettleByTheHands)
     }
 }
 
-TEST(GameRoundsIdle, EveryGamePlaysWholeRoundsWithoutItsAnchorAndBotsStakeAndRaise)
+TEST_F(GameRoundsIdleTest, EveryGamePlaysWholeRoundsWithoutItsAnchorAndBotsStakeAndRaise)
 {
-    devserver::DevServer server;
-    devserver::DevServer::Options options;
-    options.bots = 2;
-    options.rounds.secondMs = 0;
-    options.rounds.seed = 11;
-    options.rounds.botChance = 100;
-    ASSERT_TRUE(server.start(options));
-
     const struct {
         const char* anchor;
         QStringList messages; // of the first round
@@ -295,18 +301,9 @@ TEST(GameRoundsIdle, EveryGamePlaysWholeRoundsWithoutItsAnchorAndBotsStakeAndRai
     // A watcher in every room before its first round starts.
     std::vector<std::unique_ptr<Peer>> watchers;
     for (const auto& c : cases) {
-        const QString user = server.world()->addUser(QString(), QStringLiteral("看客"), 1000).id;
-        auto p = std::make_unique<Peer>(user);
-        p->client.connectToServer(QStringLiteral("127.0.0.1"), server.game()->port());
-        ASSERT_TRUE(testsupport::waitUntil([&] { return p->client.isConnected(); }));
-        sfs::Object login;
-        login.putString("user_token", server.world()->openSession(user));
-        p->client.login(QStringLiteral("Games"), user, QString(), login);
-        ASSERT_TRUE(p->waitFor(QStringLiteral("serverready")));
-        sfs::Object play;
-        play.putLong("user_id", QByteArray(c.anchor).toLongLong());
-        p->send(QStringLiteral("playgame"), play, false);
-        ASSERT_TRUE(p->waitFor(QStringLiteral("playgame")));
+        auto p = login(world()->addUser(QString(), QStringLiteral("看客"), 1000).id);
+        ASSERT_TRUE(p);
+        ASSERT_NO_FATAL_FAILURE(join(*p, QString::fromLatin1(c.anchor)));
         watchers.push_back(std::move(p));
     }
 

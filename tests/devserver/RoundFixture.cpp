@@ -170,11 +170,11 @@ void RoundFixture::openRoom(const QString& anchorId, int gameId)
     join(*viewer);
 }
 
-void RoundFixture::join(Peer& p)
+void RoundFixture::join(Peer& p, const QString& anchorId)
 {
     const int before = p.count(QStringLiteral("playgame"));
     sfs::Object play;
-    play.putLong("user_id", m_anchorId.toLongLong());
+    play.putLong("user_id", anchorId.toLongLong());
     p.send(QStringLiteral("playgame"), play, false);
     ASSERT_TRUE(p.waitFor(QStringLiteral("playgame"), before + 1));
 }

@@ -55,8 +55,9 @@ protected:
     std::unique_ptr<Peer> login(const QString& user);
     // `anchorId` goes live in `gameId` and the viewer joins; both got their "playgame".
     void openRoom(const QString& anchorId, int gameId);
-    // `p` (re)joins the room and got its "playgame".
-    void join(Peer& p);
+    // `p` (re)joins the room (of `anchorId`) and got its "playgame".
+    void join(Peer& p) { join(p, m_anchorId); }
+    void join(Peer& p, const QString& anchorId);
     // The anchor starts a round and the clock runs through `preSeconds` into the betting window.
     void startBetting(int preSeconds = 3);
 
