@@ -1,6 +1,11 @@
 #include "DevServer.h"
 #include "WorldGameAdapter.h"
+#include "game/BullfightRules.h"
+#include "game/FlopCardRules.h"
 #include "game/GameServer.h"
+#include "game/RouletteRules.h"
+#include "game/TexasRules.h"
+#include "game/ThreeCardRules.h"
 #include "game/TestGameRules.h"
 #include "http/HttpServer.h"
 #include "http/World.h"
@@ -15,7 +20,12 @@ DevServer::DevServer(QObject* parent) : QObject(parent)
     m_http = new HttpServer(m_world, this);
     m_game = new GameServer(m_adapter.get(), this);
     m_rounds = new RoundEngine(m_game, this);
-    // Until a game brings its own rules its rooms toss a coin.
+    m_rounds->setRules(1001, [](int) { return std::make_unique<FlopCardRules>(); });
+    m_rounds->setRules(1002, [](int) { return std::make_unique<RouletteRules>(); });
+    m_rounds->setRules(1003, [](int) { return std::make_unique<BullfightRules>(); });
+    m_rounds->setRules(1004, [](int) { return std::make_unique<TexasRules>(); });
+    m_rounds->setRules(1005, [](int) { return std::make_unique<ThreeCardRules>(); });
+    // A game the world adds beyond these five tosses a coin.
     m_rounds->setDefaultRules([](int) { return std::make_unique<TestGameRules>(); });
 }
 

@@ -1,5 +1,7 @@
 #include "WorldGameAdapter.h"
 #include "http/World.h"
+#include <QJsonObject>
+#include <QVariant>
 
 namespace devserver {
 
@@ -63,6 +65,10 @@ GameWorld::GameConfig WorldGameAdapter::gameConfig(int gameId)
             if (value > 0)
                 config.chips.append(value);
         }
+        for (const QJsonValue& segment : g.payoutConfig)
+            config.segments.append(segment.toObject().value(QLatin1String("id")).toInt());
+        for (const QJsonValue& card : g.cardList)
+            config.odds.append(card.toObject().value(QLatin1String("multi")).toVariant().toDouble());
         break;
     }
     return config;
