@@ -100,12 +100,12 @@ GameServer::~GameServer()
 
 bool GameServer::start(quint16 port, const QHostAddress& address)
 {
-    return m_server->listen(address, port);
+    return m_server->start(address, port);
 }
 
 void GameServer::stop()
 {
-    m_server->close();
+    m_server->stop();
     const auto conns = m_connections.keys();
     for (GameConnection* c : conns) {
         c->disconnect(this);

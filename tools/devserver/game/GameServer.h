@@ -18,12 +18,12 @@
 #include <memory>
 #include <optional>
 
-class QTcpServer;
 class QTimer;
 
 namespace devserver {
 
 class GameConnection;
+class Listener;
 class MemoryGameWorld;
 
 // Settings of the game server; the handshake announces the first two.
@@ -206,7 +206,7 @@ private:
     std::unique_ptr<MemoryGameWorld> m_ownWorld;
     GameServerOptions m_options;
     base::Clock m_clock;
-    QTcpServer* m_server;
+    Listener* m_server;
     bool m_accepting = true;
     bool m_splitWrites = false;
     int m_heartbeatDelayMs = 0;

@@ -56,7 +56,7 @@ HttpServer::~HttpServer()
 
 bool HttpServer::start(quint16 port)
 {
-    if (!m_server->listen(QHostAddress::LocalHost, port))
+    if (!m_server->start(QHostAddress::LocalHost, port))
         return false;
     m_accepted = 0;
     if (m_world->endpoints().resUrl.isEmpty())
@@ -66,7 +66,7 @@ bool HttpServer::start(quint16 port)
 
 void HttpServer::stop()
 {
-    m_server->close();
+    m_server->stop();
     const auto sockets = m_connections.keys();
     m_connections.clear();
     for (QTcpSocket* s : sockets) {
@@ -167,6 +167,8 @@ void HttpServer::processNext(QTcpSocket* socket)
         respond(socket, outcome.status, "text/plain", outcome.message, true);
         return;
     }
+    if (it->buffer.isEmpty())
+        it->buffer = QByteArray(); // an upload's room is not kept for the next request
     it->busy = true;
     m_clock.cancel(it->deadline);
     handle(socket, request);

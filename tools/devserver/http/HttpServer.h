@@ -14,10 +14,11 @@
 #include <QString>
 #include <optional>
 
-class QTcpServer;
 class QTcpSocket;
 
 namespace devserver {
+
+class Listener;
 
 // The local HTTP API server: HTTP/1.1 over TCP on a loopback port (keep-alive, Content-Length bodies),
 // form-encoded GET queries and POST bodies, multipart bodies. Every request to "/ClientApi/<method>" must
@@ -123,7 +124,7 @@ private:
     std::optional<Script> takeScript(const QString& method);
 
     base::Clock m_clock;
-    QTcpServer* m_server = nullptr;
+    Listener* m_server = nullptr;
     World* m_world = nullptr;
     QString m_key;
     QHash<QString, Script> m_scripts;
