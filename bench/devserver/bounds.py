@@ -7,6 +7,8 @@ usage: bench/devserver/bounds.py [path/to/devserver]   (default build/bin/devser
 2. Descriptors: with a limit of 256 descriptors, 400 connections are opened to the HTTP port and held
    for 3 s; prints the CPU time the server used meanwhile, then whether it answers a request once the
    connections are gone.
+3. Slow clients: 100 half-sent HTTP requests and 100 game links that never log in; after 31 s, how many
+   of each the server has closed.
 """
 import os
 import re
@@ -24,10 +26,16 @@ def start():
     def limit():
         resource.setrlimit(resource.RLIMIT_NOFILE, (256, 256))
     proc = subprocess.Popen([BINARY], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, preexec_fn=limit, text=True)
+    ports = {}
     for line in proc.stdout:
         m = re.search(r"HTTP API on http://127\.0\.0\.1:(\d+)/", line)
         if m:
-            return proc, int(m.group(1))
+            ports["http"] = int(m.group(1))
+        m = re.search(r"game server on 127\.0\.0\.1:(\d+)", line)
+        if m:
+            ports["game"] = int(m.group(1))
+        if len(ports) == 2:
+            return proc, ports["http"], ports["game"]
     raise SystemExit("devserver did not start")
 
 
@@ -66,7 +74,7 @@ def upload(port, size):
 
 
 def main():
-    proc, port = start()
+    proc, port, game = start()
     try:
         time.sleep(0.5)
         before = rss_mb(proc.pid)
@@ -95,6 +103,29 @@ def main():
             status = f"no answer ({e.__class__.__name__})"
         print(f"descriptors: {len(held)} connections held 3 s at a limit of 256: {cpu:.2f} s of CPU; "
               f"afterwards a request gets: {status}")
+
+        half = []
+        for _ in range(100):
+            s = socket.create_connection(("127.0.0.1", port))
+            s.sendall(b"POST /ClientApi/user_login HTTP/1.1\r\nContent-Length: 100\r\n\r\nab")
+            half.append(s)
+        silent = [socket.create_connection(("127.0.0.1", game)) for _ in range(100)]
+        time.sleep(31)
+
+        def closed(sockets):
+            n = 0
+            for s in sockets:
+                s.setblocking(False)
+                try:
+                    n += s.recv(65536) == b""
+                except BlockingIOError:
+                    pass
+                except OSError:
+                    n += 1
+                s.close()
+            return n
+        print(f"slow clients: after 31 s, {closed(half)} of 100 half-sent HTTP requests and "
+              f"{closed(silent)} of 100 game links without a login are closed")
     finally:
         proc.terminate()
         proc.wait()
