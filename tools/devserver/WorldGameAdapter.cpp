@@ -11,6 +11,7 @@ GameWorld::SessionCheck WorldGameAdapter::checkSession(const QString& userId, co
 {
     SessionCheck check;
     const World::User* user = m_world->userForSession(userId, token);
+    check.knownUser = m_world->user(userId) != nullptr;
     if (!user) {
         check.reason = QStringLiteral("invalid session");
         return check;

@@ -1,4 +1,7 @@
 #pragma once
+#include "base/Clock.h"
+#include "devserver/common/BoundedLog.h"
+#include "devserver/http/HttpRequest.h"
 #include "devserver/http/World.h"
 
 #include <QByteArray>
@@ -11,10 +14,11 @@
 #include <QString>
 #include <optional>
 
-class QTcpServer;
 class QTcpSocket;
 
 namespace devserver {
+
+class Listener;
 
 // The local HTTP API server: HTTP/1.1 over TCP on a loopback port (keep-alive, Content-Length bodies),
 // form-encoded GET queries and POST bodies, multipart bodies. Every request to "/ClientApi/<method>" must
@@ -24,6 +28,11 @@ namespace devserver {
 //
 // Tests script it per method (or "*" for every method): force an envelope code, delay the reply, drop the
 // connection, or answer raw bytes. Every call is logged with its deciphered parameters.
+//
+// Bounds: a connection must bring a whole request within the request time-out after it opened or after
+// its last answer (else it is closed: idle and slow clients hold nothing for long); headers are capped at
+// 64 KB and bodies at 32 MB; the call log keeps the newest calls within a budget of bytes. The time-outs
+// run on the server's own clock (clock(), real time unless a test steps it).
 // The server and its world live on the thread that created them.
 class HttpServer : public QObject {
     Q_OBJECT
@@ -70,11 +79,21 @@ public:
     void script(const QString& method, const Script& script);
     void clearScripts() { m_scripts.clear(); }
 
-    // The most recent kMaxLoggedCalls calls, oldest first.
-    static constexpr qsizetype kMaxLoggedCalls = 10000;
-    const QList<CallRecord>& calls() const { return m_calls; }
+    // The most recent calls, oldest first, as many as fit in maxLoggedBytes() (estimated).
+    static constexpr qsizetype kDefaultMaxLoggedBytes = 64 * 1024 * 1024;
+    const QList<CallRecord>& calls() const { return m_calls.records(); }
     QList<CallRecord> callsTo(const QString& method) const;
     void clearCalls() { m_calls.clear(); }
+    qsizetype loggedBytes() const { return m_calls.bytes(); }
+    qsizetype maxLoggedBytes() const { return m_calls.maxBytes(); }
+    void setMaxLoggedBytes(qsizetype bytes) { m_calls.setMaxBytes(bytes); }
+
+    // Time a connection has to bring a whole request (from its opening or its last answer).
+    static constexpr qint64 kDefaultRequestTimeoutMs = 30000;
+    void setRequestTimeout(qint64 ms) { m_requestTimeoutMs = ms; }
+    base::Clock& clock() { return m_clock; }
+    // Open client connections.
+    int connectionCount() const { return int(m_connections.size()); }
     // TCP connections accepted since start.
     int connectionsAccepted() const { return m_accepted; }
 
@@ -90,28 +109,27 @@ Q_SIGNALS:
     void callLogged(int index);
 
 private:
-    struct Request {
-        QByteArray verb, target, path, query, version;
-        QHash<QByteArray, QByteArray> headers;   // lower-case names
-        QByteArray body;
-    };
     struct Connection {
         QByteArray buffer;
         bool busy = false;
+        int deadline = 0; // clock call that closes the connection
     };
     void onNewConnection();
+    void armDeadline(QTcpSocket* socket);
     void onReadable(QTcpSocket* socket);
     void processNext(QTcpSocket* socket);
-    void handle(QTcpSocket* socket, const Request& request);
+    void handle(QTcpSocket* socket, const HttpRequest& request);
     void respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,
                  bool close);
     std::optional<Script> takeScript(const QString& method);
 
-    QTcpServer* m_server = nullptr;
+    base::Clock m_clock;
+    Listener* m_server = nullptr;
     World* m_world = nullptr;
     QString m_key;
     QHash<QString, Script> m_scripts;
-    QList<CallRecord> m_calls;
+    BoundedLog<CallRecord> m_calls;
+    qint64 m_requestTimeoutMs = kDefaultRequestTimeoutMs;
     QHash<QTcpSocket*, Connection> m_connections;
     int m_accepted = 0;
 };
