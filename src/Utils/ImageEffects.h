@@ -13,4 +13,6 @@ public:
     // A new picture of image turned clockwise by degrees about its centre, sized to the turned rectangle's
     // bounding box (transparent corners).
     static QImage rotateByDegrees(const QImage& image, qreal degrees);
+    // The picture in shades of grey (luminance), keeping its transparency and its device pixel ratio.
+    static QImage grayImage(const QImage& image);
 };
