@@ -1,4 +1,4 @@
-// Pictures of the game picker: one icon per game (the configuration's "icon" names) and the selection mark.
+// Icons of the games, under the names the configuration's "icon" gives (the game picker shows them).
 #include "Paint.h"
 #include "Registry.h"
 
@@ -30,28 +30,11 @@ void drawIcon(QPainter& p, const QSizeF& s, const GameIcon& icon)
                    Qt::white);
 }
 
-// A green disc with a white tick.
-void drawSelectionMark(QPainter& p, const QSizeF& s)
-{
-    const QRectF r(1, 1, s.width() - 2, s.height() - 2);
-    p.setPen(QPen(Qt::white, 1.5));
-    p.setBrush(colors::kMain);
-    p.drawEllipse(r);
-    QPainterPath tick;
-    tick.moveTo(r.left() + r.width() * 0.26, r.top() + r.height() * 0.52);
-    tick.lineTo(r.left() + r.width() * 0.44, r.top() + r.height() * 0.70);
-    tick.lineTo(r.left() + r.width() * 0.76, r.top() + r.height() * 0.34);
-    p.setPen(QPen(Qt::white, s.width() * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(tick);
-}
-
 bool registerAll()
 {
     for (const GameIcon& icon : kIcons)
         Registry::addPicture({QStringLiteral("game_%1").arg(icon.gameId), {60, 60},
                               [icon](QPainter& p, const QSizeF& s) { drawIcon(p, s, icon); }});
-    Registry::addPicture({"muti-select.png", {24, 24}, drawSelectionMark});
     return true;
 }
 

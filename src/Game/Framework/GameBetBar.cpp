@@ -13,8 +13,8 @@
 #include "kit/ImageView.h"
 #include "kit/KeyPathObserver.h"
 #include "kit/Label.h"
+#include "kit/ModelMapping.h"
 
-#include <limits>
 
 namespace GameBetBarDetail {
 
@@ -93,23 +93,7 @@ void GameBetBar::buildLayout()
 
 qint64 GameBetBar::integerValue(const QString& text)
 {
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    qint64 value = 0;
-    for (; i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
-        const int digit = text.at(i).unicode() - '0';
-        if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
-            return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
+    return kit::ModelMapping::leadingInteger(text);
 }
 
 qint64 GameBetBar::currentCoin() const
