@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 #include "App/ScreenshotMode.h"
+#include "Game/Framework/GameScreenshots.h"
 #include "Utils/Tools.h"
 
 #include "kit/Window.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(Tools::getVersion());
 
     const QStringList arguments = QCoreApplication::arguments();
+    GameScreenshots::registerScreens();
     if (ScreenshotMode::requested(arguments))
         return ScreenshotMode::run(arguments);
 
