@@ -53,3 +53,18 @@ QImage ImageEffects::grayImage(const QImage& image)
     out.setDevicePixelRatio(image.devicePixelRatio());
     return out;
 }
+
+QImage ImageEffects::tintedImage(const QImage& image, const QColor& color)
+{
+    if (image.isNull())
+        return {};
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawImage(QRectF(out.rect()), image);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(out.rect(), color);
+    p.end();
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    return out;
+}

@@ -11,17 +11,23 @@ namespace GamePicturesDetail {
 
 using namespace assetgen;
 
+// A disc lit from the upper left, with a darker rim.
+void drawShadedDisc(QPainter& p, const QPointF& c, qreal radius, const QColor& base, int light, int dark, int rim)
+{
+    QRadialGradient g(c - QPointF(radius * 0.3, radius * 0.3), radius * 1.4);
+    g.setColorAt(0, base.lighter(light));
+    g.setColorAt(1, base.darker(dark));
+    p.setPen(QPen(base.darker(rim), 0.8));
+    p.setBrush(g);
+    p.drawEllipse(c, radius, radius);
+}
+
 // A casino chip: a coloured disc with white edge spots and an inner ring.
 void drawChip(QPainter& p, const QRectF& r, const QColor& base)
 {
     const QPointF c = r.center();
     const qreal radius = qMin(r.width(), r.height()) / 2 - 0.5;
-    QRadialGradient g(c - QPointF(radius * 0.3, radius * 0.3), radius * 1.4);
-    g.setColorAt(0, base.lighter(130));
-    g.setColorAt(1, base.darker(130));
-    p.setPen(QPen(base.darker(160), 0.8));
-    p.setBrush(g);
-    p.drawEllipse(c, radius, radius);
+    drawShadedDisc(p, c, radius, base, 130, 130, 160);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 230));
     for (int i = 0; i < 8; ++i) {
@@ -190,12 +196,7 @@ void drawMedal(QPainter& p, const QSizeF& s, int place)
     p.drawPath(ribbon);
     const QPointF c(w / 2, s.height() * 0.64);
     const qreal r = w * 0.36;
-    QRadialGradient g(c - QPointF(r * 0.3, r * 0.3), r * 1.3);
-    g.setColorAt(0, metal.lighter(140));
-    g.setColorAt(1, metal.darker(125));
-    p.setPen(QPen(metal.darker(150), 0.8));
-    p.setBrush(g);
-    p.drawEllipse(c, r, r);
+    drawShadedDisc(p, c, r, metal, 140, 125, 150);
     p.setFont(uiFont(int(r * 1.2), QFont::Black));
     p.setPen(QColor(255, 255, 255, 235));
     p.drawText(QRectF(c.x() - r, c.y() - r - 0.5, 2 * r, 2 * r), Qt::AlignCenter, QString::number(place));
@@ -304,33 +305,16 @@ void drawGift(QPainter& p, const QSizeF& s, int id)
     }
 }
 
-void drawSelectionMark(QPainter& p, const QSizeF& s)
-{
-    const QPointF c(s.width() / 2, s.height() / 2);
-    const qreal r = qMin(s.width(), s.height()) / 2 - 1;
-    p.setPen(QPen(Qt::white, 1.2));
-    p.setBrush(colors::kMain);
-    p.drawEllipse(c, r, r);
-    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath tick;
-    tick.moveTo(c + QPointF(-r * 0.45, 0));
-    tick.lineTo(c + QPointF(-r * 0.1, r * 0.38));
-    tick.lineTo(c + QPointF(r * 0.5, -r * 0.35));
-    p.drawPath(tick);
-}
-
 // A dark panel with a gold rim: the background of the pop-ups.
 void drawPanel(QPainter& p, const QSizeF& s)
 {
     const QRectF r(QPointF(1, 1), s - QSizeF(2, 2));
     QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, QColor(70, 36, 110, 245));
-    g.setColorAt(1, QColor(30, 14, 54, 245));
+    g.setColorAt(0, QColor(70, 36, 110));
+    g.setColorAt(1, QColor(30, 14, 54));
     p.setPen(QPen(colors::kGolden, 1.5));
     p.setBrush(g);
     p.drawRoundedRect(r, 10, 10);
-    drawBokeh(p, r.adjusted(6, 6, -6, -6), 7, 8, QColor(255, 220, 150));
 }
 
 void drawCloseButton(QPainter& p, const QSizeF& s)
@@ -376,7 +360,6 @@ void drawNewestMark(QPainter& p, const QSizeF& s)
 void drawWinTitle(QPainter& p, const QSizeF& s)
 {
     const QRectF r(QPointF(0, 0), s);
-    drawGlow(p, r.center(), s.width() * 0.45, QColor(255, 210, 90, 120));
     QFont f = uiFont(22, QFont::Black);
     QPainterPath path;
     path.addText(0, 0, f, QStringLiteral("恭喜您"));
@@ -449,7 +432,6 @@ const bool kRegistered = [] {
     Registry::addPicture({"game_tab", {80, 28}, drawTab});
     Registry::addPictureSeries("game_rank_%1", 1, 3, {18, 24}, drawMedal);
     Registry::addPictureSeries("live_gift_%1", 1, 12, {40, 40}, drawGift);
-    Registry::addPicture({"muti-select.png", {20, 20}, drawSelectionMark});
     Registry::addPicture({"game_popup_bg", {300, 180}, drawPanel});
     Registry::addPicture({"game_close_btn", {24, 24}, drawCloseButton});
     Registry::addPicture({"game_gift_highlight", {16, 16}, drawGiftHighlight});

@@ -45,14 +45,19 @@ GameBetBar::GameBetBar(const QRectF& frame, const QStringList& coinSetting, std:
     buildLayout();
     setBackgroundColor(Qt::transparent);
     m_myCoinLabel->setFont(kit::Font::systemFont(14));
-    const int count = int(coinSetting.size());
+    // As on the game's bar, a chip must be worth something.
+    QList<qint64> values;
+    for (const QString& text : coinSetting)
+        if (const qint64 value = integerValue(text); value > 0)
+            values.append(value);
+    const int count = int(values.size());
     if (count == 0)
         return;
     if (width() < kPlainChipWidth * count)
         setSize(QSizeF(kPlainChipWidth * count, height()));
     const qreal spacing = (width() - kPlainChipWidth * count) / (count > 1 ? count - 1 : 1) + kPlainChipWidth;
     for (int k = 0; k < count; ++k) {
-        CoinButton* chip = CoinButton::button(integerValue(coinSetting.at(k)));
+        CoinButton* chip = CoinButton::button(values.at(k));
         addSubview(chip);
         chip->setCenter(QPointF(k * spacing + kPlainChipWidth / 2, height() / 2));
         const qint64 value = chip->count();

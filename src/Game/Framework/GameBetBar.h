@@ -29,7 +29,7 @@ public:
     // as wide as the screen.
     static GameBetBar* loadFromNib();
     // The plain bar of the developer screens: the chips spread over the width in list order, a tap calls
-    // select with the chip's value; no selection, no glow, no balance rule.
+    // select with the chip's value; no selection, no glow, no balance rule. Values of 0 or below make no chip.
     GameBetBar(const QRectF& frame, const QStringList& coinSetting, std::function<void(qint64 value)> select);
 
     kit::Label* myCoinLabel() const { return m_myCoinLabel; }

@@ -13,7 +13,7 @@ GameControlBar::GameControlBar() : kit::View(QRectF(0, 0, kit::Application::shar
     m_btnStartGame = new KXMainButton(QRectF(0, 6, 80, 28), this);
     m_btnStartGame->setTitle(QStringLiteral("开始游戏"));
     m_btnStartGame->titleLabel()->setFont(kit::Font::boldSystemFont(14));
-    m_btnAutoStart = new GameAutoStartButton(QRectF(0, 6, 76, 28), this);
+    m_btnAutoStart = new GameAutoStartButton(QRectF(0, 6, 92, 28), this);
 }
 
 GameControlBar* GameControlBar::loadFromNib()

@@ -21,6 +21,7 @@ GameTimer::GameTimer(const QRectF& frame, kit::View* superview) : kit::Button(fr
 
 void GameTimer::setTime(const QString& text)
 {
-    titleLabel()->setText(text);
     setTitle(text, kit::ControlStateNormal);
+    titleLabel()->setText(text);
+    setNeedsLayout();
 }

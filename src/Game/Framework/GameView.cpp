@@ -3,18 +3,24 @@
 #include "App/AlertContainerView.h"
 #include "App/DataCenter.h"
 #include "App/SceneMap.h"
+#include "Game/Framework/BigWinResultView.h"
+#include "Game/Framework/CoinAnimator.h"
 #include "Game/Framework/GameBetBar.h"
 #include "Game/Framework/GameClearBetButton.h"
 #include "Game/Framework/GameControlBar.h"
 #include "Game/Framework/GameHistoryButton.h"
 #include "Game/Framework/GameTimer.h"
+#include "Game/Framework/GameResult.h"
 #include "Game/Framework/GameTipView.h"
+#include "Game/Framework/GameWinResultView.h"
 #include "Utils/AppColor.h"
 #include "kit/Animation.h"
 #include "kit/Application.h"
+#include "kit/Clock.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/NavigationController.h"
+#include "kit/NotificationCenter.h"
 #include "kit/Window.h"
 
 GameView::GameView(const QRectF& frame, bool isAnchor) : kit::View(frame), m_isAnchor(isAnchor)
@@ -24,6 +30,9 @@ GameView::GameView(const QRectF& frame, bool isAnchor) : kit::View(frame), m_isA
 GameView::~GameView()
 {
     disconnect(m_stateConnection);
+    // A pop-up the user closed is no longer anyone's subview: it goes with the view that holds it.
+    if (m_resultView && !m_resultView->superview())
+        delete m_resultView;
 }
 
 void GameView::initWithFrame()
@@ -310,22 +319,68 @@ void GameView::flyCoinToPoint(const QPointF& point, const QPointF& fromPoint)
     move->bounciness = 1;
     QPointer<kit::ImageView> weak(chip);
     move->completion = [weak](bool) {
-        if (!weak)
-            return;
-        auto* shrink = new kit::BasicAnimation;
-        shrink->keyPath = QStringLiteral("scale");
-        shrink->to = 0.0;
-        shrink->duration = 1;
-        weak->addAnimation(shrink, kScaleAnimation);
-        auto* fade = new kit::BasicAnimation;
-        fade->keyPath = QStringLiteral("opacity");
-        fade->to = 0.0;
-        fade->duration = 1;
-        fade->completion = [weak](bool) {
-            if (weak)
-                weak->removeFromSuperviewAndDelete();
-        };
-        weak->addAnimation(fade, kFadeAnimation);
+        if (weak)
+            CoinAnimator::vanish(weak, 1, kScaleAnimation, kFadeAnimation);
     };
     chip->addAnimation(move, kMoveAnimation);
+}
+
+// ---- results --------------------------------------------------------------------------------------------
+
+void GameView::showBigWinResultView(const QList<UserRank*>& leaderboardList)
+{
+    if (leaderboardList.isEmpty())
+        return;
+    auto* list = KXView::create<BigWinResultView>(QRectF(0, 0, width(), height()), leaderboardList);
+    list->setTag(kBigWinResultTag);
+    QPointer<GameView> self(this);
+    list->closeBlock = [self] {
+        if (self)
+            self->removeBigWinResultView();
+    };
+    addSubview(list);
+}
+
+void GameView::removeBigWinResultView()
+{
+    for (kit::View* sub : subviews()) {
+        if (sub->tag() == kBigWinResultTag) {
+            sub->removeFromSuperviewAndDelete();
+            return;
+        }
+    }
+}
+
+void GameView::showResultView(GameResult* result, const QString& winResultText)
+{
+    if (!result)
+        return;
+    if (!m_resultView && superview()) {
+        const qreal screenHeight = kit::Application::shared().screenSize().height();
+        auto* popup = KXView::create<GameWinResultView>(QRectF(0, screenHeight - height(), width(), height()),
+                                                        result->gift_ids, winResultText, quint64(qMax<qint64>(0, result->win_chips)));
+        m_resultView = popup;
+        superview()->addSubview(popup);
+        QPointer<GameWinResultView> weakPopup(popup);
+        popup->tipButton()->addTarget(kit::ControlEventTouchUpInside, [weakPopup](kit::Button*) {
+            if (weakPopup)
+                kit::NotificationCenter::defaultCenter().post(kSendGiftNotification, QVariant(weakPopup->selectedGiftID()));
+        }, popup);
+    }
+    QPointer<GameView> self(this);
+    kit::Clock::shared().afterDelay(this, kResultCoinDelayMs, [self] {
+        if (!self || !self->m_resultView)
+            return;
+        GameBetBar* bar = self->gameBetBar();
+        const QPointF balance = bar->convertPoint(bar->myCoinLabel()->center(), self->m_resultView);
+        self->m_resultView->flyCoinToPositon(balance);
+    });
+}
+
+void GameView::removeResultView()
+{
+    if (!m_resultView)
+        return;
+    m_resultView->removeFromSuperviewAndDelete();
+    m_resultView = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "kit/View.h"
 
+#include <QList>
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
@@ -12,6 +13,8 @@
 #include "Game/Framework/GameHistoryButton.h"
 #include "Game/Framework/GameTimer.h"
 #include "Game/Framework/GameTipView.h"
+#include "Game/Framework/GameWinResultView.h"
+#include "Game/Framework/UserRank.h"
 
 // The screen area of a game in the live room: a strip at the bottom of the room, the full width of the
 // screen. It builds what every game shares and the games fill the middle:
@@ -25,6 +28,8 @@
 // Make views with create<T>(frame, isAnchor): construction then runs through the virtual steps
 // (addTopView, addMiddleView, addBottomView, configViews) that game views override. createWithFrame<T>
 // runs the base steps only (no middle, bottom or configuration).
+class GameResult;
+
 class GameView : public kit::View {
     Q_OBJECT
 public:
@@ -35,6 +40,10 @@ public:
     static inline const QString kMoveAnimation = QStringLiteral("move");
     static inline const QString kScaleAnimation = QStringLiteral("scale");
     static inline const QString kFadeAnimation = QStringLiteral("fade");
+    // Posted by the win pop-up's tip button; object: the chosen gift id (a number).
+    static inline const QString kSendGiftNotification = QStringLiteral("SendGiftNotification");
+    static constexpr int kBigWinResultTag = 23211;
+    static constexpr qint64 kResultCoinDelayMs = 1000;
 
     template <typename T = GameView> static T* create(const QRectF& frame, bool isAnchor)
     {
@@ -69,6 +78,8 @@ public:
     GameClearBetButton* btnClearBet();
     GameTimer* gameTimer();
     AlertContainerView* hud() const { return m_hud; }
+    // The win pop-up on screen (or closed by the user but not yet removed by the game).
+    GameWinResultView* resultView() const { return m_resultView; }
 
     virtual void addObservers();
     virtual void applicationWillResignActiveNotification();
@@ -97,6 +108,15 @@ public:
     // nothing on the anchor's screen.
     virtual void flyCoinToPoint(const QPointF& point);
     virtual void flyCoinToPoint(const QPointF& point, const QPointF& fromPoint);
+    // The anchor's list of the round's winners over the whole view (nothing for an empty list); each call
+    // adds a list.
+    virtual void showBigWinResultView(const QList<UserRank*>& leaderboardList);
+    // Removes one winners' list, if any.
+    virtual void removeBigWinResultView();
+    // A viewer's win pop-up over the game view (in its superview), unless one is held already; in every
+    // case coins fly from it into the balance 1 s later.
+    virtual void showResultView(GameResult* result, const QString& winResultText);
+    virtual void removeResultView();
 
     void layoutSubviews() override;
 
@@ -122,5 +142,6 @@ private:
     QPointer<GameClearBetButton> m_btnClearBet;
     QPointer<GameTimer> m_gameTimer;
     QPointer<AlertContainerView> m_hud;
+    QPointer<GameWinResultView> m_resultView;
     QMetaObject::Connection m_stateConnection;
 };

@@ -198,7 +198,8 @@ TEST_F(BetBar, ChipValueDigits)
 TEST_F(BetBar, PlainBarSpreadsChipsAndReportsTaps)
 {
     std::vector<qint64> picked;
-    auto* bar = new GameBetBar(QRectF(0, 300, 100, 40), {QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("100")},
+    auto* bar = new GameBetBar(QRectF(0, 300, 100, 40),
+                               {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("50"), QStringLiteral("100")},
                                [&picked](qint64 v) { picked.push_back(v); });
     m_root->addSubview(bar);
     ASSERT_EQ(bar->buttons().size(), 3);
