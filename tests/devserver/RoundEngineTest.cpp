@@ -1,4 +1,5 @@
 #include "Http/ApiCall.h"
+#include "devserver/GamePeer.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "devserver/game/GameServer.h"
@@ -24,73 +25,7 @@ using testsupport::waitUntil;
 
 namespace RoundEngineTestDetail {
 
-// One user on the game link with the JSON of every extension reply it got ("error" replies as their
-// command "s", code "c" and message "m").
-struct Peer {
-    QString name;
-    sfs::Client client;
-    QList<std::pair<QString, QJsonObject>> got;
-
-    explicit Peer(const QString& user) : name(user)
-    {
-        QObject::connect(&client, &sfs::Client::extensionResponse, &client,
-                         [this](const QString& command, const sfs::Object& p, int) {
-                             QJsonObject data;
-                             if (command == QLatin1String("error"))
-                                 data = {{"s", p.toString("s")}, {"c", p.toInt("c")}, {"m", p.toString("m")}};
-                             else
-                                 data = QJsonDocument::fromJson(p.toString("s").toUtf8()).object();
-                             got.append({command, data});
-                         });
-    }
-    int count(const QString& command) const
-    {
-        int n = 0;
-        for (const auto& g : got)
-            n += g.first == command;
-        return n;
-    }
-    bool waitFor(const QString& command, int n = 1)
-    {
-        return waitUntil([&] { return count(command) >= n; });
-    }
-    QJsonObject last(const QString& command) const
-    {
-        for (auto it = got.crbegin(); it != got.crend(); ++it) {
-            if (it->first == command)
-                return it->second;
-        }
-        return {};
-    }
-    // The round messages in the order they came.
-    QStringList rounds() const
-    {
-        static const QStringList kRound = {"startgame", "draw", "startbet", "endbet", "flop", "result"};
-        QStringList out;
-        for (const auto& g : got) {
-            if (kRound.contains(g.first))
-                out.append(g.first);
-        }
-        return out;
-    }
-    void send(const QString& command, const sfs::Object& params = sfs::Object(), bool inRoom = true)
-    {
-        client.sendExtensionRequest(command, params, inRoom ? client.lastJoinedRoomId() : -1);
-    }
-    void bet(const QString& bets)
-    {
-        sfs::Object p;
-        p.putString("user_bets", bets);
-        send(QStringLiteral("bet"), p);
-    }
-    // Sends a request and waits for its answer: everything sent to this user before it has come.
-    bool sync()
-    {
-        const int before = count(QStringLiteral("reportuser"));
-        send(QStringLiteral("reportuser"), sfs::Object(), false);
-        return waitFor(QStringLiteral("reportuser"), before + 1);
-    }
-};
+using devservertest::Peer;
 
 // The devserver with both sides on free ports, the rounds' clock stepped by hand, and coin tosses that
 // land on heads.
@@ -124,20 +59,7 @@ protected:
     World* world() { return server.world(); }
     const Round* round() { return server.rounds()->round(kRoom); }
 
-    std::unique_ptr<Peer> login(const QString& user)
-    {
-        auto p = std::make_unique<Peer>(user);
-        QSignalSpy connected(&p->client, &sfs::Client::connected);
-        p->client.connectToServer(QStringLiteral("127.0.0.1"), server.game()->port());
-        if (!waitUntil([&] { return connected.count() == 1; }))
-            return nullptr;
-        sfs::Object params;
-        params.putString("user_token", world()->openSession(user));
-        p->client.login(QStringLiteral("Games"), user, QString(), params);
-        if (!p->waitFor(QStringLiteral("serverready")))
-            return nullptr;
-        return p;
-    }
+    std::unique_ptr<Peer> login(const QString& user) { return devservertest::loginPeer(server, user); }
 
     // The anchor goes live in game 1001 and the viewer joins; both got their "playgame".
     void openRoom()
