@@ -78,6 +78,24 @@ struct Peer {
         p.putString("user_bets", bets);
         send(QStringLiteral("bet"), p);
     }
+    // The anchor goes live in a game (the server answers "playgame"); false when no answer came.
+    bool goLive(int gameId)
+    {
+        const int before = count(QStringLiteral("playgame"));
+        sfs::Object live;
+        live.putInt("game_id", gameId);
+        send(QStringLiteral("startlive"), live, false);
+        return waitFor(QStringLiteral("playgame"), before + 1);
+    }
+    // The viewer enters an anchor's room (the server answers "playgame"); false when no answer came.
+    bool enter(const QString& anchorId)
+    {
+        const int before = count(QStringLiteral("playgame"));
+        sfs::Object play;
+        play.putLong("user_id", anchorId.toLongLong());
+        send(QStringLiteral("playgame"), play, false);
+        return waitFor(QStringLiteral("playgame"), before + 1);
+    }
     // Sends a request and waits for its answer: everything sent to this user before it has come.
     bool sync()
     {

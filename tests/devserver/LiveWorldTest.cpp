@@ -84,11 +84,7 @@ TEST(LiveWorldStreams, EveryGameHasALiveAnchorWhoseStreamPlays)
     ASSERT_NE(clip, nullptr);
     {
         std::unique_ptr<Peer> person = devservertest::loginPeer(server, kAnchor);
-        ASSERT_TRUE(person);
-        sfs::Object start;
-        start.putInt("game_id", 1001);
-        person->send("startlive", start, false);
-        ASSERT_TRUE(person->waitFor("playgame"));
+        ASSERT_TRUE(person && person->goLive(1001));
         EXPECT_FALSE(clip->isWanted());
         person->send("endlive");
         ASSERT_TRUE(person->waitFor("endlive"));
@@ -117,14 +113,7 @@ protected:
     std::unique_ptr<Peer> watch(const QString& anchor)
     {
         std::unique_ptr<Peer> viewer = devservertest::loginPeer(fixture.server(), kViewer);
-        if (!viewer)
-            return nullptr;
-        sfs::Object play;
-        play.putLong("user_id", anchor.toLongLong());
-        viewer->send("playgame", play, false);
-        if (!viewer->waitFor("playgame"))
-            return nullptr;
-        return viewer;
+        return viewer && viewer->enter(anchor) ? std::move(viewer) : nullptr;
     }
     int viewerCount(const Peer& peer, const QString& anchor)
     {
@@ -214,11 +203,7 @@ TEST_F(LiveWorldBots, APersonWhoGoesLiveIsWatchedByBots)
     devserver::DevServer& server = fixture.server();
     devserver::World::User& newcomer = server.world()->addUser("13700000001", QStringLiteral("新主播"), 0, true);
     std::unique_ptr<Peer> anchor = devservertest::loginPeer(server, newcomer.id);
-    ASSERT_TRUE(anchor);
-    sfs::Object start;
-    start.putInt("game_id", 1003);
-    anchor->send("startlive", start, false);
-    ASSERT_TRUE(anchor->waitFor("playgame"));
+    ASSERT_TRUE(anchor && anchor->goLive(1003));
     ASSERT_TRUE(waitUntil([&] { return fixture.world().botsIn(newcomer.id).size() == 2; }));
     ASSERT_TRUE(waitUntil([&] {
         const auto room = anchor->client.roomByName("live_" + newcomer.id);

@@ -94,19 +94,13 @@ TEST_F(RoomMethodsTest, RoomCommandsAnswerInShape)
     std::unique_ptr<Peer> viewer = devservertest::loginPeer(server, kViewer);
     ASSERT_TRUE(anchor && viewer);
 
-    sfs::Object start;
-    start.putInt("game_id", 1001);
-    anchor->send("startlive", start, false);
-    ASSERT_TRUE(anchor->waitFor("playgame"));
+    ASSERT_TRUE(anchor->goLive(1001));
     const QJsonObject anchorGame = anchor->last("playgame");
     EXPECT_EQ(anchorGame.value("game_id").toInt(), 1001);
     EXPECT_FALSE(anchorGame.value("is_baned").toBool(true));
     EXPECT_TRUE(anchorGame.contains("status"));
 
-    sfs::Object play;
-    play.putLong("user_id", kAnchor.toLongLong());
-    viewer->send("playgame", play, false);
-    ASSERT_TRUE(viewer->waitFor("playgame"));
+    ASSERT_TRUE(viewer->enter(kAnchor));
     EXPECT_EQ(viewer->last("playgame").value("game_id").toInt(), 1001);
     // The live list's viewer count follows the room.
     ASSERT_TRUE(waitUntil([&] { return world()->roomOf(kAnchor)->viewCount == 1; }));
@@ -146,11 +140,7 @@ TEST_F(RoomMethodsTest, RoomCommandsAnswerInShape)
 TEST_F(RoomMethodsTest, ABannedLiveEndsWithItsReasonAndStartsNoMore)
 {
     std::unique_ptr<Peer> anchor = devservertest::loginPeer(server, kAnchor);
-    ASSERT_TRUE(anchor);
-    sfs::Object start;
-    start.putInt("game_id", 1001);
-    anchor->send("startlive", start, false);
-    ASSERT_TRUE(anchor->waitFor("playgame"));
+    ASSERT_TRUE(anchor && anchor->goLive(1001));
 
     const QString reason = QStringLiteral("直播内容违规");
     world()->user(kAnchor)->liveBan = reason;
@@ -159,7 +149,9 @@ TEST_F(RoomMethodsTest, ABannedLiveEndsWithItsReasonAndStartsNoMore)
     EXPECT_EQ(anchor->last("endlive").value("ban_reason").toString(), reason);
     EXPECT_FALSE(server.game()->endLiveOf(kAnchor)); // no longer live
 
-    anchor->send("startlive", start, false);
+    sfs::Object again;
+    again.putInt("game_id", 1001);
+    anchor->send("startlive", again, false);
     ASSERT_TRUE(anchor->waitFor("error"));
     EXPECT_EQ(anchor->last("error").value("s").toString(), "startlive");
     EXPECT_EQ(anchor->last("error").value("m").toString(), reason);

@@ -67,20 +67,10 @@ protected:
         anchor = login(kAnchor);
         viewer = login(kViewer);
         ASSERT_TRUE(anchor && viewer);
-        sfs::Object live;
-        live.putInt("game_id", kGame);
-        anchor->send(QStringLiteral("startlive"), live, false);
-        ASSERT_TRUE(anchor->waitFor(QStringLiteral("playgame")));
+        ASSERT_TRUE(anchor->goLive(kGame));
         join(*viewer);
     }
-    void join(Peer& p)
-    {
-        const int before = p.count(QStringLiteral("playgame"));
-        sfs::Object play;
-        play.putLong("user_id", kAnchor.toLongLong());
-        p.send(QStringLiteral("playgame"), play, false);
-        ASSERT_TRUE(p.waitFor(QStringLiteral("playgame"), before + 1));
-    }
+    void join(Peer& p) { ASSERT_TRUE(p.enter(kAnchor)); }
     // The anchor starts a round and steps it into its betting window.
     void startBetting()
     {
@@ -337,10 +327,7 @@ TEST_F(RoundEngineTest, PlayGameRepliesCarryTheRoundUnderWay)
     auto late = login(QStringLiteral("10003"));
     ASSERT_TRUE(late);
     join(*late);
-    sfs::Object live;
-    live.putInt("game_id", kGame);
-    anchor->send(QStringLiteral("startlive"), live, false);
-    ASSERT_TRUE(anchor->waitFor(QStringLiteral("playgame"), 2));
+    ASSERT_TRUE(anchor->goLive(kGame));
     for (const QJsonObject& reply : {late->last("playgame"), anchor->last("playgame")}) {
         EXPECT_EQ(reply.value("game_id").toInt(), kGame);
         EXPECT_EQ(reply.value("status").toInt(), Round::Betting);
@@ -382,10 +369,7 @@ TEST_F(RoundEngineTest, EndingTheLiveMidRoundGivesStakesBackAndHistoryListsNewes
     EXPECT_EQ(viewer->last("updatechips").value("user_chips").toInteger(), gold);
 
     // A new live starts its history afresh; each settled round adds its outcome in front.
-    sfs::Object live;
-    live.putInt("game_id", kGame);
-    anchor->send(QStringLiteral("startlive"), live, false);
-    ASSERT_TRUE(anchor->waitFor(QStringLiteral("playgame"), 2));
+    ASSERT_TRUE(anchor->goLive(kGame));
     join(*viewer);
     static_cast<TestGameRules*>(server.rounds()->rules(kRoom))->setForcedSide(TestGameRules::kTails);
     for (int n = 1; n <= 2; ++n) {
