@@ -8,7 +8,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTimer>
+
+Q_LOGGING_CATEGORY(lcLiveWorld, "devserver.world", QtWarningMsg)
 
 namespace devserver {
 
@@ -346,6 +350,10 @@ void LiveWorld::setDemoLive(Anchor& a, bool live)
     if (!room)
         return;
     if (!a.stream) {
+        if (!QFileInfo::exists(clipOf(a.id))) {
+            qCWarning(lcLiveWorld).noquote() << "no clip" << clipOf(a.id) << "for anchor" << a.id << "(build the target resource_host)";
+            return;
+        }
         a.stream = new DemoStream(clipOf(a.id), m_world->rtmpUrl(*room), m_options.ffmpeg, this);
         const QString id = a.id;
         connect(a.stream, &DemoStream::publishing, this, [this, id] { Q_EMIT streamPublishing(id); });
