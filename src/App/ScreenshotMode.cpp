@@ -1,19 +1,20 @@
 #include "App/ScreenshotMode.h"
 
+#include "App/AppAppearance.h"
 #include "App/DataCenter.h"
 #include "App/GuideViewController.h"
 #include "App/PushToBounceWrapper.h"
 #include "App/SceneMap.h"
 #include "App/SplashView.h"
 #include "App/VQAlert.h"
+#include "Login/LoginViewController.h"
 #include "Login/Model/LoginModel.h"
+#include "Login/RegViewController.h"
 #include "Login/Model/UserInfo.h"
-#include "Utils/AppColor.h"
 
 #include "kit/ActivityIndicator.h"
 #include "kit/Clock.h"
-#include "kit/NavigationBar.h"
-#include "kit/TabBar.h"
+#include "kit/NavigationController.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
 
@@ -37,16 +38,6 @@ QString argumentAfter(const QStringList& arguments, const QString& flag)
     return i >= 0 && i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
 }
 
-// The global looks the launch sets, so that screens look as they do in the application.
-void applyAppearance()
-{
-    kit::NavigationBar::Appearance& nav = kit::NavigationBar::appearance();
-    nav.tintColor = AppColor::mainOrangeColor();
-    nav.titleTextColor = QColor(89, 89, 89);
-    nav.backButtonTitleOffset = QPointF(-100, -100);
-    kit::TabBar::appearance().tintColor = AppColor::mainLightOrangeColor();
-}
-
 // A session in memory only, so the tab bar picks the tabs of that role.
 void useSessionOfRole(bool anchor)
 {
@@ -68,6 +59,26 @@ kit::ViewController* guideOnPage(kit::Window& window, int page)
     return guide;
 }
 
+void settle();
+
+// The phone login, as a tap on its button opens it; with agreement, also the user agreement from there.
+void openPhoneLogin(kit::Window& window, bool agreement)
+{
+    auto tapOn = [&window](kit::View* v) {
+        settle();
+        if (v)
+            window.tap(v->convertPoint(v->boundsCenter(), nullptr));
+    };
+    auto* nav = qobject_cast<kit::NavigationController*>(window.rootViewController());
+    auto* login = nav ? qobject_cast<LoginViewController*>(nav->topViewController()) : nullptr;
+    if (!login)
+        return;
+    tapOn(login->phoneBtn());
+    auto* reg = qobject_cast<RegViewController*>(nav->topViewController());
+    if (agreement && reg)
+        tapOn(reg->agreementButton());
+}
+
 void settle()
 {
     kit::Clock& clock = kit::Clock::shared();
@@ -84,8 +95,8 @@ QStringList ScreenshotMode::screenNames()
 {
     return {QStringLiteral("splash"),        QStringLiteral("guide-1"),       QStringLiteral("guide-2"),
             QStringLiteral("guide-3"),       QStringLiteral("guide-4"),       QStringLiteral("guide-5"),
-            QStringLiteral("login"),         QStringLiteral("tabbar-viewer"), QStringLiteral("tabbar-anchor"),
-            QStringLiteral("alert")};
+            QStringLiteral("login"),         QStringLiteral("login-phone"),   QStringLiteral("agreement"),
+            QStringLiteral("tabbar-viewer"), QStringLiteral("tabbar-anchor"), QStringLiteral("alert")};
 }
 
 bool ScreenshotMode::requested(const QStringList& arguments)
@@ -112,7 +123,7 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
     if (!screenNames().contains(name) || size.isEmpty())
         return {};
     kit::Clock::shared().setManual(true);
-    applyAppearance();
+    AppAppearance::apply();
 
     auto window = std::make_unique<kit::Window>(size);
     window->setBackgroundColor(Qt::white);
@@ -122,8 +133,10 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         window->addOverlay(new SplashView(window->bounds()));
     } else if (name.startsWith(QLatin1String("guide-"))) {
         guideOnPage(*window, name.mid(6).toInt() - 1);
-    } else if (name == QLatin1String("login")) {
+    } else if (name.startsWith(QLatin1String("login")) || name == QLatin1String("agreement")) {
         window->setRootViewController(SceneMap::loginScene());
+        if (name != QLatin1String("login"))
+            openPhoneLogin(*window, name == QLatin1String("agreement"));
     } else if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert")) {
         useSessionOfRole(name == QLatin1String("tabbar-anchor"));
         window->setRootViewController(SceneMap::gameListTabBarScene());

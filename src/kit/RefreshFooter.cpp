@@ -7,14 +7,27 @@
 
 namespace kit {
 
+namespace RefreshFooterDetail {
+
+QStringList& defaultTitles()
+{
+    static QStringList titles {QStringLiteral("Tap or pull up to load more"), QStringLiteral("Loading more..."),
+                               QStringLiteral("No more data")};
+    return titles;
+}
+
+} // namespace RefreshFooterDetail
+
 RefreshFooter::RefreshFooter(std::function<void()> block)
-    : RefreshControl(QRectF(0, 0, 320, kHeight),
-                     {QStringLiteral("点击或上拉加载更多"), QStringLiteral("正在加载更多的数据..."),
-                      QStringLiteral("已经全部加载完毕")},
-                     20),
+    : RefreshControl(QRectF(0, 0, 320, kHeight), RefreshFooterDetail::defaultTitles(), 20),
       refreshingBlock(std::move(block))
 {
     setState(State::Idle);
+}
+
+void RefreshFooter::setDefaultTitle(const QString& title, State state)
+{
+    RefreshFooterDetail::defaultTitles()[int(state)] = title;
 }
 
 RefreshFooter::~RefreshFooter() = default;

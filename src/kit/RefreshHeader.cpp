@@ -9,12 +9,27 @@
 
 namespace kit {
 
+namespace RefreshHeaderDetail {
+
+QStringList& defaultTitles()
+{
+    static QStringList titles {QStringLiteral("Pull down to refresh"), QStringLiteral("Release to refresh"),
+                               QStringLiteral("Refreshing...")};
+    return titles;
+}
+
+} // namespace RefreshHeaderDetail
+
 RefreshHeader::RefreshHeader(std::function<void()> block)
-    : RefreshControl(QRectF(0, -kHeight, 320, kHeight),
-                     {QStringLiteral("下拉可以刷新"), QStringLiteral("松开立即刷新"), QStringLiteral("正在刷新数据中...")}, 25),
+    : RefreshControl(QRectF(0, -kHeight, 320, kHeight), RefreshHeaderDetail::defaultTitles(), 25),
       refreshingBlock(std::move(block))
 {
     setState(State::Idle);
+}
+
+void RefreshHeader::setDefaultTitle(const QString& title, State state)
+{
+    RefreshHeaderDetail::defaultTitles()[int(state)] = title;
 }
 
 RefreshHeader::~RefreshHeader() = default;
