@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 
 namespace MainDetail {
 
@@ -23,6 +24,15 @@ qint64 monotonicNanoseconds()
     timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+// Processor time the process has used so far (all threads, user and system), in microseconds.
+qint64 cpuMicroseconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec
+        + usage.ru_stime.tv_usec;
 }
 
 qint64 residentKilobytes()
@@ -38,7 +48,7 @@ qint64 residentKilobytes()
 
 // Waits for the first frame the desktop view paints, then prints when it was done (CLOCK_MONOTONIC, so a
 // parent process can measure from its own spawn time), when main() began and when the launch had made its
-// screens, and the resident memory. Quits then, or keeps running when asked to (a benchmark closes the
+// screens, the resident memory and the processor time used so far. Quits then, or keeps running when asked to (a benchmark closes the
 // window itself and times the exit).
 class FirstFrameProbe : public QObject {
 public:
@@ -57,9 +67,10 @@ protected:
             QTimer::singleShot(0, this, [this] {
                 const qint64 now = monotonicNanoseconds();
                 std::printf("first-frame monotonic_ns=%lld main_monotonic_ns=%lld launched_monotonic_ns=%lld "
-                            "rss_kb=%lld\n",
+                            "rss_kb=%lld cpu_us=%lld\n",
                             static_cast<long long>(now), static_cast<long long>(m_mainStartNs),
-                            static_cast<long long>(m_launchedNs), static_cast<long long>(residentKilobytes()));
+                            static_cast<long long>(m_launchedNs), static_cast<long long>(residentKilobytes()),
+                            static_cast<long long>(cpuMicroseconds()));
                 std::fflush(stdout);
                 if (m_quit)
                     QCoreApplication::exit(0);

@@ -9,6 +9,8 @@
 //   exit            the window manager's close request (WM_DELETE_WINDOW, sent by this program a moment
 //                   after the first frame) -> the process has ended
 //   memory          resident memory at the first frame, and the peak over the whole run
+// and, to tell where the time goes, when main() began, when the launch was done and the processor time
+// (all threads) used up to the first frame, which unlike the wall times hardly depends on other load.
 // The figures are min / median / max over the runs; a warm-up run comes first and is not counted.
 //
 //   bench_startup [path/to/app] [runs] [--settle-ms N]
@@ -57,6 +59,7 @@ struct Run {
     double toMapped = -1;  // spawn -> window mapped
     double toFrame = 0;    // spawn -> first frame painted
     double exit = -1;      // close request -> process gone
+    double cpuMs = 0;      // processor time of all threads up to the first frame
     double rssMB = 0;      // at the first frame
     double peakMB = 0;     // over the run
 };
@@ -114,13 +117,14 @@ bool readSome(Child& child)
 }
 
 struct FirstFrame {
-    qint64 frame = 0, main = 0, launched = 0, rssKb = 0;
+    qint64 frame = 0, main = 0, launched = 0, rssKb = 0, cpuUs = 0;
 };
 
 bool parseFirstFrame(const std::string& text, FirstFrame& out)
 {
     static const QRegularExpression kLine(QStringLiteral(
-        "first-frame monotonic_ns=(\\d+) main_monotonic_ns=(\\d+) launched_monotonic_ns=(\\d+) rss_kb=(-?\\d+)"));
+        "first-frame monotonic_ns=(\\d+) main_monotonic_ns=(\\d+) launched_monotonic_ns=(\\d+) rss_kb=(-?\\d+) "
+        "cpu_us=(\\d+)"));
     const QRegularExpressionMatch m = kLine.match(QString::fromStdString(text));
     if (!m.hasMatch())
         return false;
@@ -128,6 +132,7 @@ bool parseFirstFrame(const std::string& text, FirstFrame& out)
     out.main = m.captured(2).toLongLong();
     out.launched = m.captured(3).toLongLong();
     out.rssKb = m.captured(4).toLongLong();
+    out.cpuUs = m.captured(5).toLongLong();
     return true;
 }
 
@@ -275,6 +280,7 @@ bool runOnX(const QString& app, const QStringList& env, xcb_connection_t* c, int
     run.toLaunched = msBetween(spawned, ff.launched);
     run.toMapped = msBetween(spawned, mapped);
     run.toFrame = msBetween(spawned, ff.frame);
+    run.cpuMs = double(ff.cpuUs) / 1000.0;
     run.exit = ended ? msBetween(closeAt, ended) : -1;
     run.rssMB = double(ff.rssKb) / 1024.0;
     run.peakMB = double(usage.ru_maxrss) / 1024.0;
@@ -303,6 +309,7 @@ bool runOffscreen(const QString& app, const QStringList& env, Run& run)
     run.toMain = msBetween(spawned, ff.main);
     run.toLaunched = msBetween(spawned, ff.launched);
     run.toFrame = msBetween(spawned, ff.frame);
+    run.cpuMs = double(ff.cpuUs) / 1000.0;
     run.rssMB = double(ff.rssKb) / 1024.0;
     run.peakMB = double(usage.ru_maxrss) / 1024.0;
     return true;
@@ -418,5 +425,7 @@ int main(int argc, char** argv)
     std::printf("where the time goes:\n");
     report("  spawn -> main()", column(&Run::toMain), "ms");
     report("  spawn -> launch done", column(&Run::toLaunched), "ms");
+    // Wall times grow with the machine's load; the processor time up to the first frame hardly does.
+    report("  processor time to first frame", column(&Run::cpuMs), "ms");
     return 0;
 }
