@@ -7,19 +7,8 @@
 
 namespace kit {
 
-namespace RefreshFooterDetail {
-
-QStringList& defaultTitles()
-{
-    static QStringList titles {QStringLiteral("Tap or pull up to load more"), QStringLiteral("Loading more..."),
-                               QStringLiteral("No more data")};
-    return titles;
-}
-
-} // namespace RefreshFooterDetail
-
 RefreshFooter::RefreshFooter(std::function<void()> block)
-    : RefreshControl(QRectF(0, 0, 320, kHeight), RefreshFooterDetail::defaultTitles(), 20),
+    : RefreshControl(QRectF(0, 0, 320, kHeight), defaultTitles(Kind::Footer), 20),
       refreshingBlock(std::move(block))
 {
     setState(State::Idle);
@@ -27,7 +16,7 @@ RefreshFooter::RefreshFooter(std::function<void()> block)
 
 void RefreshFooter::setDefaultTitle(const QString& title, State state)
 {
-    RefreshFooterDetail::defaultTitles()[int(state)] = title;
+    defaultTitles(Kind::Footer)[int(state)] = title;
 }
 
 RefreshFooter::~RefreshFooter() = default;

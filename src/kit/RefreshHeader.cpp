@@ -9,19 +9,8 @@
 
 namespace kit {
 
-namespace RefreshHeaderDetail {
-
-QStringList& defaultTitles()
-{
-    static QStringList titles {QStringLiteral("Pull down to refresh"), QStringLiteral("Release to refresh"),
-                               QStringLiteral("Refreshing...")};
-    return titles;
-}
-
-} // namespace RefreshHeaderDetail
-
 RefreshHeader::RefreshHeader(std::function<void()> block)
-    : RefreshControl(QRectF(0, -kHeight, 320, kHeight), RefreshHeaderDetail::defaultTitles(), 25),
+    : RefreshControl(QRectF(0, -kHeight, 320, kHeight), defaultTitles(Kind::Header), 25),
       refreshingBlock(std::move(block))
 {
     setState(State::Idle);
@@ -29,7 +18,7 @@ RefreshHeader::RefreshHeader(std::function<void()> block)
 
 void RefreshHeader::setDefaultTitle(const QString& title, State state)
 {
-    RefreshHeaderDetail::defaultTitles()[int(state)] = title;
+    defaultTitles(Kind::Header)[int(state)] = title;
 }
 
 RefreshHeader::~RefreshHeader() = default;
