@@ -8,7 +8,7 @@
 //                   CLOCK_MONOTONIC time then, with the time main() began and the time the launch was done)
 //   exit            the window manager's close request (WM_DELETE_WINDOW, sent by this program a moment
 //                   after the first frame) -> the process has ended
-//   memory          resident memory at the first frame, and the peak over the whole run
+//   memory          resident memory at the first frame
 // and, to tell where the time goes, when main() began, when the launch was done and the processor time
 // (all threads) used up to the first frame, which unlike the wall times hardly depends on other load.
 // The figures are min / median / max over the runs; a warm-up run comes first and is not counted.
@@ -34,7 +34,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -61,7 +60,6 @@ struct Run {
     double exit = -1;      // close request -> process gone
     double cpuMs = 0;      // processor time of all threads up to the first frame
     double rssMB = 0;      // at the first frame
-    double peakMB = 0;     // over the run
 };
 
 // A child process with its standard output on a pipe.
@@ -137,17 +135,17 @@ bool parseFirstFrame(const std::string& text, FirstFrame& out)
 }
 
 // Waits for the child to end (up to timeoutMs); returns the time it ended, or 0 (then it is killed).
-qint64 reap(pid_t pid, int timeoutMs, rusage* usage)
+qint64 reap(pid_t pid, int timeoutMs)
 {
     const qint64 deadline = monotonicNanoseconds() + qint64(timeoutMs) * 1000000;
     for (;;) {
         int status = 0;
-        const pid_t r = wait4(pid, &status, WNOHANG, usage);
+        const pid_t r = waitpid(pid, &status, WNOHANG);
         if (r == pid)
             return monotonicNanoseconds();
         if (monotonicNanoseconds() > deadline) {
             kill(pid, SIGKILL);
-            wait4(pid, &status, 0, usage);
+            waitpid(pid, &status, 0);
             return 0;
         }
         // Short naps keep the measured exit time within a fraction of a millisecond.
@@ -264,7 +262,7 @@ bool runOnX(const QString& app, const QStringList& env, xcb_connection_t* c, int
     if (!haveFrame || !mapped) {
         std::fprintf(stderr, "startup: no %s within 30 s\n", haveFrame ? "mapped window" : "first-frame line");
         kill(child.pid, SIGKILL);
-        reap(child.pid, 5000, nullptr);
+        reap(child.pid, 5000);
         close(child.out);
         return false;
     }
@@ -273,8 +271,7 @@ bool runOnX(const QString& app, const QStringList& env, xcb_connection_t* c, int
     nanosleep(&settle, nullptr);
     const qint64 closeAt = monotonicNanoseconds();
     requestClose(c, window);
-    rusage usage {};
-    const qint64 ended = reap(child.pid, 20000, &usage);
+    const qint64 ended = reap(child.pid, 20000);
     close(child.out);
     run.toMain = msBetween(spawned, ff.main);
     run.toLaunched = msBetween(spawned, ff.launched);
@@ -283,7 +280,6 @@ bool runOnX(const QString& app, const QStringList& env, xcb_connection_t* c, int
     run.cpuMs = double(ff.cpuUs) / 1000.0;
     run.exit = ended ? msBetween(closeAt, ended) : -1;
     run.rssMB = double(ff.rssKb) / 1024.0;
-    run.peakMB = double(usage.ru_maxrss) / 1024.0;
     if (!ended)
         std::fprintf(stderr, "startup: the application did not end within 20 s of the close request\n");
     return ended != 0;
@@ -298,8 +294,7 @@ bool runOffscreen(const QString& app, const QStringList& env, Run& run)
     while (readSome(child)) {
     }
     close(child.out);
-    rusage usage {};
-    if (!reap(child.pid, 30000, &usage))
+    if (!reap(child.pid, 30000))
         return false;
     FirstFrame ff;
     if (!parseFirstFrame(child.text, ff)) {
@@ -311,7 +306,6 @@ bool runOffscreen(const QString& app, const QStringList& env, Run& run)
     run.toFrame = msBetween(spawned, ff.frame);
     run.cpuMs = double(ff.cpuUs) / 1000.0;
     run.rssMB = double(ff.rssKb) / 1024.0;
-    run.peakMB = double(usage.ru_maxrss) / 1024.0;
     return true;
 }
 
@@ -421,7 +415,6 @@ int main(int argc, char** argv)
     if (!offscreen)
         report("close request -> process gone", column(&Run::exit), "ms", 200);
     report("resident memory at first frame", column(&Run::rssMB), "MB");
-    report("peak resident memory", column(&Run::peakMB), "MB");
     std::printf("where the time goes:\n");
     report("  spawn -> main()", column(&Run::toMain), "ms");
     report("  spawn -> launch done", column(&Run::toLaunched), "ms");
