@@ -4,10 +4,14 @@
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
+#include "Game/Framework/GameScreenshots.h"
+#include "Login/LoginBaseViewController.h"
+#include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
+#include "kit/ImageCache.h"
 #include "kit/Window.h"
 
 void AppWiring::install()
@@ -31,4 +35,17 @@ void AppWiring::install()
     Tools::setPresenters(std::move(presenters));
 
     SceneMap::setStoryboardLoader(LoginStoryboard::kName, &LoginStoryboard::registerLayouts);
+
+    // The screens of the folders above App that `app --screenshot` can draw.
+    static bool screenshotsRegistered = false;
+    if (!screenshotsRegistered) {
+        screenshotsRegistered = true;
+        LoginScreenshots::registerScreens();
+        GameScreenshots::registerScreens();
+    }
+}
+
+void AppWiring::preloadFirstPictures()
+{
+    kit::ImageCache::preloadNamed({LoginBaseViewController::kBackgroundImage});
 }
