@@ -4,16 +4,18 @@
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
-#include "App/ScreenshotMode.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Live/RoomScene.h"
 #include "Live/RoomScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
+#include "Login/LoginBaseViewController.h"
+#include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
 #include "My/MyStoryboard.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
+#include "kit/ImageCache.h"
 #include "kit/LayoutRegistry.h"
 #include "kit/Window.h"
 
@@ -42,10 +44,17 @@ void AppWiring::install()
     kit::LayoutRegistry::registerClass<RoomScene>();
     kit::LayoutRegistry::registerClass<UserLiveProtocolViewController>();
 
-    static bool screensAdded = false;
-    if (!screensAdded) {
-        screensAdded = true;
-        ScreenshotMode::addScreens({GameScreenshots::screenNames(), &GameScreenshots::build, &GameScreenshots::tearDown});
-        ScreenshotMode::addScreens({RoomScreenshots::screenNames(), &RoomScreenshots::build, &RoomScreenshots::tearDown});
+    // The screens of the folders above App that `app --screenshot` can draw.
+    static bool screenshotsRegistered = false;
+    if (!screenshotsRegistered) {
+        screenshotsRegistered = true;
+        LoginScreenshots::registerScreens();
+        GameScreenshots::registerScreens();
+        RoomScreenshots::registerScreens();
     }
+}
+
+void AppWiring::preloadFirstPictures()
+{
+    kit::ImageCache::preloadNamed({LoginBaseViewController::kBackgroundImage});
 }

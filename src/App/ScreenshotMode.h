@@ -28,16 +28,14 @@ public:
     static constexpr qint64 kSettleMs = 2000;
 
     static QStringList screenNames();
-
-    // Screens of the higher folders (the games, the room), installed at launch: their names, what builds
-    // one of them in a window (a session and configuration of its own included), and what puts back what
-    // the build changed once the picture is taken.
-    struct ScreenProvider {
-        QStringList names;
-        std::function<bool(const QString& name, kit::Window& window)> build;
-        std::function<void()> tearDown;
-    };
-    static void addScreens(ScreenProvider provider);
+    // Screens of the folders above this one, installed at launch: build makes the named screen in the window,
+    // tearDown (optional) puts back what build changed once the picture is taken. A later name replaces an
+    // earlier one.
+    using ScreenBuilder = std::function<void(const QString& name, kit::Window& window)>;
+    static void addScreens(const QStringList& names, ScreenBuilder build, std::function<void()> tearDown = {});
+    // Runs the shared clock and the event loop until entrance animations are over (kSettleMs), for builders
+    // that tap their way to a screen.
+    static void settle();
 
     // True when the arguments ask for an offscreen screenshot (--screenshot).
     static bool requested(const QStringList& arguments);
@@ -52,4 +50,7 @@ public:
 
     // The desktop run: honours --window-screenshot FILE and --quit-after SECONDS for the shown window.
     static void scheduleWindowScreenshot(kit::Window* window, const QStringList& arguments);
+
+private:
+    static QStringList builtInScreenNames();
 };

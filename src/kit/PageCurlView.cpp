@@ -2,6 +2,7 @@
 
 #include "kit/Animation.h"
 #include "kit/Application.h"
+#include "kit/ImageView.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -367,7 +368,7 @@ void PageCurlView::draw(QPainter* painter, const QRectF&)
         m_dirty = false;
     }
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->drawImage(QRectF(0, 0, width(), height()), m_cache);
+    ImageView::drawImage(painter, QRectF(0, 0, width(), height()), m_cache);
 }
 
 void PageCurlView::render(QPainter& painter) const

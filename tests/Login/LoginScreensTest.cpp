@@ -11,6 +11,7 @@
 #include "Login/LoginViewController.h"
 #include "Login/RegViewController.h"
 #include "Login/ZVLoginButton.h"
+#include "My/GeneralWebViewController.h"
 #include "Service/ServiceClient.h"
 #include "Service/ServiceClientManager.h"
 #include "common/TestSupport.h"
@@ -23,6 +24,8 @@
 #include "kit/Clock.h"
 #include "kit/Hud.h"
 #include "kit/Keyboard.h"
+#include "kit/Label.h"
+#include "kit/NavigationBar.h"
 #include "kit/NavigationController.h"
 #include "kit/Settings.h"
 #include "kit/TextField.h"
@@ -329,6 +332,36 @@ TEST_F(LoginScreensTest, CountdownStopsWhenLeftUnlessTheAgreementWasOpened)
             EXPECT_FALSE(reg->isCountingDown());
         }
         settle();
+    }
+}
+
+TEST_F(LoginScreensTest, TheAgreementLinkOpensTheWebPageWithAWayBack)
+{
+    RegViewController* reg = openPhoneLogin();
+    ASSERT_NE(reg, nullptr);
+    kit::NavigationController* nav = reg->navigationController();
+    ASSERT_TRUE(nav->isNavigationBarHidden());
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Escape" : "back button");
+        tap(reg->agreementButton());
+        settle();
+        kit::ViewController* page = nav->topViewController();
+        ASSERT_NE(page, reg);
+        // The web page screen on the agreement.
+        auto* web = qobject_cast<GeneralWebViewController*>(page);
+        ASSERT_NE(web, nullptr);
+        EXPECT_EQ(web->type, GeneralWebViewController::GeneralWebPageAgreement);
+        EXPECT_EQ(web->title(), QStringLiteral("协议和政策"));
+        // The bar, hidden on the login screens, brings the way back while the page is on top.
+        EXPECT_FALSE(nav->isNavigationBarHidden());
+        ASSERT_NE(nav->navigationBar()->backButton(), nullptr);
+        if (byKey)
+            EXPECT_TRUE(m_window->pressEscape());
+        else
+            tap(nav->navigationBar()->backButton());
+        settle();
+        EXPECT_EQ(nav->topViewController(), reg);
+        EXPECT_TRUE(nav->isNavigationBarHidden());
     }
 }
 

@@ -1,17 +1,14 @@
 #include "Http/ApiCall.h"
-#include "common/TestSupport.h"
+#include "RoundFixture.h"
 #include "devserver/DevServer.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/game/RoundEngine.h"
 #include "devserver/game/TestGameRules.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/World.h"
-#include "sfs/Client.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -20,95 +17,19 @@ using devserver::Round;
 using devserver::RoundEngine;
 using devserver::TestGameRules;
 using devserver::World;
-using testsupport::waitUntil;
 
 namespace RoundEngineTestDetail {
 
-// One user on the game link with the JSON of every extension reply it got ("error" replies as their
-// command "s", code "c" and message "m").
-struct Peer {
-    QString name;
-    sfs::Client client;
-    QList<std::pair<QString, QJsonObject>> got;
-
-    explicit Peer(const QString& user) : name(user)
-    {
-        QObject::connect(&client, &sfs::Client::extensionResponse, &client,
-                         [this](const QString& command, const sfs::Object& p, int) {
-                             QJsonObject data;
-                             if (command == QLatin1String("error"))
-                                 data = {{"s", p.toString("s")}, {"c", p.toInt("c")}, {"m", p.toString("m")}};
-                             else
-                                 data = QJsonDocument::fromJson(p.toString("s").toUtf8()).object();
-                             got.append({command, data});
-                         });
-    }
-    int count(const QString& command) const
-    {
-        int n = 0;
-        for (const auto& g : got)
-            n += g.first == command;
-        return n;
-    }
-    bool waitFor(const QString& command, int n = 1)
-    {
-        return waitUntil([&] { return count(command) >= n; });
-    }
-    QJsonObject last(const QString& command) const
-    {
-        for (auto it = got.crbegin(); it != got.crend(); ++it) {
-            if (it->first == command)
-                return it->second;
-        }
-        return {};
-    }
-    // The round messages in the order they came.
-    QStringList rounds() const
-    {
-        static const QStringList kRound = {"startgame", "draw", "startbet", "endbet", "flop", "result"};
-        QStringList out;
-        for (const auto& g : got) {
-            if (kRound.contains(g.first))
-                out.append(g.first);
-        }
-        return out;
-    }
-    void send(const QString& command, const sfs::Object& params = sfs::Object(), bool inRoom = true)
-    {
-        client.sendExtensionRequest(command, params, inRoom ? client.lastJoinedRoomId() : -1);
-    }
-    void bet(const QString& bets)
-    {
-        sfs::Object p;
-        p.putString("user_bets", bets);
-        send(QStringLiteral("bet"), p);
-    }
-    // Sends a request and waits for its answer: everything sent to this user before it has come.
-    bool sync()
-    {
-        const int before = count(QStringLiteral("reportuser"));
-        send(QStringLiteral("reportuser"), sfs::Object(), false);
-        return waitFor(QStringLiteral("reportuser"), before + 1);
-    }
-};
-
-// The devserver with both sides on free ports, the rounds' clock stepped by hand, and coin tosses that
-// land on heads.
-class RoundEngineTest : public ::testing::Test {
+// Game 1001 with coin tosses that land on heads.
+class RoundEngineTest : public roundtest::RoundFixture {
 protected:
     static inline const QString kAnchor = QStringLiteral("10001"); // live in game 1001 in the seeded world
-    static inline const QString kViewer = QStringLiteral("10006");
     static inline const QString kRoom = QStringLiteral("live_10001");
     static constexpr int kGame = 1001; // pre 3 s, bet 20 s, post 10 s, interval 5 s, max_bet 50000
 
     void SetUp() override
     {
-        devserver::DevServer::Options options;
-        options.openDemoLives = false;
-        options.rounds.secondMs = 0;
-        options.rounds.seed = 7;
-        options.rounds.bigWinCoins = 1000;
-        ASSERT_TRUE(server.start(options));
+        startServer();
         useRules(1);
     }
 
@@ -121,75 +42,19 @@ protected:
         });
     }
 
-    World* world() { return server.world(); }
-    const Round* round() { return server.rounds()->round(kRoom); }
+    void openRoom() { RoundFixture::openRoom(kAnchor, kGame); }
 
-    std::unique_ptr<Peer> login(const QString& user)
-    {
-        auto p = std::make_unique<Peer>(user);
-        QSignalSpy connected(&p->client, &sfs::Client::connected);
-        p->client.connectToServer(QStringLiteral("127.0.0.1"), server.game()->port());
-        if (!waitUntil([&] { return connected.count() == 1; }))
-            return nullptr;
-        sfs::Object params;
-        params.putString("user_token", world()->openSession(user));
-        p->client.login(QStringLiteral("Games"), user, QString(), params);
-        if (!p->waitFor(QStringLiteral("serverready")))
-            return nullptr;
-        return p;
-    }
-
-    // The anchor goes live in game 1001 and the viewer joins; both got their "playgame".
-    void openRoom()
-    {
-        anchor = login(kAnchor);
-        viewer = login(kViewer);
-        ASSERT_TRUE(anchor && viewer);
-        sfs::Object live;
-        live.putInt("game_id", kGame);
-        anchor->send(QStringLiteral("startlive"), live, false);
-        ASSERT_TRUE(anchor->waitFor(QStringLiteral("playgame")));
-        join(*viewer);
-    }
-    void join(Peer& p)
-    {
-        const int before = p.count(QStringLiteral("playgame"));
-        sfs::Object play;
-        play.putLong("user_id", kAnchor.toLongLong());
-        p.send(QStringLiteral("playgame"), play, false);
-        ASSERT_TRUE(p.waitFor(QStringLiteral("playgame"), before + 1));
-    }
-    // The anchor starts a round and steps it into its betting window.
-    void startBetting()
-    {
-        anchor->send(QStringLiteral("startgame"));
-        ASSERT_TRUE(viewer->waitFor(QStringLiteral("startgame"), viewer->count(QStringLiteral("startgame")) + 1));
-        server.rounds()->advance(3);
-        ASSERT_TRUE(viewer->waitFor(QStringLiteral("startbet"), viewer->count(QStringLiteral("startbet")) + 1));
-    }
     qint64 goldOverHttp(const QString& user)
     {
         const httptest::Outcome out = httptest::callApi(server.http()->apiBaseUrl(), QStringLiteral("user_info"),
                                                         {{"user_token", world()->openSession(user)}});
         return out.json().value("value").toObject().value("member_gold").toString().toLongLong();
     }
-    World::Game& game()
-    {
-        for (World::Game& g : world()->games()) {
-            if (g.id == kGame)
-                return g;
-        }
-        return world()->games().first();
-    }
-
-    devserver::DevServer server;
-    std::unique_ptr<Peer> anchor;
-    std::unique_ptr<Peer> viewer;
 };
 
 } // namespace RoundEngineTestDetail
 
-using RoundEngineTestDetail::Peer;
+using roundtest::Peer;
 using RoundEngineTestDetail::RoundEngineTest;
 
 TEST_F(RoundEngineTest, PhasesFollowTheClockAndTheConfiguredTimes)

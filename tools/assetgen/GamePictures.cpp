@@ -11,17 +11,23 @@ namespace GamePicturesDetail {
 
 using namespace assetgen;
 
+// A disc lit from the upper left, with a darker rim.
+void drawShadedDisc(QPainter& p, const QPointF& c, qreal radius, const QColor& base, int light, int dark, int rim)
+{
+    QRadialGradient g(c - QPointF(radius * 0.3, radius * 0.3), radius * 1.4);
+    g.setColorAt(0, base.lighter(light));
+    g.setColorAt(1, base.darker(dark));
+    p.setPen(QPen(base.darker(rim), 0.8));
+    p.setBrush(g);
+    p.drawEllipse(c, radius, radius);
+}
+
 // A casino chip: a coloured disc with white edge spots and an inner ring.
 void drawChip(QPainter& p, const QRectF& r, const QColor& base)
 {
     const QPointF c = r.center();
     const qreal radius = qMin(r.width(), r.height()) / 2 - 0.5;
-    QRadialGradient g(c - QPointF(radius * 0.3, radius * 0.3), radius * 1.4);
-    g.setColorAt(0, base.lighter(130));
-    g.setColorAt(1, base.darker(130));
-    p.setPen(QPen(base.darker(160), 0.8));
-    p.setBrush(g);
-    p.drawEllipse(c, radius, radius);
+    drawShadedDisc(p, c, radius, base, 130, 130, 160);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 230));
     for (int i = 0; i < 8; ++i) {
@@ -190,12 +196,7 @@ void drawMedal(QPainter& p, const QSizeF& s, int place)
     p.drawPath(ribbon);
     const QPointF c(w / 2, s.height() * 0.64);
     const qreal r = w * 0.36;
-    QRadialGradient g(c - QPointF(r * 0.3, r * 0.3), r * 1.3);
-    g.setColorAt(0, metal.lighter(140));
-    g.setColorAt(1, metal.darker(125));
-    p.setPen(QPen(metal.darker(150), 0.8));
-    p.setBrush(g);
-    p.drawEllipse(c, r, r);
+    drawShadedDisc(p, c, r, metal, 140, 125, 150);
     p.setFont(uiFont(int(r * 1.2), QFont::Black));
     p.setPen(QColor(255, 255, 255, 235));
     p.drawText(QRectF(c.x() - r, c.y() - r - 0.5, 2 * r, 2 * r), Qt::AlignCenter, QString::number(place));

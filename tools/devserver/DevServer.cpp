@@ -1,6 +1,11 @@
 #include "DevServer.h"
 #include "WorldGameAdapter.h"
+#include "game/BullfightRules.h"
+#include "game/FlopCardRules.h"
 #include "game/GameServer.h"
+#include "game/RouletteRules.h"
+#include "game/TexasRules.h"
+#include "game/ThreeCardRules.h"
 #include "game/TestGameRules.h"
 #include "http/HttpServer.h"
 #include "http/World.h"
@@ -15,13 +20,24 @@ DevServer::DevServer(QObject* parent) : QObject(parent)
     m_http = new HttpServer(m_world, this);
     m_game = new GameServer(m_adapter.get(), this);
     m_rounds = new RoundEngine(m_game, this);
-    // Until a game brings its own rules its rooms toss a coin.
+    m_rounds->setRules(1001, [](int) { return std::make_unique<FlopCardRules>(); });
+    m_rounds->setRules(1002, [](int) { return std::make_unique<RouletteRules>(); });
+    m_rounds->setRules(1003, [](int) { return std::make_unique<BullfightRules>(); });
+    m_rounds->setRules(1004, [](int) { return std::make_unique<TexasRules>(); });
+    m_rounds->setRules(1005, [](int) { return std::make_unique<ThreeCardRules>(); });
+    // A game the world adds beyond these five tosses a coin.
     m_rounds->setDefaultRules([](int) { return std::make_unique<TestGameRules>(); });
+    m_live = new LiveWorld(m_world, m_game, m_rounds, this);
+    // The lists' viewer counts follow the game server's rooms.
+    connect(m_game, &GameServer::viewerCountChanged, m_world,
+            [world = m_world](const QString&, const QString& anchor, int viewers) { world->setViewCount(anchor, viewers); });
 }
 
 DevServer::~DevServer()
 {
     stop();
+    delete m_live;
+    m_live = nullptr;
     // The game server calls into the adapter and the engine until it is gone.
     delete m_game;
     m_game = nullptr;
@@ -46,6 +62,8 @@ bool DevServer::start(const Options& options)
     for (int i = 1; i <= options.bots; ++i)
         rounds.bots.append(m_world->addUser(QString(), QStringLiteral("机器人%1").arg(i), 50000).id);
     m_rounds->setOptions(rounds);
+    if (options.liveWorld)
+        m_live->start(options.world, m_world->endpoints().sfsHost, m_game->port(), m_game->options().zone);
     if (options.openDemoLives) {
         const QList<World::Room> rooms = m_world->rooms();
         for (const World::Room& room : rooms) {
@@ -58,6 +76,8 @@ bool DevServer::start(const Options& options)
 
 void DevServer::stop()
 {
+    if (m_live)
+        m_live->stop();
     if (m_http)
         m_http->stop();
     if (m_game)
@@ -70,8 +90,7 @@ QJsonObject DevServer::appConfig() const
     return QJsonObject{
         {QStringLiteral("http"), QJsonObject{{QStringLiteral("productionHost"), host},
                                              {QStringLiteral("testHost"), host}}},
-        // The agreement page's fixed host: the resource host.
-        {QStringLiteral("web"), QJsonObject{{QStringLiteral("agreementHost"), m_world->endpoints().resUrl}}},
+        {QStringLiteral("web"), QJsonObject{{QStringLiteral("agreementHost"), m_http->resourceBaseUrl()}}},
     };
 }
 

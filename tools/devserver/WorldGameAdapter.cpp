@@ -1,5 +1,7 @@
 #include "WorldGameAdapter.h"
 #include "http/World.h"
+#include <QJsonObject>
+#include <QVariant>
 
 namespace devserver {
 
@@ -9,6 +11,7 @@ GameWorld::SessionCheck WorldGameAdapter::checkSession(const QString& userId, co
 {
     SessionCheck check;
     const World::User* user = m_world->userForSession(userId, token);
+    check.knownUser = m_world->user(userId) != nullptr;
     if (!user) {
         check.reason = QStringLiteral("invalid session");
         return check;
@@ -33,6 +36,10 @@ GameWorld::LiveCheck WorldGameAdapter::mayStartLive(const QString& anchorId, int
     const World::User* user = m_world->user(anchorId);
     if (!user || user->type != QLatin1String("1")) {
         check.reason = QStringLiteral("not an anchor");
+        return check;
+    }
+    if (!user->liveBan.isEmpty()) {
+        check.reason = user->liveBan;
         return check;
     }
     check.allowed = true;
@@ -63,6 +70,10 @@ GameWorld::GameConfig WorldGameAdapter::gameConfig(int gameId)
             if (value > 0)
                 config.chips.append(value);
         }
+        for (const QJsonValue& segment : g.payoutConfig)
+            config.segments.append(segment.toObject().value(QLatin1String("id")).toInt());
+        for (const QJsonValue& card : g.cardList)
+            config.odds.append(card.toObject().value(QLatin1String("multi")).toVariant().toDouble());
         break;
     }
     return config;

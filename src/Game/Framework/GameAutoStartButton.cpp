@@ -11,5 +11,6 @@ GameAutoStartButton::GameAutoStartButton(const QRectF& frame, kit::View* supervi
     setTitle(QStringLiteral("自动开始"));
     setTitleColor(Qt::white);
     titleLabel()->setFont(kit::Font::systemFont(12));
-    setTitleEdgeInsets(kit::EdgeInsets(0, 4, 0, 0));
+    // Moves the title 4 points right of the box without narrowing it.
+    setTitleEdgeInsets(kit::EdgeInsets(0, 4, 0, -4));
 }

@@ -1,9 +1,10 @@
 #include "Game/Framework/GameControl.h"
 
-#include "App/DataCenter.h"
+#include "App/Model/ConfigModel.h"
 #include "Service/GameCommand.h"
 #include "Service/LogUtil.h"
 #include "Service/ServiceClient.h"
+#include "Utils/SessionProvider.h"
 #include "kit/Clock.h"
 #include "kit/ModelMapping.h"
 #include "kit/NotificationCenter.h"
@@ -16,9 +17,10 @@ GameControl::GameControl(qint64 gameId, QObject* parent)
     , m_gameId(gameId)
     , m_subscriptions(new QObject(this))
 {
-    DataCenter* dataCenter = DataCenter::sharedInstance();
-    m_isHost = dataCenter->isHost();
-    m_gameConfig = dataCenter->gameConfigForId(gameId);
+    const SessionProvider* store = SessionProvider::current();
+    m_isHost = store && store->isHost();
+    const ConfigModel* config = SessionProvider::configuration();
+    m_gameConfig = config ? config->gameConfigForId(gameId) : nullptr;
     m_serviceClient = ServiceClient::sharedInstance();
     addObservers();
 }

@@ -1,12 +1,13 @@
 #include "Game/Framework/GameManager.h"
 
-#include "App/DataCenter.h"
 #include "App/KXMainButton.h"
+#include "Login/Model/LoginModel.h"
 #include "App/Model/ZVLiveItem.h"
 #include "Game/Framework/GameBetBar.h"
 #include "Game/Framework/GameControl.h"
 #include "Game/Framework/GameControlBar.h"
 #include "Game/Framework/GameView.h"
+#include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 #include "kit/KeyPathObserver.h"
 #include "kit/Label.h"
@@ -74,7 +75,7 @@ void GameManager::bindViewAndControl() {}
 
 void GameManager::updateMyCoin()
 {
-    LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    LoginModel* session = SessionProvider::session();
     UserInfo* user = session ? session->userInfo() : nullptr;
     const qint64 balance = user ? kit::ModelMapping::leadingInteger(user->member_gold()) : 0;
     GameView* view = gameView();
@@ -90,7 +91,7 @@ void GameManager::updateMyCoin()
 
 void GameManager::setup()
 {
-    LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    LoginModel* session = SessionProvider::session();
     UserInfo* user = session ? session->userInfo() : nullptr;
     if (!user)
         return;

@@ -3,6 +3,7 @@
 #include "App/AlertContainerView.h"
 #include "App/DataCenter.h"
 #include "App/KXView.h"
+#include "App/ScreenshotMode.h"
 #include "App/Model/ConfigModel.h"
 #include "Game/Framework/BigWinView.h"
 #include "Game/Framework/CardView.h"
@@ -189,6 +190,12 @@ void buildCards(kit::View* room)
 }
 
 } // namespace GameScreenshotsDetail
+
+void GameScreenshots::registerScreens()
+{
+    ScreenshotMode::addScreens(screenNames(), [](const QString& name, kit::Window& window) { build(name, window); },
+                               &GameScreenshots::tearDown);
+}
 
 QStringList GameScreenshots::screenNames()
 {

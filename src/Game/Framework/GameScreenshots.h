@@ -11,6 +11,8 @@ class Window;
 // pop-up, and a table of cards (faces, a back, curled cards, bet cards with stakes).
 class GameScreenshots {
 public:
+    // Adds these screens to the screenshot mode.
+    static void registerScreens();
     static QStringList screenNames();
     // Builds the named screen in the window, with a session and a configuration of its own; false for a name
     // that is not one of these screens.

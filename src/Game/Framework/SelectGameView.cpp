@@ -1,8 +1,9 @@
 #include "Game/Framework/SelectGameView.h"
 
-#include "App/DataCenter.h"
+#include "App/Model/ConfigModel.h"
 #include "App/KXMainButton.h"
 #include "Utils/AppColor.h"
+#include "Utils/SessionProvider.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/ScrollView.h"
@@ -57,7 +58,7 @@ void SelectGameView::setupContent()
     KXView::setupContent();
     if (!m_scrollView)
         return;
-    ConfigModel* config = DataCenter::sharedInstance()->configModel();
+    const ConfigModel* config = SessionProvider::configuration();
     const QList<GameConfig*> games = config ? config->game_config : QList<GameConfig*>();
     const qreal width = m_scrollView->bounds().width();
     const qreal height = m_scrollView->bounds().height();

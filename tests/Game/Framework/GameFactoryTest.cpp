@@ -1,7 +1,5 @@
 #include "GameFrameworkFixture.h"
 
-#include "App/DataCenter.h"
-#include "App/MessageBanner.h"
 #include "App/Model/ZVLiveItem.h"
 #include "Game/Framework/GameFactory.h"
 #include "Game/Framework/GameView.h"
@@ -263,7 +261,7 @@ TEST_F(GameFrameworkFixture, RefusedStartLiveShowsTheBanBannerAndOnlyThat)
     room.factory->start();
     ASSERT_TRUE(testsupport::waitUntil([&] { return room.remoteErrors == 1; }));
     EXPECT_EQ(bannerTitle(), GameFactory::kBannedText);
-    EXPECT_EQ(MessageBanner::current()->type(), 2);
+    EXPECT_EQ(m_views.bannerType(), 2);
     EXPECT_TRUE(room.completions.isEmpty());
 
     // A success reply carries no message and changes nothing.
@@ -290,7 +288,7 @@ TEST_F(GameFrameworkFixture, CommandWaitsForTheLoginUnderWay)
     // The banner comes a second after the start, for 3 seconds.
     kit::Clock::shared().advance(GameFactory::kLoggingInBannerDelayMs);
     EXPECT_EQ(bannerTitle(), GameFactory::kLoggingInText);
-    EXPECT_EQ(MessageBanner::current()->displaySeconds(), 3);
+    EXPECT_EQ(m_views.banners.last().duration, 3);
     ASSERT_TRUE(testsupport::waitUntil([&] { return room.completions.size() == 1; }));
     EXPECT_EQ(m_server.requests("playgame").size(), 1);
 }

@@ -1,7 +1,5 @@
 #include "GameFrameworkFixture.h"
 
-#include "App/DataCenter.h"
-#include "App/MessageBanner.h"
 #include "Game/Framework/GameFactory.h"
 #include "Game/Framework/GameView.h"
 #include "Utils/Tools.h"
@@ -42,7 +40,7 @@ void GameFrameworkFixture::TearDown()
 
 void GameFrameworkFixture::becomeAnchor()
 {
-    LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    LoginModel* session = m_session.loginModel();
     session->ID = kAnchor;
     setSession(QStringLiteral("1"));
     session->userInfo()->setMember_id(kAnchor);
@@ -65,9 +63,5 @@ void GameFrameworkFixture::waitForRequests(const QString& command, int count)
         << command.toStdString() << " seen " << m_server.requests(command).size() << " times";
 }
 
-QString GameFrameworkFixture::bannerTitle()
-{
-    return MessageBanner::current() ? MessageBanner::current()->title() : QString();
-}
 
 } // namespace gametest

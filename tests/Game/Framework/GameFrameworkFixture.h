@@ -57,8 +57,8 @@ protected:
     std::unique_ptr<ServiceClient> anchorGoesLive();
     // Waits until the server has logged this many requests of the command.
     void waitForRequests(const QString& command, int count);
-    // The banner on screen now: its title, or an empty text.
-    static QString bannerTitle();
+    // The last banner's title, or an empty text.
+    QString bannerTitle() const { return m_views.bannerTitle(); }
 };
 
 } // namespace gametest

@@ -1,6 +1,5 @@
 #include "GameFrameworkFixture.h"
 
-#include "App/DataCenter.h"
 #include "App/KXMainButton.h"
 #include "App/Model/ZVLiveItem.h"
 #include "Game/Framework/GameBetBar.h"
@@ -30,7 +29,7 @@ TEST_F(GameFrameworkFixture, ManagerTakesTheAnchorFromTheItemAndFollowsTheBalanc
     EXPECT_EQ(manager->probe()->anchorId(), 10001);
 
     GameBetBar* bar = manager->gameView()->gameBetBar();
-    UserInfo* user = DataCenter::sharedInstance()->loginModel()->userInfo();
+    UserInfo* user = m_session.loginModel()->userInfo();
     struct Case {
         QString gold;
         qint64 max;

@@ -22,15 +22,6 @@ namespace {
 
 class GameViewFrame : public GameViewsFixture {
 protected:
-    GameView* makeView(bool anchor)
-    {
-        installSession(anchor, 500);
-        GameView* view = GameView::create(QRectF(0, 467, 375, 200), anchor);
-        m_root->addSubview(view);
-        view->setGameId(1003);
-        kit::View::layoutPendingViews();
-        return view;
-    }
     static int flyingChips(const GameView* view)
     {
         int n = 0;
@@ -46,7 +37,7 @@ protected:
 
 TEST_F(GameViewFrame, AnchorHasTheControlBarAndTheTopStrip)
 {
-    GameView* view = makeView(true);
+    GameView* view = makeGameView(true);
     GameControlBar* bar = view->gameControlBar();
     EXPECT_EQ(bar->superview(), view);
     EXPECT_EQ(bar->frame(), QRectF(0, 160, 375, 40));
@@ -75,7 +66,7 @@ TEST_F(GameViewFrame, AnchorHasTheControlBarAndTheTopStrip)
 
 TEST_F(GameViewFrame, ViewerTipDimsAllButTheBetBar)
 {
-    GameView* view = makeView(false);
+    GameView* view = makeGameView(false);
     EXPECT_EQ(view->gameBetBar()->frame(), QRectF(0, 160, 375, 40));
     EXPECT_EQ(view->gameBetBar()->buttons().size(), 4);
     EXPECT_EQ(view->topView(), nullptr);
@@ -101,7 +92,7 @@ TEST_F(GameViewFrame, ViewerTipDimsAllButTheBetBar)
 
 TEST_F(GameViewFrame, TipsReplaceEachOtherAndShrinkAway)
 {
-    GameView* view = makeView(false);
+    GameView* view = makeGameView(false);
     GameTipView* tip = view->tipView();
     view->showTipWithTipName(QStringLiteral("game_tip_user_waitDraw1"));
     advance(100);
@@ -132,7 +123,7 @@ TEST_F(GameViewFrame, TipsReplaceEachOtherAndShrinkAway)
 
 TEST_F(GameViewFrame, Countdown)
 {
-    GameView* view = makeView(false);
+    GameView* view = makeGameView(false);
     GameTimer* timer = view->gameTimer();
     EXPECT_TRUE(timer->isHidden());
     EXPECT_EQ(timer->currentTitle(), QStringLiteral("-"));
@@ -148,7 +139,7 @@ TEST_F(GameViewFrame, Countdown)
 
 TEST_F(GameViewFrame, ChipFlightsRunIndependently)
 {
-    GameView* view = makeView(false);
+    GameView* view = makeGameView(false);
     const QPointF from = view->gameBetBar()->convertPoint(view->gameBetBar()->selectCenter(), view);
     view->flyCoinToPoint(QPointF(100, 50));
     advance(300);
@@ -166,7 +157,7 @@ TEST_F(GameViewFrame, ChipFlightsRunIndependently)
 
 TEST_F(GameViewFrame, ActiveFollowsTheApplication)
 {
-    GameView* view = makeView(false);
+    GameView* view = makeGameView(false);
     EXPECT_TRUE(view->isActive());
     kit::Application::shared().setApplicationState(kit::Application::State::Background);
     EXPECT_FALSE(view->isActive());
@@ -180,7 +171,7 @@ TEST_F(GameViewFrame, ActiveFollowsTheApplication)
 
 TEST_F(GameViewFrame, MissingConfigurationLeavesTheBarEmpty)
 {
-    GameView* view = makeView(false);
+    GameView* view = makeGameView(false);
     view->setGameId(1009);
     EXPECT_EQ(view->gameBetBar()->buttons().size(), 4); // nothing rebuilt for an unknown game
     GameView* other = GameView::create(QRectF(0, 0, 375, 200), false);
@@ -219,7 +210,7 @@ TEST_F(GameViewFrame, AutoStartCheckBoxFollowsTheConfiguration)
     for (int setting : {1, 0, 2}) {
         SCOPED_TRACE(setting);
         installConfig(QStringLiteral("10"), setting);
-        GameView* view = makeView(true);
+        GameView* view = makeGameView(true);
         GameAutoStartButton* box = view->gameControlBar()->btnAutoStart();
         EXPECT_EQ(box->isHidden(), setting != 1);
         EXPECT_EQ(box->isSelected(), setting == 1);

@@ -2,6 +2,7 @@
 
 #include "App/DataCenter.h"
 #include "App/Model/ConfigModel.h"
+#include "Game/Framework/GameView.h"
 #include "Login/Model/BasicInfo.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
@@ -63,4 +64,14 @@ void GameViewsFixture::tapOn(kit::View* view)
 {
     kit::View::layoutPendingViews();
     m_window->tap(view->convertPoint(view->boundsCenter(), nullptr));
+}
+
+GameView* GameViewsFixture::makeGameView(bool anchor)
+{
+    installSession(anchor, 500);
+    GameView* view = GameView::create(QRectF(0, 467, 375, 200), anchor);
+    m_root->addSubview(view);
+    view->setGameId(1003);
+    kit::View::layoutPendingViews();
+    return view;
 }

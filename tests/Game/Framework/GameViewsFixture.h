@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class GameView;
 namespace kit {
 class View;
 }
@@ -19,6 +20,8 @@ protected:
     static void installSession(bool anchor, qint64 balance);
     static void setBalance(qint64 balance);
     static void advance(qint64 ms);
+    // A game view of the game 1003 at the bottom of the screen (375 x 200), for a session of that role.
+    GameView* makeGameView(bool anchor);
     // Taps the centre of a view through the window's touch path.
     void tapOn(kit::View* view);
 };

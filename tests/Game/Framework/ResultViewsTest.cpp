@@ -20,15 +20,6 @@ namespace {
 
 class ResultViews : public GameViewsFixture {
 protected:
-    GameView* makeView(bool anchor)
-    {
-        installSession(anchor, 500);
-        GameView* view = GameView::create(QRectF(0, 467, 375, 200), anchor);
-        m_root->addSubview(view);
-        view->setGameId(1003);
-        kit::View::layoutPendingViews();
-        return view;
-    }
     GameResult* result(qint64 chips, const QVariantList& gifts)
     {
         auto* r = new GameResult(m_root);
@@ -64,7 +55,7 @@ protected:
 
 TEST_F(ResultViews, WinPopUpOffersGiftsAndFliesCoins)
 {
-    GameView* view = makeView(false);
+    GameView* view = makeGameView(false);
     view->showResultView(nullptr, QStringLiteral("x"));
     EXPECT_EQ(view->resultView(), nullptr);
 
@@ -161,7 +152,7 @@ TEST_F(ResultViews, NoPopUpWithoutASuperview)
 
 TEST_F(ResultViews, WinnersListForTheAnchor)
 {
-    GameView* view = makeView(true);
+    GameView* view = makeGameView(true);
     auto lists = [view] {
         int n = 0;
         for (const kit::View* sub : view->subviews())

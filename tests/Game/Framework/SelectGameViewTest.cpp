@@ -1,9 +1,9 @@
 #include "Game/Framework/SelectGameView.h"
 
-#include "App/DataCenter.h"
 #include "App/KXMainButton.h"
 #include "kit/ImageView.h"
 #include "kit/ModelMapping.h"
+#include "common/FakeSession.h"
 #include "kit/ScrollView.h"
 
 #include <QJsonDocument>
@@ -12,10 +12,10 @@
 
 namespace SelectGameViewTestDetail {
 
-void configure(const char* games)
+void configure(testsupport::FakeSession& session, const char* games)
 {
     const QJsonObject config = QJsonDocument::fromJson(games).object();
-    DataCenter::sharedInstance()->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+    session.setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
 }
 
 QList<KXMainButton*> gameButtons(SelectGameView* picker)
@@ -33,7 +33,8 @@ using namespace SelectGameViewTestDetail;
 
 TEST(SelectGameViewTest, IconsStandInARowAndATapMovesTheMark)
 {
-    configure(R"({"game_config": [{"id": 1001, "icon": "game_1001"}, {"id": 1002, "icon": "game_1002"},
+    testsupport::FakeSession session;
+    configure(session, R"({"game_config": [{"id": 1001, "icon": "game_1001"}, {"id": 1002, "icon": "game_1002"},
                                    {"id": 1003, "icon": "game_1003"}]})");
     std::unique_ptr<SelectGameView> picker(KXView::create<SelectGameView>(QRectF(0, 0, 320, 480)));
     ASSERT_NE(picker->scrollView(), nullptr);
@@ -57,7 +58,8 @@ TEST(SelectGameViewTest, IconsStandInARowAndATapMovesTheMark)
 
 TEST(SelectGameViewTest, NoGamesNoSelection)
 {
-    configure(R"({"game_config": []})");
+    testsupport::FakeSession session;
+    configure(session, R"({"game_config": []})");
     std::unique_ptr<SelectGameView> picker(KXView::create<SelectGameView>(QRectF(0, 0, 320, 480)));
     EXPECT_TRUE(gameButtons(picker.get()).isEmpty());
     EXPECT_EQ(picker->selectedGameConfig(), nullptr);

@@ -14,6 +14,19 @@ QString GameRules::refuseBet(const Round& round, const QString&, const QList<Rou
     return QString();
 }
 
+bool GameRules::capsStakes(const Round&) const
+{
+    return true;
+}
+
+QString GameRules::botBet(const Round& round, const QString&, qint64 chip, QRandomGenerator& random) const
+{
+    const QList<int> open = betIndices(round);
+    if (open.isEmpty())
+        return QString();
+    return QStringLiteral("%1#%2").arg(open.at(random.bounded(int(open.size())))).arg(chip);
+}
+
 QString GameRules::anchorCommand(Round&, const QString&, const sfs::Object&)
 {
     return QStringLiteral("现在不能操作");

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QRandomGenerator>
 #include <QString>
 
 namespace devserver {
@@ -35,12 +36,19 @@ public:
     // Further limits of the game on stakes about to be placed; an empty text accepts them. By default
     // every index must be one of betIndices().
     virtual QString refuseBet(const Round& round, const QString& user, const QList<Round::Stake>& stakes) const;
+    // Whether the configured most per user and round (max_bet) limits the stakes of the open window; a
+    // raise whose amount an earlier stake fixes is not limited.
+    virtual bool capsStakes(const Round& round) const;
+    // What a bot stakes now, as a bet string; an empty text stakes nothing. `chip` is a chip the bot may
+    // stake; by default it goes on one of the open indices.
+    virtual QString botBet(const Round& round, const QString& bot, qint64 chip, QRandomGenerator& random) const;
 
     // A round has started ("startgame" is out): decide its outcome.
     virtual void roundStarted(Round& round) = 0;
     // The anchor's round commands ("draw", "flop"): an empty text accepts, any other is the refusal.
     virtual QString anchorCommand(Round& round, const QString& command, const sfs::Object& params);
     // The running phase is over (its time ran out, or the rules ended it): do what the anchor left undone.
+    // Rules that give the phase more time here (Round::extendPhase) keep it running that much longer.
     virtual void phaseEnding(Round& round);
     // Adds the game's fields to "startbet" and "endbet" (the outcome, as far as the game shows it).
     virtual void fillStartBet(const Round& round, QJsonObject& data) const;

@@ -14,6 +14,7 @@ public:
         QString displayName; // the user variable un
         QString avatar;      // the user variable ui
         QString reason;      // why a refused login was refused
+        bool knownUser = false; // the id names an account (a refusal then blames the token)
     };
     struct LiveCheck {
         bool allowed = false;
@@ -27,6 +28,8 @@ public:
         int preTime = 0, betTime = 0, postTime = 0, intervalTime = 0; // seconds; 0 when not configured
         qint64 maxBet = 0;    // most one user may stake in one round; 0 or less: no cap
         QList<qint64> chips;  // the chip values of "bet_option"
+        QList<int> segments;  // the roulette wheel: the "id" of each entry of "payout_config", in wheel order
+        QList<double> odds;   // the roulette bet cards: the "multi" of each entry of "card_list", in card order
     };
     // What others see of a user.
     struct Profile {

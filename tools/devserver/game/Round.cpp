@@ -57,6 +57,11 @@ void Round::endPhaseIn(int seconds)
     m_left = qMin(m_left, qMax(0, seconds));
 }
 
+void Round::extendPhase(int seconds)
+{
+    m_left = qMax(m_left, seconds);
+}
+
 void Round::broadcast(const QString& command, const QJsonObject& data) const
 {
     m_server->broadcastJson(m_roomName, command, data);

@@ -57,6 +57,9 @@ public:
 
     // Ends the running phase after at most `seconds`; 0 ends it as soon as the current call returns.
     void endPhaseIn(int seconds);
+    // Gives the running phase at least `seconds` more. Called from GameRules::phaseEnding, it keeps the
+    // phase running while what the rules did at its expiry (a deal, a flop, a spin) plays out.
+    void extendPhase(int seconds);
 
     void broadcast(const QString& command, const QJsonObject& data) const;
     void send(const QString& userName, const QString& command, const QJsonObject& data) const;

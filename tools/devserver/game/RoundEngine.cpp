@@ -109,6 +109,14 @@ QJsonArray RoundEngine::history(const QString& roomName) const
     return it == m_rooms.end() ? QJsonArray() : it->second->history;
 }
 
+QList<int> RoundEngine::openBetIndices(const QString& roomName) const
+{
+    auto it = m_rooms.find(roomName);
+    if (it == m_rooms.end() || it->second->round.status() != Round::Betting)
+        return {};
+    return it->second->rules->betIndices(it->second->round);
+}
+
 // ---- lives and the clock -----------------------------------------------------------------------------
 
 void RoundEngine::onLiveChanged(const QString& roomName, const QString& anchor, int gameId, bool live)
@@ -175,6 +183,9 @@ void RoundEngine::endPhase(Room& room)
 {
     Round& r = room.round;
     room.rules->phaseEnding(r);
+    // The rules did what the anchor left undone and take a moment to show it.
+    if (r.m_left > 0)
+        return;
     switch (r.m_status) {
     case Round::Starting:
         windowPhase(room, Round::Betting, 1);
@@ -346,7 +357,7 @@ RoundEngine::Refusal RoundEngine::placeBet(Room& room, const QString& user, cons
     for (const Round::Stake& s : stakes)
         total += s.coins;
     const qint64 cap = r.config().maxBet;
-    if (cap > 0 && r.totalOf(user) + total > cap)
+    if (cap > 0 && room.rules->capsStakes(r) && r.totalOf(user) + total > cap)
         return {GameServer::kErrorRefused, QStringLiteral("本局竞猜上限%1").arg(cap)};
     if (!m_server->world()->debit(user, total))
         return {GameServer::kErrorBalance, QStringLiteral("余额不足")};
@@ -364,17 +375,15 @@ void RoundEngine::betByBots(Room& room)
     Round& r = room.round;
     if (m_options.bots.isEmpty() || r.m_left <= 1)
         return;
-    const QList<int> indices = room.rules->betIndices(r);
-    if (indices.isEmpty())
-        return;
     const QList<qint64> chips = r.config().chips.isEmpty() ? QList<qint64>{10} : r.config().chips;
     for (const QString& bot : m_options.bots) {
         if (m_random.bounded(100) >= m_options.botChance)
             continue;
         // Bots stake the smaller chips.
         const qint64 chip = chips.at(m_random.bounded(qMin<qsizetype>(2, chips.size())));
-        const int index = indices.at(m_random.bounded(int(indices.size())));
-        placeBet(room, bot, QStringLiteral("%1#%2").arg(index).arg(chip));
+        const QString bet = room.rules->botBet(r, bot, chip, m_random);
+        if (!bet.isEmpty())
+            placeBet(room, bot, bet);
     }
 }
 

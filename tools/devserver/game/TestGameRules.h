@@ -7,8 +7,8 @@ namespace devserver {
 // is tossed when the round starts and shown with the last "endbet" ("result": [side]); a stake on the
 // right side comes back twice. The anchor may "draw" once while the round starts (betting then opens
 // at once) and "flop" once to show the coin after betting (the round settles shortly after); an idle
-// anchor's coin is shown when the phase runs out. Serves the games that have no rules of their own
-// yet, and the tests.
+// anchor's coin is shown when the phase runs out. Serves game ids without rules of their own, and the
+// engine's tests.
 class TestGameRules : public GameRules {
 public:
     static constexpr int kHeads = 1;
