@@ -4,6 +4,7 @@
 #include "App/Model/ConfigModel.h"
 #include "App/Model/ZVLiveItem.h"
 #include "App/ScreenshotMode.h"
+#include "App/ScreenshotRecords.h"
 #include "Game/Framework/GameFactory.h"
 #include "Game/Framework/GameManager.h"
 #include "Game/Framework/GameView.h"
@@ -45,9 +46,6 @@ namespace RoomScreenshotsDetail {
 constexpr qint64 kGameId = 1003;
 constexpr qint64 kBalance = 86520;
 
-QPointer<LoginModel> g_previousSession;
-QPointer<ConfigModel> g_previousConfig;
-bool g_installed = false;
 bool g_gameRegistered = false;
 bool g_agreementOverridden = false;
 // Takes the anchor's connection and never answers: the publisher stays connecting and shows its preview.
@@ -80,15 +78,8 @@ public:
 
 void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.0.0.1:1"))
 {
+    ScreenshotRecords::keep();
     DataCenter* data = DataCenter::sharedInstance();
-    g_previousSession = data->loginModel();
-    g_previousConfig = data->configModel();
-    // Keep the previous records alive while ours stand in for them.
-    if (g_previousSession)
-        g_previousSession->setParent(nullptr);
-    if (g_previousConfig)
-        g_previousConfig->setParent(nullptr);
-    g_installed = true;
 
     const QJsonObject config {
         {"game_config", QJsonArray {QJsonObject {{"id", kGameId}, {"name", QStringLiteral("斗牛")},
@@ -256,10 +247,5 @@ void RoomScreenshots::tearDown()
         kit::Settings::shared().clearOverrides();
         g_agreementOverridden = false;
     }
-    if (!g_installed)
-        return;
-    g_installed = false;
-    DataCenter* data = DataCenter::sharedInstance();
-    data->setLoginModel(g_previousSession);
-    data->setConfigModel(g_previousConfig);
+    ScreenshotRecords::restore();
 }
