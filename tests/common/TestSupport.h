@@ -8,6 +8,9 @@ namespace testsupport {
 // worker threads only; timed application behaviour is driven through kit::Clock instead).
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 
+// The permission bits of a file or folder (0600, 0700 ...); 0 when it does not exist.
+unsigned permissions(const QString& path);
+
 // Absolute path of a file under the source tree (tests/fixtures/..., config/...).
 QString sourcePath(const QString& relative);
 
