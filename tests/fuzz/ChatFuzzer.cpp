@@ -1,6 +1,7 @@
 // libFuzzer target: a received public message through the chat record reader, the picture tag finder and
 // the rich-text layout with pictures and a link over arbitrary ranges. A record must write the same JSON
 // after a trip through its own JSON; tags must lie inside the text, in order, with sizes in bounds.
+#include "FuzzSupport.h"
 #include "App/DataCenter.h"
 #include "Service/ChatImageTag.h"
 #include "Service/ChatMessage.h"
@@ -10,7 +11,6 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 // A new chat record reads the signed-in user from the data centre; this target reads received records only.
@@ -21,11 +21,7 @@ DataCenter* DataCenter::sharedInstance()
 
 namespace ChatFuzzerDetail {
 
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
+using fuzzsupport::check;
 
 void record(const QString& text)
 {
@@ -118,10 +114,7 @@ extern "C" const char* __lsan_default_suppressions()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_chat";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
+    fuzzsupport::startApplication<QGuiApplication>("fuzz_chat");
     return 0;
 }
 

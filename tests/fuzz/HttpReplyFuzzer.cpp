@@ -1,6 +1,7 @@
 // libFuzzer target: an API reply body through the envelope reader, the JSON helpers and the record
 // mapping of the session and configuration records, in both mapping modes. Whatever maps must write back
 // to JSON that maps to the same JSON again.
+#include "FuzzSupport.h"
 #include "App/Model/ConfigModel.h"
 #include "Http/HTTPEnvelope.h"
 #include "Http/VQJson.h"
@@ -10,16 +11,11 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 namespace HttpReplyFuzzerDetail {
 
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
+using fuzzsupport::check;
 
 // Maps `json` into a new record of `meta`, writes it back, maps that again: the two writings agree.
 void mapStably(const QMetaObject* meta, const QJsonObject& json, kit::ModelMapping::Mode mode)
@@ -90,10 +86,7 @@ void jsonHelpers(const QByteArray& body)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_http_reply";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
+    fuzzsupport::startApplication<QCoreApplication>("fuzz_http_reply");
     return 0;
 }
 

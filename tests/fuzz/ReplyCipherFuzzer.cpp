@@ -1,23 +1,19 @@
 // libFuzzer target: the reply deciphering (Base64, the AES parameter cipher, the enciphered JSON value) on
 // arbitrary bytes, both as a ciphertext and as a plaintext enciphered here, so the steps after the cipher
 // see the fuzzer's bytes too. Everything enciphered or encoded must come back as it was.
+#include "FuzzSupport.h"
 #include "Http/AESEncode.h"
 #include "Http/KXEncode.h"
 #include "Http/NSDataBase64Additions.h"
 
 #include <QJsonObject>
 #include <cstdint>
-#include <cstdlib>
 
 namespace ReplyCipherFuzzerDetail {
 
-const QString kKey = QStringLiteral("0123456789abcdef");
+using fuzzsupport::check;
 
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
+const QString kKey = QStringLiteral("0123456789abcdef");
 
 void base64(const QByteArray& bytes)
 {

@@ -1,6 +1,7 @@
 // libFuzzer target: the files the application reads back from disk (a stored reply, the preferences store,
 // the settings overlay) holding arbitrary bytes. What was read and written again must read back the same;
 // every value of the settings overlay must be found under its dotted path.
+#include "FuzzSupport.h"
 #include "Http/KXCache.h"
 #include "kit/Settings.h"
 #include "kit/UserDefaults.h"
@@ -12,15 +13,10 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <cstdlib>
 
 namespace StoredFilesFuzzerDetail {
 
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
+using fuzzsupport::check;
 
 QTemporaryDir* folder;
 
@@ -114,10 +110,7 @@ void settings(const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_stored_files";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
+    fuzzsupport::startApplication<QCoreApplication>("fuzz_stored_files");
     // Files are written for every input: in memory when the system offers a memory file system.
     const QString memory = QStringLiteral("/dev/shm");
     StoredFilesFuzzerDetail::folder = QFileInfo(memory).isWritable()

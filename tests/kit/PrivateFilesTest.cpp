@@ -28,10 +28,7 @@ TEST(PrivateFilesTest, WritesReplaceTheWholeFileReadableByTheUserAlone)
 {
     QTemporaryDir root;
     const QString path = QDir(root.path()).filePath("reply.json");
-    QFile open(path);
-    ASSERT_TRUE(open.open(QIODevice::WriteOnly));
-    open.write("an older and longer text");
-    open.close();
+    ASSERT_TRUE(testsupport::writeFile(path, "an older and longer text"));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions(0x6644)));   // 0644
 
     ASSERT_TRUE(kit::PrivateFiles::write(path, "{}"));

@@ -2,7 +2,6 @@
 #include "kit/UserDefaults.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -47,10 +46,7 @@ TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplacedOnWrite)
 {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("userdefaults.json");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{ not json");
-    file.close();
+    ASSERT_TRUE(testsupport::writeFile(path, "{ not json"));
 
     kit::UserDefaults defaults(path);
     EXPECT_FALSE(defaults.objectForKey("x").isValid());
