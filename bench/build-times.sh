@@ -29,17 +29,22 @@ trap 'rm -rf "$dir" "$cache" "$log"' EXIT
 export CCACHE_DIR=$cache CCACHE_BASEDIR=$(cd .. && pwd) CCACHE_NOHASHDIR=1
 
 # timed CORES COMMAND...: runs the command on the first CORES cores and prints its wall time in seconds.
+# A failed build stops the figures; a failed test run is timed all the same and marked with "*".
 timed() {
-  local n=$1 start end
+  local n=$1 start end mark=""
   shift
   start=$(date +%s.%N)
-  if ! taskset -c "0-$((n - 1))" "$@" >>"$log" 2>&1; then
+  if ! taskset -c "0-$((n - 1))" "$@" >"$log" 2>&1; then
     echo "build-times: failed: $*" >&2
-    tail -n 30 "$log" >&2
-    return 1
+    if [ "$1" != ctest ]; then
+      tail -n 30 "$log" >&2
+      return 1
+    fi
+    grep -E '^[[:space:]]+[0-9]+ - ' "$log" >&2 || true
+    mark="*"
   fi
   end=$(date +%s.%N)
-  echo "$start $end" | awk '{ printf "%.0f", $2 - $1 }'
+  echo "$start $end" | awk -v mark="$mark" '{ printf "%.0f%s", $2 - $1, mark }'
 }
 
 build() {
@@ -67,5 +72,6 @@ done
 
 printf '%-6s %14s %10s %14s %12s\n' cores "clean build" tests "clean+tests" "warm build"
 for n in "${cores[@]}"; do
-  printf '%-6s %13ss %9ss %13ss %11ss\n' "$n" "${clean[$n]}" "${tests[$n]}" "$((clean[$n] + tests[$n]))" "${warm[$n]}"
+  printf '%-6s %13ss %9ss %13ss %11ss\n' "$n" "${clean[$n]}" "${tests[$n]}" "$((clean[$n] + ${tests[$n]%\*}))" "${warm[$n]}"
 done
+echo "(* some tests failed; seconds are wall time with other work on the machine)"
