@@ -311,11 +311,20 @@ TEST_F(Room, AnchorPublishesEndsTheLiveAndSeesTheDuration)
     // With the clip stopped, what plays under his room's address is his own stream.
     ASSERT_TRUE(waitUntil([&] { return !live().isStreaming(session->ID); }));
     const QString url = world().rtmpUrl(*world().roomOf(session->ID));
-    testsupport::StreamProbe probe(url);
-    ASSERT_TRUE(waitUntil([&] { return probe.done(); }, 30000));
-    // (The demo clip's picture is 432 x 768; the test picture he sends is not.)
-    const QString seen = probe.result();
-    EXPECT_TRUE(seen.startsWith(QStringLiteral("h264,")) && seen != QStringLiteral("h264,432,768")) << seen.toStdString();
+    // (The demo clip's picture is 432 x 768; the test picture he sends is not. A publisher that came while
+    // the server still held the clip's connection is turned away and tries again, so probes repeat.)
+    std::unique_ptr<testsupport::StreamProbe> probe;
+    QString seen;
+    EXPECT_TRUE(waitUntil([&] {
+        if (probe && probe->done()) {
+            seen = probe->result();
+            if (seen.startsWith(QStringLiteral("h264,")) && seen != QStringLiteral("h264,432,768"))
+                return true;
+        }
+        if (!probe || probe->done())
+            probe = std::make_unique<testsupport::StreamProbe>(url);
+        return false;
+    }, 60000)) << seen.toStdString();
     ASSERT_TRUE(waitUntil([room] { return room->contentView()->peopleCount() > 0; }));
     ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
     settle();
