@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTcpServer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -178,17 +179,22 @@ TEST_F(WebPage, PageLoadsUnderTheHud)
     signIn(QStringLiteral("0"));
     for (bool reachable : {true, false}) {
         SCOPED_TRACE(reachable);
+        // The unreachable host takes the connection and never answers until it goes away.
+        auto silent = std::make_unique<QTcpServer>();
+        ASSERT_TRUE(silent->listen(QHostAddress::LocalHost));
         const QString address = reachable ? QUrl::fromLocalFile(page).toString()
-                                          : QStringLiteral("http://127.0.0.1:1/help/none.html");
+                                          : QStringLiteral("http://127.0.0.1:%1/help/none.html").arg(silent->serverPort());
         GeneralWebViewController* screen = show(0, [&](GeneralWebViewController* s) {
             s->titleName = QStringLiteral("协议");
             s->html = address;
         });
         ASSERT_NE(screen, nullptr);
         if (!reachable) {
-            // A connection takes a moment to be refused: the HUD is up meanwhile.
-            ASSERT_TRUE(testsupport::waitUntil([screen] { return kit::Hud::forView(screen->view()) != nullptr; }));
+            // While the host keeps the page waiting, the HUD is up.
+            ASSERT_TRUE(testsupport::waitUntil([&silent] { return silent->hasPendingConnections(); }));
+            ASSERT_NE(kit::Hud::forView(screen->view()), nullptr);
             EXPECT_EQ(kit::Hud::forView(screen->view())->text(), "正在加载");
+            silent.reset();
         }
         ASSERT_TRUE(testsupport::waitUntil([screen] { return !screen->webView()->isLoading(); }));
         kit::Clock::shared().advance(2000);
