@@ -5,6 +5,8 @@
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
 #include "Login/LoginStoryboard.h"
+#include "My/MyTabScreens.h"
+#include "My/MyTabNavigation.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
@@ -31,4 +33,7 @@ void AppWiring::install()
     Tools::setPresenters(std::move(presenters));
 
     SceneMap::setStoryboardLoader(LoginStoryboard::kName, &LoginStoryboard::registerLayouts);
+    // The rankings and prize tabs are made by class name: registered at once.
+    SceneMap::setStoryboardLoader(MyTabNavigation::kStoryboard, &MyTabScreens::registerLayouts);
+    MyTabScreens::registerLayouts();
 }

@@ -2,7 +2,7 @@
 
 // Joins the application's folders at launch. The lower folders take what they need from above through
 // providers and callbacks; this installs them: the data centre as the SessionProvider, the banner, the
-// two-button alert and the login screen behind Tools, and the login storyboard's screens for SceneMap.
+// two-button alert and the login screen behind Tools, and the login and "my" storyboards' screens for SceneMap.
 // Safe to call again.
 class AppWiring {
 public:

@@ -505,9 +505,9 @@ TEST_F(LaunchTest, ChargeReportsTruncateTheAmount)
 
 TEST(SceneMapTest, RegisteredScreensWinOverPlaceholders)
 {
-    std::unique_ptr<kit::ViewController> placeholder(SceneMap::rankScene());
-    EXPECT_EQ(SceneMap::sceneName(placeholder.get()), "RankScene");
-    EXPECT_EQ(placeholder->title(), "RankScene");
+    std::unique_ptr<kit::ViewController> placeholder(SceneMap::viewControllerWithClass("SceneMapTestUnbuilt"));
+    EXPECT_EQ(SceneMap::sceneName(placeholder.get()), "SceneMapTestUnbuilt");
+    EXPECT_EQ(placeholder->title(), "SceneMapTestUnbuilt");
 
     kit::LayoutRegistry::registerScreen("SceneMapTestBoard", "Nav",
                                         [] { return new kit::NavigationController(new kit::ViewController); });
