@@ -1,6 +1,7 @@
 #include "AppWiring.h"
 #include "App/AppDelegate.h"
 #include "App/ScreenshotMode.h"
+#include "My/MyTabScreenshots.h"
 #include "Utils/Tools.h"
 
 #include "kit/Window.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
 
     AppWiring::install();
     const QStringList arguments = QCoreApplication::arguments();
+    MyTabScreenshots::registerScreens();
     if (ScreenshotMode::requested(arguments))
         return ScreenshotMode::run(arguments);
 

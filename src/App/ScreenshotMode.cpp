@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace ScreenshotModeDetail {
 
@@ -68,6 +69,27 @@ kit::ViewController* guideOnPage(kit::Window& window, int page)
     return guide;
 }
 
+struct AddedScreens {
+    QStringList names;
+    ScreenshotMode::ScreenBuilder build;
+    std::function<void()> tearDown;
+};
+
+std::vector<AddedScreens>& addedScreens()
+{
+    static std::vector<AddedScreens> screens;
+    return screens;
+}
+
+// The added screens that name belongs to, or nullptr.
+const AddedScreens* addedScreensOf(const QString& name)
+{
+    for (auto it = addedScreens().rbegin(); it != addedScreens().rend(); ++it)
+        if (it->names.contains(name))
+            return &*it;
+    return nullptr;
+}
+
 void settle()
 {
     kit::Clock& clock = kit::Clock::shared();
@@ -80,9 +102,25 @@ void settle()
 
 } // namespace ScreenshotModeDetail
 
+void ScreenshotMode::addScreens(const QStringList& names, ScreenBuilder build, std::function<void()> tearDown)
+{
+    if (build)
+        ScreenshotModeDetail::addedScreens().push_back({names, std::move(build), std::move(tearDown)});
+}
+
 QStringList ScreenshotMode::screenNames()
 {
-    return {QStringLiteral("splash"),        QStringLiteral("guide-1"),       QStringLiteral("guide-2"),
+    QStringList names = builtInScreenNames();
+    for (const ScreenshotModeDetail::AddedScreens& added : ScreenshotModeDetail::addedScreens())
+        for (const QString& name : added.names)
+            if (!names.contains(name))
+                names.append(name);
+    return names;
+}
+
+QStringList ScreenshotMode::builtInScreenNames()
+{
+    return QStringList{QStringLiteral("splash"),        QStringLiteral("guide-1"),       QStringLiteral("guide-2"),
             QStringLiteral("guide-3"),       QStringLiteral("guide-4"),       QStringLiteral("guide-5"),
             QStringLiteral("login"),         QStringLiteral("tabbar-viewer"), QStringLiteral("tabbar-anchor"),
             QStringLiteral("alert")};
@@ -130,6 +168,8 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         if (name == QLatin1String("alert"))
             VQAlert::current()->showAlertWithTitle(QStringLiteral("提示"), QStringLiteral("世界上最遥远的距离就是没有网络!"),
                                                    QStringLiteral("确定"), {});
+    } else if (const ScreenshotModeDetail::AddedScreens* added = addedScreensOf(name)) {
+        added->build(name, *window);
     }
     settle();
     const QImage image = window->renderToImage(2);
@@ -139,6 +179,8 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         alert->dismissWithClickedButtonIndex(0, false);
     window->setRootViewController(nullptr);
     window.reset();
+    if (const ScreenshotModeDetail::AddedScreens* added = addedScreensOf(name); added && added->tearDown)
+        added->tearDown();
     if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert"))
         DataCenter::sharedInstance()->setLoginModel(nullptr);
     settle();

@@ -2,6 +2,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace kit {
 class Window;
@@ -27,6 +28,11 @@ public:
     static constexpr qint64 kSettleMs = 2000;
 
     static QStringList screenNames();
+    // Screens of the folders above this one, installed at launch: build makes the named screen in the window,
+    // tearDown (optional) puts back what build changed once the picture is taken. A later name replaces an
+    // earlier one.
+    using ScreenBuilder = std::function<void(const QString& name, kit::Window& window)>;
+    static void addScreens(const QStringList& names, ScreenBuilder build, std::function<void()> tearDown = {});
 
     // True when the arguments ask for an offscreen screenshot (--screenshot).
     static bool requested(const QStringList& arguments);
@@ -41,4 +47,7 @@ public:
 
     // The desktop run: honours --window-screenshot FILE and --quit-after SECONDS for the shown window.
     static void scheduleWindowScreenshot(kit::Window* window, const QStringList& arguments);
+
+private:
+    static QStringList builtInScreenNames();
 };

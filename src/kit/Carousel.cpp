@@ -132,6 +132,12 @@ void Carousel::updateMotion()
 
 void Carousel::layoutSubviews()
 {
+    // A new size fills every item view again (the data source sizes them).
+    if (size() != m_laidOutSize) {
+        m_laidOutSize = size();
+        for (Slot& slot : m_slots)
+            slot.index = -1;
+    }
     updateFrames();
 }
 

@@ -10,7 +10,7 @@ namespace kit {
 class Carousel;
 
 // The views of a carousel. viewForItem gets a view of an earlier call to fill again (or nullptr) and returns
-// the view to show; the carousel owns it. A data source that is a QObject is dropped when it is destroyed.
+// the view to show; the carousel owns it and asks again when its own size changed. A data source that is a QObject is dropped when it is destroyed.
 class CarouselDataSource {
 public:
     virtual ~CarouselDataSource() = default;
@@ -68,6 +68,7 @@ private:
     int m_frameCallback = 0;
     qint64 m_lastFrameMs = -1;
     std::vector<Slot> m_slots;
+    QSizeF m_laidOutSize;
 };
 
 } // namespace kit

@@ -27,6 +27,7 @@ void MyPrizeViewController::viewDidLoad()
     kit::ViewController::viewDidLoad();
     automaticallyAdjustsScrollViewInsets = false;
     extendedLayoutIncludesOpaqueBars = true;
+    edgesForExtendedLayout = kit::RectEdgeNone;
     setTitle(QStringLiteral("我的奖品"));
     m_tableView = new kit::TableView(view()->bounds(), kit::TableViewStyle::Plain, view());
     m_tableView->setBackgroundColor(QColor::fromRgbF(0.89f, 0.97f, 0.97f));

@@ -238,7 +238,7 @@ kit::View* PrizeViewController::viewForItem(kit::Carousel*, int index, kit::View
 {
     kit::View* entry = reusingView;
     if (!entry) {
-        entry = new kit::View(QRectF(QPointF(), m_prizeTipView->size()));
+        entry = new kit::View();
         auto* label = new kit::Label(entry->bounds(), entry);
         label->setTag(kTickerLabelTag);
         label->setBackgroundColor(Qt::transparent);
@@ -246,6 +246,7 @@ kit::View* PrizeViewController::viewForItem(kit::Carousel*, int index, kit::View
         label->setTextAlignment(kit::TextAlignment::Center);
         label->setFont(kit::Font::systemFont(14));
     }
+    entry->setFrame(QRectF(QPointF(), m_prizeTipView->size()));
     if (auto* label = qobject_cast<kit::Label*>(entry->viewWithTag(kTickerLabelTag))) {
         label->setFrame(QRectF(QPointF(), m_prizeTipView->size()));
         label->setAttributedText(m_tipTexts.value(index));

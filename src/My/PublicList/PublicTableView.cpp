@@ -17,6 +17,7 @@
 #include "Utils/Tools.h"
 
 #include "kit/Clock.h"
+#include "kit/ImageView.h"
 #include "kit/Label.h"
 #include "kit/ModelMapping.h"
 

@@ -13,6 +13,8 @@ AboutUsViewController::AboutUsViewController(QObject* parent) : VQViewController
 void AboutUsViewController::init_ui()
 {
     setTitle(QStringLiteral("关于我们"));
+    // The form starts below the navigation bar.
+    edgesForExtendedLayout = kit::RectEdgeNone;
     view()->setBackgroundColor(Qt::white);
     m_logoImg = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("logo")), view());
     m_logoImg->setCornerRadius(13, true);

@@ -15,6 +15,8 @@ FeedbackViewController::FeedbackViewController(QObject* parent) : VQViewControll
 void FeedbackViewController::init_ui()
 {
     setTitle(QStringLiteral("意见反馈"));
+    // The form starts below the navigation bar.
+    edgesForExtendedLayout = kit::RectEdgeNone;
     view()->setBackgroundColor(QColor(239, 239, 244));
     m_textView = new kit::TextView(QRectF(), view());
     m_textView->setBackgroundColor(Qt::white);
