@@ -4,12 +4,16 @@
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
+#include "Game/Framework/GameScreenshots.h"
+#include "Login/LoginBaseViewController.h"
+#include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
-#include "My/MyTabScreens.h"
-#include "My/MyTabNavigation.h"
+#include "My/MyStoryboard.h"
+#include "My/MyTabScreenshots.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
+#include "kit/ImageCache.h"
 #include "kit/Window.h"
 
 void AppWiring::install()
@@ -34,6 +38,20 @@ void AppWiring::install()
 
     SceneMap::setStoryboardLoader(LoginStoryboard::kName, &LoginStoryboard::registerLayouts);
     // The rankings and prize tabs are made by class name: registered at once.
-    SceneMap::setStoryboardLoader(MyTabNavigation::kStoryboard, &MyTabScreens::registerLayouts);
-    MyTabScreens::registerLayouts();
+    SceneMap::setStoryboardLoader(MyStoryboard::kName, &MyStoryboard::registerLayouts);
+    MyStoryboard::registerLayouts();
+
+    // The screens of the folders above App that `app --screenshot` can draw.
+    static bool screenshotsRegistered = false;
+    if (!screenshotsRegistered) {
+        screenshotsRegistered = true;
+        LoginScreenshots::registerScreens();
+        GameScreenshots::registerScreens();
+        MyTabScreenshots::registerScreens();
+    }
+}
+
+void AppWiring::preloadFirstPictures()
+{
+    kit::ImageCache::preloadNamed({LoginBaseViewController::kBackgroundImage});
 }

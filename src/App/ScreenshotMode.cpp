@@ -1,5 +1,6 @@
 #include "App/ScreenshotMode.h"
 
+#include "App/AppAppearance.h"
 #include "App/DataCenter.h"
 #include "App/GuideViewController.h"
 #include "App/PushToBounceWrapper.h"
@@ -8,12 +9,10 @@
 #include "App/VQAlert.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
-#include "Utils/AppColor.h"
 
 #include "kit/ActivityIndicator.h"
 #include "kit/Clock.h"
-#include "kit/NavigationBar.h"
-#include "kit/TabBar.h"
+#include "kit/NavigationController.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
 
@@ -36,16 +35,6 @@ QString argumentAfter(const QStringList& arguments, const QString& flag)
 {
     const int i = int(arguments.indexOf(flag));
     return i >= 0 && i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
-}
-
-// The global looks the launch sets, so that screens look as they do in the application.
-void applyAppearance()
-{
-    kit::NavigationBar::Appearance& nav = kit::NavigationBar::appearance();
-    nav.tintColor = AppColor::mainOrangeColor();
-    nav.titleTextColor = QColor(89, 89, 89);
-    nav.backButtonTitleOffset = QPointF(-100, -100);
-    kit::TabBar::appearance().tintColor = AppColor::mainLightOrangeColor();
 }
 
 // A session in memory only, so the tab bar picks the tabs of that role.
@@ -102,6 +91,11 @@ void settle()
 
 } // namespace ScreenshotModeDetail
 
+void ScreenshotMode::settle()
+{
+    ScreenshotModeDetail::settle();
+}
+
 void ScreenshotMode::addScreens(const QStringList& names, ScreenBuilder build, std::function<void()> tearDown)
 {
     if (build)
@@ -150,7 +144,7 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
     if (!screenNames().contains(name) || size.isEmpty())
         return {};
     kit::Clock::shared().setManual(true);
-    applyAppearance();
+    AppAppearance::apply();
 
     auto window = std::make_unique<kit::Window>(size);
     window->setBackgroundColor(Qt::white);

@@ -33,6 +33,9 @@ public:
     // earlier one.
     using ScreenBuilder = std::function<void(const QString& name, kit::Window& window)>;
     static void addScreens(const QStringList& names, ScreenBuilder build, std::function<void()> tearDown = {});
+    // Runs the shared clock and the event loop until entrance animations are over (kSettleMs), for builders
+    // that tap their way to a screen.
+    static void settle();
 
     // True when the arguments ask for an offscreen screenshot (--screenshot).
     static bool requested(const QStringList& arguments);

@@ -38,6 +38,10 @@ GameWorld::LiveCheck WorldGameAdapter::mayStartLive(const QString& anchorId, int
         check.reason = QStringLiteral("not an anchor");
         return check;
     }
+    if (!user->liveBan.isEmpty()) {
+        check.reason = user->liveBan;
+        return check;
+    }
     check.allowed = true;
     return check;
 }

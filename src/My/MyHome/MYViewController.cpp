@@ -9,7 +9,7 @@
 #include "My/MyHome/View/Cell/MyViewContentCell2.h"
 #include "My/MyHome/View/Cell/MyViewContentCell3.h"
 #include "My/MyHome/View/Cell/MyViewHeadCell.h"
-#include "My/MyTabNavigation.h"
+#include "My/MyStoryboard.h"
 #include "My/PublicList/PublicListViewController.h"
 #include "My/PublicList/PublicTableView.h"
 #include "Utils/SessionProvider.h"
@@ -26,6 +26,14 @@ template <class T> T* cellOf(kit::TableView* tableView)
     if (!tableView->hasRegisteredCell(name))
         tableView->registerCellClass<T>(name);
     return qobject_cast<T*>(tableView->dequeueReusableCell(name));
+}
+
+// The page's destinations hide the tab bar while they are shown.
+void pushHidingTabBar(kit::ViewController* from, kit::ViewController* next)
+{
+    if (next)
+        next->hidesBottomBarWhenPushed = true;
+    MyStoryboard::push(from, next);
 }
 
 } // namespace MYViewControllerDetail
@@ -89,12 +97,16 @@ void MYViewController::viewDidLayoutSubviews()
 void MYViewController::updateUserInfo()
 {
     QPointer<MYViewController> self(this);
-    Core::current()->get_user_info_with_is_alert(false, [self](const QJsonValue& code, const QJsonValue& value,
-                                                               const QString&) {
+    // A reply that comes after the session changed (logout, another login) describes someone else.
+    QPointer<LoginModel> asking(SessionProvider::session());
+    Core::current()->get_user_info_with_is_alert(false, [self, asking](const QJsonValue& code, const QJsonValue& value,
+                                                                       const QString&) {
         if (Core::codeValue(code) != 200 || !value.isObject())
             return;
-        if (LoginModel* session = SessionProvider::session())
-            session->setUserInfo(kit::ModelMapping::create<UserInfo>(value.toObject()));
+        LoginModel* session = SessionProvider::session();
+        if (!session || session != asking)
+            return;
+        session->setUserInfo(kit::ModelMapping::create<UserInfo>(value.toObject()));
         if (self && self->m_tableView)
             self->m_tableView->reloadData();
     });
@@ -174,17 +186,17 @@ void MYViewController::didSelectRow(kit::TableView* tableView, const kit::IndexP
     tableView->deselectRow(indexPath, true);
     if (indexPath.section == 0) {
         if (indexPath.row == 0)
-            MyTabNavigation::push(this, MyTabNavigation::instantiate(QStringLiteral("PersonalInfoViewCtl")));
+            MYViewControllerDetail::pushHidingTabBar(this, MyStoryboard::instantiate(QStringLiteral("PersonalInfoViewCtl")));
         return;
     }
     const QString title = m_menuList.value(indexPath.section).value(indexPath.row).section(u'|', 0, 0);
-    if (title == QLatin1String("等级"))
+    if (title == QStringLiteral("等级"))
         openLevelPage();
-    else if (title == QLatin1String("消息"))
+    else if (title == QStringLiteral("消息"))
         openMessages();
-    else if (title == QLatin1String("充值"))
+    else if (title == QStringLiteral("充值"))
         openRecharge();
-    else if (title == QLatin1String("设置"))
+    else if (title == QStringLiteral("设置"))
         openSettings();
 }
 
@@ -208,9 +220,9 @@ void MYViewController::columnTapped(int row, const QString& value)
 
 void MYViewController::openLevelPage()
 {
-    kit::ViewController* page = MyTabNavigation::instantiate(QStringLiteral("GeneralWebViewController"));
+    kit::ViewController* page = MyStoryboard::instantiate(QStringLiteral("GeneralWebViewController"));
     page->setProperty("type", kLevelPage);
-    MyTabNavigation::push(this, page, false);
+    MyStoryboard::push(this, page);
 }
 
 void MYViewController::openMessages()
@@ -225,17 +237,17 @@ void MYViewController::openMessages()
 
 void MYViewController::openRecharge()
 {
-    MyTabNavigation::push(this, SceneMap::chargeScene());
+    MYViewControllerDetail::pushHidingTabBar(this, SceneMap::chargeScene());
 }
 
 void MYViewController::openSettings()
 {
-    MyTabNavigation::push(this, MyTabNavigation::instantiate(QStringLiteral("SettingViewController")));
+    MYViewControllerDetail::pushHidingTabBar(this, MyStoryboard::instantiate(QStringLiteral("SettingViewController")));
 }
 
 void MYViewController::openAccount()
 {
-    MyTabNavigation::push(this, MyTabNavigation::instantiate(QStringLiteral("AccountViewController")));
+    MYViewControllerDetail::pushHidingTabBar(this, MyStoryboard::instantiate(QStringLiteral("AccountViewController")));
 }
 
 void MYViewController::openList(int functionType, int liveRecordType, const QString& title)
@@ -244,7 +256,7 @@ void MYViewController::openList(int functionType, int liveRecordType, const QStr
     list->functionType = functionType;
     list->liveRecordType = liveRecordType;
     list->setTitle(title);
-    MyTabNavigation::push(this, list);
+    MYViewControllerDetail::pushHidingTabBar(this, list);
 }
 
 void MYViewController::openPrizeTab()

@@ -8,7 +8,7 @@
 #include "Http/UserSceneModel.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
-#include "My/MyTabNavigation.h"
+#include "My/MyStoryboard.h"
 #include "My/Prize/MyPrizeViewController.h"
 #include "My/Prize/PrizeCollectionCell.h"
 #include "Utils/AppColor.h"
@@ -179,8 +179,11 @@ void PrizeViewController::setupRecords()
 {
     QPointer<PrizeViewController> self(this);
     m_myPrizeBtn->addTarget(kit::ControlEventTouchUpInside, [self](kit::Button*) {
-        if (self)
-            MyTabNavigation::push(self, new MyPrizeViewController);
+        if (!self)
+            return;
+        auto* prizes = new MyPrizeViewController;
+        prizes->hidesBottomBarWhenPushed = true;
+        MyStoryboard::push(self, prizes);
     });
 }
 
@@ -321,9 +324,10 @@ void PrizeViewController::askToBindPhone()
                      QStringLiteral("绑定"), [self] {
                          if (!self)
                              return;
-                         kit::ViewController* bind = MyTabNavigation::instantiate(QStringLiteral("BindPhoneViewController"));
+                         kit::ViewController* bind = MyStoryboard::instantiate(QStringLiteral("BindPhoneViewController"));
+                         bind->hidesBottomBarWhenPushed = true;
                          bind->setProperty("phoneStr", QStringLiteral(""));
-                         MyTabNavigation::push(self, bind);
+                         MyStoryboard::push(self, bind);
                      });
 }
 

@@ -40,6 +40,7 @@ public:
     // The row of the record with that member id in the follows list ({-1,-1} when none).
     kit::IndexPath indexPathOfMember(const QString& memberId) const;
 
+    using OPABaseTableView::cellForRow;
     kit::TableViewCell* cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
     double heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
     void didSelectRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;

@@ -4,7 +4,7 @@
 #include "App/SceneMap.h"
 #include "App/Table/VQTableView.h"
 #include "Http/Core.h"
-#include "My/MyTabNavigation.h"
+#include "My/MyStoryboard.h"
 #include "My/Setting/SettingViewCell.h"
 #include "My/Setting/SettingViewExitCell.h"
 #include "Utils/ProgressHUD.h"
@@ -80,8 +80,8 @@ void SettingViewController::didSelectRow(kit::TableView* tableView, const kit::I
 
 void SettingViewController::feedback()
 {
-    kit::ViewController* form = MyTabNavigation::instantiate(QStringLiteral("FeedbackViewController"));
-    MyTabNavigation::push(this, form);
+    kit::ViewController* form = MyStoryboard::instantiate(QStringLiteral("FeedbackViewController"));
+    MyStoryboard::push(this, form);
 }
 
 void SettingViewController::about_us()
@@ -96,9 +96,9 @@ void SettingViewController::go_help()
 
 void SettingViewController::openWebPage(int type)
 {
-    kit::ViewController* page = MyTabNavigation::instantiate(QStringLiteral("GeneralWebViewController"));
+    kit::ViewController* page = MyStoryboard::instantiate(QStringLiteral("GeneralWebViewController"));
     page->setProperty("type", type);
-    MyTabNavigation::push(this, page);
+    MyStoryboard::push(this, page);
 }
 
 void SettingViewController::clear_cache()

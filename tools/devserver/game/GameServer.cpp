@@ -592,15 +592,36 @@ void GameServer::endLive(Session& s)
         replyError(s.name(), QStringLiteral("endlive"), kErrorNoRoom, QStringLiteral("直播间不存在"));
         return;
     }
-    r->live = false;
-    m_world->setLive(s.name(), false, r->gameId);
-    setRoomVariables(*r, {sfs::Variable::fromBool(QStringLiteral("islive"), false)});
-    Q_EMIT liveChanged(r->room.name(), s.name(), r->gameId, false);
+    finishLive(*r, QString());
+}
+
+bool GameServer::endLiveOf(const QString& anchorId, const QString& banReason)
+{
+    LiveRoom* r = roomByName(GameServerDetail::kLivePrefix + anchorId);
+    if (!r || !r->live)
+        return false;
+    finishLive(*r, banReason);
+    return true;
+}
+
+void GameServer::finishLive(LiveRoom& room, const QString& banReason)
+{
+    const QString anchor = room.anchor;
+    const QString name = room.room.name();
+    room.live = false;
+    m_world->setLive(anchor, false, room.gameId);
+    setRoomVariables(room, {sfs::Variable::fromBool(QStringLiteral("islive"), false)});
+    Q_EMIT liveChanged(name, anchor, room.gameId, false);
     QJsonObject data;
-    data.insert(QStringLiteral("live_duration"), r->since.elapsed() / 1000);
-    broadcastJson(r->room.name(), QStringLiteral("endlive"), data);
-    if (s.roomIds.contains(r->room.id()))
-        leaveRoom(s, *r);
+    data.insert(QStringLiteral("live_duration"), room.since.elapsed() / 1000);
+    if (!banReason.isEmpty())
+        data.insert(QStringLiteral("ban_reason"), banReason);
+    broadcastJson(name, QStringLiteral("endlive"), data);
+    // The anchor leaves his room with the live; the room goes when nobody is left in it.
+    Session* s = sessionByName(anchor);
+    LiveRoom* r = roomByName(name);
+    if (s && r && s->roomIds.contains(r->room.id()))
+        leaveRoom(*s, *r);
 }
 
 void GameServer::sendGift(Session& s, const sfs::Object& p, int roomId)
@@ -758,6 +779,7 @@ void GameServer::updateViewerCount(LiveRoom& room)
     if (current && current->toInt() == viewers)
         return;
     setRoomVariables(room, {sfs::Variable::fromInt(QStringLiteral("viewercount"), viewers)});
+    Q_EMIT viewerCountChanged(room.room.name(), room.anchor, viewers);
 }
 
 void GameServer::setRoomVariables(LiveRoom& room, const QList<sfs::Variable>& vars)

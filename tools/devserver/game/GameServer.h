@@ -113,6 +113,9 @@ public:
     void setPlayGameState(PlayGameState fill);
     // Opens the live room of an anchor who has no session (a room whose rounds run by themselves).
     void openLive(const QString& anchorId, int gameId);
+    // Ends a running live as the server does (the room hears "endlive" with the duration and, when given,
+    // the ban reason); false when the anchor is not live.
+    bool endLiveOf(const QString& anchorId, const QString& banReason = QString());
 
     // Replies and broadcasts, also for command handlers. The reply's data goes as JSON text in "s".
     bool sendExtension(const QString& userName, const QString& command, const sfs::Object& params, int roomId = -1);
@@ -159,6 +162,8 @@ Q_SIGNALS:
     void protocolError(int connectionId, const QString& message);
     // A live room went live (also again, on a repeated "startlive") or ended.
     void liveChanged(const QString& roomName, const QString& anchor, int gameId, bool live);
+    // The room variable viewercount changed (viewers: the users in the room other than its anchor).
+    void viewerCountChanged(const QString& roomName, const QString& anchor, int viewers);
 
 private:
     struct Session;
@@ -188,6 +193,7 @@ private:
     void playGame(Session& s, const sfs::Object& p);
     void quitGame(Session& s);
     void endLive(Session& s);
+    void finishLive(LiveRoom& room, const QString& banReason);
     void sendGift(Session& s, const sfs::Object& p, int roomId);
     void banUser(Session& s, const sfs::Object& p);
 

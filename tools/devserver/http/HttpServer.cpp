@@ -20,6 +20,7 @@ QByteArray reason(int status)
     case 200: return "OK";
     case 400: return "Bad Request";
     case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
     case 413: return "Payload Too Large";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
@@ -44,7 +45,7 @@ qsizetype approximateBytes(const HttpServer::CallRecord& c, qsizetype replyBytes
 
 HttpServer::HttpServer(World* world, QObject* parent)
     : QObject(parent), m_server(new Listener(m_clock, this)), m_world(world ? world : new World(this)),
-      m_key(KXEncode::paramKey()), m_calls(kDefaultMaxLoggedBytes)
+      m_key(KXEncode::paramKey()), m_resources({ResourceHost::defaultRoot()}), m_calls(kDefaultMaxLoggedBytes)
 {
     connect(m_server, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
 }
@@ -60,7 +61,7 @@ bool HttpServer::start(quint16 port)
         return false;
     m_accepted = 0;
     if (m_world->endpoints().resUrl.isEmpty())
-        m_world->endpoints().resUrl = QStringLiteral("http://127.0.0.1:%1/res/").arg(this->port());
+        m_world->endpoints().resUrl = resourceBaseUrl();
     return true;
 }
 
@@ -84,6 +85,11 @@ quint16 HttpServer::port() const
 QString HttpServer::apiBaseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1/ClientApi/").arg(port());
+}
+
+QString HttpServer::resourceBaseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/res/").arg(port());
 }
 
 void HttpServer::script(const QString& method, const Script& script)
@@ -178,6 +184,10 @@ void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
 {
     const bool close = request.headers.value("connection").toLower() == "close" || request.version == "HTTP/1.0";
     const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(request.path));
+    if (path.startsWith(QLatin1String("/res/"))) {
+        serveResource(socket, request, path.mid(5), close);
+        return;
+    }
     if (!path.startsWith(QLatin1String("/ClientApi/"))) {
         respond(socket, 404, "application/json; charset=utf-8", R"({"code":404,"message":"not found","value":null})",
                 close);
@@ -274,14 +284,29 @@ void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
         send();
 }
 
+void HttpServer::serveResource(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close)
+{
+    const bool head = request.verb == "HEAD";
+    if (!head && request.verb != "GET") {
+        respond(socket, 405, "text/plain", "GET or HEAD only", close);
+        return;
+    }
+    const ResourceHost::Resource r = m_resources.get(path);
+    if (r.status != 200) {
+        respond(socket, r.status, "text/plain", HttpServerDetail::reason(r.status), close, head);
+        return;
+    }
+    respond(socket, 200, r.contentType, r.body, close, head);
+}
+
 void HttpServer::respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,
-                         bool close)
+                         bool close, bool headOnly)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + HttpServerDetail::reason(status) + "\r\n";
     head += "Content-Type: " + contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     head += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
-    socket->write(head + body);
+    socket->write(headOnly ? head : head + body);
     auto it = m_connections.find(socket);
     if (close || it == m_connections.end()) {
         m_connections.remove(socket);

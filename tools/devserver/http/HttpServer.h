@@ -2,6 +2,7 @@
 #include "base/Clock.h"
 #include "devserver/common/BoundedLog.h"
 #include "devserver/http/HttpRequest.h"
+#include "devserver/http/ResourceHost.h"
 #include "devserver/http/World.h"
 
 #include <QByteArray>
@@ -21,7 +22,8 @@ namespace devserver {
 class Listener;
 
 // The local HTTP API server: HTTP/1.1 over TCP on a loopback port (keep-alive, Content-Length bodies),
-// form-encoded GET queries and POST bodies, multipart bodies. Every request to "/ClientApi/<method>" must
+// form-encoded GET queries and POST bodies, multipart bodies. GET and HEAD under "/res/" serve the
+// resource files (ResourceHost): the world's `res_url` points there. Every request to "/ClientApi/<method>" must
 // carry the enciphered form field "params"; the server deciphers it with the parameter key and answers the
 // World's envelope as application/json. A "params" that is missing or does not decipher gets the envelope
 // {"code": 400, "message": "..."}.
@@ -71,6 +73,9 @@ public:
     quint16 port() const;
     // "http://127.0.0.1:<port>/ClientApi/"
     QString apiBaseUrl() const;
+    // "http://127.0.0.1:<port>/res/"
+    QString resourceBaseUrl() const;
+    ResourceHost& resources() { return m_resources; }
     World* world() const { return m_world; }
 
     QString paramKey() const { return m_key; }
@@ -120,13 +125,15 @@ private:
     void processNext(QTcpSocket* socket);
     void handle(QTcpSocket* socket, const HttpRequest& request);
     void respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,
-                 bool close);
+                 bool close, bool headOnly = false);
+    void serveResource(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close);
     std::optional<Script> takeScript(const QString& method);
 
     base::Clock m_clock;
     Listener* m_server = nullptr;
     World* m_world = nullptr;
     QString m_key;
+    ResourceHost m_resources;
     QHash<QString, Script> m_scripts;
     BoundedLog<CallRecord> m_calls;
     qint64 m_requestTimeoutMs = kDefaultRequestTimeoutMs;
