@@ -16,7 +16,7 @@ void AboutUsViewController::init_ui()
     // The form starts below the navigation bar.
     edgesForExtendedLayout = kit::RectEdgeNone;
     view()->setBackgroundColor(Qt::white);
-    m_logoImg = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("logo")), view());
+    m_logoImg = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("login-logo")), view());
     m_logoImg->setCornerRadius(13, true);
     m_labelTitle = new kit::Label(QRectF(), view());
     m_labelTitle->setFont(kit::Font::systemFont(17));
