@@ -25,7 +25,7 @@ class MyPage : public MyTabFixture {
 protected:
     MYViewController* open(bool anchor, bool review, const QString& unread = QString())
     {
-        const QString id = signInNew(anchor ? QStringLiteral("主播") : QStringLiteral("观众"), anchor);
+        signInNew(anchor ? QStringLiteral("主播") : QStringLiteral("观众"), anchor);
         LoginModel* session = DataCenter::sharedInstance()->loginModel();
         session->ios_review = review ? QStringLiteral("1") : QStringLiteral("0");
         session->userInfo()->setUnread(unread);

@@ -124,7 +124,8 @@ TEST_F(PagedLists, EachListPagesByItsLastIdInPagesOfFifteen)
             const int before = int(table->data().size());
             table->pushDown();
             ASSERT_TRUE(waitFor([&] { return int(callsTo(QString::fromUtf8(c.method)).size()) == pages + 1; }));
-            step(300);
+            // The page has been taken in: rows were added, or the list ended.
+            ASSERT_TRUE(waitFor([&] { return int(table->data().size()) > before || !offersMore(table); }));
             ++pages;
             EXPECT_EQ(lastCall(QString::fromUtf8(c.method)).value("lastid").toInt(), last);
             EXPECT_GE(int(table->data().size()), before);
