@@ -12,6 +12,7 @@
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
 #include "My/MyStoryboard.h"
+#include "My/MyTabScreenshots.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
@@ -43,6 +44,8 @@ void AppWiring::install()
     SceneMap::setStoryboardLoader(MyStoryboard::kName, &MyStoryboard::registerLayouts);
     kit::LayoutRegistry::registerClass<RoomScene>();
     kit::LayoutRegistry::registerClass<UserLiveProtocolViewController>();
+    // The rankings and prize tabs are made by class name: registered at once.
+    MyStoryboard::registerLayouts();
 
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
@@ -51,6 +54,7 @@ void AppWiring::install()
         LoginScreenshots::registerScreens();
         GameScreenshots::registerScreens();
         RoomScreenshots::registerScreens();
+        MyTabScreenshots::registerScreens();
     }
 }
 
