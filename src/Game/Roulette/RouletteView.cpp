@@ -174,6 +174,7 @@ void RouletteView::reset()
     m_ticks = 0;
     m_progressView->setStrokeEnd(0, false);
     m_contentView->removeAllAnimations();
+    showDiscPicture(false);
     kit::Clock::shared().cancel(m_rollCall);
     m_rollCall = 0;
     m_stopping = false;
@@ -285,10 +286,34 @@ void RouletteView::setDiscAngle(double radians)
     m_contentView->setTransformRotation(radians);
 }
 
+void RouletteView::showDiscPicture(bool on)
+{
+    if (on && !m_discPicture) {
+        // The disc's square around the centre, at the screen's two pixels per point.
+        constexpr qreal kScale = 2;
+        const QPointF c = boundsCenter();
+        qreal radius = kDividerLength;
+        if (m_backgroundImageView)
+            radius = qMax(radius, qMax(m_backgroundImageView->width(), m_backgroundImageView->height()) / 2);
+        const QRectF square(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+        const QRectF pixels(square.topLeft() * kScale, square.size() * kScale);
+        QImage picture = m_contentView->snapshotImage(kScale).copy(pixels.toAlignedRect());
+        picture.setDevicePixelRatio(kScale);
+        m_discPicture = new kit::ImageView(picture);
+        m_discPicture->setFrame(square);
+        m_contentView->addSubview(m_discPicture);
+    }
+    if (!m_discPicture)
+        return;
+    for (kit::View* sub : m_contentView->subviews())
+        sub->setHidden(sub == m_discPicture ? !on : on);
+}
+
 void RouletteView::rollInfinite(int newLevel)
 {
     if (m_payoutList.isEmpty())
         return;
+    showDiscPicture(true);
     setState(2);
     m_stopping = false;
     setEnabled(false);
@@ -376,6 +401,7 @@ void RouletteView::settle()
     spring->completion = [self](bool finished) {
         if (!finished || !self)
             return;
+        self->showDiscPicture(false);
         if (self->m_selectedIndex >= 0 && self->m_selectedIndex < self->m_cells.size())
             self->m_cells.at(self->m_selectedIndex)->playSelectedAnimation();
         if (auto done = self->m_stopCompletion)

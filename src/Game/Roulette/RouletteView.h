@@ -103,10 +103,13 @@ private:
     void setStopTarget(int index, double velocity);
     void setDiscAngle(double radians);
     void applyCharge();
+    // While the disc turns it is drawn as one picture of itself (dividers, logos and ring together).
+    void showDiscPicture(bool on);
 
     QVariantList m_payoutList;
     QPointer<kit::View> m_contentView;
     QPointer<kit::ImageView> m_backgroundImageView;
+    QPointer<kit::ImageView> m_discPicture;
     QList<RouletteViewCell*> m_cells;
     QPointer<KXCircleView> m_progressView;
     QPointer<KXMainButton> m_btnBall;
