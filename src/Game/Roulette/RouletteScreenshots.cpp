@@ -1,19 +1,14 @@
 #include "Game/Roulette/RouletteScreenshots.h"
 
-#include "App/DataCenter.h"
 #include "App/ScreenshotMode.h"
-#include "App/Model/ConfigModel.h"
 #include "Game/Framework/CoinButton.h"
 #include "Game/Framework/GameBetBar.h"
+#include "Game/Framework/GameScreenshots.h"
 #include "Game/Roulette/RouletteCardGroupView.h"
 #include "Game/Roulette/RouletteControl.h"
 #include "Game/Roulette/RouletteGameManager.h"
 #include "Game/Roulette/RouletteGameView.h"
 #include "Game/Roulette/RouletteView.h"
-#include "Login/Model/BasicInfo.h"
-#include "Login/Model/LoginModel.h"
-#include "Login/Model/UserInfo.h"
-#include "kit/ModelMapping.h"
 #include "kit/Window.h"
 
 #include <QJsonArray>
@@ -22,47 +17,23 @@
 
 namespace RouletteScreenshotsDetail {
 
-QPointer<LoginModel> g_previousSession;
-QPointer<ConfigModel> g_previousConfig;
 QPointer<RouletteGameManager> g_manager;
-bool g_installed = false;
 
 // The wheel of the demo configuration: ids in wheel order, and the odds of cards 1 to 6.
 const int kSegments[] = {1, 2, 3, 4, 5, 6, 2, 3, 4, 1, 5, 6};
 const int kOdds[] = {2, 3, 4, 5, 10, 20};
 
-void installWorld(bool anchor)
+void installRouletteWorld(bool anchor)
 {
-    DataCenter* data = DataCenter::sharedInstance();
-    g_previousSession = data->loginModel();
-    g_previousConfig = data->configModel();
-    if (g_previousSession)
-        g_previousSession->setParent(nullptr);
-    if (g_previousConfig)
-        g_previousConfig->setParent(nullptr);
-    g_installed = true;
-
     QJsonArray payout, cards;
     for (int id : kSegments)
         payout.append(QJsonObject{{"id", id}});
     for (int multi : kOdds)
         cards.append(QJsonObject{{"multi", multi}});
-    const QJsonObject config{
-        {"game_config", QJsonArray{QJsonObject{{"id", 1002}, {"name", QStringLiteral("转盘")},
-                                               {"bet_option", QStringLiteral("10,100,1000,5000")},
-                                               {"payout_config", payout}, {"card_list", cards}}}},
-        {"common_config", QJsonObject{{"auto_play_game", 1}}}};
-    data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
-
-    auto* session = new LoginModel();
-    session->ID = anchor ? QStringLiteral("10002") : QStringLiteral("10086");
-    auto* user = new UserInfo();
-    user->setMember_id(session->ID);
-    user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
-    user->setMember_gold(QStringLiteral("86520"));
-    user->setBasic_info(new BasicInfo());
-    session->setUserInfo(user);
-    data->setLoginModel(session);
+    GameScreenshots::installWorld(QJsonArray{QJsonObject{{"id", 1002}, {"name", QStringLiteral("转盘")},
+                                                         {"bet_option", QStringLiteral("10,100,1000,5000")},
+                                                         {"payout_config", payout}, {"card_list", cards}}},
+                                  anchor);
 }
 
 kit::View* makeRoom(kit::Window& window)
@@ -92,7 +63,7 @@ bool RouletteScreenshots::build(const QString& name, kit::Window& window)
     if (!screenNames().contains(name))
         return false;
     const bool anchor = name != QLatin1String("game-1002-viewer");
-    installWorld(anchor);
+    installRouletteWorld(anchor);
     kit::View* room = makeRoom(window);
 
     g_manager = GameManager::create<RouletteGameManager>(RouletteGameManager::kGameId, qint64(10002), anchor, room);
@@ -128,10 +99,5 @@ void RouletteScreenshots::tearDown()
         g_manager->cleanup();
         delete g_manager.data();
     }
-    if (!g_installed)
-        return;
-    g_installed = false;
-    DataCenter* data = DataCenter::sharedInstance();
-    data->setLoginModel(g_previousSession);
-    data->setConfigModel(g_previousConfig);
+    GameScreenshots::tearDown();
 }
