@@ -71,6 +71,7 @@ bool RouletteScreenshots::build(const QString& name, kit::Window& window)
     view->setFrame(QRectF(0, room->height() - view->height(), room->width(), view->height()));
     room->addSubview(view);
     RouletteControl* control = g_manager->rouletteControl();
+    control->handleStartGame(RouletteGameManager::kGameId);
 
     if (name == QLatin1String("game-1002-spin")) {
         control->handleEndBet(QVariantMap{{"result", QVariantList{4}}, {"left_time", 12}});
