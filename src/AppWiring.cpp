@@ -8,6 +8,8 @@
 #include "Live/RoomScene.h"
 #include "Live/RoomScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
+#include "Game/Roulette/RouletteGameManager.h"
+#include "Game/Roulette/RouletteScreenshots.h"
 #include "Login/LoginBaseViewController.h"
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
@@ -47,6 +49,9 @@ void AppWiring::install()
     // The rankings and prize tabs are made by class name: registered at once.
     MyStoryboard::registerLayouts();
 
+    // The games in the factory's table.
+    RouletteGameManager::registerGame();
+
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
     if (!screenshotsRegistered) {
@@ -55,6 +60,7 @@ void AppWiring::install()
         GameScreenshots::registerScreens();
         RoomScreenshots::registerScreens();
         MyTabScreenshots::registerScreens();
+        RouletteScreenshots::registerScreens();
     }
 }
 

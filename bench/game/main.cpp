@@ -7,7 +7,8 @@
 //
 //   bench_game [frames] [parts]   frames: 600 by default, after 60 warm-up frames; parts: a comma-separated
 //                                 choice of shuffle, curl, coins (all three by default; "none" for a still
-//                                 screen)
+//                                 screen); "roulette" measures the roulette screen instead, its wheel
+//                                 spinning again each time it rests
 #include "Game/Framework/CardAnimator.h"
 #include "Game/Framework/CardView.h"
 #include "Game/Framework/CoinAnimator.h"
@@ -15,6 +16,9 @@
 #include "Game/Framework/GameView.h"
 #include "Game/Framework/FlopCardView.h"
 #include "Game/Framework/PokerView.h"
+#include "Game/Roulette/RouletteGameView.h"
+#include "Game/Roulette/RouletteScreenshots.h"
+#include "Game/Roulette/RouletteView.h"
 #include "kit/Clock.h"
 #include "kit/Window.h"
 
@@ -81,7 +85,11 @@ int main(int argc, char** argv)
     clock.setManual(true);
     kit::Window window(kit::Window::kScreen375x667);
     window.makeKey();
-    GameScreenshots::build(QStringLiteral("game-frame-viewer"), window);
+    const bool roulette = parts.contains(QStringLiteral("roulette"));
+    if (roulette)
+        RouletteScreenshots::build(QStringLiteral("game-1002-spin"), window);
+    else
+        GameScreenshots::build(QStringLiteral("game-frame-viewer"), window);
     GameView* view = B::findGameView(window.rootView());
     if (!view) {
         std::fprintf(stderr, "bench_game: no game view\n");
@@ -130,7 +138,17 @@ int main(int argc, char** argv)
     if (parts.contains(QStringLiteral("coins")))
         coins();
 
-    const QRectF area = view->frame();
+    QRectF area = view->frame();
+    // The wheel spins from level to level, each spin starting where the last one rested.
+    std::function<void(RouletteView*)> spinAgain = [&](RouletteView* wheel) {
+        wheel->roll((wheel->selectedIndex() + 5) % 12, wheel->selectedIndex() % 5 + 1, spinAgain);
+    };
+    if (auto* rouletteView = qobject_cast<RouletteGameView*>(view); rouletteView && rouletteView->rouletteView()) {
+        RouletteView* wheel = rouletteView->rouletteView();
+        wheel->roll(3, 4, spinAgain);
+        // The wheel reaches above the game view.
+        area = area.united(wheel->mapRectToScene(wheel->boundingRect())).intersected(QRectF(0, 0, 375, 667));
+    }
     QImage target(QSize(qRound(area.width() * 2), qRound(area.height() * 2)), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> total, paint, cpu;
     for (int f = 0; f < warmUp + frames; ++f) {
@@ -152,11 +170,15 @@ int main(int argc, char** argv)
             cpu.push_back(B::processCpuMs() - cpuStart);
         }
     }
-    std::printf("bench_game: viewer game view 375x200 at 2x, running: %s, %d frames\n",
+    std::printf("bench_game: %s %.0fx%.0f at 2x, running: %s, %d frames\n",
+                roulette ? "roulette spin" : "viewer game view", area.width(), area.height(),
                 qPrintable(parts.join(QLatin1Char('+'))), frames);
     B::report("frame", total);
     B::report("paint", paint);
     B::report("cpu", cpu);
-    GameScreenshots::tearDown();
+    if (roulette)
+        RouletteScreenshots::tearDown();
+    else
+        GameScreenshots::tearDown();
     return 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,9 @@ public:
     // Builds the named screen in the window, with a session and a configuration of its own; false for a name
     // that is not one of these screens.
     static bool build(const QString& name, kit::Window& window);
+    // A session of the screens' user (the anchor or a viewer, with a balance) and a configuration with these
+    // games and a few gifts stand in the data centre until tearDown (the games' own screens use it too).
+    static void installWorld(const QJsonArray& gameConfig, bool anchor);
     // Puts back the session and configuration that were there before build.
     static void tearDown();
 };
