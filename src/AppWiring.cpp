@@ -5,6 +5,8 @@
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
 #include "Login/LoginStoryboard.h"
+#include "My/MyStoryboard.h"
+#include "My/WalletScreenshots.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
@@ -31,4 +33,9 @@ void AppWiring::install()
     Tools::setPresenters(std::move(presenters));
 
     SceneMap::setStoryboardLoader(LoginStoryboard::kName, &LoginStoryboard::registerLayouts);
+    // The account and wallet screens are also made by class name (the recharge list, the withdrawal
+    // screen): registered at once.
+    SceneMap::setStoryboardLoader(MyStoryboard::kName, &MyStoryboard::registerLayouts);
+    MyStoryboard::registerLayouts();
+    WalletScreenshots::registerAll();
 }

@@ -78,14 +78,37 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+QList<std::pair<QString, ScreenshotMode::Builder>>& registeredScreens()
+{
+    static QList<std::pair<QString, ScreenshotMode::Builder>> screens;
+    return screens;
+}
+
+ScreenshotMode::Builder registeredBuilder(const QString& name)
+{
+    for (const auto& [screen, build] : registeredScreens())
+        if (screen == name)
+            return build;
+    return {};
+}
+
 } // namespace ScreenshotModeDetail
 
 QStringList ScreenshotMode::screenNames()
 {
-    return {QStringLiteral("splash"),        QStringLiteral("guide-1"),       QStringLiteral("guide-2"),
-            QStringLiteral("guide-3"),       QStringLiteral("guide-4"),       QStringLiteral("guide-5"),
-            QStringLiteral("login"),         QStringLiteral("tabbar-viewer"), QStringLiteral("tabbar-anchor"),
-            QStringLiteral("alert")};
+    QStringList names{QStringLiteral("splash"),        QStringLiteral("guide-1"),       QStringLiteral("guide-2"),
+                      QStringLiteral("guide-3"),       QStringLiteral("guide-4"),       QStringLiteral("guide-5"),
+                      QStringLiteral("login"),         QStringLiteral("tabbar-viewer"), QStringLiteral("tabbar-anchor"),
+                      QStringLiteral("alert")};
+    for (const auto& entry : ScreenshotModeDetail::registeredScreens())
+        names.append(entry.first);
+    return names;
+}
+
+void ScreenshotMode::addScreen(const QString& name, Builder build)
+{
+    if (!name.isEmpty() && build && !ScreenshotModeDetail::registeredBuilder(name))
+        ScreenshotModeDetail::registeredScreens().append({name, std::move(build)});
 }
 
 bool ScreenshotMode::requested(const QStringList& arguments)
@@ -118,7 +141,10 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
     window->setBackgroundColor(Qt::white);
     window->makeKey();
 
-    if (name == QLatin1String("splash")) {
+    const Builder registered = registeredBuilder(name);
+    if (registered) {
+        registered(*window);
+    } else if (name == QLatin1String("splash")) {
         window->addOverlay(new SplashView(window->bounds()));
     } else if (name.startsWith(QLatin1String("guide-"))) {
         guideOnPage(*window, name.mid(6).toInt() - 1);
@@ -139,8 +165,10 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         alert->dismissWithClickedButtonIndex(0, false);
     window->setRootViewController(nullptr);
     window.reset();
-    if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert"))
+    if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert") || registered)
         DataCenter::sharedInstance()->setLoginModel(nullptr);
+    if (registered)
+        DataCenter::sharedInstance()->setConfigModel(nullptr);
     settle();
     return image;
 }

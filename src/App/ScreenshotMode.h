@@ -2,6 +2,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace kit {
 class Window;
@@ -27,6 +28,11 @@ public:
     static constexpr qint64 kSettleMs = 2000;
 
     static QStringList screenNames();
+    // A screen of the upper folders, which register theirs at launch: the builder puts the screen (and the
+    // session or configuration it shows) into the window. The session and configuration are dropped after
+    // the picture is taken.
+    using Builder = std::function<void(kit::Window& window)>;
+    static void addScreen(const QString& name, Builder build);
 
     // True when the arguments ask for an offscreen screenshot (--screenshot).
     static bool requested(const QStringList& arguments);

@@ -2,6 +2,7 @@
 #include "Http/Core.h"
 
 #include "Http/VQJson.h"
+#include "media/AudioProbe.h"
 #include "Utils/HMTool.h"
 
 #include <QBuffer>
@@ -9,9 +10,12 @@
 
 namespace CoreHttpV2Detail {
 
+// Reads the length from the file by default; an unreadable file counts as 0 seconds.
 std::function<double(const QString&)>& audioDurationReader()
 {
-    static std::function<double(const QString&)> reader;
+    static std::function<double(const QString&)> reader = [](const QString& path) {
+        return media::AudioProbe::durationSeconds(path).value_or(0.0);
+    };
     return reader;
 }
 

@@ -1,7 +1,10 @@
 #include "devserver/http/HttpServer.h"
 
+#include "devserver/http/ObjectStore.h"
+
 #include "Http/KXEncode.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -20,6 +23,7 @@ QByteArray reason(int status)
     switch (status) {
     case 200: return "OK";
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 413: return "Payload Too Large";
     case 431: return "Request Header Fields Too Large";
@@ -263,6 +267,8 @@ void HttpServer::handle(QTcpSocket* socket, const Request& request)
     namespace D = HttpServerDetail;
     const bool close = request.headers.value("connection").toLower() == "close" || request.version == "HTTP/1.0";
     const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(request.path));
+    if (handleStorage(socket, request, path, close))
+        return;
     if (!path.startsWith(QLatin1String("/ClientApi/"))) {
         respond(socket, 404, "application/json; charset=utf-8", R"({"code":404,"message":"not found","value":null})",
                 close);
@@ -293,7 +299,13 @@ void HttpServer::handle(QTcpSocket* socket, const Request& request)
 
     World::Reply reply;
     const auto params = fields.constFind(QStringLiteral("params"));
-    if (params == fields.constEnd()) {
+    const bool plainForm = m_world->takesPlainForm(call.method);
+    if (plainForm) {
+        // A payment provider's notice: plain form fields, answered "success" or "fail".
+        call.deciphered = true;
+        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+            call.params.insert(it.key(), it.value());
+    } else if (params == fields.constEnd()) {
         reply.code = 400;
         reply.message = QStringLiteral("missing params");
     } else {
@@ -336,6 +348,10 @@ void HttpServer::handle(QTcpSocket* socket, const Request& request)
         }
         call.reply = reply.toJson();
         body = QJsonDocument(call.reply).toJson(QJsonDocument::Compact);
+        if (plainForm) {
+            type = "text/plain; charset=utf-8";
+            body = reply.code.toInt() == 200 ? "success" : "fail";
+        }
     }
     // A long-running devserver keeps the most recent calls only (uploads can be large).
     if (m_calls.size() >= kMaxLoggedCalls)
@@ -359,6 +375,41 @@ void HttpServer::handle(QTcpSocket* socket, const Request& request)
         QTimer::singleShot(script->delayMs, this, send);
     else
         send();
+}
+
+bool HttpServer::handleStorage(QTcpSocket* socket, const Request& request, const QString& path, bool close)
+{
+    // Uploads: a multipart form with the fields "token" and "key" and the file part "file".
+    if (path == QLatin1String("/upload") && request.verb == "POST") {
+        QString token, key;
+        QByteArray bytes;
+        const QByteArray boundary = HttpServerDetail::headerParam(request.headers.value("content-type"), "boundary");
+        for (const HttpServerDetail::Part& part : HttpServerDetail::multipartParts(request.body, boundary)) {
+            if (part.name == "token")
+                token = QString::fromUtf8(part.body);
+            else if (part.name == "key")
+                key = QString::fromUtf8(part.body);
+            else if (part.name == "file" && part.isFile)
+                bytes = part.body;
+        }
+        const ObjectStore::PutResult result = m_world->objects()->put(token, key, bytes);
+        const QJsonObject answer = result.status == 200
+            ? QJsonObject{{QStringLiteral("key"), key},
+                          {QStringLiteral("hash"), QString::fromLatin1(
+                                                       QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())}}
+            : QJsonObject{{QStringLiteral("error"), result.error}};
+        respond(socket, result.status, "application/json; charset=utf-8",
+                QJsonDocument(answer).toJson(QJsonDocument::Compact), close);
+        return true;
+    }
+    // Uploaded objects under the resource address.
+    if (request.verb == "GET" && path.startsWith(QLatin1String("/res/"))) {
+        if (const std::optional<ObjectStore::Object> object = m_world->objects()->get(path.mid(5))) {
+            respond(socket, 200, object->contentType, object->bytes, close);
+            return true;
+        }
+    }
+    return false;
 }
 
 void HttpServer::respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,

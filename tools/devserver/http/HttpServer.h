@@ -22,6 +22,9 @@ namespace devserver {
 // World's envelope as application/json. A "params" that is missing or does not decipher gets the envelope
 // {"code": 400, "message": "..."}.
 //
+// It is also the object storage: POST "/upload" stores a multipart upload (fields "token", "key", file
+// part "file") with a token from the API, and GET "/res/<key>" serves what was stored.
+//
 // Tests script it per method (or "*" for every method): force an envelope code, delay the reply, drop the
 // connection, or answer raw bytes. Every call is logged with its deciphered parameters.
 // The server and its world live on the thread that created them.
@@ -103,6 +106,8 @@ private:
     void onReadable(QTcpSocket* socket);
     void processNext(QTcpSocket* socket);
     void handle(QTcpSocket* socket, const Request& request);
+    // The object storage's upload address ("/upload") and its objects under "/res/"; false for other paths.
+    bool handleStorage(QTcpSocket* socket, const Request& request, const QString& path, bool close);
     void respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,
                  bool close);
     std::optional<Script> takeScript(const QString& method);

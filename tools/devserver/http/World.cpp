@@ -1,5 +1,8 @@
 #include "devserver/http/World.h"
 
+#include "devserver/http/ObjectStore.h"
+#include "devserver/http/WalletDesk.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -67,6 +70,24 @@ World::World(QObject* parent) : QObject(parent)
 {
     seed();
     install();
+    m_objects = new ObjectStore(this);
+    m_wallet = new WalletDesk(this);
+}
+
+World::~World() = default;
+
+World::User* World::userOfToken(const QString& token)
+{
+    return token.isEmpty() ? nullptr : user(m_tokens.value(token));
+}
+
+QString World::yuanText(qint64 cents)
+{
+    QString text = QString::number(cents / 100);
+    const qint64 fen = qAbs(cents % 100);
+    if (fen != 0)
+        text += u'.' + (fen % 10 == 0 ? QString::number(fen / 10) : QString::number(fen).rightJustified(2, u'0'));
+    return text;
 }
 
 World::User& World::addUser(const QString& phone, const QString& nickname, qint64 gold, bool anchor)
@@ -226,7 +247,7 @@ void World::seed()
         User& a = addUser(QStringLiteral("1380000000%1").arg(i + 1), QString::fromUtf8(anchors[i]), 20000, true);
         a.level = 5 + i;
         a.luckyKeys = 30;
-        a.rmb = 1200;
+        a.rmbCents = 120000;
         addRoom(a.id, 1001 + i);
     }
     User& viewer = addUser(QStringLiteral("13900000000"), QStringLiteral("观众小王"), 100000);
@@ -260,7 +281,7 @@ QJsonObject World::userJson(const User& u, const User* viewer) const
         {"member_lucky_key", QString::number(u.luckyKeys)},
         {"member_mobile", u.phone},
         {"bind_mobilephone", u.phone.isEmpty() ? "0" : "1"},
-        {"member_rmb", QString::number(u.rmb)},
+        {"member_rmb", yuanText(u.rmbCents)},
         {"member_honor", "0"},
         {"member_online", "1"},
         {"fans_number", QString::number(fans(u))},
@@ -640,7 +661,7 @@ void World::install()
         User* me = sessionUser(c, refusal);
         if (!me)
             return refusal;
-        return ok(QJsonObject{{"member_gold", QString::number(me->gold)}, {"member_rmb", QString::number(me->rmb)}});
+        return ok(QJsonObject{{"member_gold", QString::number(me->gold)}, {"member_rmb", yuanText(me->rmbCents)}});
     });
 
     m_handlers.insert("gift_list", [this, ok](const Call& c) {

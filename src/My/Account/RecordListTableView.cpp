@@ -1,0 +1,86 @@
+#include "My/Account/RecordListTableView.h"
+
+#include "App/Table/PullRefreshHelper.h"
+#include "Http/HMFetchModel.h"
+
+#include "kit/ModelMapping.h"
+
+#include <QPointer>
+
+QObject* RecordListTableView::recordAt(int row) const
+{
+    return data().value(row).value<QObject*>();
+}
+
+QList<QObject*> RecordListTableView::takePage()
+{
+    HMFetchModel* model = fetchModel();
+    const QVariant list = model->property("list");
+    const kit::ModelMapping::ListType* type = kit::ModelMapping::listType(list.metaType());
+    QList<QObject*> page = type ? type->read(list) : QList<QObject*>();
+    // The next reply replaces the model's list and deletes what the model still owns.
+    for (QObject* record : page)
+        record->setParent(this);
+    return page;
+}
+
+void RecordListTableView::offerMore(int pageLength)
+{
+    if (pageLength == kPageLength)
+        addPullToRefreshWith(false, true);
+    else
+        hidePullToRefreshWith(false, true);
+}
+
+void RecordListTableView::requestData()
+{
+    OPABaseTableView::requestData();
+    HMFetchModel* model = fetchModel();
+    model->setProperty("lastid", 0);
+    model->setProperty("lastupdate", 0);
+    QPointer<RecordListTableView> self(this);
+    model->RequestCompletionHandler([self](bool success, const HMFetchModel::Error&) {
+        if (!self)
+            return;
+        if (success) {
+            const QList<QObject*> page = self->takePage();
+            self->offerMore(int(page.size()));
+            for (const QVariant& old : std::as_const(self->data()))
+                if (QObject* record = old.value<QObject*>())
+                    record->deleteLater();
+            self->data().clear();
+            for (QObject* record : page)
+                self->data().append(QVariant::fromValue(record));
+            self->reloadData();
+        }
+        PullRefreshHelper::stop_header_refresh(self);
+    });
+}
+
+void RecordListTableView::pushDown()
+{
+    OPABaseTableView::pushDown();
+    HMFetchModel* model = fetchModel();
+    const QVariant list = model->property("list");
+    const kit::ModelMapping::ListType* type = kit::ModelMapping::listType(list.metaType());
+    const QList<QObject*> lastPage = type ? type->read(list) : QList<QObject*>();
+    // The model's list is empty once the list took it over: the last row is the last record received.
+    const QObject* last = !lastPage.isEmpty() ? lastPage.last() : recordAt(int(data().size()) - 1);
+    model->setProperty("lastid", last ? last->property("idStr").toString().toInt() : 0);
+    model->setProperty("lastupdate", 0);
+    QPointer<RecordListTableView> self(this);
+    model->RequestCompletionHandler([self](bool success, const HMFetchModel::Error&) {
+        if (!self)
+            return;
+        if (success) {
+            const QList<QObject*> page = self->takePage();
+            self->offerMore(int(page.size()));
+            for (QObject* record : page)
+                self->data().append(QVariant::fromValue(record));
+            self->reloadData();
+        } else {
+            self->moreFailed();
+        }
+        PullRefreshHelper::stop_all_refresh(self);
+    });
+}
