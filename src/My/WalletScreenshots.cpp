@@ -103,6 +103,8 @@ void fillAccountLists(AccountViewController* page, bool anchor)
     }
     for (RecordListTableView* list : page->classArray) {
         PullRefreshHelper::stop_all_refresh(list);
+        // A short page: no further page is offered.
+        list->hidePullToRefreshWith(false, true);
         list->reloadData();
     }
 }

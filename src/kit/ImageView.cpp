@@ -35,8 +35,10 @@ void fillRounded(QPainter* painter, QPainterPath path, const QRectF& rect, const
         t.addRect(target);
         path = path.intersected(t);
     }
+    // A texture brush lays the picture out at its device-independent size (a 2x picture spans half its pixels).
     QBrush brush(img);
-    brush.setTransform(QTransform::fromScale(target.width() / img.width(), target.height() / img.height())
+    const QSizeF size = img.deviceIndependentSize();
+    brush.setTransform(QTransform::fromScale(target.width() / size.width(), target.height() / size.height())
                        * QTransform::fromTranslate(target.x(), target.y()));
     painter->setPen(Qt::NoPen);
     painter->setBrush(brush);

@@ -59,6 +59,9 @@ void AccountViewController::viewDidLoad()
 {
     VQViewController::viewDidLoad();
     namespace D = AccountViewControllerDetail;
+    // The top area sits below the navigation bar; the lists keep their own insets.
+    edgesForExtendedLayout = kit::RectEdgeNone;
+    automaticallyAdjustsScrollViewInsets = false;
     view()->setBackgroundColor(QColor(242, 242, 242));
     const LoginModel* session = SessionProvider::session();
     m_userInfo = session ? session->userInfo() : nullptr;

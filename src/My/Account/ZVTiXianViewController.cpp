@@ -141,7 +141,7 @@ void ZVTiXianViewController::viewDidLayoutSubviews()
         label->setFrame(QRectF(10, 0, 95, row));
         field->setFrame(QRectF(105, 0, panel->width() - 115, row));
     }
-    m_msgLabel->setFrame(QRectF(15, 20 + 2 * row + 20, inner, 36));
+    m_msgLabel->setFrame(QRectF(15, 20 + 2 * row + 16, inner, 44));
     m_nextBtn->setFrame(QRectF(15, 20 + 2 * row + 70, inner, 44));
 }
 

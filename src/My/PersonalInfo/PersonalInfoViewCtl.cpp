@@ -262,6 +262,8 @@ void PersonalInfoViewCtl::update_userInfo(const QString& avatarKey)
     UserInfo* user = userInfo();
     if (!user)
         return;
+    // The edited values show at once, whatever the server answers.
+    m_table->reloadData();
     const BasicInfo* basic = user->basic_info();
     const QString nickname = D::orEmpty(basic ? basic->nickname() : QString());
     const QString gender = D::orEmpty(basic ? basic->gender() : QString());

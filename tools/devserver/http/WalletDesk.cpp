@@ -1,6 +1,7 @@
 #include "devserver/http/WalletDesk.h"
 
 #include "devserver/http/ObjectStore.h"
+#include "devserver/http/StoreReceipt.h"
 #include "sdk/RsaSigner.h"
 
 #include "kit/Settings.h"
@@ -161,27 +162,22 @@ World::Reply WalletDesk::credit(Order& order)
     return World::Reply();
 }
 
-World::Reply WalletDesk::checkReceipt(World::User& user, const QString& receipt)
+World::Reply WalletDesk::checkReceipt(World::User& user, const QString& text)
 {
-    const QJsonObject wrapper = QJsonDocument::fromJson(QByteArray::fromBase64(receipt.toLatin1())).object();
-    const QByteArray payload = QByteArray::fromBase64(wrapper.value(QStringLiteral("payload")).toString().toLatin1());
-    const QByteArray signature =
-        QByteArray::fromBase64(wrapper.value(QStringLiteral("signature")).toString().toLatin1());
+    const std::optional<StoreReceipt> receipt = StoreReceipt::read(text);
     const QByteArray key = sdk::RsaSigner::pemFromBase64(
         kit::Settings::shared().string(QStringLiteral("pay.store.receiptPublicKey")), "PUBLIC KEY");
-    if (payload.isEmpty() || !sdk::RsaSigner::verify(payload, signature, key, sdk::RsaSigner::Hash::Sha256))
+    if (!receipt || !receipt->isSignedBy(key))
         return World::error(400, QStringLiteral("收据无效"));
     QHash<QString, QJsonObject> byProduct;
     for (const QJsonValue& v : m_world->configJson().value(QStringLiteral("item_list")).toArray())
         byProduct.insert(v.toObject().value(QStringLiteral("ios_key")).toString(), v.toObject());
     int credited = 0;
-    for (const QJsonValue& v : QJsonDocument::fromJson(payload).object().value(QStringLiteral("in_app")).toArray()) {
-        const QJsonObject purchase = v.toObject();
-        const QString transaction = purchase.value(QStringLiteral("transaction_id")).toString();
-        const QJsonObject package = byProduct.value(purchase.value(QStringLiteral("product_id")).toString());
-        if (transaction.isEmpty() || package.isEmpty() || m_transactions.contains(transaction))
+    for (const StoreReceipt::Purchase& purchase : receipt->purchases) {
+        const QJsonObject package = byProduct.value(purchase.productId);
+        if (package.isEmpty() || m_transactions.contains(purchase.transactionId))
             continue;
-        m_transactions.insert(transaction);
+        m_transactions.insert(purchase.transactionId);
         const qint64 gold = package.value(QStringLiteral("gold")).toString().toLongLong();
         m_world->credit(user.id, gold);
         addPayRecord(user.id, QStringLiteral("apple"), package.value(QStringLiteral("money")).toString(), gold);

@@ -56,7 +56,7 @@ private:
     QJsonObject item(const QString& itemId) const;
     World::Reply credit(Order& order);
     World::Reply page(const QString& userId, const QHash<QString, QJsonArray>& lists, const World::Call& call) const;
-    World::Reply checkReceipt(World::User& user, const QString& receipt);
+    World::Reply checkReceipt(World::User& user, const QString& text);
     QString nextRecordId() { return QString::number(m_nextRecordId++); }
 
     World* m_world;

@@ -96,7 +96,9 @@ void PayViewController::init_data()
 
 void PayViewController::init_ui()
 {
-    namespace D = PayViewControllerDetail;
+    // The package's header sits below the navigation bar.
+    edgesForExtendedLayout = kit::RectEdgeNone;
+    automaticallyAdjustsScrollViewInsets = false;
     view()->setBackgroundColor(QColor(242, 242, 242));
     m_header = new kit::View(QRectF(), view());
     m_header->setBackgroundColor(Qt::white);

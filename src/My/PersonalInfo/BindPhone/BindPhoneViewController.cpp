@@ -32,6 +32,7 @@ kit::TextField* field(kit::View* parent, const QString& placeholder)
     f->setFont(kit::Font::systemFont(16));
     f->setBackgroundColor(Qt::white);
     f->setBorderStyle(kit::TextField::BorderStyle::RoundedRect);
+    f->setCornerRadius(5, true);
     f->setKeyboardType(kit::KeyboardType::NumberPad);
     f->setClearButtonMode(kit::TextField::ViewMode::WhileEditing);
     return f;
