@@ -1,5 +1,6 @@
 #include "Http/DWQNUpLoad.h"
 
+#include "Http/Core.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "Utils/HMTool.h"
@@ -11,7 +12,6 @@
 
 #include "kit/Settings.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -20,15 +20,6 @@
 #include <cmath>
 
 namespace DWQNUpLoadDetail {
-
-QByteArray jpeg(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 50);
-    return bytes;
-}
 
 QString userId()
 {
@@ -76,7 +67,7 @@ void DWQNUpLoad::upLoadImage(Completion completion)
 {
     if (img.isNull())
         return;
-    upload(DWQNUpLoadDetail::jpeg(img), QStringLiteral("avstar/%1/%2.jpg"),
+    upload(Core::jpegData(img), QStringLiteral("avstar/%1/%2.jpg"),
            QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), true, QString(), std::move(completion));
 }
 
@@ -84,7 +75,7 @@ void DWQNUpLoad::upLoadShareImage(Completion completion)
 {
     if (img.isNull())
         return;
-    upload(DWQNUpLoadDetail::jpeg(img), QStringLiteral("share/%1/%2.jpg"),
+    upload(Core::jpegData(img), QStringLiteral("share/%1/%2.jpg"),
            QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), false, QString(), std::move(completion));
 }
 

@@ -1,11 +1,11 @@
 #include "Http/UpLoadImageSenceModel.h"
 
+#include "Http/Core.h"
 #include "Http/DWQNUpLoad.h"
 #include "sdk/ObjectUploader.h"
 
 #include "Utils/ProgressHUD.h"
 
-#include <QBuffer>
 #include <QDateTime>
 
 void UpLoadImageSenceModel::loadSceneModel()
@@ -34,10 +34,7 @@ void UpLoadImageSenceModel::UpLoadImageSceneForRequest(const QImage& image)
 
 void UpLoadImageSenceModel::upload()
 {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    imageForUpload.save(&buffer, "JPG", 50);
+    const QByteArray jpeg = Core::jpegData(imageForUpload);
     qiniu_token = upLoadImageRequest->getContent().toObject().value(QStringLiteral("qiniu_token")).toString();
     const QString key = DWQNUpLoad::keyWithFormat(QStringLiteral("avstar/%1%2.jpg"), QString(),
                                                   double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);

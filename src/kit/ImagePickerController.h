@@ -1,4 +1,7 @@
 #pragma once
+#include "kit/Button.h"
+#include "kit/Label.h"
+#include "kit/ScrollView.h"
 #include "kit/ViewController.h"
 #include "kit/WeakDelegate.h"
 
@@ -8,10 +11,7 @@
 
 namespace kit {
 
-class Button;
 class ImagePickerController;
-class Label;
-class ScrollView;
 
 // Hears the outcome of an image picker; the presenting screen dismisses the picker. A delegate that is a
 // QObject is dropped when it is destroyed.

@@ -1,23 +1,16 @@
 #pragma once
-#include "kit/Button.h"
-#include "kit/Label.h"
-#include "kit/View.h"
+#include "App/VQViewController.h"
 #include "App/Views/HMSegmentControl.h"
 #include "Login/Model/UserInfo.h"
-#include "App/VQViewController.h"
+#include "My/Account/RecordListTableView.h"
+#include "kit/Button.h"
+#include "kit/Label.h"
 #include "kit/ScrollView.h"
+#include "kit/View.h"
 
 #include <QList>
 #include <QPointer>
 #include <QStringList>
-
-class HMSegmentControl;
-class RecordListTableView;
-class UserInfo;
-namespace kit {
-class Button;
-class Label;
-}
 
 // The account page: an anchor sees yesterday's income, the withdrawable amount, a help button and "提现"; a
 // viewer sees a header with avatar, nickname, balance, level and a recharge button. Below, a two-item segment

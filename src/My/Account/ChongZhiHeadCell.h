@@ -1,17 +1,11 @@
 #pragma once
+#include "App/Table/VQTableViewCell.h"
 #include "kit/Button.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
-#include "App/Table/VQTableViewCell.h"
 
 #include <QPointer>
 #include <functional>
-
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-}
 
 // The viewer's header of the account page: round avatar, nickname, coin balance, level and the recharge
 // button. It shows the record as it was when filled (set_CellData); it does not follow later changes.

@@ -1,9 +1,8 @@
 #pragma once
+#include "Http/ChongZhiModel.h"
 #include "My/Account/RecordListTableView.h"
 
 #include <QPointer>
-
-class ChongZhiModel;
 
 // The money records of the account page: an anchor's withdrawals ("apply_cash_log", rows 54 points high) or a
 // viewer's recharges ("pay_log", rows 64 points high).

@@ -5,9 +5,6 @@
 #include <QPointer>
 
 class ChongZhiModel;
-namespace kit {
-class Label;
-}
 
 // A money record row: an anchor's withdrawal ("支付宝提现", the amount, the time, the status by
 // WithdrawStatus) or a viewer's recharge ("%@金币", the time, "¥%@" centred in a 60 x 23 box, no status).

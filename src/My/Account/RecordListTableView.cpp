@@ -35,52 +35,51 @@ void RecordListTableView::offerMore(int pageLength)
 void RecordListTableView::requestData()
 {
     OPABaseTableView::requestData();
-    HMFetchModel* model = fetchModel();
-    model->setProperty("lastid", 0);
-    model->setProperty("lastupdate", 0);
-    QPointer<RecordListTableView> self(this);
-    model->RequestCompletionHandler([self](bool success, const HMFetchModel::Error&) {
-        if (!self)
-            return;
-        if (success) {
-            const QList<QObject*> page = self->takePage();
-            self->offerMore(int(page.size()));
-            for (const QVariant& old : std::as_const(self->data()))
-                if (QObject* record = old.value<QObject*>())
-                    record->deleteLater();
-            self->data().clear();
-            for (QObject* record : page)
-                self->data().append(QVariant::fromValue(record));
-            self->reloadData();
-        }
-        PullRefreshHelper::stop_header_refresh(self);
-    });
+    load(true);
 }
 
 void RecordListTableView::pushDown()
 {
     OPABaseTableView::pushDown();
+    load(false);
+}
+
+void RecordListTableView::load(bool refresh)
+{
     HMFetchModel* model = fetchModel();
-    const QVariant list = model->property("list");
-    const kit::ModelMapping::ListType* type = kit::ModelMapping::listType(list.metaType());
-    const QList<QObject*> lastPage = type ? type->read(list) : QList<QObject*>();
-    // The model's list is empty once the list took it over: the last row is the last record received.
-    const QObject* last = !lastPage.isEmpty() ? lastPage.last() : recordAt(int(data().size()) - 1);
-    model->setProperty("lastid", last ? last->property("idStr").toString().toInt() : 0);
+    int lastId = 0;
+    if (!refresh) {
+        // The last record of the last page received (which the list took over).
+        const QVariant list = model->property("list");
+        const kit::ModelMapping::ListType* type = kit::ModelMapping::listType(list.metaType());
+        const QList<QObject*> lastPage = type ? type->read(list) : QList<QObject*>();
+        if (!lastPage.isEmpty())
+            lastId = lastPage.last()->property("idStr").toString().toInt();
+    }
+    model->setProperty("lastid", lastId);
     model->setProperty("lastupdate", 0);
     QPointer<RecordListTableView> self(this);
-    model->RequestCompletionHandler([self](bool success, const HMFetchModel::Error&) {
+    model->RequestCompletionHandler([self, refresh](bool success, const HMFetchModel::Error&) {
         if (!self)
             return;
         if (success) {
             const QList<QObject*> page = self->takePage();
             self->offerMore(int(page.size()));
+            if (refresh) {
+                for (const QVariant& old : std::as_const(self->data()))
+                    if (QObject* record = old.value<QObject*>())
+                        record->deleteLater();
+                self->data().clear();
+            }
             for (QObject* record : page)
                 self->data().append(QVariant::fromValue(record));
             self->reloadData();
-        } else {
+        } else if (!refresh) {
             self->moreFailed();
         }
-        PullRefreshHelper::stop_all_refresh(self);
+        if (refresh)
+            PullRefreshHelper::stop_header_refresh(self);
+        else
+            PullRefreshHelper::stop_all_refresh(self);
     });
 }

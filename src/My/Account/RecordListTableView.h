@@ -29,6 +29,8 @@ protected:
     virtual void moreFailed() {}
 
 private:
+    // Asks for the first page (refresh) or the one after the last record received.
+    void load(bool refresh);
     // The model's last page, taken over by the list.
     QList<QObject*> takePage();
     void offerMore(int pageLength);

@@ -1,9 +1,8 @@
 #pragma once
+#include "Http/PresentModel.h"
 #include "My/Account/RecordListTableView.h"
 
 #include <QPointer>
-
-class PresentModel;
 
 // The gift records of the account page ("gift_log"), rows 67 points high. A failed "more" says "数据请求失败".
 class SendPresentTableView : public RecordListTableView {

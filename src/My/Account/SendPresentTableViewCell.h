@@ -6,10 +6,6 @@
 #include <QPointer>
 
 class PresentModel;
-namespace kit {
-class ImageView;
-class Label;
-}
 
 // A gift record row: for an anchor "%@赠送了%@" (the sender, the gift) and "%@魅力", for a viewer "送给%@%@"
 // (the receiver, the gift) and "%@金币"; the nickname in the main colour, the time as "yyyy年MM月dd日 HH:mm",

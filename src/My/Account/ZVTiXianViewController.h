@@ -1,19 +1,13 @@
 #pragma once
+#include "App/VQViewController.h"
 #include "kit/Button.h"
 #include "kit/Label.h"
 #include "kit/TextField.h"
 #include "kit/View.h"
-#include "App/VQViewController.h"
 
 #include <QPointer>
 #include <functional>
 #include <optional>
-
-namespace kit {
-class Button;
-class Label;
-class TextField;
-}
 
 // Withdrawal of income to Alipay, one screen in three modes (type): "1" no account bound (the bind button
 // shows), "2" withdraw to the bound account, "3" bind an account (the holder's name and the account). The

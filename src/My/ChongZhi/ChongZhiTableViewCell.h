@@ -7,12 +7,6 @@
 #include <QPointer>
 #include <QVariantMap>
 
-namespace kit {
-class Button;
-class ImageView;
-class Label;
-}
-
 // A row of the recharge list: the package picture, its coins, the "含…金币" line and the price button.
 class ChongZhiTableViewCell : public kit::TableViewCell {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include "My/ChongZhi/InAppPurchase.h"
 
 #include "Http/Core.h"
+#include "Utils/ProgressHUD.h"
+#include "Utils/Tools.h"
 
 #include <QFile>
 #include <QPointer>
@@ -35,20 +37,21 @@ QString InAppPurchase::receiptBase64()
     return QString::fromLatin1(file.readAll().toBase64());
 }
 
-void InAppPurchase::pay(std::function<void()> verifying, Done done)
+void InAppPurchase::pay(std::function<void()> verifying, std::function<void()> verified, const QString& refusedText)
 {
+    auto fail = [](const QString& banner) {
+        ProgressHUD::dismiss();
+        if (!banner.isNull())
+            Tools::showMessageWithTitle(banner, QStringLiteral(""), Tools::Error);
+    };
     QPointer<InAppPurchase> self(this);
-    sdk::AppStore::shared().addPayment(product.productIdentifier, [self, verifying, done](
+    sdk::AppStore::shared().addPayment(product.productIdentifier, [self, verifying, verified, refusedText, fail](
                                                                       const sdk::AppStore::Transaction& transaction) {
-        if (!self || !done)
+        if (!self)
             return;
-        if (transaction.state != sdk::AppStore::Transaction::State::Purchased) {
-            done(End::PaymentFailed, QString());
-            return;
-        }
         const QString receipt = receiptBase64();
-        if (receipt.isEmpty()) {
-            done(End::ReceiptUnreadable, QString());
+        if (transaction.state != sdk::AppStore::Transaction::State::Purchased || receipt.isEmpty()) {
+            fail(kRetry);
             return;
         }
         if (verifying)
@@ -57,13 +60,14 @@ void InAppPurchase::pay(std::function<void()> verifying, Done done)
         core->sendTracked(
             [&] {
                 return core->applepay_check_with_receipt(
-                    receipt, 0, false, [done](const QJsonValue& code, const QJsonValue&, const QString& message) {
-                        if (Core::codeValue(code) == 200)
-                            done(End::Verified, QString());
-                        else
-                            done(End::CheckRefused, message);
+                    receipt, 0, false,
+                    [verified, refusedText, fail](const QJsonValue& code, const QJsonValue&, const QString& message) {
+                        if (Core::codeValue(code) != 200)
+                            fail(refusedText.isNull() ? message : refusedText);
+                        else if (verified)
+                            verified();
                     });
             },
-            [done] { done(End::CheckNotSent, QString()); });
+            [fail] { fail(QString()); });
     });
 }

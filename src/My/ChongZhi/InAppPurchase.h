@@ -13,18 +13,11 @@
 // The product of a package is the store product whose identifier equals the package's "ios_key" (the
 // products are also kept sorted by price in price_list). After a purchase the application's receipt file is
 // read whole and sent in Base64 to "applepay_check"; a receipt that cannot be read ends the purchase without
-// a check.
+// a check. Every end of a payment takes the progress HUD down.
 class InAppPurchase : public QObject {
     Q_OBJECT
 public:
-    enum class End {
-        PaymentFailed,       // the store refused or the user cancelled
-        ReceiptUnreadable,   // no receipt to send: nothing is checked or credited
-        CheckNotSent,        // no network, or the session ended (401): no result
-        CheckRefused,        // the server refused the receipt (message: its text)
-        Verified,            // the server credited the purchase
-    };
-    using Done = std::function<void(End end, const QString& message)>;
+    static inline const QString kRetry = QStringLiteral("支付失败，请重试");
 
     explicit InAppPurchase(QObject* parent = nullptr) : QObject(parent) {}
 
@@ -32,8 +25,12 @@ public:
     // `identifier` came back (it is then `product`).
     void requestProducts(const QStringList& identifiers, const QString& identifier,
                          std::function<void(bool found, bool failed)> done);
-    // Buys `product`; verifying runs once the store has sold it, before the receipt goes to the server.
-    void pay(std::function<void()> verifying, Done done);
+    // Buys `product`: verifying runs once the store has sold it, before the receipt goes to the server;
+    // verified once the server has credited it. The store's refusal (or the user's cancel) and a receipt
+    // that cannot be read say "支付失败，请重试"; a receipt the server refuses says refusedText, or the server's
+    // message when refusedText is null; a check that was not sent (no network, an ended session) says
+    // nothing.
+    void pay(std::function<void()> verifying, std::function<void()> verified, const QString& refusedText);
 
     QList<sdk::AppStore::Product> price_list;
     sdk::AppStore::Product product;

@@ -154,28 +154,13 @@ void SpaceListViewController::pay_with_row(int)
     ProgressHUD::show(kProcessing);
     QPointer<SpaceListViewController> self(this);
     m_purchase->pay([] { ProgressHUD::show(kSubmitting); },
-                    [self](InAppPurchase::End end, const QString& message) {
+                    [self] {
                         if (!self)
                             return;
-                        switch (end) {
-                        case InAppPurchase::End::Verified:
-                            RechargeItemDict::creditBalance(self->m_selectedDic);
-                            self->paySuccess();
-                            return;
-                        case InAppPurchase::End::CheckRefused:
-                            ProgressHUD::dismiss();
-                            Tools::showMessageWithTitle(message, QStringLiteral(""), Tools::Error);
-                            return;
-                        case InAppPurchase::End::CheckNotSent:
-                            ProgressHUD::dismiss();
-                            return;
-                        case InAppPurchase::End::PaymentFailed:
-                        case InAppPurchase::End::ReceiptUnreadable:
-                            ProgressHUD::dismiss();
-                            Tools::showMessageWithTitle(kRetry, QStringLiteral(""), Tools::Error);
-                            return;
-                        }
-                    });
+                        RechargeItemDict::creditBalance(self->m_selectedDic);
+                        self->paySuccess();
+                    },
+                    QString());
 }
 
 void SpaceListViewController::paySuccess()

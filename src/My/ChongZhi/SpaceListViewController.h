@@ -21,7 +21,6 @@ public:
     static inline const QString kSubmitting = QStringLiteral("提交订单...");
     static inline const QString kPayFailed = QStringLiteral("支付失败");
     static inline const QString kNoProduct = QStringLiteral("获取商品失败，请联系客服");
-    static inline const QString kRetry = QStringLiteral("支付失败，请重试");
     static inline const QString kSucceeded = QStringLiteral("充值成功");
     static inline const QString kBindPrompt = QStringLiteral("为了您的账户安全，请完善手机绑定.");
     static inline const QString kCancel = QStringLiteral("取消");

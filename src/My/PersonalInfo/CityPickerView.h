@@ -1,7 +1,7 @@
 #pragma once
+#include "My/PersonalInfo/BottomPickerView.h"
 #include "kit/Button.h"
 #include "kit/Label.h"
-#include "My/PersonalInfo/BottomPickerView.h"
 #include "kit/PickerView.h"
 
 #include <QList>
@@ -11,10 +11,6 @@
 class KXCity;
 class KXLocation;
 class KXProvince;
-namespace kit {
-class Button;
-class Label;
-}
 
 // The city picker: a title bar with cancel and confirm above two linked columns, the provinces and the
 // cities of the chosen province, from the resource "cities.json". The selection text is the province's name

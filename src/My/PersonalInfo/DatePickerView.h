@@ -1,15 +1,10 @@
 #pragma once
-#include "kit/Label.h"
-#include "kit/DatePicker.h"
 #include "My/PersonalInfo/BottomPickerView.h"
+#include "kit/DatePicker.h"
+#include "kit/Label.h"
 #include "kit/TableView.h"
 
 #include <QPointer>
-
-namespace kit {
-class DatePicker;
-class Label;
-}
 
 // The birthday picker: three rows above a date wheel whose latest date is today; while the user turns the
 // wheel the rows show the age ("%@岁") and the star sign of the chosen date. currentDate is the chosen date as

@@ -4,10 +4,6 @@
 
 #include <QPointer>
 
-namespace kit {
-class ImageView;
-}
-
 // The avatar row of the profile: the user's round avatar at the right (55 points, 90 points from the right
 // edge of the screen), from the session's user record.
 class PersonalInfoViewCell1 : public kit::TableViewCell {

@@ -1,13 +1,9 @@
 #pragma once
-#include "kit/Label.h"
 #include "App/Table/VQTableViewCell.h"
+#include "kit/Label.h"
 
 #include <QPointer>
 #include <QStringList>
-
-namespace kit {
-class Label;
-}
 
 // A self-sizing row with a title and, below it, a list of tags joined by "、" over as many lines as they need.
 class PersonalInfoViewCell2 : public VQTableViewCell {

@@ -1,10 +1,10 @@
 #pragma once
-#include "kit/View.h"
 #include "App/KXScene.h"
 #include "kit/ImagePickerController.h"
 #include "kit/MaskView.h"
 #include "kit/PickerView.h"
 #include "kit/TableView.h"
+#include "kit/View.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,16 +1,10 @@
 #pragma once
-#include "kit/Label.h"
-#include "kit/BarButtonItem.h"
-#include "kit/TextView.h"
 #include "App/KXScene.h"
+#include "kit/BarButtonItem.h"
+#include "kit/Label.h"
+#include "kit/TextView.h"
 
 #include <QPointer>
-
-namespace kit {
-class BarButtonItem;
-class Label;
-class TextView;
-}
 
 // The signature editor "个性签名": a text view with a live count and a limit of 32 (UTF-16 units). Saving
 // writes the text, cut to the limit at a character boundary, into the user record's member_sign_bak and

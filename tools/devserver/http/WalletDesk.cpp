@@ -196,6 +196,14 @@ void WalletDesk::install()
     namespace D = WalletDeskDetail;
     using Reply = World::Reply;
     using Call = World::Call;
+    // A method of a signed-in user: refused with 401 without a live session token.
+    auto signedIn = [this](std::function<Reply(const Call&, World::User*)> handler) {
+        return [this, handler](const Call& c) {
+            Reply refusal;
+            World::User* me = session(c, refusal);
+            return me ? handler(c, me) : refusal;
+        };
+    };
     auto ok = [](const QJsonValue& value = QJsonValue()) {
         Reply r;
         r.message = QStringLiteral("成功");
@@ -203,11 +211,7 @@ void WalletDesk::install()
         return r;
     };
 
-    m_world->setHandler("bind_mobilephone", [this, ok](const Call& c) {
-        Reply refusal;
-        World::User* me = session(c, refusal);
-        if (!me)
-            return refusal;
+    m_world->setHandler("bind_mobilephone", signedIn([this, ok](const Call& c, World::User* me) {
         const QString phone = D::text(c.params, "mobilephone");
         if (!D::phoneLooksValid(phone))
             return World::error(400, QStringLiteral("手机号格式不正确"));
@@ -219,13 +223,9 @@ void WalletDesk::install()
             return World::error(400, QStringLiteral("该手机号已被绑定"));
         me->phone = phone;
         return ok();
-    });
+    }));
 
-    m_world->setHandler("change_mobilephone", [this, ok](const Call& c) {
-        Reply refusal;
-        World::User* me = session(c, refusal);
-        if (!me)
-            return refusal;
+    m_world->setHandler("change_mobilephone", signedIn([this, ok](const Call& c, World::User* me) {
         const QString phone = D::text(c.params, "mobilephone");
         if (D::text(c.params, "sms_code") != m_world->smsCode())
             return World::error(400, QStringLiteral("验证码错误"));
@@ -244,13 +244,9 @@ void WalletDesk::install()
             return World::error(400, QStringLiteral("该手机号已被绑定"));
         me->phone = phone;
         return ok();
-    });
+    }));
 
-    m_world->setHandler("update_profile", [this, ok](const Call& c) {
-        Reply refusal;
-        World::User* me = session(c, refusal);
-        if (!me)
-            return refusal;
+    m_world->setHandler("update_profile", signedIn([this, ok](const Call& c, World::User* me) {
         const QString nickname = D::text(c.params, "nickname");
         if (nickname.size() > 20)
             return World::error(400, QStringLiteral("昵称过长"));
@@ -268,13 +264,9 @@ void WalletDesk::install()
             if (c.params.contains(QLatin1String(key)))
                 *field = D::text(c.params, QLatin1String(key));
         return ok();
-    });
+    }));
 
-    m_world->setHandler("bind_alipay", [this, ok](const Call& c) {
-        Reply refusal;
-        World::User* me = session(c, refusal);
-        if (!me)
-            return refusal;
+    m_world->setHandler("bind_alipay", signedIn([this, ok](const Call& c, World::User* me) {
         const QString name = D::text(c.params, "alipay_name").trimmed();
         const QString account = D::text(c.params, "alipay_user").trimmed();
         if (name.isEmpty() || account.isEmpty())
@@ -282,13 +274,9 @@ void WalletDesk::install()
         me->alipayName = name;
         me->alipayUser = account;
         return ok();
-    });
+    }));
 
-    m_world->setHandler("apply_cash", [this, ok](const Call& c) {
-        Reply refusal;
-        World::User* me = session(c, refusal);
-        if (!me)
-            return refusal;
+    m_world->setHandler("apply_cash", signedIn([this, ok](const Call& c, World::User* me) {
         if (me->type != QLatin1String("1"))
             return World::error(403, QStringLiteral("只有主播可以提现"));
         if (me->alipayUser.isEmpty())
@@ -303,26 +291,18 @@ void WalletDesk::install()
         me->rmbCents -= amount;
         addCashRecord(me->id, World::yuanText(amount), 0);
         return ok();
-    });
+    }));
 
     for (const char* method : {"apply_cash_log", "pay_log", "gift_log"}) {
         const QString name = QString::fromLatin1(method);
-        m_world->setHandler(name, [this, name](const Call& c) {
-            Reply refusal;
-            World::User* me = session(c, refusal);
-            if (!me)
-                return refusal;
+        m_world->setHandler(name, signedIn([this, name](const Call& c, World::User* me) {
             return page(me->id, name == QLatin1String("pay_log") ? m_payLog
                                 : name == QLatin1String("gift_log") ? m_giftLog : m_cashLog,
                         c);
-        });
+        }));
     }
 
-    m_world->setHandler("do_charge", [this, ok](const Call& c) {
-        Reply refusal;
-        World::User* me = session(c, refusal);
-        if (!me)
-            return refusal;
+    m_world->setHandler("do_charge", signedIn([this, ok](const Call& c, World::User* me) {
         const QJsonObject package = item(D::text(c.params, "item_id"));
         if (package.isEmpty())
             return World::error(400, QStringLiteral("充值套餐不存在"));
@@ -334,13 +314,9 @@ void WalletDesk::install()
                     package.value("gold").toString().toLongLong()};
         m_orders.insert(order.id, order);
         return ok(QJsonObject{{"order_id", order.id}});
-    });
+    }));
 
-    m_world->setHandler("wx_get_package", [this, ok](const Call& c) {
-        Reply refusal;
-        World::User* me = session(c, refusal);
-        if (!me)
-            return refusal;
+    m_world->setHandler("wx_get_package", signedIn([this, ok](const Call& c, World::User* me) {
         const QJsonObject package = item(D::text(c.params, "item_id"));
         if (package.isEmpty())
             return World::error(400, QStringLiteral("充值套餐不存在"));
@@ -366,7 +342,7 @@ void WalletDesk::install()
                                                 .toHex()
                                                 .toUpper())},
             {"goodsIDstr", order.itemId}, {"price", package.value("money").toString().toDouble()}});
-    });
+    }));
 
     m_world->setPlainFormMethod("notify_alipay");
     m_world->setHandler("notify_alipay", [this](const Call& c) {
@@ -388,21 +364,13 @@ void WalletDesk::install()
         return credit(*it);
     });
 
-    m_world->setHandler("applepay_check", [this](const Call& c) {
-        Reply refusal;
-        World::User* me = session(c, refusal);
-        if (!me)
-            return refusal;
+    m_world->setHandler("applepay_check", signedIn([this](const Call& c, World::User* me) {
         return checkReceipt(*me, D::text(c.params, "receipt"));
-    });
+    }));
 
-    m_world->setHandler("qiniu_token", [this, ok](const Call& c) {
-        Reply refusal;
-        World::User* me = session(c, refusal);
-        if (!me)
-            return refusal;
+    m_world->setHandler("qiniu_token", signedIn([this, ok](const Call& c, World::User* me) {
         return ok(QJsonObject{{"qiniu_token", m_world->objects()->issueToken(me->id)}});
-    });
+    }));
 }
 
 } // namespace devserver

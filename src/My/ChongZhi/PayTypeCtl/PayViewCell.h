@@ -1,14 +1,9 @@
 #pragma once
+#include "App/Table/VQTableViewCell.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
-#include "App/Table/VQTableViewCell.h"
 
 #include <QPointer>
-
-namespace kit {
-class ImageView;
-class Label;
-}
 
 // A payment method row: its icon, title and description, on a clear background.
 class PayViewCell : public VQTableViewCell {

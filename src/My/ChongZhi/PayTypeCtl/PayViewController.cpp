@@ -336,27 +336,12 @@ void PayViewController::payForApple(int, bool customPay)
                             m_purchase->product.productIdentifier);
     ProgressHUD::show(kProcessing);
     QPointer<PayViewController> self(this);
-    m_purchase->pay({}, [self](InAppPurchase::End end, const QString&) {
-        if (!self)
-            return;
-        switch (end) {
-        case InAppPurchase::End::Verified:
-            self->paySuccess();
-            return;
-        case InAppPurchase::End::CheckRefused:
-            ProgressHUD::dismiss();
-            Tools::showMessageWithTitle(kChargeRetry, QStringLiteral(""), Tools::Error);
-            return;
-        case InAppPurchase::End::CheckNotSent:
-            ProgressHUD::dismiss();
-            return;
-        case InAppPurchase::End::PaymentFailed:
-        case InAppPurchase::End::ReceiptUnreadable:
-            ProgressHUD::dismiss();
-            Tools::showMessageWithTitle(kPayRetry, QStringLiteral(""), Tools::Error);
-            return;
-        }
-    });
+    m_purchase->pay({},
+                    [self] {
+                        if (self)
+                            self->paySuccess();
+                    },
+                    kChargeRetry);
 }
 
 void PayViewController::paySuccess()

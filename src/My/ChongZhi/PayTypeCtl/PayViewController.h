@@ -1,21 +1,17 @@
 #pragma once
-#include "kit/Label.h"
-#include "kit/View.h"
-#include "Http/DWPayModel.h"
 #include "App/VQViewController.h"
+#include "Http/DWPayModel.h"
 #include "kit/IndexPath.h"
+#include "kit/Label.h"
 #include "kit/TableView.h"
+#include "kit/View.h"
 #include "sdk/AppStore.h"
 
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 
-class DWPayModel;
 class InAppPurchase;
-namespace kit {
-class Label;
-}
 
 // The payment screen of one recharge package: Alipay, WeChat Pay or in-app purchase (not for the package at
 // index 4). Alipay and WeChat Pay orders come from the API ("do_charge", "wx_get_package"), are signed here
@@ -31,7 +27,6 @@ public:
     static inline const QString kProcessing = QStringLiteral("处理中...");
     static inline const QString kNoWeChat = QStringLiteral("未检测到微信app，请先下载安装");
     static inline const QString kNoProducts = QStringLiteral("获取商品列表失败");
-    static inline const QString kPayRetry = QStringLiteral("支付失败，请重试");
     static inline const QString kChargeRetry = QStringLiteral("充值失败，请重试");
     static inline const QString kSucceeded = QStringLiteral("充值成功");
     static inline const QString kPayFailed = QStringLiteral("支付失败");

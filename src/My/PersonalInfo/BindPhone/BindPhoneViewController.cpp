@@ -248,67 +248,67 @@ void BindPhoneViewController::clickNextBtn()
         Tools::showMessageWithTitle(kNoCode, QStringLiteral(""), Tools::Warning);
         return;
     }
-    m_nextBtn->startLoading();
     QPointer<BindPhoneViewController> self(this);
-    QPointer<KXMainButton> button(m_nextBtn);
-    auto notSent = [button] {
-        if (button)
-            button->stopLoading();
-    };
     Core* core = Core::current();
     if (hasChange) {
         const QString number = m_phoneNumTextField->text();
-        core->sendTracked(
-            [&] {
-                return core->change_mobilephone_with_mobilephone(
-                    number, QStringLiteral("0"), code, false,
-                    [self](const QJsonValue& result, const QJsonValue&, const QString& message) {
-                        if (!self)
-                            return;
-                        if (Core::codeValue(result) != 200) {
-                            self->refused(message);
-                            return;
-                        }
-                        if (UserInfo* user = BindPhoneViewControllerDetail::user()) {
-                            user->setMember_mobile(QStringLiteral(""));
-                            user->setBind_mobilephone(QStringLiteral("0"));
-                        }
-                        self->stop_timer();
-                        kit::NotificationCenter::defaultCenter().post(kBindPhoneSucceed);
-                        self->deferred([self] {
-                            Tools::showMessageWithTitle(kUnbound, QStringLiteral(""), Tools::Success);
-                            if (self)
-                                self->updateUI();
-                        });
-                    });
+        confirm(
+            [&](Core::BlockResult result) {
+                return core->change_mobilephone_with_mobilephone(number, QStringLiteral("0"), code, false, result);
             },
-            notSent);
+            [self] {
+                if (UserInfo* user = BindPhoneViewControllerDetail::user()) {
+                    user->setMember_mobile(QStringLiteral(""));
+                    user->setBind_mobilephone(QStringLiteral("0"));
+                }
+                self->stop_timer();
+                kit::NotificationCenter::defaultCenter().post(kBindPhoneSucceed);
+                self->deferred([self] {
+                    Tools::showMessageWithTitle(kUnbound, QStringLiteral(""), Tools::Success);
+                    if (self)
+                        self->updateUI();
+                });
+            });
         return;
     }
     const QString number = iPhoneNums.value(QStringLiteral("mobilephone")).toString();
-    core->sendTracked(
+    confirm(
+        [&](Core::BlockResult result) { return core->bind_mobilephone_with_mobilephone(number, code, false, result); },
+        [self, number] {
+            if (UserInfo* user = BindPhoneViewControllerDetail::user()) {
+                user->setMember_mobile(number);
+                user->setBind_mobilephone(QStringLiteral("1"));
+            }
+            kit::NotificationCenter::defaultCenter().post(kBindPhoneSucceed);
+            self->deferred([] { Tools::showMessageWithTitle(kBound, QStringLiteral(""), Tools::Success); });
+            if (kit::NavigationController* nav = self->navigationController()) {
+                if (kit::ViewController* my = nav->findByClassName("MYViewController"))
+                    nav->popToViewController(my, true);
+                else
+                    nav->popToRootViewController(true);
+            }
+        });
+}
+
+void BindPhoneViewController::confirm(const std::function<QNetworkReply*(Core::BlockResult)>& send,
+                                      std::function<void()> succeeded)
+{
+    m_nextBtn->startLoading();
+    QPointer<BindPhoneViewController> self(this);
+    QPointer<KXMainButton> button(m_nextBtn);
+    Core::current()->sendTracked(
         [&] {
-            return core->bind_mobilephone_with_mobilephone(
-                number, code, false, [self, number](const QJsonValue& result, const QJsonValue&, const QString& message) {
-                    if (!self)
-                        return;
-                    if (Core::codeValue(result) != 200) {
-                        self->refused(message);
-                        return;
-                    }
-                    if (UserInfo* user = BindPhoneViewControllerDetail::user()) {
-                        user->setMember_mobile(number);
-                        user->setBind_mobilephone(QStringLiteral("1"));
-                    }
-                    kit::NotificationCenter::defaultCenter().post(kBindPhoneSucceed);
-                    self->deferred([] { Tools::showMessageWithTitle(kBound, QStringLiteral(""), Tools::Success); });
-                    if (kit::NavigationController* nav = self->navigationController()) {
-                        if (kit::ViewController* my = nav->findByClassName("MYViewController"))
-                            nav->popToViewController(my, true);
-                        else
-                            nav->popToRootViewController(true);
-                    }
-                });
+            return send([self, succeeded](const QJsonValue& result, const QJsonValue&, const QString& message) {
+                if (!self)
+                    return;
+                if (Core::codeValue(result) != 200)
+                    self->refused(message);
+                else
+                    succeeded();
+            });
         },
-        notSent);
+        [button] {
+            if (button)
+                button->stopLoading();
+        });
 }

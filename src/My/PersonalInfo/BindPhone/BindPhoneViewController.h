@@ -1,15 +1,14 @@
 #pragma once
+#include "App/KXMainButton.h"
+#include "App/KXScene.h"
+#include "Http/Core.h"
 #include "kit/Label.h"
 #include "kit/TextField.h"
-#include "App/KXScene.h"
 
 #include <QPointer>
 #include <QVariantMap>
 
-class KXMainButton;
 namespace kit {
-class Label;
-class TextField;
 class Timer;
 }
 
@@ -74,6 +73,9 @@ private:
     // Runs the visible feedback of a result on the next turn of the main loop.
     void deferred(std::function<void()> step);
     void refused(const QString& message);
+    // Sends a confirm request (made by send with the result closure) with the button loading; succeeded runs
+    // for the code 200, a refusal shakes the button and shows the message.
+    void confirm(const std::function<QNetworkReply*(Core::BlockResult)>& send, std::function<void()> succeeded);
 
     QPointer<kit::Label> m_promptLabel;
     QPointer<kit::Label> m_bindTitleLabel;
