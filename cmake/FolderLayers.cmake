@@ -3,7 +3,7 @@
 # when that layer is shared. A lower folder takes what it needs from above as a provider or callback that
 # the application installs at launch (src/AppWiring.cpp). Files directly under src/ are the program's root.
 #
-#   platform   kit, media, sfs, sdk: they know nothing of the application
+#   platform   base, kit, media, sfs, sdk: they know nothing of the application
 #   records    records and helpers
 #   transport  HTTP, game link, live streaming: each its own library; none includes another
 #   bases      the application's screen bases, launch and data centre
@@ -13,7 +13,7 @@
 # layers below it. A new folder needs a row here (configuring stops on a folder that has none).
 set(ZUVIN_LAYERS platform records transport bases screens)
 set(ZUVIN_SHARED_LAYERS platform records screens)
-set(ZUVIN_LAYER_platform kit sfs media sdk)
+set(ZUVIN_LAYER_platform base kit sfs media sdk)
 set(ZUVIN_LAYER_records Utils Login/Model App/Model)
 set(ZUVIN_LAYER_transport Http Service Live/Model)
 set(ZUVIN_LAYER_bases App)

@@ -4,12 +4,16 @@
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
+#include "Game/Framework/GameScreenshots.h"
+#include "Login/LoginBaseViewController.h"
+#include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
 #include "My/MyStoryboard.h"
 #include "My/WalletScreenshots.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
+#include "kit/ImageCache.h"
 #include "kit/Window.h"
 
 void AppWiring::install()
@@ -37,5 +41,18 @@ void AppWiring::install()
     // screen): registered at once.
     SceneMap::setStoryboardLoader(MyStoryboard::kName, &MyStoryboard::registerLayouts);
     MyStoryboard::registerLayouts();
-    WalletScreenshots::registerAll();
+
+    // The screens of the folders above App that `app --screenshot` can draw.
+    static bool screenshotsRegistered = false;
+    if (!screenshotsRegistered) {
+        screenshotsRegistered = true;
+        LoginScreenshots::registerScreens();
+        GameScreenshots::registerScreens();
+        WalletScreenshots::registerScreens();
+    }
+}
+
+void AppWiring::preloadFirstPictures()
+{
+    kit::ImageCache::preloadNamed({LoginBaseViewController::kBackgroundImage});
 }

@@ -2,9 +2,11 @@
 
 // Joins the application's folders at launch. The lower folders take what they need from above through
 // providers and callbacks; this installs them: the data centre as the SessionProvider, the banner, the
-// two-button alert and the login screen behind Tools, and the login storyboard's screens for SceneMap.
-// Safe to call again.
+// two-button alert and the login screen behind Tools, the login storyboard's screens for SceneMap, and the
+// upper folders' screens for `app --screenshot`. Safe to call again.
 class AppWiring {
 public:
     static void install();
+    // Starts decoding the big pictures of the first screens on worker threads (called once at launch).
+    static void preloadFirstPictures();
 };

@@ -13,16 +13,27 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 
 namespace MainDetail {
 
-const char* const kFirstFrameFlag = "--exit-after-first-frame";
+const char* const kExitAfterFirstFrameFlag = "--exit-after-first-frame";
+const char* const kReportFirstFrameFlag = "--report-first-frame";
 
 qint64 monotonicNanoseconds()
 {
     timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+// Processor time the process has used so far (all threads, user and system), in microseconds.
+qint64 cpuMicroseconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec
+        + usage.ru_stime.tv_usec;
 }
 
 qint64 residentKilobytes()
@@ -37,10 +48,13 @@ qint64 residentKilobytes()
 }
 
 // Waits for the first frame the desktop view paints, then prints when it was done (CLOCK_MONOTONIC, so a
-// parent process can measure from its own spawn time) and the resident memory, and quits.
+// parent process can measure from its own spawn time), when main() began and when the launch had made its
+// screens, the resident memory and the processor time used so far. Quits then, or keeps running when asked to (a benchmark closes the
+// window itself and times the exit).
 class FirstFrameProbe : public QObject {
 public:
-    FirstFrameProbe(QWidget* viewport, qint64 mainStartNs) : QObject(viewport), m_mainStartNs(mainStartNs)
+    FirstFrameProbe(QWidget* viewport, qint64 mainStartNs, qint64 launchedNs, bool quit)
+        : QObject(viewport), m_mainStartNs(mainStartNs), m_launchedNs(launchedNs), m_quit(quit)
     {
         viewport->installEventFilter(this);
     }
@@ -53,11 +67,14 @@ protected:
             // Report after the paint event has been handled, that is once the frame is drawn.
             QTimer::singleShot(0, this, [this] {
                 const qint64 now = monotonicNanoseconds();
-                std::printf("first-frame monotonic_ns=%lld main_monotonic_ns=%lld rss_kb=%lld\n",
+                std::printf("first-frame monotonic_ns=%lld main_monotonic_ns=%lld launched_monotonic_ns=%lld "
+                            "rss_kb=%lld cpu_us=%lld\n",
                             static_cast<long long>(now), static_cast<long long>(m_mainStartNs),
-                            static_cast<long long>(residentKilobytes()));
+                            static_cast<long long>(m_launchedNs), static_cast<long long>(residentKilobytes()),
+                            static_cast<long long>(cpuMicroseconds()));
                 std::fflush(stdout);
-                QCoreApplication::exit(0);
+                if (m_quit)
+                    QCoreApplication::exit(0);
             });
         }
         return QObject::eventFilter(watched, event);
@@ -65,6 +82,8 @@ protected:
 
 private:
     qint64 m_mainStartNs;
+    qint64 m_launchedNs;
+    bool m_quit;
     bool m_seen = false;
 };
 
@@ -76,9 +95,13 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     bool exitAfterFirstFrame = false;
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], MainDetail::kFirstFrameFlag) == 0)
+    bool reportFirstFrame = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], MainDetail::kExitAfterFirstFrameFlag) == 0)
             exitAfterFirstFrame = true;
+        else if (qstrcmp(argv[i], MainDetail::kReportFirstFrameFlag) == 0)
+            reportFirstFrame = true;
+    }
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("zuvin"));
@@ -90,15 +113,17 @@ int main(int argc, char** argv)
     if (ScreenshotMode::requested(arguments))
         return ScreenshotMode::run(arguments);
 
+    AppWiring::preloadFirstPictures();
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions({});
+    const qint64 launched = MainDetail::monotonicNanoseconds();
     ScreenshotMode::scheduleWindowScreenshot(delegate.window(), arguments);
 
-    if (exitAfterFirstFrame) {
+    if (exitAfterFirstFrame || reportFirstFrame) {
         kit::Window* window = delegate.window();
         if (!window->graphicsView())
             window->show();
-        new MainDetail::FirstFrameProbe(window->graphicsView()->viewport(), mainStart);
+        new MainDetail::FirstFrameProbe(window->graphicsView()->viewport(), mainStart, launched, exitAfterFirstFrame);
     }
     return app.exec();
 }

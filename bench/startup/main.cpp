@@ -1,19 +1,41 @@
-// Start-up benchmark: starts the application binary offscreen with --exit-after-first-frame, 20 times, and
-// reports the time from spawning the process to its first painted frame and the resident memory right after
-// that frame (min / median / max). The application prints its CLOCK_MONOTONIC time at the first frame, so the
-// time covers loading, the launch steps and the first paint.
+// Start-up and exit benchmark on a real X display.
 //
-//   bench_startup [path/to/app] [runs]
+// Starts its own virtual X server (Xvfb, no window manager), then runs the application binary there
+// repeatedly with --report-first-frame and reports, per run:
+//   window mapped   spawn -> the X server maps the application's top-level window (seen by this program,
+//                   which listens to the root window's structure events)
+//   first frame     spawn -> the first frame of the desktop view is painted (the application prints its
+//                   CLOCK_MONOTONIC time then, with the time main() began and the time the launch was done)
+//   exit            the window manager's close request (WM_DELETE_WINDOW, sent by this program a moment
+//                   after the first frame) -> the process has ended
+//   memory          resident memory at the first frame
+// and, to tell where the time goes, when main() began, when the launch was done and the processor time
+// (all threads) used up to the first frame, which unlike the wall times hardly depends on other load.
+// The figures are min / median / max over the runs; a warm-up run comes first and is not counted.
+//
+//   bench_startup [path/to/app] [runs] [--settle-ms N]
+//
+// With --offscreen it measures the old way instead: offscreen platform, spawn -> first frame, no window.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace StartupBench {
@@ -25,45 +47,277 @@ qint64 monotonicNanoseconds()
     return qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
+double msBetween(qint64 from, qint64 to)
+{
+    return double(to - from) / 1e6;
+}
+
 struct Run {
-    double ms = 0;        // spawn -> first frame
-    double toMainMs = 0;  // spawn -> main() (loading and static initialisation)
-    double rssMB = 0;
+    double toMain = 0;     // spawn -> main()
+    double toLaunched = 0; // spawn -> launch done (screens made, window shown)
+    double toMapped = -1;  // spawn -> window mapped
+    double toFrame = 0;    // spawn -> first frame painted
+    double exit = -1;      // close request -> process gone
+    double cpuMs = 0;      // processor time of all threads up to the first frame
+    double rssMB = 0;      // at the first frame
 };
 
-bool runOnce(const QString& app, const QProcessEnvironment& env, Run& out)
+// A child process with its standard output on a pipe.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    std::string text;
+};
+
+bool spawn(const QString& app, const QStringList& args, const QStringList& env, Child& child)
 {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    std::vector<QByteArray> argStore {app.toLocal8Bit()};
+    for (const QString& a : args)
+        argStore.push_back(a.toLocal8Bit());
+    std::vector<QByteArray> envStore;
+    for (const QString& e : env)
+        envStore.push_back(e.toLocal8Bit());
+    std::vector<char*> argv, envp;
+    for (QByteArray& a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (QByteArray& e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        const int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0)
+            dup2(devnull, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    child.pid = pid;
+    child.out = fds[0];
+    return true;
+}
+
+// Reads what the child wrote so far; false at its end of file.
+bool readSome(Child& child)
+{
+    char buf[4096];
+    const ssize_t n = read(child.out, buf, sizeof buf);
+    if (n > 0)
+        child.text.append(buf, size_t(n));
+    return n > 0;
+}
+
+struct FirstFrame {
+    qint64 frame = 0, main = 0, launched = 0, rssKb = 0, cpuUs = 0;
+};
+
+bool parseFirstFrame(const std::string& text, FirstFrame& out)
+{
+    static const QRegularExpression kLine(QStringLiteral(
+        "first-frame monotonic_ns=(\\d+) main_monotonic_ns=(\\d+) launched_monotonic_ns=(\\d+) rss_kb=(-?\\d+) "
+        "cpu_us=(\\d+)"));
+    const QRegularExpressionMatch m = kLine.match(QString::fromStdString(text));
+    if (!m.hasMatch())
+        return false;
+    out.frame = m.captured(1).toLongLong();
+    out.main = m.captured(2).toLongLong();
+    out.launched = m.captured(3).toLongLong();
+    out.rssKb = m.captured(4).toLongLong();
+    out.cpuUs = m.captured(5).toLongLong();
+    return true;
+}
+
+// Waits for the child to end (up to timeoutMs); returns the time it ended, or 0 (then it is killed).
+qint64 reap(pid_t pid, int timeoutMs)
+{
+    const qint64 deadline = monotonicNanoseconds() + qint64(timeoutMs) * 1000000;
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return monotonicNanoseconds();
+        if (monotonicNanoseconds() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return 0;
+        }
+        // Short naps keep the measured exit time within a fraction of a millisecond.
+        timespec nap {0, 200000};
+        nanosleep(&nap, nullptr);
+    }
+}
+
+// ---- the X side -----------------------------------------------------------------------------------------
+
+// A private X server started for the runs.
+struct XServer {
+    pid_t pid = -1;
+    QString display;
+
+    bool start()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        pid = fork();
+        if (pid < 0)
+            return false;
+        if (pid == 0) {
+            close(fds[0]);
+            const int devnull = open("/dev/null", O_WRONLY);
+            if (devnull >= 0) {
+                dup2(devnull, 1);
+                dup2(devnull, 2);
+            }
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        pollfd p {fds[0], POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty())
+            return false;
+        display = QStringLiteral(":") + QString::fromStdString(number);
+        return true;
+    }
+    ~XServer()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+}
+
+// What a window manager sends when the user closes a window.
+void requestClose(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_client_message_event_t ev {};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = window;
+    ev.type = atom(c, "WM_PROTOCOLS");
+    ev.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+    ev.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+}
+
+bool runOnX(const QString& app, const QStringList& env, xcb_connection_t* c, int settleMs, Run& run)
+{
+    // Drop structure events of earlier runs.
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c))
+        free(e);
+    Child child;
     const qint64 spawned = monotonicNanoseconds();
-    process.start(app, {QStringLiteral("--exit-after-first-frame")});
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        std::fprintf(stderr, "startup: the application did not paint a frame within 30 s\n");
+    if (!spawn(app, {QStringLiteral("--report-first-frame")}, env, child))
+        return false;
+    xcb_window_t window = 0;
+    qint64 mapped = 0;
+    FirstFrame ff;
+    bool haveFrame = false;
+    bool open = true;
+    const qint64 deadline = spawned + 30LL * 1000000000;
+    while ((!haveFrame || !mapped) && monotonicNanoseconds() < deadline) {
+        pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {child.out, POLLIN, 0}};
+        poll(fds, open ? 2 : 1, 100);
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
+                if (!m->override_redirect && !mapped) {
+                    mapped = monotonicNanoseconds();
+                    window = m->window;
+                }
+            }
+            free(e);
+        }
+        if (open && (fds[1].revents & (POLLIN | POLLHUP)))
+            open = readSome(child);
+        if (!haveFrame)
+            haveFrame = parseFirstFrame(child.text, ff);
+        if (!open && !haveFrame)
+            break;
+    }
+    if (!haveFrame || !mapped) {
+        std::fprintf(stderr, "startup: no %s within 30 s\n", haveFrame ? "mapped window" : "first-frame line");
+        kill(child.pid, SIGKILL);
+        reap(child.pid, 5000);
+        close(child.out);
         return false;
     }
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
-    static const QRegularExpression kLine(QStringLiteral("first-frame monotonic_ns=(\\d+) main_monotonic_ns=(\\d+) rss_kb=(-?\\d+)"));
-    const QRegularExpressionMatch m = kLine.match(text);
-    if (!m.hasMatch()) {
-        std::fprintf(stderr, "startup: no first-frame line (exit code %d)\n%s\n", process.exitCode(),
-                     process.readAllStandardError().constData());
+    // Let the launch settle (timers, replies), as a person would look at the window before closing it.
+    timespec settle {settleMs / 1000, long(settleMs % 1000) * 1000000};
+    nanosleep(&settle, nullptr);
+    const qint64 closeAt = monotonicNanoseconds();
+    requestClose(c, window);
+    const qint64 ended = reap(child.pid, 20000);
+    close(child.out);
+    run.toMain = msBetween(spawned, ff.main);
+    run.toLaunched = msBetween(spawned, ff.launched);
+    run.toMapped = msBetween(spawned, mapped);
+    run.toFrame = msBetween(spawned, ff.frame);
+    run.cpuMs = double(ff.cpuUs) / 1000.0;
+    run.exit = ended ? msBetween(closeAt, ended) : -1;
+    run.rssMB = double(ff.rssKb) / 1024.0;
+    if (!ended)
+        std::fprintf(stderr, "startup: the application did not end within 20 s of the close request\n");
+    return ended != 0;
+}
+
+bool runOffscreen(const QString& app, const QStringList& env, Run& run)
+{
+    Child child;
+    const qint64 spawned = monotonicNanoseconds();
+    if (!spawn(app, {QStringLiteral("--exit-after-first-frame")}, env, child))
+        return false;
+    while (readSome(child)) {
+    }
+    close(child.out);
+    if (!reap(child.pid, 30000))
+        return false;
+    FirstFrame ff;
+    if (!parseFirstFrame(child.text, ff)) {
+        std::fprintf(stderr, "startup: no first-frame line\n");
         return false;
     }
-    out.ms = double(m.captured(1).toLongLong() - spawned) / 1e6;
-    out.toMainMs = double(m.captured(2).toLongLong() - spawned) / 1e6;
-    out.rssMB = double(m.captured(3).toLongLong()) / 1024.0;
+    run.toMain = msBetween(spawned, ff.main);
+    run.toLaunched = msBetween(spawned, ff.launched);
+    run.toFrame = msBetween(spawned, ff.frame);
+    run.cpuMs = double(ff.cpuUs) / 1000.0;
+    run.rssMB = double(ff.rssKb) / 1024.0;
     return true;
 }
 
 void report(const char* what, std::vector<double> values, const char* unit, double goal = -1)
 {
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
+    if (values.empty())
+        return;
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    std::printf("%-28s min %8.1f  median %8.1f  max %8.1f %s", what, values.front(), median, values.back(), unit);
+    std::printf("%-34s min %8.1f  median %8.1f  max %8.1f %s", what, values.front(), median, values.back(), unit);
     if (goal > 0)
         std::printf("   (goal < %.0f %s: %s)", goal, unit, median < goal ? "met" : "NOT met");
     std::printf("\n");
@@ -73,40 +327,98 @@ void report(const char* what, std::vector<double> values, const char* unit, doub
 
 int main(int argc, char** argv)
 {
+    using namespace StartupBench;
     QCoreApplication qapp(argc, argv);
-    const QString app = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                 : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("app"));
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool offscreen = args.removeAll(QStringLiteral("--offscreen")) > 0;
+    int settleMs = 300;
+    if (const int i = int(args.indexOf(QStringLiteral("--settle-ms"))); i >= 0 && i + 1 < args.size()) {
+        settleMs = std::max(0, args.at(i + 1).toInt());
+        args.remove(i, 2);
+    }
+    const QString app = !args.isEmpty() ? args.at(0)
+                                        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("app"));
+    const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 20;
     if (!QFileInfo(app).isExecutable()) {
         std::fprintf(stderr, "startup: no application binary at %s\n", qPrintable(app));
         return 2;
     }
+    signal(SIGPIPE, SIG_IGN);
 
     // A private home for the runs: the first launch writes its defaults, the measured ones are later launches.
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("DISABLE_SOUND"), QStringLiteral("1"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-
-    StartupBench::Run warmUp;
-    if (!StartupBench::runOnce(app, env, warmUp))
-        return 1;
-    std::vector<double> times, toMain, memory;
-    for (int i = 0; i < runs; ++i) {
-        StartupBench::Run run;
-        if (!StartupBench::runOnce(app, env, run))
-            return 1;
-        times.push_back(run.ms);
-        toMain.push_back(run.toMainMs);
-        memory.push_back(run.rssMB);
+    QStringList env;
+    for (char** e = environ; *e; ++e) {
+        const QString entry = QString::fromLocal8Bit(*e);
+        static const QStringList kReplaced = {QStringLiteral("QT_QPA_PLATFORM="), QStringLiteral("DISPLAY="),
+                                              QStringLiteral("HOME="), QStringLiteral("XDG_CONFIG_HOME="),
+                                              QStringLiteral("XDG_DATA_HOME="), QStringLiteral("XDG_CACHE_HOME="),
+                                              QStringLiteral("WAYLAND_DISPLAY=")};
+        if (std::none_of(kReplaced.begin(), kReplaced.end(), [&](const QString& k) { return entry.startsWith(k); }))
+            env << entry;
     }
-    std::printf("startup, %d runs (offscreen, %s)\n", runs, qPrintable(app));
-    StartupBench::report("process start -> first frame", times, "ms", 150);
-    StartupBench::report("resident memory after it", memory, "MB", 60);
-    StartupBench::report("  of which spawn -> main()", toMain, "ms");
+    env << QStringLiteral("HOME=") + home.path() << QStringLiteral("XDG_CONFIG_HOME=") + home.filePath(QStringLiteral("config"))
+        << QStringLiteral("XDG_DATA_HOME=") + home.filePath(QStringLiteral("data"))
+        << QStringLiteral("XDG_CACHE_HOME=") + home.filePath(QStringLiteral("cache"));
+
+    std::vector<Run> results;
+    if (offscreen) {
+        env << QStringLiteral("QT_QPA_PLATFORM=offscreen");
+        Run warmUp;
+        if (!runOffscreen(app, env, warmUp))
+            return 1;
+        for (int i = 0; i < runs; ++i) {
+            Run run;
+            if (!runOffscreen(app, env, run))
+                return 1;
+            results.push_back(run);
+        }
+    } else {
+        XServer x;
+        if (!x.start()) {
+            std::fprintf(stderr, "startup: cannot start Xvfb\n");
+            return 2;
+        }
+        xcb_connection_t* c = xcb_connect(x.display.toLocal8Bit().constData(), nullptr);
+        if (xcb_connection_has_error(c)) {
+            std::fprintf(stderr, "startup: cannot connect to %s\n", qPrintable(x.display));
+            return 2;
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c);
+        env << QStringLiteral("QT_QPA_PLATFORM=xcb") << QStringLiteral("DISPLAY=") + x.display;
+        Run warmUp;
+        if (!runOnX(app, env, c, settleMs, warmUp))
+            return 1;
+        for (int i = 0; i < runs; ++i) {
+            Run run;
+            if (!runOnX(app, env, c, settleMs, run))
+                return 1;
+            results.push_back(run);
+        }
+        xcb_disconnect(c);
+    }
+
+    auto column = [&results](double Run::*field) {
+        std::vector<double> v;
+        for (const Run& r : results)
+            v.push_back(r.*field);
+        return v;
+    };
+    std::printf("startup, %d runs (%s, %s)\n", runs, offscreen ? "offscreen" : "Xvfb, no window manager",
+                qPrintable(app));
+    if (!offscreen)
+        report("process start -> window mapped", column(&Run::toMapped), "ms", 300);
+    report("process start -> first frame", column(&Run::toFrame), "ms");
+    if (!offscreen)
+        report("close request -> process gone", column(&Run::exit), "ms", 200);
+    report("resident memory at first frame", column(&Run::rssMB), "MB");
+    std::printf("where the time goes:\n");
+    report("  spawn -> main()", column(&Run::toMain), "ms");
+    report("  spawn -> launch done", column(&Run::toLaunched), "ms");
+    // Wall times grow with the machine's load; the processor time up to the first frame hardly does.
+    report("  processor time to first frame", column(&Run::cpuMs), "ms");
     return 0;
 }

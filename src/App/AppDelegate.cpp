@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 
+#include "App/AppAppearance.h"
 #include "App/AutoLogin.h"
 #include "App/DataCenter.h"
 #include "App/MessageBanner.h"
@@ -7,16 +8,14 @@
 #include "App/SplashView.h"
 #include "App/TokenAutoLogin.h"
 #include "Login/Model/LoginModel.h"
-#include "Utils/AppColor.h"
 #include "Utils/KXLogger.h"
 #include "Utils/Tools.h"
 
 #include "kit/Application.h"
 #include "kit/Hud.h"
-#include "kit/NavigationBar.h"
+#include "kit/ImageCache.h"
 #include "kit/NotificationCenter.h"
 #include "kit/Settings.h"
-#include "kit/TabBar.h"
 #include "kit/UserDefaults.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
@@ -81,7 +80,9 @@ void AppDelegate::setAutoLoginFactory(AutoLoginFactory factory)
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions)
 {
-    SplashView::preloadLaunchImage();  // decoded while the launch steps run
+    // The big pictures of the first frames decode on worker threads while the launch steps run (the login
+    // background is asked for by AppWiring::preloadFirstPictures).
+    SplashView::preloadLaunchImage();
     connectPlatformCallbacks();
     return m_chain.run(this, launchOptions);
 }
@@ -106,11 +107,7 @@ void AppDelegate::connectPlatformCallbacks()
 
 bool AppDelegate::launchBody(const QVariantMap&)
 {
-    kit::NavigationBar::Appearance& nav = kit::NavigationBar::appearance();
-    nav.tintColor = AppColor::mainOrangeColor();
-    nav.titleTextColor = QColor(89, 89, 89);
-    nav.backButtonTitleOffset = QPointF(-100, -100);
-    kit::TabBar::appearance().tintColor = AppColor::mainLightOrangeColor();
+    AppAppearance::apply();
     std::srand(unsigned(std::time(nullptr)));
     showMainUI();
     return true;

@@ -104,12 +104,7 @@ void DataCenter::registePushHub()
 
 GameConfig* DataCenter::gameConfigForId(qint64 gameId) const
 {
-    if (!m_configModel)
-        return nullptr;
-    for (GameConfig* game : m_configModel->game_config)
-        if (game && game->ID == gameId)
-            return game;
-    return nullptr;
+    return m_configModel ? m_configModel->gameConfigForId(gameId) : nullptr;
 }
 
 bool DataCenter::networkReachable() const

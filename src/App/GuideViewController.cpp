@@ -1,5 +1,6 @@
 #include "App/GuideViewController.h"
 
+#include "Utils/AppColor.h"
 #include "App/AppDelegate.h"
 #include "App/KXMainButton.h"
 #include "App/PushToBounceWrapper.h"
@@ -43,19 +44,22 @@ void GuideViewController::viewDidLoad()
     scrollview->setDelegate(this);
     for (int i = 0; i < pages; ++i) {
         auto* page = new kit::ImageView(QRectF(i * W, 0, W, H), scrollview);
+        // Pictures of another shape than the screen fill it and are cropped, never stretched.
+        page->setContentMode(kit::ContentMode::ScaleAspectFill);
+        page->setClipsToBounds(true);
         page->setImageNamed(m_imageArray.at(i));
     }
 
     pageControl = new kit::PageControl(QRectF(0, H * 531 / 568, W, H * 15 / 568));
     pageControl->setNumberOfPages(pages);
     pageControl->setCurrentPage(0);
-    pageControl->setPageIndicatorTintColor(QColor(Qt::lightGray));
+    pageControl->setPageIndicatorTintColor(AppColor::lightGrayColor());
     pageControl->setCurrentPageIndicatorTintColor(Qt::white);
 
     const qreal stripWidth = W * 200 / 568;
     const qreal stripHeight = H * 25 / 568;
     shadowLable = new kit::Label(QRectF(W / 2 - stripWidth / 2, H * 526 / 568, stripWidth, stripHeight));
-    shadowLable->setBackgroundColor(QColor(0, 0, 0, qRound(255 * 0.2)));
+    shadowLable->setBackgroundColor(AppColor::blackColor(qRound(255 * 0.2)));
     shadowLable->setCornerRadius(stripHeight / 2, true);
 
     view()->addSubview(scrollview);
@@ -70,7 +74,7 @@ void GuideViewController::viewDidLoad()
     entryBut->setTitleColor(Qt::white);
     entryBut->titleLabel()->setFont(kit::Font::systemFont(20));
     entryBut->setBackgroundColor(Qt::transparent);
-    entryBut->setBorder(QColor(Qt::lightGray), 1);
+    entryBut->setBorder(AppColor::lightGrayColor(), 1);
     entryBut->setCornerRadius(10);
     entryBut->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button*) { enter(); }, this);
 
@@ -79,7 +83,7 @@ void GuideViewController::viewDidLoad()
     jumpButton->titleLabel()->setFont(kit::Font::systemFont(15));
     jumpButton->setTitle(kSkipTitle);
     jumpButton->setTitleColor(Qt::white);
-    jumpButton->setBackgroundColor(QColor(0, 0, 0, qRound(255 * 0.5)));
+    jumpButton->setBackgroundColor(AppColor::blackColor(qRound(255 * 0.5)));
     jumpButton->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button*) { enter(); }, this);
     view()->addSubview(jumpButton);
 }

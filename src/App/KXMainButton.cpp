@@ -82,9 +82,9 @@ void KXMainButton::setupDefaultColor()
     selected.setAlphaF(0.6f);
     setBackgroundImage(ImageHelpers::imageWithRenderColor(AppColor::mainColor(), size), kit::ControlStateNormal);
     setBackgroundImage(ImageHelpers::imageWithRenderColor(selected, size), kit::ControlStateSelected);
-    setBackgroundImage(ImageHelpers::imageWithRenderColor(QColor(170, 170, 170), size), kit::ControlStateDisabled);
+    setBackgroundImage(ImageHelpers::imageWithRenderColor(AppColor::disabledGrayColor(), size), kit::ControlStateDisabled);
     setTitleColor(Qt::white, kit::ControlStateNormal);
-    setTitleColor(QColor(255, 255, 255, 128), kit::ControlStateDisabled);
+    setTitleColor(AppColor::whiteColor(128), kit::ControlStateDisabled);
 }
 
 void KXMainButton::setupDefaultCorner()

@@ -12,7 +12,6 @@
 
 #include "kit/Settings.h"
 #include "kit/UserDefaults.h"
-#include "media/FfmpegSupport.h"
 #include "sdk/Push.h"
 #include "sdk/SocialHub.h"
 
@@ -56,7 +55,8 @@ void LaunchSteps::registerAll(LaunchChain& chain)
 
 void N7LiveLaunchStep::launch(AppDelegate*, const QVariantMap&)
 {
-    media::ffmpegSupport::init();
+    // The capture and publishing kit's one global set-up runs when a stream is first made (each player,
+    // encoder and publisher calls it), so the launch neither loads nor initialises the video libraries.
 }
 
 void UmengLaunchStep::launch(AppDelegate*, const QVariantMap&)

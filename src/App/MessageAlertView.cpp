@@ -1,5 +1,6 @@
 #include "App/MessageAlertView.h"
 
+#include "Utils/AppColor.h"
 #include "kit/Font.h"
 #include "kit/GestureRecognizer.h"
 #include "kit/Label.h"
@@ -28,10 +29,10 @@ MessageAlertView* MessageAlertView::show(const QString& title, const QString& me
     kit::View* box = alert->m_box;
     const QPointF target = box->center();
     box->setCenter(QPointF(target.x(), -box->height() / 2));
-    alert->setBackgroundColor(QColor(0, 0, 0, 0));
+    alert->setBackgroundColor(AppColor::blackColor(0));
     kit::View::animate(kSlideSeconds, [alert, box, target] {
         box->setCenter(target);
-        alert->setBackgroundColor(QColor(0, 0, 0, 100));
+        alert->setBackgroundColor(AppColor::blackColor(100));
     });
     return alert;
 }
@@ -45,7 +46,7 @@ MessageAlertView::MessageAlertView(const QSizeF& screen, const QString& title, c
 {
     using namespace MessageAlertViewDetail;
     setStringTag(kTag);
-    setBackgroundColor(QColor(0, 0, 0, 100));
+    setBackgroundColor(AppColor::blackColor(100));
 
     m_box = new kit::View(QRectF(0, 0, kBoxWidth, 0), this);
     m_box->setBackgroundColor(Qt::white);
@@ -66,7 +67,7 @@ MessageAlertView::MessageAlertView(const QSizeF& screen, const QString& title, c
     if (!message.isEmpty()) {
         auto* label = new kit::Label(QRectF(kPadding, y, textWidth, 0), m_box);
         label->setFont(kit::Font::systemFont(14));
-        label->setTextColor(QColor(89, 89, 89));
+        label->setTextColor(AppColor::textGrayColor());
         label->setTextAlignment(kit::TextAlignment::Center);
         label->setNumberOfLines(0);
         label->setText(message);
@@ -81,7 +82,7 @@ MessageAlertView::MessageAlertView(const QSizeF& screen, const QString& title, c
     const int buttons = int(hasCancel) + int(hasDo);
     if (buttons) {
         auto* separator = new kit::View(QRectF(0, y, kBoxWidth, 0.5), m_box);
-        separator->setBackgroundColor(QColor(220, 220, 220));
+        separator->setBackgroundColor(AppColor::separatorGrayColor());
         const qreal w = kBoxWidth / buttons;
         qreal x = 0;
         if (hasCancel) {
@@ -91,7 +92,7 @@ MessageAlertView::MessageAlertView(const QSizeF& screen, const QString& title, c
         if (hasDo) {
             if (hasCancel) {
                 auto* divider = new kit::View(QRectF(x, y, 0.5, kButtonHeight), m_box);
-                divider->setBackgroundColor(QColor(220, 220, 220));
+                divider->setBackgroundColor(AppColor::separatorGrayColor());
             }
             addButton(doButtonTitle, kDoTag, true, QRectF(x, y, w, kButtonHeight));
         }
@@ -107,7 +108,7 @@ kit::Label* MessageAlertView::addButton(const QString& title, const QString& tag
     button->setStringTag(tag);
     button->setText(title);
     button->setFont(destructive ? kit::Font::systemFont(17) : kit::Font::boldSystemFont(17));
-    button->setTextColor(destructive ? QColor(230, 60, 50) : QColor(0, 122, 255));
+    button->setTextColor(destructive ? AppColor::destructiveRedColor() : AppColor::actionBlueColor());
     button->setTextAlignment(kit::TextAlignment::Center);
     button->setUserInteractionEnabled(true);
     const bool cancel = !destructive;

@@ -1,5 +1,6 @@
 #include "App/MessageBanner.h"
 
+#include "Utils/AppColor.h"
 #include "kit/Clock.h"
 #include "kit/Font.h"
 #include "kit/GestureRecognizer.h"
@@ -20,10 +21,10 @@ QPointer<MessageBanner> g_current;
 QColor MessageBanner::colorForType(int type)
 {
     switch (type) {
-    case 1: return QColor(255, 177, 40);  // warning
-    case 2: return QColor(220, 59, 59);   // error
-    case 3: return QColor(95, 186, 83);   // success
-    default: return QColor(64, 64, 72);   // message
+    case 1: return AppColor::bannerWarningColor();
+    case 2: return AppColor::bannerErrorColor();
+    case 3: return AppColor::bannerSuccessColor();
+    default: return AppColor::bannerMessageColor();
     }
 }
 
@@ -79,7 +80,7 @@ MessageBanner::MessageBanner(const QString& title, const QString& subTitle, int 
 
     m_subTitle = new kit::Label(QRectF(kPadding, y, textWidth, 0), this);
     m_subTitle->setFont(kit::Font::systemFont(13));
-    m_subTitle->setTextColor(QColor(255, 255, 255, 230));
+    m_subTitle->setTextColor(AppColor::whiteColor(230));
     m_subTitle->setNumberOfLines(0);
     m_subTitle->setText(subTitle);
     const qreal subHeight = subTitle.isEmpty() ? 0 : m_subTitle->sizeThatFits(QSizeF(textWidth, 0)).height() + 2;

@@ -1,4 +1,5 @@
 #include "App/SceneMap.h"
+#include "Utils/AppColor.h"
 
 #include "App/AppDelegate.h"
 #include "App/GameListTabBarController.h"
@@ -9,6 +10,7 @@
 #include "kit/Hud.h"
 #include "kit/Label.h"
 #include "kit/LayoutRegistry.h"
+#include "kit/NavigationController.h"
 #include "kit/TabBarController.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
@@ -20,14 +22,14 @@ namespace SceneMapDetail {
 const char* const kPlaceholderProperty = "sceneMapPlaceholder";
 const char* const kStoryboardIdentifierProperty = "sceneMapStoryboardIdentifier";
 
-// A plain white screen with its name in the middle.
+// A screen that is not built yet: a plain white page saying so. Pushed on a stack whose bar is hidden, it
+// shows the bar (and with it the way back) while it is on top. Its name stays in objectName().
 class PlaceholderScene : public kit::ViewController {
 public:
     explicit PlaceholderScene(const QString& name)
     {
         setObjectName(name);
         setProperty(kPlaceholderProperty, true);
-        setTitle(name);
     }
 
 protected:
@@ -35,11 +37,38 @@ protected:
     {
         view()->setBackgroundColor(Qt::white);
         auto* label = new kit::Label(view()->bounds(), view());
-        label->setText(objectName());
+        label->setText(SceneMap::kComingSoonText);
         label->setFont(kit::Font::systemFont(17));
-        label->setTextColor(QColor(89, 89, 89));
+        label->setTextColor(AppColor::textGrayColor());
         label->setTextAlignment(kit::TextAlignment::Center);
+        m_label = label;
     }
+    void viewDidLayoutSubviews() override
+    {
+        if (m_label)
+            m_label->setFrame(view()->bounds());
+    }
+    void viewWillAppear(bool animated) override
+    {
+        kit::NavigationController* nav = navigationController();
+        if (nav && nav->viewControllers().value(0) != this && nav->isNavigationBarHidden()) {
+            m_hidBar = true;
+            nav->setNavigationBarHidden(false, animated);
+        }
+    }
+    void viewWillDisappear(bool animated) override
+    {
+        // Leaving the stack: the screen below gets its bar back as it was.
+        kit::NavigationController* nav = navigationController();
+        if (m_hidBar && nav && !nav->viewControllers().contains(this)) {
+            m_hidBar = false;
+            nav->setNavigationBarHidden(true, animated);
+        }
+    }
+
+private:
+    QPointer<kit::Label> m_label;
+    bool m_hidBar = false;
 };
 
 // The screens of this folder are made by class name like every other; they register on first use (the

@@ -8,11 +8,14 @@ class ViewController;
 
 // Makes the application's main screens: from a storyboard (by identifier), from a nib or by class name,
 // through the kit's layout registry. A storyboard's screens register through the loader the application
-// installs for it at launch (setStoryboardLoader), run before each of its screens is made. A
-// screen whose factory is not registered comes as a plain screen titled with its name, whose objectName is
-// the class (or storyboard identifier) it stands for.
+// installs for it at launch (setStoryboardLoader), run before each of its screens is made. A screen whose
+// factory is not registered yet comes as a plain white page saying "敬请期待", whose objectName is the class
+// (or storyboard identifier) it stands for.
 class SceneMap {
 public:
+    // What a screen that is not built yet says.
+    static inline const QString kComingSoonText = QStringLiteral("敬请期待");
+
     static kit::ViewController* loginScene();
     static kit::ViewController* homeScene();
     static kit::ViewController* gameListTabBarScene();

@@ -1,5 +1,6 @@
 #include "App/ScreenshotMode.h"
 
+#include "App/AppAppearance.h"
 #include "App/DataCenter.h"
 #include "App/GuideViewController.h"
 #include "App/PushToBounceWrapper.h"
@@ -8,12 +9,10 @@
 #include "App/VQAlert.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
-#include "Utils/AppColor.h"
 
 #include "kit/ActivityIndicator.h"
 #include "kit/Clock.h"
-#include "kit/NavigationBar.h"
-#include "kit/TabBar.h"
+#include "kit/NavigationController.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
 
@@ -25,6 +24,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace ScreenshotModeDetail {
 
@@ -35,16 +35,6 @@ QString argumentAfter(const QStringList& arguments, const QString& flag)
 {
     const int i = int(arguments.indexOf(flag));
     return i >= 0 && i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
-}
-
-// The global looks the launch sets, so that screens look as they do in the application.
-void applyAppearance()
-{
-    kit::NavigationBar::Appearance& nav = kit::NavigationBar::appearance();
-    nav.tintColor = AppColor::mainOrangeColor();
-    nav.titleTextColor = QColor(89, 89, 89);
-    nav.backButtonTitleOffset = QPointF(-100, -100);
-    kit::TabBar::appearance().tintColor = AppColor::mainLightOrangeColor();
 }
 
 // A session in memory only, so the tab bar picks the tabs of that role.
@@ -68,6 +58,27 @@ kit::ViewController* guideOnPage(kit::Window& window, int page)
     return guide;
 }
 
+struct AddedScreens {
+    QStringList names;
+    ScreenshotMode::ScreenBuilder build;
+    std::function<void()> tearDown;
+};
+
+std::vector<AddedScreens>& addedScreens()
+{
+    static std::vector<AddedScreens> screens;
+    return screens;
+}
+
+// The added screens that name belongs to, or nullptr.
+const AddedScreens* addedScreensOf(const QString& name)
+{
+    for (auto it = addedScreens().rbegin(); it != addedScreens().rend(); ++it)
+        if (it->names.contains(name))
+            return &*it;
+    return nullptr;
+}
+
 void settle()
 {
     kit::Clock& clock = kit::Clock::shared();
@@ -78,37 +89,35 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-QList<std::pair<QString, ScreenshotMode::Builder>>& registeredScreens()
-{
-    static QList<std::pair<QString, ScreenshotMode::Builder>> screens;
-    return screens;
-}
-
-ScreenshotMode::Builder registeredBuilder(const QString& name)
-{
-    for (const auto& [screen, build] : registeredScreens())
-        if (screen == name)
-            return build;
-    return {};
-}
-
 } // namespace ScreenshotModeDetail
+
+void ScreenshotMode::settle()
+{
+    ScreenshotModeDetail::settle();
+}
+
+void ScreenshotMode::addScreens(const QStringList& names, ScreenBuilder build, std::function<void()> tearDown)
+{
+    if (build)
+        ScreenshotModeDetail::addedScreens().push_back({names, std::move(build), std::move(tearDown)});
+}
 
 QStringList ScreenshotMode::screenNames()
 {
-    QStringList names{QStringLiteral("splash"),        QStringLiteral("guide-1"),       QStringLiteral("guide-2"),
-                      QStringLiteral("guide-3"),       QStringLiteral("guide-4"),       QStringLiteral("guide-5"),
-                      QStringLiteral("login"),         QStringLiteral("tabbar-viewer"), QStringLiteral("tabbar-anchor"),
-                      QStringLiteral("alert")};
-    for (const auto& entry : ScreenshotModeDetail::registeredScreens())
-        names.append(entry.first);
+    QStringList names = builtInScreenNames();
+    for (const ScreenshotModeDetail::AddedScreens& added : ScreenshotModeDetail::addedScreens())
+        for (const QString& name : added.names)
+            if (!names.contains(name))
+                names.append(name);
     return names;
 }
 
-void ScreenshotMode::addScreen(const QString& name, Builder build)
+QStringList ScreenshotMode::builtInScreenNames()
 {
-    if (!name.isEmpty() && build && !ScreenshotModeDetail::registeredBuilder(name))
-        ScreenshotModeDetail::registeredScreens().append({name, std::move(build)});
+    return QStringList{QStringLiteral("splash"),        QStringLiteral("guide-1"),       QStringLiteral("guide-2"),
+            QStringLiteral("guide-3"),       QStringLiteral("guide-4"),       QStringLiteral("guide-5"),
+            QStringLiteral("login"),         QStringLiteral("tabbar-viewer"), QStringLiteral("tabbar-anchor"),
+            QStringLiteral("alert")};
 }
 
 bool ScreenshotMode::requested(const QStringList& arguments)
@@ -135,16 +144,13 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
     if (!screenNames().contains(name) || size.isEmpty())
         return {};
     kit::Clock::shared().setManual(true);
-    applyAppearance();
+    AppAppearance::apply();
 
     auto window = std::make_unique<kit::Window>(size);
     window->setBackgroundColor(Qt::white);
     window->makeKey();
 
-    const Builder registered = registeredBuilder(name);
-    if (registered) {
-        registered(*window);
-    } else if (name == QLatin1String("splash")) {
+    if (name == QLatin1String("splash")) {
         window->addOverlay(new SplashView(window->bounds()));
     } else if (name.startsWith(QLatin1String("guide-"))) {
         guideOnPage(*window, name.mid(6).toInt() - 1);
@@ -156,6 +162,8 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         if (name == QLatin1String("alert"))
             VQAlert::current()->showAlertWithTitle(QStringLiteral("提示"), QStringLiteral("世界上最遥远的距离就是没有网络!"),
                                                    QStringLiteral("确定"), {});
+    } else if (const ScreenshotModeDetail::AddedScreens* added = addedScreensOf(name)) {
+        added->build(name, *window);
     }
     settle();
     const QImage image = window->renderToImage(2);
@@ -165,10 +173,10 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         alert->dismissWithClickedButtonIndex(0, false);
     window->setRootViewController(nullptr);
     window.reset();
-    if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert") || registered)
+    if (const ScreenshotModeDetail::AddedScreens* added = addedScreensOf(name); added && added->tearDown)
+        added->tearDown();
+    if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert"))
         DataCenter::sharedInstance()->setLoginModel(nullptr);
-    if (registered)
-        DataCenter::sharedInstance()->setConfigModel(nullptr);
     settle();
     return image;
 }

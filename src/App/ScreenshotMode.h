@@ -28,11 +28,14 @@ public:
     static constexpr qint64 kSettleMs = 2000;
 
     static QStringList screenNames();
-    // A screen of the upper folders, which register theirs at launch: the builder puts the screen (and the
-    // session or configuration it shows) into the window. The session and configuration are dropped after
-    // the picture is taken.
-    using Builder = std::function<void(kit::Window& window)>;
-    static void addScreen(const QString& name, Builder build);
+    // Screens of the folders above this one, installed at launch: build makes the named screen in the window,
+    // tearDown (optional) puts back what build changed once the picture is taken. A later name replaces an
+    // earlier one.
+    using ScreenBuilder = std::function<void(const QString& name, kit::Window& window)>;
+    static void addScreens(const QStringList& names, ScreenBuilder build, std::function<void()> tearDown = {});
+    // Runs the shared clock and the event loop until entrance animations are over (kSettleMs), for builders
+    // that tap their way to a screen.
+    static void settle();
 
     // True when the arguments ask for an offscreen screenshot (--screenshot).
     static bool requested(const QStringList& arguments);
@@ -47,4 +50,7 @@ public:
 
     // The desktop run: honours --window-screenshot FILE and --quit-after SECONDS for the shown window.
     static void scheduleWindowScreenshot(kit::Window* window, const QStringList& arguments);
+
+private:
+    static QStringList builtInScreenNames();
 };

@@ -1,5 +1,6 @@
 #include "Login/LoginBaseViewController.h"
 
+#include "Utils/AppColor.h"
 #include "App/SceneMap.h"
 #include "Http/LoginSceneModel.h"
 #include "Login/ZVLoginBackgroundView.h"
@@ -21,7 +22,7 @@ void LoginBaseViewController::viewDidLoad()
 {
     KXScene::viewDidLoad();
     // The fill under everything, in the background picture's dominant tone.
-    view()->setBackgroundColor(QColor(20, 48, 64));
+    view()->setBackgroundColor(AppColor::loginBackgroundColor());
 
     m_backgroundView = qobject_cast<kit::View*>(Tools::loadFirstNibWithName(kBackgroundViewName));
     if (!m_backgroundView)

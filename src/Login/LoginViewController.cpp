@@ -1,5 +1,6 @@
 #include "Login/LoginViewController.h"
 
+#include "Utils/AppColor.h"
 #include "App/DataCenter.h"
 #include "App/KXMainButton.h"
 #include "App/SceneMap.h"
@@ -83,7 +84,7 @@ void LoginViewController::viewDidLoad()
     auto* otherWays = new kit::Label(QRectF(0, 0, 200, 20), view());
     otherWays->setText(kOtherWaysTitle);
     otherWays->setFont(kit::Font::systemFont(13));
-    otherWays->setTextColor(QColor(114, 162, 180));
+    otherWays->setTextColor(AppColor::loginHintColor());
     otherWays->setTextAlignment(kit::TextAlignment::Center);
     m_otherWays = otherWays;
 

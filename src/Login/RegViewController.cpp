@@ -1,5 +1,6 @@
 #include "Login/RegViewController.h"
 
+#include "Utils/AppColor.h"
 #include "App/KXMainButton.h"
 #include "App/SceneMap.h"
 #include "App/VQViewController.h"
@@ -24,8 +25,6 @@
 
 namespace RegViewControllerDetail {
 
-const QColor kFieldBorder(60, 99, 118);
-const QColor kPlaceholder(114, 162, 180);
 constexpr qreal kSide = 30;      // left and right margin
 constexpr qreal kRowHeight = 44;
 constexpr qreal kCodeButtonWidth = 110;
@@ -43,11 +42,11 @@ kit::TextField* makeField(kit::View* parent, const QString& placeholder)
     auto* field = new kit::TextField(QRectF(0, 0, 200, kRowHeight), parent);
     field->setPlaceholder(placeholder);
     field->setFont(kit::Font::systemFont(16));
-    field->setBackgroundColor(QColor(255, 255, 255, 235));
+    field->setBackgroundColor(AppColor::whiteColor(235));
     field->setCornerRadius(4);
     field->setBorderWidth(1);
-    field->setBorderColor(kFieldBorder);
-    field->setPlaceholderColor(kPlaceholder);
+    field->setBorderColor(AppColor::loginFieldBorderColor());
+    field->setPlaceholderColor(AppColor::loginHintColor());
     field->setTextColor(Qt::black);
     field->setKeyboardType(kit::KeyboardType::NumberPad);
     field->setClearButtonMode(kit::TextField::ViewMode::WhileEditing);
@@ -105,12 +104,12 @@ void RegViewController::viewDidLoad()
     auto* agreement = new kit::Label(QRectF(), view());
     agreement->setText(kAgreementPrefix);
     agreement->setFont(kit::Font::systemFont(12));
-    agreement->setTextColor(D::kPlaceholder);
+    agreement->setTextColor(AppColor::loginHintColor());
     agreement->setTextAlignment(kit::TextAlignment::Right);
     m_agreementLabel = agreement;
     m_agreementButton = new kit::Button(QRectF(), view());
     m_agreementButton->setTitle(kAgreementTitle);
-    m_agreementButton->setTitleColor(QColor(11, 198, 121));
+    m_agreementButton->setTitleColor(AppColor::mainColor());
     m_agreementButton->titleLabel()->setFont(kit::Font::systemFont(12));
     m_agreementButton->addTarget(kit::ControlEventTouchUpInside, [self](kit::Button* sender) {
         if (self)
@@ -144,7 +143,7 @@ void RegViewController::viewDidLoad()
 
     for (KXMainButton* button : {m_btnCode.data(), m_btnLogin.data()}) {
         button->setupDefaultColor();
-        button->setBackgroundImage(D::imageWithColor(QColor(255, 255, 255, 25), button->bounds().size()),
+        button->setBackgroundImage(D::imageWithColor(AppColor::whiteColor(25), button->bounds().size()),
                                    kit::ControlStateDisabled);
         button->setupDefaultCorner();
     }
@@ -260,7 +259,7 @@ void RegViewController::_stopTimer()
 void RegViewController::_enableTxtPhone(bool enable)
 {
     m_txtFieldPhone->setEnabled(enable);
-    m_txtFieldPhone->setTextColor(enable ? QColor(Qt::black) : QColor(Qt::lightGray));
+    m_txtFieldPhone->setTextColor(enable ? QColor(Qt::black) : AppColor::lightGrayColor());
 }
 
 // ---- the login ------------------------------------------------------------------------------------------

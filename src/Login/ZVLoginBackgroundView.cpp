@@ -1,12 +1,13 @@
 #include "Login/ZVLoginBackgroundView.h"
 
+#include "Utils/AppColor.h"
 #include "kit/ImageView.h"
 
 ZVLoginBackgroundView::ZVLoginBackgroundView(const QRectF& frame, kit::View* superview)
     : kit::View(frame, superview)
 {
     m_fill = new kit::View(bounds(), this);
-    m_fill->setBackgroundColor(QColor(18, 40, 56));
+    m_fill->setBackgroundColor(AppColor::loginShadeColor());
     auto* logo = new kit::ImageView(QImage(), this);
     logo->setImageNamed(QStringLiteral("login-logo"));
     m_logo = logo;

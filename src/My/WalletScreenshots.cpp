@@ -83,6 +83,11 @@ void fillAccountLists(AccountViewController* page, bool anchor)
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const QStringList names{QStringLiteral("观众小王"), QStringLiteral("阿杰"), QStringLiteral("糖糖")};
     const QStringList gifts{QStringLiteral("玫瑰"), QStringLiteral("香吻"), QStringLiteral("跑车")};
+    if (anchor && page->moneyNum() && page->allMoneyNum()) {
+        // As yesterday's income would fill them.
+        page->moneyNum()->setText(QStringLiteral("36.50"));
+        page->allMoneyNum()->setText(AccountViewController::kWithdrawableFormat.arg(QStringLiteral("1200.00")));
+    }
     RecordListTableView* giftsList = page->classArray.value(0);
     RecordListTableView* moneyList = page->classArray.value(1);
     for (int i = 0; i < 3; ++i) {
@@ -109,71 +114,58 @@ void fillAccountLists(AccountViewController* page, bool anchor)
     }
 }
 
-} // namespace WalletScreenshotsDetail
-
-void WalletScreenshots::registerAll()
+void build(const QString& name, kit::Window& window)
 {
-    namespace D = WalletScreenshotsDetail;
-    ScreenshotMode::addScreen(QStringLiteral("recharge"), [](kit::Window& window) {
-        D::useSession(false, true);
-        D::show(window, SceneMap::chargeScene());
-    });
-    ScreenshotMode::addScreen(QStringLiteral("payment"), [](kit::Window& window) {
-        D::useSession(false, true);
+    const bool anchor = name == QLatin1String("account-anchor") || name == QLatin1String("withdraw");
+    useSession(anchor, name != QLatin1String("bind-phone"));
+    if (name == QLatin1String("recharge")) {
+        show(window, SceneMap::chargeScene());
+    } else if (name == QLatin1String("payment")) {
         auto* pay = qobject_cast<PayViewController*>(MyStoryboard::instantiate(QStringLiteral("PayViewController")));
-        if (!pay)
-            return;
         pay->dic = RechargeItemDict::fromPayItem(SessionProvider::configuration()->item_list.value(1));
         pay->indexPath = kit::IndexPath{0, 1};
-        D::show(window, pay);
-    });
-    ScreenshotMode::addScreen(QStringLiteral("bind-phone"), [](kit::Window& window) {
-        D::useSession(false, false);
-        D::show(window, MyStoryboard::instantiate(QStringLiteral("BindPhoneViewController")));
-    });
-    for (const QString& name : {QStringLiteral("profile"), QStringLiteral("birthday-picker"),
-                                QStringLiteral("city-picker")}) {
-        ScreenshotMode::addScreen(name, [name](kit::Window& window) {
-            D::useSession(false, true);
-            auto* profile =
-                qobject_cast<PersonalInfoViewCtl*>(MyStoryboard::instantiate(QStringLiteral("PersonalInfoViewCtl")));
-            if (!profile)
-                return;
-            D::show(window, profile);
-            if (name == QLatin1String("birthday-picker"))
-                profile->openBirthdayPicker();
-            else if (name == QLatin1String("city-picker"))
-                profile->openCityPicker();
-        });
-    }
-    ScreenshotMode::addScreen(QStringLiteral("signature"), [](kit::Window& window) {
-        D::useSession(false, true);
-        auto* editor =
-            qobject_cast<SignatureSettingScene*>(SceneMap::viewControllerWithClass(QStringLiteral("SignatureSettingScene")));
-        if (!editor)
-            return;
+        show(window, pay);
+    } else if (name == QLatin1String("bind-phone")) {
+        show(window, MyStoryboard::instantiate(QStringLiteral("BindPhoneViewController")));
+    } else if (name == QLatin1String("signature")) {
+        auto* editor = qobject_cast<SignatureSettingScene*>(
+            SceneMap::viewControllerWithClass(QStringLiteral("SignatureSettingScene")));
         editor->setOriginData(SessionProvider::session()->userInfo()->member_sign());
-        D::show(window, editor);
-    });
-    for (bool anchor : {false, true}) {
-        ScreenshotMode::addScreen(anchor ? QStringLiteral("account-anchor") : QStringLiteral("account-viewer"),
-                                  [anchor](kit::Window& window) {
-                                      D::useSession(anchor, true);
-                                      auto* page = qobject_cast<AccountViewController*>(
-                                          MyStoryboard::instantiate(QStringLiteral("AccountViewController")));
-                                      if (!page)
-                                          return;
-                                      D::show(window, page);
-                                      D::fillAccountLists(page, anchor);
-                                  });
-    }
-    ScreenshotMode::addScreen(QStringLiteral("withdraw"), [](kit::Window& window) {
-        D::useSession(true, true);
-        auto* withdraw =
-            qobject_cast<ZVTiXianViewController*>(SceneMap::viewControllerWithClass(QStringLiteral("ZVTiXianViewController")));
-        if (!withdraw)
-            return;
+        show(window, editor);
+    } else if (name.startsWith(QLatin1String("account-"))) {
+        auto* page =
+            qobject_cast<AccountViewController*>(MyStoryboard::instantiate(QStringLiteral("AccountViewController")));
+        show(window, page);
+        fillAccountLists(page, anchor);
+    } else if (name == QLatin1String("withdraw")) {
+        auto* withdraw = qobject_cast<ZVTiXianViewController*>(
+            SceneMap::viewControllerWithClass(QStringLiteral("ZVTiXianViewController")));
         withdraw->type = QStringLiteral("2");
-        D::show(window, withdraw);
-    });
+        show(window, withdraw);
+    } else {
+        auto* profile =
+            qobject_cast<PersonalInfoViewCtl*>(MyStoryboard::instantiate(QStringLiteral("PersonalInfoViewCtl")));
+        show(window, profile);
+        if (name == QLatin1String("birthday-picker"))
+            profile->openBirthdayPicker();
+        else if (name == QLatin1String("city-picker"))
+            profile->openCityPicker();
+    }
+}
+
+} // namespace WalletScreenshotsDetail
+
+void WalletScreenshots::registerScreens()
+{
+    namespace D = WalletScreenshotsDetail;
+    const QStringList names{QStringLiteral("recharge"),       QStringLiteral("payment"),
+                            QStringLiteral("bind-phone"),     QStringLiteral("profile"),
+                            QStringLiteral("birthday-picker"), QStringLiteral("city-picker"),
+                            QStringLiteral("signature"),      QStringLiteral("account-viewer"),
+                            QStringLiteral("account-anchor"), QStringLiteral("withdraw")};
+    ScreenshotMode::addScreens(names, [](const QString& name, kit::Window& window) { D::build(name, window); },
+                               [] {
+                                   SessionProvider::current()->setLoginModel(nullptr);
+                                   SessionProvider::current()->setConfigModel(nullptr);
+                               });
 }

@@ -5,5 +5,5 @@
 // a session and records of its own in memory.
 class WalletScreenshots {
 public:
-    static void registerAll();
+    static void registerScreens();
 };

@@ -181,10 +181,18 @@ void ServiceClient::reportLogin(const QString& error, const QString& userId)
                                                   error.isNull() ? QVariant() : QVariant(error));
 }
 
+void ServiceClient::setIsLogin(bool isLogin)
+{
+    if (m_isLogin == isLogin)
+        return;
+    m_isLogin = isLogin;
+    Q_EMIT isLoginChanged();
+}
+
 void ServiceClient::loginFailed(const QString& error)
 {
     m_isLogining = false;
-    m_isLogin = false;
+    setIsLogin(false);
     reportLogin(error.isNull() ? QStringLiteral("") : error, QString());
 }
 
@@ -192,15 +200,15 @@ void ServiceClient::logout()
 {
     if (!m_client->isConnected())
         return;
-    m_isLogin = false;
     m_isLogining = false;
+    setIsLogin(false);
     m_client->logout();
 }
 
 void ServiceClient::disconnect()
 {
-    m_isLogin = false;
     m_isLogining = false;
+    setIsLogin(false);
     m_connectWhenClosed = false;
     m_client->disconnectFromServer();
 }
@@ -325,8 +333,8 @@ void ServiceClient::handleKeepConnection(const sfs::Object& params)
 
 void ServiceClient::handleConnectionLost(const QString& reason)
 {
-    m_isLogin = false;
     m_isLogining = false;
+    setIsLogin(false);
     QPointer<ServiceClient> self(this);
     disconnect();
     if (!self)
@@ -353,8 +361,8 @@ void ServiceClient::onConnected(bool success, const QString&)
 void ServiceClient::onConnectionLost(const QString& reason)
 {
     cleanup();
-    m_isLogin = false;
     m_isLogining = false;
+    setIsLogin(false);
     QPointer<ServiceClient> self(this);
     if (reason != ServiceClientDetail::kManual) {
         handleConnectionLost(reason);
@@ -398,9 +406,11 @@ void ServiceClient::onLoggedIn(const sfs::User& user)
 
 void ServiceClient::handleServerReady()
 {
-    m_isLogin = true;
     m_isLogining = false;
     QPointer<ServiceClient> self(this);
+    setIsLogin(true);
+    if (!self)
+        return;
     reportLogin(QString(), m_userId);
     if (!self || !m_isLogin)
         return;

@@ -50,6 +50,8 @@ inline const QString ServiceConnectionLostReasonKey = QStringLiteral("reason");
 // spent, three heartbeat time-outs, network unreachable).
 class ServiceClient : public QObject {
     Q_OBJECT
+    // Observable by key: isLoginChanged tells every change.
+    Q_PROPERTY(bool isLogin READ isLogin NOTIFY isLoginChanged)
 public:
     using LoginCompletion = std::function<void(const QString& error, const QString& userId)>;
     using UserCountChange = std::function<void(int count)>;
@@ -132,7 +134,11 @@ public:
     RoomUserCompletion enterRoomCompletion;
     RoomUserCompletion exitRoomCompletion;
 
+Q_SIGNALS:
+    void isLoginChanged();
+
 private:
+    void setIsLogin(bool isLogin);
     void connectAndLogin();
     void sendLoginRequest();
     void reportLogin(const QString& error, const QString& userId);

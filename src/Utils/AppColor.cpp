@@ -101,6 +101,91 @@ QColor AppColor::mainWhiteSepratorColor()
     return QColor::fromRgbF(1, 1, 1, 0.1f);
 }
 
+QColor AppColor::textGrayColor()
+{
+    return {89, 89, 89};
+}
+
+QColor AppColor::separatorGrayColor()
+{
+    return {220, 220, 220};
+}
+
+QColor AppColor::lightGrayColor()
+{
+    return {192, 192, 192};
+}
+
+QColor AppColor::disabledGrayColor()
+{
+    return {170, 170, 170};
+}
+
+QColor AppColor::actionBlueColor()
+{
+    return {0, 122, 255};
+}
+
+QColor AppColor::destructiveRedColor()
+{
+    return {230, 60, 50};
+}
+
+QColor AppColor::plainRedColor()
+{
+    return {232, 60, 40};
+}
+
+QColor AppColor::loginBackgroundColor()
+{
+    return {20, 48, 64};
+}
+
+QColor AppColor::loginShadeColor()
+{
+    return {18, 40, 56};
+}
+
+QColor AppColor::loginFieldBorderColor()
+{
+    return {60, 99, 118};
+}
+
+QColor AppColor::loginHintColor()
+{
+    return {114, 162, 180};
+}
+
+QColor AppColor::bannerMessageColor()
+{
+    return {64, 64, 72};
+}
+
+QColor AppColor::bannerWarningColor()
+{
+    return {255, 177, 40};
+}
+
+QColor AppColor::bannerErrorColor()
+{
+    return {220, 59, 59};
+}
+
+QColor AppColor::bannerSuccessColor()
+{
+    return {95, 186, 83};
+}
+
+QColor AppColor::whiteColor(int alpha)
+{
+    return {255, 255, 255, qBound(0, alpha, 255)};
+}
+
+QColor AppColor::blackColor(int alpha)
+{
+    return {0, 0, 0, qBound(0, alpha, 255)};
+}
+
 QColor AppColor::randomColor()
 {
     QRandomGenerator* rng = QRandomGenerator::global();

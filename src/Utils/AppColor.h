@@ -18,6 +18,27 @@ public:
     static QColor mainPurpleColor();          // 142, 102, 198
     static QColor mainBlackBackgroundColor(); // black at alpha 0.6
     static QColor mainWhiteSepratorColor();   // white at alpha 0.1
+
+    // Shades the screens share beyond the main palette.
+    static QColor textGrayColor();            // 89, 89, 89: titles and messages on white
+    static QColor separatorGrayColor();       // 220, 220, 220: hairlines on white, unselected segment titles
+    static QColor lightGrayColor();           // 192, 192, 192: page dots, thin outlines, disabled input text
+    static QColor disabledGrayColor();        // 170, 170, 170: a disabled main button
+    static QColor actionBlueColor();          // 0, 122, 255: the plain button of a message box
+    static QColor destructiveRedColor();      // 230, 60, 50: the doing button of a message box
+    static QColor plainRedColor();            // 232, 60, 40: the plain segment control
+    static QColor loginBackgroundColor();     // 20, 48, 64
+    static QColor loginShadeColor();          // 18, 40, 56: behind the login background picture
+    static QColor loginFieldBorderColor();    // 60, 99, 118
+    static QColor loginHintColor();           // 114, 162, 180: placeholders and hints of the login screens
+    static QColor bannerMessageColor();       // 64, 64, 72
+    static QColor bannerWarningColor();       // 255, 177, 40
+    static QColor bannerErrorColor();         // 220, 59, 59
+    static QColor bannerSuccessColor();       // 95, 186, 83
+    // White and black with an alpha of 0 to 255 (dims, strips, translucent fills and texts).
+    static QColor whiteColor(int alpha);
+    static QColor blackColor(int alpha);
+
     // Each of red, green and blue drawn from 0 to 254.
     static QColor randomColor();
 

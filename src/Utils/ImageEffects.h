@@ -13,4 +13,8 @@ public:
     // A new picture of image turned clockwise by degrees about its centre, sized to the turned rectangle's
     // bounding box (transparent corners).
     static QImage rotateByDegrees(const QImage& image, qreal degrees);
+    // The picture in shades of grey (luminance), keeping its transparency and its device pixel ratio.
+    static QImage grayImage(const QImage& image);
+    // The picture's shape in one colour: every pixel takes the colour at the pixel's own opacity.
+    static QImage tintedImage(const QImage& image, const QColor& color);
 };

@@ -46,7 +46,7 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
     m_buttonTitles.append(otherButtonTitles);
 
     m_box = new View();
-    m_box->setBackgroundColor(QColor(248, 248, 248, 245));
+    m_box->setBackgroundColor(QColor(248, 248, 248)); // opaque: nothing beneath shows through the text
     m_box->setCornerRadius(7);
     m_box->setClipsToBounds(true);
     addSubview(m_box);

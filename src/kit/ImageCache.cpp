@@ -95,14 +95,32 @@ QImage ImageCache::imageNamed(const QString& name)
         return *img;
     if (self.m_missingNames.contains(name))
         return {};
-    const QString path = resourcePath(name);
-    QImage img = path.isEmpty() ? QImage() : ImageCacheDetail::loadFile(path);
+    QImage img;
+    if (const auto pending = self.m_preloading.constFind(name); pending != self.m_preloading.constEnd()) {
+        img = pending->get();
+        self.m_preloading.erase(pending);
+    } else if (const QString path = resourcePath(name); !path.isEmpty()) {
+        img = ImageCacheDetail::loadFile(path);
+    }
     if (img.isNull()) {
         self.m_missingNames.insert(name);
         return {};
     }
     self.m_memory.insert(key, new QImage(img), ImageCacheDetail::costOf(img));
     return img;
+}
+
+void ImageCache::preloadNamed(const QStringList& names)
+{
+    ImageCache& self = shared();
+    for (const QString& name : names) {
+        if (name.isEmpty() || self.m_preloading.contains(name) || self.m_missingNames.contains(name)
+            || self.m_memory.contains(QStringLiteral("name:") + name))
+            continue;
+        const QString path = resourcePath(name);
+        if (!path.isEmpty())
+            self.m_preloading.insert(name, std::async(std::launch::async, ImageCacheDetail::loadFile, path).share());
+    }
 }
 
 QString ImageCache::keyFor(const QUrl& url)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <future>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -29,6 +30,9 @@ public:
     // A named resource picture ("lv3", "temp_userImg"), kept in memory; null when there is none. A file
     // named "name@2x.png" carries a device pixel ratio of 2 (its size in points is half its pixels).
     static QImage imageNamed(const QString& name);
+    // Starts decoding named pictures on worker threads, so that imageNamed finds them ready (for the
+    // pictures of the first screen, while the launch runs). Main thread.
+    static void preloadNamed(const QStringList& names);
 
     // Loads the picture at an http(s) address: from memory at once (completion runs before load returns),
     // else from disk or the network later. Requests for the same address share one download. The completion
@@ -67,6 +71,7 @@ private:
     QHash<QString, QList<Waiter>> m_waiting;
     QHash<int, QString> m_idToKey;
     QSet<QString> m_missingNames;
+    QHash<QString, std::shared_future<QImage>> m_preloading;
     QString m_diskDir;
     int m_lastId = 0;
 };

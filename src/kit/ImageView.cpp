@@ -27,6 +27,28 @@ void drawPiece(QPainter* p, const QRectF& dst, const QImage& img, const QRectF& 
     brush.setTransform(t);
     p->fillRect(dst, brush);
 }
+// Draws a picture that lands one pixel per device pixel (no rotation, no stretch) at whole device pixels, which
+// the raster engine copies straight through instead of resampling; true when it did. The picture moves by
+// less than half a device pixel.
+bool drawPixelAligned(QPainter* p, const QRectF& target, const QImage& img)
+{
+    const QTransform world = p->worldTransform();
+    if (world.type() > QTransform::TxScale || p->deviceTransform().type() > QTransform::TxScale)
+        return false;
+    const QRectF placed = world.mapRect(target);
+    if (std::abs(placed.width() - img.width()) > 0.01 || std::abs(placed.height() - img.height()) > 0.01)
+        return false;
+    if (p->deviceTransform().m11() != world.m11() || p->deviceTransform().m22() != world.m22())
+        return false; // the device scales on its own
+    QImage pixels = img;
+    pixels.setDevicePixelRatio(1);
+    p->save();
+    p->resetTransform();
+    p->drawImage(QPointF(std::round(placed.x()), std::round(placed.y())), pixels);
+    p->restore();
+    return true;
+}
+
 // Fills the rounded shape with the picture placed at target.
 void fillRounded(QPainter* painter, QPainterPath path, const QRectF& rect, const QRectF& target, const QImage& img)
 {
@@ -35,10 +57,12 @@ void fillRounded(QPainter* painter, QPainterPath path, const QRectF& rect, const
         t.addRect(target);
         path = path.intersected(t);
     }
-    // A texture brush lays the picture out at its device-independent size (a 2x picture spans half its pixels).
-    QBrush brush(img);
-    const QSizeF size = img.deviceIndependentSize();
-    brush.setTransform(QTransform::fromScale(target.width() / size.width(), target.height() / size.height())
+    // The brush maps the picture's pixels onto the target itself: a texture that carries a device pixel
+    // ratio would be shrunk by it once more (and tile).
+    QImage pixels = img;
+    pixels.setDevicePixelRatio(1);
+    QBrush brush(pixels);
+    brush.setTransform(QTransform::fromScale(target.width() / img.width(), target.height() / img.height())
                        * QTransform::fromTranslate(target.x(), target.y()));
     painter->setPen(Qt::NoPen);
     painter->setBrush(brush);
@@ -231,7 +255,8 @@ void ImageView::drawImage(QPainter* p, const QRectF& target, const QImage& img)
         return;
     const QString meta = img.text(QString::fromLatin1(ImageViewDetail::kCapsKey));
     if (meta.isEmpty()) {
-        p->drawImage(target, img);
+        if (!ImageViewDetail::drawPixelAligned(p, target, img))
+            p->drawImage(target, img);
         return;
     }
     const QStringList parts = meta.split(QLatin1Char(','));
@@ -289,7 +314,8 @@ void ImageView::draw(QPainter* painter, const QRectF& rect)
         }
         m_lastRoundedKey = key;
         if (!m_rounded.isNull() && key == m_roundedKey) {
-            painter->drawImage(rect.topLeft(), m_rounded);
+            if (!ImageViewDetail::drawPixelAligned(painter, QRectF(rect.topLeft(), pointSize(m_rounded)), m_rounded))
+                painter->drawImage(rect.topLeft(), m_rounded);
             return;
         }
         painter->setRenderHint(QPainter::Antialiasing, true);

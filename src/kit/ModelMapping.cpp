@@ -374,6 +374,13 @@ const QMetaObject* ModelMapping::mappingBase(const QMetaObject* meta)
     return &QObject::staticMetaObject;
 }
 
+qint64 ModelMapping::leadingInteger(const QString& text)
+{
+    const long double v = ModelMappingDetail::leadingInteger(text);
+    return qint64(std::clamp(v, (long double)std::numeric_limits<qint64>::min(),
+                             (long double)std::numeric_limits<qint64>::max()));
+}
+
 const QList<ModelMapping::Property>& ModelMapping::properties(const QMetaObject* meta, const QMetaObject* base)
 {
     if (!base)

@@ -130,6 +130,10 @@ public:
     static QJsonObject toJsonObject(const QObject* record, const QMetaObject* base = nullptr);
     static QByteArray toJson(const QObject* record, const QMetaObject* base = nullptr);
 
+    // The leading integer of a text, read the lenient way: white space skipped, an optional sign, the digits
+    // up to the first other character; 0 when there are none; held at the limits of qint64.
+    static qint64 leadingInteger(const QString& text);
+
     // Registered record classes (KIT_RECORD).
     static const QMetaObject* recordClass(const QByteArray& className);
     // The class whose properties, with its ancestors', are not mapped for records of `meta`.

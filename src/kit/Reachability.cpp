@@ -1,5 +1,7 @@
 #include "kit/Reachability.h"
 
+#include "kit/Window.h"
+
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 
@@ -17,6 +19,24 @@ Reachability& Reachability::shared()
 
 Reachability::Reachability()
 {
+    // The interfaces answer at once; the backend (a plugin that may talk to the system bus) loads once the
+    // event loop runs and the window on screen has shown its first frame, so it does not delay that frame.
+    m_source = QStringLiteral("interfaces");
+    m_status = measure();
+    QTimer::singleShot(0, this, [this] {
+        Window* window = Window::keyWindow();
+        if (window && window->awaitsFirstFrame())
+            connect(window, &Window::firstFramePresented, this, &Reachability::watch, Qt::SingleShotConnection);
+        else
+            watch();
+    });
+}
+
+void Reachability::watch()
+{
+    if (m_watching)
+        return;
+    m_watching = true;
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         if (QNetworkInformation* info = QNetworkInformation::instance()) {
             m_backend = true;
@@ -26,12 +46,11 @@ Reachability::Reachability()
         }
     }
     if (!m_backend) {
-        m_source = QStringLiteral("interfaces");
         m_poll.setInterval(ReachabilityDetail::kPollMs);
         connect(&m_poll, &QTimer::timeout, this, &Reachability::refresh);
         m_poll.start();
     }
-    m_status = measure();
+    refresh();
 }
 
 Reachability::Status Reachability::statusFromInterfaces(bool loopbackCounts)

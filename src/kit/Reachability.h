@@ -7,6 +7,7 @@ namespace kit {
 
 // Network reachability of this machine, from QNetworkInformation when a backend loads, else from the
 // network interfaces (polled every few seconds of real time; this is platform state, not application time).
+// Until the event loop has run (and the key window has shown its first frame) the interfaces alone answer.
 //
 // How it counts:
 // - any running interface other than loopback, or a backend that reports a network: reachable (via WWAN for
@@ -46,6 +47,7 @@ Q_SIGNALS:
 
 private:
     Reachability();
+    void watch();
     Status measure() const;
     void update(Status status);
 
@@ -53,6 +55,7 @@ private:
     std::optional<Status> m_forced;
     bool m_loopbackCounts = true;
     bool m_backend = false;
+    bool m_watching = false;
     QString m_source;
     QTimer m_poll;
 };

@@ -21,6 +21,15 @@ RefreshControl::RefreshControl(const QRectF& frame, const QStringList& titles, q
     addSubview(m_indicator);
 }
 
+QStringList& RefreshControl::defaultTitles(Kind kind)
+{
+    static QStringList header {QStringLiteral("Pull down to refresh"), QStringLiteral("Release to refresh"),
+                               QStringLiteral("Refreshing...")};
+    static QStringList footer {QStringLiteral("Tap or pull up to load more"), QStringLiteral("Loading more..."),
+                               QStringLiteral("No more data")};
+    return kind == Kind::Header ? header : footer;
+}
+
 void RefreshControl::setTitleFor(int state, const QString& title, int currentState)
 {
     m_titles.insert(state, title);

@@ -25,6 +25,10 @@ protected:
     // indicator's centre to the start of the text.
     RefreshControl(const QRectF& frame, const QStringList& titles, qreal indicatorGap);
 
+    // The texts per state that controls of a kind get when made (neutral until the application sets its own).
+    enum class Kind { Header, Footer };
+    static QStringList& defaultTitles(Kind kind);
+
     QString titleFor(int state) const { return m_titles.value(state); }
     void setTitleFor(int state, const QString& title, int currentState);
     // Shows the state's title and runs or stops the indicator.

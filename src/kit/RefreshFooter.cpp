@@ -8,13 +8,15 @@
 namespace kit {
 
 RefreshFooter::RefreshFooter(std::function<void()> block)
-    : RefreshControl(QRectF(0, 0, 320, kHeight),
-                     {QStringLiteral("点击或上拉加载更多"), QStringLiteral("正在加载更多的数据..."),
-                      QStringLiteral("已经全部加载完毕")},
-                     20),
+    : RefreshControl(QRectF(0, 0, 320, kHeight), defaultTitles(Kind::Footer), 20),
       refreshingBlock(std::move(block))
 {
     setState(State::Idle);
+}
+
+void RefreshFooter::setDefaultTitle(const QString& title, State state)
+{
+    defaultTitles(Kind::Footer)[int(state)] = title;
 }
 
 RefreshFooter::~RefreshFooter() = default;

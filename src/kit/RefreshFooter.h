@@ -30,9 +30,12 @@ public:
     void endRefreshingWithNoMoreData();
     void resetNoMoreData();
 
-    // Texts per state ("点击或上拉加载更多", "正在加载更多的数据...", "已经全部加载完毕" until set).
+    // Texts per state (the defaults until set).
     QString title(State state) const { return titleFor(int(state)); }
     void setTitle(const QString& title, State state);
+    // The text of a state for footers made afterwards ("Tap or pull up to load more", "Loading more...",
+    // "No more data" until the application sets its own).
+    static void setDefaultTitle(const QString& title, State state);
     void touchesEnded(const Touch& touch) override;
 
 protected:

@@ -10,11 +10,15 @@
 namespace kit {
 
 RefreshHeader::RefreshHeader(std::function<void()> block)
-    : RefreshControl(QRectF(0, -kHeight, 320, kHeight),
-                     {QStringLiteral("下拉可以刷新"), QStringLiteral("松开立即刷新"), QStringLiteral("正在刷新数据中...")}, 25),
+    : RefreshControl(QRectF(0, -kHeight, 320, kHeight), defaultTitles(Kind::Header), 25),
       refreshingBlock(std::move(block))
 {
     setState(State::Idle);
+}
+
+void RefreshHeader::setDefaultTitle(const QString& title, State state)
+{
+    defaultTitles(Kind::Header)[int(state)] = title;
 }
 
 RefreshHeader::~RefreshHeader() = default;

@@ -26,9 +26,12 @@ public:
     void beginRefreshing();
     void endRefreshing();
 
-    // Texts shown in each state ("下拉可以刷新", "松开立即刷新", "正在刷新数据中..." until set).
+    // Texts shown in each state (the defaults until set).
     QString title(State state) const { return titleFor(int(state)); }
     void setTitle(const QString& title, State state);
+    // The text of a state for headers made afterwards ("Pull down to refresh", "Release to refresh",
+    // "Refreshing..." until the application sets its own).
+    static void setDefaultTitle(const QString& title, State state);
     ActivityIndicator* indicator() const { return m_indicator; }
 
 protected:

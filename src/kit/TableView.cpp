@@ -23,7 +23,28 @@ int rowAt(const std::vector<qreal>& tops, qreal y)
     return qMax(0, int(it - tops.begin()) - 1);
 }
 
+QString& deleteConfirmationTitle()
+{
+    static QString title = QStringLiteral("Delete");
+    return title;
+}
+
 } // namespace TableViewDetail
+
+QString TableViewDelegate::titleForDeleteConfirmationButton(TableView*, const IndexPath&)
+{
+    return TableView::defaultDeleteConfirmationTitle();
+}
+
+QString TableView::defaultDeleteConfirmationTitle()
+{
+    return TableViewDetail::deleteConfirmationTitle();
+}
+
+void TableView::setDefaultDeleteConfirmationTitle(const QString& title)
+{
+    TableViewDetail::deleteConfirmationTitle() = title;
+}
 
 TableView::TableView(const QRectF& frame, TableViewStyle style, View* superview)
     : ScrollView(frame, superview), m_style(style)
@@ -667,7 +688,7 @@ void TableView::showDeleteButton(const IndexPath& p)
         return;
     TableViewDelegate* d = tableDelegate();
     auto* button = new Button();
-    button->setTitle(d ? d->titleForDeleteConfirmationButton(this, p) : QStringLiteral("删除"));
+    button->setTitle(d ? d->titleForDeleteConfirmationButton(this, p) : defaultDeleteConfirmationTitle());
     button->setTitleColor(Qt::white);
     button->setBackgroundColor(QColor(255, 59, 48));
     QPointer<TableView> self(this);

@@ -57,10 +57,8 @@ public:
     {
         return TableViewCellEditingStyle::None;
     }
-    virtual QString titleForDeleteConfirmationButton(TableView* tableView, const IndexPath& indexPath)
-    {
-        return QStringLiteral("删除");
-    }
+    // The table's default title unless overridden.
+    virtual QString titleForDeleteConfirmationButton(TableView* tableView, const IndexPath& indexPath);
 };
 
 // A vertical list of sections of rows on a scroll view. Only the cells of visible rows are shown: a cell
@@ -82,6 +80,10 @@ public:
     void setDelegate(TableViewDelegate* delegate);
 
     static constexpr qreal kDefaultRowHeight = 44;
+    // The title of the delete button of a swiped row when the delegate gives none of its own ("Delete"
+    // until the application sets its own).
+    static QString defaultDeleteConfirmationTitle();
+    static void setDefaultDeleteConfirmationTitle(const QString& title);
     qreal rowHeight() const { return m_rowHeight; }
     void setRowHeight(qreal height);
     // Negative: automatic (plain: 28 for a section with a header title or view, else 0; grouped: 38 with a

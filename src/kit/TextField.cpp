@@ -269,7 +269,10 @@ void TextField::clearText()
 
 void TextField::layoutSubviews()
 {
-    const qreal pad = m_borderStyle == BorderStyle::None ? 0 : TextFieldDetail::kPadding;
+    // Text keeps off the edges of any box the field shows: its border style, a layer border or a fill.
+    const QColor fill = backgroundColor();
+    const bool boxed = m_borderStyle != BorderStyle::None || borderWidth() > 0 || (fill.isValid() && fill.alpha() > 0);
+    const qreal pad = boxed ? TextFieldDetail::kPadding : 0;
     const QRectF b = bounds();
     m_proxy->setPos(b.topLeft() + QPointF(pad, 0));
     m_proxy->resize(qMax<qreal>(0, b.width() - 2 * pad), b.height());

@@ -219,9 +219,11 @@ public:
     // "transform.rotation.z"/"transform.rotation"/"rotation", "transform.rotation.x"/"rotationX",
     // "transform.rotation.y"/"rotationY", "transform.translation.x"/"translationX",
     // "transform.translation.y"/"translationY", "backgroundColor", "cornerRadius", "borderWidth",
-    // "borderColor", "shadowOpacity", "shadowRadius", "shadowColor", "hidden". Subclasses add their own.
+    // "borderColor", "shadowOpacity", "shadowRadius", "shadowColor", "hidden" (animatableKeyPaths()).
+    // Subclasses add keys of their own by overriding both accessors; the keys above keep their meaning.
     virtual QVariant valueForKeyPath(const QString& keyPath) const;
     virtual bool setValueForKeyPath(const QString& keyPath, const QVariant& value);
+    static QStringList animatableKeyPaths();
 
     // Runs anim on the property named by anim->keyPath under key (replacing one under the same key).
     // Takes ownership of anim. An unknown key path is ignored (the animation is deleted).

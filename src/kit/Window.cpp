@@ -3,6 +3,8 @@
 #include "kit/Application.h"
 #include "kit/Clock.h"
 #include "kit/GestureRecognizer.h"
+#include "kit/NavigationController.h"
+#include "kit/TabBarController.h"
 #include "kit/ViewController.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineF>
 #include <QPainter>
 #include <QResizeEvent>
@@ -101,6 +104,20 @@ protected:
     {
         QGraphicsView::resizeEvent(e);
         fit();
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        QGraphicsView::keyPressEvent(e);
+        if (!e->isAccepted() && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+            e->setAccepted(m_window->pressEscape());
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        QGraphicsView::paintEvent(e);
+        if (!m_window->m_framePresented) {
+            m_window->m_framePresented = true;
+            Q_EMIT m_window->firstFramePresented();
+        }
     }
 
 private:
@@ -296,6 +313,31 @@ void Window::sendMouse(int type, const QPointF& point)
     e.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
     e.setButtonDownScenePos(Qt::LeftButton, m_touchActive ? m_touch.windowLocation : point);
     QCoreApplication::sendEvent(m_scene, &e);
+}
+
+bool Window::pressEscape()
+{
+    // Down the screens on show: what is presented, then the top of each stack and the selected tab.
+    NavigationController* front = nullptr;
+    ViewController* vc = rootViewController();
+    for (int depth = 0; vc && depth < 64; ++depth) {
+        if (ViewController* presented = vc->presentedViewController(); presented && presented != vc) {
+            front = nullptr; // stacks below a presented screen are covered
+            vc = presented;
+        } else if (auto* nav = qobject_cast<NavigationController*>(vc)) {
+            if (nav->viewControllers().size() > 1)
+                front = nav;
+            vc = nav->topViewController();
+        } else if (auto* tabs = qobject_cast<TabBarController*>(vc)) {
+            vc = tabs->selectedViewController();
+        } else {
+            break;
+        }
+    }
+    if (!front)
+        return false;
+    front->popViewController(true);
+    return true;
 }
 
 void Window::tap(const QPointF& point)

@@ -13,7 +13,7 @@ namespace kit {
 
 class ViewController;
 class GestureRecognizer;
-namespace WindowDetail { class Scene; }
+namespace WindowDetail { class Scene; class DesktopView; }
 
 // The root of everything: a logical phone screen in points (375 x 667 by default) with its own
 // QGraphicsScene. Shown in a QGraphicsView scaled to fit a phone-sized desktop window, or not shown at all
@@ -53,6 +53,9 @@ public:
     void hideDesktopView();
     // Desktop pixels per point of the shown view (1 when headless).
     qreal displayScale() const;
+    // True from show() until the desktop view has painted its first frame (never while headless). Block
+    // animations begun meanwhile start with that frame, so the first picture on screen is their start.
+    bool awaitsFirstFrame() const { return m_graphicsView && !m_framePresented; }
 
     // The view at the back, filling the window (replaces the previous root view, which is deleted).
     void setRootView(View* view);
@@ -76,6 +79,9 @@ public:
     void drag(const QPointF& from, const QPointF& to, int steps = 10);
     // Ends a touch in progress as cancelled (as when the window loses the pointer).
     void cancelTouch();
+    // The Escape key (also what the desktop view does with one nothing else took): goes back one screen
+    // in the front navigation stack, animated. False when no stack in front holds more than one screen.
+    bool pressEscape();
 
     // The touch in progress (nullptr when none).
     const Touch* currentTouch() const { return m_touchActive ? &m_touch : nullptr; }
@@ -88,8 +94,12 @@ public:
 
     void layoutSubviews() override;
 
+Q_SIGNALS:
+    void firstFramePresented();
+
 private:
     friend class WindowDetail::Scene;
+    friend class WindowDetail::DesktopView;
     void handlePress(const QPointF& scenePos);
     void handleMove(const QPointF& scenePos);
     void handleRelease(const QPointF& scenePos);
@@ -107,6 +117,7 @@ private:
     bool m_touchActive = false;
     bool m_touchCancelled = false;
     bool m_forwarding = false;
+    bool m_framePresented = false;
     QList<QPointer<GestureRecognizer>> m_touchRecognizers;
     QPointer<GestureRecognizer> m_touchWinner;
     QPointF m_lastTapPoint;

@@ -13,27 +13,17 @@
 
 namespace sdk {
 
-namespace AlipayAppDetail {
-
-std::unique_ptr<AlipayApp>& instance()
-{
-    static std::unique_ptr<AlipayApp> current = std::make_unique<AlipayApp>();
-    return current;
-}
-
-} // namespace AlipayAppDetail
-
 AlipayApp::AlipayApp(QObject* parent) : PaymentApp(QStringLiteral("pay.alipay.outcome"), parent) {}
 
 AlipayApp& AlipayApp::shared()
 {
-    return *AlipayAppDetail::instance();
+    return *sharedSlot<AlipayApp>();
 }
 
 void AlipayApp::setShared(std::unique_ptr<AlipayApp> app)
 {
     if (app)
-        AlipayAppDetail::instance() = std::move(app);
+        sharedSlot<AlipayApp>() = std::move(app);
 }
 
 std::optional<AlipayApp::Order> AlipayApp::readOrder(const QString& orderString, const QByteArray& publicKeyPem)

@@ -20,27 +20,17 @@
 
 namespace sdk {
 
-namespace AppStoreDetail {
-
-std::unique_ptr<AppStore>& instance()
-{
-    static std::unique_ptr<AppStore> current = std::make_unique<AppStore>();
-    return current;
-}
-
-} // namespace AppStoreDetail
-
 AppStore::AppStore(QObject* parent) : PaymentApp(QStringLiteral("pay.store.outcome"), parent) {}
 
 AppStore& AppStore::shared()
 {
-    return *AppStoreDetail::instance();
+    return *sharedSlot<AppStore>();
 }
 
 void AppStore::setShared(std::unique_ptr<AppStore> store)
 {
     if (store)
-        AppStoreDetail::instance() = std::move(store);
+        sharedSlot<AppStore>() = std::move(store);
 }
 
 QString AppStore::appStoreReceiptPath() const

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
 
@@ -36,6 +37,14 @@ public:
     static bool outcomeFromText(const QString& text, Outcome* outcome);
 
 protected:
+    // The one instance of a stand-in, made on first use; setShared of each stand-in replaces it (tests).
+    template <class App>
+    static std::unique_ptr<App>& sharedSlot()
+    {
+        static std::unique_ptr<App> current = std::make_unique<App>();
+        return current;
+    }
+
     // Decides a payment (see the class comment); decided runs once, later, on the main thread.
     void decide(const QString& title, const QString& message, std::function<void(Outcome)> decided);
     // POSTs the form fields (the provider's notice); done gets whether the server answered "success".

@@ -11,27 +11,17 @@
 
 namespace sdk {
 
-namespace WeChatAppDetail {
-
-std::unique_ptr<WeChatApp>& instance()
-{
-    static std::unique_ptr<WeChatApp> current = std::make_unique<WeChatApp>();
-    return current;
-}
-
-} // namespace WeChatAppDetail
-
 WeChatApp::WeChatApp(QObject* parent) : PaymentApp(QStringLiteral("pay.wechat.outcome"), parent) {}
 
 WeChatApp& WeChatApp::shared()
 {
-    return *WeChatAppDetail::instance();
+    return *sharedSlot<WeChatApp>();
 }
 
 void WeChatApp::setShared(std::unique_ptr<WeChatApp> app)
 {
     if (app)
-        WeChatAppDetail::instance() = std::move(app);
+        sharedSlot<WeChatApp>() = std::move(app);
 }
 
 bool WeChatApp::isWXAppInstalled() const

@@ -1,7 +1,9 @@
 #include "sfs/Client.h"
+#include "base/Clock.h"
 #include "sfs/ErrorCodes.h"
 #include <QSysInfo>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace sfs {
 
@@ -13,24 +15,26 @@ Client::Client(QObject* parent) : QObject(parent), m_socket(new QTcpSocket(this)
     connect(m_socket, &QTcpSocket::disconnected, this, &Client::onSocketClosed);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &Client::onSocketError);
     connect(m_socket, &QTcpSocket::readyRead, this, &Client::onReadyRead);
-
-    m_retryTimer.setSingleShot(true);
-    m_retryTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_retryTimer, &QTimer::timeout, this, &Client::attemptReconnection);
-    m_attemptDeadline.setSingleShot(true);
-    connect(&m_attemptDeadline, &QTimer::timeout, this, [this] {
-        if (isReconnecting())
-            lose(QStringLiteral("unknown"));
-    });
-    m_closeTimer.setSingleShot(true);
-    m_closeTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_closeTimer, &QTimer::timeout, this, &Client::finishClose);
 }
 
 Client::~Client()
 {
+    base::Clock::shared().cancelAll(this);
     m_socket->disconnect(this);
     m_socket->abort();
+}
+
+void Client::arm(int& timer, qint64 ms, std::function<void()> fn)
+{
+    base::Clock& clock = base::Clock::shared();
+    clock.cancel(timer);
+    timer = clock.afterDelay(this, ms, std::move(fn));
+}
+
+void Client::disarm(int& timer)
+{
+    base::Clock::shared().cancel(timer);
+    timer = 0;
 }
 
 bool Client::connectToServer(const QString& host, int port)
@@ -86,7 +90,7 @@ void Client::disconnectFromServer()
         m_socket->flush();
     }
     m_state = State::Closing;
-    m_closeTimer.start(kCloseDelayMs);
+    arm(m_closeTimer, kCloseDelayMs, [this] { finishClose(); });
 }
 
 void Client::finishClose()
@@ -273,10 +277,13 @@ void Client::onSocketClosed()
         return;
     }
     m_state = State::Reconnecting;
-    m_lossClock.start();
+    m_lostAt = base::Clock::shared().now();
     m_reader.reset();
-    m_attemptDeadline.start(m_reconnectionSeconds * 1000);
-    m_retryTimer.start(kRetryIntervalMs);
+    arm(m_attemptDeadline, qint64(m_reconnectionSeconds) * 1000, [this] {
+        if (isReconnecting())
+            lose(QStringLiteral("unknown"));
+    });
+    arm(m_retryTimer, kRetryIntervalMs, [this] { attemptReconnection(); });
     Q_EMIT connectionRetry();
 }
 
@@ -286,7 +293,7 @@ void Client::connectionFailed(const QString& message)
         // This attempt failed; the next one comes a second later.
         m_socket->abort();
         m_state = State::Reconnecting;
-        m_retryTimer.start(kRetryIntervalMs);
+        arm(m_retryTimer, kRetryIntervalMs, [this] { attemptReconnection(); });
         return;
     }
     m_state = State::Idle;
@@ -300,7 +307,7 @@ void Client::attemptReconnection()
 {
     if (m_state != State::Reconnecting)
         return;
-    qint64 left = qint64(m_reconnectionSeconds) * 1000 - m_lossClock.elapsed();
+    qint64 left = qint64(m_reconnectionSeconds) * 1000 - (base::Clock::shared().now() - m_lostAt);
     if (left < 1000) {
         lose(QStringLiteral("unknown"));
         return;
@@ -316,9 +323,9 @@ void Client::lose(const QString& reason)
 {
     m_state = State::Idle;
     ++m_generation;
-    m_retryTimer.stop();
-    m_attemptDeadline.stop();
-    m_closeTimer.stop();
+    disarm(m_retryTimer);
+    disarm(m_attemptDeadline);
+    disarm(m_closeTimer);
     m_socket->abort();
     resetSession();
     Q_EMIT connectionLost(reason);
@@ -477,8 +484,8 @@ void Client::handleHandshake(const Object& p)
     m_state = State::Connected;
     if (m_reconnectAttempt) {
         m_reconnectAttempt = false;
-        m_retryTimer.stop();
-        m_attemptDeadline.stop();
+        disarm(m_retryTimer);
+        disarm(m_attemptDeadline);
         Q_EMIT connectionResumed();
     } else {
         Q_EMIT connected(true, QString());

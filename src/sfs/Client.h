@@ -4,11 +4,10 @@
 #include "sfs/Message.h"
 #include "sfs/Room.h"
 #include "sfs/User.h"
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
+#include <functional>
 #include <optional>
 
 class QTcpSocket;
@@ -23,6 +22,9 @@ namespace sfs {
 // connectionRetry() is emitted and attempts start 1 s after the loss, 1 s after each failed one; an
 // attempt repeats the handshake with the first handshake's token and ends in connectionResumed().
 // When less than 1 s of the window is left at the next attempt, connectionLost("unknown").
+//
+// Its timers (the retries, the window, the delayed close) run on the application's clock
+// (base::Clock::shared()), so stepping that clock steps them.
 class Client : public QObject {
     Q_OBJECT
 public:
@@ -116,6 +118,9 @@ private:
     void protocolFailure(const QString& message);
     void resetSession();
     void finishClose();
+    // Runs fn after ms on the clock, replacing what timer held; disarm() cancels it.
+    void arm(int& timer, qint64 ms, std::function<void()> fn);
+    void disarm(int& timer);
 
     void dispatch(Message& message);
     void handleSystem(Message& message);
@@ -142,10 +147,10 @@ private:
     int m_port = 0;
     QString m_token;
     int m_reconnectionSeconds = 0;
-    QElapsedTimer m_lossClock;
-    QTimer m_retryTimer;
-    QTimer m_attemptDeadline;
-    QTimer m_closeTimer;
+    qint64 m_lostAt = 0; // clock time of the loss that started the reconnection
+    int m_retryTimer = 0;
+    int m_attemptDeadline = 0;
+    int m_closeTimer = 0;
     QString m_clientDescription;
 
     std::optional<User> m_me;

@@ -68,11 +68,8 @@ FrameReader::Result FrameReader::next()
 
     // Payload.
     qsizetype total = 1 + lengthBytes + qsizetype(length);
-    if (avail < total) {
-        if (m_buffer.capacity() < m_pos + total)
-            m_buffer.reserve(m_pos + total);
-        return Result::NeedMore;
-    }
+    if (avail < total)
+        return Result::NeedMore; // the buffer grows with the bytes that come, not with what is announced
     QByteArrayView raw(reinterpret_cast<const char*>(p) + 1 + lengthBytes, qsizetype(length));
     m_pos += total;
     m_frameSize = total;

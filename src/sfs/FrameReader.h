@@ -8,7 +8,7 @@ namespace sfs {
 // Cuts a byte stream into frames: header byte, 2- or 4-byte length (bytes may come in any fragments,
 // even inside the length), payload, then inflates compressed payloads. Bytes are buffered only up to
 // one frame of at most maxFrameSize; a longer announced length is a fatal error before any of it is
-// buffered.
+// buffered. Memory follows the bytes received: an announced length reserves nothing.
 class FrameReader {
 public:
     // Limit while the peer's maximum message size is not known.
@@ -38,6 +38,8 @@ public:
     QString errorString() const { return m_error; }
 
     qsizetype bufferedBytes() const { return m_buffer.size() - m_pos; }
+    // Memory held for buffered bytes.
+    qsizetype bufferCapacity() const { return m_buffer.capacity(); }
     void reset();
 
 private:

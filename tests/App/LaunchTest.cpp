@@ -507,7 +507,7 @@ TEST(SceneMapTest, RegisteredScreensWinOverPlaceholders)
 {
     std::unique_ptr<kit::ViewController> placeholder(SceneMap::rankScene());
     EXPECT_EQ(SceneMap::sceneName(placeholder.get()), "RankScene");
-    EXPECT_EQ(placeholder->title(), "RankScene");
+    EXPECT_TRUE(placeholder->title().isEmpty());
 
     kit::LayoutRegistry::registerScreen("SceneMapTestBoard", "Nav",
                                         [] { return new kit::NavigationController(new kit::ViewController); });

@@ -202,6 +202,31 @@ TEST_F(ScenesTest, GuideLayoutFollowsTheScreen)
     EXPECT_EQ(guide->view()->subviews(), order);
 }
 
+TEST_F(ScenesTest, GuidePicturesFillEveryScreenAndAreCroppedNotStretched)
+{
+    for (const QSizeF& size : kit::Window::screenSizes()) {
+        SCOPED_TRACE(size.height());
+        GuideViewController* guide = showGuide(size);
+        int pages = 0;
+        for (kit::View* v : guide->scrollview->subviews()) {
+            auto* page = qobject_cast<kit::ImageView*>(v);
+            if (!page)
+                continue;
+            ++pages;
+            const QSizeF picture = kit::ImageView::pointSize(page->image());
+            ASSERT_FALSE(picture.isEmpty());
+            const QRectF drawn = kit::contentRect(page->contentMode(), picture, page->bounds());
+            // The whole page is covered, the picture keeps its proportions, the overflow is cut off.
+            EXPECT_TRUE(drawn.contains(page->bounds()));
+            EXPECT_NEAR(drawn.width() / drawn.height(), picture.width() / picture.height(), 1e-9);
+            EXPECT_TRUE(page->clipsToBounds());
+        }
+        EXPECT_EQ(pages, 5);
+        m_window->setRootViewController(nullptr);
+        settle();
+    }
+}
+
 TEST_F(ScenesTest, LastGuidePageFadesTheEnterButtonInAndSwipingBackRemovesIt)
 {
     GuideViewController* guide = showGuide();

@@ -1,4 +1,5 @@
 #pragma once
+#include "App/AppAppearance.h"
 #include "kit/Clock.h"
 #include "kit/View.h"
 #include "kit/Window.h"
@@ -7,13 +8,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// A key window of the default size on a stepped clock; views under test go into its root view. The
-// window and everything deleted later go at the end of each test, and what is still scheduled runs out.
+// A key window of the default size on a stepped clock, with the application's looks and texts as the launch
+// sets them; views under test go into its root view. The window and everything deleted later go at the end
+// of each test, and what is still scheduled runs out.
 class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         kit::Clock::shared().setManual(true);
+        AppAppearance::apply();
         m_window = std::make_unique<kit::Window>();
         m_window->makeKey();
         m_root = new kit::View(QRectF(QPointF(0, 0), m_window->screenSize()));

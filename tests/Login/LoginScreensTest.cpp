@@ -23,6 +23,8 @@
 #include "kit/Clock.h"
 #include "kit/Hud.h"
 #include "kit/Keyboard.h"
+#include "kit/Label.h"
+#include "kit/NavigationBar.h"
 #include "kit/NavigationController.h"
 #include "kit/Settings.h"
 #include "kit/TextField.h"
@@ -329,6 +331,38 @@ TEST_F(LoginScreensTest, CountdownStopsWhenLeftUnlessTheAgreementWasOpened)
             EXPECT_FALSE(reg->isCountingDown());
         }
         settle();
+    }
+}
+
+TEST_F(LoginScreensTest, TheAgreementPageIsAPlaceholderWithAWayBack)
+{
+    RegViewController* reg = openPhoneLogin();
+    ASSERT_NE(reg, nullptr);
+    kit::NavigationController* nav = reg->navigationController();
+    ASSERT_TRUE(nav->isNavigationBarHidden());
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Escape" : "back button");
+        tap(reg->agreementButton());
+        settle();
+        kit::ViewController* page = nav->topViewController();
+        ASSERT_NE(page, reg);
+        // A plain page saying it is coming, not the name of the class it stands for.
+        QStringList texts;
+        for (kit::View* v : page->view()->subviews())
+            if (auto* label = qobject_cast<kit::Label*>(v))
+                texts << label->text();
+        EXPECT_EQ(texts, QStringList{SceneMap::kComingSoonText});
+        EXPECT_TRUE(page->title().isEmpty());
+        // The bar, hidden on the login screens, brings the way back while the page is on top.
+        EXPECT_FALSE(nav->isNavigationBarHidden());
+        ASSERT_NE(nav->navigationBar()->backButton(), nullptr);
+        if (byKey)
+            EXPECT_TRUE(m_window->pressEscape());
+        else
+            tap(nav->navigationBar()->backButton());
+        settle();
+        EXPECT_EQ(nav->topViewController(), reg);
+        EXPECT_TRUE(nav->isNavigationBarHidden());
     }
 }
 

@@ -209,6 +209,7 @@ TEST_F(ServiceFixture, ThreeLateHeartbeatsOverTheLinksLifeEndItEvenWithGoodRepli
     ASSERT_EQ(lost.all.size(), 1);
     EXPECT_EQ(lost.all[0].userInfo.value(QStringLiteral("reason")).toString(), "unknown");
     EXPECT_EQ(lost.all[0].objectAsQObject(), client);
+    kit::Clock::shared().advance(sfs::Client::kCloseDelayMs); // the socket closes after the goodbye
     ASSERT_TRUE(testsupport::waitUntil([this] { return !m_server.isConnected(kViewer); }));
 }
 
@@ -300,6 +301,7 @@ TEST_F(ServiceFixture, ReachabilityLossEndsTheLinkAtOnce)
     ASSERT_EQ(lost.all.size(), 1);
     EXPECT_EQ(lost.all[0].userInfo.value(QStringLiteral("reason")).toString(), "unknown");
     // The closing socket reports the manual close, which stops the heartbeat and announces nothing more.
+    kit::Clock::shared().advance(sfs::Client::kCloseDelayMs);
     ASSERT_TRUE(testsupport::waitUntil([client] { return !client->isHeartbeatRunning(); }));
     EXPECT_EQ(lost.all.size(), 1);
     ASSERT_TRUE(testsupport::waitUntil([this] { return !m_server.isConnected(kViewer); }));
@@ -312,6 +314,7 @@ TEST_F(ServiceFixture, ManualDisconnectIsNotAnnounced)
     Recorder lost({ServiceConnectionLostNotification});
     client->disconnect();
     EXPECT_FALSE(client->isLogin());
+    kit::Clock::shared().advance(sfs::Client::kCloseDelayMs);
     ASSERT_TRUE(testsupport::waitUntil([client] { return !client->isHeartbeatRunning(); }));
     EXPECT_TRUE(lost.all.isEmpty());
     EXPECT_TRUE(alerts().isEmpty());
@@ -323,6 +326,8 @@ TEST_F(ServiceFixture, LostSocketResumesWithinTheWindowWithoutNewLogin)
     Recorder events({ServiceConnectionRetryNotification, ServiceConnectionResumeNotification,
                      ServiceConnectionLostNotification});
     ASSERT_TRUE(m_server.cutSocket(kViewer));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return events.count(ServiceConnectionRetryNotification) == 1; }));
+    kit::Clock::shared().advance(sfs::Client::kRetryIntervalMs); // the first attempt
     ASSERT_TRUE(testsupport::waitUntil([&] { return events.count(ServiceConnectionResumeNotification) == 1; }));
     EXPECT_EQ(events.count(ServiceConnectionRetryNotification), 1);
     EXPECT_EQ(events.count(ServiceConnectionLostNotification), 0);
@@ -338,6 +343,10 @@ TEST_F(ServiceFixture, LostSocketResumesWithinTheWindowWithoutNewLogin)
 
 TEST_F(ServiceFixture, ReconnectionLongerThanThreeHeartbeatsEndsTheLink)
 {
+    // A window longer than the three heartbeats, so that they are what ends the link.
+    devserver::GameServerOptions options = m_server.options();
+    options.reconnectionSeconds = 60;
+    m_server.setOptions(options);
     ServiceClient* client = loginViewer();
     Recorder events({ServiceConnectionRetryNotification, ServiceConnectionLostNotification});
     m_server.setAcceptingConnections(false);

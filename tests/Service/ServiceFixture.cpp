@@ -126,15 +126,15 @@ void ServiceFixture::openRoom(ServiceClient* anchor, ServiceClient* viewer)
     ASSERT_TRUE(testsupport::waitUntil([viewer] { return viewer->client()->lastJoinedRoomId() >= 0; }));
 }
 
-void ServiceFixture::pushAndSettle(const QString& command, const sfs::Object& params)
+void ServiceFixture::pushAndSettle(const QString& command, const sfs::Object& params, const QString& user)
 {
-    ASSERT_TRUE(m_server.sendExtension(kViewer, command, params));
+    ASSERT_TRUE(m_server.sendExtension(user, command, params));
     // Replies keep their order: once the heartbeat's answer is back, the pushed reply has been handled.
     ServiceClient* client = ServiceClient::sharedInstance();
     const qint64 before = client->serverTime();
     sfs::Object beat;
     beat.putLong("timestamp", before + 1);
-    ASSERT_TRUE(m_server.sendExtension(kViewer, QStringLiteral("keepconnection"), beat));
+    ASSERT_TRUE(m_server.sendExtension(user, QStringLiteral("keepconnection"), beat));
     ASSERT_TRUE(testsupport::waitUntil([client, before] { return client->serverTime() == before + 1; }));
 }
 

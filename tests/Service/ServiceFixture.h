@@ -57,8 +57,9 @@ protected:
     std::unique_ptr<ServiceClient> loginAnchor();
     // The anchor starts its live and the viewer joins its room.
     void openRoom(ServiceClient* anchor, ServiceClient* viewer);
-    // Pushes an extension reply to the viewer and waits until a later marker reply has come back.
-    void pushAndSettle(const QString& command, const sfs::Object& params);
+    // Pushes an extension reply to the shared link's user (the viewer unless named) and waits until a later
+    // marker reply has come back.
+    void pushAndSettle(const QString& command, const sfs::Object& params, const QString& user = kViewer);
 
     // The lost-link alerts on screen now; a tap on one of their buttons.
     QList<Alert*> alerts() const { return m_views.alerts(); }

@@ -19,6 +19,7 @@ public:
         QString title;
         QString subTitle;
         int type = -1;
+        double duration = 0;   // seconds; 0: the banner's own time
     };
     struct Alert {
         QString title;
@@ -33,8 +34,8 @@ public:
     RecordedViews()
     {
         Tools::Presenters presenters;
-        presenters.banner = [this](const QString& title, const QString& subTitle, int type, double) {
-            banners.append({title, subTitle, type});
+        presenters.banner = [this](const QString& title, const QString& subTitle, int type, double duration) {
+            banners.append({title, subTitle, type, duration});
         };
         presenters.alert = [this](const QString& title, const QString& message, const QString& cancelTitle,
                                   std::function<void()> cancel, const QString& doTitle,

@@ -1,5 +1,6 @@
 // libFuzzer target: the frame reader, the envelope and object decoder, and the record readers, on
-// arbitrary bytes. Whatever decodes must re-encode to bytes that decode to the same encoding.
+// arbitrary bytes. Whatever decodes must re-encode to bytes that decode to the same encoding, also through
+// a compressed frame; the log line of every decoded message is written as the devserver writes it.
 #include "sfs/Codec.h"
 #include "sfs/FrameReader.h"
 #include "sfs/Room.h"
@@ -46,6 +47,26 @@ void readRecords(const sfs::Object& params)
     }
 }
 
+// Writes the message into a compressed frame and reads it back: the same envelope comes out.
+void compressedRoundTrip(const sfs::Message& m)
+{
+    sfs::FrameOptions packed;
+    packed.compressionThreshold = 0;
+    packed.maxMessageSize = 1 << 30;
+    QByteArray frame;
+    if (!sfs::Codec::appendFrame(frame, m, packed))
+        return;
+    sfs::FrameReader reader;
+    reader.setMaxFrameSize(1 << 30);
+    reader.append(frame);
+    check(reader.next() == sfs::FrameReader::Result::Frame);
+    check(reader.wasCompressed());
+    sfs::Message back;
+    check(sfs::Codec::decodeMessage(reader.payload(), back));
+    check(back.controller == m.controller && back.action == m.action);
+    check(sfs::Codec::encodeObject(back.params) == sfs::Codec::encodeObject(m.params));
+}
+
 } // namespace SfsFrameFuzzerDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -74,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 continue;
             SfsFrameFuzzerDetail::readRecords(m.params);
             SfsFrameFuzzerDetail::stableReencoding(m.params);
+            (void)m.params.toDebugString({QStringLiteral("user_token"), QStringLiteral("pw")});
+            SfsFrameFuzzerDetail::compressedRoundTrip(m);
             QByteArray frame;
             sfs::FrameOptions open;
             open.maxMessageSize = 1 << 30;

@@ -61,6 +61,9 @@ TEST_F(AlertViewTest, AlertsShowOneAtATimeInTheOrderShown)
     EXPECT_LT(first->buttonAt(0)->frame().x(), first->buttonAt(1)->frame().x());
     EXPECT_EQ(first->buttonAt(0)->frame().y(), first->buttonAt(1)->frame().y());
     Clock::shared().runUntilIdle();
+    // Shown, the box is opaque: nothing of the screen beneath shows through the text.
+    EXPECT_EQ(first->box()->backgroundColor().alpha(), 255);
+    EXPECT_EQ(first->box()->presentationAlpha() * first->presentationAlpha(), 1);
     tap(first->buttonAt(1));
     EXPECT_EQ(heard, QStringList {"一1"});
     EXPECT_EQ(AlertView::visibleAlert(), second);

@@ -11,6 +11,8 @@
 #include "kit/Window.h"
 
 #include <QCoreApplication>
+#include <QGraphicsView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,6 +207,48 @@ TEST_F(NavigationControllerTest, HidingTheBarAnimatesItAway)
     nav->setNavigationBarHidden(false, false);
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->frame(), QRectF(0, 20, 375, 44));
+}
+
+TEST_F(NavigationControllerTest, EscapeGoesBackInTheFrontStackOnly)
+{
+    // Tabs of stacks: Escape pops the selected tab's stack, one screen at a time, never its root.
+    auto* first = new NavigationController(screen("一"));
+    auto* second = new NavigationController(screen("二"));
+    auto* tabs = new kit::TabBarController();
+    tabs->setViewControllers({first, second});
+    window.setRootViewController(tabs);
+    first->pushViewController(screen("一.1"), false);
+    second->pushViewController(screen("二.1"), false);
+    second->pushViewController(screen("二.2"), false);
+    tabs->setSelectedIndex(1);
+
+    EXPECT_TRUE(window.pressEscape());
+    kit::Clock::shared().runUntilIdle();
+    EXPECT_EQ(second->viewControllers().size(), 2);
+    EXPECT_EQ(first->viewControllers().size(), 2);
+    EXPECT_TRUE(window.pressEscape());
+    kit::Clock::shared().runUntilIdle();
+    EXPECT_FALSE(window.pressEscape());
+    EXPECT_EQ(second->viewControllers().size(), 1);
+
+    // A presented screen covers the stacks below it: Escape acts inside it.
+    auto* modal = new NavigationController(screen("modal"));
+    tabs->selectedViewController()->presentViewController(modal, false);
+    tabs->setSelectedIndex(0);
+    EXPECT_FALSE(window.pressEscape());
+    EXPECT_EQ(first->viewControllers().size(), 2);
+    modal->pushViewController(screen("modal.1"), false);
+    EXPECT_TRUE(window.pressEscape());
+    kit::Clock::shared().runUntilIdle();
+    EXPECT_EQ(modal->viewControllers().size(), 1);
+
+    // The key itself, on the desktop window.
+    modal->pushViewController(screen("modal.2"), false);
+    window.show();
+    QTest::keyClick(window.graphicsView(), Qt::Key_Escape);
+    kit::Clock::shared().runUntilIdle();
+    EXPECT_EQ(modal->viewControllers().size(), 1);
+    window.hideDesktopView();
 }
 
 } // namespace

@@ -51,8 +51,8 @@ TEST_F(RefreshControlTest, HeaderPullsReleasesRefreshesAndEnds)
         int refreshes;
     };
     const Case cases[] = {
-        {60, RefreshHeader::State::Idle, "下拉可以刷新", 0},
-        {160, RefreshHeader::State::Pulling, "松开立即刷新", 1},
+        {60, RefreshHeader::State::Idle, "Pull down to refresh", 0},
+        {160, RefreshHeader::State::Pulling, "Release to refresh", 1},
     };
     for (const Case& c : cases) {
         scroll->setContentSize(QSizeF(375, 2000));
@@ -71,7 +71,7 @@ TEST_F(RefreshControlTest, HeaderPullsReleasesRefreshesAndEnds)
         }
         // Refreshing keeps the header in sight until it ends.
         EXPECT_TRUE(header->isRefreshing());
-        EXPECT_EQ(header->stateLabel()->text(), "正在刷新数据中...");
+        EXPECT_EQ(header->stateLabel()->text(), "Refreshing...");
         EXPECT_EQ(scroll->contentInset().top, RefreshHeader::kHeight);
         EXPECT_EQ(scroll->contentOffset().y(), -RefreshHeader::kHeight);
         header->endRefreshing();
@@ -109,7 +109,7 @@ TEST_F(RefreshControlTest, FooterLoadsAtTheEndUntilThereIsNoMore)
     EXPECT_EQ(loads, 0);
     scroll->setContentOffset(scroll->maximumContentOffset());
     EXPECT_EQ(loads, 1);
-    EXPECT_EQ(footer->stateLabel()->text(), "正在加载更多的数据...");
+    EXPECT_EQ(footer->stateLabel()->text(), "Loading more...");
     scroll->setContentOffset(scroll->maximumContentOffset() + QPointF(0, 5));
     EXPECT_EQ(loads, 1); // not again while loading
 
@@ -120,7 +120,7 @@ TEST_F(RefreshControlTest, FooterLoadsAtTheEndUntilThereIsNoMore)
     scroll->setContentOffset(scroll->maximumContentOffset());
     EXPECT_EQ(loads, 2);
     footer->endRefreshingWithNoMoreData();
-    EXPECT_EQ(footer->stateLabel()->text(), "已经全部加载完毕");
+    EXPECT_EQ(footer->stateLabel()->text(), "No more data");
     scroll->setContentOffset(QPointF(0, 0));
     scroll->setContentOffset(scroll->maximumContentOffset());
     EXPECT_EQ(loads, 2);

@@ -229,7 +229,7 @@ TEST_F(TableViewTest, SwipeLeftShowsDeleteAndItsTapCommits)
         if (auto* b = qobject_cast<kit::Button*>(v))
             button = b;
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->currentTitle(), "删除");
+    EXPECT_EQ(button->currentTitle(), "Delete");
     window.layoutIfNeeded();
     window.tap(button->convertPoint(button->bounds().center(), nullptr));
     EXPECT_EQ(source.deleted, QList<IndexPath> {IndexPath::forRow(1, 0)});

@@ -6,9 +6,11 @@
 #include "kit/TextView.h"
 #include "kit/Window.h"
 
+#include <QGraphicsProxyWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,6 +148,28 @@ TEST_F(TextFieldTest, TypingGoesThroughTheKeyboardTypeAndTheDelegate)
 
     field->setSecureTextEntry(true);
     EXPECT_EQ(field->lineEdit()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(TextFieldTest, TextKeepsAnInnerMarginInsideAnyBox)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TextField&)> style;
+        qreal margin;
+    };
+    const Case cases[] = {
+        {"bare", [](TextField&) {}, 0},
+        {"border style", [](TextField& f) { f.setBorderStyle(TextField::BorderStyle::RoundedRect); }, 7},
+        {"layer border", [](TextField& f) { f.setBorder(Qt::gray, 1); }, 7},
+        {"fill", [](TextField& f) { f.setBackgroundColor(Qt::white); }, 7},
+    };
+    for (const Case& c : cases) {
+        TextField field(QRectF(0, 0, 200, 44));
+        c.style(field);
+        field.layoutIfNeeded();
+        const QRectF editor = field.lineEdit()->graphicsProxyWidget()->geometry();
+        EXPECT_EQ(editor, QRectF(c.margin, 0, 200 - 2 * c.margin, 44)) << c.name;
+    }
 }
 
 TEST_F(TextFieldTest, TextViewTakesLineBreaksThroughItsDelegate)

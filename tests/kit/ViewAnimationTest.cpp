@@ -1,8 +1,13 @@
 #include "kit/Animation.h"
+#include "kit/BlockAnimations.h"
 #include "kit/Clock.h"
 #include "kit/View.h"
+#include "kit/Window.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QGraphicsView>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
@@ -157,6 +162,65 @@ TEST_F(ViewAnimation, KeyPathsDriveTheViewsProperties)
         EXPECT_TRUE(c.holds(v)) << c.keyPath;
         EXPECT_EQ(v.animationForKey(QStringLiteral("k")), nullptr) << c.keyPath;
     }
+}
+
+TEST_F(ViewAnimation, BlocksBegunBeforeAShownWindowPaintsStartWithItsFirstFrame)
+{
+    // A window on the desktop that has not painted yet: the animation waits at its start.
+    kit::Window painted;
+    auto* fading = new View(QRectF(0, 0, 100, 100), &painted);
+    painted.show();
+    ASSERT_TRUE(painted.awaitsFirstFrame());
+    int done = 0;
+    View::animate(0.5, [fading] { fading->setAlpha(0); }, [&](bool) { ++done; });
+    Clock::shared().advance(600);
+    EXPECT_EQ(fading->presentationAlpha(), 1);
+    QCoreApplication::processEvents(); // the desktop view is exposed and paints
+    painted.graphicsView()->viewport()->repaint();
+    ASSERT_FALSE(painted.awaitsFirstFrame());
+    Clock::shared().advance(250);
+    EXPECT_GT(fading->presentationAlpha(), 0.1);
+    EXPECT_LT(fading->presentationAlpha(), 0.9);
+    Clock::shared().advance(300);
+    EXPECT_EQ(fading->presentationAlpha(), 0);
+    EXPECT_EQ(done, 1);
+
+    // A window that never paints holds its animations for a second at most.
+    kit::Window unpainted;
+    auto* other = new View(QRectF(0, 0, 100, 100), &unpainted);
+    unpainted.show();
+    View::animate(0.5, [other] { other->setAlpha(0); });
+    Clock::shared().advance(kit::ViewDetail::BlockAnimations::kFirstFrameWaitMs - 16);
+    EXPECT_EQ(other->presentationAlpha(), 1);
+    Clock::shared().advance(600);
+    EXPECT_EQ(other->presentationAlpha(), 0);
+    painted.hideDesktopView();
+    unpainted.hideDesktopView();
+}
+
+TEST_F(ViewAnimation, EveryAnimatableKeyPathReadsBackWhatItSets)
+{
+    const QStringList keys = View::animatableKeyPaths();
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    for (const QString& key : keys) {
+        View v(QRectF(0, 0, 100, 100));
+        const QVariant before = v.valueForKeyPath(key);
+        QVariant value;
+        switch (before.typeId()) {
+        case QMetaType::Bool: value = !before.toBool(); break;
+        case QMetaType::Double: value = 0.5; break;
+        case QMetaType::QPointF: value = QPointF(3, 4); break;
+        case QMetaType::QSizeF: value = QSizeF(30, 40); break;
+        case QMetaType::QRectF: value = QRectF(10, 20, 30, 40); break;
+        case QMetaType::QColor: value = QColor(Qt::red); break;
+        default: ADD_FAILURE() << qPrintable(key) << " reads as " << before.typeName(); continue;
+        }
+        EXPECT_TRUE(v.setValueForKeyPath(key, value)) << qPrintable(key);
+        EXPECT_EQ(v.valueForKeyPath(key), value) << qPrintable(key);
+    }
+    View v;
+    EXPECT_FALSE(v.valueForKeyPath(QStringLiteral("nothing")).isValid());
+    EXPECT_FALSE(v.setValueForKeyPath(QStringLiteral("nothing"), 1.0));
 }
 
 TEST_F(ViewAnimation, KeyedAnimationsCanBeFoundReplacedAndRemoved)

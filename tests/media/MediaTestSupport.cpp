@@ -48,7 +48,8 @@ QString description(const QString& name, const QString& app, ServerKind kind)
 
 bool waitForWaitingPlayer(ServerKind kind, const QString& name)
 {
-    return server(kind).keepsLastGroup() || testsupport::waitUntil([&] { return server(kind).hasStream(name); });
+    // ffprobe starting up can take seconds on a loaded machine; the wait ends as soon as the server sees it.
+    return server(kind).keepsLastGroup() || testsupport::waitUntil([&] { return server(kind).hasStream(name); }, 20000);
 }
 
 std::string kindName(ServerKind kind)

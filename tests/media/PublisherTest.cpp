@@ -98,7 +98,7 @@ TEST_P(PublisherServers, PublishedStreamKeepsOneTimestampOrder)
     ASSERT_TRUE(probing.waitForStarted(5000));
     ASSERT_TRUE(mediatest::waitForWaitingPlayer(kind, name));
     ASSERT_TRUE(publisher.start());
-    ASSERT_TRUE(waitUntil([&] { return probing.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return probing.state() == QProcess::NotRunning; }, 40000));
 
     QMap<QString, qint64> last;
     QMap<QString, int> count;

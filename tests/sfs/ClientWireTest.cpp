@@ -1,4 +1,5 @@
 #include "HexBytes.h"
+#include "base/Clock.h"
 #include "common/TestSupport.h"
 #include "sfs/Client.h"
 #include "sfs/Codec.h"
@@ -70,6 +71,7 @@ using ClientWireTestDetail::envelope;
 
 TEST(ClientWire, RequestsMatchTheirHandWrittenBytes)
 {
+    base::Clock::shared().setManual(true); // the retry and the delayed close are stepped
     ScriptedServer server;
     sfs::Client client;
     client.setClientDescription(QStringLiteral("IOS version: 17.0"));
@@ -155,7 +157,8 @@ TEST(ClientWire, RequestsMatchTheirHandWrittenBytes)
     QSignalSpy resumed(&client, &sfs::Client::connectionResumed);
     server.drop();
     ASSERT_TRUE(waitUntil([&] { return retry.count() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return server.connections() == 2; }, 3000));
+    base::Clock::shared().advance(sfs::Client::kRetryIntervalMs);
+    ASSERT_TRUE(waitUntil([&] { return server.connections() == 2; }));
     QByteArray rehandshake = frameOf(envelope("00", "0000",
                                               "0003 0003'api' 08 0005'1.6.2' 0002'cl' 08 0011'IOS version: 17.0'"
                                               " 0002'rt' 08 0001'T'"));
@@ -171,7 +174,9 @@ TEST(ClientWire, RequestsMatchTheirHandWrittenBytes)
     EXPECT_FALSE(client.isConnected());
     QByteArray bye = frameOf(envelope("00", "001A", "0000"));
     EXPECT_EQ(server.takeLike(bye).toHex(' '), bye.toHex(' '));
-    ASSERT_TRUE(waitUntil([&] { return lost.count() == 1; }));
+    EXPECT_EQ(lost.count(), 0);
+    base::Clock::shared().advance(sfs::Client::kCloseDelayMs);
+    ASSERT_EQ(lost.count(), 1);
     EXPECT_EQ(lost.at(0).at(0).toString(), QStringLiteral("manual"));
 }
 

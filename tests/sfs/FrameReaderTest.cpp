@@ -139,3 +139,17 @@ TEST(FrameReader, NegotiatedLimitStopsLongFramesBeforeBufferingThem)
     above.append(hx("80 03E9")); // 1001 announced: refused on the length alone
     EXPECT_EQ(above.next(), Result::Fatal);
 }
+
+TEST(FrameReader, AnnouncedLengthReservesNothingBeforeItsBytesCome)
+{
+    FrameReader reader;
+    reader.append(hx("88 00100000") + QByteArray(100, 'x')); // 1 MiB announced, 100 bytes sent
+    EXPECT_EQ(reader.next(), Result::NeedMore);
+    EXPECT_LT(reader.bufferCapacity(), 64 * 1024);
+
+    const QByteArray rest((1 << 20) - 100, 'y');
+    for (qsizetype at = 0; at < rest.size(); at += 65536)
+        reader.append(QByteArrayView(rest).sliced(at, qMin<qsizetype>(65536, rest.size() - at)));
+    ASSERT_EQ(reader.next(), Result::Frame);
+    EXPECT_EQ(reader.payload().size(), 1 << 20);
+}

@@ -1,5 +1,7 @@
 #include "HexBytes.h"
+#include "base/Clock.h"
 #include "common/TestSupport.h"
+#include "devserver/common/Listener.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/game/MemoryGameWorld.h"
 #include "sfs/Client.h"
@@ -10,6 +12,10 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using devserver::GameServer;
 using sfstest::frameOf;
@@ -97,7 +103,10 @@ class GameServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The clients' retries, windows and delayed closes run on the stepped clock.
+        base::Clock::shared().setManual(true);
         server = std::make_unique<GameServer>();
+        server->clock().setManual(true); // the server's time-outs are stepped too, on its own clock
         world = server->memoryWorld();
         world->addUser(kAnchor, QStringLiteral("tokA"), QStringLiteral("Anchor"), QStringLiteral("a.png"), 1000, true);
         world->addUser(kViewer, QStringLiteral("tokV"), QStringLiteral("Viewer"), QStringLiteral("v.png"), 100);
@@ -193,8 +202,8 @@ TEST_F(GameServerTest, ZoneLoginIsCheckedAndFollowedByServerReady)
         const char* error;
     };
     const std::vector<Case> refused = {
-        {"wrong token", QStringLiteral("Games"), kOther, QStringLiteral("nope"), "Login refused for user 30003"},
-        {"unknown user", QStringLiteral("Games"), QStringLiteral("999"), QStringLiteral("x"), "Login refused for user 999"},
+        {"wrong token", QStringLiteral("Games"), kOther, QStringLiteral("nope"), "Wrong password for user 30003"},
+        {"unknown user", QStringLiteral("Games"), QStringLiteral("999"), QStringLiteral("x"), "User name 999 is not recognised"},
         {"unknown zone", QStringLiteral("Lobby"), kOther, QStringLiteral("tokO"), "Zone Lobby does not exist"},
     };
     for (const Case& c : refused) {
@@ -272,7 +281,9 @@ TEST_F(GameServerTest, LostLinkResumesWithinTheWindow)
 {
     openRoom();
     ASSERT_TRUE(server->cutSocket(kViewer));
-    ASSERT_TRUE(waitUntil([&] { return viewer->resumes == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return viewer->retries == 1; }));
+    base::Clock::shared().advance(sfs::Client::kRetryIntervalMs);
+    ASSERT_TRUE(waitUntil([&] { return viewer->resumes == 1; }));
     EXPECT_EQ(viewer->retries, 1);
     EXPECT_TRUE(viewer->lost.isEmpty());
     // The resume handshake named the first token; the session, its room and its user are the same.
@@ -288,7 +299,9 @@ TEST_F(GameServerTest, ResumeFailsWhenTheServerForgotTheSessionOrTheWindowRunsOu
     auto p = login(kViewer, QStringLiteral("tokV"));
     ASSERT_TRUE(p);
     ASSERT_TRUE(server->cutSocket(kViewer, false)); // the resume meets the reconnection-failure message
-    ASSERT_TRUE(waitUntil([&] { return !p->lost.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return p->retries == 1; }));
+    base::Clock::shared().advance(sfs::Client::kRetryIntervalMs);
+    ASSERT_TRUE(waitUntil([&] { return !p->lost.isEmpty(); }));
     EXPECT_EQ(p->lost, QStringList{QStringLiteral("unknown")});
     EXPECT_EQ(p->retries, 1);
 
@@ -300,7 +313,10 @@ TEST_F(GameServerTest, ResumeFailsWhenTheServerForgotTheSessionOrTheWindowRunsOu
     EXPECT_EQ(q->client.reconnectionSeconds(), 2);
     server->setAcceptingConnections(false);
     ASSERT_TRUE(server->cutSocket(kViewer));
-    ASSERT_TRUE(waitUntil([&] { return !q->lost.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return q->retries == 1; }));
+    base::Clock::shared().advance(1999);
+    EXPECT_TRUE(q->lost.isEmpty());
+    base::Clock::shared().advance(1); // the 2-second window ends
     EXPECT_EQ(q->lost, QStringList{QStringLiteral("unknown")});
     EXPECT_EQ(q->retries, 1);
     EXPECT_EQ(q->resumes, 0);
@@ -311,9 +327,10 @@ TEST_F(GameServerTest, ManualDisconnectionEndsTheSession)
     auto p = login(kViewer, QStringLiteral("tokV"));
     ASSERT_TRUE(p);
     p->client.disconnectFromServer();
+    base::Clock::shared().advance(sfs::Client::kCloseDelayMs);
     ASSERT_TRUE(waitUntil([&] { return !p->lost.isEmpty(); }));
     EXPECT_EQ(p->lost, QStringList{QStringLiteral("manual")});
-    EXPECT_EQ(server->requests().last().action, sfs::Message::kManualDisconnection);
+    ASSERT_TRUE(waitUntil([&] { return server->requests().last().action == sfs::Message::kManualDisconnection; }));
     ASSERT_TRUE(waitUntil([&] { return !server->isLoggedIn(kViewer); }));
 }
 
@@ -494,6 +511,7 @@ TEST_F(GameServerTest, StartLiveRefusalAndEndOfLive)
     EXPECT_EQ(a->last(QStringLiteral("error")).toString("m"), QStringLiteral("banned for testing"));
     EXPECT_TRUE(server->roomNames().isEmpty());
     a->client.disconnectFromServer();
+    base::Clock::shared().advance(sfs::Client::kCloseDelayMs);
     ASSERT_TRUE(waitUntil([&] { return !server->isLoggedIn(kAnchor); }));
 
     world->setLiveBan(kAnchor, QString());
@@ -545,6 +563,7 @@ TEST_F(GameServerTest, FramesAboveSixtyFourKilobytesBothWays)
         EXPECT_EQ(*rec.params.object("p")->value("blob")->get<QByteArray>(), blob);
         server->clearRequests();
         p->client.disconnectFromServer();
+        base::Clock::shared().advance(sfs::Client::kCloseDelayMs);
         ASSERT_TRUE(waitUntil([&] { return !server->isLoggedIn(kViewer); }));
     }
 }
@@ -611,4 +630,116 @@ TEST_F(GameServerTest, MalformedFramesFromAClient)
             EXPECT_EQ(raw.state(), QAbstractSocket::ConnectedState);
         }
     }
+}
+
+TEST_F(GameServerTest, LinksWithoutAZoneLoginInTimeAreClosed)
+{
+    sfs::Message hello;
+    hello.params.putString("api", QStringLiteral("1.6.2"));
+    const QByteArray handshake = sfs::Codec::encodeFrame(hello);
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"silent", QByteArray()},
+        {"handshake only", handshake},
+        {"half a frame", hx("80 0100") + QByteArray(10, 'x')},
+    };
+    const qint64 timeout = server->options().loginTimeoutMs;
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QTcpSocket raw;
+        raw.connectToHost(QHostAddress::LocalHost, server->port());
+        ASSERT_TRUE(waitUntil([&] { return server->connectionCount() == 1; }));
+        raw.write(bytes);
+        if (bytes == handshake) {
+            ASSERT_TRUE(waitUntil([&] { return raw.bytesAvailable() > 0; }));
+        }
+        server->clock().advance(timeout - 1);
+        EXPECT_EQ(server->connectionCount(), 1);
+        server->clock().advance(1);
+        EXPECT_EQ(server->connectionCount(), 0);
+        EXPECT_TRUE(waitUntil([&] { return raw.state() == QAbstractSocket::UnconnectedState; }));
+    }
+    // A link that logs in in time stays.
+    auto p = login(kViewer, QStringLiteral("tokV"));
+    ASSERT_TRUE(p);
+    server->clock().advance(timeout);
+    EXPECT_TRUE(server->isConnected(kViewer));
+}
+
+TEST_F(GameServerTest, QuietLoggedInLinkIsDisconnectedAsIdle)
+{
+    auto p = login(kViewer, QStringLiteral("tokV"));
+    ASSERT_TRUE(p);
+    const qint64 idle = server->options().idleTimeoutMs;
+    server->clock().advance(idle - 1);
+    p->send(QStringLiteral("keepconnection")); // a whole message starts the count again
+    ASSERT_TRUE(p->waitFor(QStringLiteral("keepconnection")));
+    server->clock().advance(idle - 1);
+    EXPECT_TRUE(server->isLoggedIn(kViewer));
+    server->clock().advance(1);
+    EXPECT_FALSE(server->isLoggedIn(kViewer));
+    ASSERT_TRUE(waitUntil([&] { return !p->lost.isEmpty(); }));
+    EXPECT_EQ(p->lost, QStringList{QStringLiteral("idle")});
+    EXPECT_EQ(p->retries, 0);
+}
+
+TEST_F(GameServerTest, AcceptingResumesOnceDescriptorsAreFreeAgain)
+{
+    // Sockets made now and connected once the process has no descriptor left: the server cannot accept
+    // them until the limit is raised again.
+    std::vector<int> clients;
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(::socket(AF_INET, SOCK_STREAM, 0));
+    const int lowestFree = ::dup(clients.front()); // every descriptor below it is taken
+    ::close(lowestFree);
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct Restore {
+        rlimit limit;
+        std::vector<int>& fds;
+        ~Restore()
+        {
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            for (int fd : fds)
+                ::close(fd);
+        }
+    } restore{saved, clients};
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server->port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int fd : clients)
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(); // the accept fails for want of descriptors
+    EXPECT_EQ(server->connectionCount(), 0);
+
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(server->connectionCount(), 0); // paused, not spinning on the waiting connections
+    server->clock().advance(devserver::Listener::kRetryMs);
+    EXPECT_TRUE(waitUntil([&] { return server->connectionCount() == 3; }));
+}
+
+TEST_F(GameServerTest, RequestLogKeepsTheNewestWithinItsBudget)
+{
+    auto p = login(kViewer, QStringLiteral("tokV"));
+    ASSERT_TRUE(p);
+    server->setMaxLoggedBytes(100000);
+    for (int i = 0; i < 6; ++i) {
+        sfs::Object push;
+        push.putInt("n", i);
+        push.putByteArray("blob", QByteArray(20000, char('a' + i)));
+        ASSERT_TRUE(p->send(QStringLiteral("upload"), push));
+        roundTrip(*p);
+    }
+    EXPECT_LE(server->loggedBytes(), 100000);
+    const QList<devserver::LoggedRequest> uploads = server->requests(QStringLiteral("upload"));
+    ASSERT_FALSE(uploads.isEmpty());
+    EXPECT_LT(uploads.size(), 6);
+    EXPECT_EQ(uploads.last().params.object("p")->toInt("n"), 5);
 }

@@ -20,6 +20,32 @@ bool Registry::addPicture(Picture picture)
     return true;
 }
 
+std::vector<Picture>& Registry::hostPicturesRef()
+{
+    static std::vector<Picture> list;
+    return list;
+}
+
+bool Registry::addHostPicture(Picture picture)
+{
+    hostPicturesRef().push_back(std::move(picture));
+    return true;
+}
+
+const std::vector<Picture>& Registry::hostPictures()
+{
+    return hostPicturesRef();
+}
+
+const Picture* Registry::picture(const QString& name)
+{
+    for (const Picture& p : picturesRef()) {
+        if (p.name == name)
+            return &p;
+    }
+    return nullptr;
+}
+
 bool Registry::addSound(Sound sound)
 {
     soundsRef().push_back(std::move(sound));

@@ -42,9 +42,16 @@ struct Sound {
     std::function<std::vector<float>(int sampleRate)> synthesize;
 };
 
+// The resource host's pictures (served under the session's res_url by the devserver) are a second list:
+// their name is the path under the resource address with its extension ("cover/10001.jpg"), their size is
+// in pixels, and the file is written in the format of the extension (PNG or JPEG).
 class Registry {
 public:
     static bool addPicture(Picture picture);
+    static bool addHostPicture(Picture picture);
+    static const std::vector<Picture>& hostPictures();
+    // The application picture of that name, or nullptr (for host pictures drawn like one of them).
+    static const Picture* picture(const QString& name);
     static bool addSound(Sound sound);
     // Registers one picture per number in [first, last], named by nameFormat with %1 replaced.
     static bool addPictureSeries(const QString& nameFormat, int first, int last, QSizeF size,
@@ -59,6 +66,7 @@ public:
 
 private:
     static std::vector<Picture>& picturesRef();
+    static std::vector<Picture>& hostPicturesRef();
     static std::vector<Sound>& soundsRef();
 };
 

@@ -1,12 +1,15 @@
-// Draws every picture and synthesises every sound of the registry into one folder (build step).
+// Draws every picture and synthesises every sound of the registry into one folder (build step), or, with
+// --host, the resource host's pictures into their paths under a folder.
 //
 //     assetgen OUTPUT_DIR
+//     assetgen --host OUTPUT_DIR
 //
 // Pictures are painted on worker threads (QPainter on QImage is thread-safe); the run fails when a
 // name is registered twice or a file cannot be written. Files of names no longer registered are removed.
 #include "Registry.h"
 #include "Synth.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -20,9 +23,9 @@ namespace AssetgenMainDetail {
 
 constexpr int kSampleRate = 44100;
 
-bool writePicture(const QDir& dir, const assetgen::Picture& picture)
+// Writes the picture at `scale` pixels per unit of its size, in the format of the file's extension.
+bool writePicture(const QString& path, const assetgen::Picture& picture, int scale)
 {
-    const int scale = assetgen::Registry::scaleOf(picture);
     QImage image(qRound(picture.size.width() * scale), qRound(picture.size.height() * scale),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -34,8 +37,12 @@ bool writePicture(const QDir& dir, const assetgen::Picture& picture)
     }
     if (picture.opaque)
         image = image.convertToFormat(QImage::Format_RGB32);
-    QImageWriter writer(dir.filePath(assetgen::Registry::fileNameOf(picture)), "png");
-    writer.setQuality(60); // lighter zlib level: the pictures are gradients, size hardly changes
+    const bool jpeg = path.endsWith(QLatin1String(".jpg"));
+    if (jpeg)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    QImageWriter writer(path, jpeg ? "jpeg" : "png");
+    // PNG: a lighter zlib level (the pictures are gradients, size hardly changes); JPEG: photo quality.
+    writer.setQuality(jpeg ? 88 : 60);
     if (!writer.write(image)) {
         std::fprintf(stderr, "assetgen: cannot write %s: %s\n", qPrintable(writer.fileName()),
                      qPrintable(writer.errorString()));
@@ -85,6 +92,27 @@ bool namesAreUnique()
     return ok;
 }
 
+int writeHostPictures(const QString& out)
+{
+    QDir dir(out);
+    std::atomic<int> failures{0};
+    QThreadPool pool;
+    for (const auto& picture : assetgen::Registry::hostPictures()) {
+        const QString path = dir.filePath(picture.name);
+        if (!QDir().mkpath(QFileInfo(path).path())) {
+            std::fprintf(stderr, "assetgen: cannot create the folder of %s\n", qPrintable(path));
+            return 1;
+        }
+        pool.start([path, &picture, &failures] {
+            if (!writePicture(path, picture, 1))
+                ++failures;
+        });
+    }
+    pool.waitForDone();
+    std::printf("assetgen: %zu resource host pictures\n", assetgen::Registry::hostPictures().size());
+    return failures == 0 ? 0 : 1;
+}
+
 } // namespace AssetgenMainDetail
 
 int main(int argc, char** argv)
@@ -93,6 +121,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--host")
+        return AssetgenMainDetail::writeHostPictures(QString::fromLocal8Bit(argv[2]));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets");
     QDir dir(out);
     if (!dir.mkpath(QStringLiteral("."))) {
@@ -109,7 +139,8 @@ int main(int argc, char** argv)
     QThreadPool pool;
     for (const auto& picture : assetgen::Registry::pictures())
         pool.start([&dir, &picture, &failures] {
-            if (!AssetgenMainDetail::writePicture(dir, picture))
+            if (!AssetgenMainDetail::writePicture(dir.filePath(assetgen::Registry::fileNameOf(picture)), picture,
+                                                  assetgen::Registry::scaleOf(picture)))
                 ++failures;
         });
     for (const auto& sound : assetgen::Registry::sounds())

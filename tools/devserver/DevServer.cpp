@@ -28,6 +28,10 @@ DevServer::DevServer(QObject* parent) : QObject(parent)
     m_rounds->setRules(1005, [](int) { return std::make_unique<ThreeCardRules>(); });
     // A game the world adds beyond these five tosses a coin.
     m_rounds->setDefaultRules([](int) { return std::make_unique<TestGameRules>(); });
+    m_live = new LiveWorld(m_world, m_game, m_rounds, this);
+    // The lists' viewer counts follow the game server's rooms.
+    connect(m_game, &GameServer::viewerCountChanged, m_world,
+            [world = m_world](const QString&, const QString& anchor, int viewers) { world->setViewCount(anchor, viewers); });
     // A recharge reaches a connected client's balance as the game server's balance message.
     connect(m_world->wallet(), &WalletDesk::recharged, this, [this](const QString& userId, qint64 gold) {
         if (m_game->isLoggedIn(userId))
@@ -38,6 +42,8 @@ DevServer::DevServer(QObject* parent) : QObject(parent)
 DevServer::~DevServer()
 {
     stop();
+    delete m_live;
+    m_live = nullptr;
     // The game server calls into the adapter and the engine until it is gone.
     delete m_game;
     m_game = nullptr;
@@ -62,6 +68,8 @@ bool DevServer::start(const Options& options)
     for (int i = 1; i <= options.bots; ++i)
         rounds.bots.append(m_world->addUser(QString(), QStringLiteral("机器人%1").arg(i), 50000).id);
     m_rounds->setOptions(rounds);
+    if (options.liveWorld)
+        m_live->start(options.world, m_world->endpoints().sfsHost, m_game->port(), m_game->options().zone);
     if (options.openDemoLives) {
         const QList<World::Room> rooms = m_world->rooms();
         for (const World::Room& room : rooms) {
@@ -74,6 +82,8 @@ bool DevServer::start(const Options& options)
 
 void DevServer::stop()
 {
+    if (m_live)
+        m_live->stop();
     if (m_http)
         m_http->stop();
     if (m_game)
@@ -91,6 +101,7 @@ QJsonObject DevServer::appConfig() const
         {QStringLiteral("pay"), QJsonObject{{QStringLiteral("wechat"),
                                              QJsonObject{{QStringLiteral("notifyUrl"), m_http->apiBaseUrl()
                                                                                           + QStringLiteral("notify_wxpay")}}}}},
+        {QStringLiteral("web"), QJsonObject{{QStringLiteral("agreementHost"), m_http->resourceBaseUrl()}}},
     };
 }
 

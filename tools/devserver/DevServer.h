@@ -1,4 +1,5 @@
 #pragma once
+#include "LiveWorld.h"
 #include "game/RoundEngine.h"
 #include <QJsonObject>
 #include <QObject>
@@ -24,9 +25,12 @@ public:
         // The world's live anchors have no session: their rooms open on the game server at start, and
         // their rounds run by themselves.
         bool openDemoLives = true;
-        // Users added to the world who bet in every room while betting is open.
+        // Users added to the world who bet in every room while betting is open, without being in it.
         int bots = 0;
         RoundEngine::Options rounds;
+        // The live world: bot viewers in the rooms and, with world.streams, the demo anchors' streams.
+        bool liveWorld = false;
+        LiveWorld::Options world;
     };
 
     explicit DevServer(QObject* parent = nullptr);
@@ -40,8 +44,10 @@ public:
     HttpServer* http() const { return m_http; }
     GameServer* game() const { return m_game; }
     RoundEngine* rounds() const { return m_rounds; }
+    LiveWorld* live() const { return m_live; }
 
-    // The settings the application needs to talk to these servers (an APP_CONFIG override).
+    // The settings the application needs to talk to these servers (an APP_CONFIG override): the API host,
+    // and the resource address as the host of the agreement page ("web.agreementHost").
     QJsonObject appConfig() const;
 
 private:
@@ -49,6 +55,7 @@ private:
     HttpServer* m_http = nullptr;
     GameServer* m_game = nullptr;
     RoundEngine* m_rounds = nullptr;
+    LiveWorld* m_live = nullptr;
     std::unique_ptr<WorldGameAdapter> m_adapter;
 };
 

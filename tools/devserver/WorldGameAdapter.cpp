@@ -11,6 +11,7 @@ GameWorld::SessionCheck WorldGameAdapter::checkSession(const QString& userId, co
 {
     SessionCheck check;
     const World::User* user = m_world->userForSession(userId, token);
+    check.knownUser = m_world->user(userId) != nullptr;
     if (!user) {
         check.reason = QStringLiteral("invalid session");
         return check;
@@ -35,6 +36,10 @@ GameWorld::LiveCheck WorldGameAdapter::mayStartLive(const QString& anchorId, int
     const World::User* user = m_world->user(anchorId);
     if (!user || user->type != QLatin1String("1")) {
         check.reason = QStringLiteral("not an anchor");
+        return check;
+    }
+    if (!user->liveBan.isEmpty()) {
+        check.reason = user->liveBan;
         return check;
     }
     check.allowed = true;

@@ -1,5 +1,7 @@
-// devserver: the local stand-in for the HTTP API and the game server, for running the application
-// on one machine. Prints its ports and writes the application's settings override.
+// devserver: the local stand-in for the HTTP API, the resource pages and pictures and the game server, for
+// running the application on one machine, with the live world on (demo anchors live in every game, bot
+// viewers; the demo anchors stream their clips when an RTMP server is named). Prints its ports and writes
+// the application's settings override.
 #include "DevServer.h"
 #include "game/GameServer.h"
 #include "http/HttpServer.h"
@@ -58,16 +60,25 @@ int main(int argc, char** argv)
     QCommandLineOption writeConfig(QStringLiteral("write-config"),
                                    QStringLiteral("Write the application's settings override here."),
                                    QStringLiteral("file"));
-    parser.addOptions({httpPort, gamePort, rtmpPorts, writeConfig});
+    QCommandLineOption noWorld(QStringLiteral("no-world"), QStringLiteral("No bot viewers and no demo streams."));
+    QCommandLineOption noStreams(QStringLiteral("no-streams"), QStringLiteral("No demo streams."));
+    QCommandLineOption bots(QStringLiteral("bots"), QStringLiteral("Bot viewers of the live world."),
+                            QStringLiteral("count"), QStringLiteral("15"));
+    QCommandLineOption clips(QStringLiteral("clips"), QStringLiteral("Folder of the demo anchors' clips."),
+                             QStringLiteral("dir"));
+    parser.addOptions({httpPort, gamePort, rtmpPorts, writeConfig, noWorld, noStreams, bots, clips});
     parser.process(app);
 
     devserver::DevServer server;
     devserver::DevServer::Options options;
     options.httpPort = quint16(parser.value(httpPort).toUInt());
     options.gamePort = quint16(parser.value(gamePort).toUInt());
-    options.bots = 3;
     if (parser.isSet(rtmpPorts))
         options.rtmpBase = DevServerMain::rtmpBaseFromPortsFile(parser.value(rtmpPorts));
+    options.liveWorld = !parser.isSet(noWorld);
+    options.world.bots = qMax(0, parser.value(bots).toInt());
+    options.world.streams = !options.rtmpBase.isEmpty() && !parser.isSet(noStreams);
+    options.world.clipDir = parser.value(clips);
     if (!server.start(options)) {
         QTextStream(stderr) << "devserver: could not listen on the requested ports\n";
         return 1;
@@ -76,7 +87,12 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     out << "devserver: HTTP API on " << server.http()->apiBaseUrl() << "\n"
         << "devserver: game server on 127.0.0.1:" << server.game()->port() << "\n"
+        << "devserver: resources on " << server.http()->resourceBaseUrl() << "\n"
         << "devserver: SMS code " << server.world()->smsCode() << "\n";
+    if (options.liveWorld)
+        out << "devserver: live world with " << options.world.bots << " bot viewers"
+            << (options.world.streams ? ", demo streams to " + options.rtmpBase : QStringLiteral(", no demo streams"))
+            << "\n";
     // The seeded users have consecutive ids from 10001.
     for (int id = 10001; id < 10100; ++id) {
         const devserver::World::User* user = server.world()->user(QString::number(id));

@@ -7,3 +7,11 @@ QString ConfigModel::userLevelWithLvl(const QString& lvl) const
             return row->icon;
     return {};
 }
+
+GameConfig* ConfigModel::gameConfigForId(qint64 gameId) const
+{
+    for (GameConfig* game : game_config)
+        if (game && game->ID == gameId)
+            return game;
+    return nullptr;
+}

@@ -33,5 +33,7 @@ public:
 
     // The icon of the first level row whose level text equals lvl exactly; empty when none does.
     QString userLevelWithLvl(const QString& lvl) const;
+    // The first game of game_config with that id, in list order; nullptr when there is none.
+    GameConfig* gameConfigForId(qint64 gameId) const;
 };
 KIT_RECORD(ConfigModel)

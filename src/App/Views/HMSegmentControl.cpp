@@ -1,5 +1,6 @@
 #include "App/Views/HMSegmentControl.h"
 
+#include "Utils/AppColor.h"
 #include "Utils/ImageEffects.h"
 #include "kit/Button.h"
 #include "kit/Font.h"
@@ -107,7 +108,7 @@ void HMSegmentControl::buildLine(const QStringList& items)
         auto* button = new kit::Button(QRectF(i * w, 0, w, kLineHeight), this);
         button->setBackgroundColor(Qt::transparent);
         button->setTitle(items[i]);
-        button->setTitleColor(orDefault(buttonNormalColor, QColor(220, 220, 220)), kit::ControlStateNormal);
+        button->setTitleColor(orDefault(buttonNormalColor, AppColor::separatorGrayColor()), kit::ControlStateNormal);
         button->setTitleColor(orDefault(buttonSelectColor, Qt::white), kit::ControlStateSelected);
         button->titleLabel()->setFont(kit::Font::fontWithName(QStringLiteral("Courier New"), 17));
         if (!items[i].endsWith(QStringLiteral("榜"))) {

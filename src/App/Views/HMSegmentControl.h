@@ -1,4 +1,5 @@
 #pragma once
+#include "Utils/AppColor.h"
 #include "kit/View.h"
 
 #include <QColor>
@@ -32,7 +33,7 @@ public:
     static constexpr qreal kPlainHeight = 44;
     static constexpr qreal kLineHeight = 40;
     static constexpr double kSlideSeconds = 0.3;
-    static QColor plainRed() { return QColor(232, 60, 40); }
+    static QColor plainRed() { return AppColor::plainRedColor(); }
 
     // Plain style.
     HMSegmentControl(const QRectF& frame, const QStringList& segmentItems, const QSet<int>& orderedIndexes,

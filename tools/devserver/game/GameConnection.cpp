@@ -118,7 +118,7 @@ void GameConnection::onReadyRead()
                 abort();
             continue;
         }
-        Q_EMIT messageReceived(message, m_reader.wasCompressed(), m_reader.frameSize());
+        Q_EMIT messageReceived(message, m_reader.wasCompressed(), m_reader.frameSize(), m_reader.payload().size());
     }
 }
 

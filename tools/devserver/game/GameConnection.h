@@ -34,7 +34,7 @@ public:
     void abort();
 
 Q_SIGNALS:
-    void messageReceived(const sfs::Message& message, bool compressed, qsizetype wireSize);
+    void messageReceived(const sfs::Message& message, bool compressed, qsizetype wireSize, qsizetype payloadSize);
     void protocolError(const QString& message, bool fatal);
     void closed();
 

@@ -1,4 +1,5 @@
 #include "devserver/game/GameServer.h"
+#include "devserver/common/Listener.h"
 #include "devserver/game/GameConnection.h"
 #include "devserver/game/MemoryGameWorld.h"
 #include "sfs/ErrorCodes.h"
@@ -82,7 +83,8 @@ struct GameServer::LiveRoom {
     QElapsedTimer since;
 };
 
-GameServer::GameServer(GameWorld* world, QObject* parent) : QObject(parent), m_world(world), m_server(new QTcpServer(this))
+GameServer::GameServer(GameWorld* world, QObject* parent)
+    : QObject(parent), m_world(world), m_server(new Listener(m_clock, this))
 {
     if (!m_world) {
         m_ownWorld = std::make_unique<MemoryGameWorld>();
@@ -98,18 +100,19 @@ GameServer::~GameServer()
 
 bool GameServer::start(quint16 port, const QHostAddress& address)
 {
-    return m_server->listen(address, port);
+    return m_server->start(address, port);
 }
 
 void GameServer::stop()
 {
-    m_server->close();
+    m_server->stop();
     const auto conns = m_connections.keys();
     for (GameConnection* c : conns) {
         c->disconnect(this);
         delete c;
     }
     m_connections.clear();
+    m_deadlines.clear();
     m_sessions.clear();
     m_rooms.clear();
 }
@@ -144,7 +147,7 @@ void GameServer::setSplitWrites(bool on)
 QList<LoggedRequest> GameServer::requests(const QString& command) const
 {
     QList<LoggedRequest> out;
-    for (const LoggedRequest& r : m_log) {
+    for (const LoggedRequest& r : m_log.records()) {
         if (r.command == command)
             out.append(r);
     }
@@ -166,18 +169,48 @@ void GameServer::onNewConnection()
         conn->setSplitWrites(m_splitWrites);
         m_connections.insert(conn, 0);
         connect(conn, &GameConnection::messageReceived, this,
-                [this, conn](const sfs::Message& m, bool compressed, qsizetype size) { onMessage(conn, m, compressed, size); });
+                [this, conn](const sfs::Message& m, bool compressed, qsizetype size, qsizetype payload) {
+                    onMessage(conn, m, compressed, size, payload);
+                });
         connect(conn, &GameConnection::protocolError, this, [this, conn](const QString& message, bool fatal) {
             qCWarning(lcDevGame) << "connection" << conn->id() << (fatal ? "closed:" : "dropped a frame:") << message;
             Q_EMIT protocolError(conn->id(), message);
         });
         connect(conn, &GameConnection::closed, this, [this, conn] { onClosed(conn); });
+        armDeadline(conn, m_options.loginTimeoutMs);
     }
+}
+
+void GameServer::armDeadline(GameConnection* conn, qint64 ms)
+{
+    m_clock.cancel(m_deadlines.value(conn));
+    // The connection is the call's target: one gone before its time-out takes the call with it.
+    m_deadlines.insert(conn, m_clock.afterDelay(conn, ms, [this, conn] { timedOut(conn); }));
+}
+
+int GameServer::detach(GameConnection* conn)
+{
+    m_clock.cancel(m_deadlines.take(conn));
+    return m_connections.take(conn);
+}
+
+void GameServer::timedOut(GameConnection* conn)
+{
+    if (!m_connections.contains(conn))
+        return;
+    Session* s = sessionById(m_connections.value(conn));
+    if (s && s->loggedIn && s->conn == conn) {
+        qCInfo(lcDevGame) << "connection" << conn->id() << "idle: disconnected";
+        kick(s->name(), DisconnectReason::Idle);
+        return;
+    }
+    qCInfo(lcDevGame) << "connection" << conn->id() << "closed: no zone login in time";
+    conn->abort(); // onClosed() ends what the link had begun
 }
 
 void GameServer::onClosed(GameConnection* conn)
 {
-    int sessionId = m_connections.take(conn);
+    int sessionId = detach(conn);
     conn->deleteLater();
     Session* s = sessionById(sessionId);
     if (!s || s->conn != conn)
@@ -206,7 +239,7 @@ void GameServer::endSession(int sessionId)
             leaveRoom(*s, *r);
     }
     if (s->conn) {
-        m_connections.remove(s->conn);
+        detach(s->conn);
         s->conn->disconnect(this);
         s->conn->abort();
         s->conn->deleteLater();
@@ -214,7 +247,8 @@ void GameServer::endSession(int sessionId)
     m_sessions.erase(sessionId);
 }
 
-void GameServer::onMessage(GameConnection* conn, const sfs::Message& m, bool compressed, qsizetype wireSize)
+void GameServer::onMessage(GameConnection* conn, const sfs::Message& m, bool compressed, qsizetype wireSize,
+                           qsizetype payloadSize)
 {
     Session* s = sessionById(m_connections.value(conn));
     LoggedRequest rec;
@@ -227,12 +261,20 @@ void GameServer::onMessage(GameConnection* conn, const sfs::Message& m, bool com
     rec.params = m.params;
     rec.compressed = compressed;
     rec.wireSize = wireSize;
+    rec.payloadSize = payloadSize;
     qCInfo(lcDevGame).noquote() << rec.toString();
-    if (m_log.size() >= kMaxLoggedRequests)
-        m_log.removeFirst();
-    m_log.append(rec);
+    // Decoded objects hold about twice their payload (strings in UTF-16, one entry per value).
+    m_log.append(rec, 256 + 2 * payloadSize);
     Q_EMIT requestLogged(rec);
 
+    handleMessage(conn, s, m);
+    // A logged-in link's idle time-out counts from its last whole message.
+    if (Session* now = sessionById(m_connections.value(conn)); now && now->loggedIn && now->conn == conn)
+        armDeadline(conn, m_options.idleTimeoutMs);
+}
+
+void GameServer::handleMessage(GameConnection* conn, Session* s, const sfs::Message& m)
+{
     if (m.controller == sfs::Message::kSystemController && m.action == sfs::Message::kHandshake) {
         handleHandshake(conn, m.params);
         return;
@@ -311,13 +353,16 @@ void GameServer::handleLogin(Session& s, const sfs::Object& p)
     QString zone = p.toString("zn");
     QString name = p.toString("un");
     if (s.loggedIn)
-        return refuse(sfs::ErrorCodes::kAlreadyLoggedIn, {s.name()});
+        return refuse(sfs::ErrorCodes::kAlreadyLoggedIn, {s.name(), m_options.zone});
     if (zone != m_options.zone)
         return refuse(sfs::ErrorCodes::kZoneUnknown, {zone});
     const sfs::Object* data = p.object("p");
     GameWorld::SessionCheck check = m_world->checkSession(name, data ? data->toString("user_token") : QString());
-    if (!check.accepted || name.isEmpty())
-        return refuse(sfs::ErrorCodes::kLoginRefused, {name, check.reason});
+    if (!check.accepted || name.isEmpty()) {
+        qCInfo(lcDevGame) << "login refused for" << name << check.reason;
+        // The session token stands for the password.
+        return refuse(check.knownUser ? sfs::ErrorCodes::kWrongPassword : sfs::ErrorCodes::kUserNameUnknown, {name});
+    }
 
     // The same account on another connection: that one is logged out from elsewhere.
     if (Session* other = sessionByName(name); other && other != &s)
@@ -377,7 +422,7 @@ void GameServer::handleJoin(Session& s, const sfs::Object& p)
     if (!r)
         return refuse(sfs::ErrorCodes::kRoomUnknown, p.toString("n"));
     if (s.roomIds.contains(r->room.id()))
-        return refuse(sfs::ErrorCodes::kAlreadyInRoom, r->room.name());
+        return refuse(sfs::ErrorCodes::kAlreadyInRoom, s.name());
     if (LiveRoom* old = roomById(p.toInt("rl", -1)); old && s.roomIds.contains(old->room.id()))
         leaveRoom(s, *old);
     joinRoom(s, *r);
@@ -547,15 +592,36 @@ void GameServer::endLive(Session& s)
         replyError(s.name(), QStringLiteral("endlive"), kErrorNoRoom, QStringLiteral("直播间不存在"));
         return;
     }
-    r->live = false;
-    m_world->setLive(s.name(), false, r->gameId);
-    setRoomVariables(*r, {sfs::Variable::fromBool(QStringLiteral("islive"), false)});
-    Q_EMIT liveChanged(r->room.name(), s.name(), r->gameId, false);
+    finishLive(*r, QString());
+}
+
+bool GameServer::endLiveOf(const QString& anchorId, const QString& banReason)
+{
+    LiveRoom* r = roomByName(GameServerDetail::kLivePrefix + anchorId);
+    if (!r || !r->live)
+        return false;
+    finishLive(*r, banReason);
+    return true;
+}
+
+void GameServer::finishLive(LiveRoom& room, const QString& banReason)
+{
+    const QString anchor = room.anchor;
+    const QString name = room.room.name();
+    room.live = false;
+    m_world->setLive(anchor, false, room.gameId);
+    setRoomVariables(room, {sfs::Variable::fromBool(QStringLiteral("islive"), false)});
+    Q_EMIT liveChanged(name, anchor, room.gameId, false);
     QJsonObject data;
-    data.insert(QStringLiteral("live_duration"), r->since.elapsed() / 1000);
-    broadcastJson(r->room.name(), QStringLiteral("endlive"), data);
-    if (s.roomIds.contains(r->room.id()))
-        leaveRoom(s, *r);
+    data.insert(QStringLiteral("live_duration"), room.since.elapsed() / 1000);
+    if (!banReason.isEmpty())
+        data.insert(QStringLiteral("ban_reason"), banReason);
+    broadcastJson(name, QStringLiteral("endlive"), data);
+    // The anchor leaves his room with the live; the room goes when nobody is left in it.
+    Session* s = sessionByName(anchor);
+    LiveRoom* r = roomByName(name);
+    if (s && r && s->roomIds.contains(r->room.id()))
+        leaveRoom(*s, *r);
 }
 
 void GameServer::sendGift(Session& s, const sfs::Object& p, int roomId)
@@ -713,6 +779,7 @@ void GameServer::updateViewerCount(LiveRoom& room)
     if (current && current->toInt() == viewers)
         return;
     setRoomVariables(room, {sfs::Variable::fromInt(QStringLiteral("viewercount"), viewers)});
+    Q_EMIT viewerCountChanged(room.room.name(), room.anchor, viewers);
 }
 
 void GameServer::setRoomVariables(LiveRoom& room, const QList<sfs::Variable>& vars)
@@ -825,7 +892,7 @@ bool GameServer::kick(const QString& userName, DisconnectReason reason)
     sendTo(*s, m);
     GameConnection* conn = s->conn;
     if (conn) {
-        m_connections.remove(conn);
+        detach(conn);
         conn->disconnect(this);
         conn->closeGracefully();
         connect(conn, &GameConnection::closed, conn, &QObject::deleteLater);

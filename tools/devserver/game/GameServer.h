@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Clock.h"
+#include "devserver/common/BoundedLog.h"
 #include "devserver/game/GameWorld.h"
 #include "sfs/Message.h"
 #include "sfs/Room.h"
@@ -16,12 +18,12 @@
 #include <memory>
 #include <optional>
 
-class QTcpServer;
 class QTimer;
 
 namespace devserver {
 
 class GameConnection;
+class Listener;
 class MemoryGameWorld;
 
 // Settings of the game server; the handshake announces the first two.
@@ -31,6 +33,11 @@ struct GameServerOptions {
     qsizetype maxMessageSize = 1000000;
     // Seconds a lost session waits to be resumed (sent as rs in the login reply).
     int reconnectionSeconds = 30;
+    // A link that has not finished the handshake and the zone login this long after it opened is closed.
+    qint64 loginTimeoutMs = 10000;
+    // A logged-in link that sends no whole message for this long is disconnected as idle (the client
+    // sends its heartbeat every 10 s).
+    qint64 idleTimeoutMs = 300000;
 };
 
 // One decoded request, as logged.
@@ -43,6 +50,7 @@ struct LoggedRequest {
     sfs::Object params;
     bool compressed = false;
     qsizetype wireSize = 0;
+    qsizetype payloadSize = 0; // after inflating
 
     // One line for logs, with tokens and passwords masked.
     QString toString() const;
@@ -55,6 +63,9 @@ struct LoggedRequest {
 //
 // Test controls: push any extension reply, delay or drop heartbeat replies, kick, cut a socket, split
 // writes into single bytes, send raw bytes; every decoded request is logged.
+//
+// Bounds: the login and idle time-outs of the options, on the server's own clock (clock(), real time
+// unless a test steps it); the request log keeps the newest requests within a budget of bytes.
 class GameServer : public QObject {
     Q_OBJECT
 public:
@@ -102,6 +113,9 @@ public:
     void setPlayGameState(PlayGameState fill);
     // Opens the live room of an anchor who has no session (a room whose rounds run by themselves).
     void openLive(const QString& anchorId, int gameId);
+    // Ends a running live as the server does (the room hears "endlive" with the duration and, when given,
+    // the ban reason); false when the anchor is not live.
+    bool endLiveOf(const QString& anchorId, const QString& banReason = QString());
 
     // Replies and broadcasts, also for command handlers. The reply's data goes as JSON text in "s".
     bool sendExtension(const QString& userName, const QString& command, const sfs::Object& params, int roomId = -1);
@@ -123,11 +137,16 @@ public:
     // While false, new connections are refused (closed at once).
     void setAcceptingConnections(bool on) { m_accepting = on; }
 
-    // The last kMaxLoggedRequests decoded requests, oldest first.
-    static constexpr qsizetype kMaxLoggedRequests = 10000;
-    const QList<LoggedRequest>& requests() const { return m_log; }
+    // The most recent decoded requests, oldest first, as many as fit in maxLoggedBytes() (estimated).
+    static constexpr qsizetype kDefaultMaxLoggedBytes = 64 * 1024 * 1024;
+    const QList<LoggedRequest>& requests() const { return m_log.records(); }
     QList<LoggedRequest> requests(const QString& command) const;
     void clearRequests() { m_log.clear(); }
+    qsizetype loggedBytes() const { return m_log.bytes(); }
+    void setMaxLoggedBytes(qsizetype bytes) { m_log.setMaxBytes(bytes); }
+
+    // The clock of the time-outs.
+    base::Clock& clock() { return m_clock; }
 
     // State.
     bool isLoggedIn(const QString& userName) const;
@@ -143,14 +162,23 @@ Q_SIGNALS:
     void protocolError(int connectionId, const QString& message);
     // A live room went live (also again, on a repeated "startlive") or ended.
     void liveChanged(const QString& roomName, const QString& anchor, int gameId, bool live);
+    // The room variable viewercount changed (viewers: the users in the room other than its anchor).
+    void viewerCountChanged(const QString& roomName, const QString& anchor, int viewers);
 
 private:
     struct Session;
     struct LiveRoom;
 
     void onNewConnection();
-    void onMessage(GameConnection* conn, const sfs::Message& m, bool compressed, qsizetype wireSize);
+    void onMessage(GameConnection* conn, const sfs::Message& m, bool compressed, qsizetype wireSize,
+                   qsizetype payloadSize);
+    void handleMessage(GameConnection* conn, Session* s, const sfs::Message& m);
     void onClosed(GameConnection* conn);
+    // (Re)starts the connection's time-out; when it runs out, timedOut() ends the link.
+    void armDeadline(GameConnection* conn, qint64 ms);
+    void timedOut(GameConnection* conn);
+    // Forgets the connection and its time-out; gives the session id it carried.
+    int detach(GameConnection* conn);
 
     void handleHandshake(GameConnection* conn, const sfs::Object& p);
     void handleLogin(Session& s, const sfs::Object& p);
@@ -165,6 +193,7 @@ private:
     void playGame(Session& s, const sfs::Object& p);
     void quitGame(Session& s);
     void endLive(Session& s);
+    void finishLive(LiveRoom& room, const QString& banReason);
     void sendGift(Session& s, const sfs::Object& p, int roomId);
     void banUser(Session& s, const sfs::Object& p);
 
@@ -188,7 +217,8 @@ private:
     GameWorld* m_world;
     std::unique_ptr<MemoryGameWorld> m_ownWorld;
     GameServerOptions m_options;
-    QTcpServer* m_server;
+    base::Clock m_clock;
+    Listener* m_server;
     bool m_accepting = true;
     bool m_splitWrites = false;
     int m_heartbeatDelayMs = 0;
@@ -198,11 +228,12 @@ private:
     int m_nextUserId = 1;
     int m_nextRoomId = 1;
     QHash<GameConnection*, int> m_connections; // connection -> session id (0 before the handshake)
+    QHash<GameConnection*, int> m_deadlines;   // connection -> clock call of its time-out
     std::map<int, std::unique_ptr<Session>> m_sessions;
     std::map<int, std::unique_ptr<LiveRoom>> m_rooms;
     QHash<QString, CommandHandler> m_handlers;
     PlayGameState m_playGameState;
-    QList<LoggedRequest> m_log;
+    BoundedLog<LoggedRequest> m_log{kDefaultMaxLoggedBytes};
 };
 
 } // namespace devserver

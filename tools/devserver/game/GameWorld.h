@@ -14,6 +14,7 @@ public:
         QString displayName; // the user variable un
         QString avatar;      // the user variable ui
         QString reason;      // why a refused login was refused
+        bool knownUser = false; // the id names an account (a refusal then blames the token)
     };
     struct LiveCheck {
         bool allowed = false;

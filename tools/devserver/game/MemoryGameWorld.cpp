@@ -56,6 +56,7 @@ GameWorld::SessionCheck MemoryGameWorld::checkSession(const QString& userId, con
 {
     SessionCheck check;
     auto it = m_accounts.constFind(userId);
+    check.knownUser = it != m_accounts.constEnd();
     if (it == m_accounts.constEnd() || token.isEmpty() || it->token != token) {
         check.reason = QStringLiteral("invalid session");
         return check;

@@ -109,6 +109,14 @@ QJsonArray RoundEngine::history(const QString& roomName) const
     return it == m_rooms.end() ? QJsonArray() : it->second->history;
 }
 
+QList<int> RoundEngine::openBetIndices(const QString& roomName) const
+{
+    auto it = m_rooms.find(roomName);
+    if (it == m_rooms.end() || it->second->round.status() != Round::Betting)
+        return {};
+    return it->second->rules->betIndices(it->second->round);
+}
+
 // ---- lives and the clock -----------------------------------------------------------------------------
 
 void RoundEngine::onLiveChanged(const QString& roomName, const QString& anchor, int gameId, bool live)

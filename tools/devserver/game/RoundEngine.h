@@ -68,6 +68,8 @@ public:
     GameRules* rules(const QString& roomName) const;
     // The room's history, newest first.
     QJsonArray history(const QString& roomName) const;
+    // The stake indices a bet may name now: those of the open betting window, empty while betting is closed.
+    QList<int> openBetIndices(const QString& roomName) const;
 
 private:
     struct Room;

@@ -3,6 +3,8 @@
 #include "devserver/http/ObjectStore.h"
 
 #include "Http/KXEncode.h"
+#include "devserver/common/Listener.h"
+#include "devserver/http/HttpForm.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -15,9 +17,6 @@ namespace devserver {
 
 namespace HttpServerDetail {
 
-constexpr qsizetype kMaxHeader = 64 * 1024;
-constexpr qsizetype kMaxBody = 32 * 1024 * 1024;
-
 QByteArray reason(int status)
 {
     switch (status) {
@@ -25,6 +24,7 @@ QByteArray reason(int status)
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
     case 413: return "Payload Too Large";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
@@ -34,94 +34,22 @@ QByteArray reason(int status)
     }
 }
 
-// A form value: "+" is a space, then percent-decoding (as every form decoder reads it).
-QString formDecode(QByteArray text)
+// The memory a logged call holds, roughly: its texts (UTF-16), the deciphered parameters (about as large
+// as their cipher text), its files and its reply.
+qsizetype approximateBytes(const HttpServer::CallRecord& c, qsizetype replyBytes)
 {
-    text.replace('+', ' ');
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(text));
-}
-
-QHash<QString, QString> formFields(const QByteArray& encoded)
-{
-    QHash<QString, QString> out;
-    for (const QByteArray& pair : encoded.split('&')) {
-        if (pair.isEmpty())
-            continue;
-        const qsizetype eq = pair.indexOf('=');
-        const QString key = formDecode(eq < 0 ? pair : pair.left(eq));
-        if (!out.contains(key))
-            out.insert(key, eq < 0 ? QString() : formDecode(pair.mid(eq + 1)));
-    }
-    return out;
-}
-
-// The value of a header parameter such as boundary=... or name="...".
-QByteArray headerParam(const QByteArray& header, const QByteArray& name)
-{
-    for (QByteArray part : header.split(';')) {
-        part = part.trimmed();
-        const qsizetype eq = part.indexOf('=');
-        if (eq < 0 || part.left(eq).trimmed().toLower() != name)
-            continue;
-        QByteArray v = part.mid(eq + 1).trimmed();
-        if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
-            v = v.mid(1, v.size() - 2);
-        return v;
-    }
-    return {};
-}
-
-struct Part {
-    QByteArray name, fileName, contentType, body;
-    bool isFile = false;
-};
-
-QList<Part> multipartParts(const QByteArray& body, const QByteArray& boundary)
-{
-    QList<Part> parts;
-    if (boundary.isEmpty())
-        return parts;
-    const QByteArray delimiter = "--" + boundary;
-    qsizetype pos = body.indexOf(delimiter);
-    while (pos >= 0) {
-        pos += delimiter.size();
-        if (body.mid(pos, 2) == "--")
-            break;
-        if (body.mid(pos, 2) == "\r\n")
-            pos += 2;
-        const qsizetype headerEnd = body.indexOf("\r\n\r\n", pos);
-        if (headerEnd < 0)
-            break;
-        const qsizetype next = body.indexOf("\r\n" + delimiter, headerEnd + 4);
-        if (next < 0)
-            break;
-        Part part;
-        for (const QByteArray& line : body.mid(pos, headerEnd - pos).split('\n')) {
-            const qsizetype colon = line.indexOf(':');
-            if (colon < 0)
-                continue;
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "content-disposition") {
-                part.name = headerParam(value, "name");
-                part.isFile = value.contains("filename=");
-                part.fileName = headerParam(value, "filename");
-            } else if (name == "content-type") {
-                part.contentType = value;
-            }
-        }
-        part.body = body.mid(headerEnd + 4, next - headerEnd - 4);
-        parts.append(part);
-        pos = next + 2;
-    }
-    return parts;
+    qsizetype bytes = 512 + c.target.size() + 2 * (c.method.size() + c.contentType.size()) + 4 * c.rawParams.size()
+                      + replyBytes;
+    for (auto it = c.files.cbegin(); it != c.files.cend(); ++it)
+        bytes += 2 * it.key().size() + it.value().size();
+    return bytes;
 }
 
 } // namespace HttpServerDetail
 
 HttpServer::HttpServer(World* world, QObject* parent)
-    : QObject(parent), m_server(new QTcpServer(this)), m_world(world ? world : new World(this)),
-      m_key(KXEncode::paramKey())
+    : QObject(parent), m_server(new Listener(m_clock, this)), m_world(world ? world : new World(this)),
+      m_key(KXEncode::paramKey()), m_resources({ResourceHost::defaultRoot()}), m_calls(kDefaultMaxLoggedBytes)
 {
     connect(m_server, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
 }
@@ -133,17 +61,17 @@ HttpServer::~HttpServer()
 
 bool HttpServer::start(quint16 port)
 {
-    if (!m_server->listen(QHostAddress::LocalHost, port))
+    if (!m_server->start(QHostAddress::LocalHost, port))
         return false;
     m_accepted = 0;
     if (m_world->endpoints().resUrl.isEmpty())
-        m_world->endpoints().resUrl = QStringLiteral("http://127.0.0.1:%1/res/").arg(this->port());
+        m_world->endpoints().resUrl = resourceBaseUrl();
     return true;
 }
 
 void HttpServer::stop()
 {
-    m_server->close();
+    m_server->stop();
     const auto sockets = m_connections.keys();
     m_connections.clear();
     for (QTcpSocket* s : sockets) {
@@ -163,6 +91,11 @@ QString HttpServer::apiBaseUrl() const
     return QStringLiteral("http://127.0.0.1:%1/ClientApi/").arg(port());
 }
 
+QString HttpServer::resourceBaseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/res/").arg(port());
+}
+
 void HttpServer::script(const QString& method, const Script& script)
 {
     m_scripts.insert(method, script);
@@ -171,7 +104,7 @@ void HttpServer::script(const QString& method, const Script& script)
 QList<HttpServer::CallRecord> HttpServer::callsTo(const QString& method) const
 {
     QList<CallRecord> out;
-    for (const CallRecord& c : m_calls)
+    for (const CallRecord& c : m_calls.records())
         if (c.method == method)
             out.append(c);
     return out;
@@ -201,7 +134,25 @@ void HttpServer::onNewConnection()
             m_connections.remove(socket);
             socket->deleteLater();
         });
+        armDeadline(socket);
     }
+}
+
+void HttpServer::armDeadline(QTcpSocket* socket)
+{
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    m_clock.cancel(it->deadline);
+    // The socket is the call's target: a socket gone before its time-out takes the call with it.
+    it->deadline = m_clock.afterDelay(socket, m_requestTimeoutMs, [this, socket] {
+        auto conn = m_connections.find(socket);
+        if (conn == m_connections.end() || conn->busy)
+            return;
+        m_connections.erase(conn);
+        socket->abort();
+        socket->deleteLater();
+    });
 }
 
 void HttpServer::onReadable(QTcpSocket* socket)
@@ -215,60 +166,34 @@ void HttpServer::onReadable(QTcpSocket* socket)
 
 void HttpServer::processNext(QTcpSocket* socket)
 {
-    namespace D = HttpServerDetail;
     auto it = m_connections.find(socket);
     if (it == m_connections.end() || it->busy)
         return;
-    QByteArray& buffer = it->buffer;
-    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
-    if (headerEnd < 0) {
-        if (buffer.size() > D::kMaxHeader)
-            respond(socket, 431, "text/plain", "header too large", true);
+    HttpRequest request;
+    const HttpRequest::Outcome outcome = HttpRequest::take(it->buffer, request, HttpRequest::Limits());
+    if (outcome.kind == HttpRequest::Outcome::NeedMore)
+        return;
+    if (outcome.kind == HttpRequest::Outcome::Error) {
+        respond(socket, outcome.status, "text/plain", outcome.message, true);
         return;
     }
-    Request request;
-    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-    if (first.size() != 3) {
-        respond(socket, 400, "text/plain", "bad request line", true);
-        return;
-    }
-    request.verb = first[0];
-    request.target = first[1];
-    request.version = first[2];
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0)
-            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-    }
-    if (request.headers.contains("transfer-encoding")) {
-        respond(socket, 501, "text/plain", "chunked bodies are not supported", true);
-        return;
-    }
-    bool lengthOk = true;
-    const qint64 length = request.headers.value("content-length", "0").toLongLong(&lengthOk);
-    if (!lengthOk || length < 0 || length > D::kMaxBody) {
-        respond(socket, lengthOk && length > D::kMaxBody ? 413 : 400, "text/plain", "bad content length", true);
-        return;
-    }
-    if (buffer.size() < headerEnd + 4 + length)
-        return; // wait for the rest of the body
-    request.body = buffer.mid(headerEnd + 4, length);
-    buffer.remove(0, headerEnd + 4 + length);
-    const qsizetype q = request.target.indexOf('?');
-    request.path = q < 0 ? request.target : request.target.left(q);
-    request.query = q < 0 ? QByteArray() : request.target.mid(q + 1);
+    if (it->buffer.isEmpty())
+        it->buffer = QByteArray(); // an upload's room is not kept for the next request
     it->busy = true;
+    m_clock.cancel(it->deadline);
     handle(socket, request);
 }
 
-void HttpServer::handle(QTcpSocket* socket, const Request& request)
+void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
 {
-    namespace D = HttpServerDetail;
     const bool close = request.headers.value("connection").toLower() == "close" || request.version == "HTTP/1.0";
     const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(request.path));
     if (handleStorage(socket, request, path, close))
         return;
+    if (path.startsWith(QLatin1String("/res/"))) {
+        serveResource(socket, request, path.mid(5), close);
+        return;
+    }
     if (!path.startsWith(QLatin1String("/ClientApi/"))) {
         respond(socket, 404, "application/json; charset=utf-8", R"({"code":404,"message":"not found","value":null})",
                 close);
@@ -281,12 +206,12 @@ void HttpServer::handle(QTcpSocket* socket, const Request& request)
     call.target = request.target;
     call.contentType = QString::fromLatin1(request.headers.value("content-type"));
     const QByteArray contentType = request.headers.value("content-type").toLower();
-    QHash<QString, QString> fields = D::formFields(request.query);
+    QHash<QString, QString> fields = HttpForm::fields(request.query);
     if (contentType.startsWith("application/x-www-form-urlencoded")) {
-        fields.insert(D::formFields(request.body));
+        fields.insert(HttpForm::fields(request.body));
     } else if (contentType.startsWith("multipart/form-data")) {
-        for (const D::Part& part : D::multipartParts(request.body, D::headerParam(request.headers.value("content-type"),
-                                                                                      "boundary"))) {
+        for (const HttpForm::Part& part : HttpForm::multipart(request.body, HttpForm::headerParam(request.headers.value("content-type"),
+                                                                                                   "boundary"))) {
             const QString name = QString::fromUtf8(part.name);
             if (part.isFile) {
                 call.fileFields.append(name);
@@ -353,11 +278,9 @@ void HttpServer::handle(QTcpSocket* socket, const Request& request)
             body = reply.code.toInt() == 200 ? "success" : "fail";
         }
     }
-    // A long-running devserver keeps the most recent calls only (uploads can be large).
-    if (m_calls.size() >= kMaxLoggedCalls)
-        m_calls.removeFirst();
-    m_calls.append(call);
-    Q_EMIT callLogged(int(m_calls.size() - 1));
+    // A long-running devserver keeps the most recent calls within a budget of bytes (uploads can be large).
+    m_calls.append(call, HttpServerDetail::approximateBytes(call, body.size()));
+    Q_EMIT callLogged(int(m_calls.records().size() - 1));
 
     QPointer<QTcpSocket> guard(socket);
     auto send = [this, guard, status, type, body, drop, close]() {
@@ -377,14 +300,14 @@ void HttpServer::handle(QTcpSocket* socket, const Request& request)
         send();
 }
 
-bool HttpServer::handleStorage(QTcpSocket* socket, const Request& request, const QString& path, bool close)
+bool HttpServer::handleStorage(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close)
 {
     // Uploads: a multipart form with the fields "token" and "key" and the file part "file".
     if (path == QLatin1String("/upload") && request.verb == "POST") {
         QString token, key;
         QByteArray bytes;
-        const QByteArray boundary = HttpServerDetail::headerParam(request.headers.value("content-type"), "boundary");
-        for (const HttpServerDetail::Part& part : HttpServerDetail::multipartParts(request.body, boundary)) {
+        const QByteArray boundary = HttpForm::headerParam(request.headers.value("content-type"), "boundary");
+        for (const HttpForm::Part& part : HttpForm::multipart(request.body, boundary)) {
             if (part.name == "token")
                 token = QString::fromUtf8(part.body);
             else if (part.name == "key")
@@ -412,14 +335,29 @@ bool HttpServer::handleStorage(QTcpSocket* socket, const Request& request, const
     return false;
 }
 
+void HttpServer::serveResource(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close)
+{
+    const bool head = request.verb == "HEAD";
+    if (!head && request.verb != "GET") {
+        respond(socket, 405, "text/plain", "GET or HEAD only", close);
+        return;
+    }
+    const ResourceHost::Resource r = m_resources.get(path);
+    if (r.status != 200) {
+        respond(socket, r.status, "text/plain", HttpServerDetail::reason(r.status), close, head);
+        return;
+    }
+    respond(socket, 200, r.contentType, r.body, close, head);
+}
+
 void HttpServer::respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,
-                         bool close)
+                         bool close, bool headOnly)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + HttpServerDetail::reason(status) + "\r\n";
     head += "Content-Type: " + contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     head += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
-    socket->write(head + body);
+    socket->write(headOnly ? head : head + body);
     auto it = m_connections.find(socket);
     if (close || it == m_connections.end()) {
         m_connections.remove(socket);
@@ -427,6 +365,7 @@ void HttpServer::respond(QTcpSocket* socket, int status, const QByteArray& conte
         return;
     }
     it->busy = false;
+    armDeadline(socket);
     if (!it->buffer.isEmpty())
         QTimer::singleShot(0, this, [this, guard = QPointer<QTcpSocket>(socket)]() {
             if (guard)

@@ -1,4 +1,8 @@
 #pragma once
+#include "base/Clock.h"
+#include "devserver/common/BoundedLog.h"
+#include "devserver/http/HttpRequest.h"
+#include "devserver/http/ResourceHost.h"
 #include "devserver/http/World.h"
 
 #include <QByteArray>
@@ -11,13 +15,15 @@
 #include <QString>
 #include <optional>
 
-class QTcpServer;
 class QTcpSocket;
 
 namespace devserver {
 
+class Listener;
+
 // The local HTTP API server: HTTP/1.1 over TCP on a loopback port (keep-alive, Content-Length bodies),
-// form-encoded GET queries and POST bodies, multipart bodies. Every request to "/ClientApi/<method>" must
+// form-encoded GET queries and POST bodies, multipart bodies. GET and HEAD under "/res/" serve the
+// resource files (ResourceHost): the world's `res_url` points there. Every request to "/ClientApi/<method>" must
 // carry the enciphered form field "params"; the server deciphers it with the parameter key and answers the
 // World's envelope as application/json. A "params" that is missing or does not decipher gets the envelope
 // {"code": 400, "message": "..."}.
@@ -27,6 +33,11 @@ namespace devserver {
 //
 // Tests script it per method (or "*" for every method): force an envelope code, delay the reply, drop the
 // connection, or answer raw bytes. Every call is logged with its deciphered parameters.
+//
+// Bounds: a connection must bring a whole request within the request time-out after it opened or after
+// its last answer (else it is closed: idle and slow clients hold nothing for long); headers are capped at
+// 64 KB and bodies at 32 MB; the call log keeps the newest calls within a budget of bytes. The time-outs
+// run on the server's own clock (clock(), real time unless a test steps it).
 // The server and its world live on the thread that created them.
 class HttpServer : public QObject {
     Q_OBJECT
@@ -65,6 +76,9 @@ public:
     quint16 port() const;
     // "http://127.0.0.1:<port>/ClientApi/"
     QString apiBaseUrl() const;
+    // "http://127.0.0.1:<port>/res/"
+    QString resourceBaseUrl() const;
+    ResourceHost& resources() { return m_resources; }
     World* world() const { return m_world; }
 
     QString paramKey() const { return m_key; }
@@ -73,11 +87,21 @@ public:
     void script(const QString& method, const Script& script);
     void clearScripts() { m_scripts.clear(); }
 
-    // The most recent kMaxLoggedCalls calls, oldest first.
-    static constexpr qsizetype kMaxLoggedCalls = 10000;
-    const QList<CallRecord>& calls() const { return m_calls; }
+    // The most recent calls, oldest first, as many as fit in maxLoggedBytes() (estimated).
+    static constexpr qsizetype kDefaultMaxLoggedBytes = 64 * 1024 * 1024;
+    const QList<CallRecord>& calls() const { return m_calls.records(); }
     QList<CallRecord> callsTo(const QString& method) const;
     void clearCalls() { m_calls.clear(); }
+    qsizetype loggedBytes() const { return m_calls.bytes(); }
+    qsizetype maxLoggedBytes() const { return m_calls.maxBytes(); }
+    void setMaxLoggedBytes(qsizetype bytes) { m_calls.setMaxBytes(bytes); }
+
+    // Time a connection has to bring a whole request (from its opening or its last answer).
+    static constexpr qint64 kDefaultRequestTimeoutMs = 30000;
+    void setRequestTimeout(qint64 ms) { m_requestTimeoutMs = ms; }
+    base::Clock& clock() { return m_clock; }
+    // Open client connections.
+    int connectionCount() const { return int(m_connections.size()); }
     // TCP connections accepted since start.
     int connectionsAccepted() const { return m_accepted; }
 
@@ -93,30 +117,32 @@ Q_SIGNALS:
     void callLogged(int index);
 
 private:
-    struct Request {
-        QByteArray verb, target, path, query, version;
-        QHash<QByteArray, QByteArray> headers;   // lower-case names
-        QByteArray body;
-    };
     struct Connection {
         QByteArray buffer;
         bool busy = false;
+        int deadline = 0; // clock call that closes the connection
     };
     void onNewConnection();
+    void armDeadline(QTcpSocket* socket);
     void onReadable(QTcpSocket* socket);
     void processNext(QTcpSocket* socket);
-    void handle(QTcpSocket* socket, const Request& request);
-    // The object storage's upload address ("/upload") and its objects under "/res/"; false for other paths.
-    bool handleStorage(QTcpSocket* socket, const Request& request, const QString& path, bool close);
+    void handle(QTcpSocket* socket, const HttpRequest& request);
+    // The object storage's upload address ("/upload") and its stored objects under "/res/"; false for other
+    // paths.
+    bool handleStorage(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close);
     void respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,
-                 bool close);
+                 bool close, bool headOnly = false);
+    void serveResource(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close);
     std::optional<Script> takeScript(const QString& method);
 
-    QTcpServer* m_server = nullptr;
+    base::Clock m_clock;
+    Listener* m_server = nullptr;
     World* m_world = nullptr;
     QString m_key;
+    ResourceHost m_resources;
     QHash<QString, Script> m_scripts;
-    QList<CallRecord> m_calls;
+    BoundedLog<CallRecord> m_calls;
+    qint64 m_requestTimeoutMs = kDefaultRequestTimeoutMs;
     QHash<QTcpSocket*, Connection> m_connections;
     int m_accepted = 0;
 };

@@ -1,4 +1,5 @@
 #include "devserver/http/World.h"
+#include "devserver/http/SeedData.h"
 
 #include "devserver/http/ObjectStore.h"
 #include "devserver/http/WalletDesk.h"
@@ -125,10 +126,9 @@ World::Room& World::addRoom(const QString& anchorId, int gameId)
     r.liveId = QString::number(m_nextLiveId++);
     r.anchorId = anchorId;
     r.gameId = gameId;
-    r.viewCount = 10 + int(m_rooms.size()) * 7;
-    r.rtmpUrl = m_endpoints.rtmpBase + u'/' + r.liveId;
-    r.cover = QStringLiteral("cover/%1.jpg").arg(r.liveId);
-    r.startTime = QStringLiteral("20:00");
+    r.streamName = streamNameOf(anchorId);
+    r.cover = QStringLiteral("cover/%1.jpg").arg(anchorId);
+    r.startTime = QDateTime::currentSecsSinceEpoch();
     m_rooms.append(r);
     return m_rooms.last();
 }
@@ -192,37 +192,58 @@ qint64 World::giftPrice(int giftId) const
 
 void World::setLive(const QString& anchorId, bool live, int gameId)
 {
-    for (Room& r : m_rooms) {
-        if (r.anchorId == anchorId) {
-            r.status = live ? 1 : 0;
-            if (live && gameId > 0)
-                r.gameId = gameId;
-            return;
-        }
+    Room* r = roomOf(anchorId);
+    if (!r) {
+        if (live)
+            addRoom(anchorId, gameId);
+        return;
     }
-    if (live)
-        addRoom(anchorId, gameId);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (live && r->status != 1)
+        r->startTime = now;
+    r->endTime = live ? 0 : (r->status == 1 ? now : r->endTime);
+    r->status = live ? 1 : 0;
+    if (live && gameId > 0)
+        r->gameId = gameId;
+}
+
+void World::setViewCount(const QString& anchorId, int viewers)
+{
+    if (Room* r = roomOf(anchorId))
+        r->viewCount = qMax(0, viewers);
+}
+
+World::Room* World::roomOf(const QString& anchorId)
+{
+    for (Room& r : m_rooms) {
+        if (r.anchorId == anchorId)
+            return &r;
+    }
+    return nullptr;
+}
+
+QString World::streamNameOf(const QString& anchorId)
+{
+    return QStringLiteral("live") + anchorId;
+}
+
+QString World::rtmpUrl(const Room& room) const
+{
+    return m_endpoints.rtmpBase + u'/' + room.streamName;
 }
 
 void World::seed()
 {
-    const struct { int id; const char* name; const char* bets; qint64 maxBet; int pre, bet, post, interval; } games[] = {
-        {1001, "翻牌", "10,100,1000,5000", 50000, 3, 20, 10, 5},
-        {1002, "轮盘", "10,100,1000,5000", 20000, 3, 20, 12, 5},
-        {1003, "斗牛", "10,100,1000,5000", 50000, 3, 20, 10, 5},
-        {1004, "德州扑克", "10,100,1000,5000", 50000, 3, 20, 10, 5},
-        {1005, "三张牌", "10,100,1000,5000", 50000, 3, 20, 10, 5},
-    };
-    for (const auto& g : games) {
+    for (const seed::GameRow& g : seed::kGames) {
         Game game;
         game.id = g.id;
         game.name = QString::fromUtf8(g.name);
-        game.betOption = QString::fromLatin1(g.bets);
+        game.betOption = QString::fromLatin1(g.betOption);
         game.maxBet = g.maxBet;
-        game.preTime = g.pre;
-        game.betTime = g.bet;
-        game.postTime = g.post;
-        game.intervalTime = g.interval;
+        game.preTime = g.preTime;
+        game.betTime = g.betTime;
+        game.postTime = g.postTime;
+        game.intervalTime = g.intervalTime;
         if (g.id == 1002) {
             for (int multi : {2, 3, 4, 5, 10, 20})
                 game.cardList.append(QJsonObject{{"multi", multi}});
@@ -242,13 +263,15 @@ void World::seed()
     m_prizes = {{1, QStringLiteral("手机充值卡"), 50, 20}, {2, QStringLiteral("蓝牙耳机"), 200, 5},
                 {3, QStringLiteral("平板电脑"), 1000, 1}};
 
-    const char* anchors[] = {"主播小美", "主播阿杰", "主播糖糖", "主播大伟", "主播琳琳"};
-    for (int i = 0; i < 5; ++i) {
-        User& a = addUser(QStringLiteral("1380000000%1").arg(i + 1), QString::fromUtf8(anchors[i]), 20000, true);
-        a.level = 5 + i;
+    int level = 5;
+    for (const seed::AnchorRow& row : seed::kDemoAnchors) {
+        User& a = addUser(QString::fromLatin1(row.phone), QString::fromUtf8(row.nickname), 20000, true);
+        Q_ASSERT(a.id == QLatin1String(row.id));
+        a.level = level++;
         a.luckyKeys = 30;
         a.rmbCents = 120000;
-        addRoom(a.id, 1001 + i);
+        a.sign = QString::fromUtf8(row.tagline);
+        addRoom(a.id, row.gameId);
     }
     User& viewer = addUser(QStringLiteral("13900000000"), QStringLiteral("观众小王"), 100000);
     viewer.luckyKeys = 300;
@@ -308,15 +331,18 @@ QJsonObject World::userJson(const User& u, const User* viewer) const
 
 QJsonObject World::loginValue(const User& u, const QString& token) const
 {
+    // The stream the anchor publishes: the application and host of the RTMP base, and the stream name that
+    // his room's rtmp_url plays. The RTMP server checks no key; a random one keeps it from being guessable.
+    const QString base = QString(m_endpoints.rtmpBase).remove(QStringLiteral("rtmp://"));
     const QJsonObject stream{
         {"id", "z1.zuvin." + u.id},
-        {"title", "live" + u.id},
-        {"hub", "zuvin"},
-        {"publishKey", "publish-" + u.id},
+        {"title", streamNameOf(u.id)},
+        {"hub", base.section(u'/', 1, 1)},
+        {"publishKey", WorldDetail::randomToken().left(16)},
         {"publishSecurity", "static"},
         {"disabled", false},
         {"profiles", QJsonArray()},
-        {"hosts", QJsonObject{{"publish", QJsonObject{{"rtmp", QString(m_endpoints.rtmpBase).remove("rtmp://").section('/', 0, 0)}}}}},
+        {"hosts", QJsonObject{{"publish", QJsonObject{{"rtmp", base.section(u'/', 0, 0)}}}}},
     };
     return QJsonObject{
         {"id", u.id},
@@ -399,8 +425,8 @@ QJsonObject World::roomJson(const Room& r, const User* viewer) const
         {"live_game", r.gameId},
         {"live_status", r.status},
         {"live_cover", r.cover},
-        {"live_start_time", r.startTime},
-        {"rtmp_url", r.rtmpUrl},
+        {"live_start_time", QString::number(r.startTime)},
+        {"rtmp_url", rtmpUrl(r)},
         {"live_view_count", r.viewCount},
         {"is_follow", viewer ? viewer->follows.contains(r.anchorId) : false},
     };
@@ -581,10 +607,17 @@ void World::install()
         const qint64 count = std::clamp<qint64>(D::integer(c.params, "count", D::kPageSize), 1, 100);
         const QString liveId = D::text(c.params, "live_id");
         const qint64 gameId = D::integer(c.params, "game_id", 0);
+        // One live by its id; or a game's anchors, those on air first and then those who are not (the
+        // anchor list shows them as not started); or every live on air.
         QJsonArray all;
-        for (const Room& r : m_rooms) {
-            if (!liveId.isEmpty() ? r.liveId == liveId : (r.status == 1 && (gameId == 0 || r.gameId == gameId)))
-                all.append(roomJson(r, me));
+        for (int onAir : {1, 0}) {
+            for (const Room& r : m_rooms) {
+                const bool wanted = !liveId.isEmpty() ? r.liveId == liveId
+                                    : gameId != 0     ? r.gameId == gameId
+                                                      : r.status == 1;
+                if (wanted && (r.status == 1) == (onAir == 1))
+                    all.append(roomJson(r, me));
+            }
         }
         QJsonArray pageItems;
         for (qint64 i = (page - 1) * count; i < all.size() && i < page * count; ++i)
@@ -737,6 +770,63 @@ void World::install()
         Reply r = ok();
         r.extra.insert("points", 100);
         return r;
+    });
+
+    // --- the live room
+    m_handlers.insert("live_start", [this, ok](const Call& c) {
+        Reply refusal;
+        User* me = sessionUser(c, refusal);
+        if (!me)
+            return refusal;
+        if (me->type != QLatin1String("1"))
+            return error(403, QStringLiteral("你还不是主播，不能开播"));
+        if (!me->liveBan.isEmpty())
+            return error(403, me->liveBan);
+        Room* room = roomOf(me->id);
+        const int gameId = room ? room->gameId : m_games.value(0).id;
+        setLive(me->id, true, gameId);
+        return ok(roomJson(*roomOf(me->id), me), QStringLiteral("开播成功"));
+    });
+
+    m_handlers.insert("live_end", [this, ok](const Call& c) {
+        Reply refusal;
+        User* me = sessionUser(c, refusal);
+        if (!me)
+            return refusal;
+        const QString liveId = D::text(c.params, "live_id");
+        Room* room = roomOf(me->id);
+        // Only the anchor of a live may end it.
+        if (!room || room->liveId != liveId)
+            return error(403, QStringLiteral("这不是你的直播"));
+        setLive(me->id, false, room->gameId);
+        return ok(QJsonObject{{"live_id", room->liveId},
+                              {"live_length", qMax<qint64>(0, room->endTime - room->startTime)},
+                              {"live_view_count", room->viewCount}},
+                  QStringLiteral("直播已结束"));
+    });
+
+    m_handlers.insert("share_content", [this, ok](const Call& c) {
+        Reply refusal;
+        if (!sessionUser(c, refusal))
+            return refusal;
+        const QJsonObject common = configJson().value("common_config").toObject();
+        QString title = common.value("share_title").toString();
+        QString image = QStringLiteral("share/logo.png");
+        const QString typeId = D::text(c.params, "type_id");
+        if (!typeId.isEmpty()) {
+            auto room = std::find_if(m_rooms.cbegin(), m_rooms.cend(), [&](const Room& r) { return r.liveId == typeId; });
+            if (room == m_rooms.cend())
+                return error(404, QStringLiteral("直播不存在"));
+            if (const User* anchor = user(room->anchorId)) {
+                title = QStringLiteral("%1正在直播").arg(anchor->nickname);
+                image = anchor->avatar;
+            }
+        }
+        return ok(QJsonObject{{"type", D::text(c.params, "type")},
+                              {"title", title},
+                              {"content", common.value("share_msg").toString()},
+                              {"image", image},
+                              {"url", m_endpoints.resUrl + QStringLiteral("pages/download.html")}});
     });
 }
 

@@ -42,6 +42,7 @@ public:
         QString alipayName, alipayUser;
         bool isOperator = false;
         bool isNew = false;
+        QString liveBan;            // non-empty: going live is refused with this reason
         QString socialKey;          // "<type>:<openid>" of a social login
         QSet<QString> follows;      // ids this user follows
     };
@@ -50,10 +51,11 @@ public:
         QString anchorId;
         int gameId = 0;
         int status = 1;             // 1 live, 0 ended
-        int viewCount = 0;
-        QString rtmpUrl;
+        int viewCount = 0;          // viewers in the game server's room
+        QString streamName;         // the stream under the RTMP server's application ("live10001")
         QString cover;
-        QString startTime;
+        qint64 startTime = 0;       // seconds since the epoch
+        qint64 endTime = 0;         // when the last live ended; 0 while live
     };
     struct Game {
         int id = 0;
@@ -97,7 +99,7 @@ public:
         QJsonValue code = 200;
         QString message;
         QJsonValue value;           // undefined: written as null
-        QJsonValue time;            // undefined: left out
+        QJsonValue time = QJsonValue(QJsonValue::Undefined); // left out unless set
         QJsonObject extra;          // further members (e.g. "count")
         QJsonObject toJson() const;
     };
@@ -152,6 +154,12 @@ public:
     void credit(const QString& userId, qint64 coins);
     qint64 giftPrice(int giftId) const;                // -1 for an unknown gift
     void setLive(const QString& anchorId, bool live, int gameId);
+    void setViewCount(const QString& anchorId, int viewers);
+    Room* roomOf(const QString& anchorId);
+    // The address that plays a room's stream, and the one an anchor publishes to (the stream description
+    // of the login reply names the same stream).
+    QString rtmpUrl(const Room& room) const;
+    static QString streamNameOf(const QString& anchorId);
 
     // --- JSON of the records, as the API writes them
     QJsonObject userJson(const User& u, const User* viewer = nullptr) const;

@@ -1,10 +1,10 @@
-#include "kit/Clock.h"
+#include "base/Clock.h"
 
 #include <QDebug>
 #include <algorithm>
 #include <limits>
 
-namespace kit {
+namespace base {
 
 Clock& Clock::shared()
 {
@@ -13,7 +13,7 @@ Clock& Clock::shared()
     return *clock;
 }
 
-Clock::Clock()
+Clock::Clock(QObject* parent) : QObject(parent)
 {
     m_elapsed.start();
     m_callTimer.setSingleShot(true);
@@ -199,7 +199,7 @@ void Clock::advance(qint64 ms)
     if (!m_manual || ms < 0)
         return;
     if (m_advancing) {
-        qWarning("kit::Clock::advance called from inside a clock callback; ignored");
+        qWarning("Clock::advance called from inside a clock callback; ignored");
         return;
     }
     m_advancing = true;
@@ -280,4 +280,4 @@ void Clock::onFrameTimer()
     runFrame(now());
 }
 
-} // namespace kit
+} // namespace base

@@ -1,0 +1,162 @@
+// Frame time of a viewer's base game view (375 x 200 points, at the bottom of a 375 x 667 room) at two pixels
+// per point while a shuffle of six cards, a page curl and a stream of coins run together in it. Each frame
+// moves the clock by one frame (16 ms: the animations step), lays out and paints the game view's part of the
+// screen offscreen into one reused picture. Prints p50, p95 and max over the measured frames: wall time of
+// the whole frame and of the painting alone, and the process's CPU time per frame (threads included), which
+// other work on the machine does not inflate.
+//
+//   bench_game [frames] [parts]   frames: 600 by default, after 60 warm-up frames; parts: a comma-separated
+//                                 choice of shuffle, curl, coins (all three by default; "none" for a still
+//                                 screen)
+#include "Game/Framework/CardAnimator.h"
+#include "Game/Framework/CardView.h"
+#include "Game/Framework/CoinAnimator.h"
+#include "Game/Framework/GameScreenshots.h"
+#include "Game/Framework/GameView.h"
+#include "Game/Framework/FlopCardView.h"
+#include "Game/Framework/PokerView.h"
+#include "kit/Clock.h"
+#include "kit/Window.h"
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+
+#include <ctime>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace GameBench {
+
+using Clock = std::chrono::steady_clock;
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const size_t i = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[i];
+}
+
+double processCpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+void report(const char* what, const std::vector<double>& ms)
+{
+    std::printf("%-8s p50 %6.2f ms   p95 %6.2f ms   max %6.2f ms\n", what, percentile(ms, 0.5), percentile(ms, 0.95),
+                *std::max_element(ms.begin(), ms.end()));
+}
+
+GameView* findGameView(kit::View* root)
+{
+    for (kit::View* sub : root->subviews())
+        if (auto* view = qobject_cast<GameView*>(sub))
+            return view;
+    return nullptr;
+}
+
+} // namespace GameBench
+
+int main(int argc, char** argv)
+{
+    namespace B = GameBench;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DISABLE_SOUND", "1");
+    QApplication app(argc, argv);
+    const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 600;
+    const int warmUp = 60;
+    const QStringList parts = (argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("shuffle,curl,coins"))
+                                  .split(QLatin1Char(','));
+
+    kit::Clock& clock = kit::Clock::shared();
+    clock.setManual(true);
+    kit::Window window(kit::Window::kScreen375x667);
+    window.makeKey();
+    GameScreenshots::build(QStringLiteral("game-frame-viewer"), window);
+    GameView* view = B::findGameView(window.rootView());
+    if (!view) {
+        std::fprintf(stderr, "bench_game: no game view\n");
+        return 1;
+    }
+
+    // Six cards across the middle of the game view, shuffled again whenever a shuffle is over.
+    QList<kit::View*> cards;
+    const qreal step = view->width() / 7;
+    for (int i = 0; i < 6; ++i) {
+        PokerView* card = CardView::cardView<PokerView>(i * 8 + 3);
+        view->addSubview(card);
+        card->setCenter(QPointF(step * (i + 1), 70));
+        card->flop();
+        cards.append(card);
+    }
+    const QPointF middle(view->width() / 2, 70);
+    std::function<void()> shuffle = [&] {
+        CardAnimator::flush(cards, middle, {}, [&](const QList<kit::View*>&) { shuffle(); });
+    };
+    if (parts.contains(QStringLiteral("shuffle")))
+        shuffle();
+
+    // A card curled step by step, then dealt anew.
+    QPointer<FlopCardView> curled;
+    int level = 0;
+    std::function<void()> nextCurl = [&] {
+        if (!curled || curled->isOpen()) {
+            if (curled)
+                curled->removeFromSuperviewAndDelete();
+            curled = CardView::cardView<PokerView>(47);
+            view->addSubview(curled);
+            curled->setCenter(QPointF(view->width() / 2, 130));
+            level = 0;
+        }
+        ++level;
+        curled->curlUp(level, [&](CardView*) { nextCurl(); });
+    };
+    if (parts.contains(QStringLiteral("curl")))
+        nextCurl();
+
+    // Coins flying into the balance, seven at a time.
+    const QPointF coinStart(view->width() / 2, 60);
+    const QPointF coinEnd(40, view->height() - 20);
+    std::function<void()> coins = [&] { CoinAnimator::flyCoin(7, view, coinStart, coinEnd, [&](kit::View*) { coins(); }); };
+    if (parts.contains(QStringLiteral("coins")))
+        coins();
+
+    const QRectF area = view->frame();
+    QImage target(QSize(qRound(area.width() * 2), qRound(area.height() * 2)), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> total, paint, cpu;
+    for (int f = 0; f < warmUp + frames; ++f) {
+        const auto start = B::Clock::now();
+        const double cpuStart = B::processCpuMs();
+        clock.advance(kit::Clock::kFrameMs);
+        QCoreApplication::processEvents();
+        kit::View::layoutPendingViews();
+        const auto painted = B::Clock::now();
+        {
+            QPainter p(&target);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+            window.graphicsScene()->render(&p, QRectF(QPointF(0, 0), QSizeF(target.size())), area, Qt::IgnoreAspectRatio);
+        }
+        const auto end = B::Clock::now();
+        if (f >= warmUp) {
+            total.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            paint.push_back(std::chrono::duration<double, std::milli>(end - painted).count());
+            cpu.push_back(B::processCpuMs() - cpuStart);
+        }
+    }
+    std::printf("bench_game: viewer game view 375x200 at 2x, running: %s, %d frames\n",
+                qPrintable(parts.join(QLatin1Char('+'))), frames);
+    B::report("frame", total);
+    B::report("paint", paint);
+    B::report("cpu", cpu);
+    GameScreenshots::tearDown();
+    return 0;
+}

@@ -1,0 +1,66 @@
+#include "Game/Framework/BigWinResultView.h"
+
+#include "Game/Framework/BigWinResultViewCell.h"
+#include "Game/Framework/GamePopup.h"
+#include "kit/Font.h"
+#include "kit/ImageCache.h"
+#include "kit/ImageView.h"
+#include "kit/Label.h"
+
+BigWinResultView::BigWinResultView(const QRectF& frame, const QList<UserRank*>& users) : KXView(frame)
+{
+    for (UserRank* user : users)
+        m_users.append(QPointer<UserRank>(user));
+}
+
+kit::View* BigWinResultView::loadContentNib()
+{
+    auto* content = new kit::View(bounds());
+    const qreal w = width(), h = height();
+    GamePopup::addPanel(content, QRectF(8, 4, w - 16, h - 8));
+    auto* title = new kit::Label(QRectF(0, 8, w, 26), content);
+    title->setFont(kit::Font::boldSystemFont(16));
+    title->setTextColor(QColor(254, 196, 50));
+    title->setTextAlignment(kit::TextAlignment::Center);
+    title->setText(QStringLiteral("本局大赢家"));
+    m_tableView = new kit::TableView(QRectF(16, 38, w - 32, qMax<qreal>(0, h - 48)), kit::TableViewStyle::Plain, content);
+    m_tableView->setBackgroundColor(Qt::transparent);
+    m_tableView->setSeparatorStyle(kit::TableViewSeparatorStyle::None);
+    m_closeButton = GamePopup::addCloseButton(content, QRectF(w - 44, 6, 32, 32));
+    return content;
+}
+
+void BigWinResultView::setupContent()
+{
+    KXView::setupContent();
+    if (!m_tableView)
+        return;
+    m_tableView->registerCellClass<BigWinResultViewCell>(BigWinResultViewCell::kReuseIdentifier);
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    m_closeButton->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button* sender) { btnAction(sender); }, this);
+    m_tableView->reloadData();
+}
+
+void BigWinResultView::btnAction(kit::Button*)
+{
+    if (closeBlock)
+        closeBlock();
+}
+
+int BigWinResultView::numberOfRows(kit::TableView*, int)
+{
+    return int(m_users.size());
+}
+
+double BigWinResultView::heightForRow(kit::TableView*, const kit::IndexPath&)
+{
+    return BigWinResultViewCell::kHeight;
+}
+
+kit::TableViewCell* BigWinResultView::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    auto* cell = static_cast<BigWinResultViewCell*>(tableView->dequeueReusableCell(BigWinResultViewCell::kReuseIdentifier));
+    cell->update(m_users.value(indexPath.row), indexPath.row + 1);
+    return cell;
+}

@@ -1,0 +1,66 @@
+#include "Game/Framework/GameRankView.h"
+
+#include "Game/Framework/GameRankCell.h"
+#include "kit/Font.h"
+#include "kit/NotificationCenter.h"
+
+GameRankView::GameRankView(const QRectF& frame, kit::View* superview) : kit::View(frame, superview)
+{
+    m_titleLabel = new kit::Label(QRectF(0, 0, width(), 20), this);
+    m_titleLabel->setFont(kit::Font::systemFont(14));
+    m_titleLabel->setTextAlignment(kit::TextAlignment::Center);
+    m_titleLabel->setTextColor(Qt::green);
+    m_rankTableView = new kit::TableView(QRectF(0, 20, width(), qMax<qreal>(0, height() - 20)),
+                                         kit::TableViewStyle::Plain, this);
+    m_rankTableView->setSeparatorStyle(kit::TableViewSeparatorStyle::None);
+    m_rankTableView->setBackgroundColor(Qt::transparent);
+    m_rankTableView->registerCellClass<GameRankCell>(GameRankCell::kReuseIdentifier);
+    m_rankTableView->setDataSource(this);
+    m_rankTableView->setDelegate(this);
+}
+
+void GameRankView::layoutSubviews()
+{
+    m_titleLabel->setFrame(QRectF(0, 0, width(), 20));
+    m_rankTableView->setFrame(QRectF(0, 20, width(), qMax<qreal>(0, height() - 20)));
+}
+
+void GameRankView::refreshRankList(const QList<UserRank*>& rankList)
+{
+    m_rankList.clear();
+    for (UserRank* rank : rankList)
+        m_rankList.append(QPointer<UserRank>(rank));
+    m_rankTableView->reloadData();
+    if (m_rankList.isEmpty()) {
+        m_titleLabel->setHidden(true);
+        return;
+    }
+    m_titleLabel->setHidden(false);
+    m_titleLabel->setText(m_win ? kWinTitle : kBetTitle);
+    m_titleLabel->setTextColor(m_win ? winTitleColor() : betTitleColor());
+}
+
+int GameRankView::numberOfRows(kit::TableView*, int)
+{
+    return int(m_rankList.size());
+}
+
+double GameRankView::heightForRow(kit::TableView*, const kit::IndexPath&)
+{
+    return GameRankCell::kHeight;
+}
+
+kit::TableViewCell* GameRankView::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    auto* cell = static_cast<GameRankCell*>(tableView->dequeueReusableCell(GameRankCell::kReuseIdentifier));
+    cell->refreshCell(m_rankList.value(indexPath.row), indexPath.row, m_win);
+    return cell;
+}
+
+void GameRankView::didSelectRow(kit::TableView* tableView, const kit::IndexPath& indexPath)
+{
+    tableView->deselectRow(indexPath, true);
+    const UserRank* rank = m_rankList.value(indexPath.row);
+    if (rank)
+        kit::NotificationCenter::defaultCenter().post(kShowUserInfoNotification, QString::number(rank->user_id));
+}

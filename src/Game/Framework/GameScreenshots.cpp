@@ -1,0 +1,261 @@
+#include "Game/Framework/GameScreenshots.h"
+
+#include "App/AlertContainerView.h"
+#include "App/DataCenter.h"
+#include "App/KXView.h"
+#include "App/ScreenshotMode.h"
+#include "App/Model/ConfigModel.h"
+#include "Game/Framework/BigWinView.h"
+#include "Game/Framework/CardView.h"
+#include "Game/Framework/FlopCardHelpView.h"
+#include "Game/Framework/FlopCardView.h"
+#include "Game/Framework/GamePokerView.h"
+#include "Game/Framework/GameResult.h"
+#include "Game/Framework/GameView.h"
+#include "Game/Framework/PokerView.h"
+#include "Game/Framework/UserRank.h"
+#include "Login/Model/BasicInfo.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "Utils/Tools.h"
+#include "kit/Font.h"
+#include "kit/ImageView.h"
+#include "kit/Label.h"
+#include "kit/ModelMapping.h"
+#include "kit/Window.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QRadialGradient>
+
+namespace GameScreenshotsDetail {
+
+constexpr qint64 kBalance = 86520;
+constexpr int kGameId = 1003;
+
+QPointer<LoginModel> g_previousSession;
+QPointer<ConfigModel> g_previousConfig;
+bool g_installed = false;
+
+void installWorld(bool anchor)
+{
+    DataCenter* data = DataCenter::sharedInstance();
+    g_previousSession = data->loginModel();
+    g_previousConfig = data->configModel();
+    // Keep the previous records alive while ours stand in for them.
+    if (g_previousSession)
+        g_previousSession->setParent(nullptr);
+    if (g_previousConfig)
+        g_previousConfig->setParent(nullptr);
+    g_installed = true;
+
+    QJsonArray gifts;
+    const char* names[] = {"玫瑰", "棒棒糖", "香吻", "跑车", "游艇", "城堡"};
+    const int prices[] = {10, 50, 100, 5000, 10000, 50000};
+    for (int i = 0; i < 6; ++i)
+        gifts.append(QJsonObject{{"gift_id", i + 1}, {"gift_name", QString::fromUtf8(names[i])}, {"real_points", prices[i]}});
+    const QJsonObject config{
+        {"game_config", QJsonArray{QJsonObject{{"id", kGameId}, {"name", QStringLiteral("斗牛")},
+                                               {"bet_option", QStringLiteral("10,100,1000,5000")}, {"max_bet", 50000}}}},
+        {"gift_list", gifts},
+        {"common_config", QJsonObject{{"auto_play_game", 1}}}};
+    data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+
+    auto* session = new LoginModel();
+    session->ID = QStringLiteral("10086");
+    auto* user = new UserInfo();
+    user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
+    user->setMember_gold(QString::number(kBalance));
+    user->setBasic_info(new BasicInfo());
+    session->setUserInfo(user);
+    data->setLoginModel(session);
+}
+
+// The room behind the game: a dim stage standing in for the video.
+kit::View* makeRoom(kit::Window& window)
+{
+    const QSizeF size = window.screenSize();
+    // Drawn at two pixels per point, as the screen shows it.
+    QImage stage(QSize(qRound(size.width() * 2), qRound(size.height() * 2)), QImage::Format_RGB32);
+    QPainter p(&stage);
+    p.scale(2, 2);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, QColor(58, 44, 92));
+    g.setColorAt(0.6, QColor(30, 26, 58));
+    g.setColorAt(1, QColor(14, 12, 30));
+    p.fillRect(QRectF(QPointF(0, 0), size), g);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient light(size.width() * 0.5, size.height() * 0.28, size.width() * 0.55);
+    light.setColorAt(0, QColor(255, 200, 160, 90));
+    light.setColorAt(1, QColor(255, 200, 160, 0));
+    p.fillRect(QRectF(QPointF(0, 0), size), light);
+    p.end();
+    stage.setDevicePixelRatio(2);
+    auto* room = new kit::ImageView(stage);
+    room->setFrame(QRectF(QPointF(0, 0), size));
+    window.setRootView(room);
+    return room;
+}
+
+GameView* makeGameView(kit::View* room, bool anchor)
+{
+    const qreal w = room->width(), h = Tools::getGameAreaHeight(w);
+    GameView* view = GameView::create(QRectF(0, room->height() - h, w, h), anchor);
+    room->addSubview(view);
+    view->setGameId(kGameId);
+    if (!anchor) {
+        view->gameBetBar()->myCoinLabel()->setText(Tools::formattedCoinString(kBalance));
+        // A game places a viewer's history button and countdown in its own middle.
+        view->btnHistory()->setCenter(QPointF(10 + view->btnHistory()->width() / 2, 8 + view->btnHistory()->height() / 2));
+        view->gameTimer()->setCenter(QPointF(w - 10 - view->gameTimer()->width() / 2, 8 + view->gameTimer()->height() / 2));
+    } else {
+        view->gameControlBar()->btnStartGame()->setEnabled(false);
+    }
+    view->showTimerWithTime(QStringLiteral("15"));
+    return view;
+}
+
+QList<UserRank*> winners(QObject* owner)
+{
+    const char* names[] = {"夜空中最亮的星", "小明", "幸运儿", "Lucky_88", "一路向北"};
+    const qint64 chips[] = {128000, 56000, 9800, 3000, 1200};
+    QList<UserRank*> list;
+    for (int i = 0; i < 5; ++i) {
+        auto* rank = new UserRank(owner);
+        rank->user_id = 100 + i;
+        rank->user_name = QString::fromUtf8(names[i]);
+        rank->user_chips = chips[i];
+        list.append(rank);
+    }
+    return list;
+}
+
+void buildCards(kit::View* room)
+{
+    const qreal w = room->width();
+    auto* felt = new kit::View(QRectF(0, 0, w, room->height()));
+    felt->setBackgroundColor(QColor(16, 92, 62));
+    room->addSubview(felt);
+    auto caption = [felt, w](qreal y, const QString& text) {
+        auto* label = new kit::Label(QRectF(12, y, w - 24, 20), felt);
+        label->setFont(kit::Font::boldSystemFont(13));
+        label->setTextColor(QColor(255, 255, 255, 210));
+        label->setText(text);
+    };
+    // A row of faces.
+    caption(24, QStringLiteral("牌面"));
+    const int faces[] = {0, 21, 38, 43, 46, 49};
+    const qreal step = (w - 24) / 6;
+    for (int i = 0; i < 6; ++i) {
+        PokerView* card = CardView::cardView<PokerView>(faces[i]);
+        felt->addSubview(card);
+        card->setCenter(QPointF(12 + step * (i + 0.5), 84));
+        card->flop();
+    }
+    // A back, and cards curled to step 2 from the top edge and from the left corner.
+    caption(130, QStringLiteral("牌背与搓牌"));
+    PokerView* back = CardView::cardView<PokerView>(50);
+    felt->addSubview(back);
+    back->setCenter(QPointF(12 + step * 0.5, 190));
+    PokerView* curled = CardView::cardView<PokerView>(50);
+    felt->addSubview(curled);
+    curled->setCenter(QPointF(12 + step * 1.5, 190));
+    curled->curlUp(2);
+    PokerView* corner = CardView::cardView<PokerView>(34);
+    felt->addSubview(corner);
+    corner->setCenter(QPointF(12 + step * 2.5, 190));
+    corner->curlUpFromLeftCorner(2);
+    // A larger card laid out from its size.
+    GamePokerView* big = CardView::cardView<GamePokerView>(44);
+    felt->addSubview(big);
+    big->setFrame(QRectF(0, 0, 64, 88));
+    big->setCenter(QPointF(12 + step * 4.5, 190));
+    big->flop();
+    // Bet cards with their stakes.
+    caption(250, QStringLiteral("竞猜卡牌"));
+    for (int i = 0; i < 6; ++i) {
+        FlopCardView* card = CardView::cardView<FlopCardView>(i + 1);
+        felt->addSubview(card);
+        card->setCenter(QPointF(12 + step * (i + 0.5), 316));
+        if (i != 5)
+            card->flop();
+        if (i == 1)
+            card->addMyBet(100);
+        if (i == 1 || i == 3)
+            card->addOtherBet(i == 1 ? 2400 : 125000);
+    }
+}
+
+} // namespace GameScreenshotsDetail
+
+void GameScreenshots::registerScreens()
+{
+    ScreenshotMode::addScreens(screenNames(), [](const QString& name, kit::Window& window) { build(name, window); },
+                               &GameScreenshots::tearDown);
+}
+
+QStringList GameScreenshots::screenNames()
+{
+    return {QStringLiteral("game-frame-viewer"), QStringLiteral("game-frame-anchor"), QStringLiteral("win-result"),
+            QStringLiteral("bigwin-result"),     QStringLiteral("help-history"),      QStringLiteral("cards")};
+}
+
+bool GameScreenshots::build(const QString& name, kit::Window& window)
+{
+    using namespace GameScreenshotsDetail;
+    if (!screenNames().contains(name))
+        return false;
+    const bool anchor = name == QLatin1String("game-frame-anchor") || name == QLatin1String("bigwin-result");
+    installWorld(anchor);
+    kit::View* room = makeRoom(window);
+
+    if (name == QLatin1String("cards")) {
+        buildCards(room);
+        return true;
+    }
+    GameView* view = makeGameView(room, anchor);
+    if (name == QLatin1String("game-frame-viewer")) {
+        view->showTipWithTipName(QStringLiteral("game_tip_user_startBet1"));
+    } else if (name == QLatin1String("game-frame-anchor")) {
+        view->showTipWithTipName(QStringLiteral("game_tip_dealer_waitBet1"));
+    } else if (name == QLatin1String("win-result")) {
+        auto* result = new GameResult(view);
+        result->win_count = 2;
+        result->win_chips = 1200;
+        result->gift_ids = {1, 3, 5};
+        view->showResultView(result, QStringLiteral("你猜中了2个，获得"));
+    } else if (name == QLatin1String("bigwin-result")) {
+        view->showTipWithTipName(QStringLiteral("game_tip_dealer_waitResult"));
+        view->showBigWinResultView(winners(view));
+        const qreal w = room->width();
+        auto* banner = KXView::create<BigWinView>(QRectF(w, 100, 256, 80), QString(), QStringLiteral("夜空中最亮的星"),
+                                                  QStringLiteral("斗牛"), 128000);
+        room->addSubview(banner);
+        banner->setCenter(QPointF(w / 2, banner->center().y()));
+    } else if (name == QLatin1String("help-history")) {
+        const qreal w = room->width(), h = room->height();
+        auto* help = KXView::create<FlopCardHelpView>(QRectF(0, h - 300, w, 300));
+        help->setNeedCellLines(true);
+        help->setNeedNewIcon(true);
+        help->setRecords({QVariantList{1, 4, 2}, QVariantList{3, 3, 6}, QVariantList{5, 2, 1}, QVariantList{2, 6, 4},
+                          QVariantList{6, 1, 3}});
+        help->setHelpText(QStringLiteral("1、主播开始游戏后，您可以下注。"));
+        AlertContainerView::showView(nullptr, room);
+        room->addSubview(help);
+    }
+    return true;
+}
+
+void GameScreenshots::tearDown()
+{
+    using namespace GameScreenshotsDetail;
+    if (!g_installed)
+        return;
+    g_installed = false;
+    DataCenter* data = DataCenter::sharedInstance();
+    data->setLoginModel(g_previousSession);
+    data->setConfigModel(g_previousConfig);
+}

@@ -1,0 +1,40 @@
+#include "Game/Framework/GameTipView.h"
+
+#include "kit/Animation.h"
+#include "kit/ImageCache.h"
+#include "kit/ImageView.h"
+
+GameTipView::GameTipView(const QRectF& frame, kit::View* superview) : kit::View(frame, superview)
+{
+    setUserInteractionEnabled(false);
+    m_imgCenter = boundsCenter();
+    m_imgBackground = new kit::ImageView(kit::ImageCache::imageNamed(kBackgroundImage), this);
+    m_imgBackground->sizeToFit();
+    m_imgBackground->setCenter(m_imgCenter);
+}
+
+void GameTipView::showTip(const QString& imageName)
+{
+    if (m_imgTip)
+        m_imgTip->removeFromSuperviewAndDelete();
+    m_imgTip = new kit::ImageView(kit::ImageCache::imageNamed(imageName));
+    m_imgTip->sizeToFit();
+    m_imgTip->setCenter(m_imgCenter);
+    insertSubviewAbove(m_imgTip, m_imgBackground);
+
+    auto* spring = new kit::SpringAnimation;
+    spring->keyPath = QStringLiteral("scale");
+    spring->from = 0.0;
+    spring->to = 1.0;
+    spring->bounciness = kShowBounciness;
+    addAnimation(spring, kShowAnimation);
+}
+
+void GameTipView::hide()
+{
+    auto* shrink = new kit::BasicAnimation;
+    shrink->keyPath = QStringLiteral("scale");
+    shrink->to = 0.0;
+    shrink->duration = kHideSeconds;
+    addAnimation(shrink, kShowAnimation);
+}

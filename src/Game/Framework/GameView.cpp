@@ -1,0 +1,386 @@
+#include "Game/Framework/GameView.h"
+
+#include "App/AlertContainerView.h"
+#include "App/DataCenter.h"
+#include "App/SceneMap.h"
+#include "Game/Framework/BigWinResultView.h"
+#include "Game/Framework/CoinAnimator.h"
+#include "Game/Framework/GameBetBar.h"
+#include "Game/Framework/GameClearBetButton.h"
+#include "Game/Framework/GameControlBar.h"
+#include "Game/Framework/GameHistoryButton.h"
+#include "Game/Framework/GameTimer.h"
+#include "Game/Framework/GameResult.h"
+#include "Game/Framework/GameTipView.h"
+#include "Game/Framework/GameWinResultView.h"
+#include "Utils/AppColor.h"
+#include "kit/Animation.h"
+#include "kit/Application.h"
+#include "kit/Clock.h"
+#include "kit/ImageCache.h"
+#include "kit/ImageView.h"
+#include "kit/NavigationController.h"
+#include "kit/NotificationCenter.h"
+#include "kit/Window.h"
+
+GameView::GameView(const QRectF& frame, bool isAnchor) : kit::View(frame), m_isAnchor(isAnchor)
+{
+}
+
+GameView::~GameView()
+{
+    disconnect(m_stateConnection);
+    // A pop-up the user closed is no longer anyone's subview: it goes with the view that holds it.
+    if (m_resultView && !m_resultView->superview())
+        delete m_resultView;
+}
+
+void GameView::initWithFrame()
+{
+    addObservers();
+    setBackgroundColor(AppColor::mainBlackBackgroundColor());
+    addTopView();
+}
+
+void GameView::initWithFrameIsAnchor()
+{
+    addObservers();
+    setBackgroundColor(AppColor::mainBlackBackgroundColor());
+    addTopView();
+    addMiddleView();
+    addBottomView();
+    configViews();
+}
+
+// ---- application state ----------------------------------------------------------------------------------
+
+void GameView::addObservers()
+{
+    m_isActive = true;
+    disconnect(m_stateConnection);
+    m_stateConnection = connect(&kit::Application::shared(), &kit::Application::stateChanged, this,
+                                [this](kit::Application::State state, kit::Application::State previous) {
+                                    if (state == kit::Application::State::Active)
+                                        applicationDidBecomeActiveNotification();
+                                    else if (previous == kit::Application::State::Active)
+                                        applicationWillResignActiveNotification();
+                                });
+}
+
+void GameView::applicationWillResignActiveNotification()
+{
+    m_isActive = false;
+}
+
+void GameView::applicationDidBecomeActiveNotification()
+{
+    m_isActive = true;
+}
+
+void GameView::cleanup()
+{
+    disconnect(m_stateConnection);
+}
+
+// ---- parts ----------------------------------------------------------------------------------------------
+
+GameTipView* GameView::tipView()
+{
+    if (!m_tipView) {
+        m_tipView = new GameTipView(QRectF(QPointF(0, 0), kTipSize));
+        m_tipView->setHidden(true);
+    }
+    return m_tipView;
+}
+
+kit::View* GameView::overlayView()
+{
+    if (!m_overlayView) {
+        m_overlayView = new kit::View(bounds());
+        m_overlayView->setBackgroundColor(QColor(0, 0, 0, qRound(255 * kOverlayAlpha)));
+        m_overlayView->setUserInteractionEnabled(false);
+        m_overlayView->setHidden(true);
+    }
+    return m_overlayView;
+}
+
+GameControlBar* GameView::gameControlBar()
+{
+    if (!m_gameControlBar)
+        m_gameControlBar = GameControlBar::loadFromNib();
+    return m_gameControlBar;
+}
+
+GameBetBar* GameView::gameBetBar()
+{
+    if (!m_gameBetBar) {
+        m_gameBetBar = GameBetBar::loadFromNib();
+        m_gameBetBar->buyBtn()->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button*) {
+            presentChargeScene();
+        }, this);
+    }
+    return m_gameBetBar;
+}
+
+GameHistoryButton* GameView::btnHistory()
+{
+    if (!m_btnHistory)
+        m_btnHistory = GameHistoryButton::button();
+    return m_btnHistory;
+}
+
+GameClearBetButton* GameView::btnClearBet()
+{
+    if (!m_btnClearBet)
+        m_btnClearBet = GameClearBetButton::button();
+    return m_btnClearBet;
+}
+
+GameTimer* GameView::gameTimer()
+{
+    if (!m_gameTimer) {
+        m_gameTimer = GameTimer::button();
+        m_gameTimer->setHidden(true);
+    }
+    return m_gameTimer;
+}
+
+void GameView::presentChargeScene()
+{
+    kit::Window* window = kit::Window::keyWindow();
+    kit::ViewController* root = window ? window->rootViewController() : nullptr;
+    if (!root)
+        return;
+    if (kit::ViewController* charge = SceneMap::chargeScene())
+        root->presentViewController(new kit::NavigationController(charge), true);
+}
+
+// ---- construction steps ---------------------------------------------------------------------------------
+
+void GameView::addTopView()
+{
+    if (!isAnchor())
+        return;
+    m_topView = new kit::View(QRectF(0, -kTopViewHeight, width(), kTopViewHeight), this);
+    m_topView->setBackgroundColor(backgroundColor());
+}
+
+void GameView::addMiddleView()
+{
+    if (!isAnchor()) {
+        addSubview(gameTimer());
+        addSubview(btnHistory());
+        addSubview(overlayView());
+    }
+    addSubview(tipView());
+}
+
+void GameView::addBottomView()
+{
+    if (isAnchor()) {
+        GameControlBar* bar = gameControlBar();
+        addSubview(bar);
+        m_bottomPinned = true;
+        bar->addSubview(btnHistory());
+        bar->addSubview(gameTimer());
+    } else {
+        addSubview(gameBetBar());
+        m_bottomPinned = true;
+    }
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+void GameView::configViews()
+{
+    if (!isAnchor()) {
+        m_overlayPinned = true;
+        setNeedsLayout();
+        layoutIfNeeded();
+    }
+}
+
+qreal GameView::bottomHeight()
+{
+    return isAnchor() ? gameControlBar()->height() : gameBetBar()->height();
+}
+
+void GameView::layoutSubviews()
+{
+    if (m_bottomPinned) {
+        kit::View* bar = isAnchor() ? static_cast<kit::View*>(m_gameControlBar) : m_gameBetBar;
+        if (bar && bar->superview() == this) {
+            bar->setFrame(QRectF(0, height() - GameBetBar::kHeight, width(), GameBetBar::kHeight));
+            if (isAnchor() && m_btnHistory && m_gameTimer) {
+                m_btnHistory->setCenter(QPointF(10 + m_btnHistory->width() / 2, bar->height() / 2));
+                m_gameTimer->setCenter(
+                    QPointF(m_btnHistory->frame().right() + 10 + m_gameTimer->width() / 2, bar->height() / 2));
+            }
+        }
+    }
+    if (m_overlayPinned && m_overlayView)
+        m_overlayView->setFrame(QRectF(0, 0, width(), qMax<qreal>(0, height() - GameBetBar::kHeight)));
+    if (m_topView)
+        m_topView->setFrame(QRectF(0, -kTopViewHeight, width(), kTopViewHeight));
+}
+
+// ---- game id --------------------------------------------------------------------------------------------
+
+void GameView::setGameId(qint64 gameId)
+{
+    m_gameId = gameId;
+    if (isAnchor())
+        return;
+    const GameConfig* config = DataCenter::sharedInstance()->gameConfigForId(gameId);
+    if (!config)
+        return;
+    gameBetBar()->addCoinView(config->bet_option.split(QLatin1Char(',')));
+}
+
+// ---- modal container ------------------------------------------------------------------------------------
+
+void GameView::showHUD(kit::View* view)
+{
+    m_hud = AlertContainerView::showView(view, this);
+}
+
+void GameView::dismissHUD()
+{
+    if (!m_hud)
+        return;
+    AlertContainerView::dismiss(m_hud);
+    m_hud = nullptr;
+}
+
+// ---- tips and countdown ---------------------------------------------------------------------------------
+
+void GameView::showTipWithTipName(const QString& tipName)
+{
+    const qreal y = isAnchor() ? -kTopViewHeight / 2 : height() / 2 - 10;
+    showTipWithTipName(tipName, QPointF(width() / 2, y));
+}
+
+void GameView::showTipWithTipName(const QString& tipName, const QPointF& postion)
+{
+    GameTipView* tip = tipView();
+    tip->setHidden(false);
+    if (m_overlayView && m_overlayView->superview() == this)
+        bringSubviewToFront(m_overlayView);
+    tip->showTip(tipName);
+    tip->setCenter(postion);
+    if (tip->superview() == this)
+        bringSubviewToFront(tip);
+    if (!isAnchor())
+        overlayView()->setHidden(false);
+}
+
+void GameView::hideTip()
+{
+    if (!isAnchor() && m_overlayView)
+        m_overlayView->setHidden(true);
+    tipView()->hide();
+}
+
+void GameView::showTimerWithTime(const QString& time)
+{
+    GameTimer* timer = gameTimer();
+    if (timer->isHidden())
+        timer->setHidden(false);
+    timer->setTime(time);
+}
+
+void GameView::hideTimer()
+{
+    gameTimer()->setHidden(true);
+}
+
+// ---- chip flight ----------------------------------------------------------------------------------------
+
+void GameView::flyCoinToPoint(const QPointF& point)
+{
+    if (isAnchor())
+        return;
+    GameBetBar* bar = gameBetBar();
+    flyCoinToPoint(point, bar->convertPoint(bar->selectCenter(), this));
+}
+
+void GameView::flyCoinToPoint(const QPointF& point, const QPointF& fromPoint)
+{
+    if (isAnchor())
+        return;
+    auto* chip = new kit::ImageView(kit::ImageCache::imageNamed(kChipImage), this);
+    chip->sizeToFit();
+    chip->setCenter(fromPoint);
+
+    auto* move = new kit::SpringAnimation;
+    move->keyPath = QStringLiteral("position");
+    move->to = point;
+    move->speed = 1;
+    move->bounciness = 1;
+    QPointer<kit::ImageView> weak(chip);
+    move->completion = [weak](bool) {
+        if (weak)
+            CoinAnimator::vanish(weak, 1, kScaleAnimation, kFadeAnimation);
+    };
+    chip->addAnimation(move, kMoveAnimation);
+}
+
+// ---- results --------------------------------------------------------------------------------------------
+
+void GameView::showBigWinResultView(const QList<UserRank*>& leaderboardList)
+{
+    if (leaderboardList.isEmpty())
+        return;
+    auto* list = KXView::create<BigWinResultView>(QRectF(0, 0, width(), height()), leaderboardList);
+    list->setTag(kBigWinResultTag);
+    QPointer<GameView> self(this);
+    list->closeBlock = [self] {
+        if (self)
+            self->removeBigWinResultView();
+    };
+    addSubview(list);
+}
+
+void GameView::removeBigWinResultView()
+{
+    for (kit::View* sub : subviews()) {
+        if (sub->tag() == kBigWinResultTag) {
+            sub->removeFromSuperviewAndDelete();
+            return;
+        }
+    }
+}
+
+void GameView::showResultView(GameResult* result, const QString& winResultText)
+{
+    if (!result)
+        return;
+    if (!m_resultView && superview()) {
+        const qreal screenHeight = kit::Application::shared().screenSize().height();
+        auto* popup = KXView::create<GameWinResultView>(QRectF(0, screenHeight - height(), width(), height()),
+                                                        result->gift_ids, winResultText, quint64(qMax<qint64>(0, result->win_chips)));
+        m_resultView = popup;
+        superview()->addSubview(popup);
+        QPointer<GameWinResultView> weakPopup(popup);
+        popup->tipButton()->addTarget(kit::ControlEventTouchUpInside, [weakPopup](kit::Button*) {
+            if (weakPopup)
+                kit::NotificationCenter::defaultCenter().post(kSendGiftNotification, QVariant(weakPopup->selectedGiftID()));
+        }, popup);
+    }
+    QPointer<GameView> self(this);
+    kit::Clock::shared().afterDelay(this, kResultCoinDelayMs, [self] {
+        if (!self || !self->m_resultView)
+            return;
+        GameBetBar* bar = self->gameBetBar();
+        const QPointF balance = bar->convertPoint(bar->myCoinLabel()->center(), self->m_resultView);
+        self->m_resultView->flyCoinToPositon(balance);
+    });
+}
+
+void GameView::removeResultView()
+{
+    if (!m_resultView)
+        return;
+    m_resultView->removeFromSuperviewAndDelete();
+    m_resultView = nullptr;
+}

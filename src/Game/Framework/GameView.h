@@ -1,0 +1,147 @@
+#pragma once
+#include "kit/View.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+
+#include "App/AlertContainerView.h"
+#include "Game/Framework/GameBetBar.h"
+#include "Game/Framework/GameClearBetButton.h"
+#include "Game/Framework/GameControlBar.h"
+#include "Game/Framework/GameHistoryButton.h"
+#include "Game/Framework/GameTimer.h"
+#include "Game/Framework/GameTipView.h"
+#include "Game/Framework/GameWinResultView.h"
+#include "Game/Framework/UserRank.h"
+
+// The screen area of a game in the live room: a strip at the bottom of the room, the full width of the
+// screen. It builds what every game shares and the games fill the middle:
+// - anchor: a 40-point top strip above the view (where tips show) and the control bar at the bottom with
+//   the history button and the countdown in it;
+// - viewer: the bet bar at the bottom, the countdown and history button (placed by the game view) and a
+//   dimming overlay under every tip;
+// - both: the tip banner and the flight of a chip.
+// The view decides nothing about the round and plays no sound.
+//
+// Make views with create<T>(frame, isAnchor): construction then runs through the virtual steps
+// (addTopView, addMiddleView, addBottomView, configViews) that game views override. createWithFrame<T>
+// runs the base steps only (no middle, bottom or configuration).
+class GameResult;
+
+class GameView : public kit::View {
+    Q_OBJECT
+public:
+    static constexpr qreal kTopViewHeight = 40;
+    static constexpr QSizeF kTipSize {238, 38};
+    static constexpr double kOverlayAlpha = 0.4;
+    static inline const QString kChipImage = QStringLiteral("game_chips_icon");
+    static inline const QString kMoveAnimation = QStringLiteral("move");
+    static inline const QString kScaleAnimation = QStringLiteral("scale");
+    static inline const QString kFadeAnimation = QStringLiteral("fade");
+    // Posted by the win pop-up's tip button; object: the chosen gift id (a number).
+    static inline const QString kSendGiftNotification = QStringLiteral("SendGiftNotification");
+    static constexpr int kBigWinResultTag = 23211;
+    static constexpr qint64 kResultCoinDelayMs = 1000;
+
+    template <typename T = GameView> static T* create(const QRectF& frame, bool isAnchor)
+    {
+        T* view = new T(frame, isAnchor);
+        view->initWithFrameIsAnchor();
+        return view;
+    }
+    template <typename T = GameView> static T* createWithFrame(const QRectF& frame)
+    {
+        T* view = new T(frame, false);
+        view->initWithFrame();
+        return view;
+    }
+
+    GameView(const QRectF& frame, bool isAnchor);
+    ~GameView() override;
+
+    // The user is the anchor of this room (stored at construction).
+    virtual bool isAnchor() const { return m_isAnchor; }
+    qint64 gameId() const { return m_gameId; }
+    // Stores the id; a viewer's bet bar gets the chips of the game's configuration (none without one).
+    virtual void setGameId(qint64 gameId);
+    bool isActive() const { return m_isActive; }
+
+    kit::View* topView() const { return m_topView; }
+    // Made on first use.
+    GameTipView* tipView();
+    kit::View* overlayView();
+    GameControlBar* gameControlBar();
+    GameBetBar* gameBetBar();
+    GameHistoryButton* btnHistory();
+    GameClearBetButton* btnClearBet();
+    GameTimer* gameTimer();
+    AlertContainerView* hud() const { return m_hud; }
+    // The win pop-up on screen (or closed by the user but not yet removed by the game).
+    GameWinResultView* resultView() const { return m_resultView; }
+
+    virtual void addObservers();
+    virtual void applicationWillResignActiveNotification();
+    virtual void applicationDidBecomeActiveNotification();
+    // A modal container (dimming backdrop, the view above it) over the game view, kept in hud().
+    virtual void showHUD(kit::View* view);
+    virtual void dismissHUD();
+    // A tip at the default place: centred in the anchor's top strip, or 10 points above the middle of a
+    // viewer's view.
+    virtual void showTipWithTipName(const QString& tipName);
+    virtual void showTipWithTipName(const QString& tipName, const QPointF& postion);
+    virtual void hideTip();
+    virtual void showTimerWithTime(const QString& time);
+    virtual void hideTimer();
+    // Stops observing the application; game views extend it to stop their timers and delayed steps.
+    virtual void cleanup();
+    virtual void addTopView();
+    virtual qreal topViewHeight() const { return kTopViewHeight; }
+    // The bottom bar's current height (control bar for the anchor, bet bar for a viewer).
+    virtual qreal bottomHeight();
+    virtual void addMiddleView();
+    virtual void addBottomView();
+    virtual void configViews();
+    virtual void showGameHistoryView() {}
+    // A viewer's chip flies from the selected chip of the bet bar (or from a point) to a point of the view;
+    // nothing on the anchor's screen.
+    virtual void flyCoinToPoint(const QPointF& point);
+    virtual void flyCoinToPoint(const QPointF& point, const QPointF& fromPoint);
+    // The anchor's list of the round's winners over the whole view (nothing for an empty list); each call
+    // adds a list.
+    virtual void showBigWinResultView(const QList<UserRank*>& leaderboardList);
+    // Removes one winners' list, if any.
+    virtual void removeBigWinResultView();
+    // A viewer's win pop-up over the game view (in its superview), unless one is held already; in every
+    // case coins fly from it into the balance 1 s later.
+    virtual void showResultView(GameResult* result, const QString& winResultText);
+    virtual void removeResultView();
+
+    void layoutSubviews() override;
+
+protected:
+    // Construction steps run by createWithFrame and create.
+    virtual void initWithFrame();
+    virtual void initWithFrameIsAnchor();
+
+private:
+    void presentChargeScene();
+
+    bool m_isAnchor = false;
+    qint64 m_gameId = 0;
+    bool m_isActive = false;
+    bool m_bottomPinned = false;
+    bool m_overlayPinned = false;
+    QPointer<kit::View> m_topView;
+    QPointer<GameTipView> m_tipView;
+    QPointer<kit::View> m_overlayView;
+    QPointer<GameControlBar> m_gameControlBar;
+    QPointer<GameBetBar> m_gameBetBar;
+    QPointer<GameHistoryButton> m_btnHistory;
+    QPointer<GameClearBetButton> m_btnClearBet;
+    QPointer<GameTimer> m_gameTimer;
+    QPointer<AlertContainerView> m_hud;
+    QPointer<GameWinResultView> m_resultView;
+    QMetaObject::Connection m_stateConnection;
+};

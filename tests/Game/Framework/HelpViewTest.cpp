@@ -1,0 +1,133 @@
+#include "Game/Framework/GameViewsFixture.h"
+
+#include "Game/Framework/FlopCardHelpView.h"
+#include "Game/Framework/HistoryCell.h"
+#include "kit/Font.h"
+#include "kit/ImageCache.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HelpView : public GameViewsFixture {
+protected:
+    FlopCardHelpView* make()
+    {
+        auto* view = KXView::create<FlopCardHelpView>(QRectF(0, 300, 375, 300));
+        m_root->addSubview(view);
+        kit::View::layoutPendingViews();
+        return view;
+    }
+    static bool tableShown(FlopCardHelpView* v) { return !v->tableView()->isHidden(); }
+    static bool helpShown(FlopCardHelpView* v) { return !v->helpTextView()->isHidden(); }
+};
+
+TEST_F(HelpView, TabsAndTheirPanes)
+{
+    FlopCardHelpView* view = make();
+    EXPECT_EQ(view->containerView()->center(), view->boundsCenter());
+    EXPECT_FALSE(view->needCellLines());
+    EXPECT_FALSE(view->needNewIcon());
+    EXPECT_TRUE(view->needHistory());
+    EXPECT_TRUE(view->needHelp());
+    EXPECT_EQ(view->selectIndex(), 0);
+    EXPECT_TRUE(tableShown(view));
+    EXPECT_FALSE(helpShown(view));
+    EXPECT_EQ(view->historyBtn()->currentTitleColor(), QColor(Qt::white));
+    EXPECT_EQ(view->helpBtn()->currentTitleColor(), FlopCardHelpViewButton::normalTitleColor());
+    EXPECT_FALSE(view->historyBtn()->currentBackgroundImage().isNull());
+    EXPECT_TRUE(view->helpBtn()->currentBackgroundImage().isNull());
+
+    tapOn(view->helpBtn());
+    EXPECT_EQ(view->selectIndex(), 1);
+    EXPECT_FALSE(tableShown(view));
+    EXPECT_TRUE(helpShown(view));
+    view->setSelectIndex(5);
+    EXPECT_FALSE(tableShown(view));
+    EXPECT_FALSE(helpShown(view));
+
+    // Without the help tab (after it was chosen), the history shows.
+    view->setSelectIndex(1);
+    view->setNeedHelp(false);
+    EXPECT_TRUE(view->helpBtn()->isHidden());
+    EXPECT_EQ(view->selectIndex(), 0);
+    EXPECT_TRUE(tableShown(view));
+
+    // Help only: the help tab in the history tab's place, its text shown in white.
+    FlopCardHelpView* helpOnly = make();
+    const QPointF historyPlace = helpOnly->historyBtn()->center();
+    helpOnly->setNeedHistory(false);
+    helpOnly->setHelpText(QStringLiteral("1、规则\n2、更多规则"));
+    EXPECT_TRUE(helpOnly->historyBtn()->isHidden());
+    EXPECT_EQ(helpOnly->helpBtn()->center(), historyPlace);
+    EXPECT_TRUE(helpShown(helpOnly));
+    EXPECT_EQ(helpOnly->helpTextLabel()->text(), QStringLiteral("1、规则\n2、更多规则"));
+    EXPECT_EQ(helpOnly->helpTextLabel()->textColor(), QColor(Qt::white));
+    EXPECT_EQ(kit::Font::size(helpOnly->helpTextLabel()->font()), 14);
+}
+
+TEST_F(HelpView, HistoryRows)
+{
+    FlopCardHelpView* view = make();
+    view->setNeedNewIcon(true);
+    view->setNeedCellLines(true);
+    const QVariantList records =
+        QJsonDocument::fromJson("[[1, 2, 3], [4, 5], [[4, 1], 6, 2]]").array().toVariantList();
+    view->setRecords(records);
+    kit::View::layoutPendingViews();
+    ASSERT_EQ(view->tableView()->numberOfRows(0), 3);
+
+    auto cell = [view](int row) {
+        return static_cast<HistoryCell*>(view->tableView()->cellForRow(kit::IndexPath::forRow(row, 0)));
+    };
+    auto logo = [](int value) { return kit::ImageCache::imageNamed(QStringLiteral("card_logo_%1").arg(value)).cacheKey(); };
+    ASSERT_TRUE(cell(0) && cell(1) && cell(2));
+    EXPECT_FALSE(cell(0)->newestIcon()->isHidden());
+    EXPECT_TRUE(cell(1)->newestIcon()->isHidden());
+    EXPECT_FALSE(cell(0)->lines().first()->isHidden());
+    EXPECT_EQ(cell(0)->resultImageViews().at(2)->image().cacheKey(), logo(3));
+    EXPECT_TRUE(cell(1)->resultImageViews().at(2)->isHidden()); // two values, three logos
+    EXPECT_EQ(cell(2)->resultImageViews().at(0)->image().cacheKey(), logo(4)); // a list counts by its first value
+    EXPECT_EQ(view->tableView()->rectForRow(kit::IndexPath::forRow(1, 0)).height(), HistoryCell::kHeight);
+
+    // Without the flags: no lines, no newest mark. An empty list does not reload.
+    view->setNeedNewIcon(false);
+    view->setNeedCellLines(false);
+    view->setRecords(records);
+    kit::View::layoutPendingViews();
+    EXPECT_TRUE(cell(0)->newestIcon()->isHidden());
+    EXPECT_TRUE(cell(0)->lines().first()->isHidden());
+    view->setRecords({});
+    kit::View::layoutPendingViews();
+    EXPECT_EQ(view->tableView()->numberOfRows(0), 3);
+}
+
+TEST_F(HelpView, TapsAnywhereClose)
+{
+    FlopCardHelpView* view = make();
+    view->setRecords(QJsonDocument::fromJson("[[1, 2, 3]]").array().toVariantList());
+    view->setHelpText(QStringLiteral("规则"));
+    kit::View::layoutPendingViews();
+    // No close action: nothing happens.
+    tapOn(view->containerView());
+    int closes = 0;
+    view->closeBlock = [&closes](FlopCardHelpView*) { ++closes; };
+    tapOn(view->closeBtn());
+    EXPECT_EQ(closes, 1);
+    tapOn(view->containerView());
+    EXPECT_EQ(closes, 2);
+    tapOn(view->tableView()->cellForRow(kit::IndexPath::forRow(0, 0)));
+    EXPECT_EQ(closes, 3);
+    EXPECT_FALSE(view->tableView()->indexPathForSelectedRow().isValid());
+    view->setSelectIndex(1);
+    tapOn(view->helpTextLabel());
+    EXPECT_EQ(closes, 4);
+    // The tabs keep their own taps.
+    tapOn(view->historyBtn());
+    EXPECT_EQ(closes, 4);
+    EXPECT_EQ(view->selectIndex(), 0);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "Game/Framework/GameViewsFixture.h"
+
+#include "Game/Framework/GameRankCell.h"
+#include "Game/Framework/GameRankView.h"
+#include "Utils/Tools.h"
+#include "kit/ImageCache.h"
+#include "kit/NotificationCenter.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+class RankView : public GameViewsFixture {
+protected:
+    GameRankView* make()
+    {
+        auto* view = new GameRankView(QRectF(10, 100, 120, 200), m_root);
+        return view;
+    }
+    QList<UserRank*> ranks(int n)
+    {
+        QList<UserRank*> list;
+        for (int i = 0; i < n; ++i) {
+            auto* rank = new UserRank(m_root);
+            rank->user_id = 9000000001LL + i;
+            rank->user_name = QStringLiteral("玩家%1").arg(i + 1);
+            rank->user_chips = 120000 - i;
+            list.append(rank);
+        }
+        return list;
+    }
+    static GameRankCell* cell(GameRankView* view, int row)
+    {
+        return static_cast<GameRankCell*>(view->rankTableView()->cellForRow(kit::IndexPath::forRow(row, 0)));
+    }
+};
+
+TEST_F(RankView, WinnersAndBettors)
+{
+    GameRankView* view = make();
+    view->refreshRankList({});
+    EXPECT_TRUE(view->titleLabel()->isHidden());
+    EXPECT_EQ(view->rankTableView()->numberOfRows(0), 0);
+
+    const QList<UserRank*> list = ranks(5);
+    struct Case {
+        bool win;
+        QString title;
+        QColor titleColor;
+        std::vector<QColor> borders;
+    };
+    const QColor gold(251, 157, 39), blue(28, 164, 252), green(30, 194, 123);
+    for (const Case& c : {Case{true, QStringLiteral("大赢家"), QColor(254, 196, 50), {gold, blue, green, green, green}},
+                          Case{false, QStringLiteral("竞猜榜"), green, {green, green, green, green, green}}}) {
+        SCOPED_TRACE(c.win);
+        view->setWin(c.win);
+        view->refreshRankList(list);
+        kit::View::layoutPendingViews();
+        EXPECT_FALSE(view->titleLabel()->isHidden());
+        EXPECT_EQ(view->titleLabel()->text(), c.title);
+        EXPECT_EQ(view->titleLabel()->textColor(), c.titleColor);
+        ASSERT_EQ(view->rankTableView()->numberOfRows(0), 5);
+        for (int row = 0; row < 5; ++row) {
+            SCOPED_TRACE(row);
+            GameRankCell* rowCell = cell(view, row);
+            ASSERT_NE(rowCell, nullptr);
+            EXPECT_EQ(rowCell->icon()->borderColor(), c.borders[row]);
+            EXPECT_EQ(rowCell->rankView()->isHidden(), row >= 3);
+            if (row < 3) {
+                EXPECT_EQ(rowCell->rankView()->image().cacheKey(),
+                          kit::ImageCache::imageNamed(QStringLiteral("game_rank_%1").arg(row + 1)).cacheKey());
+            }
+            EXPECT_EQ(rowCell->nameLabel()->text(), QStringLiteral("玩家%1").arg(row + 1));
+            EXPECT_EQ(rowCell->chipsLabel()->text(), Tools::formattedCoinString(120000 - row));
+        }
+    }
+    EXPECT_EQ(view->rankTableView()->rectForRow(kit::IndexPath::forRow(0, 0)).height(), GameRankCell::kHeight);
+}
+
+TEST_F(RankView, TapAsksForTheUsersCard)
+{
+    GameRankView* view = make();
+    view->refreshRankList(ranks(3));
+    kit::View::layoutPendingViews();
+    std::vector<QString> asked;
+    QObject context;
+    kit::NotificationCenter::defaultCenter().addObserver(&context, GameRankView::kShowUserInfoNotification,
+                                                         [&asked](const kit::Notification& n) { asked.push_back(n.object.toString()); });
+    tapOn(cell(view, 1));
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("9000000002")});
+    advance(500);
+    EXPECT_FALSE(view->rankTableView()->indexPathForSelectedRow().isValid());
+}
+
+} // namespace

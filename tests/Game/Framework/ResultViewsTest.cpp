@@ -1,0 +1,218 @@
+#include "Game/Framework/GameViewsFixture.h"
+
+#include "Game/Framework/BigWinResultView.h"
+#include "Game/Framework/BigWinResultViewCell.h"
+#include "Game/Framework/BigWinView.h"
+#include "Game/Framework/GameResult.h"
+#include "Game/Framework/GameView.h"
+#include "Game/Framework/GameWinResultView.h"
+#include "Game/Framework/UserRank.h"
+#include "kit/ImageCache.h"
+#include "kit/NotificationCenter.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class ResultViews : public GameViewsFixture {
+protected:
+    GameResult* result(qint64 chips, const QVariantList& gifts)
+    {
+        auto* r = new GameResult(m_root);
+        r->win_chips = chips;
+        r->win_count = 2;
+        r->gift_ids = gifts;
+        return r;
+    }
+    QList<UserRank*> ranks(int n)
+    {
+        QList<UserRank*> list;
+        for (int i = 0; i < n; ++i) {
+            auto* rank = new UserRank(m_root);
+            rank->user_id = 100 + i;
+            rank->user_name = QStringLiteral("玩家%1").arg(i + 1);
+            rank->user_chips = 5000000000LL - i; // beyond 32 bits
+            list.append(rank);
+        }
+        return list;
+    }
+    static int coinsIn(const kit::View* view)
+    {
+        int n = 0;
+        const qint64 coin = kit::ImageCache::imageNamed(QStringLiteral("game_chips_icon.png")).cacheKey();
+        for (const kit::View* sub : view->subviews()) {
+            const auto* image = qobject_cast<const kit::ImageView*>(sub);
+            n += image && image->image().cacheKey() == coin ? 1 : 0;
+        }
+        return n;
+    }
+    static qint64 giftPicture(int id) { return kit::ImageCache::imageNamed(QStringLiteral("live_gift_%1").arg(id)).cacheKey(); }
+};
+
+TEST_F(ResultViews, WinPopUpOffersGiftsAndFliesCoins)
+{
+    GameView* view = makeGameView(false);
+    view->showResultView(nullptr, QStringLiteral("x"));
+    EXPECT_EQ(view->resultView(), nullptr);
+
+    view->showResultView(result(500, {2, 4, 9}), QStringLiteral("你猜中了2个，获得"));
+    GameWinResultView* popup = view->resultView();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->superview(), m_root);
+    EXPECT_EQ(popup->frame(), QRectF(0, 467, 375, 200));
+    EXPECT_EQ(popup->winResultCountLabel()->text(), QStringLiteral("你猜中了2个，获得"));
+    EXPECT_EQ(popup->winResultGoldCountLabel()->text(), QStringLiteral("500"));
+    EXPECT_EQ(popup->selectedGiftID(), 2);
+    const QPointF highlight = popup->giftItemHighlight()->center();
+    const std::vector<int> shown = {2, 4, 9};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(popup->giftIcons().at(i)->image().cacheKey(), giftPicture(shown[i]));
+        EXPECT_EQ(popup->giftPrices().at(i)->text(), QString::number(shown[i] * 10));
+    }
+    // Coins leave for the balance one second later.
+    EXPECT_EQ(coinsIn(popup), 0);
+    advance(1010);
+    EXPECT_EQ(coinsIn(popup), GameWinResultView::kFlyingCoins);
+
+    tapOn(popup->giftButtons().at(2));
+    EXPECT_EQ(popup->selectedGiftID(), 9);
+    EXPECT_DOUBLE_EQ(popup->giftItemHighlight()->center().x(), popup->giftIcons().at(2)->center().x() + 23);
+    EXPECT_DOUBLE_EQ(popup->giftItemHighlight()->center().y(), highlight.y());
+
+    std::vector<qint64> sent;
+    QObject context;
+    kit::NotificationCenter::defaultCenter().addObserver(&context, GameView::kSendGiftNotification,
+                                                         [&sent](const kit::Notification& n) { sent.push_back(n.object.toLongLong()); });
+    tapOn(popup->tipButton());
+    EXPECT_EQ(sent, std::vector<qint64>{9});
+
+    // A second win before the game removes the pop-up: no new pop-up, coins fly again.
+    kit::Clock::shared().runUntilIdle(3000);
+    view->showResultView(result(800, {1}), QStringLiteral("again"));
+    EXPECT_EQ(view->resultView(), popup);
+    EXPECT_EQ(popup->winResultGoldCountLabel()->text(), QStringLiteral("500"));
+    advance(1010);
+    EXPECT_EQ(coinsIn(popup), GameWinResultView::kFlyingCoins);
+
+    // Closed by the user: off screen, still held; the game's removal releases it.
+    tapOn(popup->closeButton());
+    EXPECT_EQ(popup->superview(), nullptr);
+    EXPECT_EQ(view->resultView(), popup);
+    view->removeResultView();
+    EXPECT_EQ(view->resultView(), nullptr);
+}
+
+TEST_F(ResultViews, GiftSlotsSkipUnknownIds)
+{
+    struct Case {
+        QVariantList ids;
+        std::vector<int> slots; // gift shown per slot, 0 = left as laid out
+        qint64 chosen;
+    };
+    const std::vector<Case> cases = {
+        {{0, 5, 6}, {5, 6, 0}, 0},
+        {{10}, {10, 0, 0}, 10},     // the last gift of a list of ten
+        {{11, 3, -1}, {3, 0, 0}, 11},
+        {{1, 2, 3, 4}, {1, 2, 3}, 1},
+        {{}, {0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        auto* popup = KXView::create<GameWinResultView>(QRectF(0, 0, 375, 200), c.ids, QString(), 100);
+        m_root->addSubview(popup);
+        EXPECT_EQ(popup->selectedGiftID(), c.chosen);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            if (c.slots[i] == 0) {
+                EXPECT_TRUE(popup->giftIcons().at(i)->image().isNull());
+                EXPECT_TRUE(popup->giftPrices().at(i)->text().isEmpty());
+            } else {
+                EXPECT_EQ(popup->giftIcons().at(i)->image().cacheKey(), giftPicture(c.slots[i]));
+                EXPECT_EQ(popup->giftPrices().at(i)->text(), QString::number(c.slots[i] * 10));
+            }
+        }
+        // A tag beyond the offered ids chooses nothing.
+        popup->selectGift(popup->giftButtons().at(2));
+        EXPECT_EQ(popup->selectedGiftID(), c.ids.size() > 2 ? c.ids.at(2).toLongLong() : c.chosen);
+        popup->removeFromSuperviewAndDelete();
+    }
+}
+
+TEST_F(ResultViews, NoPopUpWithoutASuperview)
+{
+    installSession(false, 500);
+    std::unique_ptr<GameView> loose(GameView::create(QRectF(0, 0, 375, 200), false));
+    loose->showResultView(result(100, {1}), QStringLiteral("x"));
+    advance(1100);
+    EXPECT_EQ(loose->resultView(), nullptr);
+}
+
+TEST_F(ResultViews, WinnersListForTheAnchor)
+{
+    GameView* view = makeGameView(true);
+    auto lists = [view] {
+        int n = 0;
+        for (const kit::View* sub : view->subviews())
+            n += sub->tag() == GameView::kBigWinResultTag ? 1 : 0;
+        return n;
+    };
+    view->removeBigWinResultView();
+    view->showBigWinResultView({});
+    EXPECT_EQ(lists(), 0);
+
+    view->showBigWinResultView(ranks(4));
+    view->showBigWinResultView(ranks(2));
+    EXPECT_EQ(lists(), 2);
+    auto* list = qobject_cast<BigWinResultView*>(view->subviews().at(view->subviews().size() - 2));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->frame(), view->bounds());
+    kit::View::layoutPendingViews();
+    ASSERT_EQ(list->tableView()->numberOfRows(0), 4);
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        auto* cell = static_cast<BigWinResultViewCell*>(list->tableView()->cellForRow(kit::IndexPath::forRow(row, 0)));
+        ASSERT_NE(cell, nullptr);
+        const QImage medal = kit::ImageCache::imageNamed(QStringLiteral("game_rank_%1").arg(row + 1));
+        EXPECT_EQ(cell->rank()->image().cacheKey(), medal.cacheKey()); // no picture for place 4: empty
+        EXPECT_EQ(cell->name()->text(), QStringLiteral("玩家%1").arg(row + 1));
+        EXPECT_EQ(cell->coin()->text(), QString::number(5000000000LL - row));
+        EXPECT_EQ(cell->userView()->borderColor(), BigWinResultViewCell::avatarBorderColor());
+    }
+    EXPECT_TRUE(kit::ImageCache::imageNamed(QStringLiteral("game_rank_4")).isNull());
+
+    view->removeBigWinResultView();
+    EXPECT_EQ(lists(), 1);
+    auto* last = qobject_cast<BigWinResultView*>(view->subviews().last());
+    ASSERT_NE(last, nullptr);
+    tapOn(last->closeButton());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(lists(), 0);
+}
+
+TEST_F(ResultViews, BigWinBannerSlidesInRestsAndLeaves)
+{
+    auto* banner = KXView::create<BigWinView>(QRectF(375, 100, 256, 80), QString(), QStringLiteral("小明"),
+                                              QStringLiteral("斗牛"), 5000000000LL);
+    m_root->addSubview(banner);
+    EXPECT_EQ(banner->messageLabel()->text(), QStringLiteral("小明 在斗牛游戏中赢得"));
+    EXPECT_EQ(banner->winCount()->text(), QStringLiteral("5000000000"));
+    EXPECT_DOUBLE_EQ(banner->contentBg()->cornerRadius(), 4);
+    EXPECT_TRUE(banner->contentBg()->clipsToBounds());
+
+    QPointer<BigWinView> weak(banner);
+    banner->showOnPosition(QPointF(187.5, 140), QPointF(-187.5, 140));
+    advance(3020);
+    EXPECT_EQ(banner->center(), QPointF(187.5, 140));
+    advance(1900); // resting
+    EXPECT_EQ(banner->center(), QPointF(187.5, 140));
+    advance(300);
+    EXPECT_LT(banner->center().x(), 187.5);
+    advance(3000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(weak.isNull());
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// What the devserver's HTTP side keeps: connections that bring no whole request in time are closed, the
+// header cap counts the whole header however it arrives, and the call log stays within its byte budget.
+#include "common/TestSupport.h"
+#include "devserver/http/HttpServer.h"
+
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+using devserver::HttpServer;
+using testsupport::waitUntil;
+
+namespace HttpServerBoundsTestDetail {
+
+class HttpServerBounds : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.clock().setManual(true);
+        ASSERT_TRUE(server.start());
+    }
+
+    // A raw connection the server has accepted.
+    std::unique_ptr<QTcpSocket> open()
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        const int before = server.connectionsAccepted();
+        socket->connectToHost(QHostAddress::LocalHost, server.port());
+        if (!waitUntil([&] { return server.connectionsAccepted() == before + 1; }))
+            return nullptr;
+        return socket;
+    }
+    // Sends the bytes in pieces of the given size and reads the status line of the answer.
+    QByteArray statusOf(const QByteArray& request, qsizetype piece)
+    {
+        auto socket = open();
+        if (!socket)
+            return {};
+        for (qsizetype at = 0; at < request.size(); at += piece) {
+            socket->write(request.mid(at, piece));
+            socket->flush();
+        }
+        QByteArray answer;
+        waitUntil([&] {
+            answer += socket->readAll();
+            return answer.contains("\r\n");
+        });
+        return answer.left(answer.indexOf("\r\n"));
+    }
+
+    HttpServer server;
+};
+
+QByteArray upload(const QByteArray& file)
+{
+    const QByteArray body = "--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.bin\"\r\n\r\n" + file
+                            + "\r\n--B--\r\n";
+    return "POST /ClientApi/upload HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\nContent-Length: "
+           + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+} // namespace HttpServerBoundsTestDetail
+
+using HttpServerBoundsTestDetail::HttpServerBounds;
+
+TEST_F(HttpServerBounds, ConnectionsWithoutAWholeRequestInTimeAreClosed)
+{
+    const struct {
+        const char* name;
+        QByteArray sent;
+    } cases[] = {
+        {"idle", ""},
+        {"half a header", "GET /ClientApi/user_info HTTP/1.1\r\nHost: a\r\n"},
+        {"half a body", "POST /ClientApi/user_login HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc"},
+    };
+    const qint64 timeout = HttpServer::kDefaultRequestTimeoutMs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto socket = open();
+        ASSERT_TRUE(socket);
+        socket->write(c.sent);
+        server.clock().advance(timeout - 1);
+        EXPECT_EQ(server.connectionCount(), 1);
+        server.clock().advance(1);
+        EXPECT_EQ(server.connectionCount(), 0);
+        EXPECT_TRUE(waitUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }));
+    }
+
+    // An answer gives a kept-alive connection the whole time again.
+    auto socket = open();
+    ASSERT_TRUE(socket);
+    server.clock().advance(timeout - 1);
+    socket->write("GET /elsewhere HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return socket->bytesAvailable() > 0; }));
+    server.clock().advance(timeout - 1);
+    EXPECT_EQ(server.connectionCount(), 1);
+    server.clock().advance(1);
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+TEST_F(HttpServerBounds, HeaderCapCountsTheWholeHeaderHoweverItArrives)
+{
+    auto request = [](qsizetype headerBytes) {
+        return "GET /elsewhere HTTP/1.1\r\nX-Filler: " + QByteArray(headerBytes, 'f') + "\r\n\r\n";
+    };
+    EXPECT_EQ(statusOf(request(70 * 1024), 70 * 1024 + 100), "HTTP/1.1 431 Request Header Fields Too Large");
+    EXPECT_EQ(statusOf(request(70 * 1024), 1024), "HTTP/1.1 431 Request Header Fields Too Large");
+    EXPECT_EQ(statusOf(request(60 * 1024), 60 * 1024 + 100), "HTTP/1.1 404 Not Found");
+}
+
+TEST_F(HttpServerBounds, CallLogKeepsTheNewestCallsWithinItsByteBudget)
+{
+    server.setMaxLoggedBytes(3 * 1024 * 1024);
+    auto socket = open();
+    ASSERT_TRUE(socket);
+    for (int i = 0; i < 5; ++i) {
+        const int before = int(server.calls().size());
+        socket->write(HttpServerBoundsTestDetail::upload(QByteArray(1024 * 1024, char('a' + i))));
+        ASSERT_TRUE(waitUntil([&] { return !server.calls().isEmpty() && server.calls().last().files.value("file").startsWith(char('a' + i)); }))
+            << "upload " << i << " of " << before;
+        socket->readAll();
+    }
+    EXPECT_EQ(server.calls().size(), 2);
+    EXPECT_LE(server.loggedBytes(), server.maxLoggedBytes());
+    EXPECT_EQ(server.calls().first().files.value("file").at(0), 'd');
+
+    // The newest call stays even when it alone is above the budget.
+    server.setMaxLoggedBytes(1);
+    ASSERT_EQ(server.calls().size(), 1);
+    EXPECT_EQ(server.calls().last().files.value("file").size(), 1024 * 1024);
+}

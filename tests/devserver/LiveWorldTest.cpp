@@ -1,0 +1,219 @@
+#include "Http/ApiCall.h"
+#include "common/LiveWorldFixture.h"
+#include "devserver/DemoStream.h"
+#include "devserver/GamePeer.h"
+#include "devserver/game/GameServer.h"
+#include "devserver/game/RoundEngine.h"
+#include "devserver/http/HttpServer.h"
+#include "devserver/http/World.h"
+
+#include <QJsonArray>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using devservertest::Peer;
+using testsupport::LiveWorldFixture;
+using testsupport::waitUntil;
+
+namespace LiveWorldTestDetail {
+
+const QString kAnchor = QStringLiteral("10001");
+const QString kViewer = QStringLiteral("10006");
+
+// What ffprobe reads of a stream's video ("h264,432,768"), or its error output.
+struct Probe {
+    QProcess process;
+    explicit Probe(const QString& url)
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("ffprobe"),
+                      {"-v", "error", "-rw_timeout", "8000000", "-analyzeduration", "1000000", "-select_streams", "v", "-show_entries",
+                       "stream=codec_name,width,height", "-of", "csv=p=0", url});
+    }
+    QString result() const { return QString::fromLocal8Bit(const_cast<QProcess&>(process).readAll()).trimmed(); }
+};
+
+// The chat records of a peer's room, as JSON.
+QList<QJsonObject> chatRecords(const Peer& peer)
+{
+    QList<QJsonObject> out;
+    for (const QString& text : peer.messages)
+        out.append(QJsonDocument::fromJson(text.toUtf8()).object());
+    return out;
+}
+
+} // namespace LiveWorldTestDetail
+
+using namespace LiveWorldTestDetail;
+
+// With streams: every game has a live demo anchor whose rtmp_url plays, with his cover on the resource
+// host; a person who goes live as a demo anchor takes the stream over, and the demo comes back after him.
+TEST(LiveWorldStreams, EveryGameHasALiveAnchorWhoseStreamPlays)
+{
+    LiveWorldFixture fixture;
+    ASSERT_TRUE(fixture.start({.streams = true, .bots = 0})) << fixture.error().toStdString();
+    devserver::DevServer& server = fixture.server();
+    const QString token = server.world()->openSession(kViewer);
+    const QJsonArray lobby = httptest::callApi(server.http()->apiBaseUrl(), "live_game_list", {{"user_token", token}})
+                                 .json().value("value").toArray();
+    ASSERT_EQ(lobby.size(), 5);
+
+    std::vector<std::unique_ptr<Probe>> probes;
+    for (const QJsonValue& game : lobby) {
+        const QJsonArray lives = game.toObject().value("live_list").toArray();
+        ASSERT_FALSE(lives.isEmpty()) << game.toObject().value("game_id").toInt();
+        const QJsonObject live = lives.first().toObject();
+        EXPECT_TRUE(live.value("rtmp_url").toString().startsWith("rtmp://" + fixture.rtmp()->rtmpHost()));
+        EXPECT_EQ(server.http()->resources().get(live.value("live_cover").toString()).status, 200);
+        EXPECT_EQ(server.http()->resources()
+                      .get(live.value("live_member_info").toObject().value("basic_info").toObject().value("avstar").toString())
+                      .status,
+                  200);
+        probes.push_back(std::make_unique<Probe>(live.value("rtmp_url").toString()));
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(probes.begin(), probes.end(),
+                           [](const auto& p) { return p->process.state() == QProcess::NotRunning; });
+    }, 30000));
+    for (const auto& p : probes)
+        EXPECT_EQ(p->result(), "h264,432,768");
+
+    // A person takes the demo anchor's room over: the clip stops so his own stream can go out...
+    devserver::LiveWorld& world = fixture.world();
+    devserver::DemoStream* clip = world.streamOf(kAnchor);
+    ASSERT_NE(clip, nullptr);
+    {
+        std::unique_ptr<Peer> person = devservertest::loginPeer(server, kAnchor);
+        ASSERT_TRUE(person && person->goLive(1001));
+        EXPECT_FALSE(clip->isWanted());
+        person->send("endlive");
+        ASSERT_TRUE(person->waitFor("endlive"));
+        // ...and while his account is on the game server, the world leaves his room alone.
+        world.advance(world.options().reopenSeconds + 1);
+        EXPECT_FALSE(clip->isWanted());
+        person->client.disconnectFromServer();
+    }
+    // Once he has gone, the demo live and its clip come back.
+    ASSERT_TRUE(waitUntil([&] { return !server.game()->isLoggedIn(kAnchor); }));
+    world.advance(world.options().reopenSeconds);
+    EXPECT_TRUE(server.game()->room("live_" + kAnchor)->variable("islive")->toBool());
+    EXPECT_TRUE(clip->isWanted());
+    ASSERT_TRUE(waitUntil([&] { return clip->isPublishing(); }, 10000));
+    EXPECT_EQ(clip->starts(), 2);
+}
+
+class LiveWorldBots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fixture.start({.bots = 5, .betChance = 100})) << fixture.error().toStdString();
+    }
+
+    // The viewer, in the demo anchor's room.
+    std::unique_ptr<Peer> watch(const QString& anchor)
+    {
+        std::unique_ptr<Peer> viewer = devservertest::loginPeer(fixture.server(), kViewer);
+        return viewer && viewer->enter(anchor) ? std::move(viewer) : nullptr;
+    }
+    int viewerCount(const Peer& peer, const QString& anchor)
+    {
+        const auto room = peer.client.roomByName("live_" + anchor);
+        return room ? room->variable("viewercount")->toInt() : -1;
+    }
+
+    LiveWorldFixture fixture;
+};
+
+// The bots spread over the demo rooms, chat there with the room's chat records, by themselves and on
+// request, and bet in the rounds.
+TEST_F(LiveWorldBots, BotsChatAndBetInTheDemoRooms)
+{
+    devserver::LiveWorld& world = fixture.world();
+    for (const QString& anchor : world.demoAnchors())
+        EXPECT_EQ(world.botsIn(anchor).size(), 1) << anchor.toStdString();
+    std::unique_ptr<Peer> viewer = watch(kAnchor);
+    ASSERT_TRUE(viewer);
+    const QString bot = world.botsIn(kAnchor).first();
+
+    ASSERT_TRUE(world.botSay(kAnchor, QStringLiteral("大家好")));
+    ASSERT_TRUE(waitUntil([&] { return !viewer->messages.isEmpty(); }));
+    const QJsonObject line = chatRecords(*viewer).last();
+    EXPECT_EQ(line.value("chat_type").toString(), "1");
+    EXPECT_EQ(line.value("chat_msg").toString(), QStringLiteral("大家好"));
+    EXPECT_EQ(line.value("chat_id").toString(), bot);
+    EXPECT_EQ(line.value("chat_name").toString(), fixture.server().world()->user(bot)->nickname);
+    EXPECT_FALSE(line.value("chat_level").toString().isEmpty());
+
+    // Left alone for the longest pause between two lines, the bot says something by itself.
+    const qsizetype before = viewer->messages.size();
+    world.advance(world.options().chatMax);
+    ASSERT_TRUE(waitUntil([&] { return viewer->messages.size() > before; }));
+    EXPECT_EQ(chatRecords(*viewer).last().value("chat_id").toString(), bot);
+
+    // Into a betting window: the bots stake through the round engine.
+    devserver::RoundEngine* rounds = fixture.server().rounds();
+    // Each game's rules open their window at their own pace: step the round's seconds until it is open.
+    for (int s = 0; s < 120 && rounds->openBetIndices("live_" + kAnchor).isEmpty(); ++s)
+        rounds->advance(1);
+    ASSERT_FALSE(rounds->openBetIndices("live_" + kAnchor).isEmpty());
+    world.advance();
+    ASSERT_TRUE(waitUntil([&] { return !rounds->round("live_" + kAnchor)->stakesOf(bot).isEmpty(); }));
+}
+
+// Bots coming and going move the room's viewer count, which the live lists follow.
+TEST_F(LiveWorldBots, ViewerCountsMoveWithTheBots)
+{
+    devserver::LiveWorld& world = fixture.world();
+    std::unique_ptr<Peer> viewer = watch(kAnchor);
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(waitUntil([&] { return viewerCount(*viewer, kAnchor) == 2; }));
+
+    const QString joined = world.botJoin(kAnchor);
+    ASSERT_FALSE(joined.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return viewerCount(*viewer, kAnchor) == 3; }));
+    EXPECT_EQ(fixture.server().world()->roomOf(kAnchor)->viewCount, 3);
+    // The newcomer says hello as the application does.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto records = chatRecords(*viewer);
+        return std::any_of(records.begin(), records.end(), [&](const QJsonObject& r) {
+            return r.value("chat_type").toString() == "2" && r.value("chat_id").toString() == joined;
+        });
+    }));
+
+    ASSERT_FALSE(world.botLeave(kAnchor).isEmpty());
+    ASSERT_FALSE(world.botLeave(kAnchor).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return viewerCount(*viewer, kAnchor) == 1; }));
+    EXPECT_EQ(fixture.server().world()->roomOf(kAnchor)->viewCount, 1);
+    EXPECT_TRUE(world.botLeave(kAnchor).isEmpty());
+
+    // Left alone, the bots wander: within the longest stay each of them has left its room once.
+    QSet<QString> seen;
+    for (int s = 0; s <= world.options().stayMax; ++s) {
+        world.advance();
+        ASSERT_TRUE(waitUntil([&] { return world.isSettled(); }));
+        for (const QString& anchor : world.demoAnchors()) {
+            for (const QString& bot : world.botsIn(anchor))
+                seen.insert(anchor + '/' + bot);
+        }
+    }
+    EXPECT_GT(seen.size(), 5);
+}
+
+// A person going live is watched by bots at once.
+TEST_F(LiveWorldBots, APersonWhoGoesLiveIsWatchedByBots)
+{
+    devserver::DevServer& server = fixture.server();
+    devserver::World::User& newcomer = server.world()->addUser("13700000001", QStringLiteral("新主播"), 0, true);
+    std::unique_ptr<Peer> anchor = devservertest::loginPeer(server, newcomer.id);
+    ASSERT_TRUE(anchor && anchor->goLive(1003));
+    ASSERT_TRUE(waitUntil([&] { return fixture.world().botsIn(newcomer.id).size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto room = anchor->client.roomByName("live_" + newcomer.id);
+        return room && room->variable("viewercount")->toInt() == 2;
+    }));
+
+    // When his live ends the bots leave his room.
+    anchor->send("endlive");
+    ASSERT_TRUE(anchor->waitFor("endlive"));
+    EXPECT_TRUE(fixture.world().botsIn(newcomer.id).isEmpty());
+}

@@ -1,0 +1,393 @@
+// Pictures of the cards: playing-card faces assembled from rank, suit and court pictures, the card backs of
+// the games, the vegetable cards with their logos and the stake badges on cards.
+#include "Paint.h"
+#include "Registry.h"
+
+#include <QLinearGradient>
+#include <QRadialGradient>
+#include <QtMath>
+
+namespace CardPicturesDetail {
+
+using namespace assetgen;
+
+const QSizeF kPokerCard{46, 62};
+const QSizeF kBetCard{48, 64};
+const QColor kRed{214, 36, 52};
+const QColor kInk{34, 34, 42};
+const char* const kSuits[] = {"diamond", "club", "heart", "spade"};
+const char* const kRanks[] = {"a", "2", "3", "4", "5", "6", "7", "8", "9", "10", "j", "q", "k"};
+
+// Suit shapes filling a unit box centred on the origin (about -1..1 in both directions).
+QPainterPath suitPath(int suit)
+{
+    QPainterPath p;
+    switch (suit) {
+    case 0: // diamond
+        p.moveTo(0, -1);
+        p.quadTo(0.35, -0.35, 0.78, 0);
+        p.quadTo(0.35, 0.35, 0, 1);
+        p.quadTo(-0.35, 0.35, -0.78, 0);
+        p.quadTo(-0.35, -0.35, 0, -1);
+        break;
+    case 1: // club
+        p.addEllipse(QPointF(0, -0.46), 0.4, 0.4);
+        p.addEllipse(QPointF(-0.46, 0.12), 0.4, 0.4);
+        p.addEllipse(QPointF(0.46, 0.12), 0.4, 0.4);
+        p.addEllipse(QPointF(0, 0.02), 0.22, 0.22);
+        p.moveTo(-0.12, 0.2);
+        p.quadTo(-0.1, 0.75, -0.42, 0.98);
+        p.lineTo(0.42, 0.98);
+        p.quadTo(0.1, 0.75, 0.12, 0.2);
+        p.closeSubpath();
+        break;
+    case 2: // heart
+        p.moveTo(0, 0.95);
+        p.cubicTo(-0.55, 0.5, -1.0, 0.15, -0.95, -0.38);
+        p.cubicTo(-0.9, -0.92, -0.2, -1.02, 0, -0.48);
+        p.cubicTo(0.2, -1.02, 0.9, -0.92, 0.95, -0.38);
+        p.cubicTo(1.0, 0.15, 0.55, 0.5, 0, 0.95);
+        break;
+    default: // spade
+        p.moveTo(0, -1);
+        p.cubicTo(0.45, -0.5, 1.0, -0.15, 0.92, 0.3);
+        p.cubicTo(0.85, 0.72, 0.32, 0.8, 0.08, 0.42);
+        p.quadTo(0.12, 0.8, 0.42, 0.98);
+        p.lineTo(-0.42, 0.98);
+        p.quadTo(-0.12, 0.8, -0.08, 0.42);
+        p.cubicTo(-0.32, 0.8, -0.85, 0.72, -0.92, 0.3);
+        p.cubicTo(-1.0, -0.15, -0.45, -0.5, 0, -1);
+        break;
+    }
+    p.setFillRule(Qt::WindingFill);
+    return p;
+}
+
+void fillSuit(QPainter& p, const QPointF& centre, qreal radius, int suit, const QColor& colour)
+{
+    const QColor c = colour.isValid() ? colour : (suit % 2 == 0 ? kRed : kInk);
+    QTransform t;
+    t.translate(centre.x(), centre.y());
+    t.scale(radius, radius);
+    const QPainterPath path = t.map(suitPath(suit));
+    QLinearGradient g(centre - QPointF(0, radius), centre + QPointF(0, radius));
+    g.setColorAt(0, c.lighter(125));
+    g.setColorAt(1, c.darker(115));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawPath(path);
+}
+
+void drawSuit(QPainter& p, const QSizeF& s, int suit)
+{
+    fillSuit(p, QPointF(s.width() / 2, s.height() / 2), s.width() * 0.46, suit, {});
+}
+
+// Rank pictures are drawn in black: the card tints them red or black.
+void drawRank(QPainter& p, const QSizeF& s, int rank)
+{
+    const QString text = QString::fromLatin1(kRanks[rank]).toUpper();
+    QFont f = uiFont(text.size() > 1 ? 14 : 16, QFont::Black);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, text.size() > 1 ? -1.2 : 0);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(QPointF(0, -1), s), Qt::AlignCenter, text);
+}
+
+// A court figure: a robed bust under a crown (queen and king) or a cap (jack), framed, with the suit.
+void drawCourt(QPainter& p, const QSizeF& s, int suit, int rank)
+{
+    const QRectF r(QPointF(1, 1), s - QSizeF(2, 2));
+    const QColor suitColour = suit % 2 == 0 ? kRed : kInk;
+    const QColor robe = rank == 10 ? QColor(46, 104, 196) : rank == 11 ? QColor(196, 52, 120) : QColor(214, 58, 44);
+    p.setPen(QPen(QColor(200, 160, 60), 1));
+    p.setBrush(QColor(255, 248, 226));
+    p.drawRoundedRect(r, 3, 3);
+    const qreal cx = r.center().x();
+    // Robe.
+    QPainterPath body;
+    body.moveTo(r.left() + 3, r.bottom() - 1);
+    body.cubicTo(r.left() + 4, r.top() + r.height() * 0.58, cx - 7, r.top() + r.height() * 0.52, cx, r.top() + r.height() * 0.52);
+    body.cubicTo(cx + 7, r.top() + r.height() * 0.52, r.right() - 4, r.top() + r.height() * 0.58, r.right() - 3, r.bottom() - 1);
+    body.closeSubpath();
+    QLinearGradient rg(r.topLeft(), r.bottomLeft());
+    rg.setColorAt(0, robe.lighter(120));
+    rg.setColorAt(1, robe.darker(120));
+    p.setPen(Qt::NoPen);
+    p.setBrush(rg);
+    p.drawPath(body);
+    p.setBrush(QColor(250, 214, 90));
+    p.drawRect(QRectF(cx - 1.2, r.top() + r.height() * 0.56, 2.4, r.height() * 0.4));
+    // Face.
+    const QPointF face(cx, r.top() + r.height() * 0.38);
+    p.setBrush(QColor(252, 220, 190));
+    p.drawEllipse(face, 6, 7);
+    p.setBrush(QColor(60, 40, 30));
+    p.drawEllipse(face + QPointF(-2.2, -0.5), 0.9, 0.9);
+    p.drawEllipse(face + QPointF(2.2, -0.5), 0.9, 0.9);
+    p.setPen(QPen(QColor(200, 80, 80), 0.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(face.x() - 2, face.y() + 1.2, 4, 2.6), 200 * 16, 140 * 16);
+    p.setPen(Qt::NoPen);
+    // Headwear.
+    if (rank == 10) {
+        p.setBrush(robe.darker(110));
+        p.drawChord(QRectF(face.x() - 7, face.y() - 11, 14, 10), 0, 180 * 16);
+        p.setBrush(QColor(250, 214, 90));
+        p.drawEllipse(face + QPointF(5, -8), 1.6, 1.6);
+    } else {
+        QPainterPath crown;
+        const qreal top = face.y() - 13, base = face.y() - 5.5;
+        crown.moveTo(face.x() - 6.5, base);
+        crown.lineTo(face.x() - 7, top + 2);
+        crown.lineTo(face.x() - 3.5, top + 5);
+        crown.lineTo(face.x(), top);
+        crown.lineTo(face.x() + 3.5, top + 5);
+        crown.lineTo(face.x() + 7, top + 2);
+        crown.lineTo(face.x() + 6.5, base);
+        crown.closeSubpath();
+        p.setBrush(QColor(250, 200, 50));
+        p.drawPath(crown);
+        p.setBrush(rank == 12 ? QColor(220, 40, 60) : QColor(60, 160, 230));
+        p.drawEllipse(QPointF(face.x(), top + 3.6), 1.2, 1.2);
+    }
+    // Letter and suit in the upper corners.
+    p.setFont(uiFont(8, QFont::Black));
+    p.setPen(suitColour);
+    p.drawText(QRectF(r.left() + 2, r.top() + 1, 8, 9), Qt::AlignCenter, QString::fromLatin1(kRanks[rank]).toUpper());
+    fillSuit(p, QPointF(r.right() - 5.5, r.top() + 5.5), 3.6, suit, {});
+}
+
+void drawPokerBackground(QPainter& p, const QSizeF& s)
+{
+    const QRectF r(QPointF(0.5, 0.5), s - QSizeF(1, 1));
+    fillRoundedVertical(p, r, 4, QColor(255, 255, 255), QColor(238, 238, 232));
+    p.setPen(QPen(QColor(0, 0, 0, 50), 0.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r, 4, 4);
+}
+
+// A card back: a bordered panel in the colour with a lattice and an emblem.
+void drawBack(QPainter& p, const QSizeF& s, const QColor& base, const QColor& accent, bool star)
+{
+    const QRectF r(QPointF(0.5, 0.5), s - QSizeF(1, 1));
+    fillRoundedVertical(p, r, 4, Qt::white, QColor(235, 235, 235));
+    const QRectF inner = r.adjusted(3, 3, -3, -3);
+    fillRoundedVertical(p, inner, 3, base.lighter(115), base.darker(115));
+    p.save();
+    QPainterPath clip;
+    clip.addRoundedRect(inner, 3, 3);
+    p.setClipPath(clip);
+    p.setPen(QPen(withAlpha(accent, 90), 0.8));
+    for (qreal d = -s.height(); d < s.width() + s.height(); d += 5) {
+        p.drawLine(QPointF(inner.left() + d, inner.top()), QPointF(inner.left() + d - s.height(), inner.bottom()));
+        p.drawLine(QPointF(inner.left() + d - s.height(), inner.top()), QPointF(inner.left() + d, inner.bottom()));
+    }
+    p.restore();
+    p.setPen(QPen(withAlpha(accent, 220), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(inner.adjusted(2, 2, -2, -2), 2, 2);
+    const QPointF c = r.center();
+    const qreal e = qMin(s.width(), s.height()) * 0.22;
+    p.setPen(QPen(accent, 1));
+    p.setBrush(base.darker(130));
+    p.drawEllipse(c, e, e);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    if (star)
+        p.drawPath(starPath(c, e * 0.7, e * 0.3));
+    else
+        fillSuit(p, c, e * 0.62, 3, accent);
+}
+
+// The vegetable logos of the bet cards, by card number.
+void drawVegetable(QPainter& p, const QSizeF& s, int number)
+{
+    const qreal w = s.width(), h = s.height();
+    const QPointF c(w / 2, h / 2);
+    p.setPen(Qt::NoPen);
+    auto leaf = [&p](const QPointF& at, qreal angle, qreal len, const QColor& colour) {
+        p.save();
+        p.translate(at);
+        p.rotate(angle);
+        QPainterPath l;
+        l.moveTo(0, 0);
+        l.quadTo(len * 0.35, -len * 0.5, 0, -len);
+        l.quadTo(-len * 0.35, -len * 0.5, 0, 0);
+        p.setBrush(colour);
+        p.drawPath(l);
+        p.restore();
+    };
+    const QColor green(64, 170, 72);
+    switch ((number - 1) % 6) {
+    case 0: { // carrot
+        QPainterPath body;
+        body.moveTo(c.x() - w * 0.2, c.y() - h * 0.18);
+        body.quadTo(c.x() + w * 0.05, c.y() - h * 0.3, c.x() + w * 0.2, c.y() - h * 0.12);
+        body.lineTo(c.x() - w * 0.22, c.y() + h * 0.4);
+        body.closeSubpath();
+        QLinearGradient g(c - QPointF(w * 0.2, 0), c + QPointF(w * 0.2, 0));
+        g.setColorAt(0, QColor(255, 160, 40));
+        g.setColorAt(1, QColor(230, 100, 20));
+        p.setBrush(g);
+        p.drawPath(body);
+        for (int i = -1; i <= 1; ++i)
+            leaf(QPointF(c.x() + w * 0.02, c.y() - h * 0.2), 30 + i * 25, h * 0.3, green);
+        break;
+    }
+    case 1: { // tomato
+        QRadialGradient g(c - QPointF(w * 0.1, h * 0.08), w * 0.4);
+        g.setColorAt(0, QColor(255, 110, 90));
+        g.setColorAt(1, QColor(200, 30, 30));
+        p.setBrush(g);
+        p.drawEllipse(QPointF(c.x(), c.y() + h * 0.05), w * 0.36, h * 0.32);
+        p.setBrush(green);
+        p.drawPath(starPath(QPointF(c.x(), c.y() - h * 0.22), w * 0.16, w * 0.06));
+        break;
+    }
+    case 2: { // eggplant
+        p.save();
+        p.translate(c);
+        p.rotate(-30);
+        QLinearGradient g(QPointF(-w * 0.2, 0), QPointF(w * 0.2, 0));
+        g.setColorAt(0, QColor(150, 80, 190));
+        g.setColorAt(1, QColor(80, 30, 120));
+        p.setBrush(g);
+        p.drawEllipse(QRectF(-w * 0.18, -h * 0.22, w * 0.36, h * 0.6));
+        p.setBrush(green);
+        p.drawPie(QRectF(-w * 0.16, -h * 0.34, w * 0.32, h * 0.26), 200 * 16, 140 * 16);
+        p.drawRect(QRectF(-w * 0.03, -h * 0.42, w * 0.06, h * 0.12));
+        p.restore();
+        break;
+    }
+    case 3: { // cabbage
+        for (int i = 3; i >= 0; --i) {
+            QRadialGradient g(c, w * (0.18 + 0.06 * i));
+            g.setColorAt(0, QColor(200, 240, 150));
+            g.setColorAt(1, QColor(90 + i * 10, 170 + i * 5, 70));
+            p.setBrush(g);
+            p.drawEllipse(c, w * (0.16 + 0.06 * i), h * (0.14 + 0.055 * i));
+        }
+        p.setPen(QPen(QColor(90, 150, 60), 0.8));
+        p.drawLine(c, c + QPointF(0, h * 0.3));
+        break;
+    }
+    case 4: { // corn
+        p.save();
+        p.translate(c);
+        p.rotate(20);
+        p.setBrush(QColor(250, 200, 40));
+        p.drawRoundedRect(QRectF(-w * 0.14, -h * 0.36, w * 0.28, h * 0.64), w * 0.14, w * 0.14);
+        p.setBrush(QColor(255, 230, 120));
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 3; ++col)
+                p.drawEllipse(QPointF(-w * 0.08 + col * w * 0.08, -h * 0.3 + row * h * 0.08), w * 0.03, h * 0.03);
+        leaf(QPointF(-w * 0.1, h * 0.3), -25, h * 0.5, green);
+        leaf(QPointF(w * 0.1, h * 0.3), 25, h * 0.45, green.darker(110));
+        p.restore();
+        break;
+    }
+    default: { // green pepper
+        QRadialGradient g(c - QPointF(w * 0.1, 0), w * 0.4);
+        g.setColorAt(0, QColor(120, 220, 90));
+        g.setColorAt(1, QColor(30, 130, 40));
+        p.setBrush(g);
+        QPainterPath pepper;
+        pepper.moveTo(c.x() - w * 0.3, c.y() - h * 0.12);
+        pepper.cubicTo(c.x() - w * 0.34, c.y() + h * 0.3, c.x() - w * 0.05, c.y() + h * 0.42, c.x(), c.y() + h * 0.3);
+        pepper.cubicTo(c.x() + w * 0.05, c.y() + h * 0.42, c.x() + w * 0.34, c.y() + h * 0.3, c.x() + w * 0.3, c.y() - h * 0.12);
+        pepper.quadTo(c.x(), c.y() - h * 0.28, c.x() - w * 0.3, c.y() - h * 0.12);
+        p.drawPath(pepper);
+        p.setBrush(QColor(60, 110, 40));
+        p.drawRect(QRectF(c.x() - w * 0.03, c.y() - h * 0.36, w * 0.06, h * 0.14));
+        break;
+    }
+    }
+}
+
+void drawBetCardFront(QPainter& p, const QSizeF& s)
+{
+    const QRectF r(QPointF(0.5, 0.5), s - QSizeF(1, 1));
+    fillRoundedVertical(p, r, 5, QColor(255, 253, 244), QColor(240, 232, 208));
+    p.setPen(QPen(QColor(214, 170, 80), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 4, 4);
+}
+
+void drawRouletteFront(QPainter& p, const QSizeF& s)
+{
+    const QRectF r(QPointF(0.5, 0.5), s - QSizeF(1, 1));
+    fillRoundedVertical(p, r, 6, QColor(70, 40, 130), QColor(40, 20, 80));
+    p.setPen(QPen(colors::kGolden, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 5, 5);
+    drawGlow(p, QPointF(s.width() / 2, s.height() * 0.42), s.width() * 0.42, QColor(255, 255, 255, 60));
+}
+
+// The table felt that lies beneath a card while its back is peeled away.
+void drawBigCardBackground(QPainter& p, const QSizeF& s)
+{
+    const QRectF r(QPointF(0, 0), s);
+    QRadialGradient g(r.center(), s.height() * 0.7);
+    g.setColorAt(0, QColor(30, 120, 80));
+    g.setColorAt(1, QColor(10, 70, 45));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(r, 4, 4);
+    p.setPen(QPen(QColor(255, 255, 255, 40), 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(3, 3, -3, -3), 3, 3);
+}
+
+// The own-stake badge (a gold capsule) and the total-stake badge (a dark capsule with a chip at its left).
+void drawMyChipsBadge(QPainter& p, const QSizeF& s)
+{
+    const QRectF r(QPointF(0.5, 0.5), s - QSizeF(1, 1));
+    fillRoundedVertical(p, r, r.height() / 2, QColor(255, 190, 60), QColor(230, 120, 20));
+    p.setPen(QPen(QColor(255, 255, 255, 180), 0.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+}
+
+void drawOtherChipsBadge(QPainter& p, const QSizeF& s)
+{
+    const QRectF r(QPointF(0.5, 0.5), s - QSizeF(1, 1));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    drawCoin(p, QRectF(0, 0, s.height(), s.height()), colors::kGolden);
+}
+
+const bool kRegistered = [] {
+    for (int suit = 0; suit < 4; ++suit) {
+        Registry::addPicture({QStringLiteral("poker_%1.png").arg(QLatin1String(kSuits[suit])), {28, 28},
+                              [suit](QPainter& p, const QSizeF& s) { drawSuit(p, s, suit); }});
+        for (int rank = 10; rank < 13; ++rank)
+            Registry::addPicture({QStringLiteral("poker_%1_%2.png").arg(QLatin1String(kSuits[suit]), QLatin1String(kRanks[rank])),
+                                  {34, 44}, [suit, rank](QPainter& p, const QSizeF& s) { drawCourt(p, s, suit, rank); }});
+    }
+    for (int rank = 0; rank < 13; ++rank)
+        Registry::addPicture({QStringLiteral("poker_%1.png").arg(QLatin1String(kRanks[rank])), {14, 16},
+                              [rank](QPainter& p, const QSizeF& s) { drawRank(p, s, rank); }});
+    Registry::addPicture({"poker_bg.png", kPokerCard, drawPokerBackground});
+    Registry::addPicture({"poker_back.png", kPokerCard, [](QPainter& p, const QSizeF& s) {
+                              drawBack(p, s, QColor(200, 40, 60), QColor(255, 220, 150), false);
+                          }});
+    Registry::addPicture({"texas_card_bg", kPokerCard, [](QPainter& p, const QSizeF& s) {
+                              drawBack(p, s, QColor(30, 90, 170), QColor(170, 220, 255), false);
+                          }});
+    Registry::addPicture({"TC-card-background", kPokerCard, [](QPainter& p, const QSizeF& s) {
+                              drawBack(p, s, QColor(110, 50, 160), QColor(255, 210, 120), true);
+                          }});
+    Registry::addPicture({"card_front.png", kBetCard, drawBetCardFront});
+    Registry::addPicture({"card_back.png", kBetCard, [](QPainter& p, const QSizeF& s) {
+                              drawBack(p, s, QColor(20, 150, 100), QColor(255, 230, 140), true);
+                          }});
+    Registry::addPicture({"card_roulette_front.png", {52, 70}, drawRouletteFront});
+    Registry::addPicture({"game_card_big_bg.png", kBetCard, drawBigCardBackground});
+    Registry::addPictureSeries("card_logo_%1.png", 1, 6, {36, 36}, drawVegetable);
+    Registry::addPicture({"card_my_chips_bg.png", {30, 14}, drawMyChipsBadge});
+    Registry::addPicture({"card_other_chips_bg", {46, 16}, drawOtherChipsBadge});
+    return true;
+}();
+
+} // namespace CardPicturesDetail

@@ -1,0 +1,92 @@
+#pragma once
+#include "base/Clock.h"
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace devserver {
+
+// A listening socket that rides out running short of file descriptors. QTcpServer's own accept loop
+// retries a failing accept (the process at its descriptor limit) on every turn of the event loop, at
+// full CPU, for as long as connections wait; this one accepts through its own loop, and when an accept
+// fails for want of descriptors or memory it stops listening for kRetryMs on its clock and then tries
+// again, so it neither spins nor stays deaf once descriptors are free. It keeps its own queue of
+// accepted sockets: QTcpServer's nextPendingConnection() would switch QTcpServer's loop back on.
+class Listener : public QTcpServer {
+public:
+    static constexpr qint64 kRetryMs = 500;
+
+    explicit Listener(base::Clock& clock, QObject* parent = nullptr) : QTcpServer(parent), m_clock(clock) {}
+
+    // Starts listening (port 0: a free one).
+    bool start(const QHostAddress& address, quint16 port)
+    {
+        if (!listen(address, port))
+            return false;
+        pauseAccepting(); // QTcpServer's loop stays off: ours accepts
+        m_notifier = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] { acceptWaiting(); });
+        return true;
+    }
+    void stop()
+    {
+        delete m_notifier;
+        m_clock.cancel(m_retry);
+        close();
+    }
+
+    bool hasPendingConnections() const override { return !m_pending.isEmpty(); }
+    QTcpSocket* nextPendingConnection() override { return m_pending.isEmpty() ? nullptr : m_pending.takeFirst(); }
+
+    // Accepts that failed since the start.
+    int acceptErrors() const { return m_acceptErrors; }
+
+private:
+    void acceptWaiting()
+    {
+        QPointer<Listener> self(this);
+        while (m_notifier) {
+            const int fd = ::accept4(int(socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd >= 0) {
+                auto* socket = new QTcpSocket(this);
+                if (!socket->setSocketDescriptor(fd)) {
+                    ::close(fd);
+                    delete socket;
+                    continue;
+                }
+                m_pending.append(socket);
+                Q_EMIT newConnection();
+                if (!self)
+                    return;
+                continue;
+            }
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            ++m_acceptErrors;
+            m_notifier->setEnabled(false);
+            m_clock.cancel(m_retry);
+            // Targeted at the listener: dropped if it goes first.
+            m_retry = m_clock.afterDelay(this, kRetryMs, [this] {
+                if (!m_notifier)
+                    return;
+                m_notifier->setEnabled(true);
+                acceptWaiting();
+            });
+            return;
+        }
+    }
+
+    base::Clock& m_clock;
+    QPointer<QSocketNotifier> m_notifier;
+    QList<QTcpSocket*> m_pending;
+    int m_retry = 0;
+    int m_acceptErrors = 0;
+};
+
+} // namespace devserver
