@@ -12,6 +12,7 @@
 #include "My/ChongZhi/RechargeItemDict.h"
 #include "My/ChongZhi/SpaceListViewController.h"
 #include "My/MyStoryboard.h"
+#include "Utils/ProgressHUD.h"
 #include "devserver/http/WalletDesk.h"
 #include "sdk/AlipayApp.h"
 #include "sdk/AppStore.h"
@@ -21,6 +22,7 @@
 #include "App/SceneMap.h"
 #include "kit/AlertView.h"
 #include "kit/NavigationController.h"
+#include "kit/Reachability.h"
 #include "kit/Clock.h"
 #include "kit/Settings.h"
 #include "kit/TableView.h"
@@ -200,6 +202,39 @@ TEST_F(PaymentRoadsTest, APrepayWithoutANonceIsAskedAgainAFewTimes)
     ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付失败|获取微信支付订单失败，请稍后重试")); }));
     EXPECT_EQ(callCount("wx_get_package"), 1 + PayViewController::kMaxPrepayRestarts);
     EXPECT_TRUE(sdk::WeChatApp::shared().receivedRequests().isEmpty());
+}
+
+TEST_F(PaymentRoadsTest, AnOrderThatIsNotSentOrNotAnsweredEndsItsHud)
+{
+    // No network: nothing leaves; a 401 reply: the session is gone and no result comes. Either way the
+    // "creating the order" HUD must go and nothing is paid.
+    for (Road road : {Alipay, WeChat}) {
+        for (bool offline : {true, false}) {
+            SCOPED_TRACE(testing::Message() << road << (offline ? " offline" : " 401"));
+            const QString method = road == Alipay ? QStringLiteral("do_charge") : QStringLiteral("wx_get_package");
+            const int before = callCount(method);
+            devserver::HttpServer::Script script;
+            script.code = 401;
+            script.times = 1;
+            kit::Reachability::shared().forceStatus(offline ? kit::Reachability::NotReachable
+                                                            : kit::Reachability::ReachableViaWiFi);
+            if (!offline)
+                http()->script(method, script);
+            payBy(openPayment(), road);
+            if (!offline) {
+                ASSERT_TRUE(waitForCalls(method, before + 1));
+            }
+            EXPECT_TRUE(waitFor([] { return ProgressHUD::current() == nullptr; }));
+            kit::Reachability::shared().clearForcedStatus();
+            EXPECT_EQ(callCount(method), offline ? before : before + 1);
+            EXPECT_FALSE(credited());
+            // The 401 asked the user to log in again; that alert goes before the next order.
+            if (MessageAlertView* relogin = toolsAlert()) {
+                EXPECT_FALSE(offline);
+                delete relogin;
+            }
+        }
+    }
 }
 
 TEST_F(PaymentRoadsTest, WithoutWeChatNothingIsAsked)

@@ -191,11 +191,11 @@ TEST_F(AccountPageTest, MoreAsksAfterTheLastRecordAndAFailedMoreAsksAgain)
     http()->script("gift_log", refuse);
     gifts->pushDown();
     ASSERT_TRUE(waitForCalls("gift_log", 2));
-    settle(200);
     EXPECT_EQ(lastParams("gift_log").value("lastid").toInt(), lastId.toInt());
-    EXPECT_EQ(gifts->data().size(), 15);
+    // The refusal comes back over loopback in its own time.
+    ASSERT_TRUE(waitFor([] { return kit::Hud::forView(kit::Window::keyWindow()) != nullptr; }));
     kit::Hud* hud = kit::Hud::forView(kit::Window::keyWindow());
-    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(gifts->data().size(), 15);
     EXPECT_EQ(hud->text(), "数据请求失败");
 
     gifts->pushDown();
