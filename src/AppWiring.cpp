@@ -15,6 +15,7 @@
 #include "Login/LoginStoryboard.h"
 #include "My/MyStoryboard.h"
 #include "My/MyTabScreenshots.h"
+#include "My/WalletScreenshots.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
@@ -61,6 +62,7 @@ void AppWiring::install()
         RoomScreenshots::registerScreens();
         MyTabScreenshots::registerScreens();
         RouletteScreenshots::registerScreens();
+        WalletScreenshots::registerScreens();
     }
 }
 
