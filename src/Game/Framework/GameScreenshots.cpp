@@ -33,14 +33,14 @@
 
 namespace GameScreenshotsDetail {
 
-constexpr qint64 kBalance = 86520;
+constexpr qint64 kBalance = GameScreenshots::kBalance;
 constexpr int kGameId = 1003;
 
 QPointer<LoginModel> g_previousSession;
 QPointer<ConfigModel> g_previousConfig;
 bool g_installed = false;
 
-void installWorld(bool anchor)
+void installWorld(bool anchor, qint64 gameId, const QString& gameName)
 {
     DataCenter* data = DataCenter::sharedInstance();
     g_previousSession = data->loginModel();
@@ -58,7 +58,7 @@ void installWorld(bool anchor)
     for (int i = 0; i < 6; ++i)
         gifts.append(QJsonObject{{"gift_id", i + 1}, {"gift_name", QString::fromUtf8(names[i])}, {"real_points", prices[i]}});
     const QJsonObject config{
-        {"game_config", QJsonArray{QJsonObject{{"id", kGameId}, {"name", QStringLiteral("斗牛")},
+        {"game_config", QJsonArray{QJsonObject{{"id", gameId}, {"name", gameName},
                                                {"bet_option", QStringLiteral("10,100,1000,5000")}, {"max_bet", 50000}}}},
         {"gift_list", gifts},
         {"common_config", QJsonObject{{"auto_play_game", 1}}}};
@@ -209,7 +209,7 @@ bool GameScreenshots::build(const QString& name, kit::Window& window)
     if (!screenNames().contains(name))
         return false;
     const bool anchor = name == QLatin1String("game-frame-anchor") || name == QLatin1String("bigwin-result");
-    installWorld(anchor);
+    installWorld(anchor, kGameId, QStringLiteral("斗牛"));
     kit::View* room = makeRoom(window);
 
     if (name == QLatin1String("cards")) {
@@ -247,6 +247,16 @@ bool GameScreenshots::build(const QString& name, kit::Window& window)
         room->addSubview(help);
     }
     return true;
+}
+
+void GameScreenshots::installWorld(bool anchor, qint64 gameId, const QString& gameName)
+{
+    GameScreenshotsDetail::installWorld(anchor, gameId, gameName);
+}
+
+kit::View* GameScreenshots::makeRoom(kit::Window& window)
+{
+    return GameScreenshotsDetail::makeRoom(window);
 }
 
 void GameScreenshots::tearDown()
