@@ -3,6 +3,7 @@
 #include "App/Views/UserView.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
+#include "kit/Resources.h"
 
 BullfightBullIconView* BullfightBullIconView::iconView(bool haveBull)
 {
@@ -22,5 +23,10 @@ BullfightBullIconView::BullfightBullIconView(const QRectF& frame, bool haveBull)
 
 void BullfightBullIconView::setIconURL(const QString& url)
 {
+    // A picture of the application (the stand-in avatar of a player) is shown as it is.
+    if (!url.isEmpty() && !kit::resourcePath(url).isEmpty()) {
+        m_icon->imageView()->setImage(kit::ImageCache::imageNamed(url));
+        return;
+    }
     m_icon->setImageURL(url);
 }

@@ -1,9 +1,10 @@
 #pragma once
+#include "kit/ImageView.h"
 #include "kit/View.h"
 
 #include <QPointer>
 
-class UserView;
+#include "App/Views/UserView.h"
 namespace kit {
 class ImageView;
 }

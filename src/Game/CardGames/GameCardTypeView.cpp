@@ -28,6 +28,7 @@ void GameCardTypeView::refreshType(const QString& imageName)
         return;
     m_typeName = imageName;
     m_typeView->setImage(kit::ImageCache::imageNamed(imageName));
+    setNeedsLayout();
 }
 
 void GameCardTypeView::addConstraintForSubviews()
@@ -40,6 +41,8 @@ void GameCardTypeView::layoutSubviews()
 {
     if (!m_pinned)
         return;
+    // Placed by the layout, the type picture takes its own size (the picture's) and stays centred.
     m_backgroundView->setFrame(bounds());
+    m_typeView->sizeToFit();
     m_typeView->setCenter(boundsCenter());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "kit/ImageView.h"
 #include "kit/View.h"
 
 #include <QPointer>
@@ -21,9 +22,11 @@ public:
     kit::ImageView* typeView() const { return m_typeView; }
     kit::ImageView* backgroundView() const { return m_backgroundView; }
     QString typeName() const { return m_typeName; }
-    // Another type picture (the view keeps its size); nothing for an empty name.
+    // Another type picture (the view keeps its size unless the badge is laid out by addConstraintForSubviews);
+    // nothing for an empty name.
     void refreshType(const QString& imageName);
-    // For a badge whose frame changes later: the background fills it and the type stays centred.
+    // For a badge whose frame changes later: the background fills it and the type picture stays centred at
+    // its own size.
     void addConstraintForSubviews();
 
     void layoutSubviews() override;

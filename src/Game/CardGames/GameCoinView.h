@@ -1,5 +1,6 @@
 #pragma once
 #include "kit/ImageView.h"
+#include "kit/Label.h"
 
 #include <QPointer>
 

@@ -6,8 +6,9 @@
 #include <QPointer>
 #include <QString>
 
-class CardGroupBackgroundView;
-class PokerGroupView;
+#include "Game/CardGames/CardGroupBackgroundView.h"
+#include "Game/CardGames/PokerGroupView.h"
+
 namespace kit {
 class Label;
 }

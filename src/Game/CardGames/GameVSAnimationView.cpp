@@ -1,6 +1,10 @@
 #include "Game/CardGames/GameVSAnimationView.h"
 
 #include "Game/CardGames/BullfightBullIconView.h"
+#include "Login/Model/BasicInfo.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "Utils/SessionProvider.h"
 #include "kit/Animation.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
@@ -59,6 +63,13 @@ GameVSAnimationView::GameVSAnimationView(const QRectF& frame, const QString& lef
     m_vsLogo->setAnimationRepeatCount(1);
     m_vsLogo->setCenter(QPointF(width() / 2, height() / 2 - 6));
     m_vsLogo->setHidden(true);
+}
+
+QString GameVSAnimationView::signedInAvatar()
+{
+    LoginModel* session = SessionProvider::session();
+    UserInfo* user = session ? session->userInfo() : nullptr;
+    return user && user->basic_info() ? user->basic_info()->avstar() : QString();
 }
 
 void GameVSAnimationView::showWithCompletion(std::function<void(GameVSAnimationView*)> completion)

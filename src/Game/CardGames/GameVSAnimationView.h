@@ -1,10 +1,11 @@
 #pragma once
+#include "kit/ImageView.h"
 #include "kit/View.h"
 
 #include <QPointer>
 #include <functional>
 
-class BullfightBullIconView;
+#include "Game/CardGames/BullfightBullIconView.h"
 namespace kit {
 class ImageView;
 }
@@ -37,6 +38,9 @@ public:
     BullfightBullIconView* rightUserView() const { return m_rightUserView; }
     kit::ImageView* vsLogo() const { return m_vsLogo; }
     bool haveBull() const { return m_haveBull; }
+
+    // The signed-in user's own avatar address.
+    static QString signedInAvatar();
 
     void showWithCompletion(std::function<void(GameVSAnimationView*)> completion);
     void showUserView(kit::View* userView, const QPointF& fromPosition, const QPointF& toPosition, double delay,
