@@ -5,6 +5,8 @@
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
 #include "Game/Framework/GameScreenshots.h"
+#include "Game/ThreeCards/ThreeCardsGameManager.h"
+#include "Game/ThreeCards/ThreeCardsScreenshots.h"
 #include "Login/LoginBaseViewController.h"
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
@@ -36,12 +38,16 @@ void AppWiring::install()
 
     SceneMap::setStoryboardLoader(LoginStoryboard::kName, &LoginStoryboard::registerLayouts);
 
+    // The games in the factory's table.
+    ThreeCardsGameManager::registerGame();
+
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
     if (!screenshotsRegistered) {
         screenshotsRegistered = true;
         LoginScreenshots::registerScreens();
         GameScreenshots::registerScreens();
+        ThreeCardsScreenshots::registerScreens();
     }
 }
 
