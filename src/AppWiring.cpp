@@ -5,6 +5,8 @@
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
 #include "Game/Framework/GameScreenshots.h"
+#include "Game/Texas/TexasGameManager.h"
+#include "Game/Texas/TexasScreenshots.h"
 #include "Game/ThreeCards/ThreeCardsGameManager.h"
 #include "Game/ThreeCards/ThreeCardsScreenshots.h"
 #include "Login/LoginBaseViewController.h"
@@ -40,6 +42,7 @@ void AppWiring::install()
 
     // The games in the factory's table.
     ThreeCardsGameManager::registerGame();
+    TexasGameManager::registerGame();
 
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
@@ -48,6 +51,7 @@ void AppWiring::install()
         LoginScreenshots::registerScreens();
         GameScreenshots::registerScreens();
         ThreeCardsScreenshots::registerScreens();
+        TexasScreenshots::registerScreens();
     }
 }
 

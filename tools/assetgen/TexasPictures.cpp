@@ -59,6 +59,8 @@ void drawHandName(QPainter& p, const QSizeF& s, int type)
 
 const bool kRegistered = [] {
     Registry::addPicture({"texas_deal_bg", {56, 70}, drawDealPile});
+    // Type 0 is the badge's place before the server has named a hand: empty, of the names' size.
+    Registry::addPicture({"texas_cardType_0", {70, 20}, [](QPainter&, const QSizeF&) {}});
     Registry::addPictureSeries("texas_cardType_%1", 1, 10, {70, 20}, drawHandName);
     return true;
 }();
