@@ -14,12 +14,6 @@
 
 namespace TexasGameControlDetail {
 
-QString signedInUserId()
-{
-    const LoginModel* session = SessionProvider::session();
-    return session ? session->ID : QString();
-}
-
 // A payload value read as an unsigned number, or the fallback when the payload or the key is missing.
 quint64 unsignedValue(const QVariant& object, const char* key, quint64 fallback)
 {
@@ -35,6 +29,12 @@ quint64 unsignedValue(const QVariant& object, const char* key, quint64 fallback)
 using namespace TexasGameControlDetail;
 
 TexasGameControl::TexasGameControl(qint64 gameId, QObject* parent) : GameControl(gameId, parent) {}
+
+QString TexasGameControl::signedInUserId()
+{
+    const LoginModel* session = SessionProvider::session();
+    return session ? session->ID : QString();
+}
 
 TexasGameControl::~TexasGameControl() = default;
 

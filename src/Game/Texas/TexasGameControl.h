@@ -84,6 +84,8 @@ public:
     quint64 getPlayerCardType() const;
     // Places one stake of the signed-in user (the limits are the caller's to test).
     void betOne(qint64 amount);
+    // The signed-in user's id, as stakes name their users; null without a session.
+    static QString signedInUserId();
 
     void handlePlayGame(const QVariantMap& reply) override;
     void handleStartGame(qint64 gameId) override;

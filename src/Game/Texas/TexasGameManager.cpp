@@ -33,12 +33,6 @@ qint64 balance()
     return user ? kit::ModelMapping::leadingInteger(user->member_gold()) : 0;
 }
 
-QString ownId()
-{
-    const LoginModel* session = SessionProvider::session();
-    return session ? session->ID : QString();
-}
-
 } // namespace TexasGameManagerDetail
 
 using namespace TexasGameManagerDetail;
@@ -297,7 +291,7 @@ void TexasGameManager::placedBets(const QList<GameBet>& bets, bool resumed)
 {
     if (bets.isEmpty() || !(isAnchor() || resumed))
         return;
-    const QString me = ownId();
+    const QString me = TexasGameControl::signedInUserId();
     for (const GameBet& bet : bets) {
         if (isAnchor() || bet.userId == me)
             bGameView()->bet(bet.betValue, false);
