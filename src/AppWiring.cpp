@@ -10,6 +10,10 @@
 #include "Live/UserLiveProtocolViewController.h"
 #include "Game/Roulette/RouletteGameManager.h"
 #include "Game/Roulette/RouletteScreenshots.h"
+#include "Game/Texas/TexasGameManager.h"
+#include "Game/Texas/TexasScreenshots.h"
+#include "Game/ThreeCards/ThreeCardsGameManager.h"
+#include "Game/ThreeCards/ThreeCardsScreenshots.h"
 #include "Login/LoginBaseViewController.h"
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
@@ -52,6 +56,8 @@ void AppWiring::install()
 
     // The games in the factory's table.
     RouletteGameManager::registerGame();
+    ThreeCardsGameManager::registerGame();
+    TexasGameManager::registerGame();
 
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
@@ -63,6 +69,8 @@ void AppWiring::install()
         MyTabScreenshots::registerScreens();
         RouletteScreenshots::registerScreens();
         WalletScreenshots::registerScreens();
+        ThreeCardsScreenshots::registerScreens();
+        TexasScreenshots::registerScreens();
     }
 }
 

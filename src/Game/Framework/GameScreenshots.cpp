@@ -34,7 +34,7 @@
 
 namespace GameScreenshotsDetail {
 
-constexpr qint64 kBalance = 86520;
+constexpr qint64 kBalance = GameScreenshots::kBalance;
 constexpr int kGameId = 1003;
 
 void installFrameWorld(bool anchor)
@@ -244,6 +244,18 @@ void GameScreenshots::installWorld(const QJsonArray& gameConfig, bool anchor)
     user->setBasic_info(new BasicInfo());
     session->setUserInfo(user);
     data->setLoginModel(session);
+}
+
+void GameScreenshots::installWorld(bool anchor, qint64 gameId, const QString& gameName)
+{
+    installWorld(QJsonArray{QJsonObject{{"id", gameId}, {"name", gameName},
+                                        {"bet_option", QStringLiteral("10,100,1000,5000")}, {"max_bet", 50000}}},
+                 anchor);
+}
+
+kit::View* GameScreenshots::makeRoom(kit::Window& window)
+{
+    return GameScreenshotsDetail::makeRoom(window);
 }
 
 void GameScreenshots::tearDown()

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 namespace kit {
+class View;
 class Window;
 }
 
@@ -23,4 +24,12 @@ public:
     static void installWorld(const QJsonArray& gameConfig, bool anchor);
     // Puts back the session and configuration that were there before build.
     static void tearDown();
+
+    // For the games' own screens: a signed-in anchor or viewer and a configuration holding one game (its
+    // chips 10, 100, 1000 and 5000, a maximum stake of 50000) and six gifts, in place of the application's
+    // until tearDown(); and the dim stage of a room filling the window, as its root view.
+    static void installWorld(bool anchor, qint64 gameId, const QString& gameName);
+    static kit::View* makeRoom(kit::Window& window);
+    // The balance of that signed-in user.
+    static constexpr qint64 kBalance = 86520;
 };

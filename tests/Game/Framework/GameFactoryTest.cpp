@@ -2,6 +2,7 @@
 
 #include "App/Model/ZVLiveItem.h"
 #include "Game/Framework/GameFactory.h"
+#include "Game/Texas/TexasGameManager.h"
 #include "Game/Framework/GameView.h"
 #include "Service/ChatManager.h"
 #include "Service/ServiceClientManager.h"
@@ -100,6 +101,9 @@ TEST(GameFactoryTableTest, FixedIdsHelpTextsAndAnOpenManagerTable)
 
 TEST_F(GameFrameworkFixture, ViewerOpensTheGameAndEveryPlayGameReplyRebuildsIt)
 {
+    // 1004 stands for a supported game that has no manager here; the game is back in the table after.
+    GameFactory::unregisterGameManager(1004);
+    const std::unique_ptr<void, void (*)(void*)> restoreGame(this, [](void*) { TexasGameManager::registerGame(); });
     auto anchor = anchorGoesLive();
     ServiceClient* client = loginViewer();
 
