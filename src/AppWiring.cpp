@@ -4,6 +4,8 @@
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
+#include "Game/Bullfight/BullfightGameManager.h"
+#include "Game/Bullfight/BullfightScreenshots.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Game/ThreeCards/ThreeCardsGameManager.h"
 #include "Game/ThreeCards/ThreeCardsScreenshots.h"
@@ -39,6 +41,7 @@ void AppWiring::install()
     SceneMap::setStoryboardLoader(LoginStoryboard::kName, &LoginStoryboard::registerLayouts);
 
     // The games in the factory's table.
+    BullfightGameManager::registerGame();
     ThreeCardsGameManager::registerGame();
 
     // The screens of the folders above App that `app --screenshot` can draw.
@@ -47,6 +50,7 @@ void AppWiring::install()
         screenshotsRegistered = true;
         LoginScreenshots::registerScreens();
         GameScreenshots::registerScreens();
+        BullfightScreenshots::registerScreens();
         ThreeCardsScreenshots::registerScreens();
     }
 }
