@@ -13,33 +13,31 @@ BullfightFlopView::BullfightFlopView(const QRectF& frame) : kit::View(frame)
 void BullfightFlopView::playDealerCardAnimation(PokerView* card, const QPointF& position, double scale,
                                                 std::function<void(PokerView*)> completion)
 {
-    if (!card)
-        return;
-    if (card->superview())
-        card->removeFromSuperview();
-    card->setCenter(position);
-    m_dealerPosition = position;
-    m_dealerCard = card;
-    m_dealerCardScale = scale;
-    DealerCompletion = std::move(completion);
-    addSubview(card);
-    playCardViewAnimation(card, 1.5 * screenScale, QPointF(80 * screenScale, 60), false);
+    bringForward(true, card, position, scale, std::move(completion));
 }
 
 void BullfightFlopView::playPlayerCardAnimation(PokerView* card, const QPointF& position, double scale,
                                                 std::function<void(PokerView*)> completion)
+{
+    bringForward(false, card, position, scale, std::move(completion));
+}
+
+void BullfightFlopView::bringForward(bool isDealer, PokerView* card, const QPointF& position, double scale,
+                                     std::function<void(PokerView*)> completion)
 {
     if (!card)
         return;
     if (card->superview())
         card->removeFromSuperview();
     card->setCenter(position);
-    m_playerPosition = position;
-    m_playerCard = card;
-    m_playerCardScale = scale;
-    PlayerCompletion = std::move(completion);
+    (isDealer ? m_dealerPosition : m_playerPosition) = position;
+    (isDealer ? m_dealerCard : m_playerCard) = card;
+    (isDealer ? m_dealerCardScale : m_playerCardScale) = scale;
+    (isDealer ? DealerCompletion : PlayerCompletion) = std::move(completion);
     addSubview(card);
-    playCardViewAnimation(card, 1.5 * screenScale, QPointF(220 * screenScale, 110), false);
+    // The banker's card stands at the left, the player's lower at the right.
+    const QPointF end = isDealer ? QPointF(80 * screenScale, 60) : QPointF(220 * screenScale, 110);
+    playCardViewAnimation(card, 1.5 * screenScale, end, false);
 }
 
 void BullfightFlopView::playCardViewAnimation(PokerView* card, double scale, const QPointF& endPosition, bool outFlag)

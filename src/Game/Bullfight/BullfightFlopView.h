@@ -37,6 +37,10 @@ public:
     void flyOutOver(PokerView* card);
 
 private:
+    // The card leaves its place and flies forward, enlarged; its way back is remembered.
+    void bringForward(bool isDealer, PokerView* card, const QPointF& position, double scale,
+                      std::function<void(PokerView*)> completion);
+
     QPointer<PokerView> m_playerCard;
     QPointer<PokerView> m_dealerCard;
     QPointF m_playerPosition, m_dealerPosition;

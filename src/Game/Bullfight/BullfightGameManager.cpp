@@ -25,13 +25,6 @@ void BullfightGameManager::initWithGameId(qint64 gameId, qint64 anchorId, bool i
     setupLogic();
 }
 
-void BullfightGameManager::initWithGameId(qint64 gameId, ZVLiveItem* anchorInfo, bool isAnchor)
-{
-    BankerGameManager::initWithGameId(gameId, anchorInfo, isAnchor);
-    if (anchorInfo && anchorInfo->live_member_info && anchorInfo->live_member_info->basic_info())
-        bGameView()->anchorIcon = anchorInfo->live_member_info->basic_info()->avstar();
-}
-
 BullfightGameView* BullfightGameManager::bGameView()
 {
     if (!m_gameView) {
@@ -71,6 +64,21 @@ BullfightGameControl* BullfightGameManager::bankerControl()
     return bGameControl();
 }
 
+void BullfightGameManager::resetView()
+{
+    bGameView()->reset();
+}
+
+void BullfightGameManager::showStake(qint64 amount, bool isAddBet)
+{
+    bGameView()->bet(amount, isAddBet);
+}
+
+void BullfightGameManager::setAnchorIcon(const QString& url)
+{
+    bGameView()->anchorIcon = url;
+}
+
 void BullfightGameManager::setupLogic()
 {
     BullfightGameView* view = bGameView();
@@ -80,12 +88,6 @@ void BullfightGameManager::setupLogic()
     control->UpdateTimer = [self](qint64 seconds) {
         if (self)
             self->bGameView()->updateTime(seconds);
-    };
-    control->WaitGameStartCompletion = [self] {
-        if (!self)
-            return;
-        self->bGameView()->reset();
-        self->showRoleTip(QStringLiteral("game_tip_dealer_startGame"), QStringLiteral("game_tip_user_waitStartGame"));
     };
     setupStartGame();
     control->StartGameCompletion = [self] {
@@ -118,25 +120,9 @@ void BullfightGameManager::setupLogic()
         if (self)
             self->bGameControl()->clearBet();
     };
-    control->ClearBetCompletion = [self](BetResult* result) {
-        if (!self)
-            return;
-        for (qint64 amount : self->clearedAmounts(result))
-            self->bGameView()->bet(amount, false);
-    };
     view->BetEvent = [self](bool isAddBet, qint64 amount) {
-        if (!self)
-            return;
-        const quint64 placed = self->placeBet(isAddBet, amount);
-        if (placed >= 1)
-            self->bGameView()->bet(qint64(placed), isAddBet);
-    };
-    control->BetCompletion = [self](const QList<GameBet>& bets, bool isResume) {
-        if (!self)
-            return;
-        self->bGameView()->removeHelpView();
-        for (const GameBet& bet : self->shownBets(bets, isResume))
-            self->bGameView()->bet(bet.betValue, false);
+        if (self)
+            self->placeAndShow(isAddBet, amount);
     };
     control->EndBetCompletion = [self](bool isFirstBet, const QVariantList& result, bool openCard) {
         if (self)
@@ -153,18 +139,7 @@ void BullfightGameManager::setupLogic()
         self->bGameView()->removeHelpView();
         self->bGameView()->flop(self->bGameControl()->isFirstBet(), isDealerCard);
     };
-    control->GameResultCompletion = [self](GameResult* result) {
-        if (self)
-            self->settleLater(result);
-    };
-    control->ClearResultCompletion = [self] {
-        if (!self)
-            return;
-        self->hideTip();
-        self->showRoleTip(QStringLiteral("game_tip_dealer_startGame"), QStringLiteral("game_tip_user_waitStartGame"));
-        self->bGameView()->reset();
-        self->clearRound();
-    };
+    setupSharedLogic();
 }
 
 void BullfightGameManager::startBet(bool isFirstBet, bool canAddBet)

@@ -14,13 +14,16 @@ public:
     explicit BullfightGameManager(QObject* parent = nullptr);
 
     void initWithGameId(qint64 gameId, qint64 anchorId, bool isAnchor) override;
-    void initWithGameId(qint64 gameId, ZVLiveItem* anchorInfo, bool isAnchor) override;
+    using BankerGameManager::initWithGameId;
 
     BullfightGameView* bGameView();
     BullfightGameControl* bGameControl();
     GameView* gameView() override;
     GameControl* gameControl() override;
     BullfightGameControl* bankerControl() override;
+    void resetView() override;
+    void showStake(qint64 amount, bool isAddBet) override;
+    void setAnchorIcon(const QString& url) override;
 
     // Cards of each row lying face up in that phase: 3 while betting, 4 while raising.
     static int getCloseIndex(bool isFirstBet) { return isFirstBet ? 3 : 4; }
