@@ -4,6 +4,8 @@
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
+#include "Game/Bullfight/BullfightGameManager.h"
+#include "Game/Bullfight/BullfightScreenshots.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Live/RoomScene.h"
 #include "Live/RoomScreenshots.h"
@@ -56,6 +58,7 @@ void AppWiring::install()
 
     // The games in the factory's table.
     RouletteGameManager::registerGame();
+    BullfightGameManager::registerGame();
     ThreeCardsGameManager::registerGame();
     TexasGameManager::registerGame();
 
@@ -69,6 +72,7 @@ void AppWiring::install()
         MyTabScreenshots::registerScreens();
         RouletteScreenshots::registerScreens();
         WalletScreenshots::registerScreens();
+        BullfightScreenshots::registerScreens();
         ThreeCardsScreenshots::registerScreens();
         TexasScreenshots::registerScreens();
     }

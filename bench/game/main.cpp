@@ -8,7 +8,9 @@
 //   bench_game [frames] [parts]   frames: 600 by default, after 60 warm-up frames; parts: a comma-separated
 //                                 choice of shuffle, curl, coins (all three by default; "none" for a still
 //                                 screen); "roulette" measures the roulette screen instead, its wheel
-//                                 spinning again each time it rests
+//                                 spinning again each time it rests; and deal: the card games' dealing flight of ten
+//                                 cards into two rows followed by the VS intro, over and over (alone: "deal")
+#include "Game/CardGames/GameVSAnimationView.h"
 #include "Game/Framework/CardAnimator.h"
 #include "Game/Framework/CardView.h"
 #include "Game/Framework/CoinAnimator.h"
@@ -149,6 +151,38 @@ int main(int argc, char** argv)
         // The wheel reaches above the game view.
         area = area.united(wheel->mapRectToScene(wheel->boundingRect())).intersected(QRectF(0, 0, 375, 667));
     }
+    // Ten cards dealt one after another into two rows of five, then the VS intro; then again.
+    QList<QPointer<kit::View>> dealt;
+    std::function<void()> dealRound = [&] {
+        for (const QPointer<kit::View>& card : dealt)
+            if (card)
+                card->removeFromSuperviewAndDelete();
+        dealt.clear();
+        QVariantList ids;
+        QStringList ends;
+        for (int i = 0; i < 10; ++i) {
+            ids.append(i * 5 + 1);
+            ends.append(CardAnimator::stringFromPoint(QPointF(60 + (i % 5) * 52, i < 5 ? 45 : 115)));
+        }
+        CardAnimator::deal(ids, view, QStringLiteral("PokerView"), 0.8, QPointF(view->width() - 30, 40), ends,
+                           [&](CardView* card, int) {
+                               if (auto* poker = qobject_cast<PokerView*>(card))
+                                   poker->flop();
+                               dealt.append(card);
+                           },
+                           [&] {
+                               auto* vs = new GameVSAnimationView(QRectF(0, 0, view->width(), 150), QString(),
+                                                                  QString(), true);
+                               vs->setCenter(QPointF(view->width() / 2, 80));
+                               view->addSubview(vs);
+                               vs->showWithCompletion([&](GameVSAnimationView* done) {
+                                   done->removeFromSuperviewAndDelete();
+                                   dealRound();
+                               });
+                           });
+    };
+    if (parts.contains(QStringLiteral("deal")))
+        dealRound();
     QImage target(QSize(qRound(area.width() * 2), qRound(area.height() * 2)), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> total, paint, cpu;
     for (int f = 0; f < warmUp + frames; ++f) {

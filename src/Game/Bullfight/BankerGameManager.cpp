@@ -1,6 +1,8 @@
 #include "Game/Bullfight/BankerGameManager.h"
 
 #include "App/Model/GameConfig.h"
+#include "App/Model/ZVLiveItem.h"
+#include "Login/Model/BasicInfo.h"
 #include "Game/Bullfight/BullfightGameControl.h"
 #include "Game/Framework/BetResult.h"
 #include "Game/Framework/GameAutoStartButton.h"
@@ -17,6 +19,56 @@
 #include "kit/ModelMapping.h"
 
 #include <QPointer>
+
+void BankerGameManager::initWithGameId(qint64 gameId, ZVLiveItem* anchorInfo, bool isAnchor)
+{
+    GameManager::initWithGameId(gameId, anchorInfo, isAnchor);
+    if (anchorInfo && anchorInfo->live_member_info && anchorInfo->live_member_info->basic_info())
+        setAnchorIcon(anchorInfo->live_member_info->basic_info()->avstar());
+}
+
+void BankerGameManager::setupSharedLogic()
+{
+    BullfightGameControl* control = bankerControl();
+    QPointer<BankerGameManager> self(this);
+    control->WaitGameStartCompletion = [self] {
+        if (!self)
+            return;
+        self->resetView();
+        self->showRoleTip(QStringLiteral("game_tip_dealer_startGame"), QStringLiteral("game_tip_user_waitStartGame"));
+    };
+    control->BetCompletion = [self](const QList<GameBet>& bets, bool isResume) {
+        if (!self)
+            return;
+        for (const GameBet& bet : self->shownBets(bets, isResume))
+            self->showStake(bet.betValue, false);
+    };
+    control->ClearBetCompletion = [self](BetResult* result) {
+        if (!self)
+            return;
+        for (qint64 amount : self->clearedAmounts(result))
+            self->showStake(amount, false);
+    };
+    control->GameResultCompletion = [self](GameResult* result) {
+        if (self)
+            self->settleLater(result);
+    };
+    control->ClearResultCompletion = [self] {
+        if (!self)
+            return;
+        self->hideTip();
+        self->showRoleTip(QStringLiteral("game_tip_dealer_startGame"), QStringLiteral("game_tip_user_waitStartGame"));
+        self->resetView();
+        self->clearRound();
+    };
+}
+
+void BankerGameManager::placeAndShow(bool isAddBet, qint64 amount)
+{
+    const quint64 placed = placeBet(isAddBet, amount);
+    if (placed >= 1)
+        showStake(qint64(placed), isAddBet);
+}
 
 qint64 BankerGameManager::balance()
 {

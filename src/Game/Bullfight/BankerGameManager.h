@@ -26,6 +26,17 @@ public:
     using GameManager::GameManager;
 
     virtual BullfightGameControl* bankerControl() = 0;
+    // What the game's view does for the shared steps.
+    virtual void resetView() = 0;
+    virtual void showStake(qint64 amount, bool isAddBet) = 0;
+    virtual void setAnchorIcon(const QString& url) = 0;
+
+    // The base initialiser, then the anchor's avatar from the item for the VS intro.
+    void initWithGameId(qint64 gameId, ZVLiveItem* anchorInfo, bool isAnchor) override;
+    using GameManager::initWithGameId;
+    // The steps both games take alike: waiting, a user's stake (the bet rules), placed and withdrawn
+    // stakes, the settlement 3 s after the result and the clearing.
+    void setupSharedLogic();
 
     // A viewer's tip is hidden; the anchor's stays.
     void hideTip();
@@ -39,6 +50,8 @@ public:
     // (the stake again, or what the balance allows). Returns the amount to place, 0 when nothing is placed.
     // A stake is placed (sent and counted) only while the game link is logged in.
     quint64 placeBet(bool isAddBet, qint64 amount);
+    // A user's stake or raise: placed by the rules above and shown on the view.
+    void placeAndShow(bool isAddBet, qint64 amount);
     // Whether the raise button of a raise phase takes a tap, and the viewer's tip for it.
     bool canRaise(bool canAddBet) const;
     void showRaisePhaseTip(bool canAddBet);

@@ -32,6 +32,8 @@ public:
 
     // The ids last given to addAllPokerView (cleared by removeAllPokerView).
     const QVariantList& cards() const { return m_cards; }
+    // Names the ids of a hand whose cards arrive one by one (addPokerView).
+    void setCards(const QVariantList& cards) { m_cards = cards; }
     bool isShow() const { return m_isShow; }
 
     // A card of the named class per id; the cards at location .. location + length - 1 are revealed.

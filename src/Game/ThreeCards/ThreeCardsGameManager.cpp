@@ -29,13 +29,6 @@ void ThreeCardsGameManager::initWithGameId(qint64 gameId, qint64 anchorId, bool 
     setupLogic();
 }
 
-void ThreeCardsGameManager::initWithGameId(qint64 gameId, ZVLiveItem* anchorInfo, bool isAnchor)
-{
-    BankerGameManager::initWithGameId(gameId, anchorInfo, isAnchor);
-    if (anchorInfo && anchorInfo->live_member_info && anchorInfo->live_member_info->basic_info())
-        bGameView()->anchorIcon = anchorInfo->live_member_info->basic_info()->avstar();
-}
-
 ThreeCardsGameView* ThreeCardsGameManager::bGameView()
 {
     if (!m_gameView) {
@@ -75,6 +68,21 @@ BullfightGameControl* ThreeCardsGameManager::bankerControl()
     return bGameControl();
 }
 
+void ThreeCardsGameManager::resetView()
+{
+    bGameView()->reset();
+}
+
+void ThreeCardsGameManager::showStake(qint64 amount, bool isAddBet)
+{
+    bGameView()->bet(amount, isAddBet);
+}
+
+void ThreeCardsGameManager::setAnchorIcon(const QString& url)
+{
+    bGameView()->anchorIcon = url;
+}
+
 void ThreeCardsGameManager::setupLogic()
 {
     ThreeCardsGameView* view = bGameView();
@@ -85,12 +93,6 @@ void ThreeCardsGameManager::setupLogic()
     control->UpdateTimer = [badge](qint64 seconds) {
         if (badge)
             badge->updateTimer(quint64(qMax<qint64>(seconds, 0)));
-    };
-    control->WaitGameStartCompletion = [self] {
-        if (!self)
-            return;
-        self->bGameView()->reset();
-        self->showRoleTip(QStringLiteral("game_tip_dealer_startGame"), QStringLiteral("game_tip_user_waitStartGame"));
     };
     setupStartGame();
     control->StartGameCompletion = [self] {
@@ -119,24 +121,8 @@ void ThreeCardsGameManager::setupLogic()
             self->startBet(isFirstBet, canAddBet);
     };
     view->betAction = [self](bool isAddBet, qint64 amount) {
-        if (!self)
-            return;
-        const quint64 placed = self->placeBet(isAddBet, amount);
-        if (placed >= 1)
-            self->bGameView()->bet(qint64(placed), isAddBet);
-    };
-    control->BetCompletion = [self](const QList<GameBet>& bets, bool isResume) {
-        if (!self)
-            return;
-        for (const GameBet& bet : self->shownBets(bets, isResume))
-            self->bGameView()->bet(bet.betValue, false);
-    };
-    // A withdrawal of the user's stakes takes them off the round badge too.
-    control->ClearBetCompletion = [self](BetResult* result) {
-        if (!self)
-            return;
-        for (qint64 amount : self->clearedAmounts(result))
-            self->bGameView()->bet(amount, false);
+        if (self)
+            self->placeAndShow(isAddBet, amount);
     };
     control->EndBetCompletion = [self](bool isFirstBet, const QVariantList& result, bool openCard) {
         if (self)
@@ -156,18 +142,7 @@ void ThreeCardsGameManager::setupLogic()
         else
             self->bGameView()->responseToFlopAnchorPokerCard(index);
     };
-    control->GameResultCompletion = [self](GameResult* result) {
-        if (self)
-            self->settleLater(result);
-    };
-    control->ClearResultCompletion = [self] {
-        if (!self)
-            return;
-        self->hideTip();
-        self->showRoleTip(QStringLiteral("game_tip_dealer_startGame"), QStringLiteral("game_tip_user_waitStartGame"));
-        self->bGameView()->reset();
-        self->clearRound();
-    };
+    setupSharedLogic();
 }
 
 void ThreeCardsGameManager::startBet(bool isFirstBet, bool canAddBet)

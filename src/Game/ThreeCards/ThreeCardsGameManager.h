@@ -16,13 +16,16 @@ public:
     explicit ThreeCardsGameManager(QObject* parent = nullptr);
 
     void initWithGameId(qint64 gameId, qint64 anchorId, bool isAnchor) override;
-    void initWithGameId(qint64 gameId, ZVLiveItem* anchorInfo, bool isAnchor) override;
+    using BankerGameManager::initWithGameId;
 
     ThreeCardsGameView* bGameView();
     ThreeCardsGameControl* bGameControl();
     GameView* gameView() override;
     GameControl* gameControl() override;
     BullfightGameControl* bankerControl() override;
+    void resetView() override;
+    void showStake(qint64 amount, bool isAddBet) override;
+    void setAnchorIcon(const QString& url) override;
 
     void setupLogic();
     void handleGameResult(GameResult* result) override;

@@ -295,6 +295,7 @@ void ThreeCardsGameView::dealRow(GamePokerGroupView* row, const QStringList& pos
         return;
     PokerGroupView* group = row->pokerGroupView();
     group->removeAllPokerView();
+    group->setCards(cards);
     QPointer<PokerGroupView> weakGroup(group);
     CardAnimator::deal(cards, this, kCardClass, 1.0, coinView()->center(), positions.mid(0, cards.size()),
                        [weakGroup](CardView* card, int index) {
