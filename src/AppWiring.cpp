@@ -4,6 +4,8 @@
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
+#include "Game/FlopCard/FlopCardGameManager.h"
+#include "Game/FlopCard/FlopCardScreenshots.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Login/LoginBaseViewController.h"
 #include "Login/LoginScreenshots.h"
@@ -36,12 +38,16 @@ void AppWiring::install()
 
     SceneMap::setStoryboardLoader(LoginStoryboard::kName, &LoginStoryboard::registerLayouts);
 
+    // The games the room can open.
+    FlopCardGameManager::registerGame();
+
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
     if (!screenshotsRegistered) {
         screenshotsRegistered = true;
         LoginScreenshots::registerScreens();
         GameScreenshots::registerScreens();
+        FlopCardScreenshots::registerScreens();
     }
 }
 

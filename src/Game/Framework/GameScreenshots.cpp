@@ -59,7 +59,9 @@ void installWorld(bool anchor)
         gifts.append(QJsonObject{{"gift_id", i + 1}, {"gift_name", QString::fromUtf8(names[i])}, {"real_points", prices[i]}});
     const QJsonObject config{
         {"game_config", QJsonArray{QJsonObject{{"id", kGameId}, {"name", QStringLiteral("斗牛")},
-                                               {"bet_option", QStringLiteral("10,100,1000,5000")}, {"max_bet", 50000}}}},
+                                               {"bet_option", QStringLiteral("10,100,1000,5000")}, {"max_bet", 50000}},
+                                   QJsonObject{{"id", 1001}, {"name", QStringLiteral("翻牌")},
+                                               {"bet_option", QStringLiteral("100,1000,10000")}, {"max_bet", 50000}}}},
         {"gift_list", gifts},
         {"common_config", QJsonObject{{"auto_play_game", 1}}}};
     data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
@@ -247,6 +249,16 @@ bool GameScreenshots::build(const QString& name, kit::Window& window)
         room->addSubview(help);
     }
     return true;
+}
+
+void GameScreenshots::installWorld(bool anchor)
+{
+    GameScreenshotsDetail::installWorld(anchor);
+}
+
+kit::View* GameScreenshots::makeRoom(kit::Window& window)
+{
+    return GameScreenshotsDetail::makeRoom(window);
 }
 
 void GameScreenshots::tearDown()

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 namespace kit {
+class View;
 class Window;
 }
 
@@ -19,4 +20,9 @@ public:
     static bool build(const QString& name, kit::Window& window);
     // Puts back the session and configuration that were there before build.
     static void tearDown();
+
+    // For the games' own screens: a session of that role with a balance and a configuration of every game
+    // (put back by tearDown), and the room behind a game view, which becomes the window's root.
+    static void installWorld(bool anchor);
+    static kit::View* makeRoom(kit::Window& window);
 };
