@@ -7,13 +7,18 @@
 #include "Game/FlopCard/FlopCardGameManager.h"
 #include "Game/FlopCard/FlopCardScreenshots.h"
 #include "Game/Framework/GameScreenshots.h"
+#include "Live/RoomScene.h"
+#include "Live/RoomScreenshots.h"
+#include "Live/UserLiveProtocolViewController.h"
 #include "Login/LoginBaseViewController.h"
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
+#include "My/MyStoryboard.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
 #include "kit/ImageCache.h"
+#include "kit/LayoutRegistry.h"
 #include "kit/Window.h"
 
 void AppWiring::install()
@@ -37,6 +42,9 @@ void AppWiring::install()
     Tools::setPresenters(std::move(presenters));
 
     SceneMap::setStoryboardLoader(LoginStoryboard::kName, &LoginStoryboard::registerLayouts);
+    SceneMap::setStoryboardLoader(MyStoryboard::kName, &MyStoryboard::registerLayouts);
+    kit::LayoutRegistry::registerClass<RoomScene>();
+    kit::LayoutRegistry::registerClass<UserLiveProtocolViewController>();
 
     // The games the room can open.
     FlopCardGameManager::registerGame();
@@ -47,6 +55,7 @@ void AppWiring::install()
         screenshotsRegistered = true;
         LoginScreenshots::registerScreens();
         GameScreenshots::registerScreens();
+        RoomScreenshots::registerScreens();
         FlopCardScreenshots::registerScreens();
     }
 }

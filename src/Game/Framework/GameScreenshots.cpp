@@ -4,6 +4,7 @@
 #include "App/DataCenter.h"
 #include "App/KXView.h"
 #include "App/ScreenshotMode.h"
+#include "App/ScreenshotRecords.h"
 #include "App/Model/ConfigModel.h"
 #include "Game/Framework/BigWinView.h"
 #include "Game/Framework/CardView.h"
@@ -36,21 +37,11 @@ namespace GameScreenshotsDetail {
 constexpr qint64 kBalance = 86520;
 constexpr int kGameId = 1003;
 
-QPointer<LoginModel> g_previousSession;
-QPointer<ConfigModel> g_previousConfig;
-bool g_installed = false;
 
 void installWorld(bool anchor)
 {
+    ScreenshotRecords::keep();
     DataCenter* data = DataCenter::sharedInstance();
-    g_previousSession = data->loginModel();
-    g_previousConfig = data->configModel();
-    // Keep the previous records alive while ours stand in for them.
-    if (g_previousSession)
-        g_previousSession->setParent(nullptr);
-    if (g_previousConfig)
-        g_previousConfig->setParent(nullptr);
-    g_installed = true;
 
     QJsonArray gifts;
     const char* names[] = {"玫瑰", "棒棒糖", "香吻", "跑车", "游艇", "城堡"};
@@ -264,10 +255,5 @@ kit::View* GameScreenshots::makeRoom(kit::Window& window)
 void GameScreenshots::tearDown()
 {
     using namespace GameScreenshotsDetail;
-    if (!g_installed)
-        return;
-    g_installed = false;
-    DataCenter* data = DataCenter::sharedInstance();
-    data->setLoginModel(g_previousSession);
-    data->setConfigModel(g_previousConfig);
+    ScreenshotRecords::restore();
 }
