@@ -7,7 +7,10 @@
 //
 //   bench_game [frames] [parts]   frames: 600 by default, after 60 warm-up frames; parts: a comma-separated
 //                                 choice of shuffle, curl, coins (all three by default; "none" for a still
-//                                 screen)
+//                                 screen), or "flopcard": a viewer's flop-card board whose three result cards
+//                                 are curled open step by step in the flop view, over and over
+#include "Game/FlopCard/FlopCardPlayerGameView.h"
+#include "Game/FlopCard/FlopCardScreenshots.h"
 #include "Game/Framework/CardAnimator.h"
 #include "Game/Framework/CardView.h"
 #include "Game/Framework/CoinAnimator.h"
@@ -81,7 +84,11 @@ int main(int argc, char** argv)
     clock.setManual(true);
     kit::Window window(kit::Window::kScreen375x667);
     window.makeKey();
-    GameScreenshots::build(QStringLiteral("game-frame-viewer"), window);
+    const bool flopCard = parts.contains(QStringLiteral("flopcard"));
+    if (flopCard)
+        FlopCardScreenshots::build(QStringLiteral("game-1001-viewer"), window);
+    else
+        GameScreenshots::build(QStringLiteral("game-frame-viewer"), window);
     GameView* view = B::findGameView(window.rootView());
     if (!view) {
         std::fprintf(stderr, "bench_game: no game view\n");
@@ -123,6 +130,23 @@ int main(int argc, char** argv)
     if (parts.contains(QStringLiteral("curl")))
         nextCurl();
 
+    // The flop-card reveal: the three result cards curled open one step at a time, then laid out anew.
+    auto* board = qobject_cast<FlopCardGameView*>(view);
+    int flopCardIndex = 0, flopLevel = 0;
+    std::function<void()> nextFlop = [&] {
+        if (flopCardIndex == 0 && flopLevel == 0)
+            board->showFlopView(QString(), {2, 5, 3}, FlopCardGameView::kFlopState, QVariantList{0});
+        FlopCardView* card = board->cardViewInFlopViewWithIndex(flopCardIndex);
+        ++flopLevel;
+        if (flopLevel == FlopCardView::kOpenLevel) {
+            flopLevel = 0;
+            flopCardIndex = (flopCardIndex + 1) % 3;
+        }
+        card->curlUp(card->curlLevel() + 1, [&](CardView*) { nextFlop(); });
+    };
+    if (flopCard && board)
+        nextFlop();
+
     // Coins flying into the balance, seven at a time.
     const QPointF coinStart(view->width() / 2, 60);
     const QPointF coinEnd(40, view->height() - 20);
@@ -152,7 +176,7 @@ int main(int argc, char** argv)
             cpu.push_back(B::processCpuMs() - cpuStart);
         }
     }
-    std::printf("bench_game: viewer game view 375x200 at 2x, running: %s, %d frames\n",
+    std::printf("bench_game: viewer %s view 375x200 at 2x, running: %s, %d frames\n", flopCard ? "flop-card" : "game",
                 qPrintable(parts.join(QLatin1Char('+'))), frames);
     B::report("frame", total);
     B::report("paint", paint);
