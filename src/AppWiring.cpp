@@ -6,6 +6,8 @@
 #include "App/SceneMap.h"
 #include "Game/Bullfight/BullfightGameManager.h"
 #include "Game/Bullfight/BullfightScreenshots.h"
+#include "Game/FlopCard/FlopCardGameManager.h"
+#include "Game/FlopCard/FlopCardScreenshots.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Live/RoomScene.h"
 #include "Live/RoomScreenshots.h"
@@ -62,6 +64,9 @@ void AppWiring::install()
     ThreeCardsGameManager::registerGame();
     TexasGameManager::registerGame();
 
+    // The games the room can open.
+    FlopCardGameManager::registerGame();
+
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
     if (!screenshotsRegistered) {
@@ -75,6 +80,7 @@ void AppWiring::install()
         BullfightScreenshots::registerScreens();
         ThreeCardsScreenshots::registerScreens();
         TexasScreenshots::registerScreens();
+        FlopCardScreenshots::registerScreens();
     }
 }
 

@@ -9,8 +9,12 @@
 //                                 choice of shuffle, curl, coins (all three by default; "none" for a still
 //                                 screen); "roulette" measures the roulette screen instead, its wheel
 //                                 spinning again each time it rests; and deal: the card games' dealing flight of ten
-//                                 cards into two rows followed by the VS intro, over and over (alone: "deal")
+//                                 cards into two rows followed by the VS intro, over and over (alone: "deal"); or
+//                                 "flopcard": a viewer's flop-card board whose three result cards are curled
+//                                 open step by step in the flop view, over and over
 #include "Game/CardGames/GameVSAnimationView.h"
+#include "Game/FlopCard/FlopCardPlayerGameView.h"
+#include "Game/FlopCard/FlopCardScreenshots.h"
 #include "Game/Framework/CardAnimator.h"
 #include "Game/Framework/CardView.h"
 #include "Game/Framework/CoinAnimator.h"
@@ -88,8 +92,11 @@ int main(int argc, char** argv)
     kit::Window window(kit::Window::kScreen375x667);
     window.makeKey();
     const bool roulette = parts.contains(QStringLiteral("roulette"));
+    const bool flopCard = parts.contains(QStringLiteral("flopcard"));
     if (roulette)
         RouletteScreenshots::build(QStringLiteral("game-1002-spin"), window);
+    else if (flopCard)
+        FlopCardScreenshots::build(QStringLiteral("game-1001-viewer"), window);
     else
         GameScreenshots::build(QStringLiteral("game-frame-viewer"), window);
     GameView* view = B::findGameView(window.rootView());
@@ -132,6 +139,23 @@ int main(int argc, char** argv)
     };
     if (parts.contains(QStringLiteral("curl")))
         nextCurl();
+
+    // The flop-card reveal: the three result cards curled open one step at a time, then laid out anew.
+    auto* board = qobject_cast<FlopCardGameView*>(view);
+    int flopCardIndex = 0, flopLevel = 0;
+    std::function<void()> nextFlop = [&] {
+        if (flopCardIndex == 0 && flopLevel == 0)
+            board->showFlopView(QString(), {2, 5, 3}, FlopCardGameView::kFlopState, QVariantList{0});
+        FlopCardView* card = board->cardViewInFlopViewWithIndex(flopCardIndex);
+        ++flopLevel;
+        if (flopLevel == FlopCardView::kOpenLevel) {
+            flopLevel = 0;
+            flopCardIndex = (flopCardIndex + 1) % 3;
+        }
+        card->curlUp(card->curlLevel() + 1, [&](CardView*) { nextFlop(); });
+    };
+    if (flopCard && board)
+        nextFlop();
 
     // Coins flying into the balance, seven at a time.
     const QPointF coinStart(view->width() / 2, 60);
@@ -205,7 +229,8 @@ int main(int argc, char** argv)
         }
     }
     std::printf("bench_game: %s %.0fx%.0f at 2x, running: %s, %d frames\n",
-                roulette ? "roulette spin" : "viewer game view", area.width(), area.height(),
+                roulette ? "roulette spin" : flopCard ? "viewer flop-card view" : "viewer game view", area.width(),
+                area.height(),
                 qPrintable(parts.join(QLatin1Char('+'))), frames);
     B::report("frame", total);
     B::report("paint", paint);

@@ -1,5 +1,7 @@
 #include "GameFrameworkFixture.h"
 
+#include "Game/FlopCard/FlopCardGameManager.h"
+
 #include "App/Model/ZVLiveItem.h"
 #include "Game/Framework/GameFactory.h"
 #include "Game/Texas/TexasGameManager.h"
@@ -94,8 +96,10 @@ TEST(GameFactoryTableTest, FixedIdsHelpTextsAndAnOpenManagerTable)
 
     // Only the known ids take a manager; an id without a registered game builds none.
     EXPECT_FALSE(GameFactory::registerGameManager<ProbeGameManager>(1006));
+    GameFactory::unregisterGameManager(1001);
     EXPECT_FALSE(GameFactory::isGameManagerRegistered(1001));
     EXPECT_EQ(factory.gameManagerForGameId(1001, nullptr, false), nullptr);
+    FlopCardGameManager::registerGame();
     EXPECT_EQ(factory.gameManagerForGameId(1006, nullptr, false), nullptr);
 }
 
