@@ -5,13 +5,18 @@
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
 #include "Game/Framework/GameScreenshots.h"
+#include "Live/RoomScene.h"
+#include "Live/RoomScreenshots.h"
+#include "Live/UserLiveProtocolViewController.h"
 #include "Login/LoginBaseViewController.h"
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
+#include "My/MyStoryboard.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
 #include "kit/ImageCache.h"
+#include "kit/LayoutRegistry.h"
 #include "kit/Window.h"
 
 void AppWiring::install()
@@ -35,6 +40,9 @@ void AppWiring::install()
     Tools::setPresenters(std::move(presenters));
 
     SceneMap::setStoryboardLoader(LoginStoryboard::kName, &LoginStoryboard::registerLayouts);
+    SceneMap::setStoryboardLoader(MyStoryboard::kName, &MyStoryboard::registerLayouts);
+    kit::LayoutRegistry::registerClass<RoomScene>();
+    kit::LayoutRegistry::registerClass<UserLiveProtocolViewController>();
 
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
@@ -42,6 +50,7 @@ void AppWiring::install()
         screenshotsRegistered = true;
         LoginScreenshots::registerScreens();
         GameScreenshots::registerScreens();
+        RoomScreenshots::registerScreens();
     }
 }
 

@@ -10,16 +10,6 @@ namespace PlayerDetail {
 Q_LOGGING_CATEGORY(lcPlayer, "media.player")
 }
 
-PlayerOptions PlayerOptions::fromSettings(const QJsonObject& media)
-{
-    const QJsonObject player = media.value(QLatin1String("player")).toObject();
-    PlayerOptions o;
-    o.packetTimeoutMs = player.value(QLatin1String("packetTimeoutMs")).toInt(o.packetTimeoutMs);
-    o.bufferMs = player.value(QLatin1String("bufferMs")).toInt(o.bufferMs);
-    o.maxBufferMs = player.value(QLatin1String("maxBufferMs")).toInt(o.maxBufferMs);
-    return o;
-}
-
 Player::Player(QObject* parent) : QObject(parent) {}
 
 Player::~Player()

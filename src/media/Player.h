@@ -1,5 +1,6 @@
 #pragma once
 #include "media/LatestFrame.h"
+#include "media/PlayerOptions.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -12,16 +13,6 @@ namespace media {
 
 class AudioOutput;
 class PlayerSession;
-
-// Player settings: packet time-out and buffer durations.
-struct PlayerOptions {
-    int packetTimeoutMs = 10000; // no packet for this long stops the player with an error
-    int bufferMs = 1000;         // no picture for this long while playing: back to caching
-    int maxBufferMs = 1000;      // pictures further behind than this are skipped to catch up with the stream
-
-    // From the "player" object of the settings' "media" section; missing keys keep their defaults.
-    static PlayerOptions fromSettings(const QJsonObject& media);
-};
 
 // Plays a live stream (rtmp://, HTTP-FLV, HLS, or anything else libavformat reads): decoded pictures come
 // out as QImage through frameReady(), sound goes to the default audio output when there is one and

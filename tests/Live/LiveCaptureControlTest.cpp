@@ -8,7 +8,7 @@
 #include "kit/Application.h"
 #include "kit/Log.h"
 #include "kit/ViewController.h"
-#include "media/Publisher.h"
+#include "media/StreamPublisher.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,7 +24,7 @@
 
 namespace {
 
-using State = media::Publisher::State;
+using State = media::StreamPublisher::State;
 using Device = sdk::MediaPermissions::Device;
 using Status = sdk::MediaPermissions::Status;
 using testsupport::waitUntil;
@@ -280,7 +280,7 @@ TEST_F(CaptureControl, ShutDownDestroysTheSessionOnItsQueueAfterQueuedWork)
     QPointer<kit::View> view = control->view();
     m_root->view()->addSubview(view);
 
-    QPointer<media::Publisher> session = control->session();
+    QPointer<QObject> session = control->session()->object();
     const QThread* queue = control->sessionQueue();
     std::mutex mutex;
     std::vector<std::pair<std::string, const QThread*>> events;

@@ -7,14 +7,14 @@
 #include "common/TestSupport.h"
 #include "kit/Application.h"
 #include "kit/ViewController.h"
-#include "media/Publisher.h"
+#include "media/StreamPublisher.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 
 namespace {
 
-using PlayerState = media::Player::State;
+using PlayerState = media::StreamPlayer::State;
 using testsupport::waitUntil;
 
 class PlayerControl : public livetest::LiveFixture {
@@ -46,7 +46,8 @@ TEST_F(PlayerControl, DroppedPlayerRetriesQuicklyThreeTimesThenEverySecond)
     const QString name = QStringLiteral("viewer-retry");
     Live7NPlayerControl* control = open(livetest::server().rtmpUrl(name));
     ASSERT_NE(control, nullptr);
-    media::Player* player = control->player();
+    media::StreamPlayer* player = control->player();
+    ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->state(), PlayerState::Caching);
     EXPECT_EQ(m_buffering, 1);
     EXPECT_TRUE(kit::Application::shared().isIdleTimerDisabled());
@@ -70,10 +71,8 @@ TEST_F(PlayerControl, DroppedPlayerRetriesQuicklyThreeTimesThenEverySecond)
     // The anchor comes (the player waits on the stream, so it starts with the first picture): the picture
     // plays and the count starts over.
     ASSERT_TRUE(waitUntil([&] { return livetest::server().hasStream(name); }));
-    media::Publisher anchor;
-    anchor.setSource(media::Publisher::Source::TestPicture);
-    anchor.setStreamDescription(livetest::description(name));
-    ASSERT_TRUE(anchor.start());
+    std::unique_ptr<media::StreamPublisher> anchor = livetest::testPublisher(livetest::description(name));
+    ASSERT_TRUE(anchor->start());
     ASSERT_TRUE(waitUntil([&] { return player->state() == PlayerState::Playing; }, 8000));
     EXPECT_EQ(control->reconnectCount(), 0u);
     EXPECT_EQ(m_started, 1);
@@ -92,14 +91,15 @@ TEST_F(PlayerControl, TheSameUrlKeepsTheRunningControl)
     const QString url = livetest::server().rtmpUrl(QStringLiteral("viewer-same"));
     Live7NPlayerControl* control = open(url);
     ASSERT_NE(control, nullptr);
-    QSignalSpy states(control->player(), &media::Player::stateChanged);
+    const int buffering = m_buffering;
     LiveManager* manager = LiveManager::manager();
     for (bool isPush : {false, true}) {
         manager->updateURL(url, isPush);
         EXPECT_EQ(manager->control(), control);
         EXPECT_FALSE(manager->isPush());
     }
-    EXPECT_EQ(states.count(), 0);
+    EXPECT_EQ(m_buffering, buffering);
+    EXPECT_EQ(control->player()->state(), PlayerState::Caching);
 
     // Another stream replaces the control: the old player stops.
     QPointer<Live7NPlayerControl> old = control;
@@ -121,7 +121,8 @@ TEST_F(PlayerControl, ForegroundPlaysAgainUntilShutDown)
 {
     Live7NPlayerControl* control = open(livetest::server().rtmpUrl(QStringLiteral("viewer-foreground")));
     ASSERT_NE(control, nullptr);
-    QPointer<media::Player> player = control->player();
+    QPointer<Live7NPlayerControl> owner = control;
+    media::StreamPlayer* player = control->player();
     kit::Application& app = kit::Application::shared();
     app.setApplicationState(kit::Application::State::Background);
     player->stop();
@@ -129,7 +130,7 @@ TEST_F(PlayerControl, ForegroundPlaysAgainUntilShutDown)
     EXPECT_EQ(player->state(), PlayerState::Caching);
 
     LiveManager::manager()->shutDown();
-    ASSERT_FALSE(player.isNull());
+    ASSERT_FALSE(owner.isNull());
     EXPECT_EQ(player->state(), PlayerState::Stopped);
     app.setApplicationState(kit::Application::State::Background);
     app.setApplicationState(kit::Application::State::Active);

@@ -6,6 +6,8 @@
 #include "kit/Settings.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
+#include "media/MediaFactory.h"
+#include "media/MediaModule.h"
 
 #include <QCoreApplication>
 
@@ -51,6 +53,19 @@ QString unreachableDescription(const QString& name, const QString& key)
     return QStringLiteral(R"({"id":"z1.%1","title":"%1","hub":"live","publishKey":"%2","publishSecurity":"static",)"
                           R"("disabled":false,"hosts":{"publish":{"rtmp":"127.0.0.1:1"}}})")
         .arg(name, key);
+}
+
+std::unique_ptr<media::StreamPublisher> testPublisher(const QString& description)
+{
+    media::MediaFactory* factory = media::MediaModule::factory();
+    if (!factory) {
+        ADD_FAILURE() << "no media module: " << media::MediaModule::errorString().toStdString();
+        return nullptr;
+    }
+    std::unique_ptr<media::StreamPublisher> publisher = factory->createPublisher();
+    publisher->setSource(media::StreamPublisher::Source::TestPicture);
+    publisher->setStreamDescription(description);
+    return publisher;
 }
 
 bool dropPlayer(const QString& name)

@@ -3,6 +3,7 @@
 #include "common/RecordedViews.h"
 #include "kit/Window.h"
 #include "rtmp/RtmpServer.h"
+#include "media/StreamPublisher.h"
 #include "sdk/MediaPermissions.h"
 
 #include <QList>
@@ -28,6 +29,9 @@ QString description(const QString& name, const QString& security = QStringLitera
 // A stream description whose publishing host is a loopback port nobody listens on: every attempt to
 // publish fails at once.
 QString unreachableDescription(const QString& name, const QString& key = QStringLiteral("k-unreachable"));
+
+// A publisher of the media module sending the test picture and tone to a stream description (not started).
+std::unique_ptr<media::StreamPublisher> testPublisher(const QString& description);
 
 // Drops the players of a stream through the control page, retrying until one was dropped.
 bool dropPlayer(const QString& name);

@@ -8,7 +8,8 @@
 #include "kit/Clock.h"
 #include "kit/Log.h"
 #include "kit/Settings.h"
-#include "media/CameraCapture.h"
+#include "media/MediaFactory.h"
+#include "media/MediaModule.h"
 #include "media/PublishAddress.h"
 
 #include <QDateTime>
@@ -32,8 +33,9 @@ Live7NCaptureControl::Live7NCaptureControl(const QString& description, QObject* 
         m_videoStreamingConfigurations.append(media::encodingPreset(i));
 
     // Without a camera the session publishes its test picture and tone in place of both devices.
-    sdk::MediaPermissions::shared().setTestSourceUsed(Live7NCaptureControlDetail::testSourceChosen()
-                                                      || !media::CameraCapture::cameraAvailable());
+    media::MediaFactory* factory = media::MediaModule::factory();
+    sdk::MediaPermissions::shared().setTestSourceUsed(Live7NCaptureControlDetail::testSourceChosen() || !factory
+                                                      || !factory->cameraAvailable());
     askPermission(Device::Microphone, kMicrophoneTitle, kMicrophoneMessage, &Live7NCaptureControl::requestCamera);
 }
 
@@ -119,33 +121,41 @@ bool Live7NCaptureControl::setupSession()
         beauty.whiteness = float(live->whiten) / 100.f;
     }
 
-    auto* session = new media::Publisher;
+    media::MediaFactory* factory = media::MediaModule::factory();
+    std::unique_ptr<media::StreamPublisher> session = factory ? factory->createPublisher() : nullptr;
+    if (!session) {
+        kit::logWarning(QStringLiteral("Live7NCaptureControl | setup | no media module: ")
+                        + media::MediaModule::errorString());
+        return false;
+    }
     session->setStreamDescription(url());
     session->setCapturePreset(m_videoCaptureConfigurations.at(kCapturePresetIndex));
     session->setEncodingPreset(live ? live->presetIndex(media::kEncodingPresetCount) : 0);
     session->setBeauty(beauty);
-    session->setSource(Live7NCaptureControlDetail::testSourceChosen() ? media::Publisher::Source::TestPicture
-                                                                      : media::Publisher::Source::Automatic);
+    session->setSource(Live7NCaptureControlDetail::testSourceChosen() ? media::StreamPublisher::Source::TestPicture
+                                                                      : media::StreamPublisher::Source::Automatic);
 
-    connect(session, &media::Publisher::stateChanged, this, [this](media::Publisher::State state) {
+    // Events come back to this object's thread, the main one.
+    session->setEventReceiver(this);
+    session->stateChanged = [this](media::StreamPublisher::State state) {
         if (m_session)
             m_sessionState = state;
-    });
-    connect(session, &media::Publisher::connected, this, &Live7NCaptureControl::sessionConnected);
-    connect(session, &media::Publisher::disconnected, this, &Live7NCaptureControl::sessionDisconnected);
-    connect(session, &media::Publisher::failed, this, &Live7NCaptureControl::sessionFailed);
+    };
+    session->connected = [this] { sessionConnected(); };
+    session->disconnected = [this](const QString& error) { sessionDisconnected(error); };
+    session->failed = [this](const QString& error) { sessionFailed(error); };
     // Runs on the queue: keeps the newest picture and wakes the main thread once for it.
-    connect(session, &media::Publisher::previewFrame, this, [this](const QImage& frame) {
+    session->setPreviewHandler([this](const QImage& frame) {
         m_latestPreview.put(frame, this, [this](const QImage& latest) {
             if (m_session && m_view)
                 m_view->setImage(latest);
         });
-    }, Qt::DirectConnection);
+    });
 
     m_sessionQueue = new QThread;
     m_sessionQueue->setObjectName(QStringLiteral("live-session"));
-    session->moveToThread(m_sessionQueue);
-    m_session = session;
+    session->object()->moveToThread(m_sessionQueue);
+    m_session = std::move(session);
     m_sessionQueue->start();
     return true;
 }
@@ -154,18 +164,17 @@ void Live7NCaptureControl::startSession()
 {
     if (!m_session || !m_sessionQueue)
         return;
-    m_sessionState = media::Publisher::State::Connecting;
-    media::Publisher* session = m_session;
-    QMetaObject::invokeMethod(session, [session] { session->start(); }, Qt::QueuedConnection);
+    m_sessionState = media::StreamPublisher::State::Connecting;
+    media::StreamPublisher* session = m_session.get();
+    QMetaObject::invokeMethod(session->object(), [session] { session->start(); }, Qt::QueuedConnection);
 }
 
 void Live7NCaptureControl::destroySession()
 {
     if (m_session) {
-        media::Publisher* session = m_session;
-        m_session = nullptr;
+        media::StreamPublisher* session = m_session.release();
         // Destroyed where it lives; its destructor stops publishing and waits for its workers.
-        QMetaObject::invokeMethod(session, [session] { delete session; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(session->object(), [session] { delete session; }, Qt::BlockingQueuedConnection);
     }
     if (m_sessionQueue) {
         m_sessionQueue->quit();
@@ -173,7 +182,7 @@ void Live7NCaptureControl::destroySession()
         delete m_sessionQueue;
         m_sessionQueue = nullptr;
     }
-    m_sessionState = media::Publisher::State::Idle;
+    m_sessionState = media::StreamPublisher::State::Idle;
 }
 
 void Live7NCaptureControl::prepare() {}

@@ -2,12 +2,13 @@
 #include "Live/Model/LiveControl.h"
 #include "media/LatestFrame.h"
 #include "media/Presets.h"
-#include "media/Publisher.h"
+#include "media/StreamPublisher.h"
 #include "sdk/MediaPermissions.h"
 
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <memory>
 
 class LiveVideoView;
 class QThread;
@@ -25,6 +26,9 @@ class QThread;
 // there, and its events come back to the main thread. A lost connection is tried again after
 // retryDelayMs(reconnectCount), without end; from the fourth disconnection in a row a banner tells the
 // user. shutDown() waits until the session is destroyed, so no publishing outlives the control.
+//
+// The session comes from the media module, loaded with the first control; without the module nothing is
+// set up and liveFailed reports it.
 //
 // Settings: "media.publisher.source" = "test" publishes the test picture and tone instead of the camera
 // and microphone (which is also what happens on a machine without a camera).
@@ -48,7 +52,7 @@ public:
     ~Live7NCaptureControl() override;
 
     // The publishing session; it lives on sessionQueue(). nullptr before set-up and after shutDown().
-    media::Publisher* session() const { return m_session; }
+    media::StreamPublisher* session() const { return m_session.get(); }
     QThread* sessionQueue() const { return m_sessionQueue; }
     const QList<media::CapturePreset>& videoCaptureConfigurations() const { return m_videoCaptureConfigurations; }
     const QList<media::EncodingPreset>& videoStreamingConfigurations() const
@@ -58,7 +62,7 @@ public:
     quint64 reconnectCount() const { return m_reconnectCount; }
     // The session's state as last reported to the main thread; Connecting from the moment a start is
     // handed to the queue.
-    media::Publisher::State sessionState() const { return m_sessionState; }
+    media::StreamPublisher::State sessionState() const { return m_sessionState; }
 
     // Both do nothing: the session starts by itself once the permissions are granted.
     void prepare() override;
@@ -83,11 +87,11 @@ private:
 
     QList<media::CapturePreset> m_videoCaptureConfigurations;
     QList<media::EncodingPreset> m_videoStreamingConfigurations;
-    media::Publisher* m_session = nullptr;
+    std::unique_ptr<media::StreamPublisher> m_session;
     QThread* m_sessionQueue = nullptr;
     QPointer<LiveVideoView> m_view;
     quint64 m_reconnectCount = 0;
-    media::Publisher::State m_sessionState = media::Publisher::State::Idle;
+    media::StreamPublisher::State m_sessionState = media::StreamPublisher::State::Idle;
     bool m_shutDown = false;
 
     // Preview pictures from the queue: only the newest waits for the main thread.

@@ -1,0 +1,296 @@
+// A viewer's live room under load: the devserver and the test nginx on free ports, the sample clip looped
+// to the RTMP server by the ffmpeg tool without re-encoding, the viewer in the anchor's room with the
+// video playing, the game area showing the base game view, and a second user chatting 5 lines a second
+// through the game server. At 60 frames a second (real time), each frame handles the events that came
+// (pictures, chat, replies), lays out and paints the whole 375 x 667 screen at two pixels per point into
+// one reused picture.
+//
+// Prints, over the measured frames: the work per frame (events, layout and painting; p50, p95, max), the
+// process's CPU time as a share of one core (worker threads included: demuxing, decoding, scaling), the
+// resident memory at the end, and how many pictures and chat lines arrived.
+//
+//   bench_room [frames]   600 by default, after 120 warm-up frames
+#include "App/DataCenter.h"
+#include "App/Model/ConfigModel.h"
+#include "App/Model/ZVLiveItem.h"
+#include "AppWiring.h"
+#include "Game/Framework/GameFactory.h"
+#include "Game/Framework/GameManager.h"
+#include "Game/Framework/GameView.h"
+#include "Live/Model/LiveManager.h"
+#include "Live/Model/LiveVideoView.h"
+#include "Live/RoomScene.h"
+#include "Login/Model/LoginModel.h"
+#include "Service/ChatManager.h"
+#include "Service/ServiceClient.h"
+#include "Service/ServiceClientManager.h"
+#include "Utils/SessionProvider.h"
+#include "Utils/Tools.h"
+#include "devserver/DevServer.h"
+#include "devserver/http/World.h"
+#include "kit/Clock.h"
+#include "kit/ModelMapping.h"
+#include "kit/Resources.h"
+#include "kit/ViewController.h"
+#include "kit/Window.h"
+#include "rtmp/RtmpServer.h"
+#include "sfs/Client.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace RoomBench {
+
+using Clock = std::chrono::steady_clock;
+constexpr qint64 kGameId = 1003;
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    if (values.empty())
+        return 0;
+    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double residentMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// The game area shows the framework's base view, as a game would.
+class AreaGameManager : public GameManager {
+public:
+    using GameManager::GameManager;
+    GameView* gameView() override
+    {
+        if (!m_gameView) {
+            m_gameView = GameView::create<GameView>(QRectF(0, 0, 375, Tools::getGameAreaHeight(375)), isAnchor());
+            m_gameView->setGameId(gameId());
+            m_gameView->showTimerWithTime(QStringLiteral("15"));
+        }
+        return m_gameView;
+    }
+};
+
+// The chatting user's session, for the moment his link logs in.
+class BotSession : public SessionProvider {
+public:
+    explicit BotSession(LoginModel* model) : m_model(model) {}
+    LoginModel* loginModel() const override { return m_model; }
+    ConfigModel* configModel() const override { return nullptr; }
+    void setLoginModel(LoginModel*) override {}
+    void setConfigModel(ConfigModel*) override {}
+    void registePushHub() override {}
+
+private:
+    LoginModel* m_model;
+};
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "room: %s\n", what);
+    return 1;
+}
+
+int run(int frames)
+{
+    AppWiring::install();
+    media::testing::RtmpServer rtmp;
+    if (!rtmp.start())
+        return fail(qPrintable(QStringLiteral("nginx did not start: ") + rtmp.errorString()));
+    devserver::DevServer dev;
+    devserver::DevServer::Options options;
+    options.rtmpBase = QStringLiteral("rtmp://%1/live").arg(rtmp.rtmpHost());
+    if (!dev.start(options))
+        return fail("the devserver did not start");
+    devserver::World& world = *dev.world();
+    for (devserver::World::Room& room : world.rooms())
+        room.rtmpUrl = options.rtmpBase + u'/' + room.liveId;
+
+    // The viewer.
+    devserver::World::Call login;
+    login.method = QStringLiteral("user_login");
+    login.params = QJsonObject {{"type", 4}, {"mobilephone", "13900000000"}, {"sms_code", world.smsCode()}};
+    DataCenter* data = DataCenter::sharedInstance();
+    data->setLoginModel(kit::ModelMapping::create<LoginModel>(world.handle(login).value.toObject()));
+    data->setConfigModel(kit::ModelMapping::create<ConfigModel>(world.configJson()));
+    ServiceClientManager::sharedInstance()->login([](const QString&) {});
+    if (!waitFor([] { return ServiceClient::sharedInstance()->isLogin(); }, 10000))
+        return fail("the viewer's link did not log in");
+
+    devserver::World::Call lives;
+    lives.method = QStringLiteral("live_list");
+    lives.params = QJsonObject {{"user_token", data->loginModel()->token}, {"game_id", kGameId}};
+    const QList<ZVLiveItem*> items =
+        kit::ModelMapping::createList<ZVLiveItem>(world.handle(lives).value.toArray(), &world);
+    if (items.isEmpty())
+        return fail("no live room in the game");
+    ZVLiveItem* item = items.first();
+
+    // The anchor's stream: the sample clip, looped without re-encoding.
+    const QString clip = kit::resourcePath(QStringLiteral("room-sample.flv"));
+    if (clip.isEmpty())
+        return fail("no sample clip (build the assets)");
+    QProcess feed;
+    feed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    feed.start(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-re", "-stream_loop", "-1", "-i", clip, "-c", "copy",
+                                          "-f", "flv", item->rtmp_url});
+    const QString stream = item->rtmp_url.section(u'/', -1);
+    if (!waitFor([&] { return rtmp.hasStream(stream); }, 15000))
+        return fail("the clip did not reach the RTMP server");
+
+    // The room.
+    GameFactory::registerGameManager<AreaGameManager>(kGameId);
+    kit::Window window;
+    window.makeKey();
+    auto* root = new kit::ViewController;
+    window.setRootViewController(root);
+    auto* room = RoomScene::scene(item, kGameId, items);
+    root->presentViewController(room, false);
+    if (!waitFor([] { return LiveManager::manager()->playing(); }, 15000))
+        return fail("the stream did not play");
+    if (!waitFor([room] { return room->gameView() != nullptr; }, 10000))
+        return fail("no game view");
+
+    // The chatting user, in the same room.
+    devserver::World::User& bot = world.addUser(QStringLiteral("13600000009"), QStringLiteral("话痨"), 100);
+    auto* botModel = new LoginModel;
+    botModel->ID = bot.id;
+    botModel->token = world.openSession(bot.id);
+    BotSession botSession(botModel);
+    ServiceClient chatter;
+    SessionProvider::install(&botSession);
+    chatter.login(bot.id, QStringLiteral("127.0.0.1"), dev.game()->port(), [](const QString&, const QString&) {});
+    const bool botIn = waitFor([&] { return chatter.isLogin(); }, 10000);
+    SessionProvider::install(data);
+    if (!botIn)
+        return fail("the chatting user's link did not log in");
+    sfs::Object play;
+    play.putLong("user_id", item->live_member_info->member_id().toLongLong());
+    chatter.sendExtensionRequest(QStringLiteral("playgame"), play, false);
+    if (!waitFor([&] { return chatter.client()->lastJoinedRoomId() >= 0; }, 10000))
+        return fail("the chatting user did not join the room");
+    int said = 0;
+    QTimer talk;
+    QObject::connect(&talk, &QTimer::timeout, [&] {
+        const QJsonObject line {{"chat_name", "话痨"}, {"chat_id", bot.id}, {"chat_level", "4"}, {"chat_sex", "1"},
+                                {"chat_msg", QStringLiteral("第%1句：这局押闲家！[emoji_2,20,20]").arg(++said)},
+                                {"chat_type", "1"}, {"count", 1}};
+        chatter.sendPublicMessage(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
+    });
+    talk.start(200);
+
+    // Pictures that reached the screen.
+    auto* video = qobject_cast<LiveVideoView*>(LiveManager::manager()->view());
+    int pictures = 0;
+    QImage last;
+
+    QImage target(QSize(750, 1334), QImage::Format_ARGB32_Premultiplied);
+    const QRectF area(QPointF(0, 0), window.screenSize());
+    std::vector<double> work;
+    const int warmUp = 120;
+    double cpuStart = 0;
+    Clock::time_point wallStart;
+    int chatStart = 0;
+    Clock::time_point next = Clock::now();
+    for (int frame = 0; frame < warmUp + frames; ++frame) {
+        if (frame == warmUp) {
+            cpuStart = cpuSeconds();
+            wallStart = Clock::now();
+            chatStart = said;
+            pictures = 0;
+        }
+        next += std::chrono::microseconds(16667);
+        const Clock::time_point begin = Clock::now();
+        QCoreApplication::processEvents();
+        kit::View::layoutPendingViews();
+        {
+            QPainter p(&target);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+            window.graphicsScene()->render(&p, QRectF(QPointF(0, 0), QSizeF(target.size())), area, Qt::IgnoreAspectRatio);
+        }
+        const Clock::time_point end = Clock::now();
+        if (video && video->image().cacheKey() != last.cacheKey()) {
+            last = video->image();
+            ++pictures;
+        }
+        if (frame >= warmUp)
+            work.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+        std::this_thread::sleep_until(next);
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    const double cpu = cpuSeconds() - cpuStart;
+
+    std::printf("room: %d frames at 2x (750 x 1334), video from the RTMP server, chat at 5 lines/s, game area shown\n",
+                frames);
+    std::printf("frame work  p50 %6.2f ms   p95 %6.2f ms   max %6.2f ms\n", percentile(work, 0.5),
+                percentile(work, 0.95), percentile(work, 1.0));
+    std::printf("cpu         %5.1f %% of one core over %.1f s\n", 100.0 * cpu / wall, wall);
+    std::printf("memory      %5.1f MB resident\n", residentMB());
+    std::printf("arrived     %d pictures shown, %d chat lines sent (%zu rows kept)\n", pictures, said - chatStart,
+                size_t(ChatManager::manager()->msgs().size()));
+
+    talk.stop();
+    feed.kill();
+    feed.waitForFinished(3000);
+    LiveManager::manager()->shutDown();
+    LiveManager::manager()->clear();
+    window.setRootViewController(nullptr);
+    GameFactory::unregisterGameManager(kGameId);
+    return 0;
+}
+
+} // namespace RoomBench
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DISABLE_SOUND", "1");
+    QApplication app(argc, argv);
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
+    return RoomBench::run(frames);
+}

@@ -1,0 +1,805 @@
+#include "Live/RoomScene.h"
+
+#include "App/AlertContainerView.h"
+#include "App/DataCenter.h"
+#include "App/KXView.h"
+#include "App/Model/ZVLiveItem.h"
+#include "App/ViewAnimator.h"
+#include "Game/Framework/FlopCardHelpView.h"
+#include "Game/Framework/GameFactory.h"
+#include "Game/Framework/GameView.h"
+#include "Live/LiveControlView.h"
+#include "Live/LiveFinishView.h"
+#include "Live/LiveGestureControlView.h"
+#include "Live/LiveMenuView.h"
+#include "Live/Model/LiveManager.h"
+#include "Live/RoomInfoControl.h"
+#include "Login/Model/BasicInfo.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "Service/ChatManager.h"
+#include "Service/ChatMessage.h"
+#include "Service/ChatShowView.h"
+#include "Service/InputBar.h"
+#include "Service/LogUtil.h"
+#include "Service/ServiceClient.h"
+#include "Service/ServiceClientManager.h"
+#include "Utils/KXExtent.h"
+#include "Utils/RPSoundPlayer.h"
+#include "Utils/Tools.h"
+#include "kit/ActivityIndicator.h"
+#include "kit/Application.h"
+#include "kit/Button.h"
+#include "kit/ImageView.h"
+#include "kit/KeyPathObserver.h"
+#include "kit/Keyboard.h"
+#include "kit/ModelMapping.h"
+#include "kit/NotificationCenter.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace RoomSceneDetail {
+
+// A copy of a live record that the room owns.
+ZVLiveItem* copyItem(const ZVLiveItem* item, QObject* owner)
+{
+    if (!item)
+        return nullptr;
+    return kit::ModelMapping::create<ZVLiveItem>(kit::ModelMapping::toJsonObject(item), owner);
+}
+
+LoginModel* session()
+{
+    return DataCenter::sharedInstance()->loginModel();
+}
+
+UserInfo* sessionUser()
+{
+    LoginModel* login = session();
+    return login ? login->userInfo() : nullptr;
+}
+
+} // namespace RoomSceneDetail
+
+RoomScene* RoomScene::scene(const ZVLiveItem* item, qint64 gameId, const QList<ZVLiveItem*>& allAnchors)
+{
+    auto* room = new RoomScene;
+    room->m_anchorItem = RoomSceneDetail::copyItem(item, room);
+    room->m_currentGameId = quint64(gameId);
+    for (const ZVLiveItem* anchor : allAnchors)
+        if (ZVLiveItem* copy = RoomSceneDetail::copyItem(anchor, room))
+            room->m_allAnchorItems.append(copy);
+    return room;
+}
+
+RoomScene::RoomScene(QObject* parent) : KXScene(parent) {}
+
+RoomScene::~RoomScene()
+{
+    // Views the room made that are off the screen now are still its own.
+    for (kit::View* view : {static_cast<kit::View*>(m_finishView.data()), static_cast<kit::View*>(m_liveMenuView.data())})
+        if (view && !view->superview())
+            delete view;
+    if (m_inputBar && !m_inputBar->superview())
+        delete m_inputBar.data();
+}
+
+bool RoomScene::isHost() const
+{
+    return DataCenter::sharedInstance()->isHost();
+}
+
+QRectF RoomScene::screenBounds()
+{
+    return view()->bounds();
+}
+
+// ---- set-up ----------------------------------------------------------------------------------------------
+
+void RoomScene::viewDidLoad()
+{
+    KXScene::viewDidLoad();
+    view()->setBackgroundColor(Qt::black);
+    m_containerView = KXView::create<KXView>(screenBounds());
+    if (isHost())
+        view()->addSubview(m_containerView);
+    setupVedio();
+    addLoading();
+    m_roomInfoControl = RoomInfoControl::control(this);
+    m_roomInfoControl->view()->setFrame(screenBounds());
+    m_containerView->addSubview(m_roomInfoControl->view());
+    setupRoomInfo();
+    setupGame(m_currentGameId, m_anchorItem);
+    setupGiftView();
+    setupInputView();
+    setupChatView();
+    setupRoomNotification();
+    setupGestureView();
+    allowScreenshot();
+}
+
+void RoomScene::setupVedio()
+{
+    using namespace RoomSceneDetail;
+    LiveManager* manager = LiveManager::manager();
+    if (isHost()) {
+        LoginModel* login = session();
+        manager->updateURL(login ? login->push_url : QString(), true);
+    } else {
+        manager->updateURL(m_anchorItem ? m_anchorItem->rtmp_url : QString(), false);
+    }
+    const QPointer<RoomScene> self(this);
+    manager->startToPlay = [self](kit::View* stream) {
+        if (!self || !stream || !self->m_containerView)
+            return;
+        stream->setFrame(self->screenBounds());
+        self->m_containerView->addSubview(stream);
+        self->m_containerView->sendSubviewToBack(stream);
+        self->hideLoading();
+    };
+    manager->startToBuffering = [self] {
+        if (self)
+            self->showLoadingActivity();
+    };
+    manager->finishBuffering = [self] {
+        if (self)
+            self->hideLoadingActivity();
+    };
+}
+
+void RoomScene::addLoading()
+{
+    if (isHost())
+        return;
+    if (m_loading)
+        m_loading->removeFromSuperviewAndDelete();
+    m_loading = new kit::ImageView(screenBounds());
+    m_loading->setContentMode(kit::ContentMode::ScaleAspectFill);
+    m_loading->setClipsToBounds(true);
+    KXExtent::showWebImageWithURL(m_loading, m_anchorItem ? m_anchorItem->live_cover : QString());
+    m_containerView->addSubview(m_loading);
+    showLoadingActivity();
+}
+
+void RoomScene::hideLoading()
+{
+    if (m_loading)
+        m_loading->removeFromSuperviewAndDelete();
+    hideLoadingActivity();
+}
+
+void RoomScene::showLoadingActivity()
+{
+    if (!m_loadingActivityIndicatorView) {
+        m_loadingActivityIndicatorView = new kit::ActivityIndicator(kit::ActivityIndicator::Style::WhiteLarge);
+        m_containerView->addSubview(m_loadingActivityIndicatorView);
+        m_loadingActivityIndicatorView->setCenter(screenBounds().center());
+    }
+    m_loadingActivityIndicatorView->startAnimating();
+}
+
+void RoomScene::hideLoadingActivity()
+{
+    if (!m_loadingActivityIndicatorView)
+        return;
+    m_loadingActivityIndicatorView->stopAnimating();
+    m_loadingActivityIndicatorView->removeFromSuperviewAndDelete();
+}
+
+void RoomScene::setupRoomInfo()
+{
+    using namespace RoomSceneDetail;
+    if (isHost())
+        setupRoomInfo(sessionUser(), 0);
+    else
+        setupRoomInfo(m_anchorItem ? m_anchorItem->live_member_info : nullptr,
+                      m_anchorItem ? m_anchorItem->live_view_count : 0);
+}
+
+void RoomScene::setupRoomInfo(UserInfo* userInfo, qint64 viewCount)
+{
+    const QPointer<RoomScene> self(this);
+    if (!m_contentView) {
+        m_contentView = new LiveControlView(screenBounds());
+        m_contentView->setBackgroundColor(Qt::transparent);
+        m_contentView->touchCloseButton = [self](LiveControlView*) {
+            if (self)
+                self->touchCloseButton();
+        };
+        m_contentView->tapBackgroundBlock = [self](LiveControlView*) {
+            if (self)
+                self->resignInputBar();
+        };
+        m_contentView->shareAction = [self](LiveControlView*) {
+            if (self)
+                self->shareAction();
+        };
+        m_containerView->addSubview(m_contentView);
+    }
+    const QPointer<UserInfo> user(userInfo);
+    m_contentView->showUserInfo = [self, user](LiveControlView*) {
+        if (self && user)
+            self->showUserInfoViewWithID(user->member_id());
+    };
+    BasicInfo* face = userInfo ? userInfo->basic_info() : nullptr;
+    m_contentView->userView()->setImageURL(face ? face->avstar_small() : QString());
+    m_contentView->setUserName(face ? face->nickname() : QString());
+    m_contentView->setPeopleCount(viewCount);
+}
+
+void RoomScene::setupGame(quint64 gameId, ZVLiveItem* anchorInfo)
+{
+    if (!m_gameFactory)
+        m_gameFactory = new GameFactory(this);
+    m_gameFactory->setGameId(gameId);
+    m_gameFactory->setAnchorInfo(anchorInfo);
+    m_gameFactory->setIsAnchor(isHost());
+    const QPointer<RoomScene> self(this);
+    m_gameFactory->PlayGameCompletion = [self](quint64 id, GameView* gameView) {
+        if (self)
+            self->roomScenePlayGameCompletion(id, gameView);
+    };
+    m_gameFactory->GameOver = [self](quint64 duration, const QString& reason) {
+        if (self)
+            self->roomSceneGameOver(duration, reason);
+    };
+    m_gameFactory->GameRemoteError = [self] {
+        if (self)
+            self->roomSceneGameRemoteError();
+    };
+    m_gameFactory->start();
+}
+
+void RoomScene::setupGiftView()
+{
+    if (!isHost()) {
+        // The gift picker's place in the game area; the picker itself comes with the gifts.
+        m_giftListView = new kit::View(QRectF(0, screenBounds().height() + kWaitingBelow, screenBounds().width(),
+                                              Tools::getGameAreaHeight(screenBounds().width())));
+        m_giftListView->setBackgroundColor(QColor(0, 0, 0, 150));
+        m_containerView->addSubview(m_giftListView);
+        const QPointer<RoomScene> self(this);
+        kit::observeKeyPath(DataCenter::sharedInstance(), QStringLiteral("loginModel.userInfo.member_gold"), this,
+                            [self](const QVariant& gold) {
+                                if (self)
+                                    self->refreshUserGold(kit::ModelMapping::leadingInteger(gold.toString()));
+                            });
+    }
+    const qreal barHeight = isHost() ? 0 : kInputBarHeight;
+    giftManagerAttach(m_containerView, barHeight + Tools::getGameAreaHeight(screenBounds().width()));
+}
+
+InputBar* RoomScene::inputBar()
+{
+    if (isHost())
+        return nullptr;
+    if (!m_inputBar) {
+        const QPointer<RoomScene> self(this);
+        m_inputBar = InputBar::barWithFrame(QRectF(0, 0, screenBounds().width(), kInputBarHeight),
+                                            [self](kit::Button* button) {
+                                                if (self)
+                                                    self->roomSceneInputBarAction(button);
+                                            });
+    }
+    return m_inputBar;
+}
+
+void RoomScene::setupInputView()
+{
+    if (isHost())
+        return;
+    m_containerView->addSubview(inputBar());
+    handleKeyboardObserver();
+}
+
+void RoomScene::handleKeyboardObserver()
+{
+    kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
+    const QPointer<RoomScene> self(this);
+    auto shown = [self](const kit::Notification& n) {
+        if (self)
+            self->moveInputBar(n.userInfo, false);
+    };
+    center.addObserver(this, kit::Keyboard::kWillShowNotification, shown);
+    center.addObserver(this, kit::Keyboard::kWillChangeFrameNotification, shown);
+    center.addObserver(this, kit::Keyboard::kWillHideNotification, [self](const kit::Notification& n) {
+        if (self)
+            self->moveInputBar(n.userInfo, true);
+    });
+}
+
+void RoomScene::moveInputBar(const QVariantMap& keyboardInfo, bool hidden)
+{
+    if (keyboardInfo.isEmpty() || !m_inputBar)
+        return;
+    const qreal v = screenBounds().height();
+    const qreal bottom = hidden ? v - Tools::getGameAreaHeight(screenBounds().width())
+                                : v - keyboardInfo.value(kit::Keyboard::kFrameEndKey).toRectF().height();
+    const QPointer<RoomScene> self(this);
+    kit::View::animate(kKeyboardSeconds, [self, bottom] {
+        if (!self || !self->m_inputBar)
+            return;
+        self->m_inputBar->setOrigin(QPointF(self->m_inputBar->frame().x(), bottom - self->m_inputBar->height()));
+        self->layoutChatView();
+    });
+}
+
+void RoomScene::setupChatView()
+{
+    ChatManager* chat = ChatManager::manager();
+    chat->reset();
+    m_containerView->addSubview(chat->chatView());
+    layoutChatView();
+    installChatNameTaps();
+}
+
+void RoomScene::layoutChatView()
+{
+    ChatShowView* chatView = ChatManager::manager()->chatShowView();
+    if (!chatView || !m_containerView || !chatView->isDescendantOfView(m_containerView))
+        return;
+    // Leading edge on the container's, trailing edge 40 points in; the bottom on the input bar's top for a
+    // viewer, game area + 44 above the bottom for the anchor.
+    const QRectF bounds = m_containerView->bounds();
+    const qreal bottom = isHost() ? bounds.height() - (Tools::getGameAreaHeight(bounds.width()) + kInputBarHeight)
+                                  : inputBar()->frame().top();
+    chatView->setFrame(QRectF(0, bottom - kChatHeight, bounds.width() - kChatTrailingInset, kChatHeight));
+}
+
+void RoomScene::installChatNameTaps()
+{
+    const QPointer<RoomScene> self(this);
+    ChatManager::manager()->didTapUserNameBlock = [self](ChatMessage* message) {
+        if (self && message)
+            self->showUserInfoViewWithID(message->chat_id);
+    };
+}
+
+void RoomScene::setupRoomNotification()
+{
+    const QPointer<RoomScene> self(this);
+    ServiceClient* client = ServiceClient::sharedInstance();
+    client->userCountChange = [self](int count) {
+        if (self)
+            self->roomSceneUserCountChange(count);
+    };
+    client->publicMessageCompletion = [self](const ServicePublicMessageEntity& entity) {
+        if (self)
+            self->roomScenePublicMessage(entity);
+    };
+    client->joinRoomCompletion = [self](const QString& error, const QString& roomName) {
+        if (self)
+            self->roomSceneJoinRoom(error, roomName);
+    };
+    client->liveBlock = [self](bool isLive) {
+        if (self)
+            self->roomSceneLiveBlock(isLive);
+    };
+
+    kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
+    center.addObserver(this, QStringLiteral("GameRankViewShowUserInfoView"), [self](const kit::Notification& n) {
+        if (self)
+            self->showUserInfoViewWithID(n.object.toString());
+    });
+    if (!isHost()) {
+        center.addObserver(this, LogUtil::serviceNotificationNameForCommand(QStringLiteral("banuser")),
+                           [self](const kit::Notification& n) {
+                               if (!self)
+                                   return;
+                               const QVariantMap object = n.object.toMap();
+                               LoginModel* login = RoomSceneDetail::session();
+                               if (!login || object.value(QStringLiteral("user_id")).toString() != login->ID)
+                                   return;
+                               if (InputBar* bar = self->inputBar())
+                                   bar->enableTxtField(object.value(QStringLiteral("relieve")).toBool());
+                           });
+    }
+    ChatManager::manager()->isBaned.observe(this, [self](const bool& banned) {
+        if (!self)
+            return;
+        if (InputBar* bar = self->inputBar())
+            bar->enableTxtField(!banned);
+    });
+}
+
+void RoomScene::setupGestureView()
+{
+    if (isHost())
+        return;
+    m_gestureControlView = KXView::create<LiveGestureControlView>(screenBounds());
+    m_gestureControlView->anchors = m_allAnchorItems;
+    if (m_anchorItem && m_anchorItem->live_member_info)
+        m_gestureControlView->currentAnchorId =
+            kit::ModelMapping::leadingInteger(m_anchorItem->live_member_info->member_id());
+    m_gestureControlView->setMainView(m_containerView);
+    m_gestureControlView->gameId = m_currentGameId;
+    view()->addSubview(m_gestureControlView);
+    m_gestureControlView->setup();
+    const QPointer<RoomScene> self(this);
+    m_gestureControlView->MoveCompletion = [self](ZVLiveItem* item) {
+        if (self)
+            self->roomSceneAnchorMove(item);
+    };
+}
+
+void RoomScene::allowScreenshot()
+{
+    using namespace RoomSceneDetail;
+    UserInfo* user = isHost() ? sessionUser() : (m_anchorItem ? m_anchorItem->live_member_info : nullptr);
+    BasicInfo* face = user ? user->basic_info() : nullptr;
+    m_shareImageString = face ? face->avstar() : QString();
+    if (!m_shareImageString.startsWith(QLatin1String("http"))) {
+        LoginModel* login = session();
+        m_shareImageString = (login ? login->res_url : QString()) + m_shareImageString;
+    }
+    setEnableScreenshot(true, isHost() || !m_anchorItem ? QString() : m_anchorItem->live_id, m_shareImageString);
+}
+
+// ---- game ----------------------------------------------------------------------------------------------
+
+void RoomScene::roomScenePlayGameCompletion(quint64 gameId, GameView* gameView)
+{
+    if (m_gameView) {
+        m_gameView->removeFromSuperview();
+        m_gameView = nullptr;
+    }
+    m_currentGameId = gameId;
+    if (m_gestureControlView)
+        m_gestureControlView->gameId = gameId;
+    if (isSupportedGameId(qint64(gameId)) && gameView) {
+        m_gameView = gameView;
+        m_gameView->setOrigin(QPointF(m_gameView->frame().x(), screenBounds().height()));
+        m_containerView->addSubview(m_gameView);
+        setupPosition();
+    }
+}
+
+void RoomScene::quitGame()
+{
+    if (m_gameFactory)
+        m_gameFactory->quit();
+}
+
+void RoomScene::cleanGame()
+{
+    RPSoundPlayer::stopAll();
+    m_currentGameId = 0;
+    if (m_gameFactory) {
+        m_gameFactory->cleanGame();
+        if (m_gameView)
+            m_gameView->removeFromSuperview();
+        m_gameView = nullptr;
+    }
+}
+
+// ---- layout --------------------------------------------------------------------------------------------
+
+void RoomScene::setupPosition()
+{
+    const QRectF bounds = screenBounds();
+    const qreal gameHeight = Tools::getGameAreaHeight(bounds.width());
+    m_roomInfoControl->view()->setFrame(bounds);
+    if (isHost()) {
+        if (m_gameView)
+            m_gameView->setOrigin(QPointF(m_gameView->frame().x(), bounds.height() - m_gameView->height()));
+    } else {
+        bringGameViewToFront(isSupportedGameId(qint64(m_currentGameId)), true);
+        if (InputBar* bar = inputBar())
+            bar->setOrigin(QPointF(bar->frame().x(), bounds.height() - gameHeight - bar->height()));
+        if (m_giftListView)
+            m_containerView->bringSubviewToFront(m_giftListView);
+        if (m_inputBar)
+            m_containerView->bringSubviewToFront(m_inputBar);
+    }
+    layoutChatView();
+    if (m_gameView)
+        m_containerView->bringSubviewToFront(m_gameView);
+    if (kit::View* stream = LiveManager::manager()->view())
+        stream->setFrame(bounds);
+}
+
+void RoomScene::changeGameViewFrame(bool gameToFront)
+{
+    const QRectF bounds = screenBounds();
+    const qreal w = bounds.width();
+    const qreal v = bounds.height();
+    const qreal h = Tools::getGameAreaHeight(w);
+    const QRectF front(0, v - h, w, h);
+    const QRectF waiting(0, v + kWaitingBelow, w, h);
+    if (m_gameView) {
+        m_gameView->setFrame(gameToFront ? front : waiting);
+        if (m_giftListView)
+            m_giftListView->setFrame(gameToFront ? waiting : front);
+    } else if (m_giftListView) {
+        m_giftListView->setFrame(front);
+    }
+}
+
+void RoomScene::bringGameViewToFront(bool toFront, bool animate)
+{
+    const QPointer<RoomScene> self(this);
+    if (animate) {
+        kit::View::animate(kSwapSeconds, [self, toFront] {
+            if (self)
+                self->changeGameViewFrame(toFront);
+        });
+    } else {
+        changeGameViewFrame(toFront);
+    }
+    if (InputBar* bar = inputBar())
+        bar->switchToGame(!toFront);
+}
+
+// ---- the room's answers --------------------------------------------------------------------------------
+
+void RoomScene::roomSceneUserCountChange(int count)
+{
+    if (m_contentView)
+        m_contentView->setPeopleCount(count);
+}
+
+void RoomScene::roomScenePublicMessage(const ServicePublicMessageEntity& entity)
+{
+    ChatManager::manager()->receiveMessage(entity.message);
+}
+
+void RoomScene::roomSceneJoinRoom(const QString& error, const QString&)
+{
+    if (error.isEmpty() && !isHost())
+        ChatManager::manager()->sendSystemMessage();
+}
+
+void RoomScene::roomSceneInputBarAction(kit::Button* button)
+{
+    resignInputBar();
+    if (!button || button->tag() != InputBar::kChangeTag)
+        return;
+    button->setSelected(!button->isSelected());
+    const qreal gameTop = m_gameView ? m_gameView->frame().top() : 0;
+    const qreal giftTop = m_giftListView ? m_giftListView->frame().top() : 0;
+    bringGameViewToFront(gameTop > giftTop, true);
+}
+
+void RoomScene::roomSceneAnchorMove(ZVLiveItem* item)
+{
+    if (!item)
+        return;
+    m_anchorItem = item;
+    LiveManager::manager()->updateURL(item->rtmp_url, false);
+    addLoading();
+    setupRoomInfo();
+    giftManagerResetCount();
+    ChatManager::manager()->reset();
+    // The chat's reset drops the name taps; the room takes them again so that names open the user card
+    // after paging too.
+    installChatNameTaps();
+    cleanGame();
+    bringGameViewToFront(false, true);
+    setupGame(quint64(item->live_game), item);
+    if (m_loading)
+        m_containerView->sendSubviewToBack(m_loading);
+}
+
+void RoomScene::roomSceneLiveBlock(bool isLive)
+{
+    if (isLive || isHost())
+        return;
+    quitGame();
+    _showFinishView();
+}
+
+void RoomScene::roomSceneGameRemoteError()
+{
+    LiveManager::manager()->shutDown();
+}
+
+void RoomScene::roomSceneGameOver(quint64 liveDuration, const QString& banReason)
+{
+    if (!isHost())
+        quitGame();
+    _showFinishView();
+    finishView()->setTime(Tools::getTimeStrWithTimeInterval(qint64(liveDuration)));
+    LiveManager::manager()->shutDown();
+    if (isHost() && !banReason.isEmpty())
+        Tools::showAlert(kBanAlertTitle, banReason, QString(), {}, kConfirm, {});
+}
+
+// ---- menu, help, share ---------------------------------------------------------------------------------
+
+void RoomScene::touchCloseButton()
+{
+    resignInputBar();
+    showLiveMenuView();
+}
+
+void RoomScene::shareAction()
+{
+    showShareView();
+}
+
+void RoomScene::showLiveMenuView()
+{
+    if (m_liveMenuView && !m_liveMenuView->superview())
+        delete m_liveMenuView.data();
+    m_liveMenuView = new LiveMenuView(screenBounds());
+    m_liveMenuView->setDelegate(this);
+    const QPointer<RoomScene> self(this);
+    m_liveMenuView->maskTapped = [self](LiveMenuView* menu) {
+        if (!self)
+            return;
+        if (self->m_contentView)
+            self->m_contentView->startAnimate();
+        menu->removeFromSuperviewAndDelete();
+    };
+    view()->addSubview(m_liveMenuView);
+}
+
+void RoomScene::clickLiveMenuTableViewWithIndex(int index, bool openMusic)
+{
+    switch (index) {
+    case 0:
+        if (m_liveMenuView)
+            m_liveMenuView->removeFromSuperviewAndDelete();
+        if (m_contentView)
+            m_contentView->startAnimate();
+        showHelpView();
+        break;
+    case 1:
+        RPSoundPlayer::setEnable(openMusic);
+        break;
+    case 2:
+        if (isHost()) {
+            const QPointer<RoomScene> self(this);
+            Tools::showAlert(kExitAlertTitle, kExitAlertMessage, kCancel, {}, kConfirm, [self] {
+                if (!self)
+                    return;
+                self->quitGame();
+                self->_showFinishView();
+            });
+        } else {
+            quitGame();
+            dismissScene();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void RoomScene::showHelpView()
+{
+    const QRectF bounds = screenBounds();
+    const qreal w = bounds.width();
+    const qreal v = bounds.height();
+    auto* help = KXView::create<FlopCardHelpView>(QRectF(0, v + kHelpBelow, w, kHelpHeight));
+    ViewAnimator::showUp(help, QPointF(w / 2, v - 0.25 * help->height() - 50));
+    m_helpContainer = AlertContainerView::showView(help, view());
+    help->setNeedCellLines(true);
+    help->setNeedNewIcon(true);
+    help->setNeedHistory(false);
+    help->setHelpText(m_gameFactory ? m_gameFactory->gameHelpInfo() : QString());
+    const QPointer<RoomScene> self(this);
+    help->closeBlock = [self, w, v](FlopCardHelpView* popup) {
+        ViewAnimator::dismiss(popup, QPointF(w / 2, v + kHelpBelow), [](kit::View* gone) {
+            if (gone)
+                gone->removeFromSuperviewAndDelete();
+        });
+        if (self)
+            AlertContainerView::dismiss(self->m_helpContainer);
+    };
+    view()->addSubview(help);
+    view()->bringSubviewToFront(help);
+}
+
+// ---- the end of a live and leaving ---------------------------------------------------------------------
+
+LiveFinishView* RoomScene::finishView()
+{
+    if (!m_finishView) {
+        m_finishView = new LiveFinishView(screenBounds());
+        const QPointer<RoomScene> self(this);
+        m_finishView->completionBlock = [self] {
+            if (self)
+                self->dismissScene();
+        };
+    }
+    return m_finishView;
+}
+
+void RoomScene::_showFinishView()
+{
+    stopScreenshotObservation();
+    resignInputBar();
+    // The user card comes with its own issue; an open card would be hidden here.
+    LiveFinishView* finish = finishView();
+    if (finish->superview() == view())
+        view()->bringSubviewToFront(finish);
+    else
+        view()->addSubview(finish);
+}
+
+void RoomScene::dismissScene()
+{
+    cleanGame();
+    giftManagerReset();
+    ServiceClientManager::sharedInstance()->setEnableRetry(false);
+    const auto stopStream = [] {
+        LiveManager* manager = LiveManager::manager();
+        manager->shutDown();
+        manager->clear();
+    };
+    // A room that was not presented (a test's root screen) has nothing to dismiss; its stream still ends.
+    if (!presentingViewController()) {
+        stopStream();
+        return;
+    }
+    dismissViewController(true, stopStream);
+}
+
+// ---- appearance ----------------------------------------------------------------------------------------
+
+void RoomScene::viewWillAppear(bool animated)
+{
+    KXScene::viewWillAppear(animated);
+    kit::Application::shared().setIdleTimerDisabled(true);
+    ServiceClientManager::sharedInstance()->setEnableRetry(true);
+    setupPosition();
+}
+
+void RoomScene::viewDidAppear(bool animated)
+{
+    KXScene::viewDidAppear(animated);
+    if (!DataCenter::sharedInstance()->networkReachable())
+        ServiceClientManager::sharedInstance()->showRetryAlert();
+}
+
+void RoomScene::viewWillDisappear(bool animated)
+{
+    KXScene::viewWillDisappear(animated);
+    kit::Application::shared().setIdleTimerDisabled(false);
+    stopScreenshotObservation();
+}
+
+void RoomScene::resignInputBar()
+{
+    if (m_inputBar && m_inputBar->isFirstResponder())
+        m_inputBar->resignFirstResponder();
+}
+
+// ---- hooks ---------------------------------------------------------------------------------------------
+
+void RoomScene::showUserInfoViewWithID(const QString& userId)
+{
+    resignInputBar();
+    const bool anchor = m_anchorItem && m_anchorItem->live_member_info
+                        && m_anchorItem->live_member_info->member_id() == userId;
+    Q_EMIT userCardRequested(userId, anchor ? m_anchorItem.data() : nullptr);
+}
+
+void RoomScene::showShareView()
+{
+    resignInputBar();
+    Q_EMIT shareRequested();
+}
+
+void RoomScene::setEnableScreenshot(bool enable, const QString&, const QString&)
+{
+    m_screenshotEnabled = enable;
+}
+
+void RoomScene::stopScreenshotObservation()
+{
+    m_screenshotEnabled = false;
+}
+
+void RoomScene::giftManagerAttach(kit::View*, qreal) {}
+
+void RoomScene::giftManagerResetCount() {}
+
+void RoomScene::giftManagerReset() {}
+
+void RoomScene::refreshUserGold(qint64 gold)
+{
+    m_userGold = gold;
+}

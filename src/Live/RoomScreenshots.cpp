@@ -1,0 +1,262 @@
+#include "Live/RoomScreenshots.h"
+
+#include "App/DataCenter.h"
+#include "App/Model/ConfigModel.h"
+#include "App/Model/ZVLiveItem.h"
+#include "Game/Framework/GameFactory.h"
+#include "Game/Framework/GameManager.h"
+#include "Game/Framework/GameView.h"
+#include "Live/LiveControlView.h"
+#include "Live/LiveFinishView.h"
+#include "Live/Model/LiveManager.h"
+#include "Live/Model/LiveVideoView.h"
+#include "Live/RoomScene.h"
+#include "Login/Model/BasicInfo.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "My/GeneralWebViewController.h"
+#include "Service/ChatManager.h"
+#include "Service/LogUtil.h"
+#include "Utils/Tools.h"
+#include "kit/Clock.h"
+#include "kit/ModelMapping.h"
+#include "kit/NavigationController.h"
+#include "kit/NotificationCenter.h"
+#include "kit/Resources.h"
+#include "kit/Settings.h"
+#include "kit/ViewController.h"
+#include "kit/Window.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QThread>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+namespace RoomScreenshotsDetail {
+
+constexpr qint64 kGameId = 1003;
+constexpr qint64 kBalance = 86520;
+
+QPointer<LoginModel> g_previousSession;
+QPointer<ConfigModel> g_previousConfig;
+bool g_installed = false;
+bool g_gameRegistered = false;
+bool g_agreementOverridden = false;
+// Takes the anchor's connection and never answers: the publisher stays connecting and shows its preview.
+std::unique_ptr<QTcpServer> g_silentServer;
+
+// The base game view of the role, for a game id that no game has registered yet: the room's game area
+// then shows the framework's view as a game would.
+class PreviewGameManager : public GameManager {
+public:
+    using GameManager::GameManager;
+    GameView* gameView() override
+    {
+        if (!m_gameView) {
+            const qreal w = kit::Window::keyWindow() ? kit::Window::keyWindow()->screenSize().width() : 375;
+            m_gameView = GameView::create<GameView>(QRectF(0, 0, w, Tools::getGameAreaHeight(w)), isAnchor());
+            m_gameView->setGameId(gameId());
+            m_gameView->showTimerWithTime(QStringLiteral("15"));
+            if (!isAnchor()) {
+                m_gameView->showTipWithTipName(QStringLiteral("game_tip_user_startBet1"));
+                // A game places a viewer's history button and countdown in its own middle.
+                kit::View* history = m_gameView->btnHistory();
+                kit::View* timer = m_gameView->gameTimer();
+                history->setCenter(QPointF(10 + history->width() / 2, 8 + history->height() / 2));
+                timer->setCenter(QPointF(w - 10 - timer->width() / 2, 8 + timer->height() / 2));
+            }
+        }
+        return m_gameView;
+    }
+};
+
+void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.0.0.1:1"))
+{
+    DataCenter* data = DataCenter::sharedInstance();
+    g_previousSession = data->loginModel();
+    g_previousConfig = data->configModel();
+    // Keep the previous records alive while ours stand in for them.
+    if (g_previousSession)
+        g_previousSession->setParent(nullptr);
+    if (g_previousConfig)
+        g_previousConfig->setParent(nullptr);
+    g_installed = true;
+
+    const QJsonObject config {
+        {"game_config", QJsonArray {QJsonObject {{"id", kGameId}, {"name", QStringLiteral("斗牛")},
+                                                 {"bet_option", QStringLiteral("10,100,1000,5000")},
+                                                 {"max_bet", 50000}}}},
+        {"common_config", QJsonObject {{"auto_play_game", 1}}},
+        {"live_config", QJsonObject {{"level", 3}, {"beautify", 50}, {"redden", 30}, {"whiten", 20}}}};
+    data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+
+    const QJsonObject stream {{"id", "z1.live.demo"},
+                              {"title", "demo"},
+                              {"hub", "live"},
+                              {"publishKey", "k-demo"},
+                              {"publishSecurity", "static"},
+                              {"hosts", QJsonObject {{"publish", QJsonObject {{"rtmp", publishHost}}}}}};
+    const QJsonObject login {
+        {"id", anchor ? "10001" : "20086"},
+        {"token", "screenshot"},
+        {"push_url", QString::fromUtf8(QJsonDocument(stream).toJson(QJsonDocument::Compact))},
+        {"user_info", QJsonObject {{"member_id", anchor ? "10001" : "20086"},
+                                   {"member_type", anchor ? "1" : "0"},
+                                   {"member_level", "5"},
+                                   {"member_gold", QString::number(kBalance)},
+                                   {"basic_info", QJsonObject {{"nickname", anchor ? QStringLiteral("岚屿小鹿")
+                                                                                   : QStringLiteral("夜空中最亮的星")},
+                                                               {"gender", "2"}}}}}};
+    data->setLoginModel(kit::ModelMapping::create<LoginModel>(login));
+}
+
+ZVLiveItem* demoItem(QObject* owner)
+{
+    const QString clip = kit::resourcePath(RoomScreenshots::kSampleClip);
+    const QJsonObject item {
+        {"live_id", "501"},
+        {"live_game", kGameId},
+        {"live_status", 1},
+        {"rtmp_url", clip.isEmpty() ? QString() : QUrl::fromLocalFile(clip).toString()},
+        {"live_view_count", 1288},
+        {"live_member_info", QJsonObject {{"member_id", "10001"},
+                                          {"member_type", "1"},
+                                          {"member_level", "8"},
+                                          {"basic_info", QJsonObject {{"nickname", QStringLiteral("岚屿小鹿")},
+                                                                      {"gender", "2"}}}}}};
+    return kit::ModelMapping::create<ZVLiveItem>(item, owner);
+}
+
+// Runs the event loop in real time (the stream and the page work on threads and processes of their own)
+// until done holds or the time is up, moving the stepped clock along.
+void waitFor(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        kit::Clock::shared().advance(kit::Clock::kFrameMs);
+        QThread::msleep(5);
+    }
+}
+
+void chatLine(const QString& name, const QString& id, const QString& level, const QString& type, const QString& text)
+{
+    const QJsonObject record {{"chat_name", name}, {"chat_id", id},     {"chat_level", level},
+                              {"chat_sex", "1"},   {"chat_msg", text}, {"chat_type", type},
+                              {"count", 1}};
+    ChatManager::manager()->receiveMessage(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
+}
+
+RoomScene* openRoom(kit::Window& window, bool anchor)
+{
+    QString publishHost = QStringLiteral("127.0.0.1:1");
+    if (anchor) {
+        g_silentServer = std::make_unique<QTcpServer>();
+        if (g_silentServer->listen(QHostAddress::LocalHost))
+            publishHost = QStringLiteral("127.0.0.1:%1").arg(g_silentServer->serverPort());
+    }
+    installWorld(anchor, publishHost);
+    if (!GameFactory::isGameManagerRegistered(kGameId)) {
+        GameFactory::registerGameManager<PreviewGameManager>(kGameId);
+        g_gameRegistered = true;
+    }
+    auto* root = new kit::ViewController;
+    root->view()->setBackgroundColor(Qt::black);
+    window.setRootViewController(root);
+
+    std::unique_ptr<ZVLiveItem> item(anchor ? nullptr : demoItem(nullptr));
+    RoomScene* room = RoomScene::scene(item.get(), kGameId, {});
+    root->presentViewController(room, false);
+
+    // The game server's answer to the room's opening command.
+    kit::NotificationCenter::defaultCenter().post(LogUtil::serviceNotificationNameForCommand(QStringLiteral("playgame")),
+                                                  QVariantMap {{QStringLiteral("game_id"), kGameId}});
+    chatLine(QStringLiteral("小明"), QStringLiteral("20001"), QStringLiteral("3"), QStringLiteral("2"),
+             QStringLiteral("进入了游戏间"));
+    chatLine(QStringLiteral("阿花"), QStringLiteral("20002"), QStringLiteral("6"), QStringLiteral("1"),
+             QStringLiteral("主播好漂亮！"));
+    chatLine(QStringLiteral("大海"), QStringLiteral("20003"), QStringLiteral("9"), QStringLiteral("1"),
+             QStringLiteral("这局押庄家，冲！"));
+    chatLine(QStringLiteral("小明"), QStringLiteral("20001"), QStringLiteral("3"), QStringLiteral("1"),
+             QStringLiteral("冲冲冲"));
+    // The first picture: the played stream, or the anchor's preview.
+    waitFor([] {
+        auto* video = qobject_cast<LiveVideoView*>(LiveManager::manager()->view());
+        return video && !video->image().isNull() && video->superview();
+    }, RoomScreenshots::kFrameWaitMs);
+    return room;
+}
+
+} // namespace RoomScreenshotsDetail
+
+QStringList RoomScreenshots::screenNames()
+{
+    return {QStringLiteral("room-viewer"), QStringLiteral("room-anchor"), QStringLiteral("live-menu"),
+            QStringLiteral("live-finish"), QStringLiteral("web-agreement")};
+}
+
+bool RoomScreenshots::build(const QString& name, kit::Window& window)
+{
+    using namespace RoomScreenshotsDetail;
+    if (!screenNames().contains(name))
+        return false;
+    if (name == QLatin1String("web-agreement")) {
+        installWorld(false);
+        // The agreement page of the resources stands in for the one of the resource host.
+        const QString page = kit::resourcePath(QStringLiteral("web/help/agreement.html"));
+        QDir web(QFileInfo(page).dir());
+        web.cdUp();
+        kit::Settings::shared().setOverride(GeneralWebViewController::kAgreementHostSetting,
+                                            page.isEmpty() ? QString()
+                                                           : QUrl::fromLocalFile(web.absolutePath() + u'/').toString());
+        g_agreementOverridden = true;
+        auto* screen = new GeneralWebViewController;
+        screen->type = GeneralWebViewController::GeneralWebPageAgreement;
+        screen->jumpFromLogin = true;
+        window.setRootViewController(new kit::NavigationController(screen));
+        waitFor([screen] { return screen->webView() && screen->webView()->hasLoadedPage(); }, kPageWaitMs);
+        return true;
+    }
+    RoomScene* room = openRoom(window, name == QLatin1String("room-anchor"));
+    if (name == QLatin1String("live-menu")) {
+        // As a tap on the close button does: the button stands upright while the menu is open.
+        room->contentView()->stopAnimate();
+        room->showLiveMenuView();
+    } else if (name == QLatin1String("live-finish")) {
+        room->roomSceneGameOver(3725, QString());
+    }
+    return true;
+}
+
+void RoomScreenshots::tearDown()
+{
+    using namespace RoomScreenshotsDetail;
+    // The anchor's connection closes first, so the publisher is not left waiting on it.
+    g_silentServer.reset();
+    LiveManager::manager()->shutDown();
+    LiveManager::manager()->clear();
+    ChatManager::manager()->reset();
+    if (g_gameRegistered) {
+        GameFactory::unregisterGameManager(kGameId);
+        g_gameRegistered = false;
+    }
+    if (g_agreementOverridden) {
+        kit::Settings::shared().clearOverrides();
+        g_agreementOverridden = false;
+    }
+    if (!g_installed)
+        return;
+    g_installed = false;
+    DataCenter* data = DataCenter::sharedInstance();
+    data->setLoginModel(g_previousSession);
+    data->setConfigModel(g_previousConfig);
+}

@@ -1,0 +1,191 @@
+#include "My/GeneralWebViewController.h"
+
+#include "App/DataCenter.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "Utils/AppColor.h"
+#include "kit/Button.h"
+#include "kit/Font.h"
+#include "kit/Hud.h"
+#include "kit/Label.h"
+#include "kit/ModelMapping.h"
+#include "kit/NavigationController.h"
+#include "kit/Settings.h"
+#include "kit/Window.h"
+
+#include <QUrl>
+
+GeneralWebViewController::GeneralWebViewController(QObject* parent) : VQViewController(parent)
+{
+    // The page starts below the navigation bar.
+    edgesForExtendedLayout = kit::RectEdgeNone;
+}
+
+GeneralWebViewController::~GeneralWebViewController() = default;
+
+void GeneralWebViewController::init_ui()
+{
+    view()->setBackgroundColor(Qt::white);
+    m_webView = new kit::WebView(view()->bounds(), view());
+    m_webView->setDelegate(this);
+}
+
+void GeneralWebViewController::viewDidLayoutSubviews()
+{
+    VQViewController::viewDidLayoutSubviews();
+    if (m_webView)
+        m_webView->setFrame(view()->bounds());
+}
+
+GeneralWebViewController::Page GeneralWebViewController::directPage() const
+{
+    DataCenter* data = DataCenter::sharedInstance();
+    const LoginModel* session = data->loginModel();
+    const QString res = session ? session->res_url : QString();
+    const auto onRes = [&res](const QString& path) { return QStringLiteral("%1%2").arg(res, path); };
+    switch (type) {
+    case GeneralWebPageHelp: {
+        const UserInfo* user = session ? session->userInfo() : nullptr;
+        const qint64 memberType = user ? kit::ModelMapping::leadingInteger(user->member_type()) : 0;
+        if (memberType == 0)
+            return {QStringLiteral("帮助"), onRes(QStringLiteral("help/member.html"))};
+        if (memberType == 1)
+            return {QStringLiteral("帮助"), onRes(QStringLiteral("help/zhubo.html"))};
+        return {QStringLiteral("帮助"), QString()};
+    }
+    case GeneralWebPageAgreement:
+        return {QStringLiteral("协议和政策"),
+                kit::Settings::shared().string(kAgreementHostSetting) + QStringLiteral("help/agreement.html")};
+    case GeneralWebPageLevel:
+        return {QStringLiteral("等级评定标准"), onRes(QStringLiteral("help/mylevel.html"))};
+    case GeneralWebPageAdvertisement:
+        return {titleName, Advertisement};
+    case GeneralWebPageKey:
+        return {QStringLiteral("钥匙说明"), onRes(QStringLiteral("help/member.html#content_2"))};
+    case GeneralWebPageIncome:
+        return {QStringLiteral("收益帮助说明"), onRes(QStringLiteral("help/zhubo.html#content_3"))};
+    case GeneralWebPageAbout:
+        return {QStringLiteral("关于我们"), onRes(QStringLiteral("help/aboutus.html"))};
+    case GeneralWebPageGameHelp: {
+        const QString role = data->isHost() ? QStringLiteral("/anchor/help.html") : QStringLiteral("/user/help.html");
+        return {QStringLiteral("游戏帮助说明"), onRes(QStringLiteral("gamehelp/%1%2").arg(gameIdStr, role))};
+    }
+    default:
+        return {titleName, html};
+    }
+}
+
+void GeneralWebViewController::init_when_view_will_appear()
+{
+    if (unsigned(type - GeneralWebPageHelp) <= unsigned(GeneralWebPageGameHelp - GeneralWebPageHelp))
+        load_direct();
+    else
+        load_from_key();
+}
+
+void GeneralWebViewController::load_direct()
+{
+    const Page page = directPage();
+    setTitle(page.title);
+    loadAddress(page.address);
+}
+
+void GeneralWebViewController::load_from_key()
+{
+    setTitle(titleName);
+    loadAddress(html);
+}
+
+void GeneralWebViewController::loadAddress(const QString& address)
+{
+    m_pageAddress = address;
+    const QUrl url(address, QUrl::StrictMode);
+    // A missing address or one that is no address loads nothing: the page stays empty.
+    if (address.isEmpty() || !url.isValid() || url.scheme().isEmpty())
+        return;
+    view();
+    m_webView->loadRequest(url);
+}
+
+void GeneralWebViewController::viewWillAppear(bool animated)
+{
+    VQViewController::viewWillAppear(animated);
+    if (kit::NavigationController* nav = navigationController())
+        nav->setNavigationBarHidden(false, animated);
+    if (openForGame)
+        addGameBar();
+}
+
+void GeneralWebViewController::viewWillDisappear(bool animated)
+{
+    VQViewController::viewWillDisappear(animated);
+    if (jumpFromLogin)
+        if (kit::NavigationController* nav = navigationController())
+            nav->setNavigationBarHidden(true, animated);
+}
+
+void GeneralWebViewController::viewDidDisappear(bool animated)
+{
+    VQViewController::viewDidDisappear(animated);
+    hideHud();
+}
+
+void GeneralWebViewController::addGameBar()
+{
+    m_statusBarHidden = true;
+    // Once: returning to the screen keeps the bar it has.
+    if (m_gameBar)
+        return;
+    kit::Window* window = view()->window() ? view()->window() : kit::Window::keyWindow();
+    const QSizeF screen = window ? window->screenSize() : view()->bounds().size();
+    const qreal w = screen.width();
+    const qreal h = screen.height();
+    // Placed on the screen: the bar's rectangle is in window coordinates.
+    m_gameBar = new kit::View(view()->convertRectFrom(QRectF(0, h * 518 / 568, w, h * 55 / 568), nullptr), view());
+    m_gameBar->setBackgroundColor(QColor(0, 0, 0, qRound(0.7 * 255)));
+    const qreal buttonWidth = w * 140 / 320;
+    m_enterButton = new kit::Button(QRectF((w - buttonWidth) / 2, m_gameBar->height() * 10 / 50, buttonWidth,
+                                           h * 35 / 568),
+                                    m_gameBar);
+    m_enterButton->setTitle(kEnterTitle);
+    m_enterButton->setTitleColor(Qt::white);
+    m_enterButton->setBackgroundColor(AppColor::mainColor());
+    m_enterButton->setBorder(QColor::fromRgbF(0.985f, 0.961f, 1.0f), 1);
+    m_enterButton->setCornerRadius(10, true);
+    m_enterButton->titleLabel()->setFont(kit::Font::systemFont(20));
+    const QPointer<GeneralWebViewController> self(this);
+    m_enterButton->addTarget(kit::ControlEventTouchUpInside, [self](kit::Button*) {
+        if (self)
+            self->enter();
+    });
+}
+
+void GeneralWebViewController::enter()
+{
+    const auto block = blockGeneralWebBtnClick;
+    if (kit::NavigationController* nav = navigationController())
+        nav->popViewController(true);
+    if (block)
+        block();
+}
+
+void GeneralWebViewController::webViewDidStartLoad(kit::WebView*)
+{
+    kit::Hud::show(view(), kLoadingText);
+}
+
+void GeneralWebViewController::webViewDidFinishLoad(kit::WebView*)
+{
+    hideHud();
+}
+
+void GeneralWebViewController::didFailLoadWithError(kit::WebView*, const QString&)
+{
+    hideHud();
+}
+
+void GeneralWebViewController::hideHud()
+{
+    if (isViewLoaded())
+        kit::Hud::hideFor(view());
+}

@@ -1,0 +1,102 @@
+#pragma once
+#include "kit/Button.h"
+#include "App/VQViewController.h"
+#include "kit/WebView.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+
+// Shows one web page: one of the system's information pages chosen by `type` (help, agreement, level
+// rules, key rules, income help, about, a game's help) or any page by its address (`html`, the banners).
+// The pages lie on the resource host of the session (res_url); the agreement page on a fixed host of the
+// settings ("web.agreementHost"). A game's help page can show a bottom bar "立即体验！" that closes the
+// page and then runs blockGeneralWebBtnClick (the lobby enters the room).
+//
+// The caller sets the properties and pushes the screen; the page loads once, before the first appearance.
+class GeneralWebViewController : public VQViewController, public kit::WebViewDelegate {
+    Q_OBJECT
+    Q_PROPERTY(int type MEMBER type)
+    Q_PROPERTY(QString titleName MEMBER titleName)
+    Q_PROPERTY(QString html MEMBER html)
+    Q_PROPERTY(QString Advertisement MEMBER Advertisement)
+    Q_PROPERTY(QString gameIdStr MEMBER gameIdStr)
+    Q_PROPERTY(bool openForGame MEMBER openForGame)
+    Q_PROPERTY(bool jumpFromLogin MEMBER jumpFromLogin)
+public:
+    // Page types (GeneralWebPageType).
+    enum GeneralWebPageType {
+        GeneralWebPageHelp = 10,
+        GeneralWebPageAgreement = 11,
+        GeneralWebPageLevel = 12,
+        GeneralWebPageAdvertisement = 13,
+        GeneralWebPageKey = 14,
+        GeneralWebPageIncome = 15,
+        GeneralWebPageAbout = 16,
+        GeneralWebPageGameHelp = 17,
+    };
+    Q_ENUM(GeneralWebPageType)
+
+    static inline const QString kLoadingText = QStringLiteral("正在加载");
+    static inline const QString kEnterTitle = QStringLiteral("立即体验！");
+    static inline const QString kAgreementHostSetting = QStringLiteral("web.agreementHost");
+
+    explicit GeneralWebViewController(QObject* parent = nullptr);
+    ~GeneralWebViewController() override;
+
+    int type = 0;
+    QString titleName;
+    QString html;
+    QString Advertisement;
+    QString gameIdStr;
+    bool openForGame = false;
+    bool jumpFromLogin = false;
+    std::function<void()> blockGeneralWebBtnClick;
+
+    kit::WebView* webView() const { return m_webView; }
+    // The game bar and its button (while shown).
+    kit::View* gameBar() const { return m_gameBar; }
+    kit::Button* enterButton() const { return m_enterButton; }
+    // The address the page was loaded from (empty when it had none).
+    QString pageAddress() const { return m_pageAddress; }
+
+    // The title and address of a page type 10..17 for the session; an empty address when it has none.
+    struct Page {
+        QString title;
+        QString address;
+    };
+    Page directPage() const;
+
+    // Types 10..17: the table's page and title; other types: titleName and html.
+    void load_direct();
+    void load_from_key();
+    // The game bar's button: closes the page, then blockGeneralWebBtnClick.
+    void enter();
+
+    bool prefersStatusBarHidden() const override { return m_statusBarHidden; }
+
+    // kit::WebViewDelegate
+    void webViewDidStartLoad(kit::WebView* webView) override;
+    void webViewDidFinishLoad(kit::WebView* webView) override;
+    void didFailLoadWithError(kit::WebView* webView, const QString& error) override;
+
+protected:
+    void init_ui() override;
+    void init_when_view_will_appear() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void loadAddress(const QString& address);
+    void addGameBar();
+    void hideHud();
+
+    QPointer<kit::WebView> m_webView;
+    QPointer<kit::View> m_gameBar;
+    QPointer<kit::Button> m_enterButton;
+    QString m_pageAddress;
+    bool m_statusBarHidden = false;
+};

@@ -1,0 +1,203 @@
+#include "RoomFixture.h"
+
+#include "LiveTestSupport.h"
+
+#include "App/DataCenter.h"
+#include "App/Model/ConfigModel.h"
+#include "App/Model/ZVLiveItem.h"
+#include "Live/Model/LiveManager.h"
+#include "Live/RoomScene.h"
+#include "Login/Model/LoginModel.h"
+#include "Service/ChatManager.h"
+#include "Service/ServiceClient.h"
+#include "Service/ServiceClientManager.h"
+#include "Utils/SessionProvider.h"
+#include "common/FakeSession.h"
+#include "common/TestSupport.h"
+#include "devserver/game/GameServer.h"
+#include "devserver/http/World.h"
+#include "kit/Clock.h"
+#include "kit/ModelMapping.h"
+#include "kit/Settings.h"
+#include "kit/ViewController.h"
+#include "sfs/Client.h"
+#include "sfs/Object.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace roomtest {
+
+using testsupport::waitUntil;
+
+void RoomFixture::SetUp()
+{
+    kit::Clock::shared().setManual(true);
+    SessionProvider::install(DataCenter::sharedInstance());
+    kit::Settings::shared().setOverride(QStringLiteral("media.publisher.source"), QStringLiteral("test"));
+    m_records = std::make_unique<QObject>();
+
+    media::testing::RtmpServer& rtmp = livetest::server();
+    m_rtmpBase = QStringLiteral("rtmp://%1/live").arg(rtmp.rtmpHost());
+    m_dev = std::make_unique<devserver::DevServer>();
+    devserver::DevServer::Options options;
+    options.rtmpBase = m_rtmpBase;
+    ASSERT_TRUE(m_dev->start(options));
+    // The rooms seeded before the RTMP address was known play from it too.
+    for (devserver::World::Room& room : world().rooms())
+        room.rtmpUrl = m_rtmpBase + u'/' + room.liveId;
+    DataCenter::sharedInstance()->setConfigModel(kit::ModelMapping::create<ConfigModel>(world().configJson()));
+
+    m_window = std::make_unique<kit::Window>();
+    m_window->makeKey();
+    m_root = new kit::ViewController;
+    m_window->setRootViewController(m_root);
+}
+
+void RoomFixture::TearDown()
+{
+    LiveManager::manager()->shutDown();
+    LiveManager::manager()->clear();
+    ServiceClientManager::purgeInstance();
+    ChatManager::manager()->reset();
+    m_window->setRootViewController(nullptr);
+    settle(2000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& publisher : m_publishers)
+        publisher->stop();
+    m_publishers.clear();
+    m_dev.reset();
+    m_records.reset();
+    DataCenter::sharedInstance()->setLoginModel(nullptr);
+    DataCenter::sharedInstance()->setConfigModel(nullptr);
+    kit::Settings::shared().clearOverrides();
+    kit::Clock::shared().setManual(false);
+}
+
+devserver::World& RoomFixture::world() const
+{
+    return *m_dev->world();
+}
+
+devserver::GameServer& RoomFixture::game() const
+{
+    return *m_dev->game();
+}
+
+LoginModel* RoomFixture::signIn(const QString& phone)
+{
+    devserver::World::Call call;
+    call.method = QStringLiteral("user_login");
+    call.params = QJsonObject {{"type", 4}, {"mobilephone", phone}, {"sms_code", world().smsCode()}};
+    const devserver::World::Reply reply = world().handle(call);
+    EXPECT_EQ(reply.code.toInt(), 200) << reply.message.toStdString();
+    auto* session = kit::ModelMapping::create<LoginModel>(reply.value.toObject());
+    if (!session)
+        return nullptr;
+    session->push_url = livetest::description(anchorStreamName(session->ID));
+    DataCenter::sharedInstance()->setLoginModel(session);
+
+    ServiceClientManager::sharedInstance()->login([](const QString&) {});
+    ServiceClient* client = ServiceClient::sharedInstance();
+    EXPECT_TRUE(waitUntil([client] { return client->isLogin() && client->pendingHeartbeatTimeouts() == 0; }));
+    return session;
+}
+
+QString RoomFixture::addLiveAnchor(int gameId, const QString& nickname)
+{
+    static int next = 0;
+    const QString phone = QStringLiteral("1370000%1").arg(++next, 4, 10, QLatin1Char('0'));
+    devserver::World::User& anchor = world().addUser(phone, nickname, 1000, true);
+    const QString id = anchor.id;
+    world().addRoom(id, gameId);
+    game().openLive(id, gameId);
+    return id;
+}
+
+QList<ZVLiveItem*> RoomFixture::liveItems(int gameId)
+{
+    devserver::World::Call call;
+    call.method = QStringLiteral("live_list");
+    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    call.params = QJsonObject {{"user_token", session ? session->token : QString()}, {"game_id", gameId}};
+    const devserver::World::Reply reply = world().handle(call);
+    EXPECT_EQ(reply.code.toInt(), 200) << reply.message.toStdString();
+    return kit::ModelMapping::createList<ZVLiveItem>(reply.value.toArray(), m_records.get());
+}
+
+ZVLiveItem* RoomFixture::itemOfAnchor(const QList<ZVLiveItem*>& items, const QString& anchorId) const
+{
+    for (ZVLiveItem* item : items)
+        if (item->live_member_info && item->live_member_info->member_id() == anchorId)
+            return item;
+    return nullptr;
+}
+
+void RoomFixture::publishFor(const ZVLiveItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    const QString name = item->rtmp_url.section(u'/', -1);
+    std::shared_ptr<media::StreamPublisher> publisher = livetest::testPublisher(livetest::description(name));
+    ASSERT_NE(publisher, nullptr);
+    ASSERT_TRUE(publisher->start());
+    m_publishers.append(publisher);
+    ASSERT_TRUE(waitUntil([name] { return livetest::server().hasStream(name); }, 10000)) << name.toStdString();
+}
+
+RoomScene* RoomFixture::enterRoom(const ZVLiveItem* item, qint64 gameId, const QList<ZVLiveItem*>& all)
+{
+    RoomScene* room = RoomScene::scene(item, gameId, all);
+    m_root->presentViewController(room, false);
+    return room;
+}
+
+bool RoomFixture::waitForRequests(const QString& command, int count)
+{
+    return waitUntil([this, command, count] { return game().requests(command).size() >= count; }, 10000);
+}
+
+std::unique_ptr<ServiceClient> RoomFixture::otherViewerJoins(const QString& anchorId)
+{
+    devserver::World::User& other = world().addUser(QStringLiteral("13600000001"), QStringLiteral("路人甲"), 500);
+    auto client = std::make_unique<ServiceClient>();
+    ServiceClient* raw = client.get();
+    {
+        // The link logs in with the session's token: the other viewer's own, for the moment of his login.
+        testsupport::FakeSession session;
+        session.signIn(other.id, world().openSession(other.id));
+        client->login(other.id, QStringLiteral("127.0.0.1"), game().port(), [](const QString&, const QString&) {});
+        EXPECT_TRUE(waitUntil([raw] { return raw->isLogin(); }));
+    }
+    SessionProvider::install(DataCenter::sharedInstance());
+    sfs::Object play;
+    play.putLong("user_id", anchorId.toLongLong());
+    raw->sendExtensionRequest(QStringLiteral("playgame"), play, false);
+    EXPECT_TRUE(waitUntil([raw] { return raw->client()->lastJoinedRoomId() >= 0; }));
+    return client;
+}
+
+void RoomFixture::swipe(const QPointF& from, const QPointF& by, int ms)
+{
+    m_window->press(from);
+    const int steps = qMax(1, ms / 16);
+    for (int i = 1; i <= steps; ++i) {
+        kit::Clock::shared().advance(16);
+        m_window->move(from + by * (qreal(i) / steps));
+    }
+    m_window->release(from + by);
+    settle();
+}
+
+void RoomFixture::settle(qint64 ms)
+{
+    for (qint64 done = 0; done < ms; done += kit::Clock::kFrameMs) {
+        QCoreApplication::processEvents();
+        kit::Clock::shared().advance(kit::Clock::kFrameMs);
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace roomtest

@@ -1,0 +1,354 @@
+#include "RoomFixture.h"
+
+#include "LiveTestSupport.h"
+
+#include "App/DataCenter.h"
+#include "App/KXView.h"
+#include "App/Model/ZVLiveItem.h"
+#include "Game/Framework/GameFactory.h"
+#include "Game/Framework/GameManager.h"
+#include "Game/Framework/GameView.h"
+#include "Live/LiveControlView.h"
+#include "Live/LiveFinishView.h"
+#include "Live/LiveGestureControlView.h"
+#include "Live/LiveMenuView.h"
+#include "Live/Model/LiveManager.h"
+#include "Live/Model/LiveVideoView.h"
+#include "Live/RoomScene.h"
+#include "Login/Model/LoginModel.h"
+#include "Service/ChatManager.h"
+#include "Service/ChatMessage.h"
+#include "Service/ChatShowView.h"
+#include "Service/InputBar.h"
+#include "Service/RichTextContainer.h"
+#include "Service/ServiceClient.h"
+#include "Utils/Tools.h"
+#include "common/TestSupport.h"
+#include "devserver/game/GameServer.h"
+#include "devserver/http/World.h"
+#include "kit/ActivityIndicator.h"
+#include "kit/Button.h"
+#include "kit/ImageView.h"
+#include "kit/Label.h"
+#include "kit/TextField.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+namespace {
+
+using testsupport::waitUntil;
+
+// The base game view of the role stands in for the games, which register their own managers.
+class AreaGameManager : public GameManager {
+    Q_OBJECT
+public:
+    using GameManager::GameManager;
+    GameView* gameView() override
+    {
+        if (!m_gameView)
+            m_gameView = GameView::create<GameView>(QRectF(0, 0, 375, Tools::getGameAreaHeight(375)), isAnchor());
+        return m_gameView;
+    }
+};
+
+class Room : public roomtest::RoomFixture {
+protected:
+    static constexpr int kGame = 1003;
+    void SetUp() override
+    {
+        RoomFixture::SetUp();
+        GameFactory::registerGameManager<AreaGameManager>(kGame);
+    }
+    void TearDown() override
+    {
+        GameFactory::unregisterGameManager(kGame);
+        RoomFixture::TearDown();
+    }
+    // The anchor seeded live in the game.
+    QString seededAnchor(int gameId) const
+    {
+        for (const devserver::World::Room& room : world().rooms())
+            if (room.gameId == gameId)
+                return room.anchorId;
+        return {};
+    }
+    // The texts of the chat's rows, oldest first.
+    static QStringList chatTexts()
+    {
+        QStringList texts;
+        for (const ChatMessage* message : ChatManager::manager()->msgs())
+            texts.append(message->chat_msg);
+        return texts;
+    }
+    // A number the request carried.
+    static qint64 argument(const devserver::LoggedRequest& request, std::string_view key)
+    {
+        const sfs::Object* params = request.params.object("p");
+        return params ? params->toLongLong(key, -1) : -1;
+    }
+};
+
+// A viewer enters a demo anchor's room: the cover and the spinner until the first picture, then the
+// decoded picture behind everything; the top bar shows the anchor; "playgame" goes out and the game view
+// takes the game area; the entered line and a chat line come back through the server; another viewer
+// joining moves the count.
+TEST_F(Room, ViewerWatchesChatsAndCountsTheViewers)
+{
+    const QString anchor = seededAnchor(kGame);
+    signIn(kViewerPhone);
+    const QList<ZVLiveItem*> items = liveItems(kGame);
+    ZVLiveItem* item = itemOfAnchor(items, anchor);
+    ASSERT_NE(item, nullptr);
+    publishFor(item);
+
+    RoomScene* room = enterRoom(item, kGame, items);
+    ASSERT_NE(room->loading(), nullptr);
+    EXPECT_TRUE(room->loading()->isDescendantOfView(room->containerView()));
+    ASSERT_NE(room->loadingActivityIndicatorView(), nullptr);
+    EXPECT_EQ(room->contentView()->userName(), item->live_member_info->basic_info()->nickname());
+    EXPECT_EQ(room->contentView()->lblPeopleCount()->text(), QStringLiteral("%1人").arg(item->live_view_count));
+    EXPECT_EQ(room->gestureControlView()->mainView(), room->containerView());
+
+    // The picture.
+    ASSERT_TRUE(waitUntil([] { return LiveManager::manager()->playing(); }, 10000));
+    EXPECT_EQ(room->loading(), nullptr);
+    EXPECT_EQ(room->loadingActivityIndicatorView(), nullptr);
+    auto* video = qobject_cast<LiveVideoView*>(LiveManager::manager()->view());
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(room->containerView()->subviews().first(), video);
+    ASSERT_TRUE(waitUntil([video] { return !video->image().isNull(); }));
+    EXPECT_EQ(video->frame(), room->view()->bounds());
+
+    // The game.
+    ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), 1));
+    EXPECT_EQ(argument(game().requests(QStringLiteral("playgame")).first(), "user_id"), anchor.toLongLong());
+    ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
+    settle();
+    const qreal h = Tools::getGameAreaHeight(375);
+    EXPECT_EQ(room->gameView()->frame(), QRectF(0, 667 - h, 375, h));
+    EXPECT_EQ(room->giftListView()->frame().top(), 667 + RoomScene::kWaitingBelow);
+    EXPECT_EQ(room->inputBar()->frame().bottom(), 667 - h);
+    EXPECT_EQ(ChatManager::manager()->chatShowView()->frame().bottom(), room->inputBar()->frame().top());
+
+    // The chat, both ways through the server.
+    ASSERT_TRUE(waitUntil([] { return chatTexts().contains(ChatManager::kEnteredText); }));
+    room->inputBar()->txtField()->setText(QStringLiteral("主播好！"));
+    room->inputBar()->buttonAction(room->inputBar()->btnSend());
+    ASSERT_TRUE(waitUntil([] { return chatTexts().contains(QStringLiteral("主播好！")); }));
+
+    // Another viewer joins the room: the count follows the room's variable.
+    const QString before = room->contentView()->lblPeopleCount()->text();
+    std::unique_ptr<ServiceClient> other = otherViewerJoins(anchor);
+    ASSERT_TRUE(waitUntil([room, before] { return room->contentView()->lblPeopleCount()->text() != before; }));
+    const std::optional<sfs::Room> server = game().room(QStringLiteral("live_") + anchor);
+    ASSERT_TRUE(server.has_value());
+    EXPECT_EQ(room->contentView()->peopleCount(), server->variable(QStringLiteral("viewercount"))->toInt());
+}
+
+// A ban of this viewer disables the input field and lifting it enables it again; a ban of another user
+// changes nothing.
+TEST_F(Room, BanOfThisViewerTurnsTheInputOffAndOn)
+{
+    const QString anchor = seededAnchor(kGame);
+    LoginModel* session = signIn(kViewerPhone);
+    const QList<ZVLiveItem*> items = liveItems(kGame);
+    RoomScene* room = enterRoom(itemOfAnchor(items, anchor), kGame, items);
+    ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), 1));
+    ASSERT_TRUE(waitUntil([] { return chatTexts().contains(ChatManager::kEnteredText); }));
+    kit::TextField* field = room->inputBar()->txtField();
+    const struct {
+        QString user;
+        bool relieve;
+        bool enabled;
+    } steps[] = {{session->ID, false, false}, {QStringLiteral("99999"), true, false}, {session->ID, true, true}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(game().replyJson(session->ID, QStringLiteral("banuser"),
+                                     QJsonObject {{"user_id", step.user}, {"relieve", step.relieve}}));
+        ASSERT_TRUE(waitUntil([field, &step] { return field->isEnabled() == step.enabled; }))
+            << step.user.toStdString() << " " << step.relieve;
+    }
+}
+
+// Dragging sideways leads to the next live anchor of the same game: the stream, the top bar and the game
+// switch to him without a "quitgame" for the room left, and names in the chat still open the user card.
+TEST_F(Room, ViewerSwipesToTheNextLiveAnchorOfTheSameGame)
+{
+    const QString first = seededAnchor(kGame);
+    const QString second = addLiveAnchor(kGame, QStringLiteral("主播阿朵"));
+    signIn(kViewerPhone);
+    const QList<ZVLiveItem*> items = liveItems(kGame);
+    ZVLiveItem* from = itemOfAnchor(items, first);
+    ZVLiveItem* to = itemOfAnchor(items, second);
+    ASSERT_NE(to, nullptr);
+    publishFor(from);
+    publishFor(to);
+
+    RoomScene* room = enterRoom(from, kGame, items);
+    ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
+    ASSERT_TRUE(waitUntil([] { return LiveManager::manager()->playing(); }, 10000));
+    QSignalSpy cards(room, &RoomScene::userCardRequested);
+
+    swipe(QPointF(300, 300), QPointF(-260, 0));
+    ASSERT_EQ(room->anchorItem()->live_member_info->member_id(), second);
+    EXPECT_EQ(LiveManager::manager()->url(), to->rtmp_url);
+    EXPECT_EQ(room->contentView()->userName(), QStringLiteral("主播阿朵"));
+    EXPECT_EQ(room->gestureControlView()->scrollView()->contentOffset(), QPointF(375, 0));
+    EXPECT_EQ(room->containerView()->frame(), QRectF(375, 0, 375, 667));
+    ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), 2));
+    EXPECT_EQ(argument(game().requests(QStringLiteral("playgame")).last(), "user_id"), second.toLongLong());
+    EXPECT_TRUE(game().requests(QStringLiteral("quitgame")).isEmpty());
+    ASSERT_TRUE(waitUntil([] { return LiveManager::manager()->playing(); }, 10000));
+    ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
+
+    ChatMessage tapped;
+    tapped.chat_id = QStringLiteral("20002");
+    ASSERT_TRUE(ChatManager::manager()->didTapUserNameBlock);
+    ChatManager::manager()->didTapUserNameBlock(&tapped);
+    ASSERT_EQ(cards.count(), 1);
+    EXPECT_EQ(cards.first().at(0).toString(), "20002");
+}
+
+// With nobody else live in the room's game (the other anchor of the list plays another game), a drag only
+// bounces: the same anchor, the middle page, no new "playgame".
+TEST_F(Room, SwipeBouncesWhenNoOtherAnchorPlaysTheGame)
+{
+    const QString first = seededAnchor(kGame);
+    const QString elsewhere = addLiveAnchor(kGame + 1, QStringLiteral("主播别处"));
+    signIn(kViewerPhone);
+    QList<ZVLiveItem*> items = liveItems(kGame);
+    items.append(itemOfAnchor(liveItems(kGame + 1), elsewhere));
+    ASSERT_EQ(items.size(), 2);
+    RoomScene* room = enterRoom(itemOfAnchor(items, first), kGame, items);
+    ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), 1));
+    ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
+    const QString url = LiveManager::manager()->url();
+
+    for (qreal by : {-260.0, 260.0}) {
+        swipe(QPointF(190, 300), QPointF(by, 0));
+        EXPECT_EQ(room->anchorItem()->live_member_info->member_id(), first) << by;
+        EXPECT_EQ(room->gestureControlView()->scrollView()->contentOffset(), QPointF(375, 0)) << by;
+    }
+    EXPECT_EQ(LiveManager::manager()->url(), url);
+    settle();
+    EXPECT_EQ(game().requests(QStringLiteral("playgame")).size(), 1);
+}
+
+// A viewer leaves through the menu: "quitgame" goes out, the room is dismissed, the stream stops and the
+// closures it handed out reach nothing.
+TEST_F(Room, ViewerLeavesThroughTheMenu)
+{
+    const QString anchor = seededAnchor(kGame);
+    signIn(kViewerPhone);
+    const QList<ZVLiveItem*> items = liveItems(kGame);
+    ZVLiveItem* item = itemOfAnchor(items, anchor);
+    publishFor(item);
+    QPointer<RoomScene> room = enterRoom(item, kGame, items);
+    ASSERT_TRUE(waitUntil([] { return LiveManager::manager()->playing(); }, 10000));
+    ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), 1));
+
+    room->contentView()->btnAction();
+    ASSERT_NE(room->liveMenuView(), nullptr);
+    room->clickLiveMenuTableViewWithIndex(LiveMenuView::kExitRow, true);
+    EXPECT_TRUE(m_views.alerts().isEmpty());
+    ASSERT_TRUE(waitForRequests(QStringLiteral("quitgame"), 1));
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(room.isNull());
+    EXPECT_EQ(m_root->presentedViewController(), nullptr);
+    EXPECT_EQ(LiveManager::manager()->control(), nullptr);
+    EXPECT_FALSE(LiveManager::manager()->startToPlay);
+
+    // What the room left on the link and the chat finds it gone.
+    ServiceClient* client = ServiceClient::sharedInstance();
+    client->userCountChange(3);
+    client->liveBlock(false);
+    client->joinRoomCompletion(QString(), QStringLiteral("live_") + anchor);
+    ChatMessage tapped;
+    if (ChatManager::manager()->didTapUserNameBlock)
+        ChatManager::manager()->didTapUserNameBlock(&tapped);
+}
+
+// A viewer who joins a room that is not live sees the finish view; its back button leaves.
+TEST_F(Room, RoomNotLiveOnJoiningShowsTheFinishView)
+{
+    const QString anchor = seededAnchor(kGame);
+    signIn(kViewerPhone);
+    const QList<ZVLiveItem*> items = liveItems(kGame);
+    ZVLiveItem* item = itemOfAnchor(items, anchor);
+    QPointer<RoomScene> room = enterRoom(item, kGame, items);
+    ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), 1));
+    room->roomSceneLiveBlock(false);
+    ASSERT_TRUE(room->hasFinishView());
+    EXPECT_EQ(room->finishView()->superview(), room->view());
+    EXPECT_FALSE(room->screenshotEnabled());
+    ASSERT_TRUE(waitForRequests(QStringLiteral("quitgame"), 1));
+    room->roomSceneLiveBlock(false);
+    EXPECT_EQ(room->view()->subviews().count(room->finishView()), 1);
+    room->finishView()->btnAction();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(room.isNull());
+}
+
+// The anchor opens his room: his stream is published (the RTMP server has it), "startlive" goes out, the
+// room has neither cover nor input bar nor paging. Exit asks first; confirmed, "endlive" goes out and the
+// finish view shows; the server's end fills in the duration and stops the stream. An end with a ban reason
+// shows it in an alert.
+TEST_F(Room, AnchorPublishesEndsTheLiveAndSeesTheDuration)
+{
+    LoginModel* session = signIn(kAnchorPhoneFormat.arg(3));
+    ASSERT_TRUE(DataCenter::sharedInstance()->isHost());
+    QPointer<RoomScene> room = enterRoom(nullptr, kGame, {});
+    EXPECT_EQ(room->loading(), nullptr);
+    EXPECT_EQ(room->inputBar(), nullptr);
+    EXPECT_EQ(room->gestureControlView(), nullptr);
+    EXPECT_EQ(room->giftListView(), nullptr);
+    EXPECT_EQ(room->containerView()->superview(), room->view());
+    const qreal h = Tools::getGameAreaHeight(375);
+    EXPECT_EQ(ChatManager::manager()->chatShowView()->frame().bottom(), 667 - (h + RoomScene::kInputBarHeight));
+    EXPECT_TRUE(room->shareImageString().startsWith(session->res_url));
+
+    ASSERT_TRUE(waitForRequests(QStringLiteral("startlive"), 1));
+    const QString stream = anchorStreamName(session->ID);
+    ASSERT_TRUE(waitUntil([stream] { return livetest::server().hasStream(stream); }, 15000));
+    ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
+    settle();
+    EXPECT_EQ(room->gameView()->frame().bottom(), 667);
+
+    // Exit: "取消" changes nothing, "确定" ends the live.
+    room->clickLiveMenuTableViewWithIndex(LiveMenuView::kExitRow, true);
+    ASSERT_EQ(m_views.alerts().size(), 1);
+    EXPECT_EQ(m_views.alerts().first()->message, RoomScene::kExitAlertMessage);
+    testsupport::RecordedViews::tap(m_views.alerts().first(), true);
+    EXPECT_FALSE(room->hasFinishView());
+    room->clickLiveMenuTableViewWithIndex(LiveMenuView::kExitRow, true);
+    testsupport::RecordedViews::tap(m_views.alerts().first(), false);
+    ASSERT_TRUE(room->hasFinishView());
+    EXPECT_EQ(room->finishView()->superview(), room->view());
+    ASSERT_TRUE(waitForRequests(QStringLiteral("endlive"), 1));
+    ASSERT_TRUE(waitUntil([room] { return !room->finishView()->time().isEmpty(); }));
+    EXPECT_TRUE(room->finishView()->time().startsWith(QStringLiteral("时长:")));
+    EXPECT_EQ(LiveManager::manager()->control(), nullptr);
+    EXPECT_TRUE(m_views.alerts().isEmpty());
+    EXPECT_TRUE(waitUntil([stream] { return !livetest::server().hasStream(stream); }, 10000));
+
+    // The server ends it again, with a ban: the same finish view, a new duration, and the reason.
+    ASSERT_TRUE(game().replyJson(session->ID, QStringLiteral("endlive"),
+                                 QJsonObject {{"live_duration", 3725}, {"ban_reason", QStringLiteral("涉嫌违规")}}));
+    ASSERT_TRUE(waitUntil([this] { return !m_views.alerts().isEmpty(); }));
+    EXPECT_EQ(m_views.alerts().first()->title, RoomScene::kBanAlertTitle);
+    EXPECT_EQ(m_views.alerts().first()->message, QStringLiteral("涉嫌违规"));
+    EXPECT_EQ(room->finishView()->time(), QStringLiteral("时长:01小时02分钟05秒"));
+    EXPECT_EQ(room->view()->subviews().count(room->finishView()), 1);
+
+    room->finishView()->btnAction();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(room.isNull());
+}
+
+} // namespace
+
+#include "RoomTest.moc"

@@ -1,0 +1,203 @@
+#include "App/DataCenter.h"
+#include "App/SceneMap.h"
+#include "App/WindowFixture.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "My/GeneralWebViewController.h"
+#include "common/TestSupport.h"
+#include "kit/Button.h"
+#include "kit/Hud.h"
+#include "kit/NavigationController.h"
+#include "kit/Resources.h"
+#include "kit/Settings.h"
+#include "kit/ViewController.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Nobody listens on these: pages fail at once.
+constexpr const char* kRes = "http://127.0.0.1:1/r/";
+constexpr const char* kAgreementHost = "http://127.0.0.1:1/agree/";
+
+class WebPage : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        kit::Settings::shared().setOverride(GeneralWebViewController::kAgreementHostSetting, QString::fromLatin1(kAgreementHost));
+    }
+    void TearDown() override
+    {
+        m_window->setRootViewController(nullptr);
+        DataCenter::sharedInstance()->setLoginModel(nullptr);
+        kit::Settings::shared().clearOverrides();
+        WindowFixture::TearDown();
+    }
+    static void signIn(const QString& memberType)
+    {
+        auto* session = new LoginModel;
+        session->res_url = QString::fromLatin1(kRes);
+        auto* user = new UserInfo;
+        user->setMember_type(memberType);
+        session->setUserInfo(user);
+        DataCenter::sharedInstance()->setLoginModel(session);
+    }
+    // The screen as the callers make it, shown in a navigation screen (the page loads before it appears).
+    GeneralWebViewController* show(int type, const std::function<void(GeneralWebViewController*)>& set = {})
+    {
+        auto* screen = qobject_cast<GeneralWebViewController*>(SceneMap::GeneralWebScene());
+        EXPECT_NE(screen, nullptr);
+        if (!screen)
+            return nullptr;
+        screen->setProperty("type", type);
+        if (set)
+            set(screen);
+        m_window->setRootViewController(new kit::NavigationController(screen));
+        kit::Clock::shared().advance(1000);
+        return screen;
+    }
+};
+
+// Every page type goes to its address with its title; types outside 10..17 load `html` under `titleName`.
+TEST_F(WebPage, TypesResolveToTheirAddressAndTitle)
+{
+    const struct {
+        const char* memberType;
+        int type;
+        const char* title;
+        const char* address;
+    } cases[] = {
+        {"0", 10, "帮助", "http://127.0.0.1:1/r/help/member.html"},
+        {"1", 10, "帮助", "http://127.0.0.1:1/r/help/zhubo.html"},
+        {"2", 10, "帮助", ""},
+        {"0", 11, "协议和政策", "http://127.0.0.1:1/agree/help/agreement.html"},
+        {"0", 12, "等级评定标准", "http://127.0.0.1:1/r/help/mylevel.html"},
+        {"0", 13, "广告", "http://127.0.0.1:1/ad/x.html"},
+        {"0", 14, "钥匙说明", "http://127.0.0.1:1/r/help/member.html#content_2"},
+        {"0", 15, "收益帮助说明", "http://127.0.0.1:1/r/help/zhubo.html#content_3"},
+        {"0", 16, "关于我们", "http://127.0.0.1:1/r/help/aboutus.html"},
+        {"0", 17, "游戏帮助说明", "http://127.0.0.1:1/r/gamehelp/1003/user/help.html"},
+        {"1", 17, "游戏帮助说明", "http://127.0.0.1:1/r/gamehelp/1003/anchor/help.html"},
+        {"0", 9, "横幅", "http://127.0.0.1:1/r/banner/1.html"},
+        {"0", 18, "横幅", "http://127.0.0.1:1/r/banner/1.html"},
+        {"0", 0, "横幅", "http://127.0.0.1:1/r/banner/1.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " member " << c.memberType);
+        signIn(QString::fromLatin1(c.memberType));
+        GeneralWebViewController* screen = show(c.type, [&c](GeneralWebViewController* s) {
+            s->gameIdStr = QStringLiteral("1003");
+            s->Advertisement = QStringLiteral("http://127.0.0.1:1/ad/x.html");
+            s->titleName = c.type == 13 ? QStringLiteral("广告") : QStringLiteral("横幅");
+            s->html = QStringLiteral("http://127.0.0.1:1/r/banner/1.html");
+        });
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(screen->pageAddress(), QString::fromLatin1(c.address));
+        EXPECT_EQ(screen->webView()->requestURL(), QUrl(QString::fromLatin1(c.address)));
+    }
+}
+
+// The game's help page gets its bar once, however often it appears; "立即体验！" closes the page before
+// the lobby's closure runs.
+TEST_F(WebPage, GameBarIsAddedOnceAndClosesThePageFirst)
+{
+    signIn(QStringLiteral("0"));
+    auto* lobby = new kit::ViewController;
+    auto* nav = new kit::NavigationController(lobby);
+    m_window->setRootViewController(nav);
+    auto* screen = qobject_cast<GeneralWebViewController*>(SceneMap::GeneralWebScene());
+    ASSERT_NE(screen, nullptr);
+    screen->type = GeneralWebViewController::GeneralWebPageGameHelp;
+    screen->gameIdStr = QStringLiteral("1001");
+    screen->openForGame = true;
+    int runs = 0;
+    screen->blockGeneralWebBtnClick = [&] {
+        ++runs;
+        EXPECT_EQ(nav->topViewController(), lobby);
+    };
+    nav->pushViewController(screen, false);
+    auto* other = new kit::ViewController;
+    nav->pushViewController(other, false);
+    nav->popViewController(false);
+    kit::Clock::shared().advance(1000);
+
+    int bars = 0;
+    for (kit::View* view : screen->view()->subviews())
+        bars += view == screen->gameBar() ? 1 : 0;
+    EXPECT_EQ(bars, 1);
+    ASSERT_NE(screen->gameBar(), nullptr);
+    const QRectF onScreen = screen->gameBar()->convertRect(screen->gameBar()->bounds(), nullptr);
+    EXPECT_NEAR(onScreen.top(), 667.0 * 518 / 568, 0.01);
+    EXPECT_NEAR(onScreen.height(), 667.0 * 55 / 568, 0.01);
+    EXPECT_EQ(onScreen.width(), 375);
+    EXPECT_EQ(screen->enterButton()->titleForState(kit::ControlStateNormal), "立即体验！");
+    EXPECT_TRUE(screen->prefersStatusBarHidden());
+    int count = 0;
+    for (kit::View* view : screen->view()->subviews())
+        count += view->subviews().contains(screen->enterButton()) ? 1 : 0;
+    EXPECT_EQ(count, 1);
+
+    screen->enterButton()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    EXPECT_EQ(runs, 1);
+    kit::Clock::shared().advance(1000);
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+}
+
+// Opened from the login flow (no bar), the page shows the bar and hides it again on the way back.
+TEST_F(WebPage, FromTheLoginFlowTheBarShowsOnlyOnThePage)
+{
+    signIn(QStringLiteral("0"));
+    auto* login = new kit::ViewController;
+    auto* nav = new kit::NavigationController(login);
+    nav->setNavigationBarHidden(true, false);
+    m_window->setRootViewController(nav);
+    auto* screen = qobject_cast<GeneralWebViewController*>(SceneMap::GeneralWebScene());
+    ASSERT_NE(screen, nullptr);
+    screen->setProperty("type", 11);
+    screen->setProperty("jumpFromLogin", true);
+    nav->pushViewController(screen, false);
+    kit::Clock::shared().advance(1000);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    nav->popViewController(false);
+    kit::Clock::shared().advance(1000);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+}
+
+// The HUD shows while a page loads and goes when it has loaded, with the page's own title there; a page
+// that cannot load only takes the HUD away.
+TEST_F(WebPage, PageLoadsUnderTheHud)
+{
+    const QString page = kit::resourcePath(QStringLiteral("web/help/agreement.html"));
+    ASSERT_FALSE(page.isEmpty());
+    signIn(QStringLiteral("0"));
+    for (bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable);
+        const QString address = reachable ? QUrl::fromLocalFile(page).toString()
+                                          : QStringLiteral("http://127.0.0.1:1/help/none.html");
+        GeneralWebViewController* screen = show(0, [&](GeneralWebViewController* s) {
+            s->titleName = QStringLiteral("协议");
+            s->html = address;
+        });
+        ASSERT_NE(screen, nullptr);
+        if (!reachable) {
+            // A connection takes a moment to be refused: the HUD is up meanwhile.
+            ASSERT_TRUE(testsupport::waitUntil([screen] { return kit::Hud::forView(screen->view()) != nullptr; }));
+            EXPECT_EQ(kit::Hud::forView(screen->view())->text(), "正在加载");
+        }
+        ASSERT_TRUE(testsupport::waitUntil([screen] { return !screen->webView()->isLoading(); }));
+        kit::Clock::shared().advance(2000);
+        EXPECT_EQ(kit::Hud::forView(screen->view()), nullptr);
+        EXPECT_EQ(screen->webView()->hasLoadedPage(), reachable);
+        if (reachable) {
+            EXPECT_EQ(screen->webView()->pageTitle(), "协议和政策");
+        }
+    }
+}
+
+} // namespace
