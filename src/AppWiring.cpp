@@ -4,10 +4,13 @@
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
+#include "App/ScreenshotMode.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Live/RoomScene.h"
 #include "Live/RoomScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
+#include "Home/HomeScreenshots.h"
+#include "Home/HomeStoryboard.h"
 #include "Login/LoginBaseViewController.h"
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
@@ -43,6 +46,7 @@ void AppWiring::install()
     SceneMap::setStoryboardLoader(MyStoryboard::kName, &MyStoryboard::registerLayouts);
     kit::LayoutRegistry::registerClass<RoomScene>();
     kit::LayoutRegistry::registerClass<UserLiveProtocolViewController>();
+    SceneMap::setStoryboardLoader(HomeStoryboard::kName, &HomeStoryboard::registerLayouts);
 
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
@@ -50,7 +54,10 @@ void AppWiring::install()
         screenshotsRegistered = true;
         LoginScreenshots::registerScreens();
         GameScreenshots::registerScreens();
-        RoomScreenshots::registerScreens();
+        ScreenshotMode::addScreens(RoomScreenshots::screenNames(),
+                                   [](const QString& name, kit::Window& window) { RoomScreenshots::build(name, window); },
+                                   &RoomScreenshots::tearDown);
+        HomeScreenshots::registerScreens();
     }
 }
 
