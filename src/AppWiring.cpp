@@ -4,7 +4,6 @@
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
-#include "App/ScreenshotMode.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Live/RoomScene.h"
 #include "Live/RoomScreenshots.h"
@@ -54,9 +53,7 @@ void AppWiring::install()
         screenshotsRegistered = true;
         LoginScreenshots::registerScreens();
         GameScreenshots::registerScreens();
-        ScreenshotMode::addScreens(RoomScreenshots::screenNames(),
-                                   [](const QString& name, kit::Window& window) { RoomScreenshots::build(name, window); },
-                                   &RoomScreenshots::tearDown);
+        RoomScreenshots::registerScreens();
         HomeScreenshots::registerScreens();
     }
 }

@@ -1,9 +1,9 @@
-// A viewer's live room under load: the devserver and the test nginx on free ports, the sample clip looped
-// to the RTMP server by the ffmpeg tool without re-encoding, the viewer in the anchor's room with the
-// video playing, the game area showing the base game view, and a second user chatting 5 lines a second
-// through the game server. At 60 frames a second (real time), each frame handles the events that came
-// (pictures, chat, replies), lays out and paints the whole 375 x 667 screen at two pixels per point into
-// one reused picture.
+// A viewer's live room under load: the devserver with its live world and node-media-server on free ports
+// (the demo anchors stream their clips, bots sit in the rooms, rounds run), the viewer in a demo anchor's
+// room with the video playing, the game area showing the base game view, and a bot of the room chatting 5
+// lines a second through the game server. At 60 frames a second (real time), each frame handles the events
+// that came (pictures, chat, replies), lays out and paints the whole 375 x 667 screen at two pixels per
+// point into one reused picture.
 //
 // Prints, over the measured frames: the work per frame (events, layout and painting; p50, p95, max), the
 // process's CPU time as a share of one core (worker threads included: demuxing, decoding, scaling), the
@@ -24,17 +24,14 @@
 #include "Service/ChatManager.h"
 #include "Service/ServiceClient.h"
 #include "Service/ServiceClientManager.h"
-#include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 #include "devserver/DevServer.h"
 #include "devserver/http/World.h"
 #include "kit/Clock.h"
 #include "kit/ModelMapping.h"
-#include "kit/Resources.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
 #include "rtmp/RtmpServer.h"
-#include "sfs/Client.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -42,9 +39,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QPainter>
-#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
@@ -115,20 +110,6 @@ public:
     }
 };
 
-// The chatting user's session, for the moment his link logs in.
-class BotSession : public SessionProvider {
-public:
-    explicit BotSession(LoginModel* model) : m_model(model) {}
-    LoginModel* loginModel() const override { return m_model; }
-    ConfigModel* configModel() const override { return nullptr; }
-    void setLoginModel(LoginModel*) override {}
-    void setConfigModel(ConfigModel*) override {}
-    void registePushHub() override {}
-
-private:
-    LoginModel* m_model;
-};
-
 int fail(const char* what)
 {
     std::fprintf(stderr, "room: %s\n", what);
@@ -138,17 +119,18 @@ int fail(const char* what)
 int run(int frames)
 {
     AppWiring::install();
-    media::testing::RtmpServer rtmp;
+    media::testing::RtmpServer rtmp(media::testing::RtmpServer::Kind::NodeMedia);
     if (!rtmp.start())
-        return fail(qPrintable(QStringLiteral("nginx did not start: ") + rtmp.errorString()));
+        return fail(qPrintable(QStringLiteral("node-media-server did not start: ") + rtmp.errorString()));
     devserver::DevServer dev;
     devserver::DevServer::Options options;
     options.rtmpBase = QStringLiteral("rtmp://%1/live").arg(rtmp.rtmpHost());
+    options.liveWorld = true;
+    options.world.streams = true;
     if (!dev.start(options))
         return fail("the devserver did not start");
     devserver::World& world = *dev.world();
-    for (devserver::World::Room& room : world.rooms())
-        room.rtmpUrl = options.rtmpBase + u'/' + room.liveId;
+    devserver::LiveWorld& live = *dev.live();
 
     // The viewer.
     devserver::World::Call login;
@@ -170,17 +152,10 @@ int run(int frames)
         return fail("no live room in the game");
     ZVLiveItem* item = items.first();
 
-    // The anchor's stream: the sample clip, looped without re-encoding.
-    const QString clip = kit::resourcePath(QStringLiteral("room-sample.flv"));
-    if (clip.isEmpty())
-        return fail("no sample clip (build the assets)");
-    QProcess feed;
-    feed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    feed.start(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-re", "-stream_loop", "-1", "-i", clip, "-c", "copy",
-                                          "-f", "flv", item->rtmp_url});
-    const QString stream = item->rtmp_url.section(u'/', -1);
-    if (!waitFor([&] { return rtmp.hasStream(stream); }, 15000))
-        return fail("the clip did not reach the RTMP server");
+    // The anchor's stream: his clip, looped by the world without re-encoding.
+    const QString anchor = item->live_member_info->member_id();
+    if (!waitFor([&] { return live.isStreaming(anchor); }, 20000))
+        return fail("the demo anchor's clip did not reach the RTMP server");
 
     // The room.
     GameFactory::registerGameManager<AreaGameManager>(kGameId);
@@ -195,32 +170,13 @@ int run(int frames)
     if (!waitFor([room] { return room->gameView() != nullptr; }, 10000))
         return fail("no game view");
 
-    // The chatting user, in the same room.
-    devserver::World::User& bot = world.addUser(QStringLiteral("13600000009"), QStringLiteral("话痨"), 100);
-    auto* botModel = new LoginModel;
-    botModel->ID = bot.id;
-    botModel->token = world.openSession(bot.id);
-    BotSession botSession(botModel);
-    ServiceClient chatter;
-    SessionProvider::install(&botSession);
-    chatter.login(bot.id, QStringLiteral("127.0.0.1"), dev.game()->port(), [](const QString&, const QString&) {});
-    const bool botIn = waitFor([&] { return chatter.isLogin(); }, 10000);
-    SessionProvider::install(data);
-    if (!botIn)
-        return fail("the chatting user's link did not log in");
-    sfs::Object play;
-    play.putLong("user_id", item->live_member_info->member_id().toLongLong());
-    chatter.sendExtensionRequest(QStringLiteral("playgame"), play, false);
-    if (!waitFor([&] { return chatter.client()->lastJoinedRoomId() >= 0; }, 10000))
-        return fail("the chatting user did not join the room");
+    // A bot of the room chats.
+    if (live.botsIn(anchor).isEmpty() && live.botJoin(anchor).isEmpty())
+        return fail("no bot in the room");
     int said = 0;
     QTimer talk;
-    QObject::connect(&talk, &QTimer::timeout, [&] {
-        const QJsonObject line {{"chat_name", "话痨"}, {"chat_id", bot.id}, {"chat_level", "4"}, {"chat_sex", "1"},
-                                {"chat_msg", QStringLiteral("第%1句：这局押闲家！[emoji_2,20,20]").arg(++said)},
-                                {"chat_type", "1"}, {"count", 1}};
-        chatter.sendPublicMessage(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
-    });
+    QObject::connect(&talk, &QTimer::timeout,
+                     [&] { live.botSay(anchor, QStringLiteral("第%1句：这局押闲家！[emoji_2,20,20]").arg(++said)); });
     talk.start(200);
 
     // Pictures that reached the screen.
@@ -264,7 +220,7 @@ int run(int frames)
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     const double cpu = cpuSeconds() - cpuStart;
 
-    std::printf("room: %d frames at 2x (750 x 1334), video from the RTMP server, chat at 5 lines/s, game area shown\n",
+    std::printf("room: %d frames at 2x (750 x 1334), a demo stream from the RTMP server, chat at 5 lines/s, game area shown\n",
                 frames);
     std::printf("frame work  p50 %6.2f ms   p95 %6.2f ms   max %6.2f ms\n", percentile(work, 0.5),
                 percentile(work, 0.95), percentile(work, 1.0));
@@ -274,8 +230,6 @@ int run(int frames)
                 size_t(ChatManager::manager()->msgs().size()));
 
     talk.stop();
-    feed.kill();
-    feed.waitForFinished(3000);
     LiveManager::manager()->shutDown();
     LiveManager::manager()->clear();
     window.setRootViewController(nullptr);

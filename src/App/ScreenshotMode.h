@@ -37,16 +37,6 @@ public:
     // that tap their way to a screen.
     static void settle();
 
-    // Screens of the higher folders (the games, the room), installed at launch: their names, what builds
-    // one of them in a window (a session and configuration of its own included), and what puts back what
-    // the build changed once the picture is taken.
-    struct ScreenProvider {
-        QStringList names;
-        std::function<bool(const QString& name, kit::Window& window)> build;
-        std::function<void()> tearDown;
-    };
-    static void addScreens(ScreenProvider provider);
-
     // True when the arguments ask for an offscreen screenshot (--screenshot).
     static bool requested(const QStringList& arguments);
     // The offscreen screenshot mode; returns the process exit code. Needs the QApplication.

@@ -3,6 +3,7 @@
 #include "App/DataCenter.h"
 #include "App/Model/ConfigModel.h"
 #include "App/Model/ZVLiveItem.h"
+#include "App/ScreenshotMode.h"
 #include "Game/Framework/GameFactory.h"
 #include "Game/Framework/GameManager.h"
 #include "Game/Framework/GameView.h"
@@ -22,14 +23,12 @@
 #include "kit/ModelMapping.h"
 #include "kit/NavigationController.h"
 #include "kit/NotificationCenter.h"
-#include "kit/Resources.h"
 #include "kit/Settings.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -106,14 +105,14 @@ void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.
                               {"publishSecurity", "static"},
                               {"hosts", QJsonObject {{"publish", QJsonObject {{"rtmp", publishHost}}}}}};
     const QJsonObject login {
-        {"id", anchor ? "10001" : "20086"},
+        {"id", anchor ? RoomScreenshots::kDemoAnchor : QStringLiteral("20086")},
         {"token", "screenshot"},
         {"push_url", QString::fromUtf8(QJsonDocument(stream).toJson(QJsonDocument::Compact))},
-        {"user_info", QJsonObject {{"member_id", anchor ? "10001" : "20086"},
+        {"user_info", QJsonObject {{"member_id", anchor ? RoomScreenshots::kDemoAnchor : QStringLiteral("20086")},
                                    {"member_type", anchor ? "1" : "0"},
                                    {"member_level", "5"},
                                    {"member_gold", QString::number(kBalance)},
-                                   {"basic_info", QJsonObject {{"nickname", anchor ? QStringLiteral("岚屿小鹿")
+                                   {"basic_info", QJsonObject {{"nickname", anchor ? QStringLiteral("主播糖糖")
                                                                                    : QStringLiteral("夜空中最亮的星")},
                                                                {"gender", "2"}}}}}};
     data->setLoginModel(kit::ModelMapping::create<LoginModel>(login));
@@ -121,17 +120,18 @@ void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.
 
 ZVLiveItem* demoItem(QObject* owner)
 {
-    const QString clip = kit::resourcePath(RoomScreenshots::kSampleClip);
+    const QString clip = QCoreApplication::applicationDirPath() + QStringLiteral("/world/clips/")
+                         + RoomScreenshots::kDemoAnchor + QStringLiteral(".flv");
     const QJsonObject item {
         {"live_id", "501"},
         {"live_game", kGameId},
         {"live_status", 1},
-        {"rtmp_url", clip.isEmpty() ? QString() : QUrl::fromLocalFile(clip).toString()},
+        {"rtmp_url", QFileInfo::exists(clip) ? QUrl::fromLocalFile(clip).toString() : QString()},
         {"live_view_count", 1288},
-        {"live_member_info", QJsonObject {{"member_id", "10001"},
+        {"live_member_info", QJsonObject {{"member_id", RoomScreenshots::kDemoAnchor},
                                           {"member_type", "1"},
                                           {"member_level", "8"},
-                                          {"basic_info", QJsonObject {{"nickname", QStringLiteral("岚屿小鹿")},
+                                          {"basic_info", QJsonObject {{"nickname", QStringLiteral("主播糖糖")},
                                                                       {"gender", "2"}}}}}};
     return kit::ModelMapping::create<ZVLiveItem>(item, owner);
 }
@@ -198,6 +198,12 @@ RoomScene* openRoom(kit::Window& window, bool anchor)
 
 } // namespace RoomScreenshotsDetail
 
+void RoomScreenshots::registerScreens()
+{
+    ScreenshotMode::addScreens(screenNames(), [](const QString& name, kit::Window& window) { build(name, window); },
+                               &RoomScreenshots::tearDown);
+}
+
 QStringList RoomScreenshots::screenNames()
 {
     return {QStringLiteral("room-viewer"), QStringLiteral("room-anchor"), QStringLiteral("live-menu"),
@@ -211,13 +217,10 @@ bool RoomScreenshots::build(const QString& name, kit::Window& window)
         return false;
     if (name == QLatin1String("web-agreement")) {
         installWorld(false);
-        // The agreement page of the resources stands in for the one of the resource host.
-        const QString page = kit::resourcePath(QStringLiteral("web/help/agreement.html"));
-        QDir web(QFileInfo(page).dir());
-        web.cdUp();
+        // The resource host's pages beside the program stand in for the host.
+        const QString host = QCoreApplication::applicationDirPath() + QStringLiteral("/res/");
         kit::Settings::shared().setOverride(GeneralWebViewController::kAgreementHostSetting,
-                                            page.isEmpty() ? QString()
-                                                           : QUrl::fromLocalFile(web.absolutePath() + u'/').toString());
+                                            QUrl::fromLocalFile(host).toString());
         g_agreementOverridden = true;
         auto* screen = new GeneralWebViewController;
         screen->type = GeneralWebViewController::GeneralWebPageAgreement;

@@ -9,14 +9,17 @@ class Window;
 // The room screens that `app --screenshot` can render: a viewer's room with a decoded video picture, chat
 // lines and the game area ("room-viewer"), the anchor's room ("room-anchor"), the room's menu
 // ("live-menu"), the finish view ("live-finish") and the agreement page of the web page screen
-// ("web-agreement"). The viewer's video is the sample clip of the assets (room-sample.flv) played by the
-// media module; the agreement page is the one of the resources (resources/web).
+// ("web-agreement"). The viewer watches a demo anchor of the live world: his clip, made at build time beside
+// the program (world/clips), played by the media module. The agreement page is the resource host's copy beside
+// the program (res/), read as files.
 class RoomScreenshots {
 public:
-    static inline const QString kSampleClip = QStringLiteral("room-sample.flv");
+    static inline const QString kDemoAnchor = QStringLiteral("10003");
     static constexpr int kFrameWaitMs = 8000;
     static constexpr int kPageWaitMs = 30000;
 
+    // Adds these screens to the screenshot mode.
+    static void registerScreens();
     static QStringList screenNames();
     // Builds the named screen in the window, with a session and a configuration of its own, and waits (in
     // real time) for the first video picture or the page; false for a name that is not one of these.

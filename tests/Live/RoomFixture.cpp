@@ -1,7 +1,5 @@
 #include "RoomFixture.h"
 
-#include "LiveTestSupport.h"
-
 #include "App/DataCenter.h"
 #include "App/Model/ConfigModel.h"
 #include "App/Model/ZVLiveItem.h"
@@ -12,7 +10,6 @@
 #include "Service/ServiceClient.h"
 #include "Service/ServiceClientManager.h"
 #include "Utils/SessionProvider.h"
-#include "common/FakeSession.h"
 #include "common/TestSupport.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/http/World.h"
@@ -20,12 +17,8 @@
 #include "kit/ModelMapping.h"
 #include "kit/Settings.h"
 #include "kit/ViewController.h"
-#include "sfs/Client.h"
-#include "sfs/Object.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace roomtest {
 
@@ -38,15 +31,7 @@ void RoomFixture::SetUp()
     kit::Settings::shared().setOverride(QStringLiteral("media.publisher.source"), QStringLiteral("test"));
     m_records = std::make_unique<QObject>();
 
-    media::testing::RtmpServer& rtmp = livetest::server();
-    m_rtmpBase = QStringLiteral("rtmp://%1/live").arg(rtmp.rtmpHost());
-    m_dev = std::make_unique<devserver::DevServer>();
-    devserver::DevServer::Options options;
-    options.rtmpBase = m_rtmpBase;
-    ASSERT_TRUE(m_dev->start(options));
-    // The rooms seeded before the RTMP address was known play from it too.
-    for (devserver::World::Room& room : world().rooms())
-        room.rtmpUrl = m_rtmpBase + u'/' + room.liveId;
+    ASSERT_TRUE(m_world.start({.streams = true})) << m_world.error().toStdString();
     DataCenter::sharedInstance()->setConfigModel(kit::ModelMapping::create<ConfigModel>(world().configJson()));
 
     m_window = std::make_unique<kit::Window>();
@@ -66,10 +51,7 @@ void RoomFixture::TearDown()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const auto& publisher : m_publishers)
-        publisher->stop();
-    m_publishers.clear();
-    m_dev.reset();
+    m_world.stop();
     m_records.reset();
     DataCenter::sharedInstance()->setLoginModel(nullptr);
     DataCenter::sharedInstance()->setConfigModel(nullptr);
@@ -77,14 +59,14 @@ void RoomFixture::TearDown()
     kit::Clock::shared().setManual(false);
 }
 
-devserver::World& RoomFixture::world() const
+devserver::World& RoomFixture::world()
 {
-    return *m_dev->world();
+    return *m_world.server().world();
 }
 
-devserver::GameServer& RoomFixture::game() const
+devserver::GameServer& RoomFixture::game()
 {
-    return *m_dev->game();
+    return *m_world.server().game();
 }
 
 LoginModel* RoomFixture::signIn(const QString& phone)
@@ -97,7 +79,6 @@ LoginModel* RoomFixture::signIn(const QString& phone)
     auto* session = kit::ModelMapping::create<LoginModel>(reply.value.toObject());
     if (!session)
         return nullptr;
-    session->push_url = livetest::description(anchorStreamName(session->ID));
     DataCenter::sharedInstance()->setLoginModel(session);
 
     ServiceClientManager::sharedInstance()->login([](const QString&) {});
@@ -106,13 +87,14 @@ LoginModel* RoomFixture::signIn(const QString& phone)
     return session;
 }
 
-QString RoomFixture::addLiveAnchor(int gameId, const QString& nickname)
+QString RoomFixture::addLiveAnchor(int gameId, const QString& nickname, const QString& streamOf)
 {
     static int next = 0;
     const QString phone = QStringLiteral("1370000%1").arg(++next, 4, 10, QLatin1Char('0'));
     devserver::World::User& anchor = world().addUser(phone, nickname, 1000, true);
     const QString id = anchor.id;
     world().addRoom(id, gameId);
+    world().roomOf(id)->streamName = world().roomOf(streamOf)->streamName;
     game().openLive(id, gameId);
     return id;
 }
@@ -136,17 +118,6 @@ ZVLiveItem* RoomFixture::itemOfAnchor(const QList<ZVLiveItem*>& items, const QSt
     return nullptr;
 }
 
-void RoomFixture::publishFor(const ZVLiveItem* item)
-{
-    ASSERT_NE(item, nullptr);
-    const QString name = item->rtmp_url.section(u'/', -1);
-    std::shared_ptr<media::StreamPublisher> publisher = livetest::testPublisher(livetest::description(name));
-    ASSERT_NE(publisher, nullptr);
-    ASSERT_TRUE(publisher->start());
-    m_publishers.append(publisher);
-    ASSERT_TRUE(waitUntil([name] { return livetest::server().hasStream(name); }, 10000)) << name.toStdString();
-}
-
 RoomScene* RoomFixture::enterRoom(const ZVLiveItem* item, qint64 gameId, const QList<ZVLiveItem*>& all)
 {
     RoomScene* room = RoomScene::scene(item, gameId, all);
@@ -154,29 +125,20 @@ RoomScene* RoomFixture::enterRoom(const ZVLiveItem* item, qint64 gameId, const Q
     return room;
 }
 
-bool RoomFixture::waitForRequests(const QString& command, int count)
+QList<devserver::LoggedRequest> RoomFixture::requests(const QString& command)
 {
-    return waitUntil([this, command, count] { return game().requests(command).size() >= count; }, 10000);
+    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    QList<devserver::LoggedRequest> mine;
+    for (const devserver::LoggedRequest& request : game().requests(command)) {
+        if (session && request.userName == session->ID)
+            mine.append(request);
+    }
+    return mine;
 }
 
-std::unique_ptr<ServiceClient> RoomFixture::otherViewerJoins(const QString& anchorId)
+bool RoomFixture::waitForRequests(const QString& command, int count)
 {
-    devserver::World::User& other = world().addUser(QStringLiteral("13600000001"), QStringLiteral("路人甲"), 500);
-    auto client = std::make_unique<ServiceClient>();
-    ServiceClient* raw = client.get();
-    {
-        // The link logs in with the session's token: the other viewer's own, for the moment of his login.
-        testsupport::FakeSession session;
-        session.signIn(other.id, world().openSession(other.id));
-        client->login(other.id, QStringLiteral("127.0.0.1"), game().port(), [](const QString&, const QString&) {});
-        EXPECT_TRUE(waitUntil([raw] { return raw->isLogin(); }));
-    }
-    SessionProvider::install(DataCenter::sharedInstance());
-    sfs::Object play;
-    play.putLong("user_id", anchorId.toLongLong());
-    raw->sendExtensionRequest(QStringLiteral("playgame"), play, false);
-    EXPECT_TRUE(waitUntil([raw] { return raw->client()->lastJoinedRoomId() >= 0; }));
-    return client;
+    return waitUntil([this, command, count] { return requests(command).size() >= count; }, 10000);
 }
 
 void RoomFixture::swipe(const QPointF& from, const QPointF& by, int ms)

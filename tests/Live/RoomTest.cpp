@@ -1,7 +1,5 @@
 #include "RoomFixture.h"
 
-#include "LiveTestSupport.h"
-
 #include "App/DataCenter.h"
 #include "App/KXView.h"
 #include "App/Model/ZVLiveItem.h"
@@ -23,6 +21,7 @@
 #include "Service/RichTextContainer.h"
 #include "Service/ServiceClient.h"
 #include "Utils/Tools.h"
+#include "common/StreamProbe.h"
 #include "common/TestSupport.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/http/World.h"
@@ -67,7 +66,7 @@ protected:
         RoomFixture::TearDown();
     }
     // The anchor seeded live in the game.
-    QString seededAnchor(int gameId) const
+    QString seededAnchor(int gameId)
     {
         for (const devserver::World::Room& room : world().rooms())
             if (room.gameId == gameId)
@@ -90,10 +89,10 @@ protected:
     }
 };
 
-// A viewer enters a demo anchor's room: the cover and the spinner until the first picture, then the
-// decoded picture behind everything; the top bar shows the anchor; "playgame" goes out and the game view
-// takes the game area; the entered line and a chat line come back through the server; another viewer
-// joining moves the count.
+// A viewer enters a demo anchor's room: the cover and the spinner until the first picture of the anchor's
+// stream, then the decoded picture behind everything; the top bar shows the anchor; "playgame" goes out and
+// the game view takes the game area; the entered line and the viewer's own line come back through the
+// server, a bot's line arrives; a bot joining moves the count.
 TEST_F(Room, ViewerWatchesChatsAndCountsTheViewers)
 {
     const QString anchor = seededAnchor(kGame);
@@ -101,7 +100,6 @@ TEST_F(Room, ViewerWatchesChatsAndCountsTheViewers)
     const QList<ZVLiveItem*> items = liveItems(kGame);
     ZVLiveItem* item = itemOfAnchor(items, anchor);
     ASSERT_NE(item, nullptr);
-    publishFor(item);
 
     RoomScene* room = enterRoom(item, kGame, items);
     ASSERT_NE(room->loading(), nullptr);
@@ -123,7 +121,7 @@ TEST_F(Room, ViewerWatchesChatsAndCountsTheViewers)
 
     // The game.
     ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), 1));
-    EXPECT_EQ(argument(game().requests(QStringLiteral("playgame")).first(), "user_id"), anchor.toLongLong());
+    EXPECT_EQ(argument(requests(QStringLiteral("playgame")).first(), "user_id"), anchor.toLongLong());
     ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
     settle();
     const qreal h = Tools::getGameAreaHeight(375);
@@ -137,10 +135,12 @@ TEST_F(Room, ViewerWatchesChatsAndCountsTheViewers)
     room->inputBar()->txtField()->setText(QStringLiteral("主播好！"));
     room->inputBar()->buttonAction(room->inputBar()->btnSend());
     ASSERT_TRUE(waitUntil([] { return chatTexts().contains(QStringLiteral("主播好！")); }));
+    ASSERT_TRUE(live().botSay(anchor, QStringLiteral("这局押庄家")));
+    ASSERT_TRUE(waitUntil([] { return chatTexts().contains(QStringLiteral("这局押庄家")); }));
 
-    // Another viewer joins the room: the count follows the room's variable.
+    // A bot joins the room: the count follows the room's variable.
     const QString before = room->contentView()->lblPeopleCount()->text();
-    std::unique_ptr<ServiceClient> other = otherViewerJoins(anchor);
+    ASSERT_FALSE(live().botJoin(anchor).isEmpty());
     ASSERT_TRUE(waitUntil([room, before] { return room->contentView()->lblPeopleCount()->text() != before; }));
     const std::optional<sfs::Room> server = game().room(QStringLiteral("live_") + anchor);
     ASSERT_TRUE(server.has_value());
@@ -182,8 +182,6 @@ TEST_F(Room, ViewerSwipesToTheNextLiveAnchorOfTheSameGame)
     ZVLiveItem* from = itemOfAnchor(items, first);
     ZVLiveItem* to = itemOfAnchor(items, second);
     ASSERT_NE(to, nullptr);
-    publishFor(from);
-    publishFor(to);
 
     RoomScene* room = enterRoom(from, kGame, items);
     ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
@@ -197,8 +195,8 @@ TEST_F(Room, ViewerSwipesToTheNextLiveAnchorOfTheSameGame)
     EXPECT_EQ(room->gestureControlView()->scrollView()->contentOffset(), QPointF(375, 0));
     EXPECT_EQ(room->containerView()->frame(), QRectF(375, 0, 375, 667));
     ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), 2));
-    EXPECT_EQ(argument(game().requests(QStringLiteral("playgame")).last(), "user_id"), second.toLongLong());
-    EXPECT_TRUE(game().requests(QStringLiteral("quitgame")).isEmpty());
+    EXPECT_EQ(argument(requests(QStringLiteral("playgame")).last(), "user_id"), second.toLongLong());
+    EXPECT_TRUE(requests(QStringLiteral("quitgame")).isEmpty());
     ASSERT_TRUE(waitUntil([] { return LiveManager::manager()->playing(); }, 10000));
     ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
 
@@ -232,7 +230,7 @@ TEST_F(Room, SwipeBouncesWhenNoOtherAnchorPlaysTheGame)
     }
     EXPECT_EQ(LiveManager::manager()->url(), url);
     settle();
-    EXPECT_EQ(game().requests(QStringLiteral("playgame")).size(), 1);
+    EXPECT_EQ(requests(QStringLiteral("playgame")).size(), 1);
 }
 
 // A viewer leaves through the menu: "quitgame" goes out, the room is dismissed, the stream stops and the
@@ -243,7 +241,6 @@ TEST_F(Room, ViewerLeavesThroughTheMenu)
     signIn(kViewerPhone);
     const QList<ZVLiveItem*> items = liveItems(kGame);
     ZVLiveItem* item = itemOfAnchor(items, anchor);
-    publishFor(item);
     QPointer<RoomScene> room = enterRoom(item, kGame, items);
     ASSERT_TRUE(waitUntil([] { return LiveManager::manager()->playing(); }, 10000));
     ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), 1));
@@ -292,8 +289,8 @@ TEST_F(Room, RoomNotLiveOnJoiningShowsTheFinishView)
     EXPECT_TRUE(room.isNull());
 }
 
-// The anchor opens his room: his stream is published (the RTMP server has it), "startlive" goes out, the
-// room has neither cover nor input bar nor paging. Exit asks first; confirmed, "endlive" goes out and the
+// A demo anchor opens his room: "startlive" goes out, the world's clip gives way to his own stream on the
+// RTMP server, bots come to watch and the count follows; the room has neither cover nor input bar nor paging. Exit asks first; confirmed, "endlive" goes out and the
 // finish view shows; the server's end fills in the duration and stops the stream. An end with a ban reason
 // shows it in an alert.
 TEST_F(Room, AnchorPublishesEndsTheLiveAndSeesTheDuration)
@@ -311,8 +308,15 @@ TEST_F(Room, AnchorPublishesEndsTheLiveAndSeesTheDuration)
     EXPECT_TRUE(room->shareImageString().startsWith(session->res_url));
 
     ASSERT_TRUE(waitForRequests(QStringLiteral("startlive"), 1));
-    const QString stream = anchorStreamName(session->ID);
-    ASSERT_TRUE(waitUntil([stream] { return livetest::server().hasStream(stream); }, 15000));
+    // With the clip stopped, what plays under his room's address is his own stream.
+    ASSERT_TRUE(waitUntil([&] { return !live().isStreaming(session->ID); }));
+    const QString url = world().rtmpUrl(*world().roomOf(session->ID));
+    testsupport::StreamProbe probe(url);
+    ASSERT_TRUE(waitUntil([&] { return probe.done(); }, 30000));
+    // (The demo clip's picture is 432 x 768; the test picture he sends is not.)
+    const QString seen = probe.result();
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("h264,")) && seen != QStringLiteral("h264,432,768")) << seen.toStdString();
+    ASSERT_TRUE(waitUntil([room] { return room->contentView()->peopleCount() > 0; }));
     ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
     settle();
     EXPECT_EQ(room->gameView()->frame().bottom(), 667);
@@ -332,7 +336,6 @@ TEST_F(Room, AnchorPublishesEndsTheLiveAndSeesTheDuration)
     EXPECT_TRUE(room->finishView()->time().startsWith(QStringLiteral("时长:")));
     EXPECT_EQ(LiveManager::manager()->control(), nullptr);
     EXPECT_TRUE(m_views.alerts().isEmpty());
-    EXPECT_TRUE(waitUntil([stream] { return !livetest::server().hasStream(stream); }, 10000));
 
     // The server ends it again, with a ban: the same finish view, a new duration, and the reason.
     ASSERT_TRUE(game().replyJson(session->ID, QStringLiteral("endlive"),

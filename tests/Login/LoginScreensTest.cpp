@@ -11,6 +11,7 @@
 #include "Login/LoginViewController.h"
 #include "Login/RegViewController.h"
 #include "Login/ZVLoginButton.h"
+#include "My/GeneralWebViewController.h"
 #include "Service/ServiceClient.h"
 #include "Service/ServiceClientManager.h"
 #include "common/TestSupport.h"
@@ -334,7 +335,7 @@ TEST_F(LoginScreensTest, CountdownStopsWhenLeftUnlessTheAgreementWasOpened)
     }
 }
 
-TEST_F(LoginScreensTest, TheAgreementPageIsAPlaceholderWithAWayBack)
+TEST_F(LoginScreensTest, TheAgreementLinkOpensTheWebPageWithAWayBack)
 {
     RegViewController* reg = openPhoneLogin();
     ASSERT_NE(reg, nullptr);
@@ -346,13 +347,11 @@ TEST_F(LoginScreensTest, TheAgreementPageIsAPlaceholderWithAWayBack)
         settle();
         kit::ViewController* page = nav->topViewController();
         ASSERT_NE(page, reg);
-        // A plain page saying it is coming, not the name of the class it stands for.
-        QStringList texts;
-        for (kit::View* v : page->view()->subviews())
-            if (auto* label = qobject_cast<kit::Label*>(v))
-                texts << label->text();
-        EXPECT_EQ(texts, QStringList{SceneMap::kComingSoonText});
-        EXPECT_TRUE(page->title().isEmpty());
+        // The web page screen on the agreement.
+        auto* web = qobject_cast<GeneralWebViewController*>(page);
+        ASSERT_NE(web, nullptr);
+        EXPECT_EQ(web->type, GeneralWebViewController::GeneralWebPageAgreement);
+        EXPECT_EQ(web->title(), QStringLiteral("协议和政策"));
         // The bar, hidden on the login screens, brings the way back while the page is on top.
         EXPECT_FALSE(nav->isNavigationBarHidden());
         ASSERT_NE(nav->navigationBar()->backButton(), nullptr);

@@ -173,7 +173,7 @@ TEST_F(WebPage, FromTheLoginFlowTheBarShowsOnlyOnThePage)
 // that cannot load only takes the HUD away.
 TEST_F(WebPage, PageLoadsUnderTheHud)
 {
-    const QString page = kit::resourcePath(QStringLiteral("web/help/agreement.html"));
+    const QString page = kit::resourcePath(QStringLiteral("host/help/agreement.html"));
     ASSERT_FALSE(page.isEmpty());
     signIn(QStringLiteral("0"));
     for (bool reachable : {true, false}) {

@@ -29,6 +29,9 @@ struct LiveWorldOptions {
 class LiveWorldFixture {
 public:
     using Options = LiveWorldOptions;
+    // Five ffmpeg feeds and node start together: on a loaded machine that takes a while (the wait ends as
+    // soon as every stream publishes).
+    static constexpr int kStreamsWaitMs = 60000;
 
     ~LiveWorldFixture() { stop(); }
 
@@ -64,7 +67,7 @@ public:
                         return false;
                 }
                 return true;
-            }, 20000))
+            }, kStreamsWaitMs))
             return fail(QStringLiteral("the demo streams did not start (clips in %1)").arg(w->options().clipDir));
         return true;
     }

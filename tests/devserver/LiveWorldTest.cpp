@@ -1,5 +1,6 @@
 #include "Http/ApiCall.h"
 #include "common/LiveWorldFixture.h"
+#include "common/StreamProbe.h"
 #include "devserver/DemoStream.h"
 #include "devserver/GamePeer.h"
 #include "devserver/game/GameServer.h"
@@ -8,10 +9,10 @@
 #include "devserver/http/World.h"
 
 #include <QJsonArray>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using devservertest::Peer;
+using testsupport::StreamProbe;
 using testsupport::LiveWorldFixture;
 using testsupport::waitUntil;
 
@@ -19,19 +20,6 @@ namespace LiveWorldTestDetail {
 
 const QString kAnchor = QStringLiteral("10001");
 const QString kViewer = QStringLiteral("10006");
-
-// What ffprobe reads of a stream's video ("h264,432,768"), or its error output.
-struct Probe {
-    QProcess process;
-    explicit Probe(const QString& url)
-    {
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("ffprobe"),
-                      {"-v", "error", "-rw_timeout", "8000000", "-analyzeduration", "1000000", "-select_streams", "v", "-show_entries",
-                       "stream=codec_name,width,height", "-of", "csv=p=0", url});
-    }
-    QString result() const { return QString::fromLocal8Bit(const_cast<QProcess&>(process).readAll()).trimmed(); }
-};
 
 // The chat records of a peer's room, as JSON.
 QList<QJsonObject> chatRecords(const Peer& peer)
@@ -58,7 +46,7 @@ TEST(LiveWorldStreams, EveryGameHasALiveAnchorWhoseStreamPlays)
                                  .json().value("value").toArray();
     ASSERT_EQ(lobby.size(), 5);
 
-    std::vector<std::unique_ptr<Probe>> probes;
+    std::vector<std::unique_ptr<StreamProbe>> probes;
     for (const QJsonValue& game : lobby) {
         const QJsonArray lives = game.toObject().value("live_list").toArray();
         ASSERT_FALSE(lives.isEmpty()) << game.toObject().value("game_id").toInt();
@@ -69,11 +57,11 @@ TEST(LiveWorldStreams, EveryGameHasALiveAnchorWhoseStreamPlays)
                       .get(live.value("live_member_info").toObject().value("basic_info").toObject().value("avstar").toString())
                       .status,
                   200);
-        probes.push_back(std::make_unique<Probe>(live.value("rtmp_url").toString()));
+        probes.push_back(std::make_unique<StreamProbe>(live.value("rtmp_url").toString()));
     }
     ASSERT_TRUE(waitUntil([&] {
         return std::all_of(probes.begin(), probes.end(),
-                           [](const auto& p) { return p->process.state() == QProcess::NotRunning; });
+                           [](const auto& p) { return p->done(); });
     }, 30000));
     for (const auto& p : probes)
         EXPECT_EQ(p->result(), "h264,432,768");
