@@ -173,8 +173,13 @@ QString Core::app_version() const
 
 double Core::getCurrentVersion() const
 {
+    return versionNumber(app_version());
+}
+
+double Core::versionNumber(const QString& version)
+{
     static const QRegularExpression leading(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
-    const QRegularExpressionMatch match = leading.match(app_version());
+    const QRegularExpressionMatch match = leading.match(version);
     return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
 }
 

@@ -74,6 +74,8 @@ public:
     // The application's short version, and the same read as a number ("1.3.2" -> 1.3).
     QString app_version() const;
     double getCurrentVersion() const;
+    // A version text read as a number: its leading decimal number ("1.3.2" -> 1.3), 0 when it has none.
+    static double versionNumber(const QString& version);
     // The service telephone number.
     QString get_call_me_phone_number() const;
     // Looks for the service number among the contacts when access to them is granted (never here: this

@@ -19,11 +19,11 @@ public:
 
     bool isObject = false;   // the reply was a JSON object
     QJsonObject raw;         // the reply as received (what the reply cache stores)
-    QJsonValue code;         // as received: a number, a text, or undefined when missing
+    QJsonValue code {QJsonValue::Undefined};    // as received: a number, a text, or undefined when missing
     QString message;         // empty when missing or not a text
     bool hasMessage = false;
-    QJsonValue value;        // undefined when missing
-    QJsonValue time;         // undefined when missing
+    QJsonValue value {QJsonValue::Undefined};   // undefined when missing
+    QJsonValue time {QJsonValue::Undefined};    // undefined when missing
 
     bool hasCode() const { return !code.isUndefined() && !code.isNull(); }
     bool hasTime() const { return !time.isUndefined(); }

@@ -1,27 +1,13 @@
 #include "Http/KXCache.h"
 #include "Utils/KXLogger.h"
+#include "kit/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
-
-namespace KXCacheDetail {
-
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-bool ensureDirectory(const QString& path)
-{
-    QDir dir(path);
-    if (!dir.exists() && !dir.mkpath(QStringLiteral(".")))
-        return false;
-    return QFile::setPermissions(path, kOwnerOnly | QFileDevice::ExeOwner);
-}
-
-} // namespace KXCacheDetail
 
 KXCache& KXCache::shared()
 {
@@ -71,23 +57,15 @@ bool KXCache::setObject(const QJsonObject& reply, const QString& key)
     if (key.isEmpty())
         return false;
     m_memory.insert(key, reply);
-    if (!KXCacheDetail::ensureDirectory(m_directory)) {
+    if (!kit::PrivateFiles::makeFolder(m_directory)) {
         KXLogger::error(QStringLiteral("Cache | cannot create folder | %1").arg(m_directory));
         return false;
     }
-    const QString path = filePathForKey(key);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        KXLogger::error(QStringLiteral("Cache | cannot write | key: %1 | %2").arg(key, file.errorString()));
+    QString error;
+    if (!kit::PrivateFiles::write(filePathForKey(key), QJsonDocument(reply).toJson(QJsonDocument::Compact), &error)) {
+        KXLogger::error(QStringLiteral("Cache | cannot write | key: %1 | %2").arg(key, error));
         return false;
     }
-    file.setPermissions(KXCacheDetail::kOwnerOnly);
-    file.write(QJsonDocument(reply).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
-        KXLogger::error(QStringLiteral("Cache | cannot write | key: %1 | %2").arg(key, file.errorString()));
-        return false;
-    }
-    QFile::setPermissions(path, KXCacheDetail::kOwnerOnly);
     return true;
 }
 

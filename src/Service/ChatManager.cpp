@@ -3,6 +3,7 @@
 #include "Login/Model/LoginModel.h"
 #include "Utils/SessionProvider.h"
 #include "Service/ChatCell.h"
+#include "Service/ChatImageTag.h"
 #include "Service/ChatMessage.h"
 #include "Service/ChatShowView.h"
 #include "Service/RichTextContainer.h"
@@ -13,9 +14,6 @@
 #include "kit/ImageCache.h"
 #include "kit/Log.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
 #include <memory>
 
 namespace ChatManagerDetail {
@@ -24,54 +22,6 @@ const QSizeF kLevelBadgeSize(22, 12);
 const QSizeF kOperatorBadgeSize(34, 24);
 const QColor kOperatorColor(255, 198, 16);
 const QColor kTextColor(255, 255, 255, 204);
-
-struct Tag {
-    int location = 0;
-    int length = 0;
-    QString name;
-    QSizeF size;
-};
-
-// The tags "[name,width,height]" of a text (ICU regular expression), with their places.
-QList<Tag> findTags(const QString& text)
-{
-    QList<Tag> tags;
-    UErrorCode status = U_ZERO_ERROR;
-    static const std::unique_ptr<icu::RegexPattern> pattern([] {
-        UErrorCode s = U_ZERO_ERROR;
-        const QString source = ChatManager::kImagePattern;
-        icu::UnicodeString p(reinterpret_cast<const UChar*>(source.utf16()), int32_t(source.size()));
-        icu::RegexPattern* compiled = icu::RegexPattern::compile(p, 0, s);
-        return U_SUCCESS(s) ? compiled : nullptr;
-    }());
-    if (!pattern || text.isEmpty())
-        return tags;
-    const icu::UnicodeString input(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-    if (U_FAILURE(status))
-        return tags;
-    auto group = [&](int n) {
-        icu::UnicodeString g = matcher->group(n, status);
-        return QString(reinterpret_cast<const QChar*>(g.getBuffer()), g.length());
-    };
-    while (matcher->find(status) && U_SUCCESS(status)) {
-        Tag tag;
-        tag.location = matcher->start(status);
-        tag.length = matcher->end(status) - tag.location;
-        tag.name = group(1);
-        bool okW = false, okH = false;
-        const qint64 w = group(2).toLongLong(&okW);
-        const qint64 h = group(3).toLongLong(&okH);
-        if (U_FAILURE(status))
-            break;
-        if (!okW || !okH)
-            continue; // digits of another script: stays text
-        tag.size = QSizeF(qBound<qint64>(1, w, qint64(ChatManager::kMaxInlineImageSize)),
-                          qBound<qint64>(1, h, qint64(ChatManager::kMaxInlineImageSize)));
-        tags.append(tag);
-    }
-    return tags;
-}
 
 bool isWord(const QString& text)
 {
@@ -198,8 +148,8 @@ std::shared_ptr<RichTextContainer> ChatManager::rowForMessage(const ChatMessage*
     }
     // Tags in what the sender wrote: only pictures of the application, never the operator badge.
     const int userPart = int(badge.size()) + 1;
-    const QList<Tag> tags = findTags(row->text.mid(userPart));
-    for (const Tag& tag : tags) {
+    const QList<ChatImageTag> tags = ChatImageTag::tagsInText(row->text.mid(userPart));
+    for (const ChatImageTag& tag : tags) {
         if (tag.name == kOperatorBadgeImage)
             continue;
         const QImage picture = kit::ImageCache::imageNamed(tag.name);

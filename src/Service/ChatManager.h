@@ -19,10 +19,10 @@ class RichTextContainer;
 // list, keeps the list short (at most 21 rows), and holds the room's ban state. Each room starts from
 // reset(). Main thread only.
 //
-// Inline pictures: a tag "[name,width,height]" becomes the named picture of the application's resources
-// at that size (at most kMaxInlineImageSize points a side). The level badge comes only from a plain level,
-// the operator badge only from an operator record, never from the text a user sent; a tag naming no picture
-// of the application stays text.
+// Inline pictures: a tag "[name,width,height]" (ChatImageTag) becomes the named picture of the
+// application's resources at that size (at most ChatImageTag::kMaxSize points a side). The level badge comes
+// only from a plain level, the operator badge only from an operator record, never from the text a user sent;
+// a tag naming no picture of the application stays text.
 class ChatManager : public QObject, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
@@ -30,14 +30,12 @@ public:
     static inline const QString kGiftFormat = QStringLiteral("送了一个[%1]");
     static inline const QString kOperatorName = QStringLiteral("【岚屿TV管理员】");
     static inline const QString kOperatorBadgeImage = QStringLiteral("dawnsail");
-    static inline const QString kImagePattern = QStringLiteral("\\[(\\w+?),(\\d+?),(\\d+?)\\]");
     static constexpr int kMaxRows = 20;       // more than this: the oldest kTrimRows go first
     static constexpr int kTrimRows = 10;
     static constexpr qreal kFontSize = 14;
     static constexpr qreal kLineSpacing = 2;
     static constexpr qreal kWidthMargin = 5;
     static constexpr qreal kRowPadding = 4;
-    static constexpr qreal kMaxInlineImageSize = 64;
 
     static ChatManager* manager();
 

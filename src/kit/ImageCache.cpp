@@ -1,5 +1,6 @@
 #include "kit/ImageCache.h"
 
+#include "kit/PrivateFiles.h"
 #include "kit/Resources.h"
 
 #include <QBuffer>
@@ -12,7 +13,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -244,13 +244,9 @@ void ImageCache::onDownloaded(const QString& key, QNetworkReply* reply)
     QPointer<ImageCache> self(this);
     QThreadPool::globalInstance()->start([self, key, data, path, dir] {
         const QImage img = ImageCacheDetail::decode(data);
-        if (!img.isNull() && QDir().mkpath(dir)) {
-            QSaveFile file(path);
-            if (file.open(QIODevice::WriteOnly)) {
-                file.write(data);
-                file.commit();
-            }
-        }
+        // Pictures show what the user looked at: kept private like the other session files.
+        if (!img.isNull() && PrivateFiles::makeFolder(dir))
+            PrivateFiles::write(path, data);
         if (!self)
             return;
         QMetaObject::invokeMethod(self.data(), [self, key, img] {

@@ -17,9 +17,9 @@ class QNetworkReply;
 namespace kit {
 
 // Pictures by name (the application's resources) and by address (downloaded), with a memory cache for both
-// and a disk cache for downloads under the cache location. Nothing here blocks the main thread: files are
-// read and pictures decoded on worker threads, results arrive on the main thread. A picture that is missing
-// or fails to load is a null image, never an error.
+// and a disk cache for downloads under the cache location (the user's alone: folder 0700, files 0600).
+// Nothing here blocks the main thread: files are read and pictures decoded on worker threads, results arrive
+// on the main thread. A picture that is missing or fails to load is a null image, never an error.
 class ImageCache : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "kit/UserDefaults.h"
 
 #include "kit/Log.h"
+#include "kit/PrivateFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace kit {
@@ -72,8 +72,13 @@ QVariant fromJson(const QJsonValue& j)
 
 UserDefaults& UserDefaults::standard()
 {
-    static UserDefaults* defaults = new UserDefaults(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QStringLiteral("userdefaults.json")));
+    static UserDefaults* defaults = [] {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        // The application's own settings folder: the user's alone, also when an older version made it open.
+        if (QFileInfo(folder).isDir())
+            PrivateFiles::makeFolder(folder);
+        return new UserDefaults(QDir(folder).filePath(QStringLiteral("userdefaults.json")));
+    }();
     return *defaults;
 }
 
@@ -101,22 +106,17 @@ void UserDefaults::load()
 
 bool UserDefaults::save()
 {
-    const QFileInfo info(m_path);
-    QDir dir = info.dir();
-    if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) {
+    // A folder made here is the user's alone; one that was there already is left as it is.
+    const QDir dir = QFileInfo(m_path).dir();
+    if (!dir.exists() && !PrivateFiles::makeFolder(dir.path())) {
         logError(QStringLiteral("UserDefaults | cannot create folder | %1").arg(dir.path()));
         return m_lastWriteOk = false;
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        logError(QStringLiteral("UserDefaults | cannot write | %1").arg(m_path));
-        return m_lastWriteOk = false;
-    }
     // The store may hold session values: the user alone may read it.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(UserDefaultsDetail::toJson(m_values).toObject()).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        logError(QStringLiteral("UserDefaults | write failed | %1").arg(m_path));
+    const QByteArray json = QJsonDocument(UserDefaultsDetail::toJson(m_values).toObject()).toJson(QJsonDocument::Indented);
+    QString error;
+    if (!PrivateFiles::write(m_path, json, &error)) {
+        logError(QStringLiteral("UserDefaults | write failed | %1 | %2").arg(m_path, error));
         return m_lastWriteOk = false;
     }
     return m_lastWriteOk = true;

@@ -7,7 +7,8 @@
 namespace kit {
 
 // A small persistent key-value store (the user's preferences and a few session values). Every change is
-// written to disk at once, atomically, into a file readable by the user alone (0600). Values: strings,
+// written to disk at once, atomically, into a file readable by the user alone (0600); the application's
+// settings folder, and a folder the store makes, are the user's alone too (0700). Values: strings,
 // numbers, booleans, lists, maps and byte arrays.
 class UserDefaults : public QObject {
     Q_OBJECT

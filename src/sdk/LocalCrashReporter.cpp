@@ -1,4 +1,5 @@
 #include "sdk/LocalCrashReporter.h"
+#include "kit/PrivateFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -254,8 +255,7 @@ void LocalCrashReporter::start(const QString& appId)
     record(QStringLiteral("start"), {appId});
     m_appId = appId;
     m_started = true;
-    if (QDir().mkpath(m_directory))
-        QFile::setPermissions(m_directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    kit::PrivateFiles::makeFolder(m_directory);
     const QByteArray dir = QFile::encodeName(m_directory);
     // A folder too long for the buffer disables the logs rather than writing somewhere else.
     if (size_t(dir.size()) < sizeof(d::g_state.directory))

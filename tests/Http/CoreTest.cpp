@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 using devserver::HttpServer;
 using httptest::RequestPathFixture;
@@ -57,20 +58,24 @@ protected:
 
 TEST_F(CoreClient, VerbFollowsTheMethodName)
 {
-    EXPECT_EQ(Core::current()->methodStrArray().size(), 15);
     answerAll(server);
-    const struct { const char* method; const char* verb; } cases[] = {
-        {"sms_code", "GET"}, {"live_time_list", "GET"}, {"config_list", "GET"},
-        {"SMS_CODE", "POST"}, {"user_logout", "POST"}, {"sms_code ", "POST"},
-    };
-    for (const auto& c : cases) {
-        send(c.method, {{"mobilephone", kPhone}});
+    // The fifteen methods sent by GET; any other name, also one that differs only in case or a blank, by POST.
+    const char* const gets[] = {"live_list", "sms_code", "follow_list", "user_info", "config_list",
+                                "leaderboard", "notice_read", "notice_list", "apply_cash_log", "gift_log",
+                                "qiniu_token", "get_yesterday_income", "pay_log", "rongyun_token", "live_time_list"};
+    const char* const posts[] = {"SMS_CODE", "user_logout", "sms_code ", "user_info2", "live"};
+    const auto expectVerb = [this](const char* method, const char* verb) {
+        send(method, {{"mobilephone", kPhone}});
         const HttpServer::CallRecord& call = server.calls().last();
-        EXPECT_EQ(call.verb, c.verb) << c.method;
-        EXPECT_EQ(call.method, c.method) << c.method;
-        EXPECT_EQ(call.params, QJsonObject({{"mobilephone", kPhone}})) << c.method;   // `method` is not sent
-        EXPECT_TRUE(call.target.startsWith("/ClientApi/")) << c.method;
-    }
+        EXPECT_EQ(call.verb, verb) << method;
+        EXPECT_EQ(call.method, method) << method;
+        EXPECT_EQ(call.params, QJsonObject({{"mobilephone", kPhone}})) << method;   // `method` is not sent
+        EXPECT_TRUE(call.target.startsWith("/ClientApi/")) << method;
+    };
+    for (const char* method : gets)
+        expectVerb(method, "GET");
+    for (const char* method : posts)
+        expectVerb(method, "POST");
 }
 
 TEST_F(CoreClient, ReplyHandling)
@@ -208,13 +213,26 @@ TEST_F(CoreClient, BaseAddressIsReadAtEveryCall)
 TEST_F(CoreClient, VersionAndServiceNumber)
 {
     Core* core = Core::current();
-    EXPECT_EQ(core->app_version(), Tools::getVersion());
-    EXPECT_DOUBLE_EQ(core->getCurrentVersion(), core->app_version().section('.', 0, 1).toDouble());
+    EXPECT_EQ(core->app_version(), "1.3.0");
+    EXPECT_DOUBLE_EQ(core->getCurrentVersion(), 1.3);
     const QString number = core->get_call_me_phone_number();
-    EXPECT_EQ(number.size(), 10);
+    EXPECT_TRUE(QRegularExpression("^[0-9]{10}$").match(number).hasMatch()) << number.toStdString();
     EXPECT_TRUE(core->save_call_me_to_local_contact_list_process({}));
     EXPECT_TRUE(core->save_call_me_to_local_contact_list_process({{"1"}, {" " + number}}));
     EXPECT_FALSE(core->save_call_me_to_local_contact_list_process({{"1"}, {"2", number}}));
+}
+
+TEST(CoreVersion, ReadAsItsLeadingDecimalNumber)
+{
+    const struct {
+        const char* text;
+        double number;
+    } cases[] = {
+        {"1.3.2", 1.3}, {"2", 2}, {" 10.25.1", 10.25}, {"1.", 1}, {".5", 0.5}, {"-1.5.0", -1.5},
+        {"1,3", 1}, {"v1.3", 0}, {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Core::versionNumber(c.text), c.number) << c.text;
 }
 
 TEST(CoreAdd, TextTests)

@@ -25,6 +25,12 @@ TEST_P(Envelopes, ParseWithoutFailing)
     EXPECT_EQ(e.isSuccess(), c.success);
     EXPECT_EQ(e.isNotModified(), c.notModified);
     EXPECT_EQ(e.isSessionInvalid(), c.sessionInvalid);
+    if (!c.isObject) {
+        // A body that is not an object holds no member at all.
+        EXPECT_FALSE(e.hasCode());
+        EXPECT_FALSE(e.hasTime());
+        EXPECT_TRUE(e.value.isUndefined());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Envelopes, ::testing::Values(

@@ -14,12 +14,14 @@ using servicetest::ServiceFixture;
 
 namespace {
 
-int loginRequests(const devserver::GameServer& server)
+// The system requests of one action (handshake, login ...) the server received, in order.
+QList<devserver::LoggedRequest> systemRequests(const devserver::GameServer& server, int action)
 {
-    int n = 0;
+    QList<devserver::LoggedRequest> out;
     for (const devserver::LoggedRequest& r : server.requests())
-        n += r.controller == sfs::Message::kSystemController && r.action == sfs::Message::kLogin;
-    return n;
+        if (r.controller == sfs::Message::kSystemController && r.action == action)
+            out.append(r);
+    return out;
 }
 
 } // namespace
@@ -46,13 +48,7 @@ TEST_F(ServiceFixture, LoginSendsSessionAndCountsOnlyAfterServerReady)
     ASSERT_EQ(finished.all.size(), 1);
     EXPECT_FALSE(finished.all[0].object.isValid());
 
-    const QList<devserver::LoggedRequest> logins = [&] {
-        QList<devserver::LoggedRequest> out;
-        for (const devserver::LoggedRequest& r : m_server.requests())
-            if (r.action == sfs::Message::kLogin && r.controller == sfs::Message::kSystemController)
-                out.append(r);
-        return out;
-    }();
+    const QList<devserver::LoggedRequest> logins = systemRequests(m_server, sfs::Message::kLogin);
     ASSERT_EQ(logins.size(), 1);
     const sfs::Object& p = logins[0].params;
     EXPECT_EQ(p.toString("zn"), "Games");
@@ -146,11 +142,8 @@ TEST_F(ServiceFixture, LoginWhileConnectedSendsOnlyTheLoginRequest)
     client->retry();
     EXPECT_TRUE(client->isLogining());
     ASSERT_TRUE(testsupport::waitUntil([client] { return client->isLogin(); }));
-    EXPECT_EQ(loginRequests(m_server), 2);
-    int handshakes = 0;
-    for (const devserver::LoggedRequest& r : m_server.requests())
-        handshakes += r.controller == sfs::Message::kSystemController && r.action == sfs::Message::kHandshake;
-    EXPECT_EQ(handshakes, 1);
+    EXPECT_EQ(systemRequests(m_server, sfs::Message::kLogin).size(), 2);
+    EXPECT_EQ(systemRequests(m_server, sfs::Message::kHandshake).size(), 1);
 }
 
 TEST_F(ServiceFixture, FacadeWithoutSessionDoesNothing)
@@ -332,7 +325,7 @@ TEST_F(ServiceFixture, LostSocketResumesWithinTheWindowWithoutNewLogin)
     EXPECT_EQ(events.count(ServiceConnectionRetryNotification), 1);
     EXPECT_EQ(events.count(ServiceConnectionLostNotification), 0);
     EXPECT_TRUE(client->isLogin());
-    EXPECT_EQ(loginRequests(m_server), 1);
+    EXPECT_EQ(systemRequests(m_server, sfs::Message::kLogin).size(), 1);
 
     const auto beats = m_server.requests(QStringLiteral("keepconnection")).size();
     kit::Clock::shared().advance(10000);

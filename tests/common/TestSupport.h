@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -7,6 +8,12 @@ namespace testsupport {
 // Runs the Qt event loop until pred() holds or timeoutMs of wall time pass (for real sockets and
 // worker threads only; timed application behaviour is driven through kit::Clock instead).
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+
+// Writes a fixture file whole (made or replaced); false when it cannot be written.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+// The permission bits of a file or folder (0600, 0700 ...); 0 when it does not exist.
+unsigned permissions(const QString& path);
 
 // Absolute path of a file under the source tree (tests/fixtures/..., config/...).
 QString sourcePath(const QString& relative);

@@ -101,7 +101,13 @@ TEST_F(ImageCacheTest, PlaceholderFirstThenTheDownloadedPictureShared)
     d.setImageWithURL(url, ph);
     EXPECT_EQ(d.image().cacheKey(), ph.cacheKey());
     ASSERT_TRUE(testsupport::waitUntil([&] { return d.image().size() == QSize(4, 4); }));
-    EXPECT_FALSE(QDir(ImageCache::shared().diskCacheDir()).isEmpty());
+    // Kept on disk for the user alone, like the other session files.
+    const QDir disk(ImageCache::shared().diskCacheDir());
+    EXPECT_EQ(testsupport::permissions(disk.path()), 0700u);
+    const QStringList files = disk.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files)
+        EXPECT_EQ(testsupport::permissions(disk.filePath(name)), 0600u) << name.toStdString();
 }
 
 TEST_F(ImageCacheTest, FailuresAndOtherSchemesLeaveThePlaceholder)

@@ -1,7 +1,7 @@
+#include "common/TestSupport.h"
 #include "kit/Settings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -11,10 +11,8 @@ TEST(SettingsTest, OverlayFileAndOverridesWinKeyByKey)
 {
     QTemporaryDir dir;
     const QString overlay = QDir(dir.path()).filePath("local.json");
-    QFile file(overlay);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"http": {"paramKey": "from-overlay", "extra": {"depth": 2}}, "sfs": 5})");
-    file.close();
+    ASSERT_TRUE(
+        testsupport::writeFile(overlay, R"({"http": {"paramKey": "from-overlay", "extra": {"depth": 2}}, "sfs": 5})"));
 
     kit::Settings& settings = kit::Settings::shared();
     qputenv("APP_CONFIG", overlay.toUtf8());

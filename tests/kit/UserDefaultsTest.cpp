@@ -1,10 +1,10 @@
+#include "common/TestSupport.h"
 #include "kit/UserDefaults.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace UserDefaultsTestCases {
 
@@ -26,9 +26,8 @@ TEST(UserDefaultsTest, ValuesSurviveARestartInAFileOnlyTheUserCanRead)
         defaults.setObject("no key", "");
         EXPECT_TRUE(defaults.synchronize());
     }
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(testsupport::permissions(path), 0600u);
+    EXPECT_EQ(testsupport::permissions(QFileInfo(path).path()), 0700u);   // the folder the store made
 
     kit::UserDefaults reopened(path);
     EXPECT_EQ(reopened.stringForKey("isFirestLogin"), "1");
@@ -47,15 +46,20 @@ TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplacedOnWrite)
 {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("userdefaults.json");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{ not json");
-    file.close();
+    ASSERT_TRUE(testsupport::writeFile(path, "{ not json"));
 
     kit::UserDefaults defaults(path);
     EXPECT_FALSE(defaults.objectForKey("x").isValid());
     defaults.setObject(5, "x");
     EXPECT_EQ(kit::UserDefaults(path).integerForKey("x"), 5);
+}
+
+TEST(UserDefaultsTest, TheApplicationsSettingsFolderIsTheUsersAlone)
+{
+    kit::UserDefaults& standard = kit::UserDefaults::standard();
+    standard.setObject("1", "UserDefaultsTest");
+    EXPECT_EQ(testsupport::permissions(QFileInfo(standard.filePath()).path()), 0700u);
+    standard.removeObject("UserDefaultsTest");
 }
 
 } // namespace UserDefaultsTestCases
