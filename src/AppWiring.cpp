@@ -18,6 +18,8 @@
 #include "Game/Texas/TexasScreenshots.h"
 #include "Game/ThreeCards/ThreeCardsGameManager.h"
 #include "Game/ThreeCards/ThreeCardsScreenshots.h"
+#include "Home/HomeScreenshots.h"
+#include "Home/HomeStoryboard.h"
 #include "Login/LoginBaseViewController.h"
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
@@ -66,6 +68,7 @@ void AppWiring::install()
 
     // The games the room can open.
     FlopCardGameManager::registerGame();
+    SceneMap::setStoryboardLoader(HomeStoryboard::kName, &HomeStoryboard::registerLayouts);
 
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
@@ -81,6 +84,7 @@ void AppWiring::install()
         ThreeCardsScreenshots::registerScreens();
         TexasScreenshots::registerScreens();
         FlopCardScreenshots::registerScreens();
+        HomeScreenshots::registerScreens();
     }
 }
 

@@ -1,5 +1,5 @@
 // Pictures of the flop-card board: the chips of its bar with their values, the small slot of a drawn
-// card, the start button's backgrounds and the automatic-start check box.
+// card and the automatic-start check box.
 #include "Paint.h"
 #include "Registry.h"
 
@@ -36,12 +36,6 @@ void drawSlot(QPainter& p, const QSizeF& s)
     p.drawRoundedRect(r, 3, 3);
 }
 
-void drawPill(QPainter& p, const QSizeF& s, const QColor& top, const QColor& bottom)
-{
-    const QRectF r = QRectF(QPointF(0, 0), s).adjusted(0.5, 0.5, -0.5, -0.5);
-    fillRoundedVertical(p, r, 4, top, bottom);
-}
-
 void drawCheck(QPainter& p, const QSizeF& s, bool on)
 {
     const QRectF r = QRectF(QPointF(0, 0), s).adjusted(1, 1, -1, -1);
@@ -65,12 +59,7 @@ const bool kRegistered = [] {
                               [chip](QPainter& p, const QSizeF& s) { drawValueChip(p, s, chip); }});
     }
     Registry::addPicture({"game_card_small_bg", {24, 32}, drawSlot});
-    Registry::addPicture({"game_button_green", {20, 30}, [](QPainter& p, const QSizeF& s) {
-                              drawPill(p, s, QColor(46, 214, 140), colors::kMainDark);
-                          }});
-    Registry::addPicture({"game_button_gray", {20, 30}, [](QPainter& p, const QSizeF& s) {
-                              drawPill(p, s, QColor(170, 170, 170), QColor(110, 110, 110));
-                          }});
+    // The green and grey start buttons are the card games' (CardGamePictures.cpp).
     Registry::addPicture({"game_auto_check", {18, 18}, [](QPainter& p, const QSizeF& s) { drawCheck(p, s, true); }});
     Registry::addPicture({"game_auto_check_bg", {18, 18}, [](QPainter& p, const QSizeF& s) { drawCheck(p, s, false); }});
     return true;
