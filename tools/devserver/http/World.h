@@ -153,7 +153,6 @@ public:
     QList<Gift>& gifts() { return m_gifts; }
     qint64 configTime() const { return m_configTime; }
     void setConfigTime(qint64 t) { m_configTime = t; }
-    qint64 rankTime() const { return m_rankTime; }
     // The daily sign-in at login; off in a fresh world (balances stay as seeded), on in the devserver program.
     void setDailySignIn(bool on) { m_dailySignIn = on; }
     // The day the sign-in counts as today (tests move it); the local date unless set.
