@@ -8,6 +8,8 @@
 #include "Live/RoomScene.h"
 #include "Live/RoomScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
+#include "Home/HomeScreenshots.h"
+#include "Home/HomeStoryboard.h"
 #include "Login/LoginBaseViewController.h"
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
@@ -43,6 +45,7 @@ void AppWiring::install()
     SceneMap::setStoryboardLoader(MyStoryboard::kName, &MyStoryboard::registerLayouts);
     kit::LayoutRegistry::registerClass<RoomScene>();
     kit::LayoutRegistry::registerClass<UserLiveProtocolViewController>();
+    SceneMap::setStoryboardLoader(HomeStoryboard::kName, &HomeStoryboard::registerLayouts);
 
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
@@ -51,6 +54,7 @@ void AppWiring::install()
         LoginScreenshots::registerScreens();
         GameScreenshots::registerScreens();
         RoomScreenshots::registerScreens();
+        HomeScreenshots::registerScreens();
     }
 }
 

@@ -337,22 +337,25 @@ QJsonObject World::loginValue(const User& u, const QString& token) const
         {"sig", ""},
         {"user_info", userJson(u)},
         {"ios_review", "0"},
-        {"login_bonus", 0},
-        {"login_bonus_detail", "1-100-1-0,2-200-2-0,3-300-0-0,4-400-0-0,5-500-0-0,6-600-0-0,7-1000-0-1"},
+        {"login_bonus", u.loginBonus},
+        {"login_bonus_detail", u.loginBonusDetail},
     };
 }
 
 QJsonObject World::configJson() const
 {
     QJsonArray games;
-    for (const Game& g : m_games)
+    for (const Game& g : m_games) {
+        if (!g.configured)
+            continue;
+        const seed::GameRow* row = seed::gameRow(g.id);
         games.append(QJsonObject{
             {"id", g.id},
             {"name", g.name},
             {"icon", QStringLiteral("game_%1").arg(g.id)},
             {"icon_big", QStringLiteral("game/%1_big.png").arg(g.id)},
             {"icon_word", QStringLiteral("game/%1_word.png").arg(g.id)},
-            {"icon_rgb", "#ff8800"},
+            {"icon_rgb", QStringLiteral("#%1").arg(row ? row->colour : 0xff8800u, 6, 16, QLatin1Char('0'))},
             {"icon_tag", ""},
             {"card_list", g.cardList},
             {"payout_config", g.payoutConfig},
@@ -364,6 +367,7 @@ QJsonObject World::configJson() const
             {"interval_time", g.intervalTime},
             {"min_version", g.minVersion},
         });
+    }
     QJsonArray gifts;
     for (const Gift& g : m_gifts)
         gifts.append(QJsonObject{{"gift_id", g.id}, {"gift_name", g.name}, {"gift_icon", g.icon},
@@ -518,6 +522,7 @@ void World::install()
             return error(400, QStringLiteral("登录类型错误"));
         }
         const QString token = openSession(u->id);
+        signInAtLogin(*u);
         return ok(loginValue(*u, token), QStringLiteral("登录成功"));
     });
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -42,6 +43,12 @@ public:
         QString liveBan;            // non-empty: going live is refused with this reason
         QString socialKey;          // "<type>:<openid>" of a social login
         QSet<QString> follows;      // ids this user follows
+        // The daily sign-in: days signed in a row (1 to 7, then again from 1), the last day signed, and what
+        // the last login reply said of it.
+        int signInDays = 0;
+        QDate lastSignIn;
+        int loginBonus = 0;
+        QString loginBonusDetail;
     };
     struct Room {
         QString liveId;
@@ -60,7 +67,8 @@ public:
         QString betOption;
         qint64 maxBet = 0;
         int preTime = 0, betTime = 0, postTime = 0, intervalTime = 0;
-        int minVersion = 0;
+        int minVersion = 0;         // below 0: coming soon
+        bool configured = true;     // false: listed by the lobby but unknown to the configuration
         QJsonArray cardList;
         QJsonArray payoutConfig;
     };
@@ -121,6 +129,13 @@ public:
     qint64 configTime() const { return m_configTime; }
     void setConfigTime(qint64 t) { m_configTime = t; }
     qint64 rankTime() const { return m_rankTime; }
+    // The daily sign-in at login; off in a fresh world (balances stay as seeded), on in the devserver program.
+    void setDailySignIn(bool on) { m_dailySignIn = on; }
+    // The day the sign-in counts as today (tests move it); the local date unless set.
+    void setToday(const QDate& day) { m_today = day; }
+    QDate today() const { return m_today.isValid() ? m_today : QDate::currentDate(); }
+    // The coins of each day of the sign-in week, and the reward kind of each ("0" gold, "1" treasure box).
+    static const QList<int>& signInCoins();
     // Opens a session for a user (as a login does) and gives its token.
     QString openSession(const QString& userId);
     void endSession(const QString& userId);
@@ -157,6 +172,9 @@ private:
     QJsonObject roomJson(const Room& r, const User* viewer) const;
     QJsonObject rankJson() const;
     static Reply error(int code, const QString& message);
+    // The daily sign-in of a login (WorldSignIn.cpp): a viewer's first login of a day signs him in, credits
+    // that day's coins and fills loginBonus and loginBonusDetail for the login reply.
+    void signInAtLogin(User& u);
 
     QHash<QString, Handler> m_handlers;
     QHash<QString, User> m_users;          // by id
@@ -176,6 +194,8 @@ private:
     int m_nextUserId = 10001;
     int m_nextLiveId = 501;
     int m_nextRecordId = 1;
+    QDate m_today;
+    bool m_dailySignIn = false;
 };
 
 } // namespace devserver

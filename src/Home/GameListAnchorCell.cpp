@@ -1,0 +1,34 @@
+#include "Home/GameListAnchorCell.h"
+
+#include "Home/GameListCellItem.h"
+#include "Utils/AppColor.h"
+
+#include "kit/Button.h"
+#include "kit/Font.h"
+#include "kit/Label.h"
+
+GameListAnchorCell::GameListAnchorCell(const QString& reuseIdentifier) : GameListCell(reuseIdentifier)
+{
+    createRoomBtn = new kit::Button(QRectF(), roundBackgroundView);
+    createRoomBtn->setTitle(kCreateTitle);
+    createRoomBtn->setTitleColor(Qt::white);
+    createRoomBtn->titleLabel()->setFont(kit::Font::systemFont(15));
+    createRoomBtn->setBackgroundColor(AppColor::mainOrangeColor());
+    createRoomBtn->setCornerRadius(6, true);
+    createRoomBtn->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button*) {
+        if (m_item && m_item->createRoomBlock)
+            m_item->createRoomBlock(m_item->gameID);
+    }, this);
+}
+
+QList<kit::View*> GameListAnchorCell::hiddenWhenComingSoon() const
+{
+    return {createRoomBtn};
+}
+
+void GameListAnchorCell::layoutSubviews()
+{
+    GameListCell::layoutSubviews();
+    const qreal w = roundBackgroundView->bounds().width();
+    createRoomBtn->setFrame(QRectF(kTextLeft, 88, qMin<qreal>(120, w - kTextLeft - 12), 30));
+}
