@@ -14,6 +14,7 @@
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
 #include "My/MyStoryboard.h"
+#include "My/MyTabScreenshots.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
@@ -46,6 +47,8 @@ void AppWiring::install()
     kit::LayoutRegistry::registerClass<RoomScene>();
     kit::LayoutRegistry::registerClass<UserLiveProtocolViewController>();
     SceneMap::setStoryboardLoader(HomeStoryboard::kName, &HomeStoryboard::registerLayouts);
+    // The rankings and prize tabs are made by class name: registered at once.
+    MyStoryboard::registerLayouts();
 
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
@@ -55,6 +58,7 @@ void AppWiring::install()
         GameScreenshots::registerScreens();
         RoomScreenshots::registerScreens();
         HomeScreenshots::registerScreens();
+        MyTabScreenshots::registerScreens();
     }
 }
 

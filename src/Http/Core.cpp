@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
+#include <utility>
 
 namespace CoreDetail {
 
@@ -97,20 +98,24 @@ QNetworkReply* Core::processs_request_with_params_v2(const QVariantMap& fields, 
                                                     BlockResult blockResult, BlockRetry, BlockExpired,
                                                     Progress progress)
 {
+    std::function<void()> notSent = std::exchange(m_notSent, {});
     if (!HMTool::isHasNetWork()) {
         Tools::showMessageWithTitle(kNoNetworkMessage, QString(), Tools::Warning);
+        if (notSent)
+            notSent();
         return nullptr;
     }
     m_http->setBase_url(HMTool::getServerURL());
     const bool get = isGetMethod(m_methodUrl);
     QPointer<Core> self(this);
-    auto response = [self, get, method = m_methodUrl, blockResult](bool ok, const QVariant& reply,
-                                                                   const VQHttpError& error, QNetworkReply*) {
+    auto response = [self, get, method = m_methodUrl, blockResult, notSent](bool ok, const QVariant& reply,
+                                                                            const VQHttpError& error,
+                                                                            QNetworkReply*) {
         // The user reads a Chinese text; the client's own words go to the log.
         if (!ok)
             KXLogger::warn(QStringLiteral("HTTP | request failed | method: %1 | error: %2").arg(method, error.description));
         if (self)
-            self->handleReply(get, ok, reply, blockResult);
+            self->handleReply(get, ok, reply, blockResult, notSent);
     };
     if (get)
         return m_http->get(m_methodUrl, fields, response);
@@ -119,7 +124,8 @@ QNetworkReply* Core::processs_request_with_params_v2(const QVariantMap& fields, 
     return m_http->post(m_methodUrl, fields, response);
 }
 
-void Core::handleReply(bool get, bool ok, const QVariant& reply, const BlockResult& blockResult)
+void Core::handleReply(bool get, bool ok, const QVariant& reply, const BlockResult& blockResult,
+                       const std::function<void()>& notSent)
 {
     if (!ok) {
         if (blockResult)
@@ -139,6 +145,8 @@ void Core::handleReply(bool get, bool ok, const QVariant& reply, const BlockResu
         return;
     case HTTPEnvelope::kSessionInvalid:
         showReloginAlert();
+        if (notSent)
+            notSent();
         return;
     default: {
         const QString message = envelope.hasMessage ? envelope.message : QString();
@@ -154,6 +162,16 @@ void Core::handleReply(bool get, bool ok, const QVariant& reply, const BlockResu
 void Core::showReloginAlert()
 {
     HTTPResponseManager::showReloginAlert(kReloginMessage);
+}
+
+QNetworkReply* Core::sendTracked(const std::function<QNetworkReply*()>& call, std::function<void()> notSent)
+{
+    m_notSent = std::move(notSent);
+    QNetworkReply* reply = call ? call() : nullptr;
+    // An operation that stopped before sending (no session) leaves its closure here.
+    if (std::function<void()> left = std::exchange(m_notSent, {}); left && !reply)
+        left();
+    return reply;
 }
 
 QNetworkReply* Core::call(const QVariantMap& params, bool is_alert, BlockResult blockResult, BlockRetry blockRetry,

@@ -71,6 +71,11 @@ public:
                                                   BlockResult blockResult, BlockRetry blockRetry = {},
                                                   BlockExpired blockExpired = {}, Progress progress = {});
 
+    // Runs `call` (one operation of this client, made inside it) and tells `notSent` when that operation sends
+    // nothing (no network, or no session where one is needed) or its reply brings no result (code 401): the
+    // caller's HUD or spinner can end then. Returns what the operation returned; notSent runs at most once.
+    QNetworkReply* sendTracked(const std::function<QNetworkReply*()>& call, std::function<void()> notSent);
+
     // The application's short version, and the same read as a number ("1.3.2" -> 1.3).
     QString app_version() const;
     double getCurrentVersion() const;
@@ -357,10 +362,13 @@ private:
     Core();
     QNetworkReply* call(const QVariantMap& params, bool is_alert, BlockResult blockResult, BlockRetry blockRetry,
                         const FileList& files = {}, Progress progress = {});
-    void handleReply(bool get, bool ok, const QVariant& reply, const BlockResult& blockResult);
+    void handleReply(bool get, bool ok, const QVariant& reply, const BlockResult& blockResult,
+                     const std::function<void()>& notSent);
     void showReloginAlert();
 
     VQHttpWrapper* m_http = nullptr;
     QString m_methodUrl;
     QStringList m_methodStrArray;
+    // The notSent closure of the operation sendTracked is running.
+    std::function<void()> m_notSent;
 };

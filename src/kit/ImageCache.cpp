@@ -143,6 +143,11 @@ QImage ImageCache::cachedImage(const QUrl& url) const
 
 int ImageCache::load(const QUrl& url, QObject* context, Completion completion)
 {
+    return load(url, context, std::move(completion), {});
+}
+
+int ImageCache::load(const QUrl& url, QObject* context, Completion completion, Progress progress)
+{
     const int id = ++m_lastId;
     const QString scheme = url.scheme().toLower();
     const bool valid = url.isValid() && !url.host().isEmpty()
@@ -170,6 +175,7 @@ int ImageCache::load(const QUrl& url, QObject* context, Completion completion)
     w.context = context;
     w.hasContext = context != nullptr;
     w.completion = std::move(completion);
+    w.progress = std::move(progress);
     const bool first = !m_waiting.contains(key);
     m_waiting[key].append(std::move(w));
     m_idToKey.insert(id, key);
@@ -188,10 +194,15 @@ void ImageCache::cancel(int id)
         return;
     for (int i = 0; i < it->size(); ++i) {
         if ((*it)[i].id == id) {
-            (*it)[i].completion = nullptr;
+            it->removeAt(i);
             break;
         }
     }
+    if (!it->isEmpty())
+        return;
+    m_waiting.erase(it);
+    if (QPointer<QNetworkReply> reply = m_downloads.take(key))
+        reply->abort();
 }
 
 void ImageCache::readFromDisk(const QString& key, const QUrl& url)
@@ -209,7 +220,7 @@ void ImageCache::readFromDisk(const QString& key, const QUrl& url)
                 return;
             if (!img.isNull())
                 self->deliver(key, img);
-            else
+            else if (self->m_waiting.contains(key))
                 self->download(key, url);
         }, Qt::QueuedConnection);
     });
@@ -223,9 +234,16 @@ void ImageCache::download(const QString& key, const QUrl& url)
     request.setTransferTimeout(kTransferTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = m_network->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxDownloadBytes)
+    m_downloads.insert(key, reply);
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, key, reply](qint64 received, qint64 expected) {
+        if (received > kMaxDownloadBytes) {
             reply->abort();
+            return;
+        }
+        const QList<Waiter> waiters = m_waiting.value(key);
+        for (const Waiter& w : waiters)
+            if (w.progress && (!w.hasContext || w.context))
+                w.progress(received, expected);
     });
     connect(reply, &QNetworkReply::finished, this, [this, key, reply] { onDownloaded(key, reply); });
 }
@@ -233,6 +251,8 @@ void ImageCache::download(const QString& key, const QUrl& url)
 void ImageCache::onDownloaded(const QString& key, QNetworkReply* reply)
 {
     reply->deleteLater();
+    if (m_downloads.value(key) == reply)
+        m_downloads.remove(key);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || (status != 0 && (status < 200 || status >= 300))) {
         deliver(key, QImage());

@@ -24,6 +24,8 @@ class ImageCache : public QObject {
     Q_OBJECT
 public:
     using Completion = std::function<void(const QImage& image)>; // null image on failure
+    // Bytes received so far and expected in all (-1 when the server did not say).
+    using Progress = std::function<void(qint64 received, qint64 expected)>;
 
     static ImageCache& shared();
 
@@ -38,7 +40,13 @@ public:
     // else from disk or the network later. Requests for the same address share one download. The completion
     // is dropped when context (optional) is destroyed first. Returns an id for cancel().
     int load(const QUrl& url, QObject* context, Completion completion);
+    // The same, telling progress while the picture downloads (not when it comes from memory or disk).
+    int load(const QUrl& url, QObject* context, Completion completion, Progress progress);
+    // Drops the request: its completion and progress are not called. When nobody waits for the picture any
+    // more, its download is aborted.
     void cancel(int id);
+    // Downloads running now.
+    int downloadCount() const { return int(m_downloads.size()); }
     // The picture in the memory cache, or null.
     QImage cachedImage(const QUrl& url) const;
     // Puts a picture into the memory cache under an address, as if it had been downloaded (screenshots
@@ -60,6 +68,7 @@ private:
         QPointer<QObject> context;
         bool hasContext = false;
         Completion completion;
+        Progress progress;
     };
     static QString keyFor(const QUrl& url);
     QString diskPathFor(const QString& key) const;
@@ -73,6 +82,7 @@ private:
     QCache<QString, QImage> m_memory;
     QHash<QString, QList<Waiter>> m_waiting;
     QHash<int, QString> m_idToKey;
+    QHash<QString, QPointer<QNetworkReply>> m_downloads;
     QSet<QString> m_missingNames;
     QHash<QString, std::shared_future<QImage>> m_preloading;
     QString m_diskDir;

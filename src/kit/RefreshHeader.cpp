@@ -116,7 +116,11 @@ void RefreshHeader::endRefreshing()
     in.top -= m_insetAdded;
     m_insetAdded = 0;
     m_scroll->setContentInset(in);
-    if (m_scroll->contentOffset().y() < -in.top && !m_scroll->isDragging())
+    if (m_scroll->isDragging())
+        return;
+    // A refresh that ends at once must not leave the move to the refreshing place running.
+    m_scroll->stopScrolling();
+    if (m_scroll->contentOffset().y() < -in.top)
         m_scroll->setContentOffset(QPointF(m_scroll->contentOffset().x(), -in.top), true);
 }
 

@@ -505,8 +505,8 @@ TEST_F(LaunchTest, ChargeReportsTruncateTheAmount)
 
 TEST(SceneMapTest, RegisteredScreensWinOverPlaceholders)
 {
-    std::unique_ptr<kit::ViewController> placeholder(SceneMap::rankScene());
-    EXPECT_EQ(SceneMap::sceneName(placeholder.get()), "RankScene");
+    std::unique_ptr<kit::ViewController> placeholder(SceneMap::viewControllerWithClass("SceneMapTestUnbuilt"));
+    EXPECT_EQ(SceneMap::sceneName(placeholder.get()), "SceneMapTestUnbuilt");
     EXPECT_TRUE(placeholder->title().isEmpty());
 
     kit::LayoutRegistry::registerScreen("SceneMapTestBoard", "Nav",

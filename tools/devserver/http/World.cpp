@@ -1,6 +1,8 @@
 #include "devserver/http/World.h"
 #include "devserver/http/SeedData.h"
 
+#include "devserver/http/MyTabDesk.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -68,6 +70,12 @@ World::World(QObject* parent) : QObject(parent)
 {
     seed();
     install();
+    m_myTab = new MyTabDesk(this);
+}
+
+World::User* World::userOfToken(const QString& token)
+{
+    return token.isEmpty() ? nullptr : user(m_tokens.value(token));
 }
 
 World::User& World::addUser(const QString& phone, const QString& nickname, qint64 gold, bool anchor)
@@ -288,9 +296,9 @@ QJsonObject World::userJson(const User& u, const User* viewer) const
         {"member_online", "1"},
         {"fans_number", QString::number(fans(u))},
         {"follower_number", QString::number(u.follows.size())},
-        {"unread", "0"},
-        {"live_month_time", "0"},
-        {"live_total_time", "0"},
+        {"unread", QString::number(m_myTab ? m_myTab->unreadCount(u.id) : 0)},
+        {"live_month_time", QString::number(m_myTab ? m_myTab->liveSeconds(u.id, true) : 0)},
+        {"live_total_time", QString::number(m_myTab ? m_myTab->liveSeconds(u.id, false) : 0)},
         {"alipay_name", u.alipayName},
         {"alipay_user", u.alipayUser},
         {"is_operator", u.isOperator},
@@ -420,22 +428,6 @@ QJsonObject World::roomJson(const Room& r, const User* viewer) const
     if (it != m_users.constEnd())
         o.insert("live_member_info", userJson(*it, viewer));
     return o;
-}
-
-QJsonObject World::rankJson() const
-{
-    QList<const User*> users;
-    for (const QString& id : m_userOrder)
-        users.append(&*m_users.constFind(id));
-    std::stable_sort(users.begin(), users.end(), [](const User* a, const User* b) { return a->gold > b->gold; });
-    QJsonArray list;
-    int rank = 0;
-    for (const User* u : users)
-        list.append(QJsonObject{{"member_id", u->id}, {"member_nick", u->nickname}, {"member_avstar", u->avatar},
-                                {"member_gender", u->gender}, {"member_level", QString::number(u->level)},
-                                {"member_honor", "0"}, {"day_ranking", ++rank}, {"luckykey", u->luckyKeys}});
-    return QJsonObject{{"game_ranking", 0}, {"gift_ranking", 0}, {"game_amount", 0}, {"gift_amount", 0},
-                       {"game_list", list}, {"gift_list", list}};
 }
 
 World::User* World::sessionUser(const Call& call, Reply& refusal, const QString& key)
@@ -611,16 +603,6 @@ void World::install()
         return r;
     });
 
-    m_handlers.insert("leaderboard", [this, ok](const Call& c) {
-        Reply refusal;
-        if (!sessionUser(c, refusal))
-            return refusal;
-        Reply r = D::integer(c.params, "lastupdate", -1) == m_rankTime ? error(201, QStringLiteral("数据未修改"))
-                                                                        : ok(rankJson());
-        r.time = m_rankTime;
-        return r;
-    });
-
     m_handlers.insert("follow", [this, ok](const Call& c) {
         Reply refusal;
         User* me = sessionUser(c, refusal);
@@ -731,20 +713,6 @@ void World::install()
         if (!me)
             return refusal;
         return ok(m_records.value(me->id));
-    });
-
-    m_handlers.insert("notice_list", [this, ok](const Call& c) {
-        Reply refusal;
-        if (!sessionUser(c, refusal))
-            return refusal;
-        const qint64 lastId = D::integer(c.params, "lastid", 0);
-        QJsonArray list;
-        for (int id = 1; id <= 2; ++id)
-            if (id > lastId)
-                list.append(QJsonObject{{"id", QString::number(id)}, {"title", QStringLiteral("系统通知%1").arg(id)},
-                                        {"content", QStringLiteral("欢迎来到直播间")}, {"time", D::now()},
-                                        {"is_read", "0"}});
-        return ok(list);
     });
 
     m_handlers.insert("recheck", [this, ok](const Call& c) {

@@ -13,6 +13,8 @@
 
 namespace devserver {
 
+class MyTabDesk;
+
 // The small world behind the local HTTP API: users with phone numbers and balances, sessions, the server
 // configuration (games 1001-1005, gifts, recharge packages, levels, banners), live rooms, follows, prizes
 // and notices. Everything is in memory and on the thread that owns the world.
@@ -109,11 +111,21 @@ public:
         QJsonObject toJson() const;
     };
 
+    using Handler = std::function<Reply(const Call&)>;
+
     explicit World(QObject* parent = nullptr);
 
     // The reply to one API call; unknown methods get code 404.
     Reply handle(const Call& call);
     bool serves(const QString& method) const { return m_handlers.contains(method); }
+    // Adds or replaces the handler of an API method (groups of methods install theirs from their own files).
+    void setHandler(const QString& method, Handler handler) { m_handlers.insert(method, std::move(handler)); }
+    static Reply error(int code, const QString& message);
+    // The user of a session token, or nullptr.
+    User* userOfToken(const QString& token);
+
+    // The rankings, notices, live records and feedback of the my tab.
+    MyTabDesk* myTab() const { return m_myTab; }
 
     // --- setup and inspection
     QString smsCode() const { return m_smsCode; }
@@ -128,7 +140,6 @@ public:
     QList<Gift>& gifts() { return m_gifts; }
     qint64 configTime() const { return m_configTime; }
     void setConfigTime(qint64 t) { m_configTime = t; }
-    qint64 rankTime() const { return m_rankTime; }
     // The daily sign-in at login; off in a fresh world (balances stay as seeded), on in the devserver program.
     void setDailySignIn(bool on) { m_dailySignIn = on; }
     // The day the sign-in counts as today (tests move it); the local date unless set.
@@ -163,20 +174,18 @@ Q_SIGNALS:
     void balanceChanged(const QString& userId, qint64 gold);
 
 private:
-    using Handler = std::function<Reply(const Call&)>;
     void seed();
     void install();
     // The user of the call's session token (under `key`), or a 401 reply.
     User* sessionUser(const Call& call, Reply& refusal, const QString& key = QStringLiteral("user_token"));
     QJsonObject loginValue(const User& u, const QString& token) const;
     QJsonObject roomJson(const Room& r, const User* viewer) const;
-    QJsonObject rankJson() const;
-    static Reply error(int code, const QString& message);
     // The daily sign-in of a login (WorldSignIn.cpp): a viewer's first login of a day signs him in, credits
     // that day's coins and fills loginBonus and loginBonusDetail for the login reply.
     void signInAtLogin(User& u);
 
     QHash<QString, Handler> m_handlers;
+    MyTabDesk* m_myTab = nullptr;
     QHash<QString, User> m_users;          // by id
     QList<QString> m_userOrder;
     QHash<QString, QString> m_tokens;      // token -> user id
@@ -190,7 +199,6 @@ private:
     QString m_smsCode = QStringLiteral("123456");
     Endpoints m_endpoints;
     qint64 m_configTime = 1700000000;
-    qint64 m_rankTime = 1700000000;
     int m_nextUserId = 10001;
     int m_nextLiveId = 501;
     int m_nextRecordId = 1;

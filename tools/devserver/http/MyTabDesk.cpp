@@ -1,0 +1,239 @@
+#include "devserver/http/MyTabDesk.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <algorithm>
+
+namespace devserver {
+
+namespace MyTabDeskDetail {
+
+QString text(const QJsonObject& params, const QString& key)
+{
+    const QJsonValue v = params.value(key);
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(qint64(v.toDouble()));
+    return QString();
+}
+
+qint64 integer(const QJsonObject& params, const QString& key, qint64 fallback = 0)
+{
+    bool ok = false;
+    const qint64 v = text(params, key).trimmed().toLongLong(&ok);
+    return ok ? v : fallback;
+}
+
+qint64 now() { return QDateTime::currentSecsSinceEpoch(); }
+
+// One page, newest first: the records below lastid (all for 0), at most a page of them.
+template <class T, class Json>
+QJsonArray page(const QList<T>& oldestFirst, qint64 lastId, const std::function<bool(const T&)>& wanted, Json json)
+{
+    QJsonArray out;
+    for (auto it = oldestFirst.crbegin(); it != oldestFirst.crend() && out.size() < MyTabDesk::kPageSize; ++it)
+        if ((lastId <= 0 || it->id < lastId) && wanted(*it))
+            out.append(json(*it));
+    return out;
+}
+
+} // namespace MyTabDeskDetail
+
+MyTabDesk::MyTabDesk(World* world) : QObject(world), m_world(world)
+{
+    seed();
+    install();
+}
+
+bool MyTabDesk::inThisMonth(qint64 seconds)
+{
+    const QDate day = QDateTime::fromSecsSinceEpoch(seconds).date();
+    const QDate today = QDate::currentDate();
+    return day.year() == today.year() && day.month() == today.month();
+}
+
+void MyTabDesk::addDayAmount(Board board, const QString& userId, qint64 coins)
+{
+    if (coins == 0)
+        return;
+    m_amounts[int(board)][userId] += coins;
+    ++m_boardTime;
+}
+
+qint64 MyTabDesk::dayAmount(Board board, const QString& userId) const
+{
+    return m_amounts[int(board)].value(userId);
+}
+
+MyTabDesk::Notice& MyTabDesk::addNotice(const QString& title, const QString& content, qint64 time)
+{
+    m_notices.append(Notice{m_nextNoticeId++, title, content, time > 0 ? time : MyTabDeskDetail::now()});
+    return m_notices.last();
+}
+
+MyTabDesk::LiveRecord& MyTabDesk::addLiveRecord(const QString& anchorId, qint64 start, qint64 seconds)
+{
+    const int games = int(seconds / 120);
+    m_lives.append(LiveRecord{m_nextLiveId++, anchorId, start, start + seconds, seconds / 6, games});
+    return m_lives.last();
+}
+
+qint64 MyTabDesk::liveSeconds(const QString& anchorId, bool thisMonth) const
+{
+    qint64 total = 0;
+    for (const LiveRecord& r : m_lives)
+        if (r.anchorId == anchorId && (!thisMonth || inThisMonth(r.start)))
+            total += r.end - r.start;
+    return total;
+}
+
+int MyTabDesk::unreadCount(const QString& userId) const
+{
+    const qint64 readUpTo = m_readUpTo.value(userId);
+    return int(std::count_if(m_notices.cbegin(), m_notices.cend(), [readUpTo](const Notice& n) { return n.id > readUpTo; }));
+}
+
+void MyTabDesk::seed()
+{
+    const qint64 now = MyTabDeskDetail::now();
+    addNotice(QStringLiteral("欢迎来到直播间"), QStringLiteral("看直播，玩游戏，赢钥匙换奖品。"), now - 3 * 86400);
+    addNotice(QStringLiteral("领奖中心上新了"), QStringLiteral("蓝牙耳机和平板电脑已经上架，快去看看吧。"), now - 86400);
+    addNotice(QStringLiteral("文明直播公约"), QStringLiteral("请遵守直播规范，共同维护良好的社区环境。"), now - 3600);
+    // Each seeded anchor has lived a few times: in earlier months and in this one.
+    const QDate today = QDate::currentDate();
+    const qint64 monthStart = today.addDays(1 - today.day()).startOfDay().toSecsSinceEpoch();
+    int i = 0;
+    for (const World::Room& room : m_world->rooms()) {
+        addLiveRecord(room.anchorId, monthStart - 20 * 86400 + i * 600, 5400);
+        addLiveRecord(room.anchorId, monthStart - 5 * 86400 + i * 600, 3630);
+        addLiveRecord(room.anchorId, monthStart + 3600 + i * 600, 2700 + i * 60);
+        ++i;
+    }
+    // The day so far: the seeded viewer has won and given a little.
+    if (const World::User* viewer = m_world->userByPhone(QStringLiteral("13900000000"))) {
+        m_amounts[int(Board::Game)][viewer->id] = 12345;
+        m_amounts[int(Board::Gift)][viewer->id] = 3000;
+    }
+}
+
+World::User* MyTabDesk::session(const World::Call& call, World::Reply& refusal)
+{
+    World::User* u = m_world->userOfToken(MyTabDeskDetail::text(call.params, QStringLiteral("user_token")));
+    if (!u)
+        refusal = World::error(401, QStringLiteral("已退出或在另外的设备登录，需要重新登录"));
+    return u;
+}
+
+QJsonObject MyTabDesk::board(Board which, const World::User& me) const
+{
+    const QHash<QString, qint64>& amounts = m_amounts[int(which)];
+    QList<QString> ids;
+    for (auto it = amounts.cbegin(); it != amounts.cend(); ++it)
+        if (it.value() > 0 && m_world->user(it.key()))
+            ids.append(it.key());
+    std::sort(ids.begin(), ids.end(), [&amounts](const QString& a, const QString& b) {
+        const qint64 x = amounts.value(a), y = amounts.value(b);
+        return x != y ? x > y : a.toLongLong() < b.toLongLong();
+    });
+    QJsonArray list;
+    for (const QString& id : ids.mid(0, kBoardSize)) {
+        const World::User& u = *m_world->user(id);
+        list.append(QJsonObject{{"member_id", u.id.toLongLong()}, {"member_nick", u.nickname},
+                                {"member_avstar", u.avatar}, {"member_gender", u.gender},
+                                {"member_level", u.level}, {"member_honor", 0},
+                                {"day_ranking", amounts.value(id)}, {"luckykey", QString::number(u.luckyKeys)}});
+    }
+    const qsizetype place = ids.indexOf(me.id);
+    const QString prefix = which == Board::Game ? QStringLiteral("game") : QStringLiteral("gift");
+    return QJsonObject{{prefix + QStringLiteral("_ranking"), place < 0 ? -1 : qint64(place + 1)},
+                       {prefix + QStringLiteral("_amount"), amounts.value(me.id)},
+                       {prefix + QStringLiteral("_list"), list}};
+}
+
+void MyTabDesk::install()
+{
+    namespace D = MyTabDeskDetail;
+    auto ok = [](const QJsonValue& value = QJsonValue(), const QString& message = QStringLiteral("成功")) {
+        World::Reply r;
+        r.message = message;
+        r.value = value;
+        return r;
+    };
+
+    m_world->setHandler("leaderboard", [this, ok](const World::Call& c) {
+        World::Reply refusal;
+        World::User* me = session(c, refusal);
+        if (!me)
+            return refusal;
+        if (D::integer(c.params, "lastupdate", -1) == m_boardTime) {
+            World::Reply r = World::error(201, QStringLiteral("数据未修改"));
+            r.time = m_boardTime;
+            return r;
+        }
+        QJsonObject value = board(Board::Game, *me);
+        const QJsonObject gifts = board(Board::Gift, *me);
+        for (auto it = gifts.begin(); it != gifts.end(); ++it)
+            value.insert(it.key(), it.value());
+        World::Reply r = ok(value);
+        r.time = m_boardTime;
+        return r;
+    });
+
+    m_world->setHandler("notice_list", [this, ok](const World::Call& c) {
+        World::Reply refusal;
+        World::User* me = session(c, refusal);
+        if (!me)
+            return refusal;
+        const qint64 lastId = D::integer(c.params, "lastid", 0);
+        const qint64 readUpTo = m_readUpTo.value(me->id);
+        const QJsonArray list = D::page<Notice>(m_notices, lastId, [](const Notice&) { return true; },
+                                                [readUpTo](const Notice& n) {
+                                                    return QJsonObject{{"id", QString::number(n.id)},
+                                                                       {"title", n.title},
+                                                                       {"content", n.content},
+                                                                       {"time", QString::number(n.time)},
+                                                                       {"is_read", n.id <= readUpTo ? "1" : "0"}};
+                                                });
+        if (lastId <= 0 && !m_notices.isEmpty())
+            m_readUpTo.insert(me->id, m_notices.last().id);
+        return ok(list);
+    });
+
+    m_world->setHandler("live_time_list", [this, ok](const World::Call& c) {
+        World::Reply refusal;
+        World::User* me = session(c, refusal);
+        if (!me)
+            return refusal;
+        const bool thisMonth = D::integer(c.params, "type", 1) == 1;
+        const QString anchorId = me->id;
+        const QJsonArray list = D::page<LiveRecord>(
+            m_lives, D::integer(c.params, "lastid", 0),
+            [anchorId, thisMonth](const LiveRecord& r) {
+                return r.anchorId == anchorId && (!thisMonth || inThisMonth(r.start));
+            },
+            [](const LiveRecord& r) {
+                return QJsonObject{{"id", QString::number(r.id)},
+                                   {"time", QString::number(r.end - r.start)},
+                                   {"start_time", QString::number(r.start)},
+                                   {"end_time", QString::number(r.end)},
+                                   {"gift_gold", QString::number(r.giftGold)},
+                                   {"game_times", QString::number(r.gameTimes)}};
+            });
+        return ok(list);
+    });
+
+    m_world->setHandler("reason", [this, ok](const World::Call& c) {
+        World::Reply refusal;
+        World::User* me = session(c, refusal);
+        if (!me)
+            return refusal;
+        const QString content = D::text(c.params, "content");
+        if (content.isEmpty())
+            return World::error(400, QStringLiteral("反馈内容不能为空"));
+        m_feedback.append(Feedback{me->id, content});
+        return ok(QJsonValue(), QStringLiteral("感谢您的反馈"));
+    });
+}
+
+} // namespace devserver
