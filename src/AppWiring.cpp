@@ -8,6 +8,7 @@
 #include "Live/RoomScene.h"
 #include "Live/RoomScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
+#include "Live/UserProfileManager.h"
 #include "Home/HomeScreenshots.h"
 #include "Home/HomeStoryboard.h"
 #include "Login/LoginBaseViewController.h"
@@ -45,6 +46,7 @@ void AppWiring::install()
     SceneMap::setStoryboardLoader(LoginStoryboard::kName, &LoginStoryboard::registerLayouts);
     SceneMap::setStoryboardLoader(MyStoryboard::kName, &MyStoryboard::registerLayouts);
     kit::LayoutRegistry::registerClass<RoomScene>();
+    kit::LayoutRegistry::registerClass<UserProfileManager>();
     kit::LayoutRegistry::registerClass<UserLiveProtocolViewController>();
     SceneMap::setStoryboardLoader(HomeStoryboard::kName, &HomeStoryboard::registerLayouts);
     // The rankings and prize tabs are made by class name: registered at once.
