@@ -4,11 +4,21 @@
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
+#include "Game/Bullfight/BullfightGameManager.h"
+#include "Game/Bullfight/BullfightScreenshots.h"
+#include "Game/FlopCard/FlopCardGameManager.h"
+#include "Game/FlopCard/FlopCardScreenshots.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Live/RoomScene.h"
 #include "Live/RoomScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
 #include "Live/UserProfileManager.h"
+#include "Game/Roulette/RouletteGameManager.h"
+#include "Game/Roulette/RouletteScreenshots.h"
+#include "Game/Texas/TexasGameManager.h"
+#include "Game/Texas/TexasScreenshots.h"
+#include "Game/ThreeCards/ThreeCardsGameManager.h"
+#include "Game/ThreeCards/ThreeCardsScreenshots.h"
 #include "Home/HomeScreenshots.h"
 #include "Home/HomeStoryboard.h"
 #include "Login/LoginBaseViewController.h"
@@ -16,6 +26,7 @@
 #include "Login/LoginStoryboard.h"
 #include "My/MyStoryboard.h"
 #include "My/MyTabScreenshots.h"
+#include "My/WalletScreenshots.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
@@ -48,9 +59,18 @@ void AppWiring::install()
     kit::LayoutRegistry::registerClass<RoomScene>();
     kit::LayoutRegistry::registerClass<UserProfileManager>();
     kit::LayoutRegistry::registerClass<UserLiveProtocolViewController>();
-    SceneMap::setStoryboardLoader(HomeStoryboard::kName, &HomeStoryboard::registerLayouts);
     // The rankings and prize tabs are made by class name: registered at once.
     MyStoryboard::registerLayouts();
+
+    // The games in the factory's table.
+    RouletteGameManager::registerGame();
+    BullfightGameManager::registerGame();
+    ThreeCardsGameManager::registerGame();
+    TexasGameManager::registerGame();
+
+    // The games the room can open.
+    FlopCardGameManager::registerGame();
+    SceneMap::setStoryboardLoader(HomeStoryboard::kName, &HomeStoryboard::registerLayouts);
 
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
@@ -59,8 +79,14 @@ void AppWiring::install()
         LoginScreenshots::registerScreens();
         GameScreenshots::registerScreens();
         RoomScreenshots::registerScreens();
-        HomeScreenshots::registerScreens();
         MyTabScreenshots::registerScreens();
+        RouletteScreenshots::registerScreens();
+        WalletScreenshots::registerScreens();
+        BullfightScreenshots::registerScreens();
+        ThreeCardsScreenshots::registerScreens();
+        TexasScreenshots::registerScreens();
+        FlopCardScreenshots::registerScreens();
+        HomeScreenshots::registerScreens();
     }
 }
 

@@ -9,16 +9,10 @@
 
 GameListAnchorCell::GameListAnchorCell(const QString& reuseIdentifier) : GameListCell(reuseIdentifier)
 {
-    createRoomBtn = new kit::Button(QRectF(), roundBackgroundView);
-    createRoomBtn->setTitle(kCreateTitle);
-    createRoomBtn->setTitleColor(Qt::white);
-    createRoomBtn->titleLabel()->setFont(kit::Font::systemFont(15));
-    createRoomBtn->setBackgroundColor(AppColor::mainOrangeColor());
-    createRoomBtn->setCornerRadius(6, true);
-    createRoomBtn->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button*) {
+    createRoomBtn = addButton(kCreateTitle, 15, AppColor::mainOrangeColor(), 6, [this] {
         if (m_item && m_item->createRoomBlock)
             m_item->createRoomBlock(m_item->gameID);
-    }, this);
+    });
 }
 
 QList<kit::View*> GameListAnchorCell::hiddenWhenComingSoon() const

@@ -44,16 +44,24 @@ GameListCell::GameListCell(const QString& reuseIdentifier) : kit::TableViewCell(
     commingSoon->setImageNamed(kComingSoonImage);
     commingSoon->setContentMode(kit::ContentMode::ScaleAspectFit);
 
-    helpButton = new kit::Button(QRectF(), roundBackgroundView);
-    helpButton->setTitle(QStringLiteral("?"));
-    helpButton->setTitleColor(Qt::white);
-    helpButton->titleLabel()->setFont(kit::Font::boldSystemFont(15));
-    helpButton->setBackgroundColor(AppColor::mainLightGrayColor());
-    helpButton->setCornerRadius(12, true);
-    helpButton->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button*) {
+    helpButton = addButton(QStringLiteral("?"), 15, AppColor::mainLightGrayColor(), 12, [this] {
         if (m_item && m_item->showHelpBlock)
             m_item->showHelpBlock(m_item->gameID);
-    }, this);
+    });
+    helpButton->titleLabel()->setFont(kit::Font::boldSystemFont(15));
+}
+
+kit::Button* GameListCell::addButton(const QString& title, qreal fontSize, const QColor& colour, qreal radius,
+                                     std::function<void()> action)
+{
+    auto* button = new kit::Button(QRectF(), roundBackgroundView);
+    button->setTitle(title);
+    button->setTitleColor(Qt::white);
+    button->titleLabel()->setFont(kit::Font::systemFont(fontSize));
+    button->setBackgroundColor(colour);
+    button->setCornerRadius(radius, true);
+    button->addTarget(kit::ControlEventTouchUpInside, [action](kit::Button*) { action(); }, this);
+    return button;
 }
 
 void GameListCell::setItem(GameListCellItem* item)

@@ -2,6 +2,7 @@
 #include "kit/TableViewCell.h"
 
 #include <QPointer>
+#include <functional>
 
 class GameListCellItem;
 namespace kit {
@@ -41,6 +42,9 @@ protected:
     virtual void cellWillAppear() {}
     // The views a coming-soon row hides besides the count and the help button.
     virtual QList<kit::View*> hiddenWhenComingSoon() const { return {}; }
+    // A button on the row's card: white title of that size on a colour, rounded, calling action on a tap.
+    kit::Button* addButton(const QString& title, qreal fontSize, const QColor& colour, qreal radius,
+                           std::function<void()> action);
     // Left edge of the text column inside roundBackgroundView.
     static constexpr qreal kTextLeft = 122;
 

@@ -11,13 +11,7 @@
 
 GameListUserCell::GameListUserCell(const QString& reuseIdentifier) : GameListCell(reuseIdentifier)
 {
-    listButton = new kit::Button(QRectF(), roundBackgroundView);
-    listButton->setTitle(kListTitle);
-    listButton->setTitleColor(Qt::white);
-    listButton->titleLabel()->setFont(kit::Font::systemFont(13));
-    listButton->setBackgroundColor(AppColor::mainColor());
-    listButton->setCornerRadius(13, true);
-    listButton->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button*) {
+    listButton = addButton(kListTitle, 13, AppColor::mainColor(), 13, [this] {
         if (!m_item || !m_item->goToLiveBlock)
             return;
         // A placeholder live: its id "-1" leads to the game's anchor list.
@@ -25,7 +19,7 @@ GameListUserCell::GameListUserCell(const QString& reuseIdentifier) : GameListCel
         placeholder.live_game = m_item->gameID;
         placeholder.live_id = QStringLiteral("-1");
         m_item->goToLiveBlock(&placeholder);
-    }, this);
+    });
 
     for (int i = 0; i < kThumbnails; ++i) {
         auto* view = new UserView(QRectF(), roundBackgroundView);

@@ -2,6 +2,8 @@
 #include "devserver/http/SeedData.h"
 
 #include "devserver/http/MyTabDesk.h"
+#include "devserver/http/ObjectStore.h"
+#include "devserver/http/WalletDesk.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -71,11 +73,24 @@ World::World(QObject* parent) : QObject(parent)
     seed();
     install();
     m_myTab = new MyTabDesk(this);
+    m_objects = new ObjectStore(this);
+    m_wallet = new WalletDesk(this);
 }
+
+World::~World() = default;
 
 World::User* World::userOfToken(const QString& token)
 {
     return token.isEmpty() ? nullptr : user(m_tokens.value(token));
+}
+
+QString World::yuanText(qint64 cents)
+{
+    QString text = QString::number(cents / 100);
+    const qint64 fen = qAbs(cents % 100);
+    if (fen != 0)
+        text += u'.' + (fen % 10 == 0 ? QString::number(fen / 10) : QString::number(fen).rightJustified(2, u'0'));
+    return text;
 }
 
 World::User& World::addUser(const QString& phone, const QString& nickname, qint64 gold, bool anchor)
@@ -256,7 +271,7 @@ void World::seed()
         Q_ASSERT(a.id == QLatin1String(row.id));
         a.level = level++;
         a.luckyKeys = 30;
-        a.rmb = 1200;
+        a.rmbCents = 120000;
         a.sign = QString::fromUtf8(row.tagline);
         addRoom(a.id, row.gameId);
     }
@@ -291,7 +306,7 @@ QJsonObject World::userJson(const User& u, const User* viewer) const
         {"member_lucky_key", QString::number(u.luckyKeys)},
         {"member_mobile", u.phone},
         {"bind_mobilephone", u.phone.isEmpty() ? "0" : "1"},
-        {"member_rmb", QString::number(u.rmb)},
+        {"member_rmb", yuanText(u.rmbCents)},
         {"member_honor", "0"},
         {"member_online", "1"},
         {"fans_number", QString::number(fans(u))},
@@ -660,7 +675,7 @@ void World::install()
         User* me = sessionUser(c, refusal);
         if (!me)
             return refusal;
-        return ok(QJsonObject{{"member_gold", QString::number(me->gold)}, {"member_rmb", QString::number(me->rmb)}});
+        return ok(QJsonObject{{"member_gold", QString::number(me->gold)}, {"member_rmb", yuanText(me->rmbCents)}});
     });
 
     m_handlers.insert("gift_list", [this, ok](const Call& c) {

@@ -14,6 +14,8 @@
 namespace devserver {
 
 class MyTabDesk;
+class ObjectStore;
+class WalletDesk;
 
 // The small world behind the local HTTP API: users with phone numbers and balances, sessions, the server
 // configuration (games 1001-1005, gifts, recharge packages, levels, banners), live rooms, follows, prizes
@@ -34,7 +36,7 @@ public:
         QString type = QStringLiteral("0");   // "1" anchor
         qint64 gold = 0;
         qint64 luckyKeys = 0;
-        qint64 rmb = 0;
+        qint64 rmbCents = 0;        // withdrawable income in fen (hundredths of a yuan)
         int level = 1;
         QString sign;
         QString city;
@@ -114,15 +116,26 @@ public:
     using Handler = std::function<Reply(const Call&)>;
 
     explicit World(QObject* parent = nullptr);
+    ~World() override;
 
     // The reply to one API call; unknown methods get code 404.
     Reply handle(const Call& call);
     bool serves(const QString& method) const { return m_handlers.contains(method); }
     // Adds or replaces the handler of an API method (groups of methods install theirs from their own files).
     void setHandler(const QString& method, Handler handler) { m_handlers.insert(method, std::move(handler)); }
+    // Methods called with plain form fields instead of the enciphered "params" (the payment providers'
+    // notices); the HTTP server answers them "success" for code 200 and "fail" otherwise.
+    void setPlainFormMethod(const QString& method) { m_plainFormMethods.insert(method); }
+    bool takesPlainForm(const QString& method) const { return m_plainFormMethods.contains(method); }
     static Reply error(int code, const QString& message);
     // The user of a session token, or nullptr.
     User* userOfToken(const QString& token);
+    // An amount in fen as yuan text: 120000 -> "1200", 15050 -> "150.5", 15005 -> "150.05".
+    static QString yuanText(qint64 cents);
+
+    // The wallet's methods and records, and the object storage behind uploads.
+    WalletDesk* wallet() const { return m_wallet; }
+    ObjectStore* objects() const { return m_objects; }
 
     // The rankings, notices, live records and feedback of the my tab.
     MyTabDesk* myTab() const { return m_myTab; }
@@ -180,11 +193,15 @@ private:
     User* sessionUser(const Call& call, Reply& refusal, const QString& key = QStringLiteral("user_token"));
     QJsonObject loginValue(const User& u, const QString& token) const;
     QJsonObject roomJson(const Room& r, const User* viewer) const;
+    QJsonObject rankJson() const;
     // The daily sign-in of a login (WorldSignIn.cpp): a viewer's first login of a day signs him in, credits
     // that day's coins and fills loginBonus and loginBonusDetail for the login reply.
     void signInAtLogin(User& u);
 
     QHash<QString, Handler> m_handlers;
+    QSet<QString> m_plainFormMethods;
+    WalletDesk* m_wallet = nullptr;
+    ObjectStore* m_objects = nullptr;
     MyTabDesk* m_myTab = nullptr;
     QHash<QString, User> m_users;          // by id
     QList<QString> m_userOrder;
