@@ -12,6 +12,7 @@
 #include "Live/RoomScene.h"
 #include "Live/RoomScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
+#include "Live/UserProfileManager.h"
 #include "Game/Roulette/RouletteGameManager.h"
 #include "Game/Roulette/RouletteScreenshots.h"
 #include "Game/Texas/TexasGameManager.h"
@@ -56,6 +57,7 @@ void AppWiring::install()
     SceneMap::setStoryboardLoader(LoginStoryboard::kName, &LoginStoryboard::registerLayouts);
     SceneMap::setStoryboardLoader(MyStoryboard::kName, &MyStoryboard::registerLayouts);
     kit::LayoutRegistry::registerClass<RoomScene>();
+    kit::LayoutRegistry::registerClass<UserProfileManager>();
     kit::LayoutRegistry::registerClass<UserLiveProtocolViewController>();
     // The rankings and prize tabs are made by class name: registered at once.
     MyStoryboard::registerLayouts();

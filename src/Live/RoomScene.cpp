@@ -22,6 +22,7 @@
 #include "Service/ChatShowView.h"
 #include "Service/InputBar.h"
 #include "Service/LogUtil.h"
+#include "Live/UserProfileManager.h"
 #include "Service/ServiceClient.h"
 #include "Service/ServiceClientManager.h"
 #include "Utils/KXExtent.h"
@@ -711,7 +712,8 @@ void RoomScene::_showFinishView()
 {
     stopScreenshotObservation();
     resignInputBar();
-    // The user card comes with its own issue; an open card would be hidden here.
+    if (m_userProfileManager)
+        m_userProfileManager->hideProfileView();
     LiveFinishView* finish = finishView();
     if (finish->superview() == view())
         view()->bringSubviewToFront(finish);
@@ -721,6 +723,8 @@ void RoomScene::_showFinishView()
 
 void RoomScene::dismissScene()
 {
+    if (m_userProfileManager)
+        m_userProfileManager->hideProfileView();
     cleanGame();
     giftManagerReset();
     ServiceClientManager::sharedInstance()->setEnableRetry(false);
@@ -774,6 +778,12 @@ void RoomScene::showUserInfoViewWithID(const QString& userId)
     resignInputBar();
     const bool anchor = m_anchorItem && m_anchorItem->live_member_info
                         && m_anchorItem->live_member_info->member_id() == userId;
+    if (!m_userProfileManager)
+        m_userProfileManager = new UserProfileManager(this);
+    if (anchor)
+        m_userProfileManager->requestUserInfoWithLiveItem(m_anchorItem);
+    else
+        m_userProfileManager->requestUserInfo(userId);
     Q_EMIT userCardRequested(userId, anchor ? m_anchorItem.data() : nullptr);
 }
 

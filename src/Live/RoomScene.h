@@ -22,6 +22,7 @@ class GameFactory;
 class RoomInfoControl;
 class ServicePublicMessageEntity;
 class UserInfo;
+class UserProfileManager;
 class ZVLiveItem;
 namespace kit {
 class ActivityIndicator;
@@ -41,8 +42,9 @@ class View;
 // ("endlive" or "quitgame") and cleaned, the room dismissed, the stream shut down and the room's closures
 // dropped. Every closure the room hands out reaches it through a guard, so none can reach a freed room.
 //
-// Parts that come with their own issues are hooks here: the gift picker and gift manager, the user card,
-// the share sheet and the screenshot preview (see the hook section below).
+// The user card opens from the room (its own manager, closed when the live ends). Parts that come with their
+// own issues are hooks here: the gift picker and gift manager, the share sheet and the screenshot preview
+// (see the hook section below).
 class RoomScene : public KXScene, public LiveMenuViewDelegate {
     Q_OBJECT
 public:
@@ -190,6 +192,7 @@ private:
     QPointer<kit::ActivityIndicator> m_loadingActivityIndicatorView;
     QPointer<LiveMenuView> m_liveMenuView;
     QPointer<AlertContainerView> m_helpContainer;
+    QPointer<UserProfileManager> m_userProfileManager;
     QString m_shareImageString;
     bool m_screenshotEnabled = false;
     qint64 m_userGold = 0;

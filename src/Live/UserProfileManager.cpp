@@ -1,0 +1,212 @@
+#include "Live/UserProfileManager.h"
+
+#include "App/AlertContainerView.h"
+#include "App/DataCenter.h"
+#include "App/KXMainButton.h"
+#include "App/Model/ZVLiveItem.h"
+#include "App/ViewAnimator.h"
+#include "Live/UserProfileView.h"
+#include "Live/UserProfileViewModel.h"
+#include "Login/Model/UserInfo.h"
+#include "Service/ChatManager.h"
+#include "Utils/ProgressHUD.h"
+#include "Utils/Tools.h"
+#include "kit/GestureRecognizer.h"
+#include "kit/Timer.h"
+#include "kit/Window.h"
+
+UserProfileManager::UserProfileManager(QObject* parent) : QObject(parent)
+{
+    bindViewAndViewModel();
+}
+
+UserProfileManager::~UserProfileManager()
+{
+    hideProfileView();
+    if (m_containerView)
+        m_containerView->deleteLater();
+}
+
+UserProfileView* UserProfileManager::profileView()
+{
+    if (!m_profileView)
+        m_profileView = UserProfileView::view();
+    return m_profileView;
+}
+
+UserProfileViewModel* UserProfileManager::profileViewModel()
+{
+    if (!m_profileViewModel)
+        m_profileViewModel = new UserProfileViewModel(this);
+    return m_profileViewModel;
+}
+
+kit::View* UserProfileManager::containerView()
+{
+    if (!m_containerView) {
+        m_containerView = new kit::View(QRectF(0, 0, UserProfileView::kWidth, 0));
+        m_containerView->addSubview(profileView());
+    }
+    return m_containerView;
+}
+
+void UserProfileManager::showFailure(const QString& title, const QString& text)
+{
+    Tools::showMessageWithTitle(title, text.isEmpty() ? kTryLater : text, Tools::Error);
+}
+
+bool UserProfileManager::isBanned() const
+{
+    return ChatManager::manager()->banUsers.contains(userID);
+}
+
+void UserProfileManager::bindViewAndViewModel()
+{
+    UserProfileViewModel* model = profileViewModel();
+    connect(model, &UserProfileViewModel::userInfoSignal, this, [this](UserInfo* info, bool ok, const QString& text) {
+        if (!m_loading)
+            return;
+        m_loading = false;
+        ProgressHUD::dismiss();
+        if (!ok) {
+            showFailure(kOperationFailed, text);
+            return;
+        }
+        userInfo = info;
+        UserProfileView* view = profileView();
+        view->isNotInLiveRoom = isNotInLiveRoom;
+        view->setUserInfo(info);
+        setupView();
+        showProfileView();
+    });
+    connect(model, &UserProfileViewModel::followSignal, this, [this](bool ok, const QString& text) {
+        UserProfileView* view = profileView();
+        view->btnMain->stopLoading();
+        if (!ok) {
+            showFailure(kOperationFailed, text);
+            return;
+        }
+        if (view->btnMain->tag() != UserProfileView::kFollowTag || !liveItem)
+            return;
+        liveItem->is_follow = !liveItem->is_follow;
+        view->refreshFansNum(liveItem->is_follow);
+        view->refreshButtonTitleWithFollow(liveItem->is_follow);
+    });
+    connect(model, &UserProfileViewModel::banSignal, this, [this](bool ok, const QString& text) {
+        UserProfileView* view = profileView();
+        if (view->btnMain->tag() != UserProfileView::kBanTag || !view->btnMain->loadingActivity()
+            || view->btnMain->isEnabled())
+            return;  // not this card's ban
+        view->btnMain->stopLoading();
+        if (!ok) {
+            showFailure(kOperationFailed, text);
+            return;
+        }
+        QStringList& banned = ChatManager::manager()->banUsers;
+        if (banned.contains(userID))
+            banned.removeAll(userID);
+        else
+            banned.append(userID);
+        view->refreshButtonTitleWithBan(isBanned());
+    });
+    connect(model, &UserProfileViewModel::reportSignal, this, [this](bool ok, const QString& text) {
+        KXMainButton* button = profileView()->btnReport;
+        if (button->isEnabled())
+            return;  // not this card's report
+        button->stopLoading();
+        if (ok)
+            Tools::showMessageWithTitle(kReportSucceeded, QString(), Tools::Success);
+        else
+            showFailure(kReportFailed, text);
+    });
+    UserProfileView* view = profileView();
+    view->btnMain->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button*) { mainButtonAction(); }, this);
+    view->btnReport->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button*) { reportButtonAction(); }, this);
+}
+
+void UserProfileManager::mainButtonAction()
+{
+    UserProfileView* view = profileView();
+    view->btnMain->startLoading();
+    if (view->btnMain->tag() == UserProfileView::kBanTag)
+        profileViewModel()->relieve(isBanned());
+    else if (view->btnMain->tag() == UserProfileView::kFollowTag)
+        profileViewModel()->followUser(liveItem && liveItem->is_follow);
+    else
+        view->btnMain->stopLoading();
+}
+
+void UserProfileManager::reportButtonAction()
+{
+    profileView()->btnReport->startLoading();
+    profileViewModel()->report();
+}
+
+void UserProfileManager::requestUserInfo(const QString& userId)
+{
+    userID = userId;
+    m_loading = true;
+    ProgressHUD::show(QString());
+    profileViewModel()->requestUserInfo(userId);
+}
+
+void UserProfileManager::requestUserInfoWithLiveItem(ZVLiveItem* item)
+{
+    liveItem = item;
+    requestUserInfo(item && item->live_member_info ? item->live_member_info->member_id() : QString());
+}
+
+void UserProfileManager::setupView()
+{
+    if (DataCenter::sharedInstance()->isHost())
+        profileView()->refreshButtonTitleWithBan(isBanned());
+    else
+        profileView()->refreshButtonTitleWithFollow(liveItem && liveItem->is_follow);
+}
+
+void UserProfileManager::showProfileView()
+{
+    kit::Window* window = kit::Window::keyWindow();
+    if (!window)
+        return;
+    hideProfileView();
+    kit::View* container = containerView();
+    const qreal h = profileView()->height();
+    const QSizeF screen = window->bounds().size();
+    container->setFrame(QRectF((screen.width() - UserProfileView::kWidth) / 2, -h, UserProfileView::kWidth, h));
+    container->setHidden(false);
+    m_host = AlertContainerView::showView(container, window);
+    if (!m_host)
+        return;
+    auto* tap = new kit::TapGestureRecognizer([this](kit::GestureRecognizer*) { closeByTap(); }, m_host);
+    m_host->backgroundView()->addGestureRecognizer(tap);
+    const QPointer<kit::View> target(container);
+    const QPointF restCenter = container->center() + QPointF(0, h / 2 + screen.height() / 2);
+    kit::Timer::scheduled(container, kDropDelayMs, false, [target, restCenter] {
+        if (target)
+            ViewAnimator::moveViewCenter(target, restCenter);
+    });
+}
+
+void UserProfileManager::closeByTap()
+{
+    kit::View* container = m_containerView;
+    if (!m_host || !container)
+        return;
+    AlertContainerView* host = m_host;
+    m_host = nullptr;
+    // The card outlives its host: it leaves at once while the backdrop fades.
+    container->removeFromSuperview();
+    AlertContainerView::dismiss(host);
+}
+
+void UserProfileManager::hideProfileView()
+{
+    if (!m_host)
+        return;
+    AlertContainerView* host = m_host;
+    m_host = nullptr;
+    if (m_containerView)
+        m_containerView->removeFromSuperview();
+    host->removeFromSuperviewAndDelete();
+}
