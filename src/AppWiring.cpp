@@ -6,6 +6,7 @@
 #include "App/SceneMap.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Live/RoomScene.h"
+#include "Live/GiftScreenshots.h"
 #include "Live/RoomScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
 #include "Login/LoginBaseViewController.h"
@@ -54,6 +55,7 @@ void AppWiring::install()
         LoginScreenshots::registerScreens();
         GameScreenshots::registerScreens();
         RoomScreenshots::registerScreens();
+        GiftScreenshots::registerScreens();
         MyTabScreenshots::registerScreens();
     }
 }

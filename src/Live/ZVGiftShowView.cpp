@@ -33,20 +33,22 @@ ZVGiftShowView::ZVGiftShowView(const QRectF& frame, kit::View* superview) : kit:
 
 void ZVGiftShowView::layoutSubviews()
 {
-    // The pill runs from the left edge (off screen while shown) to 60 points before the right edge; the gift
-    // picture sits at its right end and the count after it.
+    // The pill starts at the left edge (25 points of it off screen while shown) and holds the avatar, the name
+    // with the level badge, the detail and the gift picture at its right end; the count follows outside it.
+    // Both slots share one pill size so that the texts fit the narrower slot too.
     const qreal h = height();
-    const qreal pillWidth = qMax<qreal>(h, width() - 60);
+    const qreal pillWidth = qMax<qreal>(kPillWidth, width() - 20);
     m_container->setFrame(QRectF(0, 0, pillWidth, h));
-    const qreal logo = h - 6;
-    m_imgLogo->setFrame(QRectF(28, 3, logo, logo));
+    const qreal logo = h - 8;
+    m_imgLogo->setFrame(QRectF(28, 4, logo, logo));
     m_imgLogo->setCornerRadius(logo / 2, true);
     const qreal textX = 28 + logo + 5;
-    m_lblName->setFrame(QRectF(textX, 5, qMax<qreal>(0, pillWidth - textX - h - 20), 18));
-    m_imgLvl->setFrame(QRectF(pillWidth - h - 18, 8, 16, 14));
-    m_lblDetail->setFrame(QRectF(textX, h / 2 + 1, qMax<qreal>(0, pillWidth - textX - h), 18));
+    const qreal textWidth = qMax<qreal>(0, pillWidth - textX - h - 2);
+    m_lblName->setFrame(QRectF(textX, 6, qMax<qreal>(0, textWidth - 20), 18));
+    m_imgLvl->setFrame(QRectF(textX + textWidth - 18, 8, 16, 14));
+    m_lblDetail->setFrame(QRectF(textX, h / 2 + 1, textWidth, 18));
     m_imgGift->setFrame(QRectF(pillWidth - h, 0, h, h));
-    m_lblCount->setFrame(QRectF(pillWidth + 2, 0, 60, h));
+    m_lblCount->setFrame(QRectF(pillWidth + 4, 0, 70, h));
 }
 
 void ZVGiftShowView::setGift(ChatMessage* message)

@@ -23,6 +23,7 @@ public:
     static constexpr double kHideAfterSeconds = 3.0;
     static constexpr double kPulseSeconds = 0.2;
     static constexpr qreal kShownX = -25;
+    static constexpr qreal kPillWidth = 230;
 
     explicit ZVGiftShowView(const QRectF& frame = QRectF(), kit::View* superview = nullptr);
 
