@@ -4,16 +4,29 @@
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
+#include "Game/Bullfight/BullfightGameManager.h"
+#include "Game/Bullfight/BullfightScreenshots.h"
+#include "Game/FlopCard/FlopCardGameManager.h"
+#include "Game/FlopCard/FlopCardScreenshots.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Live/RoomScene.h"
 #include "Live/GiftScreenshots.h"
 #include "Live/RoomScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
+#include "Game/Roulette/RouletteGameManager.h"
+#include "Game/Roulette/RouletteScreenshots.h"
+#include "Game/Texas/TexasGameManager.h"
+#include "Game/Texas/TexasScreenshots.h"
+#include "Game/ThreeCards/ThreeCardsGameManager.h"
+#include "Game/ThreeCards/ThreeCardsScreenshots.h"
+#include "Home/HomeScreenshots.h"
+#include "Home/HomeStoryboard.h"
 #include "Login/LoginBaseViewController.h"
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
 #include "My/MyStoryboard.h"
 #include "My/MyTabScreenshots.h"
+#include "My/WalletScreenshots.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
@@ -48,6 +61,16 @@ void AppWiring::install()
     // The rankings and prize tabs are made by class name: registered at once.
     MyStoryboard::registerLayouts();
 
+    // The games in the factory's table.
+    RouletteGameManager::registerGame();
+    BullfightGameManager::registerGame();
+    ThreeCardsGameManager::registerGame();
+    TexasGameManager::registerGame();
+
+    // The games the room can open.
+    FlopCardGameManager::registerGame();
+    SceneMap::setStoryboardLoader(HomeStoryboard::kName, &HomeStoryboard::registerLayouts);
+
     // The screens of the folders above App that `app --screenshot` can draw.
     static bool screenshotsRegistered = false;
     if (!screenshotsRegistered) {
@@ -57,6 +80,13 @@ void AppWiring::install()
         RoomScreenshots::registerScreens();
         GiftScreenshots::registerScreens();
         MyTabScreenshots::registerScreens();
+        RouletteScreenshots::registerScreens();
+        WalletScreenshots::registerScreens();
+        BullfightScreenshots::registerScreens();
+        ThreeCardsScreenshots::registerScreens();
+        TexasScreenshots::registerScreens();
+        FlopCardScreenshots::registerScreens();
+        HomeScreenshots::registerScreens();
     }
 }
 

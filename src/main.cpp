@@ -1,8 +1,10 @@
+#include "AppInstance.h"
 #include "AppWiring.h"
 #include "App/AppDelegate.h"
 #include "App/ScreenshotMode.h"
 #include "Utils/Tools.h"
 
+#include "kit/SingleInstance.h"
 #include "kit/Window.h"
 
 #include <QApplication>
@@ -113,9 +115,18 @@ int main(int argc, char** argv)
     if (ScreenshotMode::requested(arguments))
         return ScreenshotMode::run(arguments);
 
+    // One instance per user: a later one hands its links and notices to the running one and ends.
+    const QStringList messages = AppInstance::messagesFromArguments(arguments);
+    kit::SingleInstance instance(AppInstance::instanceKey());
+    if (!instance.listen())
+        return instance.send(messages) ? 0 : 1;
+
     AppWiring::preloadFirstPictures();
     AppDelegate delegate;
-    delegate.didFinishLaunchingWithOptions({});
+    delegate.didFinishLaunchingWithOptions(AppInstance::launchOptions(messages));
+    AppInstance::deliverLinks(messages, delegate);
+    QObject::connect(&instance, &kit::SingleInstance::messagesReceived, &delegate,
+                     [&delegate](const QStringList& received) { AppInstance::deliver(received, delegate); });
     const qint64 launched = MainDetail::monotonicNanoseconds();
     ScreenshotMode::scheduleWindowScreenshot(delegate.window(), arguments);
 

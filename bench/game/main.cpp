@@ -7,7 +7,14 @@
 //
 //   bench_game [frames] [parts]   frames: 600 by default, after 60 warm-up frames; parts: a comma-separated
 //                                 choice of shuffle, curl, coins (all three by default; "none" for a still
-//                                 screen)
+//                                 screen); "roulette" measures the roulette screen instead, its wheel
+//                                 spinning again each time it rests; and deal: the card games' dealing flight of ten
+//                                 cards into two rows followed by the VS intro, over and over (alone: "deal"); or
+//                                 "flopcard": a viewer's flop-card board whose three result cards are curled
+//                                 open step by step in the flop view, over and over
+#include "Game/CardGames/GameVSAnimationView.h"
+#include "Game/FlopCard/FlopCardPlayerGameView.h"
+#include "Game/FlopCard/FlopCardScreenshots.h"
 #include "Game/Framework/CardAnimator.h"
 #include "Game/Framework/CardView.h"
 #include "Game/Framework/CoinAnimator.h"
@@ -15,6 +22,9 @@
 #include "Game/Framework/GameView.h"
 #include "Game/Framework/FlopCardView.h"
 #include "Game/Framework/PokerView.h"
+#include "Game/Roulette/RouletteGameView.h"
+#include "Game/Roulette/RouletteScreenshots.h"
+#include "Game/Roulette/RouletteView.h"
 #include "kit/Clock.h"
 #include "kit/Window.h"
 
@@ -81,7 +91,14 @@ int main(int argc, char** argv)
     clock.setManual(true);
     kit::Window window(kit::Window::kScreen375x667);
     window.makeKey();
-    GameScreenshots::build(QStringLiteral("game-frame-viewer"), window);
+    const bool roulette = parts.contains(QStringLiteral("roulette"));
+    const bool flopCard = parts.contains(QStringLiteral("flopcard"));
+    if (roulette)
+        RouletteScreenshots::build(QStringLiteral("game-1002-spin"), window);
+    else if (flopCard)
+        FlopCardScreenshots::build(QStringLiteral("game-1001-viewer"), window);
+    else
+        GameScreenshots::build(QStringLiteral("game-frame-viewer"), window);
     GameView* view = B::findGameView(window.rootView());
     if (!view) {
         std::fprintf(stderr, "bench_game: no game view\n");
@@ -123,6 +140,23 @@ int main(int argc, char** argv)
     if (parts.contains(QStringLiteral("curl")))
         nextCurl();
 
+    // The flop-card reveal: the three result cards curled open one step at a time, then laid out anew.
+    auto* board = qobject_cast<FlopCardGameView*>(view);
+    int flopCardIndex = 0, flopLevel = 0;
+    std::function<void()> nextFlop = [&] {
+        if (flopCardIndex == 0 && flopLevel == 0)
+            board->showFlopView(QString(), {2, 5, 3}, FlopCardGameView::kFlopState, QVariantList{0});
+        FlopCardView* card = board->cardViewInFlopViewWithIndex(flopCardIndex);
+        ++flopLevel;
+        if (flopLevel == FlopCardView::kOpenLevel) {
+            flopLevel = 0;
+            flopCardIndex = (flopCardIndex + 1) % 3;
+        }
+        card->curlUp(card->curlLevel() + 1, [&](CardView*) { nextFlop(); });
+    };
+    if (flopCard && board)
+        nextFlop();
+
     // Coins flying into the balance, seven at a time.
     const QPointF coinStart(view->width() / 2, 60);
     const QPointF coinEnd(40, view->height() - 20);
@@ -130,7 +164,49 @@ int main(int argc, char** argv)
     if (parts.contains(QStringLiteral("coins")))
         coins();
 
-    const QRectF area = view->frame();
+    QRectF area = view->frame();
+    // The wheel spins from level to level, each spin starting where the last one rested.
+    std::function<void(RouletteView*)> spinAgain = [&](RouletteView* wheel) {
+        wheel->roll((wheel->selectedIndex() + 5) % 12, wheel->selectedIndex() % 5 + 1, spinAgain);
+    };
+    if (auto* rouletteView = qobject_cast<RouletteGameView*>(view); rouletteView && rouletteView->rouletteView()) {
+        RouletteView* wheel = rouletteView->rouletteView();
+        wheel->roll(3, 4, spinAgain);
+        // The wheel reaches above the game view.
+        area = area.united(wheel->mapRectToScene(wheel->boundingRect())).intersected(QRectF(0, 0, 375, 667));
+    }
+    // Ten cards dealt one after another into two rows of five, then the VS intro; then again.
+    QList<QPointer<kit::View>> dealt;
+    std::function<void()> dealRound = [&] {
+        for (const QPointer<kit::View>& card : dealt)
+            if (card)
+                card->removeFromSuperviewAndDelete();
+        dealt.clear();
+        QVariantList ids;
+        QStringList ends;
+        for (int i = 0; i < 10; ++i) {
+            ids.append(i * 5 + 1);
+            ends.append(CardAnimator::stringFromPoint(QPointF(60 + (i % 5) * 52, i < 5 ? 45 : 115)));
+        }
+        CardAnimator::deal(ids, view, QStringLiteral("PokerView"), 0.8, QPointF(view->width() - 30, 40), ends,
+                           [&](CardView* card, int) {
+                               if (auto* poker = qobject_cast<PokerView*>(card))
+                                   poker->flop();
+                               dealt.append(card);
+                           },
+                           [&] {
+                               auto* vs = new GameVSAnimationView(QRectF(0, 0, view->width(), 150), QString(),
+                                                                  QString(), true);
+                               vs->setCenter(QPointF(view->width() / 2, 80));
+                               view->addSubview(vs);
+                               vs->showWithCompletion([&](GameVSAnimationView* done) {
+                                   done->removeFromSuperviewAndDelete();
+                                   dealRound();
+                               });
+                           });
+    };
+    if (parts.contains(QStringLiteral("deal")))
+        dealRound();
     QImage target(QSize(qRound(area.width() * 2), qRound(area.height() * 2)), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> total, paint, cpu;
     for (int f = 0; f < warmUp + frames; ++f) {
@@ -152,11 +228,16 @@ int main(int argc, char** argv)
             cpu.push_back(B::processCpuMs() - cpuStart);
         }
     }
-    std::printf("bench_game: viewer game view 375x200 at 2x, running: %s, %d frames\n",
+    std::printf("bench_game: %s %.0fx%.0f at 2x, running: %s, %d frames\n",
+                roulette ? "roulette spin" : flopCard ? "viewer flop-card view" : "viewer game view", area.width(),
+                area.height(),
                 qPrintable(parts.join(QLatin1Char('+'))), frames);
     B::report("frame", total);
     B::report("paint", paint);
     B::report("cpu", cpu);
-    GameScreenshots::tearDown();
+    if (roulette)
+        RouletteScreenshots::tearDown();
+    else
+        GameScreenshots::tearDown();
     return 0;
 }

@@ -19,7 +19,9 @@
 #include "kit/UserDefaults.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
+#include "sdk/AlipayApp.h"
 #include "sdk/Push.h"
+#include "sdk/WeChatApp.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -40,10 +42,26 @@ AppDelegate::AppDelegate(QObject* parent)
 {
     AppDelegateDetail::g_current = this;
     LaunchSteps::registerAll(m_chain);
+    // The payment SDKs read the return links of their applications.
+    alipayProcessOrder = [](const QUrl& url, std::function<void(const QVariantMap&)> done) {
+        sdk::AlipayApp::shared().processOrderWithPaymentResult(url, std::move(done));
+    };
+    wechatHandleOpenURL = [](const QUrl& url, AppDelegate* responder) {
+        QPointer<AppDelegate> target(responder);
+        return sdk::WeChatApp::shared().handleOpenURL(url, [target](const sdk::PayResp& resp) {
+            if (target)
+                target->onResp(WXResponse{true, resp.errCode});
+        });
+    };
+    // Links opened from outside (other applications, the payment applications' returns) come here.
+    QPointer<AppDelegate> self(this);
+    kit::Application::shared().setOpenURLHandler([self](const QUrl& url) { return self && self->openURL(url); });
 }
 
 AppDelegate::~AppDelegate()
 {
+    if (AppDelegateDetail::g_current == this)
+        kit::Application::shared().setOpenURLHandler({});
     if (m_window)
         m_window->setRootViewController(nullptr);
 }

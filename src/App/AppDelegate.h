@@ -77,9 +77,10 @@ public:
     using AutoLoginFactory = std::function<AutoLogin*(QObject* parent)>;
     static void setAutoLoginFactory(AutoLoginFactory factory);
 
-    // The payment SDKs' URL handling, installed by the payment layer. alipayProcessOrder hands the result
+    // The payment SDKs' URL handling (by default the SDKs of src/sdk). alipayProcessOrder hands the result
     // dictionary of an Alipay return to its callback; wechatHandleOpenURL answers whether WeChat took the URL
-    // (its responses come back through onResp). Without them such URLs are accepted and dropped.
+    // (its responses come back through onResp). Without them such URLs are accepted and dropped. The
+    // delegate made last is the handler of kit::Application's links (openURL).
     std::function<void(const QUrl&, std::function<void(const QVariantMap&)>)> alipayProcessOrder;
     std::function<bool(const QUrl&, AppDelegate*)> wechatHandleOpenURL;
 

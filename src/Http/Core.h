@@ -335,8 +335,10 @@ public:
     // "follow" POST: user_token.
     QNetworkReply* getTXSigWithBlockResult(BlockResult blockResult, BlockRetry blockRetry = {});
 
-    // The playing time in seconds of an audio file, for upload_record's voice_length (none is installed by
-    // default: the length then goes as 0).
+    // A picture as JPEG at quality 50, as every upload sends it.
+    static QByteArray jpegData(const QImage& image);
+    // The playing time in seconds of an audio file, for upload_record's voice_length (by default read from
+    // the file by the media layer; 0 for a file that does not open as audio).
     static void setAudioDurationReader(std::function<double(const QString& path)> reader);
 
 private:

@@ -2,6 +2,7 @@
 #include "Http/Core.h"
 
 #include "Http/VQJson.h"
+#include "media/AudioProbe.h"
 #include "Utils/HMTool.h"
 
 #include <QBuffer>
@@ -9,14 +10,18 @@
 
 namespace CoreHttpV2Detail {
 
+// Reads the length from the file by default; an unreadable file counts as 0 seconds.
 std::function<double(const QString&)>& audioDurationReader()
 {
-    static std::function<double(const QString&)> reader;
+    static std::function<double(const QString&)> reader = [](const QString& path) {
+        return media::AudioProbe::durationSeconds(path).value_or(0.0);
+    };
     return reader;
 }
 
-// The image as JPEG at quality 50.
-QByteArray jpeg(const QImage& image)
+} // namespace CoreHttpV2Detail
+
+QByteArray Core::jpegData(const QImage& image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -24,8 +29,6 @@ QByteArray jpeg(const QImage& image)
     image.save(&buffer, "JPG", 50);
     return bytes;
 }
-
-} // namespace CoreHttpV2Detail
 
 void Core::setAudioDurationReader(std::function<double(const QString&)> reader)
 {
@@ -807,7 +810,7 @@ QNetworkReply* Core::upload_record_with_image(const QImage& image, const QString
                                               BlockResult blockResult, BlockRetry blockRetry, Progress progress)
 {
     namespace D = CoreHttpV2Detail;
-    FileList files {{D::jpeg(image), QStringLiteral("image"), QStringLiteral("record.jpg"), QStringLiteral("image/jpg")}};
+    FileList files {{Core::jpegData(image), QStringLiteral("image"), QStringLiteral("record.jpg"), QStringLiteral("image/jpg")}};
     QVariant voiceLength = QStringLiteral("0");
     if (!voice.isEmpty()) {
         const auto& reader = D::audioDurationReader();
@@ -826,7 +829,7 @@ QNetworkReply* Core::upload_record_with_image(const QImage& image, const QString
 QNetworkReply* Core::upload_user_avstar_with_image(const QImage& image, bool is_alert, BlockResult blockResult,
                                                    BlockRetry blockRetry, Progress progress)
 {
-    const FileList files {{CoreHttpV2Detail::jpeg(image), QStringLiteral("image"), QStringLiteral("user_avstar.jpg"),
+    const FileList files {{Core::jpegData(image), QStringLiteral("image"), QStringLiteral("user_avstar.jpg"),
                            QStringLiteral("image/jpg")}};
     return call(Params(QStringLiteral("upload_avstar")).add(QStringLiteral("user_token"), sessionToken()).map(),
                 is_alert, std::move(blockResult), std::move(blockRetry), files, std::move(progress));

@@ -1,4 +1,6 @@
 #pragma once
+#include "Http/KXBaseRequest.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -50,6 +52,19 @@ public:
     // From now on every reply with code 200 of a request sent here is stored under the request's key.
     void useCache() { m_cacheEnable = true; }
     bool cacheEnable() const { return m_cacheEnable; }
+
+    // A new request of class T, owned here, that this scene model sends fresh each time it is activated.
+    template <class T>
+    T* noCacheRequest()
+    {
+        QPointer<KXSceneModel> self(this);
+        return KXBaseRequest::RequestWithBlock<T>(
+            [self](KXBaseRequest* request) {
+                if (self)
+                    self->SEND_NO_CACHE_ACTION(request);
+            },
+            this);
+    }
 
     // The state report of a request sent here: logs and posts the failure notifications.
     virtual void handleActionMsg(KXBaseRequest* request);

@@ -2,9 +2,18 @@
 
 #include "App/SceneMap.h"
 #include "App/VQViewController.h"
+#include "My/Account/AccountViewController.h"
+#include "My/Account/ZVTiXianViewController.h"
+#include "My/ChongZhi/PayTypeCtl/PayViewController.h"
+#include "My/ChongZhi/SpaceListViewController.h"
 #include "My/GeneralWebViewController.h"
 #include "My/ImageViewer/GSCropViewController.h"
 #include "My/MyHome/MYViewController.h"
+#include "My/PersonalInfo/BindPhone/BindPhoneViewController.h"
+#include "My/PersonalInfo/CityPickerView.h"
+#include "My/PersonalInfo/DatePickerView.h"
+#include "My/PersonalInfo/PersonalInfoViewCtl.h"
+#include "My/PersonalInfo/SignatureSettingScene.h"
 #include "My/Prize/MyPrizeViewController.h"
 #include "My/Prize/PrizeViewController.h"
 #include "My/PublicList/PublicListViewController.h"
@@ -34,6 +43,20 @@ void MyStoryboard::registerLayouts()
     const QString web = QStringLiteral("GeneralWebViewController");
     if (!kit::LayoutRegistry::hasScreen(kName, web))
         kit::LayoutRegistry::registerScreen(kName, web, [] { return new GeneralWebViewController; });
+    if (!kit::LayoutRegistry::hasScreen(kName, QStringLiteral("PayViewController"))) {
+        kit::LayoutRegistry::registerScreen(kName, QStringLiteral("PayViewController"), [] { return new PayViewController; });
+        kit::LayoutRegistry::registerScreen(kName, QStringLiteral("BindPhoneViewController"),
+                                            [] { return new BindPhoneViewController; });
+        kit::LayoutRegistry::registerScreen(kName, QStringLiteral("PersonalInfoViewCtl"),
+                                            [] { return new PersonalInfoViewCtl; });
+        kit::LayoutRegistry::registerScreen(kName, QStringLiteral("AccountViewController"),
+                                            [] { return new AccountViewController; });
+        kit::LayoutRegistry::registerClass<SpaceListViewController>();
+        kit::LayoutRegistry::registerClass<ZVTiXianViewController>();
+        kit::LayoutRegistry::registerClass<SignatureSettingScene>();
+        kit::LayoutRegistry::registerClass<DatePickerView>();
+        kit::LayoutRegistry::registerClass<CityPickerView>();
+    }
 }
 
 kit::ViewController* MyStoryboard::instantiate(const QString& identifier)

@@ -5,10 +5,12 @@ namespace kit {
 class ViewController;
 }
 
-// The "my" storyboard: the screens made by identifier ("MYViewController", "SettingViewController",
-// "FeedbackViewController", the web page screen "GeneralWebViewController") and the my tab's screens made by class name (RankScene, PrizeViewController,
-// MyPrizeViewController, PublicListViewController, GSCropViewController, AboutUsViewController), registered
-// with the layout registry. Screens of the storyboard that are not built yet come as placeholders.
+// The "my" storyboard, registered with the layout registry: the screens made by identifier (the my page
+// "MYViewController", "SettingViewController", "FeedbackViewController", the web page screen
+// "GeneralWebViewController", and the account and wallet screens "PayViewController", "BindPhoneViewController",
+// "PersonalInfoViewCtl", "AccountViewController"), and the screens and views made by class name (rankings,
+// prizes, my prizes, the paged lists, the image viewer, about, the recharge list, the withdrawal screen, the
+// signature editor, the two pickers). Screens of the storyboard that are not built yet come as placeholders.
 class MyStoryboard {
 public:
     static inline const QString kName = QStringLiteral("MyStoryboard");

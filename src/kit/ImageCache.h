@@ -49,6 +49,9 @@ public:
     int downloadCount() const { return int(m_downloads.size()); }
     // The picture in the memory cache, or null.
     QImage cachedImage(const QUrl& url) const;
+    // Puts a picture into the memory cache under an address, as if it had been downloaded (screenshots
+    // that show network pictures without a network).
+    void storeImage(const QUrl& url, const QImage& image) { remember(keyFor(url), image); }
 
     void clearMemory();
     void clearDisk();

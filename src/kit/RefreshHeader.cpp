@@ -116,9 +116,9 @@ void RefreshHeader::endRefreshing()
     in.top -= m_insetAdded;
     m_insetAdded = 0;
     m_scroll->setContentInset(in);
-    if (m_scroll->isDragging())
+    if (m_scroll->isDragging() || m_scroll->contentOffset().y() > -in.top)
         return;
-    // A refresh that ends at once must not leave the move to the refreshing place running.
+    // A refresh that ends at once also ends the scroll that began it, which would uncover the header.
     m_scroll->stopScrolling();
     if (m_scroll->contentOffset().y() < -in.top)
         m_scroll->setContentOffset(QPointF(m_scroll->contentOffset().x(), -in.top), true);

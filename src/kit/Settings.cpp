@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QStandardPaths>
 #include <optional>
 
 namespace kit {
@@ -91,11 +92,27 @@ void Settings::reload()
 {
     m_defaultPath = findDefaultFile();
     QVariantMap values = readFile(m_defaultPath, true);
+    const QString privatePath = privateFilePath();
+    const QFileInfo privateInfo(privatePath);
+    if (privateInfo.isFile()) {
+        if (privateInfo.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+            logWarning(QStringLiteral("Settings | private settings readable by others | %1").arg(privatePath));
+        values = merged(values, readFile(privatePath, true));
+    }
     const QString overlay = qEnvironmentVariable("APP_CONFIG");
     if (!overlay.isEmpty())
         values = merged(values, readFile(overlay, true));
     m_values = values;
     Q_EMIT changed();
+}
+
+QString Settings::privateFilePath()
+{
+    const QString named = qEnvironmentVariable("APP_PRIVATE_CONFIG");
+    if (!named.isEmpty())
+        return named;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("zuvin/private.json"));
 }
 
 QVariantMap Settings::merged(const QVariantMap& base, const QVariantMap& overlay)

@@ -7,9 +7,11 @@
 namespace kit {
 
 // The application's settings: config/default.json, overridden key by key (objects merge, other values
-// replace) by the JSON file named in the environment variable APP_CONFIG. The default file is
-// "<application dir>/config/default.json", else "$ZUVIN_SOURCE_DIR/config/default.json".
-// Values are never logged (the file holds keys and secrets).
+// replace) first by the user's private settings and then by the JSON file named in the environment variable
+// APP_CONFIG. The default file is "<application dir>/config/default.json", else
+// "$ZUVIN_SOURCE_DIR/config/default.json". The private settings (keys and secrets kept out of the source tree)
+// are the file named in APP_PRIVATE_CONFIG, else "<user config dir>/zuvin/private.json"; a missing private file
+// is no error, one that others may read is read with a warning. Values are never logged.
 class Settings : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +29,7 @@ public:
     // Reads the files again (overrides stay).
     void reload();
     QString defaultFilePath() const { return m_defaultPath; }
+    static QString privateFilePath();
 
     // Merges overlay into base key by key, recursing into objects.
     static QVariantMap merged(const QVariantMap& base, const QVariantMap& overlay);

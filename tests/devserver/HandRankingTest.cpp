@@ -111,6 +111,9 @@ TEST(HandRanking, TexasBestFiveOfSeven)
     // Suits never count; the best five of seven may lie on the board alone.
     EXPECT_EQ(TexasRules::evaluate(cards("As Kd 9h 7c 4s")), TexasRules::evaluate(cards("Ad Kh 9c 7d 4h")));
     EXPECT_EQ(TexasRules::evaluate(cards("2c 3d As Ks Qs Js Ts")), TexasRules::evaluate(cards("4c 5d As Ks Qs Js Ts")));
+    // Of three pairs the best two play, and the best card left is the kicker (a seven over the third pair).
+    EXPECT_LT(TexasRules::evaluate(cards("Ks Kd 9h 9c 5s 5d 4c")), TexasRules::evaluate(cards("Ks Kd 9h 9c 5s 5d 7c")));
+    EXPECT_EQ(TexasRules::evaluate(cards("Ks Kd 9h 9c 5s 5d 7c")), TexasRules::evaluate(cards("Kh Kc 9s 9d 7h 2s 3c")));
 }
 
 TEST(HandRanking, ThreeCard)

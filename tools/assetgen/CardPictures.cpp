@@ -382,7 +382,7 @@ const bool kRegistered = [] {
     Registry::addPicture({"card_back.png", kBetCard, [](QPainter& p, const QSizeF& s) {
                               drawBack(p, s, QColor(20, 150, 100), QColor(255, 230, 140), true);
                           }});
-    Registry::addPicture({"card_roulette_front.png", {52, 70}, drawRouletteFront});
+    Registry::addPicture({"card_roulette_front.png", {42, 58}, drawRouletteFront});
     Registry::addPicture({"game_card_big_bg.png", kBetCard, drawBigCardBackground});
     Registry::addPictureSeries("card_logo_%1.png", 1, 6, {36, 36}, drawVegetable);
     Registry::addPicture({"card_my_chips_bg.png", {30, 14}, drawMyChipsBadge});

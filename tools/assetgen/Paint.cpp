@@ -244,4 +244,37 @@ void drawCard(QPainter& p, const QRectF& r, qreal angle, const QString& rank, bo
     p.restore();
 }
 
+// A disc lit from the upper left, with a darker rim.
+void drawShadedDisc(QPainter& p, const QPointF& c, qreal radius, const QColor& base, int light, int dark, int rim)
+{
+    QRadialGradient g(c - QPointF(radius * 0.3, radius * 0.3), radius * 1.4);
+    g.setColorAt(0, base.lighter(light));
+    g.setColorAt(1, base.darker(dark));
+    p.setPen(QPen(base.darker(rim), 0.8));
+    p.setBrush(g);
+    p.drawEllipse(c, radius, radius);
+}
+
+// A casino chip: a coloured disc with white edge spots and an inner ring.
+void drawChip(QPainter& p, const QRectF& r, const QColor& base)
+{
+    const QPointF c = r.center();
+    const qreal radius = qMin(r.width(), r.height()) / 2 - 0.5;
+    drawShadedDisc(p, c, radius, base, 130, 130, 160);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 230));
+    for (int i = 0; i < 8; ++i) {
+        const qreal a = i * M_PI / 4;
+        const QPointF at(c.x() + std::cos(a) * radius * 0.84, c.y() + std::sin(a) * radius * 0.84);
+        p.save();
+        p.translate(at);
+        p.rotate(qRadiansToDegrees(a));
+        p.drawRoundedRect(QRectF(-radius * 0.12, -radius * 0.09, radius * 0.24, radius * 0.18), 1, 1);
+        p.restore();
+    }
+    p.setPen(QPen(QColor(255, 255, 255, 160), radius * 0.06, Qt::DashLine));
+    p.setBrush(base.darker(115));
+    p.drawEllipse(c, radius * 0.62, radius * 0.62);
+}
+
 } // namespace assetgen

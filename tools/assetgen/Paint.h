@@ -55,4 +55,9 @@ void drawGiftBox(QPainter& p, const QRectF& r, const QColor& box, const QColor& 
 // A playing card (back or face with a rank and a suit) in r, turned by angle degrees about its centre.
 void drawCard(QPainter& p, const QRectF& r, qreal angle, const QString& rank, bool red, bool back);
 
+// A disc lit from the upper left, with a darker rim (light, dark and rim as QColor lighter/darker factors).
+void drawShadedDisc(QPainter& p, const QPointF& c, qreal radius, const QColor& base, int light, int dark, int rim);
+// A casino chip filling r: a coloured disc with white edge spots and an inner ring.
+void drawChip(QPainter& p, const QRectF& r, const QColor& base);
+
 } // namespace assetgen

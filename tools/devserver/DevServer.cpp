@@ -8,6 +8,7 @@
 #include "game/ThreeCardRules.h"
 #include "game/TestGameRules.h"
 #include "http/HttpServer.h"
+#include "http/WalletDesk.h"
 #include "http/World.h"
 #include <QJsonObject>
 
@@ -31,6 +32,11 @@ DevServer::DevServer(QObject* parent) : QObject(parent)
     // The lists' viewer counts follow the game server's rooms.
     connect(m_game, &GameServer::viewerCountChanged, m_world,
             [world = m_world](const QString&, const QString& anchor, int viewers) { world->setViewCount(anchor, viewers); });
+    // A recharge reaches a connected client's balance as the game server's balance message.
+    connect(m_world->wallet(), &WalletDesk::recharged, this, [this](const QString& userId, qint64 gold) {
+        if (m_game->isLoggedIn(userId))
+            m_game->replyJson(userId, QStringLiteral("updatechips"), QJsonObject{{QStringLiteral("user_chips"), gold}});
+    });
 }
 
 DevServer::~DevServer()
@@ -90,6 +96,11 @@ QJsonObject DevServer::appConfig() const
     return QJsonObject{
         {QStringLiteral("http"), QJsonObject{{QStringLiteral("productionHost"), host},
                                              {QStringLiteral("testHost"), host}}},
+        // The object storage and the payment providers' notices are served here too.
+        {QStringLiteral("storage"), QJsonObject{{QStringLiteral("uploadUrl"), QStringLiteral("http://%1/upload").arg(host)}}},
+        {QStringLiteral("pay"), QJsonObject{{QStringLiteral("wechat"),
+                                             QJsonObject{{QStringLiteral("notifyUrl"), m_http->apiBaseUrl()
+                                                                                          + QStringLiteral("notify_wxpay")}}}}},
         {QStringLiteral("web"), QJsonObject{{QStringLiteral("agreementHost"), m_http->resourceBaseUrl()}}},
     };
 }

@@ -83,6 +83,7 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "devserver: could not listen on the requested ports\n";
         return 1;
     }
+    server.world()->setDailySignIn(true);
 
     QTextStream out(stdout);
     out << "devserver: HTTP API on " << server.http()->apiBaseUrl() << "\n"

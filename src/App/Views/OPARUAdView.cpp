@@ -1,6 +1,7 @@
 #include "App/Views/OPARUAdView.h"
 
 #include "kit/Clock.h"
+#include "kit/ImageCache.h"
 #include "kit/GestureRecognizer.h"
 #include "kit/ImageView.h"
 #include "kit/PageControl.h"
@@ -110,7 +111,8 @@ void OPARUAdView::fillPages(int step)
     const std::pair<int, int> pages[] = {{kLeftPageTag, before}, {kMiddlePageTag, m_sIndex}, {kRightPageTag, after}};
     for (const auto& [tag, index] : pages) {
         if (kit::ImageView* page = pageView(tag))
-            page->setImageWithURL(QUrl(imageUrlInAdView(this, index)));
+            page->setImageWithURL(QUrl(imageUrlInAdView(this, index)),
+                                  m_placeholderName.isEmpty() ? QImage() : kit::ImageCache::imageNamed(m_placeholderName));
     }
     m_pageControl->setCurrentPage(m_sIndex);
     m_scrollView->setContentOffset(QPointF(width(), 0), false);
@@ -174,4 +176,9 @@ QVariant OPARUAdView::itemChange(GraphicsItemChange change, const QVariant& valu
     if (change == ItemVisibleHasChanged && m_timer)
         updateTimer();
     return result;
+}
+
+void OPARUAdView::setIntervalMs(qint64 ms)
+{
+    m_timer->setInterval(ms);
 }

@@ -48,6 +48,9 @@ public:
     // Picture addresses.
     QStringList data() const { return m_data; }
     void setData(const QStringList& data) { m_data = data; }
+    // The move-on interval (4 s unless set) and the named picture each page shows until its own has loaded.
+    void setIntervalMs(qint64 ms);
+    void setPlaceholderImageName(const QString& name) { m_placeholderName = name; }
 
     // Starts over at the first picture (nothing without pictures); also runs when the carousel is about to
     // move to a superview.
@@ -82,6 +85,7 @@ private:
     void pageTapped();
 
     QStringList m_data;
+    QString m_placeholderName;
     kit::WeakDelegate<RUAdViewDelegate> m_delegate;
 
     kit::ImageView* m_bgImageView = nullptr;

@@ -34,35 +34,15 @@
 
 namespace GameScreenshotsDetail {
 
-constexpr qint64 kBalance = 86520;
+constexpr qint64 kBalance = GameScreenshots::kBalance;
 constexpr int kGameId = 1003;
 
-
-void installWorld(bool anchor)
+void installFrameWorld(bool anchor)
 {
-    ScreenshotRecords::keep();
-    DataCenter* data = DataCenter::sharedInstance();
-
-    QJsonArray gifts;
-    const char* names[] = {"玫瑰", "棒棒糖", "香吻", "跑车", "游艇", "城堡"};
-    const int prices[] = {10, 50, 100, 5000, 10000, 50000};
-    for (int i = 0; i < 6; ++i)
-        gifts.append(QJsonObject{{"gift_id", i + 1}, {"gift_name", QString::fromUtf8(names[i])}, {"real_points", prices[i]}});
-    const QJsonObject config{
-        {"game_config", QJsonArray{QJsonObject{{"id", kGameId}, {"name", QStringLiteral("斗牛")},
-                                               {"bet_option", QStringLiteral("10,100,1000,5000")}, {"max_bet", 50000}}}},
-        {"gift_list", gifts},
-        {"common_config", QJsonObject{{"auto_play_game", 1}}}};
-    data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
-
-    auto* session = new LoginModel();
-    session->ID = QStringLiteral("10086");
-    auto* user = new UserInfo();
-    user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
-    user->setMember_gold(QString::number(kBalance));
-    user->setBasic_info(new BasicInfo());
-    session->setUserInfo(user);
-    data->setLoginModel(session);
+    GameScreenshots::installWorld(
+        QJsonArray{QJsonObject{{"id", kGameId}, {"name", QStringLiteral("斗牛")},
+                               {"bet_option", QStringLiteral("10,100,1000,5000")}, {"max_bet", 50000}}},
+        anchor);
 }
 
 // The room behind the game: a dim stage standing in for the video.
@@ -200,7 +180,7 @@ bool GameScreenshots::build(const QString& name, kit::Window& window)
     if (!screenNames().contains(name))
         return false;
     const bool anchor = name == QLatin1String("game-frame-anchor") || name == QLatin1String("bigwin-result");
-    installWorld(anchor);
+    installFrameWorld(anchor);
     kit::View* room = makeRoom(window);
 
     if (name == QLatin1String("cards")) {
@@ -238,6 +218,44 @@ bool GameScreenshots::build(const QString& name, kit::Window& window)
         room->addSubview(help);
     }
     return true;
+}
+
+void GameScreenshots::installWorld(const QJsonArray& gameConfig, bool anchor)
+{
+    using namespace GameScreenshotsDetail;
+    ScreenshotRecords::keep();
+    DataCenter* data = DataCenter::sharedInstance();
+
+    QJsonArray gifts;
+    const char* names[] = {"玫瑰", "棒棒糖", "香吻", "跑车", "游艇", "城堡"};
+    const int prices[] = {10, 50, 100, 5000, 10000, 50000};
+    for (int i = 0; i < 6; ++i)
+        gifts.append(QJsonObject{{"gift_id", i + 1}, {"gift_name", QString::fromUtf8(names[i])}, {"real_points", prices[i]}});
+    const QJsonObject config{{"game_config", gameConfig}, {"gift_list", gifts},
+                             {"common_config", QJsonObject{{"auto_play_game", 1}}}};
+    data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+
+    auto* session = new LoginModel();
+    session->ID = QStringLiteral("10086");
+    auto* user = new UserInfo();
+    user->setMember_id(session->ID);
+    user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
+    user->setMember_gold(QString::number(kBalance));
+    user->setBasic_info(new BasicInfo());
+    session->setUserInfo(user);
+    data->setLoginModel(session);
+}
+
+void GameScreenshots::installWorld(bool anchor, qint64 gameId, const QString& gameName)
+{
+    installWorld(QJsonArray{QJsonObject{{"id", gameId}, {"name", gameName},
+                                        {"bet_option", QStringLiteral("10,100,1000,5000")}, {"max_bet", 50000}}},
+                 anchor);
+}
+
+kit::View* GameScreenshots::makeRoom(kit::Window& window)
+{
+    return GameScreenshotsDetail::makeRoom(window);
 }
 
 void GameScreenshots::tearDown()

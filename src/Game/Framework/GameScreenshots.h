@@ -1,8 +1,10 @@
 #pragma once
+#include <QJsonArray>
 #include <QString>
 #include <QStringList>
 
 namespace kit {
+class View;
 class Window;
 }
 
@@ -17,6 +19,17 @@ public:
     // Builds the named screen in the window, with a session and a configuration of its own; false for a name
     // that is not one of these screens.
     static bool build(const QString& name, kit::Window& window);
+    // A session of the screens' user (the anchor or a viewer, with a balance) and a configuration with these
+    // games and a few gifts stand in the data centre until tearDown (the games' own screens use it too).
+    static void installWorld(const QJsonArray& gameConfig, bool anchor);
     // Puts back the session and configuration that were there before build.
     static void tearDown();
+
+    // For the games' own screens: a signed-in anchor or viewer and a configuration holding one game (its
+    // chips 10, 100, 1000 and 5000, a maximum stake of 50000) and six gifts, in place of the application's
+    // until tearDown(); and the dim stage of a room filling the window, as its root view.
+    static void installWorld(bool anchor, qint64 gameId, const QString& gameName);
+    static kit::View* makeRoom(kit::Window& window);
+    // The balance of that signed-in user.
+    static constexpr qint64 kBalance = 86520;
 };

@@ -125,8 +125,10 @@ protected:
     virtual void initWithFrame();
     virtual void initWithFrameIsAnchor();
 
-private:
+    // Presents the recharge screen in a navigation controller over the key window's root screen.
     void presentChargeScene();
+
+private:
 
     bool m_isAnchor = false;
     qint64 m_gameId = 0;

@@ -1,7 +1,10 @@
 #include "GameFrameworkFixture.h"
 
+#include "Game/FlopCard/FlopCardGameManager.h"
+
 #include "App/Model/ZVLiveItem.h"
 #include "Game/Framework/GameFactory.h"
+#include "Game/Texas/TexasGameManager.h"
 #include "Game/Framework/GameView.h"
 #include "Service/ChatManager.h"
 #include "Service/ServiceClientManager.h"
@@ -93,13 +96,18 @@ TEST(GameFactoryTableTest, FixedIdsHelpTextsAndAnOpenManagerTable)
 
     // Only the known ids take a manager; an id without a registered game builds none.
     EXPECT_FALSE(GameFactory::registerGameManager<ProbeGameManager>(1006));
+    GameFactory::unregisterGameManager(1001);
     EXPECT_FALSE(GameFactory::isGameManagerRegistered(1001));
     EXPECT_EQ(factory.gameManagerForGameId(1001, nullptr, false), nullptr);
+    FlopCardGameManager::registerGame();
     EXPECT_EQ(factory.gameManagerForGameId(1006, nullptr, false), nullptr);
 }
 
 TEST_F(GameFrameworkFixture, ViewerOpensTheGameAndEveryPlayGameReplyRebuildsIt)
 {
+    // 1004 stands for a supported game that has no manager here; the game is back in the table after.
+    GameFactory::unregisterGameManager(1004);
+    const std::unique_ptr<void, void (*)(void*)> restoreGame(this, [](void*) { TexasGameManager::registerGame(); });
     auto anchor = anchorGoesLive();
     ServiceClient* client = loginViewer();
 

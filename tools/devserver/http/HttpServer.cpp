@@ -1,9 +1,12 @@
 #include "devserver/http/HttpServer.h"
 
+#include "devserver/http/ObjectStore.h"
+
 #include "Http/KXEncode.h"
 #include "devserver/common/Listener.h"
 #include "devserver/http/HttpForm.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -19,6 +22,7 @@ QByteArray reason(int status)
     switch (status) {
     case 200: return "OK";
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 413: return "Payload Too Large";
@@ -184,6 +188,8 @@ void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
 {
     const bool close = request.headers.value("connection").toLower() == "close" || request.version == "HTTP/1.0";
     const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(request.path));
+    if (handleStorage(socket, request, path, close))
+        return;
     if (path.startsWith(QLatin1String("/res/"))) {
         serveResource(socket, request, path.mid(5), close);
         return;
@@ -218,7 +224,13 @@ void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
 
     World::Reply reply;
     const auto params = fields.constFind(QStringLiteral("params"));
-    if (params == fields.constEnd()) {
+    const bool plainForm = m_world->takesPlainForm(call.method);
+    if (plainForm) {
+        // A payment provider's notice: plain form fields, answered "success" or "fail".
+        call.deciphered = true;
+        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+            call.params.insert(it.key(), it.value());
+    } else if (params == fields.constEnd()) {
         reply.code = 400;
         reply.message = QStringLiteral("missing params");
     } else {
@@ -261,6 +273,10 @@ void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
         }
         call.reply = reply.toJson();
         body = QJsonDocument(call.reply).toJson(QJsonDocument::Compact);
+        if (plainForm) {
+            type = "text/plain; charset=utf-8";
+            body = reply.code.toInt() == 200 ? "success" : "fail";
+        }
     }
     // A long-running devserver keeps the most recent calls within a budget of bytes (uploads can be large).
     m_calls.append(call, HttpServerDetail::approximateBytes(call, body.size()));
@@ -282,6 +298,41 @@ void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
         QTimer::singleShot(script->delayMs, this, send);
     else
         send();
+}
+
+bool HttpServer::handleStorage(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close)
+{
+    // Uploads: a multipart form with the fields "token" and "key" and the file part "file".
+    if (path == QLatin1String("/upload") && request.verb == "POST") {
+        QString token, key;
+        QByteArray bytes;
+        const QByteArray boundary = HttpForm::headerParam(request.headers.value("content-type"), "boundary");
+        for (const HttpForm::Part& part : HttpForm::multipart(request.body, boundary)) {
+            if (part.name == "token")
+                token = QString::fromUtf8(part.body);
+            else if (part.name == "key")
+                key = QString::fromUtf8(part.body);
+            else if (part.name == "file" && part.isFile)
+                bytes = part.body;
+        }
+        const ObjectStore::PutResult result = m_world->objects()->put(token, key, bytes);
+        const QJsonObject answer = result.status == 200
+            ? QJsonObject{{QStringLiteral("key"), key},
+                          {QStringLiteral("hash"), QString::fromLatin1(
+                                                       QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())}}
+            : QJsonObject{{QStringLiteral("error"), result.error}};
+        respond(socket, result.status, "application/json; charset=utf-8",
+                QJsonDocument(answer).toJson(QJsonDocument::Compact), close);
+        return true;
+    }
+    // Uploaded objects under the resource address.
+    if (request.verb == "GET" && path.startsWith(QLatin1String("/res/"))) {
+        if (const std::optional<ObjectStore::Object> object = m_world->objects()->get(path.mid(5))) {
+            respond(socket, 200, object->contentType, object->bytes, close);
+            return true;
+        }
+    }
+    return false;
 }
 
 void HttpServer::serveResource(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close)

@@ -28,6 +28,9 @@ class Listener;
 // World's envelope as application/json. A "params" that is missing or does not decipher gets the envelope
 // {"code": 400, "message": "..."}.
 //
+// It is also the object storage: POST "/upload" stores a multipart upload (fields "token", "key", file
+// part "file") with a token from the API, and GET "/res/<key>" serves what was stored.
+//
 // Tests script it per method (or "*" for every method): force an envelope code, delay the reply, drop the
 // connection, or answer raw bytes. Every call is logged with its deciphered parameters.
 //
@@ -124,6 +127,9 @@ private:
     void onReadable(QTcpSocket* socket);
     void processNext(QTcpSocket* socket);
     void handle(QTcpSocket* socket, const HttpRequest& request);
+    // The object storage's upload address ("/upload") and its stored objects under "/res/"; false for other
+    // paths.
+    bool handleStorage(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close);
     void respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,
                  bool close, bool headOnly = false);
     void serveResource(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close);

@@ -2,6 +2,8 @@
 #include "devserver/http/SeedData.h"
 
 #include "devserver/http/MyTabDesk.h"
+#include "devserver/http/ObjectStore.h"
+#include "devserver/http/WalletDesk.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -71,11 +73,24 @@ World::World(QObject* parent) : QObject(parent)
     seed();
     install();
     m_myTab = new MyTabDesk(this);
+    m_objects = new ObjectStore(this);
+    m_wallet = new WalletDesk(this);
 }
+
+World::~World() = default;
 
 World::User* World::userOfToken(const QString& token)
 {
     return token.isEmpty() ? nullptr : user(m_tokens.value(token));
+}
+
+QString World::yuanText(qint64 cents)
+{
+    QString text = QString::number(cents / 100);
+    const qint64 fen = qAbs(cents % 100);
+    if (fen != 0)
+        text += u'.' + (fen % 10 == 0 ? QString::number(fen / 10) : QString::number(fen).rightJustified(2, u'0'));
+    return text;
 }
 
 World::User& World::addUser(const QString& phone, const QString& nickname, qint64 gold, bool anchor)
@@ -256,7 +271,7 @@ void World::seed()
         Q_ASSERT(a.id == QLatin1String(row.id));
         a.level = level++;
         a.luckyKeys = 30;
-        a.rmb = 1200;
+        a.rmbCents = 120000;
         a.sign = QString::fromUtf8(row.tagline);
         addRoom(a.id, row.gameId);
     }
@@ -291,7 +306,7 @@ QJsonObject World::userJson(const User& u, const User* viewer) const
         {"member_lucky_key", QString::number(u.luckyKeys)},
         {"member_mobile", u.phone},
         {"bind_mobilephone", u.phone.isEmpty() ? "0" : "1"},
-        {"member_rmb", QString::number(u.rmb)},
+        {"member_rmb", yuanText(u.rmbCents)},
         {"member_honor", "0"},
         {"member_online", "1"},
         {"fans_number", QString::number(fans(u))},
@@ -345,22 +360,25 @@ QJsonObject World::loginValue(const User& u, const QString& token) const
         {"sig", ""},
         {"user_info", userJson(u)},
         {"ios_review", "0"},
-        {"login_bonus", 0},
-        {"login_bonus_detail", "1-100-1-0,2-200-2-0,3-300-0-0,4-400-0-0,5-500-0-0,6-600-0-0,7-1000-0-1"},
+        {"login_bonus", u.loginBonus},
+        {"login_bonus_detail", u.loginBonusDetail},
     };
 }
 
 QJsonObject World::configJson() const
 {
     QJsonArray games;
-    for (const Game& g : m_games)
+    for (const Game& g : m_games) {
+        if (!g.configured)
+            continue;
+        const seed::GameRow* row = seed::gameRow(g.id);
         games.append(QJsonObject{
             {"id", g.id},
             {"name", g.name},
             {"icon", QStringLiteral("game_%1").arg(g.id)},
             {"icon_big", QStringLiteral("game/%1_big.png").arg(g.id)},
             {"icon_word", QStringLiteral("game/%1_word.png").arg(g.id)},
-            {"icon_rgb", "#ff8800"},
+            {"icon_rgb", QStringLiteral("#%1").arg(row ? row->colour : 0xff8800u, 6, 16, QLatin1Char('0'))},
             {"icon_tag", ""},
             {"card_list", g.cardList},
             {"payout_config", g.payoutConfig},
@@ -372,6 +390,7 @@ QJsonObject World::configJson() const
             {"interval_time", g.intervalTime},
             {"min_version", g.minVersion},
         });
+    }
     QJsonArray gifts;
     for (const Gift& g : m_gifts)
         gifts.append(QJsonObject{{"gift_id", g.id}, {"gift_name", g.name}, {"gift_icon", g.icon},
@@ -510,6 +529,7 @@ void World::install()
             return error(400, QStringLiteral("登录类型错误"));
         }
         const QString token = openSession(u->id);
+        signInAtLogin(*u);
         return ok(loginValue(*u, token), QStringLiteral("登录成功"));
     });
 
@@ -655,7 +675,7 @@ void World::install()
         User* me = sessionUser(c, refusal);
         if (!me)
             return refusal;
-        return ok(QJsonObject{{"member_gold", QString::number(me->gold)}, {"member_rmb", QString::number(me->rmb)}});
+        return ok(QJsonObject{{"member_gold", QString::number(me->gold)}, {"member_rmb", yuanText(me->rmbCents)}});
     });
 
     m_handlers.insert("gift_list", [this, ok](const Call& c) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -13,6 +14,8 @@
 namespace devserver {
 
 class MyTabDesk;
+class ObjectStore;
+class WalletDesk;
 
 // The small world behind the local HTTP API: users with phone numbers and balances, sessions, the server
 // configuration (games 1001-1005, gifts, recharge packages, levels, banners), live rooms, follows, prizes
@@ -33,7 +36,7 @@ public:
         QString type = QStringLiteral("0");   // "1" anchor
         qint64 gold = 0;
         qint64 luckyKeys = 0;
-        qint64 rmb = 0;
+        qint64 rmbCents = 0;        // withdrawable income in fen (hundredths of a yuan)
         int level = 1;
         QString sign;
         QString city;
@@ -44,6 +47,12 @@ public:
         QString liveBan;            // non-empty: going live is refused with this reason
         QString socialKey;          // "<type>:<openid>" of a social login
         QSet<QString> follows;      // ids this user follows
+        // The daily sign-in: days signed in a row (1 to 7, then again from 1), the last day signed, and what
+        // the last login reply said of it.
+        int signInDays = 0;
+        QDate lastSignIn;
+        int loginBonus = 0;
+        QString loginBonusDetail;
     };
     struct Room {
         QString liveId;
@@ -62,7 +71,8 @@ public:
         QString betOption;
         qint64 maxBet = 0;
         int preTime = 0, betTime = 0, postTime = 0, intervalTime = 0;
-        int minVersion = 0;
+        int minVersion = 0;         // below 0: coming soon
+        bool configured = true;     // false: listed by the lobby but unknown to the configuration
         QJsonArray cardList;
         QJsonArray payoutConfig;
     };
@@ -106,15 +116,26 @@ public:
     using Handler = std::function<Reply(const Call&)>;
 
     explicit World(QObject* parent = nullptr);
+    ~World() override;
 
     // The reply to one API call; unknown methods get code 404.
     Reply handle(const Call& call);
     bool serves(const QString& method) const { return m_handlers.contains(method); }
     // Adds or replaces the handler of an API method (groups of methods install theirs from their own files).
     void setHandler(const QString& method, Handler handler) { m_handlers.insert(method, std::move(handler)); }
+    // Methods called with plain form fields instead of the enciphered "params" (the payment providers'
+    // notices); the HTTP server answers them "success" for code 200 and "fail" otherwise.
+    void setPlainFormMethod(const QString& method) { m_plainFormMethods.insert(method); }
+    bool takesPlainForm(const QString& method) const { return m_plainFormMethods.contains(method); }
     static Reply error(int code, const QString& message);
     // The user of a session token, or nullptr.
     User* userOfToken(const QString& token);
+    // An amount in fen as yuan text: 120000 -> "1200", 15050 -> "150.5", 15005 -> "150.05".
+    static QString yuanText(qint64 cents);
+
+    // The wallet's methods and records, and the object storage behind uploads.
+    WalletDesk* wallet() const { return m_wallet; }
+    ObjectStore* objects() const { return m_objects; }
 
     // The rankings, notices, live records and feedback of the my tab.
     MyTabDesk* myTab() const { return m_myTab; }
@@ -132,6 +153,14 @@ public:
     QList<Gift>& gifts() { return m_gifts; }
     qint64 configTime() const { return m_configTime; }
     void setConfigTime(qint64 t) { m_configTime = t; }
+    qint64 rankTime() const { return m_rankTime; }
+    // The daily sign-in at login; off in a fresh world (balances stay as seeded), on in the devserver program.
+    void setDailySignIn(bool on) { m_dailySignIn = on; }
+    // The day the sign-in counts as today (tests move it); the local date unless set.
+    void setToday(const QDate& day) { m_today = day; }
+    QDate today() const { return m_today.isValid() ? m_today : QDate::currentDate(); }
+    // The coins of each day of the sign-in week, and the reward kind of each ("0" gold, "1" treasure box).
+    static const QList<int>& signInCoins();
     // Opens a session for a user (as a login does) and gives its token.
     QString openSession(const QString& userId);
     void endSession(const QString& userId);
@@ -165,8 +194,15 @@ private:
     User* sessionUser(const Call& call, Reply& refusal, const QString& key = QStringLiteral("user_token"));
     QJsonObject loginValue(const User& u, const QString& token) const;
     QJsonObject roomJson(const Room& r, const User* viewer) const;
+    QJsonObject rankJson() const;
+    // The daily sign-in of a login (WorldSignIn.cpp): a viewer's first login of a day signs him in, credits
+    // that day's coins and fills loginBonus and loginBonusDetail for the login reply.
+    void signInAtLogin(User& u);
 
     QHash<QString, Handler> m_handlers;
+    QSet<QString> m_plainFormMethods;
+    WalletDesk* m_wallet = nullptr;
+    ObjectStore* m_objects = nullptr;
     MyTabDesk* m_myTab = nullptr;
     QHash<QString, User> m_users;          // by id
     QList<QString> m_userOrder;
@@ -184,6 +220,8 @@ private:
     int m_nextUserId = 10001;
     int m_nextLiveId = 501;
     int m_nextRecordId = 1;
+    QDate m_today;
+    bool m_dailySignIn = false;
 };
 
 } // namespace devserver

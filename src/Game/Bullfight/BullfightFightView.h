@@ -1,0 +1,61 @@
+#pragma once
+#include "kit/View.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <functional>
+
+class BullfightCardGroupView;
+class PokerView;
+
+// The showdown overlay of the raise phase's close: an optional VS intro, then both rows enlarged with all but
+// their last card face up; each last card turns on the server's "flop" and shows its row's hand type; once
+// both lie face up the losing row sinks behind the dimming layer.
+class BullfightFightView : public kit::View {
+    Q_OBJECT
+public:
+    static inline const QString kTypeFormat = QStringLiteral("bullfight_bull_%1");
+    static inline const QString kPlayerPicture = QStringLiteral("bullfighting_player.png");
+    static constexpr double kDimAlpha = 0.4;
+
+    explicit BullfightFightView(const QRectF& frame);
+
+    double screenScale = 1;
+    QVariantList dealerCards, playerCards;
+    QPointF dealerGroupViewCenter, playerGroupViewCenter;
+    qint64 dealerResult = 0, playerResult = 0;
+    bool isDealerWin = false;
+    bool isHost = false;
+    bool openAll = false;
+    QString anchorIcon;
+    std::function<void(bool isDealerCard)> FlopEvent;
+
+    BullfightCardGroupView* dealerCardGroupView() const { return m_dealerCardGroupView; }
+    BullfightCardGroupView* playerCardGroupView() const { return m_playerCardGroupView; }
+    PokerView* lastDealerPokerView() const { return m_lastDealerPokerView; }
+    PokerView* lastPlayerPokerView() const { return m_lastPlayerPokerView; }
+
+    void startFight(bool playVS, std::function<void()> completion);
+    void flop(bool isDealerCard, bool isActive);
+    void playFlopAnimation(PokerView* card, bool isDealer, bool isActive);
+    void addBullTypeView(bool isDealer);
+    void checkFlopAction();
+    void playCardGroupAnimation();
+    void cardGroupViewFadeIn(const QVariantList& ids, const QPointF& center, bool isDealerRow,
+                             std::function<void()> completion);
+    BullfightCardGroupView* createCardGroupView(const QVariantList& ids);
+    void addTouchEvent(PokerView* card, bool isDealerRow);
+    void flopEnd();
+
+    // The black dimming layer both bullfight overlays start with.
+    static void addDimmingLayer(kit::View* overlay);
+    // Turns a face-down card: a curl from its left corner in two steps 1 s apart while active, at once
+    // otherwise; then done(owner) while the owner lives.
+    static void turnCard(kit::View* owner, PokerView* card, bool isActive, std::function<void(QPointer<kit::View>)> done);
+
+private:
+    QPointer<BullfightCardGroupView> m_dealerCardGroupView;
+    QPointer<BullfightCardGroupView> m_playerCardGroupView;
+    QPointer<PokerView> m_lastDealerPokerView;
+    QPointer<PokerView> m_lastPlayerPokerView;
+};

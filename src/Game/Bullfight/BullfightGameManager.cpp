@@ -1,0 +1,202 @@
+#include "Game/Bullfight/BullfightGameManager.h"
+
+#include "App/Model/ZVLiveItem.h"
+#include "Game/Bullfight/BullfightGameControl.h"
+#include "Game/Bullfight/BullfightGameView.h"
+#include "Game/Framework/GameFactory.h"
+#include "Login/Model/BasicInfo.h"
+#include "Login/Model/UserInfo.h"
+#include "Utils/RPSoundPlayer.h"
+#include "Utils/Tools.h"
+#include "kit/Application.h"
+
+#include <QPointer>
+
+void BullfightGameManager::registerGame()
+{
+    GameFactory::registerGameManager<BullfightGameManager>(kGameId);
+}
+
+BullfightGameManager::BullfightGameManager(QObject* parent) : BankerGameManager(parent) {}
+
+void BullfightGameManager::initWithGameId(qint64 gameId, qint64 anchorId, bool isAnchor)
+{
+    BankerGameManager::initWithGameId(gameId, anchorId, isAnchor);
+    setupLogic();
+}
+
+BullfightGameView* BullfightGameManager::bGameView()
+{
+    if (!m_gameView) {
+        const QSizeF screen = kit::Application::shared().screenSize();
+        const qreal area = Tools::getGameAreaHeight(screen.width());
+        auto* view = GameView::create<BullfightGameView>(QRectF(0, screen.height() - area, screen.width(), area),
+                                                         isAnchor());
+        m_gameView = view;
+        view->setGameId(gameId());
+    }
+    return static_cast<BullfightGameView*>(m_gameView.data());
+}
+
+BullfightGameControl* BullfightGameManager::bGameControl()
+{
+    if (!m_gameControl) {
+        auto* control = new BullfightGameControl(gameId());
+        control->setAnchorId(anchorId());
+        control->setIsHost(isAnchor());
+        m_gameControl = control;
+    }
+    return static_cast<BullfightGameControl*>(m_gameControl.data());
+}
+
+GameView* BullfightGameManager::gameView()
+{
+    return bGameView();
+}
+
+GameControl* BullfightGameManager::gameControl()
+{
+    return bGameControl();
+}
+
+BullfightGameControl* BullfightGameManager::bankerControl()
+{
+    return bGameControl();
+}
+
+void BullfightGameManager::resetView()
+{
+    bGameView()->reset();
+}
+
+void BullfightGameManager::showStake(qint64 amount, bool isAddBet)
+{
+    bGameView()->bet(amount, isAddBet);
+}
+
+void BullfightGameManager::setAnchorIcon(const QString& url)
+{
+    bGameView()->anchorIcon = url;
+}
+
+void BullfightGameManager::setupLogic()
+{
+    BullfightGameView* view = bGameView();
+    BullfightGameControl* control = bGameControl();
+    QPointer<BullfightGameManager> self(this);
+
+    control->UpdateTimer = [self](qint64 seconds) {
+        if (self)
+            self->bGameView()->updateTime(seconds);
+    };
+    setupStartGame();
+    control->StartGameCompletion = [self] {
+        if (!self)
+            return;
+        if (self->isAnchor())
+            self->bGameView()->setDealViewEnabled(true);
+        self->showRoleTip(QStringLiteral("game_tip_dealer_draw2"), QStringLiteral("game_tip_user_waitDraw2"));
+        self->enableStartGameButton(false);
+    };
+    if (isAnchor()) {
+        view->DealEvent = [self] {
+            if (!self)
+                return;
+            self->bGameControl()->deal(0, 0);
+            self->bGameView()->setDealViewEnabled(false);
+        };
+    }
+    control->DrawCompletion = [self](const QVariantList& bankerCards, const QVariantList& playerCards) {
+        if (!self)
+            return;
+        self->hideTip();
+        self->bGameView()->deal(bankerCards, playerCards);
+    };
+    control->StartBetCompletion = [self](bool isFirstBet, bool canAddBet) {
+        if (self)
+            self->startBet(isFirstBet, canAddBet);
+    };
+    view->ClearBetEvent = [self] {
+        if (self)
+            self->bGameControl()->clearBet();
+    };
+    view->BetEvent = [self](bool isAddBet, qint64 amount) {
+        if (self)
+            self->placeAndShow(isAddBet, amount);
+    };
+    control->EndBetCompletion = [self](bool isFirstBet, const QVariantList& result, bool openCard) {
+        if (self)
+            self->endBet(isFirstBet, result, openCard);
+    };
+    view->FlopEvent = [self](bool isDealerCard) {
+        if (self)
+            self->bGameControl()->flop(isDealerCard ? 0 : 1, 1);
+    };
+    control->FlopCompletion = [self](bool isDealerCard) {
+        if (!self)
+            return;
+        self->hideTip();
+        self->bGameView()->removeHelpView();
+        self->bGameView()->flop(self->bGameControl()->isFirstBet(), isDealerCard);
+    };
+    setupSharedLogic();
+}
+
+void BullfightGameManager::startBet(bool isFirstBet, bool canAddBet)
+{
+    BullfightGameView* view = bGameView();
+    BullfightGameControl* control = bGameControl();
+    if (isFirstBet) {
+        view->canBet = true;
+        showRoleTip(QStringLiteral("game_tip_dealer_waitBet1"), QStringLiteral("game_tip_user_startBet1"));
+    } else {
+        view->setAddBetButtonHidden(false, canRaise(canAddBet));
+        showRaisePhaseTip(canAddBet);
+    }
+    enableStartGameButton(false);
+    view->addAllCards(control->dealerCards(), control->playerCards(), getCloseIndex(isFirstBet));
+    delayHideTip();
+    RPSoundPlayer::playSystemSound(QStringLiteral("BeginGuessSound.mp3"));
+}
+
+void BullfightGameManager::endBet(bool isFirstBet, const QVariantList& result, bool openCard)
+{
+    BullfightGameView* view = bGameView();
+    BullfightGameControl* control = bGameControl();
+    view->addAllCards(control->dealerCards(), control->playerCards(), getCloseIndex(isFirstBet) + (openCard ? 1 : 0));
+    view->canBet = false;
+    QPointer<BullfightGameManager> self(this);
+    auto showTip = [self] {
+        if (self)
+            self->showRoleTip(QStringLiteral("game_tip_dealer_flop1"), QStringLiteral("game_tip_user_waitFlop1"));
+    };
+    if (isFirstBet) {
+        if (!openCard) {
+            view->showFlopView();
+            showTip();
+        }
+    } else {
+        view->setAddBetButtonHidden(true, false);
+        if (result.size() == 3) {
+            const bool playFight = isAnchor() || control->myTotalBet() != 0;
+            view->showFightView(result.at(2).toLongLong() == 0, result.at(0).toLongLong(), result.at(1).toLongLong(),
+                                playFight, openCard, [showTip, openCard] {
+                                    if (!openCard)
+                                        showTip();
+                                });
+        }
+    }
+    view->removeHelpView();
+    enableStartGameButton(false);
+    delayHideTip();
+}
+
+void BullfightGameManager::handleGameResult(GameResult* result)
+{
+    if (!result)
+        return;
+    hideTip();
+    bGameView()->clear();
+    bGameView()->hideFightView();
+    showSettlement(result);
+}

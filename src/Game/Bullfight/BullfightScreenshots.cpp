@@ -1,0 +1,66 @@
+#include "Game/Bullfight/BullfightScreenshots.h"
+
+#include "App/ScreenshotMode.h"
+#include "Game/Bullfight/BullfightGameControl.h"
+#include "Game/Bullfight/BullfightGameManager.h"
+#include "Game/Bullfight/BullfightGameView.h"
+#include "Game/CardGames/CardGameScreenshotWorld.h"
+#include "Game/Framework/GameBetBar.h"
+#include "kit/Window.h"
+
+#include <QPointer>
+
+namespace BullfightScreenshotsDetail {
+
+QPointer<BullfightGameManager> g_manager;
+
+} // namespace BullfightScreenshotsDetail
+
+void BullfightScreenshots::registerScreens()
+{
+    ScreenshotMode::addScreens(screenNames(), [](const QString& name, kit::Window& window) { build(name, window); },
+                               &BullfightScreenshots::tearDown);
+}
+
+QStringList BullfightScreenshots::screenNames()
+{
+    return {QStringLiteral("game-1003-anchor"), QStringLiteral("game-1003-viewer"), QStringLiteral("game-1003-fight")};
+}
+
+bool BullfightScreenshots::build(const QString& name, kit::Window& window)
+{
+    using namespace BullfightScreenshotsDetail;
+    if (!screenNames().contains(name))
+        return false;
+    const bool anchor = name == QLatin1String("game-1003-anchor");
+    kit::View* room = CardGameScreenshotWorld::install(window, BullfightGameManager::kGameId, QStringLiteral("斗牛"), anchor);
+    g_manager = GameManager::create<BullfightGameManager>(BullfightGameManager::kGameId, qint64(10002), anchor, room);
+    BullfightGameView* view = g_manager->bGameView();
+    view->setFrame(QRectF(0, room->height() - view->height(), room->width(), view->height()));
+    room->addSubview(view);
+    BullfightGameControl* control = g_manager->bGameControl();
+    const QVariantList banker{3, 22, 41, 17, 30};
+    const QVariantList player{12, 13, 50, 44, 8};
+    const QVariantList bets{QVariantMap{{"user_id", 10086}, {"user_bets", QStringLiteral("1#1000")}},
+                            QVariantMap{{"user_id", 10087}, {"user_bets", QStringLiteral("1#5000")}}};
+    if (name == QLatin1String("game-1003-fight")) {
+        control->handlePlayGame({{"status", 3}, {"bet_index", 2}, {"left_time", 9}, {"banker_cards", banker},
+                                 {"player_cards", player}, {"result", QVariantList{3, 10, 1}}, {"bet_info", bets}});
+        return true;
+    }
+    if (!anchor)
+        view->gameBetBar()->setSelectedBtn(view->gameBetBar()->buttons().value(1));
+    control->handlePlayGame({{"status", 2}, {"bet_index", anchor ? 1 : 2}, {"left_time", 14}, {"banker_cards", banker},
+                             {"player_cards", player}, {"bet_info", bets}});
+    return true;
+}
+
+void BullfightScreenshots::tearDown()
+{
+    using namespace BullfightScreenshotsDetail;
+    if (g_manager) {
+        g_manager->cleanup();
+        delete g_manager.data();
+    }
+    CardGameScreenshotWorld::restore();
+}

@@ -1,0 +1,440 @@
+#include "Game/FlopCard/FlopCardPlayerGameView.h"
+
+#include "App/KXMainButton.h"
+#include "App/KXView.h"
+#include "App/Views/UnderLineButton.h"
+#include "App/ViewAnimator.h"
+#include "Game/FlopCard/FlopCardGroupView.h"
+#include "Game/FlopCard/FlopCardPlayer.h"
+#include "Game/Framework/FlopCardHelpView.h"
+#include "Game/Framework/FlopCardView.h"
+#include "Game/Framework/GameResult.h"
+#include "Game/Framework/GameStatus.h"
+#include "Game/Framework/GameWinResultView.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "Service/ChatManager.h"
+#include "Service/ServiceClient.h"
+#include "Utils/Glow.h"
+#include "Utils/SessionProvider.h"
+#include "Utils/Tools.h"
+#include "kit/Clock.h"
+#include "kit/Font.h"
+#include "kit/ImageCache.h"
+#include "kit/ImageView.h"
+#include "kit/KeyPathObserver.h"
+#include "kit/Label.h"
+#include "kit/ModelMapping.h"
+#include "kit/NotificationCenter.h"
+#include "kit/SoundPlayer.h"
+
+#include <algorithm>
+
+namespace FlopCardPlayerGameViewDetail {
+const QString kSwitchGameNotification = QStringLiteral("SwitchGameNotification");
+constexpr qreal kChipGap = 7;
+constexpr qreal kCoinLeft = 10;
+constexpr qreal kLabelWidth = 70;
+constexpr qreal kBuyWidth = 40;
+constexpr qreal kResultOverhang = 50;
+constexpr qreal kCoinTargetRaise = 10;
+constexpr qreal kHelpRaise = 38;
+
+// The chip picture in grey, for a chip the balance cannot pay.
+QImage greyed(const QImage& image)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const int g = qGray(line[x]);
+            line[x] = qRgba(g, g, g, qAlpha(line[x]));
+        }
+    }
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    return out;
+}
+} // namespace FlopCardPlayerGameViewDetail
+
+FlopCardPlayerGameView::FlopCardPlayerGameView(const QRectF& frame, qint64 anchorId)
+    : FlopCardGameView(frame), m_anchorId(anchorId)
+{
+    m_player = new FlopCardPlayer(this);
+    addRoundObservers();
+}
+
+FlopCardPlayerGameView::~FlopCardPlayerGameView()
+{
+    if (m_winResultView)
+        m_winResultView->removeFromSuperviewAndDelete();
+}
+
+qint64 FlopCardPlayerGameView::balance()
+{
+    LoginModel* session = SessionProvider::session();
+    UserInfo* user = session ? session->userInfo() : nullptr;
+    return user ? kit::ModelMapping::leadingInteger(user->member_gold()) : 0;
+}
+
+void FlopCardPlayerGameView::initSubviews()
+{
+    using namespace FlopCardPlayerGameViewDetail;
+    FlopCardGameView::initSubviews();
+    cardGroupView()->open();
+    addChipBar();
+
+    kit::View* strip = bottomView();
+    const QImage coin = kit::ImageCache::imageNamed(kChipImage);
+    m_coinsImageView = new kit::ImageView(coin, strip);
+    m_coinsImageView->setFrame(QRectF(QPointF(kCoinLeft, strip->height() / 2 - coin.deviceIndependentSize().height() / 2),
+                                      coin.deviceIndependentSize()));
+    m_chipsLabel = new kit::Label(QRectF(m_coinsImageView->frame().right(), 0, kLabelWidth, strip->height()), strip);
+    m_chipsLabel->setTextColor(Qt::white);
+    m_chipsLabel->setFont(kit::Font::systemFont(14));
+
+    m_buyBtn = new UnderLineButton(QRectF(m_chipsLabel->frame().right(), 0, kBuyWidth, strip->height()), this);
+    m_buyBtn->setCenter(QPointF(m_buyBtn->center().x(), strip->center().y()));
+    m_buyBtn->setTitle(kRechargeTitle);
+    m_buyBtn->setTitleColor(QColor(254, 183, 59));
+    m_buyBtn->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button*) { presentChargeScene(); }, this);
+
+    // The balance, followed for as long as the view lives.
+    LoginModel* session = SessionProvider::session();
+    if (UserInfo* user = session ? session->userInfo() : nullptr) {
+        QPointer<FlopCardPlayerGameView> self(this);
+        kit::observeKeyPath(user, QStringLiteral("member_gold"), this, [self](const QVariant&) {
+            if (self)
+                self->updateBalance();
+        });
+    }
+    updateBalance();
+
+    showFlopView(QString(), {}, 0, std::nullopt);
+    showTipWithTipName(QStringLiteral("game_tip_user_waitStartGame"));
+    setBoardTouchEnabled(false);
+}
+
+void FlopCardPlayerGameView::addChipBar()
+{
+    using namespace FlopCardPlayerGameViewDetail;
+    if (!gameConfig())
+        return;
+    QStringList options = gameConfig()->bet_option.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    std::reverse(options.begin(), options.end());
+    kit::View* strip = bottomView();
+    const qint64 gold = balance();
+    for (int i = int(options.size()) - 1; i >= 0; --i) {
+        const int value = options.at(i).trimmed().toInt();
+        const QImage image = kit::ImageCache::imageNamed(QStringLiteral("bet_%1").arg(value));
+        const QSizeF size = image.deviceIndependentSize();
+        auto* button = new kit::Button(QRectF(strip->width() - (i + 1) * (kChipGap + size.width()),
+                                              strip->height() / 2 - size.height() / 2, size.width(), size.height()),
+                                       strip);
+        button->setImage(image);
+        button->setImage(greyed(image), kit::ControlStateDisabled);
+        button->setTag(value);
+        m_chipButtons.append(button);
+        if (!m_betButton || (value < m_betButton->tag() && gold >= value))
+            m_betButton = button;
+        button->setEnabled(gold >= value);
+        button->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button* sender) {
+            if (m_betButton)
+                Glow::removeGlow(m_betButton);
+            m_betButton = sender;
+            addBetButtonEffect(sender);
+        }, this);
+    }
+    if (m_betButton)
+        addBetButtonEffect(m_betButton);
+}
+
+void FlopCardPlayerGameView::addBetButtonEffect(kit::Button* button)
+{
+    if (!button)
+        return;
+    Glow::removeGlow(button);
+    Glow::addGlow(button, QColor(244, 170, 58), true, 0);
+}
+
+void FlopCardPlayerGameView::updateBalance()
+{
+    const qint64 gold = balance();
+    if (m_chipsLabel)
+        m_chipsLabel->setText(Tools::formattedCoinString(gold));
+    kit::Button* best = nullptr;
+    for (kit::Button* chip : std::as_const(m_chipButtons)) {
+        chip->setEnabled(gold >= chip->tag());
+        if (chip->isEnabled() && (!best || chip->tag() > best->tag()))
+            best = chip;
+    }
+    if (m_betButton && !m_betButton->isEnabled() && best) {
+        Glow::removeGlow(m_betButton);
+        m_betButton = best;
+        addBetButtonEffect(best);
+    }
+}
+
+void FlopCardPlayerGameView::addRoundObservers()
+{
+    kit::NotificationCenter::defaultCenter().addObserver(this, LoginDidFinishedNotification, [this](const kit::Notification&) {
+        m_player->playGame(m_anchorId);
+    });
+    observe(QStringLiteral("startgame"), [this](const QVariant& data) { handleStartGame(data); });
+    observe(QStringLiteral("draw"), [this](const QVariant& data) { handleDraw(data.toMap()); });
+    observe(QStringLiteral("startbet"), [this](const QVariant&) { handleStartBet(); });
+    observe(QStringLiteral("bet"), [this](const QVariant& data) { handleBet(data.toMap()); });
+    observe(QStringLiteral("clearbet"), [this](const QVariant& data) { handleClearBet(data.toMap()); });
+    observe(QStringLiteral("endbet"), [this](const QVariant& data) { handleEndBet(data.toMap()); });
+    observe(QStringLiteral("flop"), [this](const QVariant& data) { handleFlop(data.toMap()); });
+    observe(QStringLiteral("result"), [this](const QVariant& data) { handleResult(data); });
+}
+
+void FlopCardPlayerGameView::showFlopViewEnd()
+{
+    if (m_buyBtn)
+        bringSubviewToFront(m_buyBtn);
+}
+
+// ---- staking ------------------------------------------------------------------------------------------------
+
+void FlopCardPlayerGameView::onTouchCard(FlopCardView* card)
+{
+    if (!card || !gameConfig() || !m_betButton)
+        return;
+    const qint64 chip = m_betButton->tag();
+    const qint64 cap = gameConfig()->max_bet;
+    if (cap < m_myTotalBet + chip) {
+        Tools::showMessageWithTitle(kCapText.arg(cap), QString(), 2);
+        return;
+    }
+    if (balance() < chip)
+        return;
+    // A stake counts only once it has left for the server.
+    if (!m_player->bet(int(chip), card->cardID()))
+        return;
+    card->addMyBet(chip);
+    m_myTotalBet += chip;
+    flyCoinToPoint(card->superview()->convertPoint(card->center(), this),
+                   m_betButton->superview()->convertPoint(m_betButton->center(), this));
+    kit::SoundPlayer::shared().playEffect(kStakeSound);
+}
+
+// ---- result -------------------------------------------------------------------------------------------------
+
+void FlopCardPlayerGameView::showResultView(GameResult* result)
+{
+    using namespace FlopCardPlayerGameViewDetail;
+    if (!result || m_winResultView)
+        return;
+    if (result->win_chips < 1) {
+        showTipWithTipName(QStringLiteral("game_tip_user_lose2"));
+        kit::SoundPlayer::shared().playEffect(kLoseSound);
+        return;
+    }
+    auto* popup = KXView::create<GameWinResultView>(QRectF(0, -kResultOverhang, width(), height() + 2 * kResultOverhang),
+                                                    result->gift_ids, kWinText.arg(result->win_count),
+                                                    quint64(result->win_chips));
+    addSubview(popup);
+    m_winResultView = popup;
+    QPointer<GameWinResultView> weakPopup(popup);
+    popup->tipButton()->addTarget(kit::ControlEventTouchUpInside, [weakPopup](kit::Button*) {
+        if (weakPopup)
+            kit::NotificationCenter::defaultCenter().post(kSendGiftNotification, QVariant(weakPopup->selectedGiftID()));
+    }, popup);
+    kit::SoundPlayer::shared().playEffect(kWinSound);
+    QPointer<FlopCardPlayerGameView> self(this);
+    kit::Clock::shared().afterDelay(this, kResultCoinDelayMs, [self] {
+        if (!self || !self->m_winResultView || !self->m_coinsImageView)
+            return;
+        const QPointF icon = self->m_coinsImageView->center() - QPointF(0, kCoinTargetRaise);
+        self->m_winResultView->flyCoinToPositon(self->bottomView()->convertPoint(icon, self->m_winResultView));
+    });
+}
+
+void FlopCardPlayerGameView::hideResultView()
+{
+    if (m_winResultView)
+        m_winResultView->removeFromSuperviewAndDelete();
+    m_winResultView = nullptr;
+}
+
+void FlopCardPlayerGameView::clearResults()
+{
+    m_myTotalBet = 0;
+    hideFlopView();
+    setBoardTouchEnabled(false);
+    setRankResult(false);
+    refreshRankList({});
+    hideResultView();
+    cardGroupView()->close();
+    showTipWithTipName(QStringLiteral("game_tip_user_waitStartGame"));
+}
+
+void FlopCardPlayerGameView::onViewHistory(kit::Button*)
+{
+    using namespace FlopCardPlayerGameViewDetail;
+    const qreal W = width(), H = height();
+    auto* help = KXView::create<FlopCardHelpView>(QRectF(0, -kHelpRaise, W, H));
+    help->setNeedHelp(false);
+    addSubview(help);
+    m_helpView = help;
+    loadHistory(help, m_player);
+    QPointer<FlopCardPlayerGameView> self(this);
+    help->closeBlock = [self](FlopCardHelpView* view) {
+        if (!self)
+            return;
+        ViewAnimator::dismiss(view, QPointF(self->width() / 2, self->height() + 1.5 * view->height()));
+        self->dismissHUD();
+    };
+}
+
+// ---- round messages -----------------------------------------------------------------------------------------
+
+void FlopCardPlayerGameView::handleStartGame(const QVariant& data)
+{
+    using namespace FlopCardPlayerGameViewDetail;
+    if (data.isValid() && data.toLongLong() > 0)
+        kit::NotificationCenter::defaultCenter().post(kSwitchGameNotification, data);
+    QPointer<FlopCardPlayerGameView> self(this);
+    shuffleCards([self] {
+        if (self)
+            self->setBoardTouchEnabled(false);
+    });
+    // A new round counts its stakes from nothing.
+    m_myTotalBet = 0;
+    setBoardTouchEnabled(false);
+    cardGroupView()->clearAllBets();
+    hideResultView();
+    cardGroupView()->close();
+    hideFlopView();
+    setRankResult(false);
+    refreshRankList({});
+    showTipWithTipName(QStringLiteral("game_tip_user_waitDraw1"));
+    showMiniCardViews(0);
+    startBetTimer(configuredTime(&GameConfig::pre_time, 15));
+}
+
+void FlopCardPlayerGameView::handleDraw(const QVariantMap& data)
+{
+    const bool hasIndex = data.contains(QStringLiteral("card_index"));
+    const int index = data.value(QStringLiteral("card_index")).toInt();
+    if (hasIndex && data.contains(QStringLiteral("card_position")))
+        playDrawAnimation(data.value(QStringLiteral("card_position")).toInt(), index);
+    if (hasIndex && index == 3) {
+        QPointer<FlopCardPlayerGameView> self(this);
+        shuffleCards([self] {
+            if (!self)
+                return;
+            self->hideFlopView();
+            self->cardGroupView()->open();
+            // Stakes wait for the betting window.
+            self->setBoardTouchEnabled(false);
+        });
+    }
+}
+
+void FlopCardPlayerGameView::handleStartBet()
+{
+    showAllMiniCardViews();
+    setBoardTouchEnabled(true);
+    showTipBriefly(QStringLiteral("game_tip_user_startBet3"));
+    stopBetTimer();
+    startBetTimer(configuredTime(&GameConfig::bet_time, 60));
+}
+
+void FlopCardPlayerGameView::handleEndBet(const QVariantMap& data)
+{
+    setBoardTouchEnabled(false);
+    showFlopView(QString(), data.value(QStringLiteral("result")).toList(), kFlopState, std::nullopt);
+    playFlopBeginAnimation();
+    hideMiniCardViews();
+    showTipBriefly(QStringLiteral("game_tip_user_waitFlop1"));
+    stopBetTimer();
+    startBetTimer(configuredTime(&GameConfig::post_time, 15));
+}
+
+void FlopCardPlayerGameView::handleFlop(const QVariantMap& data)
+{
+    hideTip();
+    flopCard(data.value(QStringLiteral("card_position"), -1).toInt(), data.value(QStringLiteral("card_degree")).toInt());
+}
+
+void FlopCardPlayerGameView::handleResult(const QVariant& data)
+{
+    cardGroupView()->clearAllBets();
+    hideTip();
+    GameResult result;
+    const bool present = data.isValid() && !data.isNull();
+    if (present) {
+        kit::ModelMapping::fill(&result, data.toMap());
+        showResultView(&result);
+    }
+    hideMiniCardViews();
+    hideFlopView();
+    stopBetTimer();
+    if (present) {
+        setRankResult(true);
+        refreshRankList(result.leaderboard_list);
+    }
+    delayCall(configuredTime(&GameConfig::interval_time, 10), [this] { clearResults(); });
+}
+
+// ---- resuming -----------------------------------------------------------------------------------------------
+
+void FlopCardPlayerGameView::playGame(const QVariantMap& data)
+{
+    if (data.isEmpty())
+        return;
+    GameStatus status;
+    kit::ModelMapping::fill(&status, data);
+    ChatManager::manager()->isBaned.set(status.is_baned);
+    hideMiniCardViews();
+    setBoardTouchEnabled(status.status == GameStatus::Betting);
+    switch (status.status) {
+    case GameStatus::NoRound:
+        showTipWithTipName(QStringLiteral("game_tip_user_waitStartGame"));
+        cardGroupView()->close();
+        break;
+    case GameStatus::Started:
+        // card_index counts the cards drawn so far.
+        showMiniCardViews(int(status.card_index));
+        showTipWithTipName(QStringLiteral("game_tip_user_waitDraw1"));
+        stopBetTimer();
+        startBetTimer(int(status.left_time));
+        cardGroupView()->close();
+        hideFlopView();
+        break;
+    case GameStatus::Betting:
+        cardGroupView()->open();
+        hideFlopView();
+        setRankResult(false);
+        refreshRankList(status.leaderboard_list);
+        startBetTimer(int(status.left_time));
+        m_myTotalBet = resumeBets(status.bet_info);
+        showMiniCardViews(kMiniSlots);
+        showTipBriefly(QStringLiteral("game_tip_user_startBet3"));
+        kit::SoundPlayer::shared().playEffect(kBeginSound);
+        break;
+    case GameStatus::Revealing: {
+        QVariantList degrees;
+        for (int i = 0; i < kMiniSlots; ++i)
+            degrees.append(i < status.flop_info.size() ? status.flop_info.at(i).toInt() : 0);
+        showFlopView(QString(), status.result, kFlopState, degrees);
+        hideMiniCardViews();
+        setRankResult(false);
+        refreshRankList(status.leaderboard_list);
+        showTipBriefly(QStringLiteral("game_tip_user_waitFlop1"));
+        startBetTimer(int(status.left_time));
+        break;
+    }
+    case GameStatus::Settled:
+        hideFlopView();
+        showTipWithTipName(QStringLiteral("game_tip_user_waitStartGame"));
+        setRankResult(true);
+        refreshRankList(status.leaderboard_list);
+        delayCall(configuredTime(&GameConfig::interval_time, 10), [this] { clearResults(); });
+        break;
+    default:
+        break;
+    }
+}

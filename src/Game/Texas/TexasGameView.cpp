@@ -1,0 +1,565 @@
+#include "Game/Texas/TexasGameView.h"
+
+#include "App/KXMainButton.h"
+#include "App/Views/UserView.h"
+#include "Game/CardGames/BullfightBullIconView.h"
+#include "Game/CardGames/CardGroupBackgroundView.h"
+#include "Game/CardGames/GameCardTypeView.h"
+#include "Game/CardGames/GameCoinView.h"
+#include "Game/CardGames/GamePokerGroupView.h"
+#include "Game/CardGames/GameVSAnimationView.h"
+#include "Game/CardGames/PokerGroupView.h"
+#include "Game/Framework/CardAnimator.h"
+#include "Game/Framework/FlopCardView.h"
+#include "Game/Framework/GameBetBar.h"
+#include "Game/Texas/TexasFlopView.h"
+#include "Game/Texas/TexasPokerView.h"
+#include "Login/Model/BasicInfo.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "Utils/AppColor.h"
+#include "Utils/RPSoundPlayer.h"
+#include "Utils/SessionProvider.h"
+#include "kit/Clock.h"
+#include "kit/GestureRecognizer.h"
+#include "kit/ImageCache.h"
+#include "kit/ImageView.h"
+
+namespace TexasGameViewDetail {
+
+constexpr qreal kRowGap = 3;
+constexpr qreal kRowSideMargin = 20;
+constexpr qreal kPublicRowHeight = 70;
+constexpr qreal kPublicHeaderWidth = 30;
+constexpr qreal kHoleHeaderHeight = 18;
+constexpr qreal kBadgeLift = 2;
+constexpr qreal kDealPileScale = 0.7;
+constexpr qreal kFightPublicScale = 0.8;
+constexpr qreal kFightHoleScale = 1.2;
+constexpr qreal kFightShift = 20;
+constexpr qreal kRaiseWidth = 80;
+constexpr qreal kRaiseHeight = 30;
+constexpr qreal kRaiseRightMargin = 50;
+const kit::EdgeInsets kPublicInsets(2, 5, 2, 5);
+const kit::EdgeInsets kHoleInsets(3, 3, 3, 3);
+const kit::EdgeInsets kRaiseCaps(0, 4, 0, 4);
+
+QString ownAvatar()
+{
+    const LoginModel* session = SessionProvider::session();
+    const UserInfo* user = session ? session->userInfo() : nullptr;
+    const BasicInfo* info = user ? user->basic_info() : nullptr;
+    return info ? info->avstar() : QString();
+}
+
+} // namespace TexasGameViewDetail
+
+using namespace TexasGameViewDetail;
+
+TexasGameView::TexasGameView(const QRectF& frame, bool isAnchor) : GameView(frame, isAnchor)
+{
+    TexasPokerView::registerClass();
+}
+
+TexasGameView::~TexasGameView() = default;
+
+// ---- building -------------------------------------------------------------------------------------------
+
+void TexasGameView::addMiddleView()
+{
+    setupSubviews();
+    if (isAnchor()) {
+        // The round badge shows the countdown on the anchor's screen.
+        gameTimer()->setHidden(true);
+        btnHistory()->setHidden(true);
+    } else {
+        addSubview(overlayView());
+    }
+    addSubview(tipView());
+}
+
+void TexasGameView::setupSubviews()
+{
+    const qreal w = width(), h = height(), b = bottomHeight();
+    m_screenScale = w / kDesignWidth;
+    const qreal s = m_screenScale;
+
+    m_dealView = new kit::ImageView(kit::ImageCache::imageNamed(kDealImage), this);
+    m_dealView->sizeToFit();
+    m_dealViewCenter = QPointF(w / 2, (h - b) / 2);
+    m_dealView->setCenter(m_dealViewCenter);
+    m_dealView->setUserInteractionEnabled(false);
+    if (isAnchor()) {
+        QPointer<TexasGameView> self(this);
+        m_dealView->addGestureRecognizer(new kit::TapGestureRecognizer([self](kit::GestureRecognizer*) {
+            if (self && self->DealEvent)
+                self->DealEvent();
+        }));
+    }
+
+    // The community row across the top, the hole-card rows under its left and right ends.
+    m_publicCardsView = makeRow(QRectF(0, 0, w - 2 * kRowSideMargin, kPublicRowHeight * s),
+                                GamePokerGroupView::kHeaderLeft, kPublicHeaderWidth, 5, kPublicTitle, Qt::white);
+    m_publicCardsView->setCenter(QPointF(w / 2, kPublicRowHeight * s / 2 + kRowGap));
+    m_publicCardsView->setHeaderBackgroundColor(m_publicCardsView->pokerGroupView()->backgroundColor());
+    const QRectF top = m_publicCardsView->frame();
+    const QRectF hole(top.left(), top.bottom() + kRowGap, kHoleRowWidth * s, h - top.bottom() - b - 2 * kRowGap);
+    m_dealerCardsView = makeRow(hole, GamePokerGroupView::kHeaderTop, kHoleHeaderHeight, 2, kDealerTitle,
+                                AppColor::pinkColor());
+    m_playerCardsView = makeRow(hole.translated(top.right() - kHoleRowWidth * s - top.left(), 0),
+                                GamePokerGroupView::kHeaderTop, kHoleHeaderHeight, 2, kPlayerTitle,
+                                AppColor::goldenColor());
+    m_publicCardsPositions = prepareCardsPositions(m_publicCardsView, 5);
+    m_dealerCardsPositions = prepareCardsPositions(m_dealerCardsView, 2);
+    m_playerCardsPositions = prepareCardsPositions(m_playerCardsView, 2);
+    m_publicCardsViewCenter = m_publicCardsView->center();
+    m_dealerCardsViewCenter = m_dealerCardsView->center();
+    m_playerCardsViewCenter = m_playerCardsView->center();
+
+    m_dealerTypeView = addTypeView(m_dealerCardsView);
+    m_playerTypeView = addTypeView(m_playerCardsView);
+    setTypeViewHidden(true);
+    for (GamePokerGroupView* row : {m_publicCardsView.data(), m_dealerCardsView.data(), m_playerCardsView.data()})
+        row->hide(false);
+
+    m_coinView = GameCoinView::coinView();
+    m_coinView->setCenter(QPointF(w / 2, m_dealerCardsView->center().y()));
+    addSubview(m_coinView);
+    m_coinView->setHidden(true);
+
+    if (!isAnchor()) {
+        QPointer<TexasGameView> self(this);
+        addGestureRecognizer(new kit::TapGestureRecognizer([self](kit::GestureRecognizer*) {
+            if (self && self->canBet && self->BetEvent)
+                self->BetEvent(false, self->gameBetBar()->currentCoin());
+        }));
+    }
+    addAddBetButton();
+}
+
+GamePokerGroupView* TexasGameView::makeRow(const QRectF& frame, qint64 headerPosition, double headerHeight,
+                                           quint64 cards, const QString& title, const QColor& titleColor)
+{
+    const kit::EdgeInsets& insets = cards == 5 ? kPublicInsets : kHoleInsets;
+    auto* row = new GamePokerGroupView(frame, headerPosition, headerHeight, cards, insets);
+    row->setHeaderTitle(title);
+    row->setHeaderTitleColor(titleColor);
+    addSubview(row);
+    row->layoutIfNeeded();
+    return row;
+}
+
+QStringList TexasGameView::prepareCardsPositions(GamePokerGroupView* row, int count)
+{
+    QStringList positions;
+    PokerGroupView* cards = row->pokerGroupView();
+    for (int i = 0; i < count; ++i)
+        positions << CardAnimator::stringFromPoint(cards->convertPoint(cards->centerForViewAtIndex(i), this));
+    return positions;
+}
+
+GameCardTypeView* TexasGameView::addTypeView(GamePokerGroupView* row)
+{
+    GameCardTypeView* badge = GameCardTypeView::viewWithType(kCardTypeImage.arg(0));
+    if (!badge)
+        return nullptr;
+    row->addSubview(badge);
+    const qreal h = badge->height();
+    if (m_screenScale < 1) {
+        badge->setTransformScale(m_screenScale, m_screenScale);
+        badge->setCenter(QPointF(row->width() / 2, row->height() - h * m_screenScale * m_screenScale / 2 + kBadgeLift));
+    } else {
+        badge->setCenter(QPointF(row->width() / 2, row->height() - h / 2 + kBadgeLift));
+    }
+    return badge;
+}
+
+void TexasGameView::addAddBetButton()
+{
+    if (isAnchor())
+        return;
+    const qreal w = width(), h = height(), b = bottomHeight();
+    m_addBetBtn = new KXMainButton(
+        QRectF(w - kRaiseWidth - kRaiseRightMargin, h - b + (b - kRaiseHeight) / 2, kRaiseWidth, kRaiseHeight));
+    m_addBetBtn->setBackgroundImage(
+        kit::ImageView::resizableImage(kit::ImageCache::imageNamed(QStringLiteral("game_button_green")), kRaiseCaps));
+    m_addBetBtn->setBackgroundImage(
+        kit::ImageView::resizableImage(kit::ImageCache::imageNamed(QStringLiteral("game_button_gray")), kRaiseCaps),
+        kit::ControlStateDisabled);
+    m_addBetBtn->setTitle(kRaiseTitle);
+    m_addBetBtn->setTitleColor(Qt::white);
+    m_addBetBtn->setTitleColor(Qt::lightGray, kit::ControlStateDisabled);
+    QPointer<TexasGameView> self(this);
+    m_addBetBtn->addTarget(kit::ControlEventTouchUpInside, [self](kit::Button*) {
+        if (!self || !self->BetEvent)
+            return;
+        // A raise that was not placed leaves the button usable.
+        if (self->BetEvent(true, 0))
+            self->setAddBetButtonHidden(false, false);
+    }, this);
+    addSubview(m_addBetBtn);
+    m_addBetBtn->setHidden(true);
+}
+
+// ---- round steps ----------------------------------------------------------------------------------------
+
+void TexasGameView::updateTime(qint64 seconds)
+{
+    if (m_coinView)
+        m_coinView->updateTimer(quint64(qMax<qint64>(0, seconds)));
+}
+
+void TexasGameView::setDealViewEnabled(bool enabled)
+{
+    if (m_dealView)
+        m_dealView->setUserInteractionEnabled(enabled);
+}
+
+void TexasGameView::setAddBetButtonHidden(bool hidden, bool enabled)
+{
+    if (!m_addBetBtn)
+        return;
+    m_addBetBtn->setEnabled(enabled);
+    m_addBetBtn->setHidden(hidden);
+    bringSubviewToFront(m_addBetBtn);
+    gameBetBar()->setBetButtonHidden(!hidden);
+}
+
+void TexasGameView::deal(const QVariantList& dealerCards, const QVariantList& playerCards,
+                         const QVariantList& publicCards)
+{
+    if (dealerCards.isEmpty() || playerCards.isEmpty() || publicCards.isEmpty())
+        return;
+    m_publicCards = publicCards;
+    m_dealerCards = dealerCards;
+    m_playerCards = playerCards;
+    QPointer<TexasGameView> self(this);
+    CardAnimator::deal(m_dealView, m_dealView->center(), m_coinView->center(), kDealPileScale, [self](kit::View*) {
+        if (!self)
+            return;
+        self->setCardsViewHidden(false);
+        self->dealToDealer();
+    });
+}
+
+void TexasGameView::dealRow(GamePokerGroupView* row, const QVariantList& cards, const QStringList& positions,
+                            std::function<void(CardView*, int)> arrived, std::function<void()> done)
+{
+    RPSoundPlayer::playSystemSound(kDealSound);
+    QPointer<GamePokerGroupView> weakRow(row);
+    CardAnimator::deal(cards, this, kCardClass, 1.0, m_dealView->center(), positions,
+                       [weakRow, arrived](CardView* card, int index) {
+                           if (arrived)
+                               arrived(card, index);
+                           if (weakRow)
+                               weakRow->pokerGroupView()->addPokerView(card);
+                       },
+                       std::move(done));
+}
+
+void TexasGameView::dealToDealer()
+{
+    QPointer<TexasGameView> self(this);
+    dealRow(m_dealerCardsView, m_dealerCards, m_dealerCardsPositions, {}, [self] {
+        if (self)
+            self->dealToPlayer();
+    });
+}
+
+void TexasGameView::dealToPlayer()
+{
+    QPointer<TexasGameView> self(this);
+    dealRow(m_playerCardsView, m_playerCards, m_playerCardsPositions, [](CardView* card, int) {
+        if (auto* poker = qobject_cast<FlopCardView*>(card))
+            poker->flop();
+    }, [self] {
+        if (self)
+            self->dealToPublic();
+    });
+}
+
+void TexasGameView::dealToPublic()
+{
+    QPointer<TexasGameView> self(this);
+    // The flop lies face up; the turn and the river stay down.
+    dealRow(m_publicCardsView, m_publicCards, m_publicCardsPositions, [](CardView* card, int index) {
+        auto* poker = qobject_cast<FlopCardView*>(card);
+        if (poker && index < 3)
+            poker->flop();
+    }, [self] {
+        if (self)
+            self->showBetStateView();
+    });
+}
+
+void TexasGameView::showBetStateView()
+{
+    m_dealView->setHidden(true);
+    m_coinView->setHidden(false);
+    setCardsViewHidden(false);
+}
+
+void TexasGameView::addCards(GamePokerGroupView* row, QVariantList& held, const QVariantList& cards,
+                             qint64 location, qint64 length)
+{
+    if (!row || cards.isEmpty() || !held.isEmpty() || !row->pokerGroupView()->cards().isEmpty())
+        return;
+    showBetStateView();
+    held = cards;
+    row->pokerGroupView()->addAllPokerView(cards, kCardClass, location, length);
+}
+
+void TexasGameView::addPublicCards(const QVariantList& cards, qint64 location, qint64 length)
+{
+    addCards(m_publicCardsView, m_publicCards, cards, location, length);
+}
+
+void TexasGameView::addDealerCards(const QVariantList& cards, qint64 location, qint64 length)
+{
+    addCards(m_dealerCardsView, m_dealerCards, cards, location, length);
+}
+
+void TexasGameView::addPlayerCards(const QVariantList& cards)
+{
+    addCards(m_playerCardsView, m_playerCards, cards, 0, 2);
+}
+
+void TexasGameView::refreshPlayerCardType(quint64 cardType)
+{
+    if (!m_playerTypeView)
+        return;
+    m_playerTypeView->setHidden(false);
+    m_playerTypeView->refreshType(kCardTypeImage.arg(cardType));
+}
+
+void TexasGameView::refreshDealerCardType(quint64 cardType)
+{
+    if (!m_dealerTypeView)
+        return;
+    m_dealerTypeView->setHidden(false);
+    m_dealerTypeView->refreshType(kCardTypeImage.arg(cardType));
+}
+
+void TexasGameView::setTypeViewHidden(bool hidden)
+{
+    for (GameCardTypeView* badge : {m_dealerTypeView.data(), m_playerTypeView.data()})
+        if (badge)
+            badge->setHidden(hidden);
+}
+
+void TexasGameView::setCardsViewHidden(bool hidden)
+{
+    for (GamePokerGroupView* row : {m_publicCardsView.data(), m_dealerCardsView.data(), m_playerCardsView.data()}) {
+        if (!row)
+            continue;
+        if (hidden)
+            row->hide(true);
+        else
+            row->show(true);
+    }
+}
+
+void TexasGameView::bet(qint64 amount, bool isAddBet)
+{
+    if (!m_coinView)
+        return;
+    if (!isAnchor() && amount > 0) {
+        if (isAddBet && m_addBetBtn)
+            flyCoinToPoint(m_coinView->center(), m_addBetBtn->center());
+        else
+            flyCoinToPoint(m_coinView->center());
+    }
+    m_coinView->updateCoin(amount);
+}
+
+// ---- turning cards over ---------------------------------------------------------------------------------
+
+void TexasGameView::showFlopView(quint64 index)
+{
+    PokerGroupView* row = m_publicCardsView ? m_publicCardsView->pokerGroupView() : nullptr;
+    CardView* inRow = row ? row->pokerViewAtIndex(qint64(index)) : nullptr;
+    if (!inRow)
+        return;
+    hideFlopView();
+    m_flopView = new TexasFlopView(QRectF(0, 0, width(), height() - bottomHeight()));
+    addSubview(m_flopView);
+    auto* card = CardView::cardView<TexasPokerView>(inRow->cardID());
+    card->setBounds(QRectF(QPointF(0, 0), inRow->size()));
+    const QPointF start = inRow->superview()->convertPoint(inRow->center(), m_flopView);
+    row->setHidden(true, qint64(index), false);
+    QPointer<TexasGameView> self(this);
+    m_flopView->playCardAnimation(card, start, [self, index](CardView*) {
+        if (!self)
+            return;
+        if (self->m_publicCardsView)
+            self->m_publicCardsView->pokerGroupView()->setHidden(false, qint64(index), true);
+        self->hideFlopView();
+    });
+    if (isAnchor()) {
+        m_flopView->FlopEvent = [self] {
+            if (self && self->FlopEvent)
+                self->FlopEvent(0);
+        };
+    }
+}
+
+void TexasGameView::hideFlopView()
+{
+    if (!m_flopView)
+        return;
+    m_flopView->removeFromSuperview();
+    m_flopView->deleteLater();
+    m_flopView = nullptr;
+}
+
+void TexasGameView::flopPublicCard()
+{
+    if (m_flopView)
+        m_flopView->flop(isActive());
+}
+
+void TexasGameView::startFight(std::function<void()> completion)
+{
+    playVSAnimation(std::move(completion));
+    addTouchEventForDealerCard();
+    changeCardViews();
+}
+
+void TexasGameView::playVSAnimation(std::function<void()> completion)
+{
+    const QString left = isAnchor() ? ownAvatar() : anchorIcon;
+    const QString right = isAnchor() ? kPlayerPicture : ownAvatar();
+    auto* vs = new GameVSAnimationView(QRectF(0, 0, width(), kVSHeight), left, right, false);
+    vs->setCenter(QPointF(width() / 2, height() / 2));
+    addSubview(vs);
+    vs->showWithCompletion([completion](GameVSAnimationView* view) {
+        if (view) {
+            view->removeFromSuperview();
+            view->deleteLater();
+        }
+        if (completion)
+            completion();
+    });
+}
+
+void TexasGameView::addTouchEventForDealerCard()
+{
+    if (!isAnchor() || !m_dealerCardsView)
+        return;
+    PokerGroupView* row = m_dealerCardsView->pokerGroupView();
+    QPointer<TexasGameView> self(this);
+    for (int i = 0; i < m_dealerCards.size(); ++i) {
+        CardView* card = row->pokerViewAtIndex(i);
+        if (!card)
+            continue;
+        card->setUserInteractionEnabled(true);
+        QPointer<CardView> weakCard(card);
+        card->addGestureRecognizer(new kit::TapGestureRecognizer([self, weakCard, i](kit::GestureRecognizer*) {
+            if (!weakCard || !weakCard->isUserInteractionEnabled())
+                return;
+            // Each card asks once.
+            weakCard->setUserInteractionEnabled(false);
+            if (self && self->FlopEvent)
+                self->FlopEvent(quint64(i));
+        }));
+    }
+}
+
+void TexasGameView::changeCardViews()
+{
+    m_coinView->setHidden(true);
+    const struct {
+        GamePokerGroupView* row;
+        qreal dx;
+        qreal scale;
+    } moves[] = {{m_publicCardsView, 0, kFightPublicScale},
+                 {m_dealerCardsView, kFightShift, kFightHoleScale},
+                 {m_playerCardsView, -kFightShift, kFightHoleScale}};
+    for (const auto& m : moves) {
+        if (!m.row)
+            continue;
+        const QPointF c = m.row->center();
+        CardAnimator::deal(m.row, c, QPointF(c.x() + m.dx, c.y() - kRowGap), m.scale, {});
+    }
+}
+
+void TexasGameView::curlUp(CardView* card, std::function<void()> completion)
+{
+    TexasFlopView::turnOver(qobject_cast<FlopCardView*>(card), isActive(), this, std::move(completion));
+}
+
+void TexasGameView::flopDealerCard(quint64 position, quint64 cardType, qint64 result)
+{
+    CardView* card = m_dealerCardsView ? m_dealerCardsView->pokerGroupView()->pokerViewAtIndex(qint64(position))
+                                       : nullptr;
+    if (!card)
+        return;
+    const bool last = qsizetype(position) == m_dealerCards.size() - 1;
+    QPointer<TexasGameView> self(this);
+    curlUp(card, [self, last, cardType, result] {
+        if (!self || !last)
+            return;
+        self->refreshDealerCardType(cardType);
+        self->setTypeViewHidden(false);
+        self->handleResult(result);
+    });
+}
+
+void TexasGameView::handleResult(qint64 result)
+{
+    if (result == 1 && m_dealerCardsView)
+        m_dealerCardsView->toDark();
+    else if (result == 0 && m_playerCardsView)
+        m_playerCardsView->toDark();
+}
+
+// ---- clearing -------------------------------------------------------------------------------------------
+
+void TexasGameView::clearCardsView(GamePokerGroupView* row, const QPointF& center)
+{
+    if (!row)
+        return;
+    row->toNormal();
+    row->removeAllAnimations();
+    row->setLayerTransform(kit::ViewTransform::identity());
+    row->pokerGroupView()->removeAllPokerView();
+    row->setCenter(center);
+}
+
+void TexasGameView::clear()
+{
+    clearCardsView(m_publicCardsView, m_publicCardsViewCenter);
+    clearCardsView(m_dealerCardsView, m_dealerCardsViewCenter);
+    clearCardsView(m_playerCardsView, m_playerCardsViewCenter);
+    m_publicCards.clear();
+    m_dealerCards.clear();
+    m_playerCards.clear();
+    setCardsViewHidden(true);
+    setTypeViewHidden(true);
+    if (m_coinView) {
+        m_coinView->setHidden(true);
+        m_coinView->resetBets();
+    }
+    if (m_dealView) {
+        m_dealView->removeAllAnimations();
+        m_dealView->setLayerTransform(kit::ViewTransform::identity());
+        m_dealView->setCenter(m_dealViewCenter);
+        m_dealView->setHidden(false);
+        m_dealView->setUserInteractionEnabled(false);
+    }
+    setAddBetButtonHidden(true, false);
+}
+
+void TexasGameView::reset()
+{
+    clear();
+    removeBigWinResultView();
+    removeResultView();
+    hideFlopView();
+}
+
+void TexasGameView::cleanup()
+{
+    GameView::cleanup();
+    kit::Clock::shared().cancelAll(this);
+}

@@ -1,0 +1,90 @@
+#include "Game/Texas/TexasScreenshots.h"
+
+#include "App/ScreenshotMode.h"
+#include "Game/CardGames/GameCoinView.h"
+#include "Game/Framework/GameBetBar.h"
+#include "Game/Framework/GameControlBar.h"
+#include "Game/Framework/GameScreenshots.h"
+#include "Game/Texas/TexasGameManager.h"
+#include "Game/Texas/TexasGameView.h"
+#include "Utils/Tools.h"
+#include "kit/Label.h"
+#include "kit/Window.h"
+
+namespace TexasScreenshotsDetail {
+
+const QString kViewer = QStringLiteral("game-1004-viewer");
+const QString kAnchor = QStringLiteral("game-1004-anchor");
+const QString kShowdown = QStringLiteral("game-1004-showdown");
+
+// A round in which the anchor holds two pairs and the user draws to a flush in hearts and makes it.
+const QVariantList kPublic {50, 34, 9, 22, 45};
+const QVariantList kDealer {51, 8};
+const QVariantList kPlayer {30, 26};
+
+TexasGameView* makeView(kit::View* room, bool anchor)
+{
+    const qreal w = room->width(), h = Tools::getGameAreaHeight(w);
+    auto* view = GameView::create<TexasGameView>(QRectF(0, room->height() - h, w, h), anchor);
+    room->addSubview(view);
+    view->setGameId(TexasGameManager::kGameId);
+    if (anchor)
+        view->gameControlBar()->btnStartGame()->setEnabled(false);
+    else
+        view->gameBetBar()->myCoinLabel()->setText(Tools::formattedCoinString(GameScreenshots::kBalance));
+    view->updateTime(15);
+    return view;
+}
+
+} // namespace TexasScreenshotsDetail
+
+void TexasScreenshots::registerScreens()
+{
+    ScreenshotMode::addScreens(screenNames(), [](const QString& name, kit::Window& window) { build(name, window); },
+                               &GameScreenshots::tearDown);
+}
+
+QStringList TexasScreenshots::screenNames()
+{
+    using namespace TexasScreenshotsDetail;
+    return {kViewer, kAnchor, kShowdown};
+}
+
+bool TexasScreenshots::build(const QString& name, kit::Window& window)
+{
+    using namespace TexasScreenshotsDetail;
+    if (!screenNames().contains(name))
+        return false;
+    const bool anchor = name == kAnchor;
+    GameScreenshots::installWorld(anchor, TexasGameManager::kGameId, QStringLiteral("德州扑克"));
+    kit::View* room = GameScreenshots::makeRoom(window);
+    TexasGameView* view = makeView(room, anchor);
+
+    if (name == kViewer) {
+        // The first raise: four community cards open, the user's hand and type, his stake and the raise.
+        view->addPublicCards(kPublic, 0, 4);
+        view->addDealerCards(kDealer, 0, 0);
+        view->addPlayerCards(kPlayer);
+        view->refreshPlayerCardType(1);
+        view->bet(300, false);
+        view->setAddBetButtonHidden(false, true);
+        view->showTipWithTipName(QStringLiteral("game_tip_user_addBet"));
+    } else if (name == kAnchor) {
+        view->addPublicCards(kPublic, 0, 3);
+        view->addDealerCards(kDealer, 0, 0);
+        view->addPlayerCards(kPlayer);
+        view->bet(12800, false);
+        view->showTipWithTipName(QStringLiteral("game_tip_dealer_waitBet1"));
+    } else {
+        // Both hands open after the last bet round: the user's flush beats the anchor's two pairs.
+        view->addPublicCards(kPublic, 0, 5);
+        view->addDealerCards(kDealer, 0, 2);
+        view->addPlayerCards(kPlayer);
+        view->changeCardViews();
+        view->refreshDealerCardType(3);
+        view->refreshPlayerCardType(6);
+        view->setTypeViewHidden(false);
+        view->handleResult(1);
+    }
+    return true;
+}

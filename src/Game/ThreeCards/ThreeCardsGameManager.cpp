@@ -1,0 +1,197 @@
+#include "Game/ThreeCards/ThreeCardsGameManager.h"
+
+#include "App/Model/ZVLiveItem.h"
+#include "Game/CardGames/GameCoinView.h"
+#include "Game/Framework/GameFactory.h"
+#include "Game/ThreeCards/ThreeCardsGameControl.h"
+#include "Game/ThreeCards/ThreeCardsGameView.h"
+#include "Game/ThreeCards/ThreeCardsPockerView.h"
+#include "Login/Model/BasicInfo.h"
+#include "Login/Model/UserInfo.h"
+#include "Utils/RPSoundPlayer.h"
+#include "Utils/SessionProvider.h"
+#include "Utils/Tools.h"
+#include "kit/Application.h"
+
+#include <QPointer>
+
+void ThreeCardsGameManager::registerGame()
+{
+    CardView::registerCardClass<ThreeCardsPockerView>();
+    GameFactory::registerGameManager<ThreeCardsGameManager>(kGameId);
+}
+
+ThreeCardsGameManager::ThreeCardsGameManager(QObject* parent) : BankerGameManager(parent) {}
+
+void ThreeCardsGameManager::initWithGameId(qint64 gameId, qint64 anchorId, bool isAnchor)
+{
+    BankerGameManager::initWithGameId(gameId, anchorId, isAnchor);
+    setupLogic();
+}
+
+ThreeCardsGameView* ThreeCardsGameManager::bGameView()
+{
+    if (!m_gameView) {
+        const QSizeF screen = kit::Application::shared().screenSize();
+        const qreal area = Tools::getGameAreaHeight(screen.width());
+        auto* view = GameView::create<ThreeCardsGameView>(QRectF(0, screen.height() - area, screen.width(), area),
+                                                          isAnchor());
+        m_gameView = view;
+        view->setGameId(gameId());
+    }
+    return static_cast<ThreeCardsGameView*>(m_gameView.data());
+}
+
+ThreeCardsGameControl* ThreeCardsGameManager::bGameControl()
+{
+    if (!m_gameControl) {
+        auto* control = new ThreeCardsGameControl(gameId());
+        control->setAnchorId(anchorId());
+        control->setIsHost(isAnchor());
+        m_gameControl = control;
+    }
+    return static_cast<ThreeCardsGameControl*>(m_gameControl.data());
+}
+
+GameView* ThreeCardsGameManager::gameView()
+{
+    return bGameView();
+}
+
+GameControl* ThreeCardsGameManager::gameControl()
+{
+    return bGameControl();
+}
+
+BullfightGameControl* ThreeCardsGameManager::bankerControl()
+{
+    return bGameControl();
+}
+
+void ThreeCardsGameManager::resetView()
+{
+    bGameView()->reset();
+}
+
+void ThreeCardsGameManager::showStake(qint64 amount, bool isAddBet)
+{
+    bGameView()->bet(amount, isAddBet);
+}
+
+void ThreeCardsGameManager::setAnchorIcon(const QString& url)
+{
+    bGameView()->anchorIcon = url;
+}
+
+void ThreeCardsGameManager::setupLogic()
+{
+    ThreeCardsGameView* view = bGameView();
+    ThreeCardsGameControl* control = bGameControl();
+    QPointer<ThreeCardsGameManager> self(this);
+    QPointer<GameCoinView> badge(view->coinView());
+
+    control->UpdateTimer = [badge](qint64 seconds) {
+        if (badge)
+            badge->updateTimer(quint64(qMax<qint64>(seconds, 0)));
+    };
+    setupStartGame();
+    control->StartGameCompletion = [self] {
+        if (!self)
+            return;
+        self->showRoleTip(QStringLiteral("game_tip_dealer_draw2"), QStringLiteral("game_tip_user_waitDraw2"));
+        if (self->isAnchor())
+            self->bGameView()->enableDealBtn(true);
+        self->enableStartGameButton(false);
+    };
+    if (isAnchor()) {
+        view->dealAction = [self](int) {
+            if (self)
+                self->bGameControl()->deal(0, 0);
+        };
+    }
+    control->DrawCompletion = [self](const QVariantList& bankerCards, const QVariantList& playerCards) {
+        if (!self)
+            return;
+        self->hideTip();
+        self->bGameView()->enableDealBtn(false);
+        self->bGameView()->deal(bankerCards, playerCards);
+    };
+    control->StartBetCompletion = [self](bool isFirstBet, bool canAddBet) {
+        if (self)
+            self->startBet(isFirstBet, canAddBet);
+    };
+    view->betAction = [self](bool isAddBet, qint64 amount) {
+        if (self)
+            self->placeAndShow(isAddBet, amount);
+    };
+    control->EndBetCompletion = [self](bool isFirstBet, const QVariantList& result, bool openCard) {
+        if (self)
+            self->endBet(isFirstBet, result, openCard);
+    };
+    view->flopAction = [self](int position) {
+        if (self)
+            self->bGameControl()->flop(position, 1);
+    };
+    control->FlopCompletion = [self](bool isDealerCard) {
+        if (!self)
+            return;
+        self->hideTip();
+        const int index = isDealerCard ? 0 : 1;
+        if (self->bGameControl()->isFirstBet())
+            self->bGameView()->responseToFlopUserPokerCard(index);
+        else
+            self->bGameView()->responseToFlopAnchorPokerCard(index);
+    };
+    setupSharedLogic();
+}
+
+void ThreeCardsGameManager::startBet(bool isFirstBet, bool canAddBet)
+{
+    ThreeCardsGameView* view = bGameView();
+    ThreeCardsGameControl* control = bGameControl();
+    if (isFirstBet) {
+        view->setAddBetButtonHidden(true, false);
+        view->canBet = true;
+        showRoleTip(QStringLiteral("game_tip_dealer_waitBet1"), QStringLiteral("game_tip_user_startBet1"));
+    } else {
+        view->setAddBetButtonHidden(false, canRaise(canAddBet));
+        showRaisePhaseTip(canAddBet);
+    }
+    enableStartGameButton(false);
+    view->addAnchorCards(control->dealerCards(), control->playerCards(), false, isFirstBet, control->result());
+    delayHideTip();
+    RPSoundPlayer::playSystemSound(QStringLiteral("BeginGuessSound.mp3"));
+}
+
+void ThreeCardsGameManager::endBet(bool isFirstBet, const QVariantList& result, bool openCard)
+{
+    ThreeCardsGameView* view = bGameView();
+    ThreeCardsGameControl* control = bGameControl();
+    view->canBet = false;
+    view->result = result;
+    QPointer<ThreeCardsGameManager> self(this);
+    auto showTip = [self] {
+        if (self)
+            self->showRoleTip(QStringLiteral("game_tip_dealer_flop1"), QStringLiteral("game_tip_user_waitFlop1"));
+    };
+    if (openCard) {
+        view->addAnchorCards(control->dealerCards(), control->playerCards(), true, isFirstBet, result);
+    } else if (isFirstBet) {
+        view->prepareToFlopUserPokerCard(showTip);
+    } else {
+        view->setAddBetButtonHidden(true, false);
+        const bool showVS = SessionProvider::current() && SessionProvider::current()->isHost() ? true
+                                                                                                : control->myTotalBet() != 0;
+        view->prepareToflopAnchorPokerCardWithShowVS(showVS, showTip);
+    }
+    enableStartGameButton(false);
+    delayHideTip();
+}
+
+void ThreeCardsGameManager::handleGameResult(GameResult* result)
+{
+    if (!result)
+        return;
+    hideTip();
+    showSettlement(result);
+}

@@ -1,0 +1,109 @@
+#pragma once
+#include "Game/Framework/GameView.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+class CardView;
+class GameCardTypeView;
+class GameCoinView;
+class GamePokerGroupView;
+class KXMainButton;
+class PokerGroupView;
+namespace kit {
+class Button;
+}
+
+// The three-card table: the banker's hand (the anchor's, titled "主播") above the player's, three cards
+// each, the round badge, the deck the anchor taps to deal, a viewer's raise button, a dimmed layer on which
+// the player's hidden cards are turned large, the hand-type badges and the VS intro before the banker's
+// cards turn. The manager drives every step; the view reports the user's actions through three closures.
+class ThreeCardsGameView : public GameView {
+    Q_OBJECT
+public:
+    static inline const QString kCardClass = QStringLiteral("ThreeCardsPockerView");
+    static inline const QString kTypeFormat = QStringLiteral("TCResult-%1");
+    static inline const QString kDeckImage = QStringLiteral("TC-fapai");
+    static inline const QString kPlayerPicture = QStringLiteral("bullfighting_player.png");
+    static constexpr double kMoveSeconds = 0.25;
+    static constexpr qint64 kCurlWaitMs = 1000;
+
+    ThreeCardsGameView(const QRectF& frame, bool isAnchor);
+
+    GamePokerGroupView* anchorPokerGroupView();
+    GamePokerGroupView* userPokerGroupView();
+    GameCardTypeView* anchorTypeView();
+    GameCardTypeView* userTypeView();
+    KXMainButton* btnAdd();
+    kit::Button* btnDeal();
+    kit::View* flopView();
+    GameCoinView* coinView();
+    const QStringList& anchorCardPosition() const { return m_anchorCardPosition; }
+    const QStringList& userCardPositon() const { return m_userCardPositon; }
+    int flopCardCount() const { return m_flopCardCount; }
+
+    QString anchorIcon;
+    bool canBet = false;
+    QVariantList result;
+    std::function<void(bool isAddBet, qint64 amount)> betAction;
+    std::function<void(int)> dealAction;
+    std::function<void(int position)> flopAction;
+
+    void reset();
+    void enableDealBtn(bool enabled);
+    void deal(const QVariantList& bankerCards, const QVariantList& playerCards);
+    void addAnchorCards(const QVariantList& bankerCards, const QVariantList& playerCards, bool openAll, bool isFirstBet,
+                        const QVariantList& result);
+    void setAddBetButtonHidden(bool hidden, bool enable);
+    void bet(qint64 amount, bool isAddBet);
+    void prepareToFlopUserPokerCard(std::function<void()> completion);
+    void responseToFlopUserPokerCard(int index);
+    void prepareToflopAnchorPokerCardWithShowVS(bool showVS, std::function<void()> completion);
+    void responseToFlopAnchorPokerCard(int index);
+
+    void showDealView();
+    void hideDealView();
+    void hideTypeView();
+    void dealToDealer(const QVariantList& cards, std::function<void()> completion);
+    void dealToPlayer(const QVariantList& cards, std::function<void()> completion);
+    QStringList prepareCardsPositions(PokerGroupView* group, int count);
+    void dealEndAction();
+    void startToFlopUserPokerCard();
+    void resultToFlopUserPokerCard();
+    void startToFlopAnchorPokerCard();
+    void resultToFlopAnchorPokerCard();
+    void showFinalResult();
+    void curlUp(CardView* card, std::function<void(CardView*)> completion);
+    void playVSAnimation(std::function<void()> completion);
+    void showCardResult(bool show, bool isAnchor, const QVariant& type);
+
+    void addMiddleView() override;
+    void configViews() override;
+    void cleanup() override;
+
+private:
+    void dealRow(GamePokerGroupView* row, const QStringList& positions, const QVariantList& cards,
+                 std::function<void()> completion);
+    // A single tap on the card calls flopAction with the position (anchor only).
+    void addFlopTap(CardView* card, int position);
+    void takeCardsOffFlopLayer();
+    // The element of the result at that place, when the array holds it.
+    QVariant resultAt(int index) const;
+
+    QPointer<GamePokerGroupView> m_anchorPokerGroupView;
+    QPointer<GamePokerGroupView> m_userPokerGroupView;
+    QPointer<GameCardTypeView> m_anchorTypeView;
+    QPointer<GameCardTypeView> m_userTypeView;
+    QPointer<KXMainButton> m_btnAdd;
+    QPointer<kit::Button> m_btnDeal;
+    QPointer<kit::View> m_flopView;
+    QPointer<GameCoinView> m_coinView;
+    QStringList m_anchorCardPosition;
+    QStringList m_userCardPositon;
+    QPointer<CardView> m_pokerView1;
+    QPointer<CardView> m_pokerView2;
+    int m_flopCardCount = 0;
+    QPointF m_dealCenter;
+};

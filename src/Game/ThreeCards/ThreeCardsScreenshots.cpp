@@ -1,0 +1,72 @@
+#include "Game/ThreeCards/ThreeCardsScreenshots.h"
+
+#include "Game/CardGames/CardGameScreenshotWorld.h"
+#include "App/ScreenshotMode.h"
+#include "Game/ThreeCards/ThreeCardsGameControl.h"
+#include "Game/ThreeCards/ThreeCardsGameManager.h"
+#include "Game/ThreeCards/ThreeCardsGameView.h"
+#include "Game/Framework/GameBetBar.h"
+#include "kit/Window.h"
+
+#include <QPointer>
+
+namespace ThreeCardsScreenshotsDetail {
+
+QPointer<ThreeCardsGameManager> g_manager;
+
+} // namespace ThreeCardsScreenshotsDetail
+
+void ThreeCardsScreenshots::registerScreens()
+{
+    ScreenshotMode::addScreens(screenNames(), [](const QString& name, kit::Window& window) { build(name, window); },
+                               &ThreeCardsScreenshots::tearDown);
+}
+
+QStringList ThreeCardsScreenshots::screenNames()
+{
+    return {QStringLiteral("game-1005-anchor"), QStringLiteral("game-1005-viewer"), QStringLiteral("game-1005-vs")};
+}
+
+bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
+{
+    using namespace ThreeCardsScreenshotsDetail;
+    if (!screenNames().contains(name))
+        return false;
+    const bool anchor = name == QLatin1String("game-1005-anchor");
+    kit::View* room = CardGameScreenshotWorld::install(window, ThreeCardsGameManager::kGameId, QStringLiteral("三张牌"), anchor);
+
+    g_manager = GameManager::create<ThreeCardsGameManager>(ThreeCardsGameManager::kGameId, qint64(10002), anchor, room);
+    ThreeCardsGameView* view = g_manager->bGameView();
+    view->setFrame(QRectF(0, room->height() - view->height(), room->width(), view->height()));
+    room->addSubview(view);
+    ThreeCardsGameControl* control = g_manager->bGameControl();
+    const QVariantList banker{3, 22, 41};
+    const QVariantList player{12, 13, 50};
+    const QVariantList bets{QVariantMap{{"user_id", 10086}, {"user_bets", QStringLiteral("1#1000")}},
+                            QVariantMap{{"user_id", 10087}, {"user_bets", QStringLiteral("1#5000")}}};
+    if (name == QLatin1String("game-1005-vs")) {
+        control->handlePlayGame({{"status", 2}, {"bet_index", 2}, {"left_time", 9}, {"banker_cards", banker},
+                                 {"player_cards", player}, {"result", QVariantList{0, 2}}, {"bet_info", bets}});
+        control->handleEndBet(QVariantMap{{"bet_index", 2}, {"result", QVariantList{4, 2, 0}}});
+        return true;
+    }
+    if (anchor) {
+        control->handlePlayGame({{"status", 2}, {"bet_index", 1}, {"left_time", 21}, {"banker_cards", banker},
+                                 {"player_cards", player}, {"bet_info", bets}});
+        return true;
+    }
+    view->gameBetBar()->setSelectedBtn(view->gameBetBar()->buttons().value(1));
+    control->handlePlayGame({{"status", 2}, {"bet_index", 2}, {"left_time", 14}, {"banker_cards", banker},
+                             {"player_cards", player}, {"result", QVariantList{0, 2}}, {"bet_info", bets}});
+    return true;
+}
+
+void ThreeCardsScreenshots::tearDown()
+{
+    using namespace ThreeCardsScreenshotsDetail;
+    if (g_manager) {
+        g_manager->cleanup();
+        delete g_manager.data();
+    }
+    CardGameScreenshotWorld::restore();
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace kit {
+class Window;
+}
+
+// The three-card screens that `app --screenshot` can render: the anchor's table in the first betting phase,
+// a viewer's resumed round with his stake and his hand type, and the VS intro before the banker's cards turn.
+class ThreeCardsScreenshots {
+public:
+    static void registerScreens();
+    static QStringList screenNames();
+    static bool build(const QString& name, kit::Window& window);
+    static void tearDown();
+};

@@ -1,0 +1,149 @@
+#include "Home/HomeScreenshots.h"
+
+#include "App/DataCenter.h"
+#include "App/Model/ConfigModel.h"
+#include "App/Model/GameListItem.h"
+#include "App/ScreenshotMode.h"
+#include "App/SceneMap.h"
+#include "Home/GameListViewController.h"
+#include "Home/HomeStoryboard.h"
+#include "Home/HomeViewController.h"
+#include "Http/HomeSceneModel.h"
+#include "Http/LiveGameSceneModel.h"
+#include "Login/Model/LoginModel.h"
+
+#include "kit/ImageCache.h"
+#include "kit/ModelMapping.h"
+#include "kit/NavigationController.h"
+#include "kit/TabBarController.h"
+#include "kit/UserDefaults.h"
+#include "kit/Window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace HomeScreenshotsDetail {
+
+// Addresses on a resource host that is not there: the pictures come from the build's own copy.
+const QString kResUrl = QStringLiteral("http://res.screenshot/");
+const int kGames[] = {1001, 1002, 1003, 1004, 1005};
+const char* const kColours[] = {"#E84A5F", "rgb(42,157,143)", "#F4A261", "0x457B9D", "#8E66C6"};
+const char* const kNames[] = {"主播小美", "主播阿杰", "主播糖糖", "主播大伟", "主播琳琳"};
+
+void preload(const QString& path)
+{
+    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("res/") + path);
+    const QImage image(file);
+    if (!image.isNull())
+        kit::ImageCache::shared().storeImage(QUrl(kResUrl + path), image);
+}
+
+QJsonObject anchor(int i, int status, int viewers)
+{
+    const QString id = QString::number(10001 + i);
+    preload(QStringLiteral("avatar/%1.png").arg(id));
+    preload(QStringLiteral("cover/%1.jpg").arg(id));
+    return QJsonObject{
+        {"live_id", QString::number(501 + i)}, {"live_game", kGames[i % 5]}, {"live_status", status},
+        {"live_cover", QStringLiteral("cover/%1.jpg").arg(id)}, {"live_start_time", "1700000000"},
+        {"live_view_count", viewers}, {"is_follow", i == 1},
+        {"live_member_info", QJsonObject{{"member_id", id}, {"basic_info", QJsonObject{
+            {"nickname", QString::fromUtf8(kNames[i % 5])},
+            {"avstar_small", QStringLiteral("avatar/%1.png").arg(id)}}}}}};
+}
+
+// A session of that role with a daily sign-in waiting, and a configuration of the five games (the last
+// coming soon) with two advertisements.
+void useSession(bool host, bool signIn)
+{
+    QJsonArray games;
+    for (int i = 0; i < 5; ++i) {
+        preload(QStringLiteral("game/%1_big.png").arg(kGames[i]));
+        preload(QStringLiteral("game/%1_word.png").arg(kGames[i]));
+        games.append(QJsonObject{{"id", kGames[i]}, {"icon_big", QStringLiteral("game/%1_big.png").arg(kGames[i])},
+                                 {"icon_word", QStringLiteral("game/%1_word.png").arg(kGames[i])},
+                                 {"icon_rgb", QString::fromLatin1(kColours[i])}, {"min_version", i == 4 ? -1 : 0}});
+    }
+    preload(QStringLiteral("ads/1.jpg"));
+    preload(QStringLiteral("avatar/pool-1.png"));
+    const QJsonObject config{{"game_config", games},
+                             {"ads_list", QJsonArray{QJsonObject{{"image", "ads/1.jpg"}, {"html", "pages/guide.html"}},
+                                                     QJsonObject{{"image", "ads/2.jpg"}, {"html", ""}}}}};
+    const QJsonObject login{
+        {"id", "10006"}, {"token", "screenshot"}, {"res_url", kResUrl}, {"login_bonus", signIn ? 1 : 0},
+        {"login_bonus_detail", "1-100-1-0,2-200-1-0,3-300-2-0,4-400-0-0,5-500-0-0,6-600-0-0,7-1000-0-1"},
+        {"user_info", QJsonObject{{"member_id", "10006"}, {"member_type", host ? "1" : "0"},
+                                  {"member_gold", "5000000000"}, {"member_level", "3"},
+                                  {"basic_info", QJsonObject{{"nickname", "小鱼儿"}, {"avstar", "avatar/pool-1.png"}}}}}};
+    DataCenter* data = DataCenter::sharedInstance();
+    data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+    data->setLoginModel(kit::ModelMapping::create<LoginModel>(login));
+    // The agreement was read, and every game was entered before.
+    kit::UserDefaults::standard().setObject(true, GameListViewController::kHasReadUserProtocolKey);
+}
+
+QJsonArray gameList()
+{
+    QJsonArray list;
+    for (int i = 0; i < 5; ++i) {
+        QJsonArray lives;
+        if (i < 4)
+            for (int n = 0; n <= (i + 2) % 5; ++n)
+                lives.append(anchor((i + n) % 5, 1, 20 + n));
+        list.append(QJsonObject{{"game_id", kGames[i]}, {"view_count", i < 4 ? 120 * (i + 1) : 0}, {"live_list", lives}});
+    }
+    return list;
+}
+
+GameListViewController* showLobby(kit::Window& window)
+{
+    window.setRootViewController(SceneMap::gameListTabBarScene());
+    auto* tabs = qobject_cast<kit::TabBarController*>(window.rootViewController());
+    auto* nav = tabs ? qobject_cast<kit::NavigationController*>(tabs->viewControllers().value(0)) : nullptr;
+    auto* lobby = nav ? qobject_cast<GameListViewController*>(nav->topViewController()) : nullptr;
+    ScreenshotMode::settle();
+    if (lobby) {
+        lobby->listSceneMode()->items = kit::ModelMapping::createList<GameListItem>(gameList(), lobby->listSceneMode());
+        lobby->stopRefreshAnimation();
+    }
+    return lobby;
+}
+
+} // namespace HomeScreenshotsDetail
+
+void HomeScreenshots::registerScreens()
+{
+    using namespace HomeScreenshotsDetail;
+    const QStringList names{QStringLiteral("lobby-viewer"), QStringLiteral("lobby-anchor"), QStringLiteral("anchor-list"),
+                            QStringLiteral("sign-in")};
+    ScreenshotMode::addScreens(names, [](const QString& name, kit::Window& window) {
+        useSession(name == QLatin1String("lobby-anchor"), name == QLatin1String("sign-in"));
+        GameListViewController* lobby = showLobby(window);
+        if (!lobby)
+            return;
+        if (name == QLatin1String("sign-in")) {
+            lobby->showSignInView();
+            ScreenshotMode::settle();
+        } else if (name == QLatin1String("anchor-list")) {
+            lobby->showAnchorList(1001);
+            ScreenshotMode::settle();
+            auto* list = qobject_cast<HomeViewController*>(lobby->navigationController()->topViewController());
+            if (!list)
+                return;
+            QJsonArray lives;
+            for (int i = 0; i < 5; ++i)
+                lives.append(anchor(i, i < 3 ? 1 : 0, 30 + i * 7));
+            HomeSceneModel* model = list->sceneModel();
+            model->lists = kit::ModelMapping::createList<ZVLiveItem>(lives, model);
+            model->isEnd = true;
+            model->getDataSucceed = true;
+        }
+    }, [] {
+        kit::UserDefaults::standard().removeObject(GameListViewController::kHasReadUserProtocolKey);
+        DataCenter::sharedInstance()->setLoginModel(nullptr);
+        DataCenter::sharedInstance()->setConfigModel(nullptr);
+    });
+}

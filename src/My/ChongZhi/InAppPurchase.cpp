@@ -1,0 +1,73 @@
+#include "My/ChongZhi/InAppPurchase.h"
+
+#include "Http/Core.h"
+#include "Utils/ProgressHUD.h"
+#include "Utils/Tools.h"
+
+#include <QFile>
+#include <QPointer>
+#include <algorithm>
+
+void InAppPurchase::requestProducts(const QStringList& identifiers, const QString& identifier,
+                                    std::function<void(bool, bool)> done)
+{
+    QPointer<InAppPurchase> self(this);
+    sdk::AppStore::shared().requestProducts(
+        identifiers, [self, identifier, done](const QList<sdk::AppStore::Product>& products, bool failed) {
+            if (!self)
+                return;
+            self->price_list = products;
+            std::stable_sort(self->price_list.begin(), self->price_list.end(),
+                             [](const auto& a, const auto& b) { return a.price < b.price; });
+            const auto it = std::find_if(self->price_list.cbegin(), self->price_list.cend(),
+                                         [&](const auto& p) { return p.productIdentifier == identifier; });
+            const bool found = !failed && !identifier.isEmpty() && it != self->price_list.cend();
+            if (found)
+                self->product = *it;
+            if (done)
+                done(found, failed);
+        });
+}
+
+QString InAppPurchase::receiptBase64()
+{
+    QFile file(sdk::AppStore::shared().appStoreReceiptPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll().toBase64());
+}
+
+void InAppPurchase::pay(std::function<void()> verifying, std::function<void()> verified, const QString& refusedText)
+{
+    auto fail = [](const QString& banner) {
+        ProgressHUD::dismiss();
+        if (!banner.isNull())
+            Tools::showMessageWithTitle(banner, QStringLiteral(""), Tools::Error);
+    };
+    QPointer<InAppPurchase> self(this);
+    sdk::AppStore::shared().addPayment(product.productIdentifier, [self, verifying, verified, refusedText, fail](
+                                                                      const sdk::AppStore::Transaction& transaction) {
+        if (!self)
+            return;
+        const QString receipt = receiptBase64();
+        if (transaction.state != sdk::AppStore::Transaction::State::Purchased || receipt.isEmpty()) {
+            fail(kRetry);
+            return;
+        }
+        if (verifying)
+            verifying();
+        Core* core = Core::current();
+        core->sendTracked(
+            [&] {
+                return core->applepay_check_with_receipt(
+                    receipt, 0, false,
+                    [verified, refusedText, fail](const QJsonValue& code, const QJsonValue&, const QString& message) {
+                        if (Core::codeValue(code) != 200)
+                            fail(refusedText.isNull() ? message : refusedText);
+                        else if (verified)
+                            verified();
+                    });
+            },
+            [fail] { fail(QString()); });
+    });
+}

@@ -1,0 +1,100 @@
+#pragma once
+#include "App/VQViewController.h"
+#include "Http/DWPayModel.h"
+#include "kit/IndexPath.h"
+#include "kit/Label.h"
+#include "kit/TableView.h"
+#include "kit/View.h"
+#include "sdk/AppStore.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+
+class InAppPurchase;
+
+// The payment screen of one recharge package: Alipay, WeChat Pay or in-app purchase (not for the package at
+// index 4). Alipay and WeChat Pay orders come from the API ("do_charge", "wx_get_package"), are signed here
+// and handed to the provider's application, whose answer returns as "paySuccess" or a banner; in-app
+// purchases have their receipt checked by the API. A success credits the package's coins to the shown
+// balance and says "充值成功".
+class PayViewController : public VQViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
+    Q_OBJECT
+public:
+    static inline const QString kTitle = QStringLiteral("充值");
+    static inline const QString kHeader = QStringLiteral("使用以下方式支付");
+    static inline const QString kCreatingOrder = QStringLiteral("正在创建充值订单");
+    static inline const QString kProcessing = QStringLiteral("处理中...");
+    static inline const QString kNoWeChat = QStringLiteral("未检测到微信app，请先下载安装");
+    static inline const QString kNoProducts = QStringLiteral("获取商品列表失败");
+    static inline const QString kChargeRetry = QStringLiteral("充值失败，请重试");
+    static inline const QString kSucceeded = QStringLiteral("充值成功");
+    static inline const QString kPayFailed = QStringLiteral("支付失败");
+    static inline const QString kSignFailed = QStringLiteral("订单签名失败，请稍后重试");
+    static inline const QString kNoPrepay = QStringLiteral("获取微信支付订单失败，请稍后重试");
+    static inline const QString kAlipayType = QStringLiteral("支付宝");
+    static inline const QString kWeChatType = QStringLiteral("微信");
+    static inline const QString kAppleType = QStringLiteral("Apple");
+    static inline const QString kOrderSubject = QStringLiteral("岚屿TV订单支付");
+    static inline const QString kOrderBody = QStringLiteral("Zevo");
+    // The package whose row list has no in-app purchase.
+    static constexpr int kPackageWithoutStore = 4;
+    static constexpr int kMaxPrepayRestarts = 3;
+    static constexpr qreal kRowHeight = 80;
+
+    Q_INVOKABLE explicit PayViewController(QObject* parent = nullptr);
+    ~PayViewController() override;
+
+    // Set by the package list before the push.
+    QVariantList item_list;
+    kit::IndexPath indexPath;
+    QString orderId;
+    QVariantMap dic;
+
+    QVariantList menu_list;
+    kit::IndexPath selectIndexPath;
+    QString payType() const { return m_payType; }
+    DWPayModel* payModel() const { return m_payModel; }
+    QList<sdk::AppStore::Product> price_list() const;
+    sdk::AppStore::Product product() const;
+    kit::Label* label_money() const { return m_labelMoney; }
+    kit::Label* label_zuan() const { return m_labelZuan; }
+    kit::TableView* tableView() const { return m_table; }
+
+    void pay_with_row(int index, int row);
+    void aliPay();
+    void wxPay();
+    void load_pay();
+    void payForApple(int index, bool customPay);
+    void paySuccess();
+    void setupOrderIdForTracking(const QString& orderId, double total, const QString& paymentType,
+                                 const QString& iapId);
+    // The WeChat Pay signature of the fields (see the class's file).
+    static QString createMd5Sign(const QVariantMap& fields);
+    // The signed order string handed to Alipay for an order id; a null text when it cannot be signed.
+    QString alipayOrderString(const QString& orderIdOfServer) const;
+
+    // kit::TableViewDataSource / kit::TableViewDelegate
+    int numberOfRows(kit::TableView* tableView, int section) override;
+    kit::TableViewCell* cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    QString titleForHeader(kit::TableView*, int) override { return kHeader; }
+    double heightForRow(kit::TableView*, const kit::IndexPath&) override { return kRowHeight; }
+    void didSelectRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+
+protected:
+    void init_data() override;
+    void init_ui() override;
+    void fix_ui() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void requestPrepay(int restarts);
+
+    QString m_payType;
+    QPointer<DWPayModel> m_payModel;
+    InAppPurchase* m_purchase = nullptr;
+    QPointer<kit::TableView> m_table;
+    QPointer<kit::View> m_header;
+    QPointer<kit::Label> m_labelZuan;
+    QPointer<kit::Label> m_labelMoney;
+};

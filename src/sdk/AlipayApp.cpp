@@ -1,0 +1,120 @@
+#include "sdk/AlipayApp.h"
+
+#include "sdk/RsaSigner.h"
+
+#include "kit/Application.h"
+#include "kit/Log.h"
+#include "kit/Settings.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace sdk {
+
+AlipayApp::AlipayApp(QObject* parent) : PaymentApp(QStringLiteral("pay.alipay.outcome"), parent) {}
+
+AlipayApp& AlipayApp::shared()
+{
+    return *sharedSlot<AlipayApp>();
+}
+
+void AlipayApp::setShared(std::unique_ptr<AlipayApp> app)
+{
+    if (app)
+        sharedSlot<AlipayApp>() = std::move(app);
+}
+
+std::optional<AlipayApp::Order> AlipayApp::readOrder(const QString& orderString, const QByteArray& publicKeyPem)
+{
+    static const QRegularExpression kTail(QStringLiteral("^(.*)&sign=\"([^\"]*)\"&sign_type=\"([^\"]*)\"$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression kField(QStringLiteral("(?:^|&)([A-Za-z_]+)=\"([^\"]*)\""));
+    const QRegularExpressionMatch tail = kTail.match(orderString);
+    if (!tail.hasMatch())
+        return std::nullopt;
+    Order order;
+    const QString signedPart = tail.captured(1);
+    auto fields = kField.globalMatch(signedPart);
+    while (fields.hasNext()) {
+        const QRegularExpressionMatch field = fields.next();
+        order.fields.insert(field.captured(1), field.captured(2));
+    }
+    const QByteArray signature =
+        QByteArray::fromBase64(QByteArray::fromPercentEncoding(tail.captured(2).toLatin1()));
+    order.signatureValid = tail.captured(3) == QLatin1String("RSA")
+        && RsaSigner::verify(signedPart.toUtf8(), signature, publicKeyPem, RsaSigner::Hash::Sha1);
+    return order;
+}
+
+void AlipayApp::payOrder(const QString& orderString, const QString& fromScheme, Callback callback)
+{
+    m_orders.append(orderString);
+    const kit::Settings& settings = kit::Settings::shared();
+    const QByteArray publicKey =
+        RsaSigner::pemFromBase64(settings.string(QStringLiteral("pay.alipay.merchantPublicKey")), "PUBLIC KEY");
+    const std::optional<Order> order = readOrder(orderString, publicKey);
+    const QString partner = settings.string(QStringLiteral("pay.alipay.partner"));
+    if (!order || !order->signatureValid
+        || (!partner.isEmpty() && order->fields.value(QStringLiteral("partner")) != partner)) {
+        kit::logWarning(QStringLiteral("Alipay | order refused: unreadable or badly signed"));
+        answer(fromScheme, kFailed, QStringLiteral("订单信息有误"), QString(), callback);
+        return;
+    }
+    const QHash<QString, QString> fields = order->fields;
+    QPointer<AlipayApp> self(this);
+    decide(QStringLiteral("支付宝"), QStringLiteral("%1 ¥%2").arg(fields.value(QStringLiteral("subject")),
+                                                                fields.value(QStringLiteral("total_fee"))),
+           [self, fields, fromScheme, orderString, callback](Outcome outcome) {
+               if (!self)
+                   return;
+               if (outcome == Outcome::Cancel) {
+                   self->answer(fromScheme, kCancelled, QStringLiteral("用户中途取消"), QString(), callback);
+                   return;
+               }
+               if (outcome == Outcome::Fail) {
+                   self->answer(fromScheme, kFailed, QStringLiteral("订单支付失败"), QString(), callback);
+                   return;
+               }
+               const QVariantMap notice{
+                   {QStringLiteral("notify_type"), QStringLiteral("trade_status_sync")},
+                   {QStringLiteral("out_trade_no"), fields.value(QStringLiteral("out_trade_no"))},
+                   {QStringLiteral("total_fee"), fields.value(QStringLiteral("total_fee"))},
+                   {QStringLiteral("seller_id"), fields.value(QStringLiteral("seller_id"))},
+                   {QStringLiteral("trade_status"), QStringLiteral("TRADE_SUCCESS")},
+               };
+               self->notifyMerchant(QUrl(fields.value(QStringLiteral("notify_url"))), notice,
+                                    [self, fromScheme, orderString, callback](bool accepted) {
+                                        if (self)
+                                            self->answer(fromScheme, accepted ? kPaid : kFailed,
+                                                         accepted ? QString() : QStringLiteral("订单支付失败"),
+                                                         accepted ? orderString + QStringLiteral("&success=\"true\"")
+                                                                  : QString(),
+                                                         callback);
+                                    });
+           });
+}
+
+void AlipayApp::answer(const QString& fromScheme, const QString& status, const QString& memo, const QString& result,
+                       const Callback& callback)
+{
+    const QJsonObject resultDic{{QStringLiteral("resultStatus"), status},
+                                {QStringLiteral("memo"), memo},
+                                {QStringLiteral("result"), result}};
+    const QByteArray json = QJsonDocument(resultDic).toJson(QJsonDocument::Compact);
+    const QUrl url(fromScheme + QStringLiteral("://safepay/?") + QString::fromLatin1(QUrl::toPercentEncoding(
+                                                                     QString::fromUtf8(json))));
+    if (!kit::Application::shared().openURL(url) && callback)
+        callback(resultDic.toVariantMap());
+}
+
+void AlipayApp::processOrderWithPaymentResult(const QUrl& url, Callback callback)
+{
+    const QByteArray query = QByteArray::fromPercentEncoding(url.query(QUrl::FullyEncoded).toLatin1());
+    const QJsonDocument doc = QJsonDocument::fromJson(query);
+    if (callback)
+        callback(doc.isObject() ? doc.object().toVariantMap() : QVariantMap());
+}
+
+} // namespace sdk

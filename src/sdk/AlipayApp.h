@@ -1,0 +1,56 @@
+#pragma once
+#include "sdk/PaymentApp.h"
+
+#include <QHash>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace sdk {
+
+// The Alipay payment SDK together with a local stand-in for the Alipay application.
+//
+// payOrder hands a signed order-info string to the application. The stand-in reads the string's fields
+// (key="value" joined by "&", then &sign="..." and &sign_type="RSA"), checks the RSA-SHA1 signature with the
+// merchant's public key (setting "pay.alipay.merchantPublicKey", Base64 DER) and the partner id
+// ("pay.alipay.partner"), decides the payment (PaymentApp; setting "pay.alipay.outcome"), tells the merchant's
+// server at the order's notify_url, and answers through the application's return link
+// "<fromScheme>://safepay/?<result as JSON>": resultStatus "9000" paid, "4000" failed (also for a bad
+// signature or a notice the server refused), "6001" cancelled. The link goes through kit::Application's URL
+// handling like any outside link; when nobody takes it, the callback of payOrder gets the result instead.
+class AlipayApp : public PaymentApp {
+    Q_OBJECT
+public:
+    static inline const QString kPaid = QStringLiteral("9000");
+    static inline const QString kFailed = QStringLiteral("4000");
+    static inline const QString kCancelled = QStringLiteral("6001");
+
+    using Callback = std::function<void(const QVariantMap& resultDic)>;
+
+    explicit AlipayApp(QObject* parent = nullptr);
+
+    static AlipayApp& shared();
+    static void setShared(std::unique_ptr<AlipayApp> app);
+
+    virtual void payOrder(const QString& orderString, const QString& fromScheme, Callback callback);
+    // The result a return link carries (empty when it carries none).
+    virtual void processOrderWithPaymentResult(const QUrl& url, Callback callback);
+
+    // The fields of a signed order string and whether its signature holds; none when it cannot be read.
+    struct Order {
+        QHash<QString, QString> fields;
+        bool signatureValid = false;
+    };
+    static std::optional<Order> readOrder(const QString& orderString, const QByteArray& publicKeyPem);
+
+    // Orders received, oldest first.
+    const QStringList& receivedOrders() const { return m_orders; }
+
+private:
+    void answer(const QString& fromScheme, const QString& status, const QString& memo, const QString& result,
+                const Callback& callback);
+
+    QStringList m_orders;
+};
+
+} // namespace sdk

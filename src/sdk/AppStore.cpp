@@ -1,0 +1,119 @@
+#include "sdk/AppStore.h"
+
+#include "sdk/RsaSigner.h"
+
+#include "kit/Clock.h"
+#include "kit/Log.h"
+#include "kit/Settings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace sdk {
+
+AppStore::AppStore(QObject* parent) : PaymentApp(QStringLiteral("pay.store.outcome"), parent) {}
+
+AppStore& AppStore::shared()
+{
+    return *sharedSlot<AppStore>();
+}
+
+void AppStore::setShared(std::unique_ptr<AppStore> store)
+{
+    if (store)
+        sharedSlot<AppStore>() = std::move(store);
+}
+
+QString AppStore::appStoreReceiptPath() const
+{
+    if (!m_receiptPath.isEmpty())
+        return m_receiptPath;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("StoreKit/receipt"));
+}
+
+void AppStore::requestProducts(const QStringList& identifiers, ProductsResult result)
+{
+    const bool fail = m_failNextRequest;
+    m_failNextRequest = false;
+    QList<Product> products;
+    const QVariantMap catalogue = kit::Settings::shared().value(QStringLiteral("pay.store.products")).toMap();
+    for (auto it = catalogue.constBegin(); it != catalogue.constEnd(); ++it)
+        if (identifiers.contains(it.key()))
+            products.append(Product{it.key(), it.value().toDouble()});
+    kit::Clock::shared().afterDelay(this, 0, [result, products, fail] {
+        if (result)
+            result(fail ? QList<Product>() : products, fail);
+    });
+}
+
+void AppStore::addPayment(const QString& productIdentifier, PaymentResult result)
+{
+    const QVariantMap catalogue = kit::Settings::shared().value(QStringLiteral("pay.store.products")).toMap();
+    const QString price = catalogue.value(productIdentifier).toString();
+    QPointer<AppStore> self(this);
+    decide(QStringLiteral("App Store"), QStringLiteral("%1 ¥%2").arg(productIdentifier, price),
+           [self, productIdentifier, result, known = catalogue.contains(productIdentifier)](Outcome outcome) {
+               if (!self)
+                   return;
+               Transaction transaction;
+               transaction.productIdentifier = productIdentifier;
+               if (outcome == Outcome::Pay && known) {
+                   transaction.state = Transaction::State::Purchased;
+                   transaction.transactionIdentifier = QString::number(
+                       1000000000000000LL + qint64(QRandomGenerator::global()->bounded(899999999999999LL)));
+                   self->appendToReceipt(productIdentifier, transaction.transactionIdentifier);
+               } else {
+                   transaction.cancelled = outcome == Outcome::Cancel;
+               }
+               if (result)
+                   result(transaction);
+           });
+}
+
+bool AppStore::appendToReceipt(const QString& productIdentifier, const QString& transactionIdentifier)
+{
+    const QByteArray key = RsaSigner::pemFromBase64(
+        kit::Settings::shared().string(QStringLiteral("pay.store.receiptPrivateKey")), "PRIVATE KEY");
+    const QString path = appStoreReceiptPath();
+    QJsonArray inApp;
+    QFile old(path);
+    if (old.open(QIODevice::ReadOnly)) {
+        const QJsonObject receipt = QJsonDocument::fromJson(old.readAll()).object();
+        const QByteArray payload = QByteArray::fromBase64(receipt.value(QStringLiteral("payload")).toString().toLatin1());
+        inApp = QJsonDocument::fromJson(payload).object().value(QStringLiteral("in_app")).toArray();
+    }
+    inApp.append(QJsonObject{{QStringLiteral("product_id"), productIdentifier},
+                             {QStringLiteral("transaction_id"), transactionIdentifier},
+                             {QStringLiteral("purchase_date_ms"), QString::number(QDateTime::currentMSecsSinceEpoch())},
+                             {QStringLiteral("quantity"), QStringLiteral("1")}});
+    const QByteArray payload =
+        QJsonDocument(QJsonObject{{QStringLiteral("bundle_id"), kBundleId}, {QStringLiteral("in_app"), inApp}})
+            .toJson(QJsonDocument::Compact);
+    const QByteArray signature = RsaSigner::sign(payload, key, RsaSigner::Hash::Sha256);
+    if (signature.isEmpty()) {
+        kit::logWarning(QStringLiteral("App Store | no store key: the receipt is not written"));
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        kit::logWarning(QStringLiteral("App Store | cannot write the receipt"));
+        return false;
+    }
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("payload"), QString::fromLatin1(payload.toBase64())},
+                                         {QStringLiteral("signature"), QString::fromLatin1(signature.toBase64())}})
+                   .toJson(QJsonDocument::Compact));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file.commit();
+}
+
+} // namespace sdk

@@ -1,0 +1,59 @@
+#pragma once
+#include "sdk/PaymentApp.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace sdk {
+
+// The in-app store with its purchase helper, as a local stand-in.
+//
+// The catalogue is the setting "pay.store.products" (product identifier -> price). A product request answers
+// the identifiers of the catalogue among those asked for (a test can make the next request fail). A payment
+// is decided like every payment here (PaymentApp; setting "pay.store.outcome"); a purchase is written into
+// the application's receipt file: JSON {"payload": Base64 of {"bundle_id", "in_app": [{"product_id",
+// "transaction_id", "purchase_date_ms", "quantity"}]}, "signature": Base64 of its RSA-SHA256 signature} made
+// with the store's key (setting "pay.store.receiptPrivateKey", Base64 DER). Without that key no receipt is
+// written. Results come later on the main thread.
+class AppStore : public PaymentApp {
+    Q_OBJECT
+public:
+    struct Product {
+        QString productIdentifier;
+        double price = 0;
+    };
+    struct Transaction {
+        enum class State { Purchased, Failed };
+        State state = State::Failed;
+        bool cancelled = false;
+        QString productIdentifier;
+        QString transactionIdentifier;
+    };
+    using ProductsResult = std::function<void(const QList<Product>& products, bool failed)>;
+    using PaymentResult = std::function<void(const Transaction& transaction)>;
+
+    static inline const QString kBundleId = QStringLiteral("com.zuvin.live");
+
+    explicit AppStore(QObject* parent = nullptr);
+
+    static AppStore& shared();
+    static void setShared(std::unique_ptr<AppStore> store);
+
+    virtual void requestProducts(const QStringList& identifiers, ProductsResult result);
+    virtual void addPayment(const QString& productIdentifier, PaymentResult result);
+
+    // The application's receipt file (in the application's data folder unless a test names another).
+    QString appStoreReceiptPath() const;
+    void setAppStoreReceiptPath(const QString& path) { m_receiptPath = path; }
+
+    // The next product request fails.
+    void scriptProductRequestFailure() { m_failNextRequest = true; }
+
+private:
+    bool appendToReceipt(const QString& productIdentifier, const QString& transactionIdentifier);
+
+    QString m_receiptPath;
+    bool m_failNextRequest = false;
+};
+
+} // namespace sdk

@@ -1,0 +1,59 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace sdk {
+
+// What the local payment applications (the Alipay-like and WeChat-Pay-like apps and the in-app store) have in
+// common: the user's decision on a payment and the provider's notice to the merchant's server.
+//
+// The decision on a payment is, in this order: the next outcome a test scripted (scriptOutcome), else the
+// outcome the setting at the stand-in's path names ("pay", "fail" or "cancel"), else the user's answer to a
+// confirmation alert (pay or cancel).
+class PaymentApp : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { Pay, Fail, Cancel };
+
+    static inline const QString kCancelButton = QStringLiteral("取消");
+    static inline const QString kPayButton = QStringLiteral("确认支付");
+
+    explicit PaymentApp(const QString& outcomeSetting, QObject* parent = nullptr);
+    ~PaymentApp() override;
+
+    // The outcome of the next payment (queued in order).
+    void scriptOutcome(Outcome outcome) { m_scripted.append(outcome); }
+    int scriptedCount() const { return int(m_scripted.size()); }
+
+    // The outcome setting's text as an outcome; none for any other text.
+    static bool outcomeFromText(const QString& text, Outcome* outcome);
+
+protected:
+    // The one instance of a stand-in, made on first use; setShared of each stand-in replaces it (tests).
+    template <class App>
+    static std::unique_ptr<App>& sharedSlot()
+    {
+        static std::unique_ptr<App> current = std::make_unique<App>();
+        return current;
+    }
+
+    // Decides a payment (see the class comment); decided runs once, later, on the main thread.
+    void decide(const QString& title, const QString& message, std::function<void(Outcome)> decided);
+    // POSTs the form fields (the provider's notice); done gets whether the server answered "success".
+    void notifyMerchant(const QUrl& url, const QVariantMap& fields, std::function<void(bool accepted)> done);
+
+private:
+    QString m_outcomeSetting;
+    QList<Outcome> m_scripted;
+    QNetworkAccessManager* m_network = nullptr;
+};
+
+} // namespace sdk

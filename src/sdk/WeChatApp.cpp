@@ -1,0 +1,110 @@
+#include "sdk/WeChatApp.h"
+
+#include "kit/Application.h"
+#include "kit/Log.h"
+#include "kit/Settings.h"
+
+#include <QCryptographicHash>
+#include <QMap>
+#include <QPointer>
+#include <QUrlQuery>
+
+namespace sdk {
+
+WeChatApp::WeChatApp(QObject* parent) : PaymentApp(QStringLiteral("pay.wechat.outcome"), parent) {}
+
+WeChatApp& WeChatApp::shared()
+{
+    return *sharedSlot<WeChatApp>();
+}
+
+void WeChatApp::setShared(std::unique_ptr<WeChatApp> app)
+{
+    if (app)
+        sharedSlot<WeChatApp>() = std::move(app);
+}
+
+bool WeChatApp::isWXAppInstalled() const
+{
+    const QStringList installed = kit::Settings::shared().value(QStringLiteral("social.installed")).toStringList();
+    return installed.contains(QStringLiteral("wechat"), Qt::CaseInsensitive);
+}
+
+QString WeChatApp::signatureOf(const PayReq& request, const QString& appId, const QString& apiKey)
+{
+    const QMap<QString, QString> fields{
+        {QStringLiteral("appid"), appId},
+        {QStringLiteral("noncestr"), request.nonceStr},
+        {QStringLiteral("package"), request.package},
+        {QStringLiteral("partnerid"), request.partnerId},
+        {QStringLiteral("prepayid"), request.prepayId},
+        {QStringLiteral("timestamp"), QString::number(request.timeStamp)},
+    };
+    QString text;
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+        if (!it.value().isEmpty())
+            text += it.key() + u'=' + it.value() + u'&';
+    text += QStringLiteral("key=") + apiKey;
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+}
+
+bool WeChatApp::sendReq(const PayReq& request)
+{
+    if (!isWXAppInstalled())
+        return false;
+    m_requests.append(request);
+    const kit::Settings& settings = kit::Settings::shared();
+    const QString appId = settings.string(QStringLiteral("services.wechatAppId"));
+    const QString apiKey = settings.string(QStringLiteral("pay.wechat.apiKey"));
+    const QString partner = settings.string(QStringLiteral("pay.wechat.partnerId"));
+    const bool valid = !apiKey.isEmpty() && request.openID == appId && request.package == QLatin1String("Sign=WXPay")
+        && (partner.isEmpty() || request.partnerId == partner)
+        && request.sign == signatureOf(request, appId, apiKey);
+    if (!valid) {
+        kit::logWarning(QStringLiteral("WeChat | payment request refused: bad signature or ids"));
+        answer(appId, kFailed);
+        return true;
+    }
+    const QString prepayId = request.prepayId;
+    QPointer<WeChatApp> self(this);
+    decide(QStringLiteral("微信支付"), QStringLiteral("确认支付订单"), [self, appId, prepayId](Outcome outcome) {
+        if (!self)
+            return;
+        if (outcome != Outcome::Pay) {
+            self->answer(appId, outcome == Outcome::Cancel ? kUserCancel : kFailed);
+            return;
+        }
+        const QVariantMap notice{{QStringLiteral("prepay_id"), prepayId},
+                                 {QStringLiteral("result_code"), QStringLiteral("SUCCESS")}};
+        self->notifyMerchant(QUrl(kit::Settings::shared().string(QStringLiteral("pay.wechat.notifyUrl"))), notice,
+                             [self, appId](bool accepted) {
+                                 if (self)
+                                     self->answer(appId, accepted ? kSuccess : kFailed);
+                             });
+    });
+    return true;
+}
+
+void WeChatApp::answer(const QString& appId, int code)
+{
+    kit::Application::shared().openURL(
+        QUrl(QStringLiteral("%1://pay/?returnKey=&ret=%2").arg(appId).arg(code)));
+}
+
+bool WeChatApp::handleOpenURL(const QUrl& url, const std::function<void(const PayResp&)>& onResp)
+{
+    if (url.host() != QLatin1String("pay"))
+        return false;
+    const QUrlQuery query(url);
+    bool ok = false;
+    PayResp resp;
+    resp.errCode = query.queryItemValue(QStringLiteral("ret")).toInt(&ok);
+    if (!ok)
+        return false;
+    resp.returnKey = query.queryItemValue(QStringLiteral("returnKey"));
+    if (onResp)
+        onResp(resp);
+    return true;
+}
+
+} // namespace sdk

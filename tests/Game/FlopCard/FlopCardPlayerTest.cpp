@@ -1,0 +1,207 @@
+#include "FlopCardFixture.h"
+
+#include "Game/FlopCard/FlopCardDealerGameView.h"
+#include "Game/FlopCard/FlopCardGroupView.h"
+#include "Game/FlopCard/FlopCardPlayerGameView.h"
+#include "Game/Framework/FlopCardView.h"
+#include "Game/Framework/GameWinResultView.h"
+#include "Service/ChatManager.h"
+#include "Service/GameCommand.h"
+#include "common/TestSupport.h"
+#include "kit/Button.h"
+#include "kit/ImageView.h"
+#include "kit/Label.h"
+
+using flopcardtest::FlopCardFixture;
+
+namespace FlopCardPlayerTestDetail {
+class FlopCardPlayerTest : public FlopCardFixture {
+protected:
+    FlopCardView* boardCard(FlopCardGameView* view, int place) { return view->cardGroupView()->cardViewWithIndex(place); }
+    // The viewer's view joined to the anchor's live room.
+    FlopCardPlayerGameView* joinedView()
+    {
+        viewerWithAnchor();
+        FlopCardPlayerGameView* view = makePlayerView();
+        view->player()->playGame(kAnchor.toLongLong());
+        ServiceClient* link = ServiceClient::sharedInstance();
+        EXPECT_TRUE(testsupport::waitUntil([link] { return link->client()->lastJoinedRoomId() >= 0; }));
+        return view;
+    }
+    // The anchor opens a round and draws three cards; the board is face up and betting opens.
+    void anchorDrawsAndBettingOpens()
+    {
+        GameCommand::startGame(m_anchorLink.get());
+        settle();
+        for (int draw = 1; draw <= 3; ++draw) {
+            GameCommand::drawCard(m_anchorLink.get(), draw, draw - 1);
+            settle();
+        }
+        advanceRounds(2);
+    }
+};
+} // namespace FlopCardPlayerTestDetail
+using FlopCardPlayerTestDetail::FlopCardPlayerTest;
+
+TEST_F(FlopCardPlayerTest, ViewerStakesWithinTheCapAndSeesTheOutcome)
+{
+    FlopCardPlayerGameView* view = joinedView();
+    // Chips 100 and 1000, the larger at the right edge; the smaller is selected.
+    ASSERT_EQ(view->chipButtons().size(), 2);
+    EXPECT_EQ(view->betButton()->tag(), 100);
+    EXPECT_NEAR(view->chipButtons().last()->frame().right(), view->bottomView()->width() - 7, 0.5);
+    EXPECT_EQ(view->chipButtons().last()->tag(), 1000);
+    EXPECT_FALSE(view->isBoardTouchEnabled());
+
+    anchorDrawsAndBettingOpens();
+    EXPECT_TRUE(view->isBoardTouchEnabled());
+    EXPECT_EQ(view->miniCardViews().size(), 3);
+    EXPECT_TRUE(boardCard(view, 0)->isOpen());
+
+    // 100 + 900 reach the cap exactly; one more chip is refused with the cap in the text.
+    tapOn(boardCard(view, 3));
+    EXPECT_EQ(waitForRequests(QStringLiteral("bet"), 1).last().toString("user_bets"), QStringLiteral("4#100"));
+    for (int i = 0; i < 9; ++i)
+        tapOn(boardCard(view, 1));
+    waitForRequests(QStringLiteral("bet"), 10);
+    settle();
+    EXPECT_EQ(view->myTotalBet(), 1000);
+    // The viewer's own echoes do not double the badges.
+    EXPECT_EQ(boardCard(view, 1)->myBets(), 900);
+    EXPECT_EQ(boardCard(view, 1)->otherBets(), 900);
+    tapOn(boardCard(view, 0));
+    EXPECT_EQ(bannerTitle(), QStringLiteral("本次竞猜上限1000, 您已达竞猜上限"));
+    EXPECT_EQ(m_views.bannerType(), 2);
+    EXPECT_EQ(view->myTotalBet(), 1000);
+    EXPECT_EQ(takeSounds().count(QStringLiteral("FlyGoldSound")), 10);
+
+    advanceRounds(5); // the stakes close
+    EXPECT_FALSE(view->isBoardTouchEnabled());
+    ASSERT_EQ(view->cardViews().size(), 3);
+    EXPECT_TRUE(view->miniCardViews().isEmpty());
+    GameCommand::flop(m_anchorLink.get(), 3, 0);
+    settle();
+    EXPECT_TRUE(view->cardViews().at(0)->isOpen());
+
+    // Settled: a win pop-up with the count, or the lose tip, and its sound; the view resets after the interval.
+    QList<int> drawn;
+    for (FlopCardView* card : view->cardViews())
+        drawn.append(card->cardID());
+    advanceRounds(5);
+    m_rounds->advance(2);
+    settle(0);
+    const bool won = drawn.contains(4) || drawn.contains(2);
+    if (won) {
+        ASSERT_NE(view->winResultView(), nullptr);
+        EXPECT_TRUE(view->winResultView()->winResultCountLabel()->text().startsWith(QStringLiteral("你猜中了")));
+        EXPECT_TRUE(takeSounds().contains(QStringLiteral("GuessSuccessSound")));
+    } else {
+        EXPECT_EQ(view->tipName(), QStringLiteral("game_tip_user_lose2"));
+        EXPECT_TRUE(takeSounds().contains(QStringLiteral("GuessNoSound")));
+    }
+    EXPECT_EQ(boardCard(view, 1)->myBets(), 0);
+    settle(kInterval * 1000);
+    EXPECT_EQ(view->myTotalBet(), 0);
+    EXPECT_EQ(view->winResultView(), nullptr);
+    EXPECT_FALSE(boardCard(view, 0)->isOpen());
+    EXPECT_EQ(view->tipName(), QStringLiteral("game_tip_user_waitStartGame"));
+}
+
+TEST_F(FlopCardPlayerTest, StakesCountOnlyWhenSentAndEachRoundStartsFromNothing)
+{
+    FlopCardPlayerGameView* view = makePlayerView();
+    view->handleStartBet();
+    tapOn(boardCard(view, 2));
+    EXPECT_EQ(view->myTotalBet(), 0);
+    EXPECT_EQ(boardCard(view, 2)->myBets(), 0);
+
+    // A total that was never cleared by a result's interval starts again at the next round.
+    view->playGame({{"status", 2}, {"bet_info", QVariantList{QVariantMap{{"user_id", kViewer.toLongLong()}, {"user_bets", "1#400"}}}}});
+    EXPECT_EQ(view->myTotalBet(), 400);
+    view->handleStartGame(1001);
+    EXPECT_EQ(view->myTotalBet(), 0);
+}
+
+TEST_F(FlopCardPlayerTest, ResultTextsFollowTheWinnings)
+{
+    FlopCardPlayerGameView* view = makePlayerView();
+    view->handleResult(QVariantMap{{"win_count", 2}, {"win_chips", 0}});
+    EXPECT_EQ(view->tipName(), QStringLiteral("game_tip_user_lose2"));
+    EXPECT_EQ(view->winResultView(), nullptr);
+    settle(kInterval * 1000);
+    view->handleResult(QVariantMap{{"win_count", 2}, {"win_chips", 400}, {"gift_ids", QVariantList{1, 2, 3}}});
+    ASSERT_NE(view->winResultView(), nullptr);
+    EXPECT_EQ(view->winResultView()->winResultCountLabel()->text(), QStringLiteral("你猜中了2个，获得"));
+    EXPECT_EQ(takeSounds(), (QStringList{"GuessNoSound", "GuessSuccessSound"}));
+}
+
+// Joining a round under way, for both roles: what the view shows in each phase of the "playgame" reply.
+TEST_F(FlopCardPlayerTest, ResumesEveryPhase)
+{
+    struct Case {
+        int status;
+        QString anchorTip, viewerTip;
+        bool anchorStart, viewerTaps;
+        int viewerBacks;      // visible backs in the viewer's slots (-1: no slots)
+        bool flopView;
+    };
+    const QList<Case> cases = {
+        {0, "game_tip_dealer_startGame", "game_tip_user_waitStartGame", true, false, -1, false},
+        {1, "game_tip_dealer_draw1", "game_tip_user_waitDraw1", false, false, 2, false},
+        {2, "game_tip_dealer_waitBet2", "game_tip_user_startBet3", false, true, 3, false},
+        {3, "game_tip_dealer_flop1", "game_tip_user_waitFlop1", false, false, -1, true},
+        {4, "game_tip_dealer_waitResult", "game_tip_user_waitStartGame", true, false, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        const QVariantMap data{{"status", c.status},     {"card_index", 2},   {"left_time", 9},
+                               {"result", QVariantList{2, 5, 5}}, {"flop_info", QVariantList{0, 2}},
+                               {"is_baned", true},
+                               {"bet_info", QVariantList{QVariantMap{{"user_id", 10001}, {"user_bets", "3#500"}}}}};
+        setSession(QStringLiteral("1"));
+        auto* anchor = makeDealerView();
+        anchor->playGame(data);
+        EXPECT_EQ(anchor->tipName(), c.anchorTip);
+        EXPECT_EQ(anchor->startBtn()->isEnabled(), c.anchorStart);
+        setSession(QStringLiteral("0"));
+        auto* viewer = makePlayerView();
+        viewer->playGame(data);
+        EXPECT_EQ(viewer->tipName(), c.viewerTip);
+        EXPECT_EQ(viewer->isBoardTouchEnabled(), c.viewerTaps);
+        EXPECT_EQ(viewer->flopView() != nullptr && !viewer->cardViews().isEmpty(), c.flopView);
+        EXPECT_TRUE(ChatManager::manager()->isBaned.get());
+        if (c.viewerBacks < 0) {
+            EXPECT_TRUE(viewer->miniCardViews().isEmpty());
+        } else {
+            ASSERT_EQ(viewer->miniCardViews().size(), 3);
+            EXPECT_FALSE(viewer->miniCardViews().at(c.viewerBacks - 1)->viewWithTag(121)->isHidden());
+            if (c.viewerBacks < 3) {
+                EXPECT_TRUE(viewer->miniCardViews().at(c.viewerBacks)->viewWithTag(121)->isHidden());
+            }
+        }
+        if (c.status == 1) {
+            // card_index counts the cards already drawn: the anchor's next draw is the third.
+            EXPECT_EQ(anchor->drawCount(), 2);
+            EXPECT_TRUE(anchor->isBoardTouchEnabled());
+        }
+        if (c.status == 2) {
+            EXPECT_EQ(boardCard(anchor, 2)->otherBets(), 500);
+        }
+        if (c.status == 3) {
+            // Missing flop entries are uncurled cards: the next taps ask for degrees 1, 3 and 1.
+            EXPECT_EQ(anchor->flopDegrees(), (QList<int>{0, 2, 0}));
+            settle();
+            EXPECT_EQ(viewer->cardViews().at(1)->curlLevel(), 2);
+            EXPECT_EQ(viewer->cardViews().at(2)->curlLevel(), 0);
+        }
+        if (c.status == 4) {
+            settle(kInterval * 1000);
+            EXPECT_EQ(viewer->myTotalBet(), 0);
+            EXPECT_FALSE(boardCard(viewer, 0)->isOpen());
+        }
+        anchor->cleanup();
+        viewer->cleanup();
+        delete anchor;
+        delete viewer;
+    }
+}

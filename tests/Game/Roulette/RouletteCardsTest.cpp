@@ -1,0 +1,162 @@
+#include "App/DataCenter.h"
+#include "App/Model/ConfigModel.h"
+#include "Game/Framework/GameResult.h"
+#include "Game/Roulette/RouletteCardGroupView.h"
+#include "Game/Roulette/RouletteCardView.h"
+#include "Game/Roulette/RouletteGameView.h"
+#include "kit/Clock.h"
+#include "kit/ImageView.h"
+#include "kit/Label.h"
+#include "kit/ModelMapping.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace RouletteCardsTestDetail {
+
+// The data centre's configuration holds game 1002 with these odds and wheel ids while a test runs.
+class RouletteCards : public ::testing::Test {
+protected:
+    void SetUp() override { kit::Clock::shared().setManual(true); }
+    void TearDown() override
+    {
+        views.clear();
+        kit::Clock::shared().runUntilIdle(20000);
+        if (m_installed)
+            DataCenter::sharedInstance()->setConfigModel(m_previous);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void configure(const QList<int>& odds, const QList<int>& wheel = {1, 2, 3, 4, 5, 6})
+    {
+        QJsonArray cards, payout;
+        for (int multi : odds)
+            cards.append(QJsonObject{{"multi", multi}});
+        for (int id : wheel)
+            payout.append(QJsonObject{{"id", id}});
+        const QJsonObject config{{"game_config", QJsonArray{QJsonObject{
+                                     {"id", 1002}, {"card_list", cards}, {"payout_config", payout},
+                                     {"bet_option", "10,100"}}}}};
+        DataCenter* data = DataCenter::sharedInstance();
+        if (!m_installed) {
+            m_previous = data->configModel();
+            if (m_previous)
+                m_previous->setParent(nullptr);
+            m_installed = true;
+        }
+        data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+    }
+    std::vector<std::unique_ptr<kit::View>> views;
+
+private:
+    QPointer<ConfigModel> m_previous;
+    bool m_installed = false;
+};
+
+} // namespace RouletteCardsTestDetail
+
+using namespace RouletteCardsTestDetail;
+
+TEST_F(RouletteCards, OddsStakesAndReset)
+{
+    configure({2, 3, 5});
+    auto* group = new RouletteCardGroupView(QRectF(0, 0, 320, 100));
+    views.emplace_back(group);
+    const QList<RouletteCardView*>& cards = group->views();
+    ASSERT_EQ(cards.size(), 6);
+    // Missing card_list entries give no odds text.
+    QStringList odds;
+    for (RouletteCardView* card : cards)
+        odds.append(card->lblValue()->text());
+    EXPECT_EQ(odds, (QStringList{"X2", "X3", "X5", "", "", ""}));
+    // The row fits a 320-point screen.
+    EXPECT_GE(cards.first()->center().x() - cards.first()->cardSize().width() / 2, 0);
+    EXPECT_LE(cards.last()->center().x() + cards.last()->cardSize().width() / 2, 320);
+
+    RouletteCardView* second = cards.at(1);
+    EXPECT_TRUE(second->imageView()->isHidden());
+    group->betIndex(2, 100);
+    EXPECT_EQ(second->lblTotal()->text(), "100");
+    EXPECT_FALSE(second->imageView()->isHidden());
+    group->betIndex(2, -100);
+    EXPECT_EQ(second->lblTotal()->text(), "0");
+    EXPECT_FALSE(second->imageView()->isHidden());
+    EXPECT_EQ(group->currentSelectedCardIndex.get(), 2);
+
+    // Items name their card before the first "#" and the amount after the last; other cards are ignored.
+    group->resumeBetInfo({"3#40", "3#x#60", "7#500", "0#5"});
+    EXPECT_EQ(cards.at(2)->total(), 100);
+    for (int k : {0, 3, 4, 5})
+        EXPECT_EQ(cards.at(k)->total(), 0) << k;
+
+    group->reset();
+    for (RouletteCardView* card : cards) {
+        EXPECT_EQ(card->lblTotal()->text(), "0");
+        EXPECT_TRUE(card->imageView()->isHidden());
+    }
+    EXPECT_EQ(group->currentSelectedCardIndex.get(), -1);
+}
+
+TEST_F(RouletteCards, TurnsAllCardsAndTheWinnerAlone)
+{
+    configure({2, 3, 4, 5, 10, 20});
+    auto* group = new RouletteCardGroupView(QRectF(0, 0, 375, 100));
+    views.emplace_back(group);
+    int done = 0;
+    group->flipDown(0, [&] { ++done; });
+    kit::Clock::shared().advance(3000);
+    EXPECT_EQ(done, 1);
+    for (RouletteCardView* card : group->views())
+        EXPECT_NEAR(card->layerTransform().rotationX, RouletteCardGroupView::kFlipDownRadians, 1e-2);
+
+    // With a delay the last card starts five delays after the first.
+    group->flipUp(0.1, [&] { ++done; });
+    kit::Clock::shared().advance(450);
+    EXPECT_NEAR(group->views().last()->layerTransform().rotationX, RouletteCardGroupView::kFlipDownRadians, 1e-2);
+    EXPECT_EQ(done, 1);
+    kit::Clock::shared().advance(3000);
+    EXPECT_EQ(done, 2);
+    EXPECT_NEAR(group->views().last()->layerTransform().rotationX, 0, 1e-2);
+
+    group->flipDown(0);
+    group->showWinWithIndex(3);
+    group->showWinWithIndex(6);
+    group->showWinWithIndex(-1);
+    kit::Clock::shared().advance(3000);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(group->views().at(i)->layerTransform().rotationX, i == 3 ? 0 : RouletteCardGroupView::kFlipDownRadians, 1e-2);
+}
+
+TEST_F(RouletteCards, WinTextsFollowTheWinningSegment)
+{
+    configure({2, 3, 4, 5, 10, 20}, {1, 3, 6, 9});
+    auto* view = GameView::create<RouletteGameView>(QRectF(0, 0, 375, 300), false);
+    views.emplace_back(view);
+    view->setGameConfig(DataCenter::sharedInstance()->gameConfigForId(1002));
+    const struct {
+        int index;
+        const char* text;
+    } cases[] = {
+        {0, "运气爆棚了!您猜中了香蕉,获得"},
+        {1, "哇,太棒了!您猜中了黄瓜,获得"},
+        {2, "恭喜!您猜中了番茄,获得"},
+        {3, ""},  // an id outside 1 to 6
+        {4, ""},  // outside payout_config
+        {-1, ""},
+    };
+    for (const auto& c : cases) {
+        view->setRouletteIndex(c.index);
+        EXPECT_EQ(view->getResultString(), QString::fromUtf8(c.text)) << c.index;
+    }
+    // An index outside the list turns no card up.
+    view->handleGameStatus(3, {});
+    view->setRouletteIndex(4);
+    view->startRouletteViewRoll();
+    kit::Clock::shared().advance(15000);
+    for (RouletteCardView* card : view->cardGroupView()->views())
+        EXPECT_NEAR(card->layerTransform().rotationX, RouletteCardGroupView::kFlipDownRadians, 1e-2);
+}

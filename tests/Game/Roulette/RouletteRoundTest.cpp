@@ -1,0 +1,277 @@
+#include "RouletteFixture.h"
+
+#include "App/KXMainButton.h"
+#include "Game/Framework/GameBetBar.h"
+#include "Game/Framework/GameControlBar.h"
+#include "Game/Framework/GameTimer.h"
+#include "Game/Framework/GameTipView.h"
+#include "Game/Framework/GameWinResultView.h"
+#include "Game/Roulette/RouletteCardGroupView.h"
+#include "Game/Roulette/RouletteCardView.h"
+#include "Game/Roulette/RouletteControl.h"
+#include "Game/Roulette/RouletteGameManager.h"
+#include "Game/Roulette/RouletteGameView.h"
+#include "Game/Roulette/RouletteView.h"
+#include "common/TestSupport.h"
+#include "devserver/game/RouletteRules.h"
+#include "kit/ImageCache.h"
+#include "kit/ImageView.h"
+#include "kit/Label.h"
+
+#include <QtMath>
+#include <cmath>
+
+using roulettetest::RouletteFixture;
+
+namespace RouletteRoundTestDetail {
+
+void sendRoomCommand(ServiceClient* link, const QString& command, const sfs::Object& params = sfs::Object())
+{
+    link->sendExtensionRequest(command, params, true);
+}
+
+sfs::Object spinParams(int level)
+{
+    sfs::Object p;
+    p.putInt("card_position", 0);
+    p.putInt("card_degree", level);
+    return p;
+}
+
+// The angle that brings a segment of n under the pointer, in (-pi, pi].
+double restingAngle(int index, int n)
+{
+    double a = std::remainder(-index * 2 * M_PI / n, 2 * M_PI);
+    return a <= -M_PI ? a + 2 * M_PI : a;
+}
+
+// The tip banner shows the named tip picture.
+bool showsTip(GameView* view, const char* name)
+{
+    kit::ImageView* tip = view->tipView()->imgTip();
+    return tip && !tip->image().isNull() && tip->image() == kit::ImageCache::imageNamed(QString::fromLatin1(name));
+}
+
+} // namespace RouletteRoundTestDetail
+
+using namespace RouletteRoundTestDetail;
+
+TEST_F(RouletteFixture, ViewerStakesWatchesTheSpinAndSeesTheOutcomeOfHisOwnStakes)
+{
+    openGame(false);
+    RouletteGameView* v = view();
+    EXPECT_TRUE(showsTip(v, "game_tip_user_waitStartGame"));
+    EXPECT_FALSE(v->overlayView()->isHidden());
+    selectChip(100);
+
+    enum Stake { OnWinner, OnOther, None };
+    const struct Case {
+        Stake stake;
+        bool wins;
+        QStringList sounds; // after the result
+    } cases[] = {
+        {OnWinner, true, {"GuessSuccessSound"}},
+        {OnOther, false, {"GuessNoSound"}},
+        {None, false, {}},
+    };
+    int bets = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.stake));
+        sendRoomCommand(m_anchor.get(), "startgame");
+        waitForRequests("startgame", 1 + int(&c - cases));
+        roundSeconds(kPreSeconds);
+        waitForState(2);
+        EXPECT_TRUE(showsTip(v, "game_tip_user_startBet1"));
+        EXPECT_TRUE(v->overlayView()->isHidden());
+        EXPECT_TRUE(v->cardGroupView()->isEnabled());
+        appSeconds(1);
+        EXPECT_EQ(v->gameTimer()->currentTitle(), QString::number(kBetSeconds - 1));
+
+        const int winner = winningCard();
+        const int staked = c.stake == OnWinner ? winner : winner % 6 + 1;
+        if (c.stake != None) {
+            takeSounds();
+            v->cardGroupView()->touchCardAction(card(staked));
+            waitForRequests("bet", ++bets);
+            EXPECT_EQ(sentBets().last(), QStringLiteral("%1#100").arg(staked));
+            EXPECT_EQ(card(staked)->total(), 100);
+            EXPECT_FALSE(card(staked)->imageView()->isHidden());
+            EXPECT_EQ(v->maxBetValue(), 100);
+            appSeconds(0.1);
+            EXPECT_EQ(takeSounds(), QStringList{"FlyGoldSound"});
+        }
+
+        roundSeconds(kBetSeconds);
+        waitForState(3);
+        EXPECT_EQ(control()->rouletteIndex.get(), segmentIndex());
+        EXPECT_TRUE(showsTip(v, "game_tip_user_waitFlop2"));
+        EXPECT_FALSE(v->cardGroupView()->isEnabled());
+
+        sendRoomCommand(m_anchor.get(), "flop", spinParams(3));
+        waitForState(5);
+        EXPECT_EQ(v->rouletteLvl(), 3);
+        RouletteView* wheel = v->rouletteView();
+        // A viewer's wheel first fills to the server's strength and starts 1.1 s after the spin.
+        appSeconds(1.0);
+        EXPECT_EQ(wheel->level.get(), 3);
+        EXPECT_EQ(wheel->chargeTicks(), 6);
+        EXPECT_EQ(wheel->state(), 0);
+        appSeconds(0.2);
+        EXPECT_EQ(wheel->state(), 2);
+        appSeconds(12);
+        EXPECT_NEAR(wheel->discAngle(), restingAngle(segmentIndex(), int(kSegments.size())), 1e-3);
+        for (int k = 1; k <= 6; ++k)
+            EXPECT_NEAR(card(k)->layerTransform().rotationX, k == winner ? 0 : RouletteCardGroupView::kFlipDownRadians, 1e-2)
+                << "card " << k;
+
+        takeSounds();
+        roundSeconds(devserver::RouletteRules::kSpinSeconds);
+        waitForState(4);
+        appSeconds(0.1);
+        EXPECT_EQ(takeSounds(), c.sounds);
+        if (c.wins) {
+            ASSERT_NE(v->resultView(), nullptr);
+            EXPECT_EQ(v->getResultString(), manager()->rouletteGameView()->getResultString());
+            EXPECT_FALSE(v->getResultString().isEmpty());
+        } else {
+            EXPECT_EQ(v->resultView(), nullptr);
+            EXPECT_TRUE(showsTip(v, "game_tip_user_lose2"));
+        }
+
+        // Cleared interval_time seconds after the result.
+        appSeconds(kIntervalSeconds - 0.5);
+        EXPECT_EQ(control()->state.get(), 4);
+        appSeconds(0.5);
+        EXPECT_EQ(control()->state.get(), 0);
+        EXPECT_EQ(v->resultView(), nullptr);
+        EXPECT_EQ(v->maxBetValue(), 0);
+        EXPECT_EQ(card(staked)->total(), 0);
+        EXPECT_TRUE(showsTip(v, "game_tip_user_waitStartGame"));
+        roundSeconds(kIntervalSeconds);
+    }
+}
+
+TEST_F(RouletteFixture, StakeTapsKeepTheRoundCapAndTheBalance)
+{
+    openGame(false);
+    RouletteGameView* v = view();
+    control()->handleStartBet(QVariantMap{{"left_time", 10}});
+    GameBetBar* bar = v->gameBetBar();
+    UserInfo* user = m_session.loginModel()->userInfo();
+    user->setMember_gold("100000");
+
+    const struct Case {
+        const char* name;
+        qint64 staked;     // restored before the tap
+        qint64 chip;
+        const char* gold;
+        const char* banner; // title of the refusal, empty when accepted
+    } cases[] = {
+        {"cap reached exactly", 19900, 100, "100000", ""},
+        {"cap passed", 19900, 1000, "100000", "押注总金额超过20000"},
+        {"balance equals the chip", 0, 1000, "1000", ""},
+        {"balance a coin short", 0, 1000, "999", "金币不足"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v->cardGroupView()->reset();
+        v->handleGameStatus(0, {});
+        v->handleGameStatus(2, {});
+        if (c.staked)
+            v->resumeBetInfo({QStringLiteral("1#%1").arg(c.staked)});
+        user->setMember_gold(QString::fromLatin1(c.gold));
+        selectChip(c.chip);
+        m_views.banners.clear();
+        const int before = int(m_server.requests("bet").size());
+        v->cardGroupView()->touchCardAction(card(4));
+        const bool accepted = QString::fromUtf8(c.banner).isEmpty();
+        if (accepted) {
+            waitForRequests("bet", before + 1);
+            EXPECT_EQ(sentBets().last(), QStringLiteral("4#%1").arg(bar->currentCoin()));
+            EXPECT_EQ(card(4)->total(), bar->currentCoin());
+        } else {
+            EXPECT_EQ(bannerTitle(), QString::fromUtf8(c.banner));
+            EXPECT_EQ(card(4)->total(), 0);
+            EXPECT_EQ(v->maxBetValue(), c.staked);
+            EXPECT_EQ(int(m_server.requests("bet").size()), before);
+        }
+    }
+
+    // With the link down a tap shows nothing and sends nothing.
+    user->setMember_gold("100000");
+    ServiceClient::sharedInstance()->disconnect();
+    ASSERT_TRUE(testsupport::waitUntil([] { return !ServiceClient::sharedInstance()->isLogin(); }));
+    v->handleGameStatus(0, {});
+    v->handleGameStatus(2, {});
+    m_views.banners.clear();
+    v->cardGroupView()->touchCardAction(card(3));
+    EXPECT_EQ(card(3)->total(), 0);
+    EXPECT_EQ(bannerTitle(), QString());
+}
+
+TEST_F(RouletteFixture, AnchorStartsChargesSpinsAndRestartsByHimself)
+{
+    becomeAnchor();
+    openGame(true);
+    RouletteGameView* v = view();
+    KXMainButton* start = v->gameControlBar()->btnStartGame();
+    EXPECT_TRUE(showsTip(v, "game_tip_dealer_startGame"));
+    EXPECT_TRUE(start->isEnabled());
+
+    start->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    waitForRequests("startgame", 1);
+    ASSERT_TRUE(testsupport::waitUntil([start] { return !start->isEnabled(); }));
+    roundSeconds(kPreSeconds);
+    waitForState(2);
+    EXPECT_TRUE(showsTip(v, "game_tip_dealer_waitBet1"));
+    EXPECT_FALSE(v->cardGroupView()->isEnabled());
+
+    roundSeconds(kBetSeconds);
+    waitForState(3);
+    RouletteView* wheel = v->rouletteView();
+    EXPECT_TRUE(showsTip(v, "game_tip_dealer_flop2"));
+    EXPECT_EQ(wheel->state(), 1);
+    EXPECT_TRUE(wheel->isEnabled());
+
+    // Held for five ticks: level 3.
+    wheel->btnBall()->sendActionsForControlEvents(kit::ControlEventTouchDown);
+    appSeconds(0.55);
+    wheel->btnBall()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    waitForRequests("flop", 1);
+    const auto flops = m_server.requests("flop");
+    const sfs::Object* flop = flops.at(0).params.object("p");
+    ASSERT_NE(flop, nullptr);
+    EXPECT_EQ(flop->toInt("card_position", -1), 0);
+    EXPECT_EQ(flop->toInt("card_degree"), 3);
+    waitForState(5);
+    EXPECT_TRUE(wheel->timeout());
+    // A second release while the wheel spins sends nothing.
+    v->sendAction(RouletteControl::ActionSpin);
+    appSeconds(12);
+    EXPECT_EQ(m_server.requests("flop").size(), 1);
+    EXPECT_NEAR(wheel->discAngle(), restingAngle(segmentIndex(), int(kSegments.size())), 1e-3);
+    EXPECT_TRUE(showsTip(v, "game_tip_dealer_waitResult"));
+
+    roundSeconds(devserver::RouletteRules::kSpinSeconds);
+    waitForState(4);
+    // The auto start box is ticked: the next round starts at the clearing.
+    appSeconds(kIntervalSeconds);
+    EXPECT_EQ(control()->state.get(), 0);
+    waitForRequests("startgame", 2);
+
+    // Unticked, the start button comes back instead.
+    roundSeconds(kPreSeconds);
+    waitForState(2);
+    v->gameControlBar()->btnAutoStart()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    EXPECT_FALSE(control()->autoGame());
+    roundSeconds(kBetSeconds);
+    waitForState(3);
+    roundSeconds(kPostSeconds);
+    waitForState(5);
+    roundSeconds(devserver::RouletteRules::kSpinSeconds);
+    waitForState(4);
+    appSeconds(kIntervalSeconds);
+    EXPECT_EQ(control()->state.get(), 0);
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_EQ(m_server.requests("startgame").size(), 2);
+}

@@ -1,0 +1,194 @@
+#include "App/KXMainButton.h"
+#include "App/Views/UserView.h"
+#include "Game/CardGames/BullfightBullIconView.h"
+#include "Game/CardGames/CardGroupBackgroundView.h"
+#include "Game/CardGames/GameCardTypeView.h"
+#include "Game/CardGames/GameCoinView.h"
+#include "Game/CardGames/GamePokerGroupView.h"
+#include "Game/CardGames/PokerGroupView.h"
+#include "Game/Framework/FlopCardView.h"
+#include "Game/Framework/GameBetBar.h"
+#include "Game/Framework/GameViewsFixture.h"
+#include "Game/Texas/TexasFlopView.h"
+#include "Game/Texas/TexasGameView.h"
+#include "Game/Texas/TexasPokerView.h"
+#include "Utils/Tools.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QVariantList kPublic {50, 34, 9, 22, 45};
+const QVariantList kDealer {51, 8};
+const QVariantList kPlayer {30, 26};
+
+class TexasGameViewTest : public GameViewsFixture {
+protected:
+    TexasGameView* makeView(bool anchor, qreal width = 375)
+    {
+        installSession(anchor, 500);
+        const qreal h = Tools::getGameAreaHeight(width);
+        auto* view = GameView::create<TexasGameView>(QRectF(0, 667 - h, width, h), anchor);
+        m_root->addSubview(view);
+        view->setGameId(1004);
+        kit::View::layoutPendingViews();
+        return view;
+    }
+    static QList<bool> openCards(GamePokerGroupView* row)
+    {
+        QList<bool> open;
+        for (qint64 i = 0; i < qint64(row->pokerGroupView()->cardNumbers()); ++i)
+            if (auto* card = qobject_cast<FlopCardView*>(row->pokerGroupView()->pokerViewAtIndex(i)))
+                open << card->isOpen();
+        return open;
+    }
+};
+
+TEST_F(TexasGameViewTest, RowsAndBadgesFollowTheScreenWidth)
+{
+    const struct { qreal width; double scale; double badgeScale; } cases[] = {
+        {320, 320.0 / 375, 320.0 / 375}, {375, 1, 1}, {414, 414.0 / 375, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        TexasGameView* view = makeView(false, c.width);
+        EXPECT_DOUBLE_EQ(view->screenScale(), c.scale);
+        EXPECT_NEAR(view->publicCardsView()->height(), 70 * c.scale, 1e-9);
+        EXPECT_NEAR(view->dealerCardsView()->width(), 110 * c.scale, 1e-9);
+        EXPECT_DOUBLE_EQ(view->dealerCardsView()->frame().left(), view->publicCardsView()->frame().left());
+        EXPECT_DOUBLE_EQ(view->playerCardsView()->frame().right(), view->publicCardsView()->frame().right());
+        EXPECT_NEAR(view->playerTypeView()->layerTransform().scaleX, c.badgeScale, 1e-9);
+        EXPECT_EQ(view->publicCardsPositions().size(), 5);
+        EXPECT_EQ(view->coinView()->center().y(), view->dealerCardsView()->center().y());
+        view->removeFromSuperview();
+        view->deleteLater();
+    }
+}
+
+TEST_F(TexasGameViewTest, AViewerBetsByTapOnlyWhileBettingAndARefusedRaiseKeepsTheButton)
+{
+    TexasGameView* view = makeView(false);
+    QList<std::pair<bool, qint64>> events;
+    bool accept = false;
+    view->BetEvent = [&](bool isAddBet, qint64 amount) {
+        events.append({isAddBet, amount});
+        return accept;
+    };
+    view->setGameId(1003); // the fixture's configuration gives that game's chips
+    const qint64 chip = view->gameBetBar()->currentCoin();
+    ASSERT_GT(chip, 0);
+    tapOn(view->publicCardsView());
+    EXPECT_TRUE(events.isEmpty());
+    view->canBet = true;
+    tapOn(view->publicCardsView());
+    EXPECT_EQ(events, (QList<std::pair<bool, qint64>>{{false, chip}}));
+
+    // The raise button stands in for the chips while it shows.
+    view->canBet = false;
+    view->setAddBetButtonHidden(false, true);
+    EXPECT_FALSE(view->addBetBtn()->isHidden());
+    EXPECT_EQ(view->addBetBtn()->titleForState(kit::ControlStateNormal), "加注");
+    tapOn(view->addBetBtn());
+    EXPECT_TRUE(view->addBetBtn()->isEnabled());
+    accept = true;
+    tapOn(view->addBetBtn());
+    EXPECT_FALSE(view->addBetBtn()->isEnabled());
+    EXPECT_FALSE(view->addBetBtn()->isHidden());
+    EXPECT_EQ(events.size(), 3);
+    EXPECT_EQ(events.last(), (std::pair<bool, qint64>{true, 0}));
+
+    // A placed stake grows the total; clearing hides the button and brings the chips back.
+    view->bet(100, false);
+    view->bet(100, true);
+    EXPECT_EQ(view->coinView()->betAmount(), 200u);
+    view->clear();
+    EXPECT_TRUE(view->addBetBtn()->isHidden());
+    EXPECT_EQ(view->coinView()->betAmount(), 0u);
+}
+
+TEST_F(TexasGameViewTest, TheAnchorDealsAndEachHoleCardAsksOnceToBeTurned)
+{
+    TexasGameView* view = makeView(true);
+    EXPECT_EQ(view->addBetBtn(), nullptr);
+    view->setAddBetButtonHidden(false, true);
+    int deals = 0;
+    QList<quint64> flops;
+    view->DealEvent = [&] { ++deals; };
+    view->FlopEvent = [&](quint64 position) { flops << position; };
+    tapOn(view->dealView());
+    EXPECT_EQ(deals, 0);
+    view->setDealViewEnabled(true);
+    tapOn(view->dealView());
+    EXPECT_EQ(deals, 1);
+
+    // The deal: the anchor's cards down, the user's up, three of the community cards up.
+    view->deal(kDealer, kPlayer, kPublic);
+    advance(4000);
+    EXPECT_EQ(openCards(view->dealerCardsView()), (QList<bool>{false, false}));
+    EXPECT_EQ(openCards(view->playerCardsView()), (QList<bool>{true, true}));
+    EXPECT_EQ(openCards(view->publicCardsView()), (QList<bool>{true, true, true, false, false}));
+    EXPECT_TRUE(view->dealView()->isHidden());
+
+    // The fourth card comes forward while its place is empty; after the turn it lies open in the row.
+    view->showFlopView(3);
+    CardView* inRow = view->publicCardsView()->pokerGroupView()->pokerViewAtIndex(3);
+    EXPECT_TRUE(inRow->isHidden());
+    advance(1500);
+    tapOn(view->flopView()->pokerView());
+    EXPECT_EQ(flops, (QList<quint64>{0}));
+    view->flopPublicCard();
+    advance(4000);
+    EXPECT_EQ(view->flopView(), nullptr);
+    EXPECT_FALSE(inRow->isHidden());
+    EXPECT_EQ(openCards(view->publicCardsView()), (QList<bool>{true, true, true, true, false}));
+
+    bool fought = false;
+    view->startFight([&] { fought = true; });
+    EXPECT_TRUE(view->coinView()->isHidden());
+    advance(6000);
+    EXPECT_TRUE(fought);
+    PokerGroupView* hole = view->dealerCardsView()->pokerGroupView();
+    tapOn(hole->pokerViewAtIndex(1));
+    tapOn(hole->pokerViewAtIndex(1));
+    tapOn(hole->pokerViewAtIndex(0));
+    EXPECT_EQ(flops, (QList<quint64>{0, 1, 0}));
+
+    // Turning the first card shows nothing more; the last brings the badges and darkens the loser.
+    view->flopDealerCard(0, 3, 0);
+    advance(3000);
+    EXPECT_TRUE(view->dealerTypeView()->isHidden());
+    view->flopDealerCard(1, 3, 0);
+    advance(3000);
+    EXPECT_EQ(openCards(view->dealerCardsView()), (QList<bool>{true, true}));
+    EXPECT_FALSE(view->dealerTypeView()->isHidden());
+    EXPECT_NE(view->playerCardsView()->maskView(), nullptr);
+    EXPECT_EQ(view->dealerCardsView()->maskView(), nullptr);
+
+    view->reset();
+    advance(1000);
+    EXPECT_TRUE(view->publicCards().isEmpty());
+    EXPECT_EQ(view->publicCardsView()->pokerGroupView()->pokerViewAtIndex(0), nullptr);
+    EXPECT_EQ(view->playerCardsView()->maskView(), nullptr);
+    EXPECT_FALSE(view->dealView()->isHidden());
+}
+
+TEST_F(TexasGameViewTest, AResumedRowIsLaidOutOnceAndTiesDarkenNothing)
+{
+    TexasGameView* view = makeView(false);
+    view->addPublicCards(kPublic, 0, 4);
+    view->addPublicCards(kPublic, 0, 5);
+    view->addDealerCards({}, 0, 2);
+    EXPECT_EQ(openCards(view->publicCardsView()), (QList<bool>{true, true, true, true, false}));
+    EXPECT_EQ(view->dealerCardsView()->pokerGroupView()->pokerViewAtIndex(0), nullptr);
+    view->showFlopView(4);
+    EXPECT_NE(view->flopView(), nullptr);
+    view->showFlopView(7); // no such card: the one in front stays
+    for (qint64 result : {2, -1}) {
+        view->handleResult(result);
+        EXPECT_EQ(view->dealerCardsView()->maskView(), nullptr);
+        EXPECT_EQ(view->playerCardsView()->maskView(), nullptr);
+    }
+    view->reset();
+    EXPECT_EQ(view->flopView(), nullptr);
+}
+
+} // namespace

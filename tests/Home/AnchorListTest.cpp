@@ -1,0 +1,125 @@
+#include "LobbyFixture.h"
+
+#include "App/KXMainButton.h"
+#include "Home/HomeViewController.h"
+#include "Home/ZVHomeCell.h"
+#include "Http/FollowRequest.h"
+#include "Http/HomeSceneModel.h"
+#include "Login/Model/UserInfo.h"
+
+#include "kit/Button.h"
+#include "kit/RefreshFooter.h"
+#include "kit/RefreshHeader.h"
+
+namespace {
+
+using hometest::LobbyFixture;
+
+class AnchorList : public LobbyFixture {
+protected:
+    // Anchors of the game (on air) beyond the world's own, so that the list has two pages.
+    void addAnchors(int gameId, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto& anchor = world()->addUser(QStringLiteral("1370000%1").arg(1000 + i), QStringLiteral("主播%1").arg(i), 0, true);
+            world()->addRoom(anchor.id, gameId);
+        }
+    }
+    HomeViewController* openList(qint64 gameId)
+    {
+        if (!login() || !openLobby())
+            return nullptr;
+        lobby->showAnchorList(gameId);
+        auto* list = qobject_cast<HomeViewController*>(lobby->navigationController()->topViewController());
+        if (!list || !waitFor([list] { return list->sceneModel()->getDataSucceed.get(); }))
+            return nullptr;
+        kit::Clock::shared().advance(1000);
+        return list;
+    }
+    static QStringList memberIds(HomeViewController* list)
+    {
+        QStringList ids;
+        for (ZVLiveItem* live : list->sceneModel()->lists.get())
+            ids.append(live->live_member_info ? live->live_member_info->member_id() : QString());
+        return ids;
+    }
+    static ZVHomeCell* cellAt(HomeViewController* list, int row)
+    {
+        kit::View::layoutPendingViews();
+        return qobject_cast<ZVHomeCell*>(list->tableView()->cellForRow(kit::IndexPath::forRow(row, 0)));
+    }
+};
+
+TEST_F(AnchorList, PagesUntilAShortPageAndARefreshStartsOver)
+{
+    addAnchors(1004, int(HomeSceneModel::kDefaultPageSize));
+    HomeViewController* list = openList(1004);
+    ASSERT_TRUE(list);
+    HomeSceneModel* model = list->sceneModel();
+    EXPECT_EQ(model->lists.get().size(), HomeSceneModel::kDefaultPageSize);
+    EXPECT_FALSE(model->isEnd.get());
+    EXPECT_EQ(list->title(), HomeViewController::kTitle);
+
+    list->requestMoreDataFromServer();
+    ASSERT_TRUE(waitFor([model] { return model->getDataSucceed.get(); }));
+    const qsizetype all = model->lists.get().size();
+    EXPECT_GT(all, HomeSceneModel::kDefaultPageSize);
+    EXPECT_TRUE(model->isEnd.get());
+    EXPECT_EQ(list->tableView()->refreshFooter()->state(), kit::RefreshFooter::State::NoMoreData);
+
+    list->tableView()->refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(waitFor([model] { return model->getDataSucceed.get(); }));
+    EXPECT_EQ(model->lists.get().size(), HomeSceneModel::kDefaultPageSize);
+    EXPECT_NE(list->tableView()->refreshFooter()->state(), kit::RefreshFooter::State::NoMoreData);
+}
+
+// The follow reply finds its anchor by id after a refresh has moved the rows; a second tap while it is on
+// its way sends nothing.
+TEST_F(AnchorList, FollowFindsItsAnchorAfterARefreshAndSendsOneAtATime)
+{
+    addAnchors(1005, 3);
+    HomeViewController* list = openList(1005);
+    ASSERT_TRUE(list);
+    HomeSceneModel* model = list->sceneModel();
+    ASSERT_GE(model->lists.get().size(), 3);
+    const QString followed = memberIds(list).at(0);
+
+    devserver::HttpServer::Script slow;
+    slow.delayMs = 400;
+    server.http()->script(QStringLiteral("follow"), slow);
+    ZVHomeCell* cell = cellAt(list, 0);
+    ASSERT_TRUE(cell);
+    cell->btnFollow->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    cellAt(list, 1)->btnFollow->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+
+    // Meanwhile the followed anchor goes off air: a refresh lists him last.
+    world()->roomOf(followed)->status = 0;
+    list->requestDataFromServer();
+    ASSERT_TRUE(waitFor([model] { return model->getDataSucceed.get(); }));
+    ASSERT_NE(memberIds(list).at(0), followed);
+
+    ASSERT_TRUE(waitFor([&] { return server.http()->callsTo(QStringLiteral("follow")).size() == 1
+                                  && !model->followRequest()->sending(); }, 5000));
+    kit::Clock::shared().advance(100);
+    EXPECT_EQ(server.http()->callsTo(QStringLiteral("follow")).size(), 1);
+    EXPECT_TRUE(world()->user(DataCenter::sharedInstance()->loginModel()->ID)->follows.contains(followed));
+    for (ZVLiveItem* live : model->lists.get())
+        EXPECT_EQ(live->is_follow, live->live_member_info->member_id() == followed) << live->live_member_info->member_id().toStdString();
+    EXPECT_EQ(cellAt(list, 0)->btnFollow->currentTitle(), ZVHomeCell::kFollow);
+
+    // Unfollow after the reply: one more call, the button back to "关注".
+    const int last = int(model->lists.get().size()) - 1;
+    list->tableView()->scrollToRow(kit::IndexPath::forRow(last, 0), kit::TableViewScrollPosition::Bottom, false);
+    ZVHomeCell* lastCell = cellAt(list, last);
+    ASSERT_TRUE(lastCell);
+    EXPECT_EQ(lastCell->btnFollow->currentTitle(), ZVHomeCell::kFollowed);
+    server.http()->clearScripts();
+    lastCell->btnFollow->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    ASSERT_TRUE(waitFor([&] { return server.http()->callsTo(QStringLiteral("follow")).size() == 2
+                                  && !model->followRequest()->sending(); }));
+    kit::Clock::shared().advance(100);
+    EXPECT_EQ(lastCell->btnFollow->currentTitle(), ZVHomeCell::kFollow);
+    EXPECT_FALSE(world()->user(DataCenter::sharedInstance()->loginModel()->ID)->follows.contains(followed));
+}
+
+} // namespace

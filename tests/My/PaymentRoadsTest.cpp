@@ -1,0 +1,299 @@
+// Recharge by the three payment roads, end to end: the payment screen and the package list against the
+// devserver and the local payment applications, whose answers come back through the application's links.
+#include "My/WalletFixture.h"
+
+#include "App/AppDelegate.h"
+#include "App/MessageAlertView.h"
+#include "App/DataCenter.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "My/ChongZhi/PayTypeCtl/AlipayOrder.h"
+#include "My/ChongZhi/PayTypeCtl/PayViewController.h"
+#include "My/ChongZhi/RechargeItemDict.h"
+#include "My/ChongZhi/SpaceListViewController.h"
+#include "My/MyStoryboard.h"
+#include "Utils/ProgressHUD.h"
+#include "devserver/http/WalletDesk.h"
+#include "sdk/AlipayApp.h"
+#include "sdk/AppStore.h"
+#include "sdk/RsaSigner.h"
+#include "sdk/WeChatApp.h"
+
+#include "App/SceneMap.h"
+#include "kit/AlertView.h"
+#include "kit/NavigationController.h"
+#include "kit/Reachability.h"
+#include "kit/Clock.h"
+#include "kit/Settings.h"
+#include "kit/TableView.h"
+#include "kit/TableViewCell.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <limits>
+
+namespace PaymentRoadsTestDetail {
+
+using wallettest::WalletFixture;
+
+constexpr qint64 kBigBalance = std::numeric_limits<qint32>::max();
+// The configuration's second package: 300 coins for 30 yuan, product "gold_300".
+constexpr int kPackage = 1;
+constexpr qint64 kCoins = 300;
+
+enum Road { Alipay = 0, WeChat = 1, Store = 2 };
+
+class PaymentRoadsTest : public WalletFixture {
+protected:
+    void SetUp() override
+    {
+        WalletFixture::SetUp();
+        devserver::World::User& user = signIn(QStringLiteral("13900000000"));
+        user.gold = kBigBalance;
+        session()->setGoldAmount(kBigBalance);
+    }
+
+    static UserInfo* session() { return DataCenter::sharedInstance()->loginModel()->userInfo(); }
+
+    PayViewController* openPayment(int package = kPackage)
+    {
+        auto* pay = qobject_cast<PayViewController*>(MyStoryboard::instantiate(QStringLiteral("PayViewController")));
+        const ConfigModel* config = DataCenter::sharedInstance()->configModel();
+        for (const PayItem* item : config->item_list)
+            pay->item_list.append(RechargeItemDict::fromPayItem(item));
+        pay->dic = pay->item_list.value(package).toMap();
+        pay->indexPath = kit::IndexPath{0, package};
+        pay->orderId = QStringLiteral("10006-test");
+        open(pay, true);
+        return pay;
+    }
+
+    void payBy(PayViewController* pay, Road road)
+    {
+        tap(pay->tableView()->cellForRow(kit::IndexPath{0, road}));
+    }
+
+    bool credited() { return session()->goldAmount() == kBigBalance + kCoins; }
+};
+
+TEST_F(PaymentRoadsTest, EachRoadBuysThePackageAndCreditsItIn64Bits)
+{
+    for (Road road : {Alipay, WeChat, Store}) {
+        SCOPED_TRACE(road);
+        me().gold = kBigBalance;
+        session()->setGoldAmount(kBigBalance);
+        PayViewController* pay = openPayment();
+        payBy(pay, road);
+        ASSERT_TRUE(waitFor([&] { return credited(); }));
+        EXPECT_EQ(session()->member_gold(), QString::number(kBigBalance + kCoins));
+        EXPECT_EQ(me().gold, kBigBalance + kCoins);
+        EXPECT_TRUE(bannerTitles().contains(QStringLiteral("充值成功|")));
+        EXPECT_EQ(pay->payType(), road == Alipay ? "支付宝" : road == WeChat ? "微信" : "Apple");
+    }
+    // Each road left one recharge record with the package's coins (after the world's seeded one).
+    const QJsonArray records = world()->wallet()->payLog().value(me().id);
+    ASSERT_EQ(records.size(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(records.at(i).toObject().value("point").toString(), "300");
+    EXPECT_EQ(records.at(0).toObject().value("type").toString(), "apple");
+    EXPECT_EQ(callCount("do_charge"), 1);
+    EXPECT_EQ(callCount("wx_get_package"), 1);
+    EXPECT_EQ(callCount("applepay_check"), 1);
+    const QJsonObject check = lastParams("applepay_check");
+    EXPECT_EQ(check.value("is_sandbox").toInt(), 0);
+    EXPECT_FALSE(check.value("receipt").toString().isEmpty());
+}
+
+TEST_F(PaymentRoadsTest, RefusedAndCancelledOutcomesCreditNothing)
+{
+    struct Case {
+        Road road;
+        sdk::PaymentApp::Outcome outcome;
+        QString banner;
+    };
+    const QList<Case> cases{
+        {Alipay, sdk::PaymentApp::Outcome::Fail, QStringLiteral("支付结果|支付失败")},
+        {Alipay, sdk::PaymentApp::Outcome::Cancel, QStringLiteral("支付结果|支付失败")},
+        {WeChat, sdk::PaymentApp::Outcome::Fail, QStringLiteral("支付结果|支付取消")},
+        {WeChat, sdk::PaymentApp::Outcome::Cancel, QStringLiteral("支付结果|支付取消")},
+        {Store, sdk::PaymentApp::Outcome::Fail, QStringLiteral("支付失败，请重试|")},
+        {Store, sdk::PaymentApp::Outcome::Cancel, QStringLiteral("支付失败，请重试|")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.banner.toStdString());
+        if (c.road == Alipay)
+            sdk::AlipayApp::shared().scriptOutcome(c.outcome);
+        else if (c.road == WeChat)
+            sdk::WeChatApp::shared().scriptOutcome(c.outcome);
+        else
+            sdk::AppStore::shared().scriptOutcome(c.outcome);
+        payBy(openPayment(), c.road);
+        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(c.banner); }));
+        settle(500);
+        EXPECT_EQ(session()->goldAmount(), kBigBalance);
+        EXPECT_EQ(me().gold, kBigBalance);
+        settle(6000);
+    }
+    EXPECT_EQ(callCount("applepay_check"), 0);
+}
+
+TEST_F(PaymentRoadsTest, AnUnreadableReceiptCreditsNothingAndIsNotSent)
+{
+    // The store writes its receipt where nothing can read it back as a file.
+    QDir(m_dir.path()).mkpath("receipt-dir");
+    sdk::AppStore::shared().setAppStoreReceiptPath(m_dir.filePath("receipt-dir"));
+    payBy(openPayment(), Store);
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付失败，请重试|")); }));
+    EXPECT_EQ(callCount("applepay_check"), 0);
+    EXPECT_EQ(session()->goldAmount(), kBigBalance);
+}
+
+TEST_F(PaymentRoadsTest, AReceiptTheServerRefusesSaysRechargeFailed)
+{
+    // A receipt signed with another store's key.
+    kit::Settings::shared().setOverride("pay.store.receiptPrivateKey", wallettest::TestKeys::generate(1024).privateKey);
+    payBy(openPayment(), Store);
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("充值失败，请重试|")); }));
+    EXPECT_EQ(http()->callsTo("applepay_check").last().reply.value("code").toInt(), 400);
+    EXPECT_EQ(session()->goldAmount(), kBigBalance);
+    EXPECT_EQ(me().gold, kBigBalance);
+}
+
+TEST_F(PaymentRoadsTest, TheAlipayOrderIsSignedAndATamperedOneRefused)
+{
+    PayViewController* pay = openPayment();
+    const QString order = pay->alipayOrderString(QStringLiteral("Z123"));
+    EXPECT_TRUE(order.startsWith(QStringLiteral("partner=\"2088000000000001\"&seller_id=")));
+    EXPECT_TRUE(order.contains(QStringLiteral("&total_fee=\"30.00\"&")));
+    EXPECT_TRUE(order.contains(QStringLiteral("&show_url=\"m.alipay.com\"&sign=\"")));
+    EXPECT_TRUE(order.endsWith(QStringLiteral("&sign_type=\"RSA\"")));
+    EXPECT_FALSE(order.contains(QStringLiteral("app_id")));
+    const QByteArray publicKey = sdk::RsaSigner::pemFromBase64(s_alipayKeys.publicKey, "PUBLIC KEY");
+    ASSERT_TRUE(sdk::AlipayApp::readOrder(order, publicKey));
+    EXPECT_TRUE(sdk::AlipayApp::readOrder(order, publicKey)->signatureValid);
+    QString tampered = order;
+    tampered.replace(QStringLiteral("total_fee=\"30.00\""), QStringLiteral("total_fee=\"0.01\""));
+    EXPECT_FALSE(sdk::AlipayApp::readOrder(tampered, publicKey)->signatureValid);
+
+    // Signed with a key the Alipay application does not know: refused, nothing credited.
+    kit::Settings::shared().setOverride("pay.alipay.merchantPrivateKey", wallettest::TestKeys::generate(1024).privateKey);
+    payBy(pay, Alipay);
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付结果|支付失败")); }));
+    EXPECT_EQ(callCount("notify_alipay"), 0);
+    EXPECT_EQ(session()->goldAmount(), kBigBalance);
+}
+
+TEST_F(PaymentRoadsTest, WithoutAMerchantKeyNothingGoesToAlipay)
+{
+    kit::Settings::shared().setOverride("pay.alipay.merchantPrivateKey", QString());
+    payBy(openPayment(), Alipay);
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付失败|订单签名失败，请稍后重试")); }));
+    EXPECT_TRUE(sdk::AlipayApp::shared().receivedOrders().isEmpty());
+}
+
+TEST_F(PaymentRoadsTest, APrepayWithoutANonceIsAskedAgainAFewTimes)
+{
+    devserver::HttpServer::Script script;
+    script.value = QJsonObject{{"prepay_id", "wx1"}, {"timestamp", "1700000000"}};
+    http()->script("wx_get_package", script);
+    payBy(openPayment(), WeChat);
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付失败|获取微信支付订单失败，请稍后重试")); }));
+    EXPECT_EQ(callCount("wx_get_package"), 1 + PayViewController::kMaxPrepayRestarts);
+    EXPECT_TRUE(sdk::WeChatApp::shared().receivedRequests().isEmpty());
+}
+
+TEST_F(PaymentRoadsTest, AnOrderThatIsNotSentOrNotAnsweredEndsItsHud)
+{
+    // No network: nothing leaves; a 401 reply: the session is gone and no result comes. Either way the
+    // "creating the order" HUD must go and nothing is paid.
+    for (Road road : {Alipay, WeChat}) {
+        for (bool offline : {true, false}) {
+            SCOPED_TRACE(testing::Message() << road << (offline ? " offline" : " 401"));
+            const QString method = road == Alipay ? QStringLiteral("do_charge") : QStringLiteral("wx_get_package");
+            const int before = callCount(method);
+            devserver::HttpServer::Script script;
+            script.code = 401;
+            script.times = 1;
+            kit::Reachability::shared().forceStatus(offline ? kit::Reachability::NotReachable
+                                                            : kit::Reachability::ReachableViaWiFi);
+            if (!offline)
+                http()->script(method, script);
+            payBy(openPayment(), road);
+            if (!offline) {
+                ASSERT_TRUE(waitForCalls(method, before + 1));
+            }
+            EXPECT_TRUE(waitFor([] { return ProgressHUD::current() == nullptr; }));
+            kit::Reachability::shared().clearForcedStatus();
+            EXPECT_EQ(callCount(method), offline ? before : before + 1);
+            EXPECT_FALSE(credited());
+            // The 401 asked the user to log in again; that alert goes before the next order.
+            if (MessageAlertView* relogin = toolsAlert()) {
+                EXPECT_FALSE(offline);
+                delete relogin;
+            }
+        }
+    }
+}
+
+TEST_F(PaymentRoadsTest, WithoutWeChatNothingIsAsked)
+{
+    kit::Settings::shared().setOverride("social.installed", QStringList());
+    payBy(openPayment(), WeChat);
+    EXPECT_EQ(bannerTitle(), "未检测到微信app，请先下载安装");
+    settle(500);
+    EXPECT_EQ(callCount("wx_get_package"), 0);
+}
+
+TEST_F(PaymentRoadsTest, TheFifthPackageOffersNoInAppPurchase)
+{
+    PayViewController* pay = openPayment(PayViewController::kPackageWithoutStore);
+    EXPECT_EQ(pay->tableView()->numberOfRows(0), 2);
+    EXPECT_EQ(openPayment()->tableView()->numberOfRows(0), 3);
+}
+
+TEST_F(PaymentRoadsTest, OrderFieldsAndTheWeChatSignature)
+{
+    const QList<std::pair<QString, QString>> fees{{"6", "6.00"}, {"0.01", "0.01"}, {"12.5", "12.50"}, {"abc", QString()}};
+    for (const auto& [price, fee] : fees)
+        EXPECT_EQ(AlipayOrder::feeText(price), fee) << price.toStdString();
+
+    QVariantMap fields{{"appid", "wx1"}, {"noncestr", "n"}, {"package", "Sign=WXPay"}, {"partnerid", "p"},
+                       {"prepayid", "pp"}, {"timestamp", "9"}};
+    const QString withNonce = PayViewController::createMd5Sign(fields);
+    EXPECT_EQ(withNonce, sdk::WeChatApp::signatureOf(
+                             sdk::PayReq{"p", "pp", "n", 9, "Sign=WXPay", QString(), "wx1"}, "wx1", s_wechatKey));
+    fields["noncestr"] = QString();
+    EXPECT_EQ(PayViewController::createMd5Sign(fields),
+              QString::fromLatin1(QCryptographicHash::hash(
+                  ("appid=wx1&package=Sign=WXPay&partnerid=p&prepayid=pp&timestamp=9&key=" + s_wechatKey).toUtf8(),
+                  QCryptographicHash::Md5).toHex().toUpper()));
+}
+
+TEST_F(PaymentRoadsTest, ReviewModeBuysOnTheListAndAsksForAPhone)
+{
+    DataCenter::sharedInstance()->loginModel()->ios_review = QStringLiteral("1");
+    session()->setBind_mobilephone(QStringLiteral("0"));
+    auto* list = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
+    ASSERT_NE(list, nullptr);
+    open(list);
+    // Six packages configured: the last is not offered in review mode.
+    EXPECT_EQ(list->table_view()->numberOfRows(0), 5);
+    EXPECT_NE(list->navigationItem()->leftBarButtonItem(), nullptr);
+    tap(list->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
+    ASSERT_TRUE(waitFor([&] { return toolsAlert() != nullptr; }));
+    EXPECT_TRUE(toolsAlertTexts().contains("充值成功"));
+    EXPECT_TRUE(toolsAlertTexts().contains("为了您的账户安全，请完善手机绑定."));
+    EXPECT_TRUE(credited());
+    EXPECT_EQ(list->product().productIdentifier, "gold_300");
+    // The store's products, sorted by price.
+    ASSERT_EQ(list->price_list().size(), 5);
+    EXPECT_EQ(list->price_list().first().productIdentifier, "gold_60");
+    // "去绑定手机" opens the phone binding.
+    toolsAlert()->tapButton(false);
+    settle(1000);
+    EXPECT_EQ(SceneMap::sceneName(nav()->topViewController()), "BindPhoneViewController");
+}
+
+} // namespace PaymentRoadsTestDetail

@@ -1,0 +1,256 @@
+// Profile editing against the devserver: nickname, gender, birthday and city pickers, signature adoption,
+// the phone row and the avatar upload.
+#include "My/WalletFixture.h"
+
+#include "App/DataCenter.h"
+#include "Login/Model/BasicInfo.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "My/MyStoryboard.h"
+#include "My/PersonalInfo/CityPickerView.h"
+#include "My/PersonalInfo/DatePickerView.h"
+#include "My/PersonalInfo/PersonalInfoViewCtl.h"
+#include "My/PersonalInfo/SignatureSettingScene.h"
+#include "devserver/http/ObjectStore.h"
+
+#include "kit/ActionSheet.h"
+#include "kit/AlertView.h"
+#include "kit/Clock.h"
+#include "kit/ImagePickerController.h"
+#include "kit/Label.h"
+#include "kit/MaskView.h"
+#include "kit/NavigationController.h"
+#include "kit/PickerView.h"
+#include "kit/Settings.h"
+#include "kit/TableView.h"
+#include "kit/TableViewCell.h"
+#include "kit/TextField.h"
+
+namespace ProfileTestDetail {
+
+using wallettest::WalletFixture;
+
+class ProfileTest : public WalletFixture {
+protected:
+    void SetUp() override
+    {
+        WalletFixture::SetUp();
+        signInNew(QStringLiteral("小明"));
+        m_profile = qobject_cast<PersonalInfoViewCtl*>(MyStoryboard::instantiate(QStringLiteral("PersonalInfoViewCtl")));
+        open(m_profile, true);
+    }
+
+    static UserInfo* record() { return DataCenter::sharedInstance()->loginModel()->userInfo(); }
+    QString rowValue(int row) const
+    {
+        kit::TableViewCell* cell = m_profile->table_view()->cellForRow(kit::IndexPath{1, row});
+        return cell ? cell->detailTextLabel()->text() : QString();
+    }
+    void enterNickname(const QString& text)
+    {
+        m_profile->editNickname();
+        kit::AlertView* alert = kit::AlertView::visibleAlert();
+        ASSERT_NE(alert, nullptr);
+        alert->textFieldAtIndex(0)->setText(text);
+        alert->tapButton(1);
+        kit::Clock::shared().advance(1);
+    }
+
+    PersonalInfoViewCtl* m_profile = nullptr;
+};
+
+TEST_F(ProfileTest, NicknameRules)
+{
+    struct Case {
+        QString text;
+        QString banner;   // empty: sent
+    };
+    const QList<Case> cases{
+        {"", "昵称不能为空"},
+        {"一二三四五六七八九十一", "昵称过长"},
+        {"一二三四五六七八九十", ""},
+        {"   ", ""},
+    };
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        enterNickname(c.text);
+        if (c.banner.isEmpty()) {
+            ASSERT_TRUE(waitForCalls("update_profile", ++sent));
+            EXPECT_EQ(lastParams("update_profile").value("nickname").toString(), c.text);
+            ASSERT_TRUE(waitFor([&] { return bannerTitles().contains("修改成功|"); }));
+        } else {
+            EXPECT_TRUE(bannerTitles().contains(c.banner + "|"));
+        }
+        settle(6000);
+    }
+    // The same nickname again sends nothing.
+    enterNickname("   ");
+    settle(500);
+    EXPECT_EQ(callCount("update_profile"), sent);
+    EXPECT_EQ(me().nickname, "一二三四五六七八九十");
+}
+
+TEST_F(ProfileTest, EveryUpdateCarriesAllFieldsAndGenderIsSentUnchanged)
+{
+    record()->setMember_sign(QStringLiteral("签名"));
+    m_profile->didSelectRow(m_profile->table_view(), kit::IndexPath{1, 2});
+    EXPECT_TRUE(m_profile->is_show_picker);
+    m_profile->btn_finish();
+    ASSERT_TRUE(waitForCalls("update_profile"));
+    QJsonObject sent = lastParams("update_profile");
+    for (const char* key : {"user_token", "nickname", "gender", "image", "birth", "sign", "city"})
+        EXPECT_TRUE(sent.contains(QLatin1String(key))) << key;
+    EXPECT_EQ(sent.value("gender").toString(), "男");
+    EXPECT_EQ(sent.value("sign").toString(), "签名");
+    EXPECT_EQ(sent.value("image").toString(), "");
+    m_profile->btn_finish();
+    ASSERT_TRUE(waitForCalls("update_profile", 2));
+    EXPECT_EQ(record()->basic_info()->gender(), "男");
+}
+
+TEST_F(ProfileTest, ARefusedUpdateKeepsTheEditedValue)
+{
+    devserver::HttpServer::Script refuse;
+    refuse.code = 500;
+    refuse.message = QStringLiteral("服务器忙");
+    http()->script("update_profile", refuse);
+    enterNickname(QStringLiteral("新名字"));
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains("服务器忙|"); }));
+    EXPECT_EQ(record()->basic_info()->nickname(), "新名字");
+    EXPECT_EQ(rowValue(0), "新名字");
+}
+
+TEST_F(ProfileTest, PhoneAndAgeRows)
+{
+    struct Case {
+        QString mobile, birth, phoneText, ageText;
+    };
+    const QList<Case> cases{
+        {"123", "未知", "未绑定", "未知"},
+        {"13912345678", "", "已绑定13912345678", ""},
+    };
+    for (const Case& c : cases) {
+        record()->setMember_mobile(c.mobile);
+        record()->setMember_birth(c.birth);
+        m_profile->table_view()->reloadData();
+        EXPECT_EQ(rowValue(6), c.phoneText);
+        EXPECT_EQ(rowValue(3), c.ageText);
+    }
+    EXPECT_EQ(m_profile->table_view()->cellForRow(kit::IndexPath{1, 6})->detailTextLabel()->textColor(),
+              QColor(Qt::lightGray));
+}
+
+TEST_F(ProfileTest, PickersSendOnlyAChangedValueASecondAfterTheyClose)
+{
+    // A stored birthday: closing without turning the wheel sends nothing.
+    record()->setMember_birth(QStringLiteral("1990-05-20"));
+    m_profile->openBirthdayPicker();
+    auto* date = qobject_cast<DatePickerView*>(m_profile->openPicker());
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->currentDate(), "1990-05-20");
+    m_profile->openMask()->close(false);
+    settle(1500);
+    EXPECT_EQ(callCount("update_profile"), 0);
+
+    // An empty birthday takes the wheel's first date: today.
+    record()->setMember_birth(QString());
+    m_profile->openBirthdayPicker();
+    m_profile->openMask()->close(false);
+    kit::Clock::shared().advance(900);
+    EXPECT_EQ(record()->member_birth(), "");
+    settle(500);
+    ASSERT_TRUE(waitForCalls("update_profile"));
+    EXPECT_EQ(lastParams("update_profile").value("birth").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(me().birth, QDate::currentDate().toString("yyyy-MM-dd"));
+
+    // The city: the row shows the wheel's choice when the mask closes; the record follows a second later.
+    record()->setMember_city(QStringLiteral("广东-深圳"));
+    m_profile->openCityPicker();
+    auto* city = qobject_cast<CityPickerView*>(m_profile->openPicker());
+    ASSERT_NE(city, nullptr);
+    EXPECT_EQ(city->selectedCity(), "广东-深圳");
+    city->pickerView()->selectRow(0, 0);
+    city->didSelectRow(city->pickerView(), 0, 0);
+    m_profile->openMask()->close(false);
+    EXPECT_EQ(rowValue(4), "北京");
+    settle(1500);
+    ASSERT_TRUE(waitForCalls("update_profile", 2));
+    EXPECT_EQ(lastParams("update_profile").value("city").toString(), "北京");
+}
+
+TEST_F(ProfileTest, TheSignatureEditorsTextIsAdoptedOnReturn)
+{
+    record()->setMember_sign(QStringLiteral("旧签名"));
+    struct Case {
+        QString saved;   // null: left without saving
+        bool sent;
+    };
+    const QList<Case> cases{{QString(), false}, {QStringLiteral(""), false}, {QStringLiteral("新签名"), true}};
+    int sent = 0;
+    for (const Case& c : cases) {
+        m_profile->openSignature();
+        auto* editor = qobject_cast<SignatureSettingScene*>(nav()->topViewController());
+        ASSERT_NE(editor, nullptr);
+        if (c.saved.isNull()) {
+            nav()->popViewController(false);
+        } else {
+            editor->txtView()->setText(c.saved);
+            editor->txtView()->didChange(editor->txtView());
+            editor->save();
+        }
+        settle(1000);
+        if (c.sent) {
+            ASSERT_TRUE(waitForCalls("update_profile", ++sent));
+        }
+        EXPECT_EQ(callCount("update_profile"), sent);
+    }
+    EXPECT_EQ(record()->member_sign(), "新签名");
+    EXPECT_EQ(me().sign, "新签名");
+}
+
+TEST_F(ProfileTest, TheAvatarIsUploadedThenSent)
+{
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(m_dir.filePath("photo.png")));
+    kit::Settings::shared().setOverride("device.photoLibrary", m_dir.path());
+
+    m_profile->changeUserImage();
+    kit::ActionSheet* sheet = kit::ActionSheet::visibleSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->numberOfButtons(), 2);   // "照片库" and "取消": this machine has no camera
+    EXPECT_EQ(sheet->buttonTitle(1), "照片库");
+    sheet->tapButton(1);
+    settle(1000);
+    auto* picker = qobject_cast<kit::ImagePickerController*>(m_profile->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->imagePaths().size(), 1);
+    picker->pickImageAt(0);
+    ASSERT_TRUE(waitForCalls("update_profile"));
+    const QString key = lastParams("update_profile").value("image").toString();
+    EXPECT_TRUE(key.startsWith("avstar/" + QDate::currentDate().toString("yyyyMMdd") + "/")) << key.toStdString();
+    ASSERT_TRUE(world()->objects()->get(key));
+    // The edited picture is the centred square.
+    EXPECT_EQ(QImage::fromData(world()->objects()->get(key)->bytes).size(), QSize(80, 80));
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains("修改成功|"); }));
+    EXPECT_EQ(record()->basic_info()->avstar(), key);
+    EXPECT_EQ(me().avatar, key);
+}
+
+TEST_F(ProfileTest, ARefusedUploadSendsNoUpdate)
+{
+    devserver::HttpServer::Script forged;
+    forged.value = QJsonObject{{"qiniu_token", "up-forged"}};
+    http()->script("qiniu_token", forged);
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    m_profile->upload_avstar_with_image(picture);
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains("头像上传失败，请重试|"); }));
+    settle(500);
+    EXPECT_EQ(callCount("update_profile"), 0);
+    EXPECT_FALSE(bannerTitles().contains("修改成功|"));
+    EXPECT_EQ(world()->objects()->count(), 0);
+}
+
+} // namespace ProfileTestDetail

@@ -1,0 +1,85 @@
+#pragma once
+#include "devserver/DevServer.h"
+#include "devserver/http/HttpServer.h"
+#include "devserver/http/World.h"
+
+#include "App/AppDelegate.h"
+#include "kit/Window.h"
+
+#include <QJsonObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class MessageAlertView;
+namespace kit {
+class NavigationController;
+class View;
+class ViewController;
+}
+
+namespace wallettest {
+
+// Throw-away RSA keys made at run time: a PKCS#8 private key and its public key, each as one line of Base64
+// of the DER form.
+struct TestKeys {
+    QString privateKey;
+    QString publicKey;
+    static TestKeys generate(int bits);
+};
+
+// The account and wallet screens against the in-process devserver: the devserver on free ports, the
+// application's settings pointed at it, payment and store keys of this process, fresh payment stand-ins,
+// the application delegate as the handler of opened links, a signed-in user of the world and its record in
+// the data centre, and a window whose root is a navigation controller.
+class WalletFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    devserver::World* world() const { return m_server.world(); }
+    devserver::HttpServer* http() const { return m_server.http(); }
+    devserver::DevServer& server() { return m_server; }
+
+    // Signs in a user of the world: its session record (from the world's own JSON) and the configuration go
+    // into the data centre.
+    devserver::World::User& signIn(const QString& phone);
+    devserver::World::User& signInNew(const QString& nickname, bool anchor = false);
+    // The world's record of the signed-in user.
+    devserver::World::User& me();
+
+    // Shows the screen in the navigation controller (root, or pushed on a root placeholder when pushed).
+    kit::NavigationController* open(kit::ViewController* screen, bool pushed = false);
+    kit::NavigationController* nav() const;
+
+    void tap(kit::View* view);
+    // Lets animations and delayed steps run (kit::Clock).
+    static void settle(qint64 ms = 3000);
+    // Runs the loop (and the clock) until pred holds; for replies over loopback.
+    static bool waitFor(const std::function<bool()>& pred, int timeoutMs = 8000);
+    // Waits until the devserver has answered `count` calls of the method.
+    bool waitForCalls(const QString& method, int count = 1);
+    QJsonObject lastParams(const QString& method) const;
+    int callCount(const QString& method) const;
+
+    // Titles of the banners shown: the application's banner and the in-screen banners of the window.
+    QStringList bannerTitles() const;
+    QString bannerTitle() const;
+    // The two-button alert of Tools on screen (nullptr when none) and the texts of its labels.
+    MessageAlertView* toolsAlert() const;
+    QStringList toolsAlertTexts() const;
+
+    QTemporaryDir m_dir;
+    static TestKeys s_alipayKeys;
+    static TestKeys s_storeKeys;
+    static QString s_wechatKey;
+
+private:
+    devserver::DevServer m_server;
+    std::unique_ptr<kit::Window> m_window;
+    std::unique_ptr<AppDelegate> m_delegate;
+    QString m_userId;
+};
+
+} // namespace wallettest

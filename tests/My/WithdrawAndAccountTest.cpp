@@ -1,0 +1,266 @@
+// The account page with its paged record lists, and withdrawal to Alipay, against the devserver.
+#include "My/WalletFixture.h"
+
+#include "App/DataCenter.h"
+#include "App/SceneMap.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "My/Account/AccountViewController.h"
+#include "My/Account/GetMoneyTableView.h"
+#include "My/Account/GetMoneyTableViewCell.h"
+#include "My/Account/SendPresentTableView.h"
+#include "My/Account/ZVTiXianViewController.h"
+#include "My/MyStoryboard.h"
+#include "devserver/http/WalletDesk.h"
+
+#include "kit/Clock.h"
+#include "kit/Hud.h"
+#include "kit/Label.h"
+#include "kit/NavigationController.h"
+#include "kit/RefreshFooter.h"
+#include "kit/TextField.h"
+#include "kit/Window.h"
+
+namespace WithdrawAndAccountTestDetail {
+
+using wallettest::WalletFixture;
+
+class WithdrawTest : public WalletFixture {
+protected:
+    void SetUp() override
+    {
+        WalletFixture::SetUp();
+        devserver::World::User& anchor = signInNew(QStringLiteral("主播提现"), true);
+        anchor.alipayName = QStringLiteral("王小明");
+        anchor.alipayUser = QStringLiteral("wang@example.com");
+        anchor.rmbCents = 100 * 100;
+        record()->setAlipay_user(anchor.alipayUser);
+        record()->setMember_rmb(QStringLiteral("100"));
+    }
+    static UserInfo* record() { return DataCenter::sharedInstance()->loginModel()->userInfo(); }
+    ZVTiXianViewController* openWithdrawal(const QString& type, bool onAccountPage = false)
+    {
+        auto* screen = qobject_cast<ZVTiXianViewController*>(
+            SceneMap::viewControllerWithClass(QStringLiteral("ZVTiXianViewController")));
+        screen->type = type;
+        open(screen, true);
+        Q_UNUSED(onAccountPage);
+        return screen;
+    }
+};
+
+TEST_F(WithdrawTest, AmountsAreCheckedAsDecimalsBeforeAnythingIsSent)
+{
+    struct Case {
+        QString amount, rmb;
+        QString banner;   // empty: sent
+        QString sent;
+    };
+    const QList<Case> cases{
+        {"", "100", "请填写提现金额", {}},
+        {"99", "100", "100元以上才可提现", {}},
+        {"99.99", "100", "100元以上才可提现", {}},
+        {"101", "100.9", "余额不足", {}},
+        {"100.95", "100.9", "余额不足", {}},
+        {"abc", "100", "请填写正确的提现金额", {}},
+        {"100.123", "100", "请填写正确的提现金额", {}},
+        {"1e3", "5000", "请填写正确的提现金额", {}},
+        {"100", "100", {}, "100"},
+        {"0150.50", "1200", {}, "150.5"},
+    };
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount.toStdString());
+        me().rmbCents = 1200 * 100;
+        record()->setMember_rmb(c.rmb);
+        ZVTiXianViewController* screen = openWithdrawal("2");
+        screen->numField()->setText(c.amount);
+        screen->clickBtn();
+        if (c.banner.isEmpty()) {
+            ASSERT_TRUE(waitForCalls("apply_cash", ++sent));
+            EXPECT_EQ(lastParams("apply_cash").value("money").toString(), c.sent);
+            ASSERT_TRUE(waitFor([&] { return bannerTitle() == "申请提现成功"; }));
+        } else {
+            EXPECT_EQ(bannerTitle(), c.banner);
+        }
+        settle(6000);
+    }
+    EXPECT_EQ(callCount("apply_cash"), sent);
+}
+
+TEST_F(WithdrawTest, WithoutAnAccountTheScreenAsksForABinding)
+{
+    record()->setAlipay_user(QString());
+    ZVTiXianViewController* screen = openWithdrawal("1");
+    screen->numField()->setText("150");
+    screen->clickBtn();
+    EXPECT_EQ(bannerTitle(), "请先绑定支付宝");
+
+    screen->clickBindBtn();
+    settle(1000);
+    auto* binding = qobject_cast<ZVTiXianViewController*>(nav()->topViewController());
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->type, "3");
+    EXPECT_EQ(binding->title(), "绑定支付宝");
+    binding->numField()->setText("new@example.com");
+    binding->clickBtn();
+    EXPECT_EQ(bannerTitle(), "请填写姓名");
+    binding->nameField()->setText("李四");
+    binding->clickBtn();
+    ASSERT_TRUE(waitFor([&] { return nav()->topViewController() == screen; }));
+    settle(1000);
+    EXPECT_EQ(screen->type, "2");
+    EXPECT_EQ(screen->nameField()->text(), "new@example.com");
+    EXPECT_EQ(record()->alipay_name(), "李四");
+    EXPECT_EQ(record()->alipay_user(), "new@example.com");
+    EXPECT_EQ(me().alipayUser, "new@example.com");
+}
+
+TEST_F(WithdrawTest, AWithdrawalReloadsTheIncomeOfTheAccountPage)
+{
+    auto* page = qobject_cast<AccountViewController*>(MyStoryboard::instantiate(QStringLiteral("AccountViewController")));
+    open(page, true);
+    ASSERT_TRUE(waitFor([&] { return page->allMoneyNum()->text() == "可提现金额(元):100.00"; }));
+    ASSERT_NE(page->rightButton(), nullptr);
+    page->clickRightBtn();
+    settle(1000);
+    auto* screen = qobject_cast<ZVTiXianViewController*>(nav()->topViewController());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->type, "2");
+    screen->numField()->setText("100");
+    screen->clickBtn();
+    ASSERT_TRUE(waitFor([&] { return nav()->topViewController() == page; }));
+    ASSERT_TRUE(waitFor([&] { return page->allMoneyNum()->text() == "可提现金额(元):0.00"; }));
+    EXPECT_EQ(me().rmbCents, 0);
+    // The record's own amount is not changed by the screen.
+    EXPECT_EQ(record()->member_rmb(), "100");
+    EXPECT_EQ(world()->wallet()->cashLog().value(me().id).first().toObject().value("status").toString(), "0");
+}
+
+class AccountPageTest : public WalletFixture {
+protected:
+    AccountViewController* openPage()
+    {
+        auto* page = qobject_cast<AccountViewController*>(MyStoryboard::instantiate(QStringLiteral("AccountViewController")));
+        open(page, true);
+        return page;
+    }
+    static bool hasFooter(kit::TableView* list) { return list->refreshFooter() && !list->refreshFooter()->isHidden(); }
+};
+
+TEST_F(AccountPageTest, PagesOfFifteenOfferMore)
+{
+    devserver::World::User& viewer = signInNew(QStringLiteral("送礼多"));
+    const devserver::World::User& anchor = *world()->userByPhone(QStringLiteral("13800000001"));
+    struct Case {
+        int records;
+        bool footer;
+    };
+    for (const Case& c : {Case{0, false}, Case{14, false}, Case{15, true}}) {
+        SCOPED_TRACE(c.records);
+        while (world()->wallet()->giftLog().value(viewer.id).size() < c.records)
+            world()->wallet()->addGiftRecord(viewer.id, anchor, 1, 10);
+        AccountViewController* page = openPage();
+        RecordListTableView* gifts = page->classArray.at(0);
+        const int before = callCount("gift_log");
+        ASSERT_TRUE(waitForCalls("gift_log", before + 1));
+        ASSERT_TRUE(waitFor([&] { return gifts->data().size() == c.records; }));
+        settle(500);
+        EXPECT_EQ(hasFooter(gifts), c.footer);
+        EXPECT_EQ(lastParams("gift_log").value("lastid").toInt(), 0);
+        EXPECT_EQ(lastParams("gift_log").value("lastupdate").toInt(), 0);
+        EXPECT_FALSE(lastParams("gift_log").contains("page"));
+    }
+}
+
+TEST_F(AccountPageTest, MoreAsksAfterTheLastRecordAndAFailedMoreAsksAgain)
+{
+    devserver::World::User& viewer = signInNew(QStringLiteral("翻页"));
+    const devserver::World::User& anchor = *world()->userByPhone(QStringLiteral("13800000002"));
+    for (int i = 0; i < 16; ++i)
+        world()->wallet()->addGiftRecord(viewer.id, anchor, 2, 50);
+    AccountViewController* page = openPage();
+    RecordListTableView* gifts = page->classArray.at(0);
+    ASSERT_TRUE(waitFor([&] { return gifts->data().size() == 15; }));
+    const QString lastId = gifts->recordAt(14)->property("idStr").toString();
+
+    devserver::HttpServer::Script refuse;
+    refuse.code = 500;
+    refuse.message = QStringLiteral("稍后再试");
+    refuse.times = 1;
+    http()->script("gift_log", refuse);
+    gifts->pushDown();
+    ASSERT_TRUE(waitForCalls("gift_log", 2));
+    EXPECT_EQ(lastParams("gift_log").value("lastid").toInt(), lastId.toInt());
+    // The refusal comes back over loopback in its own time.
+    ASSERT_TRUE(waitFor([] { return kit::Hud::forView(kit::Window::keyWindow()) != nullptr; }));
+    kit::Hud* hud = kit::Hud::forView(kit::Window::keyWindow());
+    EXPECT_EQ(gifts->data().size(), 15);
+    EXPECT_EQ(hud->text(), "数据请求失败");
+
+    gifts->pushDown();
+    ASSERT_TRUE(waitForCalls("gift_log", 3));
+    EXPECT_EQ(lastParams("gift_log").value("lastid").toInt(), lastId.toInt());
+    ASSERT_TRUE(waitFor([&] { return gifts->data().size() == 16; }));
+    settle(200);
+    EXPECT_FALSE(hasFooter(gifts));
+}
+
+TEST_F(AccountPageTest, PagesAndHeadersByRole)
+{
+    // A viewer: gifts sent and recharges; page 1 loads when first shown, page 0 is not reloaded.
+    signIn(QStringLiteral("13900000000"));
+    AccountViewController* page = openPage();
+    EXPECT_EQ(page->titleArray, QStringList({"送礼记录", "充值记录"}));
+    EXPECT_EQ(page->topView()->height(), 94);
+    ASSERT_TRUE(waitForCalls("gift_log"));
+    EXPECT_EQ(callCount("pay_log"), 0);
+    page->selectPage(1);
+    settle(1000);
+    ASSERT_TRUE(waitForCalls("pay_log"));
+    ASSERT_TRUE(waitFor([&] { return page->classArray.at(1)->data().size() == 1; }));
+    page->selectPage(0);
+    settle(1000);
+    EXPECT_EQ(callCount("gift_log"), 1);
+    auto* row = qobject_cast<GetMoneyTableViewCell*>(page->classArray.at(1)->cellForRow(kit::IndexPath{0, 0}));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->titleLabel()->text(), "980金币");
+    EXPECT_EQ(row->moneyNumLabel()->text(), "¥98");
+    EXPECT_TRUE(row->typeLabel()->isHidden());
+    EXPECT_EQ(row->moneyNumLabel()->frame(), QRectF(row->contentView()->width() - 65, 20, 60, 23));
+
+    // An anchor: gifts received and withdrawals.
+    signIn(QStringLiteral("13800000003"));
+    page = openPage();
+    EXPECT_EQ(page->titleArray, QStringList({"收礼记录", "提现记录"}));
+    ASSERT_TRUE(waitForCalls("get_yesterday_income"));
+    page->selectPage(1);
+    ASSERT_TRUE(waitForCalls("apply_cash_log"));
+}
+
+TEST_F(AccountPageTest, IncomeLabelsAndWithdrawalStatus)
+{
+    signInNew(QStringLiteral("收益"), true);
+    struct Case {
+        QJsonObject value;
+        QString income, withdrawable;
+    };
+    const QList<Case> cases{
+        {QJsonObject{{"member_rmb", "100"}}, "0.00", "可提现金额(元):100.00"},
+        {QJsonObject{{"member_gold", "12.5"}, {"member_rmb", 3}}, "12.50", "可提现金额(元):3.00"},
+    };
+    for (const Case& c : cases) {
+        devserver::HttpServer::Script reply;
+        reply.value = c.value;
+        http()->script("get_yesterday_income", reply);
+        AccountViewController* page = openPage();
+        ASSERT_TRUE(waitFor([&] { return page->allMoneyNum()->text() == c.withdrawable; }));
+        EXPECT_EQ(page->moneyNum()->text(), c.income);
+    }
+    const QList<std::pair<QString, QString>> statuses{
+        {"0", "申请中"}, {"1", "提现成功"}, {"2", "提现拒绝"}, {"3", "待打款"}, {"4", QString()}, {"x", QString()}};
+    for (const auto& [status, text] : statuses)
+        EXPECT_EQ(GetMoneyTableViewCell::withdrawStatusText(status), text) << status.toStdString();
+}
+
+} // namespace WithdrawAndAccountTestDetail

@@ -1,0 +1,69 @@
+#include "devserver/http/ObjectStore.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace devserver {
+
+QString ObjectStore::issueToken(const QString& userId)
+{
+    quint32 words[6];
+    QRandomGenerator::system()->fillRange(words);
+    const QString token = QStringLiteral("up-") + QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
+    m_tokens.insert(token, Token{userId, QDateTime::currentSecsSinceEpoch()});
+    return token;
+}
+
+bool ObjectStore::isValidKey(const QString& key)
+{
+    static const QRegularExpression kSegment(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    if (key.isEmpty() || key.size() > kMaxKeyLength)
+        return false;
+    for (const QString& segment : key.split(u'/')) {
+        if (segment == QLatin1String(".") || segment == QLatin1String("..") || !kSegment.match(segment).hasMatch())
+            return false;
+    }
+    return true;
+}
+
+QByteArray ObjectStore::contentTypeOf(const QString& key)
+{
+    const QString lower = key.toLower();
+    if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg")))
+        return "image/jpeg";
+    if (lower.endsWith(QLatin1String(".png")))
+        return "image/png";
+    if (lower.endsWith(QLatin1String(".mp4")))
+        return "video/mp4";
+    if (lower.endsWith(QLatin1String(".mp3")))
+        return "audio/mpeg";
+    return "application/octet-stream";
+}
+
+ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key, const QByteArray& bytes)
+{
+    const auto it = m_tokens.constFind(token);
+    if (token.isEmpty() || it == m_tokens.constEnd()
+        || QDateTime::currentSecsSinceEpoch() - it->issuedAt > kTokenSeconds)
+        return {401, QStringLiteral("invalid upload token")};
+    if (!isValidKey(key))
+        return {400, QStringLiteral("invalid key")};
+    if (bytes.isEmpty() || bytes.size() > kMaxObjectBytes)
+        return {400, QStringLiteral("invalid file size")};
+    const QString owner = it->userId;
+    m_tokens.remove(token);
+    m_objects.insert(key, Object{bytes, owner, contentTypeOf(key)});
+    return {};
+}
+
+std::optional<ObjectStore::Object> ObjectStore::get(const QString& key) const
+{
+    const auto it = m_objects.constFind(key);
+    if (it == m_objects.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+} // namespace devserver

@@ -1,0 +1,51 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace devserver {
+
+// The object storage behind uploads: objects kept in memory by key, written only with an upload token that
+// the API handed out ("qiniu_token"). A token serves one upload within kTokenSeconds of being issued. Keys
+// are relative paths of letters, digits, "_", "-" and "." in segments joined by "/" (no empty, "." or ".."
+// segment), at most kMaxKeyLength characters; objects are at most kMaxObjectBytes.
+class ObjectStore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kTokenSeconds = 3600;
+    static constexpr int kMaxKeyLength = 200;
+    static constexpr qint64 kMaxObjectBytes = 16 * 1024 * 1024;
+
+    struct Object {
+        QByteArray bytes;
+        QString ownerId;
+        QByteArray contentType;
+    };
+    struct PutResult {
+        int status = 200;       // 200 stored, 400 bad key or size, 401 bad token
+        QString error;
+    };
+
+    explicit ObjectStore(QObject* parent = nullptr) : QObject(parent) {}
+
+    // A fresh token for that user's next upload.
+    QString issueToken(const QString& userId);
+    PutResult put(const QString& token, const QString& key, const QByteArray& bytes);
+    std::optional<Object> get(const QString& key) const;
+    int count() const { return int(m_objects.size()); }
+
+    static bool isValidKey(const QString& key);
+    static QByteArray contentTypeOf(const QString& key);
+
+private:
+    struct Token {
+        QString userId;
+        qint64 issuedAt = 0;
+    };
+    QHash<QString, Token> m_tokens;
+    QHash<QString, Object> m_objects;
+};
+
+} // namespace devserver

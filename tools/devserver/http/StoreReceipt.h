@@ -1,0 +1,27 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace devserver {
+
+// An in-app purchase receipt as the store writes it and the application sends it to "applepay_check": Base64
+// of JSON {"payload": Base64 of {"bundle_id", "in_app": [{"product_id", "transaction_id", ...}]},
+// "signature": Base64 of the store's RSA-SHA256 signature of the payload bytes}.
+struct StoreReceipt {
+    struct Purchase {
+        QString productId;
+        QString transactionId;
+    };
+    QByteArray payload;
+    QByteArray signature;
+    QList<Purchase> purchases;   // entries with both ids, in order
+
+    // The receipt's parts; none when the text is not such a receipt.
+    static std::optional<StoreReceipt> read(const QString& base64);
+    // Whether the store's key signed the payload (publicKeyPem: the store's public key as PEM).
+    bool isSignedBy(const QByteArray& publicKeyPem) const;
+};
+
+} // namespace devserver

@@ -1,0 +1,376 @@
+#include "devserver/http/WalletDesk.h"
+
+#include "devserver/http/ObjectStore.h"
+#include "devserver/http/StoreReceipt.h"
+#include "sdk/RsaSigner.h"
+
+#include "kit/Settings.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace devserver {
+
+namespace WalletDeskDetail {
+
+QString text(const QJsonObject& params, const QString& key)
+{
+    const QJsonValue v = params.value(key);
+    if (v.isDouble())
+        return QString::number(qint64(v.toDouble()));
+    return v.toString();
+}
+
+QString randomHex(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    for (char& c : raw)
+        c = char(QRandomGenerator::system()->bounded(256));
+    return QString::fromLatin1(raw.toHex());
+}
+
+QString now()
+{
+    return QString::number(QDateTime::currentSecsSinceEpoch());
+}
+
+// A money text as fen: digits with at most two decimals; -1 for anything else.
+qint64 cents(const QString& money)
+{
+    static const QRegularExpression kMoney(QStringLiteral("^(\\d{1,9})(?:\\.(\\d{1,2}))?$"));
+    const QRegularExpressionMatch m = kMoney.match(money.trimmed());
+    if (!m.hasMatch())
+        return -1;
+    return m.captured(1).toLongLong() * 100 + m.captured(2).leftJustified(2, u'0').toLongLong();
+}
+
+bool phoneLooksValid(const QString& phone)
+{
+    static const QRegularExpression kPhone(QStringLiteral("^1\\d{10}$"));
+    return kPhone.match(phone).hasMatch();
+}
+
+} // namespace WalletDeskDetail
+
+WalletDesk::WalletDesk(World* world) : QObject(world), m_world(world)
+{
+    install();
+    seedRecords();
+}
+
+World::User* WalletDesk::session(const World::Call& call, World::Reply& refusal)
+{
+    World::User* user = m_world->userOfToken(WalletDeskDetail::text(call.params, QStringLiteral("user_token")));
+    if (!user)
+        refusal = World::error(401, QStringLiteral("已退出或在另外的设备登录，需要重新登录"));
+    return user;
+}
+
+QJsonObject WalletDesk::item(const QString& itemId) const
+{
+    for (const QJsonValue& v : m_world->configJson().value(QStringLiteral("item_list")).toArray())
+        if (v.toObject().value(QStringLiteral("id")).toString() == itemId)
+            return v.toObject();
+    return {};
+}
+
+QJsonObject WalletDesk::addPayRecord(const QString& userId, const QString& type, const QString& money, qint64 gold)
+{
+    const QString time = WalletDeskDetail::now();
+    const QJsonObject record{{"id", nextRecordId()}, {"type", type}, {"money", money},
+                             {"point", QString::number(gold)}, {"time", time}, {"pay_time", time}, {"status", "1"}};
+    m_payLog[userId].prepend(record);
+    return record;
+}
+
+QJsonObject WalletDesk::addCashRecord(const QString& userId, const QString& money, int status)
+{
+    const QJsonObject record{{"id", nextRecordId()}, {"type", "1"}, {"money", money}, {"point", ""},
+                             {"time", WalletDeskDetail::now()}, {"pay_time", ""}, {"status", QString::number(status)}};
+    m_cashLog[userId].prepend(record);
+    return record;
+}
+
+QJsonObject WalletDesk::addGiftRecord(const QString& userId, const World::User& other, int giftId, qint64 points)
+{
+    QString name, icon;
+    for (const World::Gift& g : m_world->gifts())
+        if (g.id == giftId) {
+            name = g.name;
+            icon = g.icon;
+        }
+    const QJsonObject record{{"id", nextRecordId()}, {"gift_id", QString::number(giftId)},
+                             {"dec_points", QString::number(points)}, {"time", WalletDeskDetail::now()},
+                             {"name", name}, {"icon", icon}, {"points", QString::number(points)},
+                             {"member_id", other.id}, {"member_nick", other.nickname},
+                             {"member_avstar", other.avatar}, {"member_gender", other.gender}};
+    m_giftLog[userId].prepend(record);
+    return record;
+}
+
+void WalletDesk::seedRecords()
+{
+    // The seeded viewer sent each seeded anchor a few gifts; the anchors have one withdrawal each.
+    World::User* viewer = m_world->userByPhone(QStringLiteral("13900000000"));
+    if (!viewer)
+        return;
+    for (int i = 1; i <= 5; ++i) {
+        World::User* anchor = m_world->userByPhone(QStringLiteral("1380000000%1").arg(i));
+        if (!anchor)
+            continue;
+        const int giftId = 1 + i % 3;
+        const qint64 points = m_world->giftPrice(giftId);
+        addGiftRecord(anchor->id, *viewer, giftId, points);
+        addGiftRecord(viewer->id, *anchor, giftId, points);
+        addCashRecord(anchor->id, QStringLiteral("200"), 1);
+    }
+    addPayRecord(viewer->id, QStringLiteral("alipay"), QStringLiteral("98"), 980);
+}
+
+World::Reply WalletDesk::page(const QString& userId, const QHash<QString, QJsonArray>& lists,
+                              const World::Call& call) const
+{
+    const qint64 lastId = WalletDeskDetail::text(call.params, QStringLiteral("lastid")).toLongLong();
+    QJsonArray out;
+    for (const QJsonValue& v : lists.value(userId)) {
+        if (lastId > 0 && v.toObject().value(QStringLiteral("id")).toString().toLongLong() >= lastId)
+            continue;
+        if (out.size() >= kPageSize)
+            break;
+        out.append(v);
+    }
+    World::Reply reply;
+    reply.value = out;
+    return reply;
+}
+
+World::Reply WalletDesk::credit(Order& order)
+{
+    World::User* user = m_world->user(order.userId);
+    if (!user)
+        return World::error(404, QStringLiteral("用户不存在"));
+    if (!order.paid) {
+        order.paid = true;
+        m_world->credit(order.userId, order.gold);
+        addPayRecord(order.userId, order.payType, order.money, order.gold);
+        Q_EMIT recharged(order.userId, user->gold);
+    }
+    return World::Reply();
+}
+
+World::Reply WalletDesk::checkReceipt(World::User& user, const QString& text)
+{
+    const std::optional<StoreReceipt> receipt = StoreReceipt::read(text);
+    const QByteArray key = sdk::RsaSigner::pemFromBase64(
+        kit::Settings::shared().string(QStringLiteral("pay.store.receiptPublicKey")), "PUBLIC KEY");
+    if (!receipt || !receipt->isSignedBy(key))
+        return World::error(400, QStringLiteral("收据无效"));
+    QHash<QString, QJsonObject> byProduct;
+    for (const QJsonValue& v : m_world->configJson().value(QStringLiteral("item_list")).toArray())
+        byProduct.insert(v.toObject().value(QStringLiteral("ios_key")).toString(), v.toObject());
+    int credited = 0;
+    for (const StoreReceipt::Purchase& purchase : receipt->purchases) {
+        const QJsonObject package = byProduct.value(purchase.productId);
+        if (package.isEmpty() || m_transactions.contains(purchase.transactionId))
+            continue;
+        m_transactions.insert(purchase.transactionId);
+        const qint64 gold = package.value(QStringLiteral("gold")).toString().toLongLong();
+        m_world->credit(user.id, gold);
+        addPayRecord(user.id, QStringLiteral("apple"), package.value(QStringLiteral("money")).toString(), gold);
+        ++credited;
+    }
+    if (credited == 0)
+        return World::error(400, QStringLiteral("收据中没有新的购买"));
+    Q_EMIT recharged(user.id, user.gold);
+    World::Reply reply;
+    reply.value = QJsonObject{{"member_gold", QString::number(user.gold)}};
+    return reply;
+}
+
+void WalletDesk::install()
+{
+    namespace D = WalletDeskDetail;
+    using Reply = World::Reply;
+    using Call = World::Call;
+    // A method of a signed-in user: refused with 401 without a live session token.
+    auto signedIn = [this](std::function<Reply(const Call&, World::User*)> handler) {
+        return [this, handler](const Call& c) {
+            Reply refusal;
+            World::User* me = session(c, refusal);
+            return me ? handler(c, me) : refusal;
+        };
+    };
+    auto ok = [](const QJsonValue& value = QJsonValue()) {
+        Reply r;
+        r.message = QStringLiteral("成功");
+        r.value = value;
+        return r;
+    };
+
+    m_world->setHandler("bind_mobilephone", signedIn([this, ok](const Call& c, World::User* me) {
+        const QString phone = D::text(c.params, "mobilephone");
+        if (!D::phoneLooksValid(phone))
+            return World::error(400, QStringLiteral("手机号格式不正确"));
+        if (D::text(c.params, "sms_code") != m_world->smsCode())
+            return World::error(400, QStringLiteral("验证码错误"));
+        if (!me->phone.isEmpty())
+            return World::error(400, QStringLiteral("请先解绑当前手机"));
+        if (m_world->userByPhone(phone))
+            return World::error(400, QStringLiteral("该手机号已被绑定"));
+        me->phone = phone;
+        return ok();
+    }));
+
+    m_world->setHandler("change_mobilephone", signedIn([this, ok](const Call& c, World::User* me) {
+        const QString phone = D::text(c.params, "mobilephone");
+        if (D::text(c.params, "sms_code") != m_world->smsCode())
+            return World::error(400, QStringLiteral("验证码错误"));
+        const QString step = D::text(c.params, "type");
+        if (step == QLatin1String("0")) {
+            if (me->phone.isEmpty() || phone != me->phone)
+                return World::error(400, QStringLiteral("手机号与绑定的不一致"));
+            me->phone.clear();
+            return ok();
+        }
+        if (step != QLatin1String("1"))
+            return World::error(400, QStringLiteral("参数错误"));
+        if (!D::phoneLooksValid(phone))
+            return World::error(400, QStringLiteral("手机号格式不正确"));
+        if (World::User* owner = m_world->userByPhone(phone); owner && owner != me)
+            return World::error(400, QStringLiteral("该手机号已被绑定"));
+        me->phone = phone;
+        return ok();
+    }));
+
+    m_world->setHandler("update_profile", signedIn([this, ok](const Call& c, World::User* me) {
+        const QString nickname = D::text(c.params, "nickname");
+        if (nickname.size() > 20)
+            return World::error(400, QStringLiteral("昵称过长"));
+        const QString image = D::text(c.params, "image");
+        if (!image.isEmpty() && !m_world->objects()->get(image))
+            return World::error(400, QStringLiteral("头像不存在"));
+        if (!nickname.trimmed().isEmpty())
+            me->nickname = nickname;
+        if (const QString gender = D::text(c.params, "gender"); !gender.isEmpty())
+            me->gender = gender;
+        if (!image.isEmpty())
+            me->avatar = image;
+        for (auto [key, field] : {std::pair{"birth", &me->birth}, std::pair{"sign", &me->sign},
+                                  std::pair{"city", &me->city}})
+            if (c.params.contains(QLatin1String(key)))
+                *field = D::text(c.params, QLatin1String(key));
+        return ok();
+    }));
+
+    m_world->setHandler("bind_alipay", signedIn([this, ok](const Call& c, World::User* me) {
+        const QString name = D::text(c.params, "alipay_name").trimmed();
+        const QString account = D::text(c.params, "alipay_user").trimmed();
+        if (name.isEmpty() || account.isEmpty())
+            return World::error(400, QStringLiteral("请填写姓名和支付宝账号"));
+        me->alipayName = name;
+        me->alipayUser = account;
+        return ok();
+    }));
+
+    m_world->setHandler("apply_cash", signedIn([this, ok](const Call& c, World::User* me) {
+        if (me->type != QLatin1String("1"))
+            return World::error(403, QStringLiteral("只有主播可以提现"));
+        if (me->alipayUser.isEmpty())
+            return World::error(400, QStringLiteral("请先绑定支付宝"));
+        const qint64 amount = D::cents(D::text(c.params, "money"));
+        if (amount < 0)
+            return World::error(400, QStringLiteral("提现金额格式不正确"));
+        if (amount < 100 * 100)
+            return World::error(400, QStringLiteral("100元以上才可提现"));
+        if (amount > me->rmbCents)
+            return World::error(400, QStringLiteral("余额不足"));
+        me->rmbCents -= amount;
+        addCashRecord(me->id, World::yuanText(amount), 0);
+        return ok();
+    }));
+
+    for (const char* method : {"apply_cash_log", "pay_log", "gift_log"}) {
+        const QString name = QString::fromLatin1(method);
+        m_world->setHandler(name, signedIn([this, name](const Call& c, World::User* me) {
+            return page(me->id, name == QLatin1String("pay_log") ? m_payLog
+                                : name == QLatin1String("gift_log") ? m_giftLog : m_cashLog,
+                        c);
+        }));
+    }
+
+    m_world->setHandler("do_charge", signedIn([this, ok](const Call& c, World::User* me) {
+        const QJsonObject package = item(D::text(c.params, "item_id"));
+        if (package.isEmpty())
+            return World::error(400, QStringLiteral("充值套餐不存在"));
+        const QString payType = D::text(c.params, "pay_type");
+        if (payType != QLatin1String("alipay"))
+            return World::error(400, QStringLiteral("不支持的支付方式"));
+        Order order{QStringLiteral("Z%1%2").arg(D::now(), D::randomHex(6)), QString(), me->id,
+                    package.value("id").toString(), payType, package.value("money").toString(),
+                    package.value("gold").toString().toLongLong()};
+        m_orders.insert(order.id, order);
+        return ok(QJsonObject{{"order_id", order.id}});
+    }));
+
+    m_world->setHandler("wx_get_package", signedIn([this, ok](const Call& c, World::User* me) {
+        const QJsonObject package = item(D::text(c.params, "item_id"));
+        if (package.isEmpty())
+            return World::error(400, QStringLiteral("充值套餐不存在"));
+        Order order{QStringLiteral("W%1%2").arg(D::now(), D::randomHex(6)), QStringLiteral("wx") + D::randomHex(14),
+                    me->id, package.value("id").toString(), QStringLiteral("wxpay"),
+                    package.value("money").toString(), package.value("gold").toString().toLongLong()};
+        m_orders.insert(order.id, order);
+        m_prepay.insert(order.prepayId, order.id);
+        const kit::Settings& settings = kit::Settings::shared();
+        const QString timestamp = D::now();
+        const QString nonce = D::randomHex(16);
+        const QMap<QString, QString> signed_{
+            {"appid", settings.string("services.wechatAppId")}, {"noncestr", nonce}, {"package", "Sign=WXPay"},
+            {"partnerid", settings.string("pay.wechat.partnerId")}, {"prepayid", order.prepayId},
+            {"timestamp", timestamp}};
+        QString signText;
+        for (auto it = signed_.constBegin(); it != signed_.constEnd(); ++it)
+            signText += it.key() + u'=' + it.value() + u'&';
+        signText += QStringLiteral("key=") + settings.string("pay.wechat.apiKey");
+        return ok(QJsonObject{
+            {"timestamp", timestamp}, {"nonceStr", nonce}, {"prepay_id", order.prepayId}, {"signType", "MD5"},
+            {"paySign", QString::fromLatin1(QCryptographicHash::hash(signText.toUtf8(), QCryptographicHash::Md5)
+                                                .toHex()
+                                                .toUpper())},
+            {"goodsIDstr", order.itemId}, {"price", package.value("money").toString().toDouble()}});
+    }));
+
+    m_world->setPlainFormMethod("notify_alipay");
+    m_world->setHandler("notify_alipay", [this](const Call& c) {
+        auto it = m_orders.find(D::text(c.params, "out_trade_no"));
+        if (it == m_orders.end() || it->payType != QLatin1String("alipay"))
+            return World::error(404, QStringLiteral("订单不存在"));
+        if (D::text(c.params, "trade_status") != QLatin1String("TRADE_SUCCESS")
+            || D::cents(D::text(c.params, "total_fee")) != D::cents(it->money))
+            return World::error(400, QStringLiteral("支付信息不符"));
+        return credit(*it);
+    });
+
+    m_world->setPlainFormMethod("notify_wxpay");
+    m_world->setHandler("notify_wxpay", [this](const Call& c) {
+        const QString orderId = m_prepay.value(D::text(c.params, "prepay_id"));
+        auto it = m_orders.find(orderId);
+        if (orderId.isEmpty() || it == m_orders.end() || D::text(c.params, "result_code") != QLatin1String("SUCCESS"))
+            return World::error(404, QStringLiteral("订单不存在"));
+        return credit(*it);
+    });
+
+    m_world->setHandler("applepay_check", signedIn([this](const Call& c, World::User* me) {
+        return checkReceipt(*me, D::text(c.params, "receipt"));
+    }));
+
+    m_world->setHandler("qiniu_token", signedIn([this, ok](const Call& c, World::User* me) {
+        return ok(QJsonObject{{"qiniu_token", m_world->objects()->issueToken(me->id)}});
+    }));
+}
+
+} // namespace devserver
