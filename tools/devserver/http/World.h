@@ -217,6 +217,7 @@ private:
     QString m_smsCode = QStringLiteral("123456");
     Endpoints m_endpoints;
     qint64 m_configTime = 1700000000;
+    qint64 m_rankTime = 1700000000;
     int m_nextUserId = 10001;
     int m_nextLiveId = 501;
     int m_nextRecordId = 1;
