@@ -10,6 +10,7 @@
 #include "Game/FlopCard/FlopCardScreenshots.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Live/RoomScene.h"
+#include "Live/GiftScreenshots.h"
 #include "Live/RoomScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
 #include "Live/UserProfileManager.h"
@@ -79,6 +80,7 @@ void AppWiring::install()
         LoginScreenshots::registerScreens();
         GameScreenshots::registerScreens();
         RoomScreenshots::registerScreens();
+        GiftScreenshots::registerScreens();
         MyTabScreenshots::registerScreens();
         RouletteScreenshots::registerScreens();
         WalletScreenshots::registerScreens();

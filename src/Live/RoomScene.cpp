@@ -1,4 +1,6 @@
 #include "Live/RoomScene.h"
+#include "Live/ZVGiftListView.h"
+#include "Live/ZVGiftManager.h"
 
 #include "App/AlertContainerView.h"
 #include "App/DataCenter.h"
@@ -255,10 +257,11 @@ void RoomScene::setupGame(quint64 gameId, ZVLiveItem* anchorInfo)
 void RoomScene::setupGiftView()
 {
     if (!isHost()) {
-        // The gift picker's place in the game area; the picker itself comes with the gifts.
-        m_giftListView = new kit::View(QRectF(0, screenBounds().height() + kWaitingBelow, screenBounds().width(),
-                                              Tools::getGameAreaHeight(screenBounds().width())));
-        m_giftListView->setBackgroundColor(QColor(0, 0, 0, 150));
+        ZVGiftManager::manager()->setView(m_containerView);
+        m_giftListView = ZVGiftManager::manager()->giftListView();
+        m_giftListView->setFrame(QRectF(0, screenBounds().height() + kWaitingBelow, screenBounds().width(),
+                                        Tools::getGameAreaHeight(screenBounds().width())));
+        m_giftListView->setAlpha(1);
         m_containerView->addSubview(m_giftListView);
         const QPointer<RoomScene> self(this);
         kit::observeKeyPath(DataCenter::sharedInstance(), QStringLiteral("loginModel.userInfo.member_gold"), this,
@@ -803,13 +806,26 @@ void RoomScene::stopScreenshotObservation()
     m_screenshotEnabled = false;
 }
 
-void RoomScene::giftManagerAttach(kit::View*, qreal) {}
+void RoomScene::giftManagerAttach(kit::View* view, qreal userControlPanelHeight)
+{
+    ZVGiftManager* manager = ZVGiftManager::manager();
+    manager->setView(view);
+    manager->userControlPanelHeight = userControlPanelHeight;
+}
 
-void RoomScene::giftManagerResetCount() {}
+void RoomScene::giftManagerResetCount()
+{
+    ZVGiftManager::manager()->resetCount();
+}
 
-void RoomScene::giftManagerReset() {}
+void RoomScene::giftManagerReset()
+{
+    ZVGiftManager::manager()->reset();
+}
 
 void RoomScene::refreshUserGold(qint64 gold)
 {
     m_userGold = gold;
+    if (auto* picker = qobject_cast<ZVGiftListView*>(m_giftListView.data()))
+        picker->refreshUserGold(gold);
 }

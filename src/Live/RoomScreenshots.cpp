@@ -76,6 +76,20 @@ public:
     }
 };
 
+// The gifts of the picker: eight gifts, the first two pages' worth, some sent in series.
+QJsonArray giftList()
+{
+    const struct { int id; const char* name; int price; int combo; } gifts[] = {
+        {1, "棒棒糖", 1, 1},  {2, "玫瑰", 10, 1},   {3, "玫瑰花束", 99, 0}, {4, "红包", 200, 1},
+        {5, "钻戒", 520, 0}, {6, "对戒", 1314, 1}, {7, "跑车", 5000, 0},  {8, "游轮", 13140, 0}};
+    QJsonArray list;
+    for (const auto& g : gifts)
+        list.append(QJsonObject {{"gift_id", g.id}, {"gift_name", QString::fromUtf8(g.name)},
+                                 {"gift_icon", QStringLiteral("live_gift_%1").arg(g.id)}, {"real_points", g.price},
+                                 {"gift_double", g.combo}});
+    return list;
+}
+
 void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.0.0.1:1"))
 {
     ScreenshotRecords::keep();
@@ -85,7 +99,8 @@ void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.
         {"game_config", QJsonArray {QJsonObject {{"id", kGameId}, {"name", QStringLiteral("斗牛")},
                                                  {"bet_option", QStringLiteral("10,100,1000,5000")},
                                                  {"max_bet", 50000}}}},
-        {"common_config", QJsonObject {{"auto_play_game", 1}}},
+        {"common_config", QJsonObject {{"auto_play_game", 1}, {"gift_hit_time", 3}, {"gift_hit_total", 30}}},
+        {"gift_list", giftList()},
         {"live_config", QJsonObject {{"level", 3}, {"beautify", 50}, {"redden", 30}, {"whiten", 20}}}};
     data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
 

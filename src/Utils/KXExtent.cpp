@@ -17,8 +17,12 @@ QUrl resolve(const QString& address)
 {
     if (address.isEmpty())
         return {};
-    if (address.contains(QLatin1String("http")))
-        return QUrl(address);
+    if (address.contains(QLatin1String("http"))) {
+        // Pictures of other users come from the web only: nothing from local files or other schemes.
+        const QUrl url(address);
+        const QString scheme = url.scheme().toLower();
+        return scheme == QLatin1String("http") || scheme == QLatin1String("https") ? url : QUrl();
+    }
     const LoginModel* session = SessionProvider::session();
     if (!session)
         return {};

@@ -1,0 +1,72 @@
+#include "Live/GiftScreenshots.h"
+
+#include "App/ScreenshotMode.h"
+#include "Live/RoomScene.h"
+#include "Live/RoomScreenshots.h"
+#include "Live/ZVGiftListView.h"
+#include "Live/ZVGiftManager.h"
+#include "Service/ChatMessage.h"
+#include "kit/Clock.h"
+#include "kit/ViewController.h"
+#include "kit/Window.h"
+
+namespace GiftScreenshotsDetail {
+
+ChatMessage* giftRecord(const QString& sender, const QString& name, const QString& level, int giftId,
+                        const QString& giftName)
+{
+    auto* record = new ChatMessage;
+    record->chat_id = sender;
+    record->chat_name = name;
+    record->chat_level = level;
+    record->gift_id = QString::number(giftId);
+    record->gift_name = giftName;
+    record->gift_icon = QStringLiteral("live_gift_%1").arg(giftId);
+    record->chat_type = ChatMessage::kTypeGift;
+    return record;
+}
+
+void settle()
+{
+    for (int i = 0; i < 40; ++i)
+        kit::Clock::shared().advance(kit::Clock::kFrameMs);
+}
+
+} // namespace GiftScreenshotsDetail
+
+void GiftScreenshots::registerScreens()
+{
+    ScreenshotMode::addScreens(screenNames(), [](const QString& name, kit::Window& window) { build(name, window); },
+                               &RoomScreenshots::tearDown);
+}
+
+QStringList GiftScreenshots::screenNames()
+{
+    return {QStringLiteral("gift-list"), QStringLiteral("gift-banners")};
+}
+
+bool GiftScreenshots::build(const QString& name, kit::Window& window)
+{
+    using namespace GiftScreenshotsDetail;
+    if (!screenNames().contains(name) || !RoomScreenshots::build(QStringLiteral("room-viewer"), window))
+        return false;
+    kit::ViewController* root = window.rootViewController();
+    auto* room = root ? qobject_cast<RoomScene*>(root->presentedViewController()) : nullptr;
+    if (!room)
+        return true;
+    ZVGiftManager* manager = ZVGiftManager::manager();
+    if (name == QLatin1String("gift-list")) {
+        room->bringGameViewToFront(false, false);
+        manager->giftListView()->selectItem(5);
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            manager->showGift(giftRecord(QStringLiteral("20002"), QStringLiteral("阿花"), QStringLiteral("6"), 6,
+                                         QStringLiteral("对戒")));
+            settle();
+        }
+        manager->showGift(giftRecord(QStringLiteral("20003"), QStringLiteral("大海"), QStringLiteral("9"), 2,
+                                     QStringLiteral("玫瑰")));
+    }
+    settle();
+    return true;
+}

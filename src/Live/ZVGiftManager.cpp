@@ -1,0 +1,188 @@
+#include "Live/ZVGiftManager.h"
+
+#include "App/Model/ConfigModel.h"
+#include "App/Model/ZVGift.h"
+#include "App/SceneMap.h"
+#include "Game/Framework/GameView.h"
+#include "Live/ZVGiftListView.h"
+#include "Live/ZVGiftShowView.h"
+#include "Login/Model/LoginModel.h"
+#include "Service/ChatManager.h"
+#include "Service/ChatMessage.h"
+#include "Service/LogUtil.h"
+#include "Service/ServiceClient.h"
+#include "Service/SocialCommand.h"
+#include "Utils/SessionProvider.h"
+#include "Utils/Tools.h"
+#include "kit/ModelMapping.h"
+#include "kit/NavigationController.h"
+#include "kit/NotificationCenter.h"
+#include "kit/View.h"
+#include "kit/ViewController.h"
+#include "kit/Window.h"
+
+#include <QCoreApplication>
+
+ZVGiftManager* ZVGiftManager::manager()
+{
+    static QPointer<ZVGiftManager> instance;
+    if (!instance)
+        instance = new ZVGiftManager(QCoreApplication::instance());
+    return instance;
+}
+
+ZVGiftManager::ZVGiftManager(QObject* parent) : QObject(parent)
+{
+    for (int i = 0; i < kSlotCount; ++i) {
+        auto* slot = new ZVGiftShowView(QRectF(-270, 100 + 60 * i, 180 + 60 * i, 50));
+        slot->setParent(this);
+        m_giftShowViews.append(slot);
+    }
+    auto& center = kit::NotificationCenter::defaultCenter();
+    center.addObserver(this, LogUtil::serviceNotificationNameForCommand(QStringLiteral("updategift")),
+                       [this](const kit::Notification& n) { receiveUpdateGift(n.userInfo); });
+    center.addObserver(this, GameView::kSendGiftNotification, [this](const kit::Notification& n) {
+        // A gift chosen in a game's win pop-up: no balance test and no combo.
+        if (n.object.isValid() && !n.object.isNull())
+            sendGift(int(n.object.toLongLong()));
+    });
+    center.addObserver(this, ServiceErrorOrSuccessResponseNotification, [](const kit::Notification& n) {
+        if (n.userInfo.value(ServiceErrorOrSuccessResponseCommandKey).toString() != QLatin1String("sendgift"))
+            return;
+        const QVariant message = n.userInfo.value(ServiceErrorOrSuccessResponseMessageKey);
+        if (message.isValid() && !message.toString().isEmpty())
+            Tools::showMessageWithTitle(message.toString(), QString(), 1);
+    });
+    ChatManager::manager()->showGift = [self = QPointer<ZVGiftManager>(this)](ChatMessage* message) {
+        if (self)
+            self->showGift(message);
+    };
+}
+
+void ZVGiftManager::setView(kit::View* view)
+{
+    m_view = view;
+    if (!view)
+        return;
+    for (ZVGiftShowView* slot : std::as_const(m_giftShowViews))
+        view->addSubview(slot);
+}
+
+void ZVGiftManager::reset()
+{
+    setView(nullptr);
+    for (ZVGiftShowView* slot : std::as_const(m_giftShowViews))
+        slot->removeFromSuperview();
+    if (m_giftListView) {
+        m_giftListView->stopComboTimer();
+        m_giftListView->removeFromSuperview();
+    }
+    resetCount();
+}
+
+void ZVGiftManager::resetCount()
+{
+    for (ZVGiftShowView* slot : std::as_const(m_giftShowViews))
+        slot->setCount(1);
+}
+
+ZVGiftListView* ZVGiftManager::giftListView()
+{
+    if (!m_giftListView) {
+        const qreal w = m_view ? m_view->width() : 0;
+        const qreal h = m_view ? m_view->height() : 0;
+        const qreal a = Tools::getGameAreaHeight(w);
+        m_giftListView = new ZVGiftListView(QRectF(0, h - a, w, a));
+        m_giftListView->setParent(this);
+        m_giftListView->setDelegate(this);
+        if (const ConfigModel* config = SessionProvider::configuration())
+            m_giftListView->setGifts(config->gift_list);
+    }
+    return m_giftListView;
+}
+
+void ZVGiftManager::showGift(ChatMessage* message)
+{
+    if (ZVGiftShowView* slot = giftShowViewWithMsg(message))
+        slot->setGift(message);
+}
+
+ZVGiftShowView* ZVGiftManager::giftShowViewWithMsg(const ChatMessage* message) const
+{
+    for (ZVGiftShowView* slot : m_giftShowViews)
+        if (slot->gift() && slot->gift()->isEqual(message))
+            return slot;
+    ZVGiftShowView* oldest = nullptr;
+    for (ZVGiftShowView* slot : m_giftShowViews)
+        if (!oldest || slot->timeInterval() <= oldest->timeInterval())
+            oldest = slot;
+    return oldest;
+}
+
+void ZVGiftManager::sendGift(int giftId)
+{
+    SocialCommand::sendGift(ServiceClient::sharedInstance(), giftId, 1);
+    startGiftAnimationWithGiftID(giftId);
+}
+
+void ZVGiftManager::startGiftAnimationWithGiftID(int)
+{
+    // The large animations of the expensive gifts are not drawn yet.
+}
+
+void ZVGiftManager::receiveUpdateGift(const QVariantMap& userInfo)
+{
+    if (!m_view)
+        return;
+    ChatMessage* message = ChatMessage::messageWithJSON(userInfo.value(QStringLiteral("message")).toString());
+    if (!message)
+        return;
+    ChatManager::manager()->receiveGiftMessage(message);
+    // A record that no banner took (a slot keeps the ones it shows) goes now.
+    const QPointer<ChatMessage> record(message);
+    if (record && !record->parent())
+        record->deleteLater();
+    const LoginModel* session = SessionProvider::session();
+    const QString me = session && session->userInfo() ? session->userInfo()->member_id() : QString();
+    const qint64 giftId = kit::ModelMapping::leadingInteger(message->gift_id);
+    if (message->chat_id != me && giftId >= 5 && giftId <= 8)
+        startGiftAnimationWithGiftID(int(giftId));
+}
+
+void ZVGiftManager::giftViewDidClickButton(kit::Button* button)
+{
+    if (!button)
+        return;
+    if (button->tag() == ZVGiftListView::kRechargeTag) {
+        presentChargeScene();
+        return;
+    }
+    if (button->tag() != ZVGiftListView::kSendTag || !m_giftListView)
+        return;
+    const ZVGift* gift = m_giftListView->selectedGift();
+    if (!gift)
+        return;
+    const LoginModel* session = SessionProvider::session();
+    const qint64 gold =
+        session && session->userInfo() ? kit::ModelMapping::leadingInteger(session->userInfo()->member_gold()) : 0;
+    if (gold < gift->real_points) {
+        m_giftListView->stopComboTimer();
+        Tools::showMessageWithTitle(kNoGold, QString(), 2);
+        return;
+    }
+    if (gift->gift_double == 1)
+        m_giftListView->startComboTimer();
+    sendGift(int(gift->gift_id));
+}
+
+void ZVGiftManager::presentChargeScene()
+{
+    kit::Window* window = kit::Window::keyWindow();
+    kit::ViewController* root = window ? window->rootViewController() : nullptr;
+    while (root && root->presentedViewController())
+        root = root->presentedViewController();
+    if (!root)
+        return;
+    if (kit::ViewController* charge = SceneMap::chargeScene())
+        root->presentViewController(new kit::NavigationController(charge), true);
+}

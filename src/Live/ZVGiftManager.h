@@ -1,0 +1,51 @@
+#pragma once
+#include "Live/ZVGiftListViewDelegate.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class ChatMessage;
+class ZVGiftListView;
+class ZVGiftShowView;
+namespace kit {
+class Button;
+class View;
+}
+
+// The one owner of everything about gifts in the room on screen: the picker, sending ("sendgift"), the two
+// banner slots that announce every gift of the room ("updategift"), the refusals of the server and the gifts
+// chosen in a game's win pop-up. A room attaches it with setView() and lets it go with reset().
+class ZVGiftManager : public QObject, public ZVGiftListViewDelegate {
+    Q_OBJECT
+public:
+    static inline const QString kNoGold = QStringLiteral("金币不足,请充值后再试");
+    static constexpr int kSlotCount = 2;
+
+    static ZVGiftManager* manager();
+
+    kit::View* view() const { return m_view; }
+    void setView(kit::View* view);
+    qreal userControlPanelHeight = 0;
+    void reset();
+    void resetCount();
+
+    const QList<ZVGiftShowView*>& giftShowViews() const { return m_giftShowViews; }
+    ZVGiftListView* giftListView();
+
+    void showGift(ChatMessage* message);
+    ZVGiftShowView* giftShowViewWithMsg(const ChatMessage* message) const;
+    void sendGift(int giftId);
+    void startGiftAnimationWithGiftID(int giftId);
+
+    void giftViewDidClickButton(kit::Button* button) override;
+
+private:
+    explicit ZVGiftManager(QObject* parent = nullptr);
+    void receiveUpdateGift(const QVariantMap& userInfo);
+    void presentChargeScene();
+
+    QList<ZVGiftShowView*> m_giftShowViews;
+    QPointer<kit::View> m_view;
+    ZVGiftListView* m_giftListView = nullptr;
+};

@@ -1,0 +1,283 @@
+#include "common/FakeSession.h"
+#include "common/RecordedViews.h"
+
+#include "App/KXMainButton.h"
+#include "App/Model/CommonConfig.h"
+#include "App/Model/ConfigModel.h"
+#include "App/Model/ZVGift.h"
+#include "Live/ZVGiftCell.h"
+#include "Live/ZVGiftListView.h"
+#include "Live/ZVGiftManager.h"
+#include "Live/ZVGiftShowView.h"
+#include "Login/Model/UserInfo.h"
+#include "Service/ChatMessage.h"
+#include "Service/LogUtil.h"
+#include "Service/ServiceClient.h"
+#include "kit/Clock.h"
+#include "kit/Label.h"
+#include "kit/NotificationCenter.h"
+#include "kit/View.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A room view with the gift manager attached, a session whose user has `gold` coins, and a configuration
+// with gifts 3 (single, 10 coins), 6 (combo, 100 coins) and 4 (combo, 5 coins) and the combo countdown.
+class GiftTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kit::Clock::shared().setManual(true);
+        LoginModel* login = m_session.signIn(QStringLiteral("20001"), QStringLiteral("tok"));
+        auto* user = new UserInfo(login);
+        user->setMember_id(QStringLiteral("20001"));
+        user->setMember_gold(QStringLiteral("1000"));
+        login->setUserInfo(user);
+        configure(3, 30);
+        m_room = std::make_unique<kit::View>(QRectF(0, 0, 375, 667));
+        ZVGiftManager::manager()->setView(m_room.get());
+        picker()->setGifts(m_session.configModel()->gift_list);
+        picker()->selectItem(0);
+    }
+    void TearDown() override
+    {
+        ZVGiftManager::manager()->reset();
+        for (ZVGiftShowView* slot : ZVGiftManager::manager()->giftShowViews())
+            slot->hide();
+        advance(10000);
+        m_room.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        kit::Clock::shared().setManual(false);
+    }
+    void configure(qint64 hitTime, qint64 hitTotal)
+    {
+        auto* config = new ConfigModel;
+        config->common_config = new CommonConfig(config);
+        config->common_config->gift_hit_time = hitTime;
+        config->common_config->gift_hit_total = hitTotal;
+        const struct { qint64 id; qint64 price; qint64 combo; } gifts[] = {{3, 10, 0}, {6, 100, 1}, {4, 5, 1}};
+        for (const auto& g : gifts) {
+            auto* gift = new ZVGift(config);
+            gift->gift_id = g.id;
+            gift->gift_name = QStringLiteral("gift%1").arg(g.id);
+            gift->real_points = g.price;
+            gift->gift_double = g.combo;
+            config->gift_list.append(gift);
+        }
+        m_session.setConfigModel(config);
+    }
+    static void advance(qint64 ms) { kit::Clock::shared().advance(ms); }
+    static ZVGiftListView* picker() { return ZVGiftManager::manager()->giftListView(); }
+    static void tapSend() { picker()->btnAction(picker()->btnSend()); }
+    static ChatMessage* gift(const QString& sender, const QString& giftId)
+    {
+        auto* m = new ChatMessage;
+        m->chat_id = sender;
+        m->chat_name = QStringLiteral("name") + sender;
+        m->gift_id = giftId;
+        m->gift_name = QStringLiteral("gift") + giftId;
+        return m;
+    }
+
+    testsupport::FakeSession m_session;
+    testsupport::RecordedViews m_views;
+    std::unique_ptr<kit::View> m_room;
+};
+
+TEST_F(GiftTest, ComboCountsDownRestartsOnEachTapAndEndsAfterTheLastOne)
+{
+    picker()->selectItem(1);
+    tapSend();
+    ASSERT_TRUE(picker()->comboRunning());
+    EXPECT_EQ(picker()->giftCount(), 0);
+    EXPECT_TRUE(picker()->btnSend()->isHidden());
+    EXPECT_FALSE(picker()->comboButton()->isHidden());
+    EXPECT_EQ(picker()->timeLabel()->text(), QStringLiteral("30"));
+    advance(100);
+    EXPECT_EQ(picker()->timeLabel()->text(), QStringLiteral("29"));
+    advance(1000);
+    EXPECT_EQ(picker()->timeLabel()->text(), QStringLiteral("19"));
+
+    picker()->onCombo(picker()->comboButton());
+    EXPECT_EQ(picker()->giftCount(), 1);
+    EXPECT_EQ(picker()->timeLabel()->text(), QStringLiteral("30"));
+    advance(2900);
+    EXPECT_TRUE(picker()->comboRunning());
+    advance(100);
+    EXPECT_FALSE(picker()->comboRunning());
+    EXPECT_FALSE(picker()->btnSend()->isHidden());
+    EXPECT_TRUE(picker()->comboButton()->isHidden());
+    EXPECT_EQ(picker()->giftCount(), 0);
+    EXPECT_TRUE(m_views.banners.isEmpty());
+}
+
+TEST_F(GiftTest, ComboBorderColourGrowsWithTheTaps)
+{
+    picker()->selectItem(1);
+    tapSend();
+    const struct { int taps; QColor colour; } table[] = {
+        {10, Qt::white},
+        {11, QColor::fromRgbF(0.17f, 1.0f, 0.96f)},
+        {25, QColor::fromRgbF(0.17f, 1.0f, 0.96f)},
+        {26, QColor::fromRgbF(0.99f, 0.38f, 0.33f)},
+        {50, QColor::fromRgbF(0.99f, 0.38f, 0.33f)},
+        {51, QColor::fromRgbF(0.99f, 0.75f, 0.17f)},
+    };
+    int taps = 0;
+    for (const auto& row : table) {
+        while (taps < row.taps) {
+            picker()->onCombo(picker()->comboButton());
+            ++taps;
+        }
+        EXPECT_EQ(picker()->comboButton()->borderColor(), row.colour) << row.taps;
+        EXPECT_EQ(picker()->comboButton()->borderWidth(), 4);
+    }
+}
+
+TEST_F(GiftTest, NoComboWithoutAPositiveCountdown)
+{
+    const struct { qint64 time; qint64 total; bool combo; } table[] = {
+        {3, 30, true}, {0, 30, false}, {3, 0, false}, {-3, -30, false}};
+    for (const auto& row : table) {
+        picker()->stopComboTimer();
+        configure(row.time, row.total);
+        picker()->selectItem(1);
+        tapSend();
+        EXPECT_EQ(picker()->comboRunning(), row.combo) << row.time << " " << row.total;
+        EXPECT_EQ(picker()->btnSend()->isHidden(), row.combo);
+        advance(5000);
+        EXPECT_FALSE(picker()->comboRunning());
+    }
+}
+
+TEST_F(GiftTest, SelectingAnotherGiftEndsTheCombo)
+{
+    picker()->selectItem(1);
+    tapSend();
+    ASSERT_TRUE(picker()->comboRunning());
+    picker()->selectItem(0);
+    EXPECT_FALSE(picker()->comboRunning());
+    EXPECT_FALSE(picker()->btnSend()->isHidden());
+    EXPECT_EQ(picker()->cellAt(0)->markName(), ZVGiftCell::kSelectedMark);
+    EXPECT_EQ(picker()->cellAt(1)->markName(), ZVGiftCell::kComboMark);
+    EXPECT_EQ(picker()->cellAt(2)->markName(), ZVGiftCell::kKeyMark);
+}
+
+TEST_F(GiftTest, BalanceBelowThePriceRefusesAndEndsTheCombo)
+{
+    picker()->selectItem(1);
+    tapSend();
+    ASSERT_TRUE(picker()->comboRunning());
+    m_session.loginModel()->userInfo()->setMember_gold(QStringLiteral("99"));
+    picker()->onCombo(picker()->comboButton());
+    EXPECT_FALSE(picker()->comboRunning());
+    ASSERT_EQ(m_views.banners.size(), 1);
+    EXPECT_EQ(m_views.banners.first().title, ZVGiftManager::kNoGold);
+    EXPECT_EQ(m_views.banners.first().type, 2);
+}
+
+TEST_F(GiftTest, AnEmptyOrShorterListSendsNothing)
+{
+    picker()->selectItem(2);
+    picker()->setGifts({});
+    tapSend();
+    EXPECT_EQ(picker()->selectedGift(), nullptr);
+    EXPECT_FALSE(picker()->comboRunning());
+    EXPECT_TRUE(m_views.banners.isEmpty());
+}
+
+TEST_F(GiftTest, ServerRefusalOfASendShowsItsText)
+{
+    kit::NotificationCenter::defaultCenter().post(
+        ServiceErrorOrSuccessResponseNotification, {},
+        {{ServiceErrorOrSuccessResponseCommandKey, QStringLiteral("sendgift")},
+         {ServiceErrorOrSuccessResponseMessageKey, QStringLiteral("余额不足")}});
+    kit::NotificationCenter::defaultCenter().post(
+        ServiceErrorOrSuccessResponseNotification, {},
+        {{ServiceErrorOrSuccessResponseCommandKey, QStringLiteral("bet")},
+         {ServiceErrorOrSuccessResponseMessageKey, QStringLiteral("x")}});
+    ASSERT_EQ(m_views.banners.size(), 1);
+    EXPECT_EQ(m_views.banners.first().title, QStringLiteral("余额不足"));
+    EXPECT_EQ(m_views.banners.first().type, 1);
+}
+
+TEST_F(GiftTest, ASeriesCountsUpOnOneSlotAndHidesAfterTheLast)
+{
+    ZVGiftManager* manager = ZVGiftManager::manager();
+    ZVGiftShowView* slot = nullptr;
+    for (int i = 1; i <= 3; ++i) {
+        ChatMessage* m = gift(QStringLiteral("7"), QStringLiteral("6"));
+        ZVGiftShowView* chosen = manager->giftShowViewWithMsg(m);
+        if (slot) {
+            EXPECT_EQ(chosen, slot);
+        }
+        slot = chosen;
+        manager->showGift(m);
+        EXPECT_EQ(slot->lblCount()->text(), QStringLiteral("X%1").arg(i));
+        EXPECT_EQ(slot->lblDetail()->text(), QStringLiteral("送了1个gift6"));
+        advance(1000);
+    }
+    EXPECT_TRUE(slot->isShow());
+    advance(2150);
+    EXPECT_TRUE(slot->isShow());
+    advance(100);
+    EXPECT_FALSE(slot->isShow());
+    advance(300);
+    EXPECT_EQ(slot->count(), 1);
+}
+
+TEST_F(GiftTest, OtherSendersTakeTheOtherSlotThenTheOlderOne)
+{
+    ZVGiftManager* manager = ZVGiftManager::manager();
+    const QList<ZVGiftShowView*>& slots = manager->giftShowViews();
+    advance(1000);
+    manager->showGift(gift(QStringLiteral("1"), QStringLiteral("6")));
+    manager->showGift(gift(QStringLiteral("1"), QStringLiteral("6")));
+    ZVGiftShowView* first = manager->giftShowViewWithMsg(gift(QStringLiteral("1"), QStringLiteral("6")));
+    EXPECT_EQ(first->count(), 2);
+    advance(100);
+    ChatMessage* second = gift(QStringLiteral("2"), QStringLiteral("6"));
+    ZVGiftShowView* other = manager->giftShowViewWithMsg(second);
+    EXPECT_NE(other, first);
+    manager->showGift(second);
+    advance(100);
+    // A third sender takes the slot set longest ago, even while it is on show, and starts at X1.
+    ChatMessage* third = gift(QStringLiteral("3"), QStringLiteral("5"));
+    EXPECT_EQ(manager->giftShowViewWithMsg(third), first);
+    manager->showGift(third);
+    EXPECT_TRUE(first->isShow());
+    EXPECT_EQ(first->count(), 1);
+    EXPECT_EQ(first->lblCount()->text(), QStringLiteral("X1"));
+    EXPECT_EQ(slots.size(), 2);
+}
+
+TEST_F(GiftTest, RoomBroadcastShowsABannerOnlyWhileAttached)
+{
+    auto post = [](const QString& sender) {
+        QJsonObject m{{QStringLiteral("chat_id"), sender}, {QStringLiteral("chat_name"), QStringLiteral("bot")},
+                      {QStringLiteral("gift_id"), QStringLiteral("3")}, {QStringLiteral("gift_name"), QStringLiteral("花")},
+                      {QStringLiteral("chat_type"), QStringLiteral("3")}};
+        kit::NotificationCenter::defaultCenter().post(
+            LogUtil::serviceNotificationNameForCommand(QStringLiteral("updategift")), {},
+            {{QStringLiteral("message"), QString::fromUtf8(QJsonDocument(m).toJson())}});
+    };
+    ZVGiftManager* manager = ZVGiftManager::manager();
+    post(QStringLiteral("30001"));
+    bool shown = false;
+    for (ZVGiftShowView* slot : manager->giftShowViews())
+        shown = shown || (slot->isShow() && slot->lblDetail()->text() == QStringLiteral("送了1个花"));
+    EXPECT_TRUE(shown);
+
+    manager->reset();
+    advance(10000);
+    post(QStringLiteral("30002"));
+    for (ZVGiftShowView* slot : manager->giftShowViews())
+        EXPECT_FALSE(slot->isShow());
+}
+
+} // namespace
