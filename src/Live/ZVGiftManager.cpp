@@ -33,11 +33,8 @@ ZVGiftManager* ZVGiftManager::manager()
 
 ZVGiftManager::ZVGiftManager(QObject* parent) : QObject(parent)
 {
-    for (int i = 0; i < kSlotCount; ++i) {
-        auto* slot = new ZVGiftShowView(QRectF(-270, 100 + 60 * i, 180 + 60 * i, 50));
-        slot->setParent(this);
-        m_giftShowViews.append(slot);
-    }
+    for (int i = 0; i < kSlotCount; ++i)
+        m_giftShowViews.append(makeSlot(i));
     auto& center = kit::NotificationCenter::defaultCenter();
     center.addObserver(this, LogUtil::serviceNotificationNameForCommand(QStringLiteral("updategift")),
                        [this](const kit::Notification& n) { receiveUpdateGift(n.userInfo); });
@@ -57,6 +54,15 @@ ZVGiftManager::ZVGiftManager(QObject* parent) : QObject(parent)
         if (self)
             self->showGift(message);
     };
+}
+
+ZVGiftShowView* ZVGiftManager::makeSlot(int i)
+{
+    auto* slot = new ZVGiftShowView(QRectF(-270, 100 + 60 * i, 180 + 60 * i, 50));
+    slot->setParent(this);
+    // A banner lives in the room's view; a room deleted without a reset deletes it too.
+    connect(slot, &QObject::destroyed, this, [this, i] { m_giftShowViews[i] = makeSlot(i); });
+    return slot;
 }
 
 void ZVGiftManager::setView(kit::View* view)

@@ -44,8 +44,10 @@ private:
     explicit ZVGiftManager(QObject* parent = nullptr);
     void receiveUpdateGift(const QVariantMap& userInfo);
     void presentChargeScene();
+    // The banner of slot i, made again by its destroyed() when a room's view took it down with itself.
+    ZVGiftShowView* makeSlot(int i);
 
     QList<ZVGiftShowView*> m_giftShowViews;
     QPointer<kit::View> m_view;
-    ZVGiftListView* m_giftListView = nullptr;
+    QPointer<ZVGiftListView> m_giftListView;
 };
