@@ -1,6 +1,6 @@
 // libFuzzer target: the stream-description parser on arbitrary text. A description is either refused
 // with a reason and no address, or turned into an rtmp:// address whose host, hub and title cannot have
-// changed its shape, and whose logged form carries no key, nonce or token.
+// changed its shape, and whose logged form carries nothing of its query (key, nonce or token).
 #include "media/PublishAddress.h"
 
 #include <QString>
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(!beforeQuery.contains(u'@'));
     const QString query = a.url.section(u'?', 1);
     check(query.startsWith(QLatin1String("key=")) || query.startsWith(QLatin1String("nonce=")));
-    const QString redacted = a.redacted();
-    check(!redacted.contains(QLatin1String("key=")) && !redacted.contains(QLatin1String("token="))
-          && !redacted.contains(QLatin1String("nonce=")));
+    // The logged form keeps the address up to the query and nothing of the query itself; a title may
+    // itself read "key=...", so the check is on the shape rather than on words.
+    check(a.redacted() == a.url.section(u'?', 0, 0) + QStringLiteral("?..."));
     return 0;
 }
