@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -41,6 +42,8 @@ QString argumentAfter(const QStringList& arguments, const QString& flag)
 void useSessionOfRole(bool anchor)
 {
     auto* session = new LoginModel;
+    // The resource host's pages beside the program stand in for the host (the anchor's live agreement).
+    session->res_url = QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/res/")).toString();
     auto* user = new UserInfo;
     user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
     session->setUserInfo(user);

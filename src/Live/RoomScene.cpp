@@ -348,7 +348,10 @@ void RoomScene::layoutChatView()
     const QRectF bounds = m_containerView->bounds();
     const qreal bottom = isHost() ? bounds.height() - (Tools::getGameAreaHeight(bounds.width()) + kInputBarHeight)
                                   : inputBar()->frame().top();
-    chatView->setFrame(QRectF(0, bottom - kChatHeight, bounds.width() - kChatTrailingInset, kChatHeight));
+    // On a short screen the chat does not reach up into the gift banners' band: it keeps the room below them.
+    const qreal top = qMin(qMax(bottom - kChatHeight, ZVGiftManager::kSlotsBottom + kChatBelowBanners),
+                           bottom - kChatMinHeight);
+    chatView->setFrame(QRectF(0, top, bounds.width() - kChatTrailingInset, bottom - top));
 }
 
 void RoomScene::installChatNameTaps()

@@ -58,7 +58,7 @@ ZVGiftManager::ZVGiftManager(QObject* parent) : QObject(parent)
 
 ZVGiftShowView* ZVGiftManager::makeSlot(int i)
 {
-    auto* slot = new ZVGiftShowView(QRectF(-270, 100 + 60 * i, 180 + 60 * i, 50));
+    auto* slot = new ZVGiftShowView(QRectF(-270, kSlotTop + kSlotStep * i, 180 + 60 * i, kSlotHeight));
     slot->setParent(this);
     // A banner lives in the room's view; a room deleted without a reset deletes it too.
     connect(slot, &QObject::destroyed, this, [this, i] { m_giftShowViews[i] = makeSlot(i); });

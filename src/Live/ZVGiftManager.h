@@ -21,6 +21,12 @@ class ZVGiftManager : public QObject, public ZVGiftListViewDelegate {
 public:
     static inline const QString kNoGold = QStringLiteral("金币不足,请充值后再试");
     static constexpr int kSlotCount = 2;
+    // Where the banner slots sit: the first at kSlotTop, each next kSlotStep lower, kSlotHeight high.
+    static constexpr qreal kSlotTop = 100;
+    static constexpr qreal kSlotStep = 60;
+    static constexpr qreal kSlotHeight = 50;
+    // The bottom of the band the slots show in (the last slot's bottom edge).
+    static constexpr qreal kSlotsBottom = kSlotTop + (kSlotCount - 1) * kSlotStep + kSlotHeight;
 
     static ZVGiftManager* manager();
 

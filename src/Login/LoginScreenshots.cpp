@@ -5,8 +5,13 @@
 #include "Login/LoginViewController.h"
 #include "Login/RegViewController.h"
 
+#include "My/GeneralWebViewController.h"
 #include "kit/NavigationController.h"
+#include "kit/Settings.h"
 #include "kit/Window.h"
+
+#include <QCoreApplication>
+#include <QUrl>
 
 void LoginScreenshots::registerScreens()
 {
@@ -24,7 +29,12 @@ void LoginScreenshots::registerScreens()
             return;
         tapOn(login->phoneBtn());
         auto* reg = qobject_cast<RegViewController*>(nav->topViewController());
-        if (name == QLatin1String("agreement") && reg)
+        if (name == QLatin1String("agreement") && reg) {
+            // The resource host's pages beside the program stand in for the host.
+            kit::Settings::shared().setOverride(
+                GeneralWebViewController::kAgreementHostSetting,
+                QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/res/")).toString());
             tapOn(reg->agreementButton());
-    });
+        }
+    }, [] { kit::Settings::shared().clearOverrides(); });
 }

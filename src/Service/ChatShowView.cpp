@@ -21,12 +21,28 @@ ChatShowView::~ChatShowView() = default;
 
 void ChatShowView::layoutSubviews()
 {
-    if (m_tableView)
-        m_tableView->setFrame(bounds());
+    if (!m_tableView)
+        return;
+    m_tableView->setFrame(bounds());
+    // The room above the first row keeps the first lines low in the list; a list shorter than the usual
+    // 120 points gives up that room first, so a first line never starts below its bottom edge.
+    const qreal inset = qMax<qreal>(0, kTopInset - qMax<qreal>(0, kDefaultHeight - height()));
+    if (m_tableView->contentInset().top != inset)
+        m_tableView->setContentInset(kit::EdgeInsets(inset, 0, 0, 0));
+    // After a change of height the newest line goes back to the bottom edge.
+    if (m_heightChanged) {
+        m_heightChanged = false;
+        const qreal contentBottom = m_tableView->contentSize().height() - height();
+        m_tableView->setContentOffset(QPointF(0, qMax(-inset, contentBottom)));
+    }
 }
 
 void ChatShowView::boundsSizeChanged(const QSizeF& oldSize)
 {
+    if (oldSize.height() != height()) {
+        m_heightChanged = true;
+        setNeedsLayout();
+    }
     if (oldSize.width() != width() && widthChanged) {
         const auto handler = widthChanged;
         handler(width());

@@ -9,7 +9,7 @@ class TableView;
 }
 
 // The chat list shown over the video: a transparent table whose cells are ChatCells, with 77 points of
-// room above the first row.
+// room above the first row (less in a list shorter than 120 points).
 class ChatShowView : public kit::View {
     Q_OBJECT
 public:
@@ -30,4 +30,5 @@ protected:
 
 private:
     QPointer<kit::TableView> m_tableView;
+    bool m_heightChanged = false;
 };

@@ -321,3 +321,39 @@ TEST_F(ServiceFixture, ChatTravelsThroughTheRoomAndBansSilenceTheViewer)
     EXPECT_EQ(recorder.all[0].userInfo.value(ServiceErrorOrSuccessResponseCodeKey).toInt(),
               devserver::GameServer::kErrorForbidden);
 }
+
+TEST_F(ServiceFixture, AShortChatListKeepsItsLinesInSight)
+{
+    // A room on a short screen gives the chat less than its usual 120 points.
+    setSession(QStringLiteral("1"));
+    ChatManager* chat = ChatManager::manager();
+    chat->reset();
+    ChatShowView* view = chat->chatView();
+    view->setFrame(QRectF(0, 0, 335, ChatShowView::kDefaultHeight));
+    m_window->addOverlay(view);
+    auto settle = [this] {
+        kit::View::layoutPendingViews();
+        settleAnimations();
+        kit::View::layoutPendingViews();
+    };
+    auto shownSpan = [view](int row) {
+        const QRectF r = view->tableView()->rectForRow(kit::IndexPath::forRow(row, 0));
+        const qreal y = view->tableView()->contentOffset().y();
+        return std::make_pair(r.top() - y, r.bottom() - y);
+    };
+    for (int i = 0; i < 4; ++i)
+        chat->receiveMessage(record("1", "聊天内容"));
+    settle();
+    view->setFrame(QRectF(0, 0, 335, 51));
+    settle();
+    EXPECT_GE(shownSpan(3).first, -0.5);
+    EXPECT_LE(shownSpan(3).second, 51.5);
+
+    // The first line of a new chat starts inside the short list.
+    chat->reset();
+    chat->receiveMessage(record("1", "第一句"));
+    settle();
+    EXPECT_GE(shownSpan(0).first, -0.5);
+    EXPECT_LE(shownSpan(0).second, 51.5);
+    view->removeFromSuperview();
+}

@@ -6,6 +6,8 @@
 #include "kit/Font.h"
 #include "kit/Label.h"
 
+#include <cmath>
+
 GamePokerGroupView* GamePokerGroupView::viewWithOriginPoint(const QPointF& origin, qint64 cardNum, double cardHeight,
                                                             double margin, qint64 headerPosition, double headerHeight)
 {
@@ -45,11 +47,15 @@ void GamePokerGroupView::setup()
     setNeedsLayout();
 }
 
+namespace {
+constexpr double kTitleFontSize = 15;
+}
+
 kit::Label* GamePokerGroupView::lblTitle()
 {
     if (!m_lblTitle) {
         m_lblTitle = new kit::Label();
-        m_lblTitle->setFont(kit::Font::boldSystemFont(15));
+        m_lblTitle->setFont(kit::Font::boldSystemFont(kTitleFontSize));
         m_lblTitle->setTextAlignment(kit::TextAlignment::Center);
         m_lblTitle->setBackgroundColor(QColor(0, 0, 0, 51));
         m_lblTitle->setAdjustsFontSizeToFitWidth(true);
@@ -77,10 +83,12 @@ void GamePokerGroupView::layoutSubviews()
     if (m_groupBackgroundView)
         m_groupBackgroundView->setFrame(all);
     if (m_lblTitle) {
-        if (m_position == kHeaderLeft)
+        if (m_position == kHeaderLeft) {
             m_lblTitle->setFrame(QRectF(0, 0, m_headerHeight, all.height()));
-        else if (m_position == kHeaderTop)
+            m_lblTitle->setFont(kit::Font::boldSystemFont(titleFontSizeForColumn(all.height())));
+        } else if (m_position == kHeaderTop) {
             m_lblTitle->setFrame(QRectF(0, 0, all.width(), m_headerHeight));
+        }
     }
     if (m_separatorView && m_lblTitle) {
         const QRectF title = m_lblTitle->bounds();
@@ -93,12 +101,28 @@ void GamePokerGroupView::layoutSubviews()
         m_maskView->setFrame(all);
 }
 
+double GamePokerGroupView::titleFontSizeForColumn(double height) const
+{
+    // A column holds one character per line: on a short row (a narrow screen) the lines shrink to fit it.
+    const qsizetype lines = m_headerTitle.toUcs4().size();
+    if (lines == 0 || height <= 0)
+        return kTitleFontSize;
+    const double needed = double(lines) * kit::Font::lineHeight(kit::Font::boldSystemFont(kTitleFontSize));
+    if (needed <= height)
+        return kTitleFontSize;
+    double size = std::floor(kTitleFontSize * height / needed);
+    while (size > 1 && double(lines) * kit::Font::lineHeight(kit::Font::boldSystemFont(size)) > height)
+        size -= 1;
+    return qMax(1.0, size);
+}
+
 void GamePokerGroupView::setHeaderTitle(const QString& title)
 {
     m_headerTitle = title;
     const QString shown = m_position == kHeaderLeft ? Tools::newLineWords(title) : title;
     lblTitle()->setNumberOfLines(int(shown.size()));
     lblTitle()->setText(shown);
+    setNeedsLayout();
 }
 
 void GamePokerGroupView::setHeaderTitleColor(const QColor& color)

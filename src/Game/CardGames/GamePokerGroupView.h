@@ -50,6 +50,8 @@ public:
     void toNormal();
 
     void layoutSubviews() override;
+    // The title's font size in a left column of that height: 15 points, or less where the lines need more room.
+    double titleFontSizeForColumn(double height) const;
 
 private:
     void setup();

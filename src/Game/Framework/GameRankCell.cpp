@@ -5,6 +5,10 @@
 #include "kit/ImageCache.h"
 #include "kit/TableView.h"
 
+namespace {
+constexpr qreal kLabelWidth = 80;
+}
+
 GameRankCell::GameRankCell(const QString& reuseIdentifier) : kit::TableViewCell(reuseIdentifier)
 {
     setBackgroundColor(Qt::transparent);
@@ -18,12 +22,24 @@ GameRankCell::GameRankCell(const QString& reuseIdentifier) : kit::TableViewCell(
     m_rankView->sizeToFit();
     m_rankView->setCenter(QPointF(5, m_icon->center().y()));
     const qreal x = m_icon->center().x() + m_icon->width() / 2 + 3;
-    m_nameLabel = new kit::Label(QRectF(x, 5, 80, 20), contentView());
+    m_nameLabel = new kit::Label(QRectF(x, 5, kLabelWidth, 20), contentView());
     m_nameLabel->setFont(kit::Font::systemFont(12));
     m_nameLabel->setTextColor(Qt::yellow);
-    m_chipsLabel = new kit::Label(QRectF(x, 20, 80, 20), contentView());
+    m_chipsLabel = new kit::Label(QRectF(x, 20, kLabelWidth, 20), contentView());
     m_chipsLabel->setFont(kit::Font::systemFont(12));
     m_chipsLabel->setTextColor(Qt::yellow);
+}
+
+void GameRankCell::layoutSubviews()
+{
+    kit::TableViewCell::layoutSubviews();
+    for (kit::Label* label : {m_nameLabel.data(), m_chipsLabel.data()}) {
+        if (!label)
+            continue;
+        const QRectF f = label->frame();
+        const qreal room = contentView()->width() - f.x();
+        label->setFrame(QRectF(f.topLeft(), QSizeF(room > 0 ? qMin(kLabelWidth, room) : kLabelWidth, f.height())));
+    }
 }
 
 QColor GameRankCell::getIconColor(int position, bool win)

@@ -24,6 +24,8 @@ public:
 
     // Shows entry number (from 0) of a list of winners or of bets.
     void refreshCell(UserRank* rank, int number, bool win);
+    // The name and coins end at the row's right edge (a long name is cut short with an ellipsis).
+    void layoutSubviews() override;
     // The avatar border of a place (from 1): gold, blue, then green for winners; green for every bet.
     static QColor getIconColor(int position, bool win);
     static QColor betColor() { return QColor(30, 194, 123); }

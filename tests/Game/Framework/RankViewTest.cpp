@@ -78,6 +78,21 @@ TEST_F(RankView, WinnersAndBettors)
     EXPECT_EQ(view->rankTableView()->rectForRow(kit::IndexPath::forRow(0, 0)).height(), GameRankCell::kHeight);
 }
 
+TEST_F(RankView, ALongNameEndsAtTheColumnsEdge)
+{
+    // The board's ranking column is 80 points wide: name and coins keep inside it, a long name cut short.
+    auto* view = new GameRankView(QRectF(0, 0, 80, 200), m_root);
+    QList<UserRank*> list = ranks(1);
+    list.first()->user_name = QStringLiteral("夜空中最亮的星星");
+    view->refreshRankList(list);
+    kit::View::layoutPendingViews();
+    GameRankCell* rowCell = cell(view, 0);
+    ASSERT_NE(rowCell, nullptr);
+    for (kit::Label* label : {rowCell->nameLabel(), rowCell->chipsLabel()})
+        EXPECT_LE(label->frame().right(), 80);
+    EXPECT_TRUE(rowCell->nameLabel()->visibleLines().value(0).endsWith(QChar(0x2026)));
+}
+
 TEST_F(RankView, TapAsksForTheUsersCard)
 {
     GameRankView* view = make();

@@ -13,6 +13,8 @@
 #include "Game/Texas/TexasGameView.h"
 #include "Game/Texas/TexasPokerView.h"
 #include "Utils/Tools.h"
+#include "kit/Font.h"
+#include "kit/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,11 @@ TEST_F(TexasGameViewTest, RowsAndBadgesFollowTheScreenWidth)
         EXPECT_NEAR(view->playerTypeView()->layerTransform().scaleX, c.badgeScale, 1e-9);
         EXPECT_EQ(view->publicCardsPositions().size(), 5);
         EXPECT_EQ(view->coinView()->center().y(), view->dealerCardsView()->center().y());
+        // The title column's three lines fit the row; they keep 15 points where there is room.
+        kit::Label* title = view->publicCardsView()->lblTitle();
+        EXPECT_EQ(title->visibleLines().size(), 3);
+        EXPECT_LE(3 * kit::Font::lineHeight(title->effectiveFont()), title->height());
+        EXPECT_EQ(kit::Font::size(title->effectiveFont()) == 15, c.width >= 375);
         view->removeFromSuperview();
         view->deleteLater();
     }
