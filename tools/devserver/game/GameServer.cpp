@@ -5,6 +5,7 @@
 #include "sfs/ErrorCodes.h"
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -79,6 +80,7 @@ struct GameServer::LiveRoom {
     QString anchor; // the anchor's user name; empty for a room without one
     int gameId = 0;
     bool live = false;
+    bool permanent = false; // stays when empty (openRoom)
     QSet<QString> banned;
     QElapsedTimer since;
 };
@@ -498,6 +500,27 @@ void GameServer::handleExtension(Session& s, const sfs::Object& p)
         banUser(s, params);
     else if (command == QLatin1String("reportuser"))
         replyJson(s.name(), command, QJsonObject());
+    else if (command == QLatin1String("getonlineusers"))
+        onlineUsers(s, params);
+}
+
+// {"count": users logged in, "users": [{"user_id", "nickname"}, ...]}: at most "c" of them (all when "c" is
+// missing or not positive), in the order they logged in.
+void GameServer::onlineUsers(Session& s, const sfs::Object& p)
+{
+    const int limit = p.toInt("c", 0);
+    QJsonArray users;
+    int count = 0;
+    for (const auto& [id, other] : m_sessions) {
+        if (!other->loggedIn)
+            continue;
+        ++count;
+        if (limit <= 0 || users.size() < limit)
+            users.append(QJsonObject{{QStringLiteral("user_id"), other->name()},
+                                     {QStringLiteral("nickname"), other->displayName}});
+    }
+    replyJson(s.name(), QStringLiteral("getonlineusers"),
+              QJsonObject{{QStringLiteral("count"), count}, {QStringLiteral("users"), users}});
 }
 
 void GameServer::heartbeat(Session& s)
@@ -688,6 +711,12 @@ void GameServer::banUser(Session& s, const sfs::Object& p)
 
 // ---- rooms -----------------------------------------------------------------------------------------
 
+void GameServer::openRoom(const QString& roomName)
+{
+    if (!roomByName(roomName))
+        createRoom(roomName).permanent = true;
+}
+
 GameServer::LiveRoom& GameServer::createRoom(const QString& name)
 {
     auto r = std::make_unique<LiveRoom>();
@@ -751,7 +780,7 @@ void GameServer::leaveRoom(Session& s, LiveRoom& room)
             Q_EMIT liveChanged(room.room.name(), room.anchor, room.gameId, false);
         }
     }
-    if (room.room.userIds().isEmpty() && !room.live) {
+    if (room.room.userIds().isEmpty() && !room.live && !room.permanent) {
         m_rooms.erase(roomId);
         return;
     }
