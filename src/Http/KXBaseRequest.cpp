@@ -20,6 +20,7 @@ namespace KXBaseRequestDetail {
 constexpr qint64 kStoredCopyDelayMs = 100;
 
 bool g_switched = false;
+bool g_production = true;
 QString g_hostURL;
 
 QString hostFor(bool production)
@@ -106,6 +107,7 @@ QString KXBaseRequest::cacheKey() const
 void KXBaseRequest::switchServer(bool production)
 {
     KXBaseRequestDetail::g_switched = true;
+    KXBaseRequestDetail::g_production = production;
     KXBaseRequestDetail::g_hostURL = KXBaseRequestDetail::hostFor(production);
     HMTool::switchServerForMy(production);
 }
@@ -115,6 +117,11 @@ QString KXBaseRequest::hostURL()
     if (!KXBaseRequestDetail::g_switched)
         return KXBaseRequestDetail::hostFor(true);
     return KXBaseRequestDetail::g_hostURL;
+}
+
+bool KXBaseRequest::isProductionServer()
+{
+    return KXBaseRequestDetail::g_production;
 }
 
 QUrl KXBaseRequest::requestURL() const

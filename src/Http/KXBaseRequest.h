@@ -104,6 +104,8 @@ public:
     static void switchServer(bool production);
     // "<host>/ClientApi" of the chosen server (production until switchServer() is first called).
     static QString hostURL();
+    // True while the requests go to the production server (from launch until a switch to the test server).
+    static bool isProductionServer();
     // The URL a send goes to: "http://" + hostURL() + PATH.
     QUrl requestURL() const;
 

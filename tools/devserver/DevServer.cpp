@@ -64,6 +64,9 @@ bool DevServer::start(const Options& options)
     if (m_world->endpoints().resUrl.isEmpty())
         m_world->endpoints().resUrl = QStringLiteral("http://127.0.0.1:%1/res/").arg(m_http->port());
 
+    seedTestAccounts();
+    m_game->openRoom(kTestLobby);
+
     RoundEngine::Options rounds = options.rounds;
     for (int i = 1; i <= options.bots; ++i)
         rounds.bots.append(m_world->addUser(QString(), QStringLiteral("机器人%1").arg(i), 50000).id);
@@ -78,6 +81,34 @@ bool DevServer::start(const Options& options)
         }
     }
     return true;
+}
+
+void DevServer::seedTestAccounts()
+{
+    if (!m_testAccounts.isEmpty())
+        return;
+    // Test anchors may go live in any game; the viewer has coins to bet with. Their sessions stay valid
+    // until someone logs in as them over the API.
+    const struct {
+        const char* key;
+        const char* nickname;
+        bool anchor;
+    } accounts[] = {
+        {"anchor", "测试主播", true},   {"viewer", "测试观众", false}, {"anchorC", "测试主播C", true},
+        {"anchorD", "测试主播D", true}, {"anchorE", "测试主播E", true},
+    };
+    for (const auto& a : accounts) {
+        World::User& user = m_world->addUser(QString(), QString::fromUtf8(a.nickname), 100000, a.anchor);
+        user.isTest = true;
+        const QString id = user.id;
+        m_testAccounts.insert(QLatin1String(a.key),
+                              QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("token"), m_world->openSession(id)}});
+    }
+    // The anchor that signs in by its fixed QQ uid has an account of its own, so a login as it leaves the
+    // sessions above valid.
+    World::User& qqAnchor = m_world->addUser(QString(), QStringLiteral("测试主播1"), 100000, true);
+    qqAnchor.isTest = true;
+    qqAnchor.socialKey = QStringLiteral("1:") + kTestAnchorQQUid;
 }
 
 void DevServer::stop()
@@ -105,7 +136,9 @@ QJsonObject DevServer::appConfig() const
         // The developer menus' test game server is this one.
         {QStringLiteral("developer"),
          QJsonObject{{QStringLiteral("gameServer"), QJsonObject{{QStringLiteral("host"), QStringLiteral("127.0.0.1")},
-                                                                {QStringLiteral("port"), int(m_game->port())}}}}},
+                                                                {QStringLiteral("port"), int(m_game->port())}}},
+                     {QStringLiteral("accounts"), m_testAccounts},
+                     {QStringLiteral("login"), QJsonObject{{QStringLiteral("anchorQQUid"), kTestAnchorQQUid}}}}},
     };
 }
 

@@ -46,8 +46,18 @@ public:
     RoundEngine* rounds() const { return m_rounds; }
     LiveWorld* live() const { return m_live; }
 
+    // The developer menus' lobby room on the game server.
+    static inline const QString kTestLobby = QStringLiteral("WpLobby");
+    // The QQ uid of the developer menus' own test anchor (its simulated QQ login).
+    static inline const QString kTestAnchorQQUid = QStringLiteral("900000001");
+
+    // The developer menus' test accounts, made at start, each signed in: name ("anchor", "viewer",
+    // "anchorC", "anchorD", "anchorE") -> {"id", "token"}. Empty before start.
+    QJsonObject testAccounts() const { return m_testAccounts; }
+
     // The settings the application needs to talk to these servers (an APP_CONFIG override): the API host,
-    // and the resource address as the host of the agreement page ("web.agreementHost").
+    // the resource address as the host of the agreement page ("web.agreementHost"), and the developer menus'
+    // fixtures ("developer": this game server, the test accounts and the test anchor's QQ uid).
     QJsonObject appConfig() const;
 
 private:
@@ -56,7 +66,10 @@ private:
     GameServer* m_game = nullptr;
     RoundEngine* m_rounds = nullptr;
     LiveWorld* m_live = nullptr;
+    void seedTestAccounts();
+
     std::unique_ptr<WorldGameAdapter> m_adapter;
+    QJsonObject m_testAccounts;
 };
 
 } // namespace devserver

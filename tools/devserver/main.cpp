@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QThread>
@@ -104,13 +105,18 @@ int main(int argc, char** argv)
         out << "devserver: user " << user->id << " phone " << user->phone << " (" << user->nickname
             << (user->type == QLatin1String("1") ? ", anchor" : "") << ")\n";
     }
+    const QJsonObject accounts = server.testAccounts();
+    for (auto it = accounts.begin(); it != accounts.end(); ++it)
+        out << "devserver: test account " << it.key() << " user " << it.value().toObject().value("id").toString() << "\n";
     out.flush();
 
     if (parser.isSet(writeConfig)) {
+        // It carries the test accounts' session tokens: the user's alone.
         QSaveFile file(parser.value(writeConfig));
         if (file.open(QIODevice::WriteOnly)) {
             file.write(QJsonDocument(server.appConfig()).toJson());
-            file.commit();
+            if (file.commit())
+                QFile::setPermissions(parser.value(writeConfig), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
     }
     return app.exec();

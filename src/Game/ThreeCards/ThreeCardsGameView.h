@@ -1,4 +1,7 @@
 #pragma once
+#include "Game/CardGames/GameCardTypeView.h"
+#include "Game/CardGames/GameCoinView.h"
+#include "Game/CardGames/GamePokerGroupView.h"
 #include "Game/Framework/GameView.h"
 
 #include <QPointer>
@@ -7,9 +10,6 @@
 #include <functional>
 
 class CardView;
-class GameCardTypeView;
-class GameCoinView;
-class GamePokerGroupView;
 class KXMainButton;
 class PokerGroupView;
 namespace kit {

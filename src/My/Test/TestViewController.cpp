@@ -3,6 +3,10 @@
 #include "App/DataCenter.h"
 #include "App/SceneMap.h"
 #include "Login/Model/LoginModel.h"
+#include "My/Test/TestGameServiceViewController.h"
+#include "My/Test/TestLoginViewController.h"
+#include "My/Test/TestServiceViewController.h"
+#include "My/Test/TestToolViewController.h"
 
 #include "kit/LayoutRegistry.h"
 #include "kit/NavigationController.h"
@@ -12,6 +16,10 @@ TestViewController::TestViewController(QObject* parent) : TestMenuViewController
 void TestViewController::registerScreens()
 {
     kit::LayoutRegistry::registerClass<TestViewController>();
+    kit::LayoutRegistry::registerClass<TestServiceViewController>();
+    kit::LayoutRegistry::registerClass<TestGameServiceViewController>();
+    kit::LayoutRegistry::registerClass<TestLoginViewController>();
+    kit::LayoutRegistry::registerClass<TestToolViewController>();
 }
 
 kit::ViewController* TestViewController::developerMenu()

@@ -5,6 +5,7 @@
 #include "sfs/ErrorCodes.h"
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -79,6 +80,7 @@ struct GameServer::LiveRoom {
     QString anchor; // the anchor's user name; empty for a room without one
     int gameId = 0;
     bool live = false;
+    bool permanent = false; // stays when empty (openRoom)
     QSet<QString> banned;
     QElapsedTimer since;
 };
@@ -500,7 +502,28 @@ void GameServer::handleExtension(Session& s, const sfs::Object& p)
         // The reply itself carries nothing; the success reply is what the reporting card waits for.
         replyJson(s.name(), command, QJsonObject());
         replySuccess(s.name(), command);
+    } else if (command == QLatin1String("getonlineusers")) {
+        onlineUsers(s, params);
     }
+}
+
+// {"count": users logged in, "users": [{"user_id", "nickname"}, ...]}: at most "c" of them (all when "c" is
+// missing or not positive), in the order they logged in.
+void GameServer::onlineUsers(Session& s, const sfs::Object& p)
+{
+    const int limit = p.toInt("c", 0);
+    QJsonArray users;
+    int count = 0;
+    for (const auto& [id, other] : m_sessions) {
+        if (!other->loggedIn)
+            continue;
+        ++count;
+        if (limit <= 0 || users.size() < limit)
+            users.append(QJsonObject{{QStringLiteral("user_id"), other->name()},
+                                     {QStringLiteral("nickname"), other->displayName}});
+    }
+    replyJson(s.name(), QStringLiteral("getonlineusers"),
+              QJsonObject{{QStringLiteral("count"), count}, {QStringLiteral("users"), users}});
 }
 
 void GameServer::heartbeat(Session& s)
@@ -691,6 +714,12 @@ void GameServer::banUser(Session& s, const sfs::Object& p)
 
 // ---- rooms -----------------------------------------------------------------------------------------
 
+void GameServer::openRoom(const QString& roomName)
+{
+    if (!roomByName(roomName))
+        createRoom(roomName).permanent = true;
+}
+
 GameServer::LiveRoom& GameServer::createRoom(const QString& name)
 {
     auto r = std::make_unique<LiveRoom>();
@@ -754,7 +783,7 @@ void GameServer::leaveRoom(Session& s, LiveRoom& room)
             Q_EMIT liveChanged(room.room.name(), room.anchor, room.gameId, false);
         }
     }
-    if (room.room.userIds().isEmpty() && !room.live) {
+    if (room.room.userIds().isEmpty() && !room.live && !room.permanent) {
         m_rooms.erase(roomId);
         return;
     }

@@ -58,7 +58,7 @@ struct LoggedRequest {
 
 // The local game server over the binary protocol: handshake, zone login checked against the world's
 // sessions, heartbeat replies, the live rooms "live_<anchor id>" with their variables, public messages,
-// the room and gift commands, disconnection by the server and resumption of lost sessions. Further
+// the room and gift commands, the list of online users ("getonlineusers"), disconnection by the server and resumption of lost sessions. Further
 // extension commands (the games' rounds) plug in through setCommandHandler().
 //
 // Test controls: push any extension reply, delay or drop heartbeat replies, kick, cut a socket, split
@@ -113,6 +113,9 @@ public:
     void setPlayGameState(PlayGameState fill);
     // Opens the live room of an anchor who has no session (a room whose rounds run by themselves).
     void openLive(const QString& anchorId, int gameId);
+    // Opens a room with no anchor and no game that stays when its last user leaves (a lobby for trying out
+    // joins and public messages); an existing room of that name is kept as it is.
+    void openRoom(const QString& roomName);
     // Ends a running live as the server does (the room hears "endlive" with the duration and, when given,
     // the ban reason); false when the anchor is not live.
     bool endLiveOf(const QString& anchorId, const QString& banReason = QString());
@@ -196,6 +199,7 @@ private:
     void finishLive(LiveRoom& room, const QString& banReason);
     void sendGift(Session& s, const sfs::Object& p, int roomId);
     void banUser(Session& s, const sfs::Object& p);
+    void onlineUsers(Session& s, const sfs::Object& p);
 
     Session* sessionByName(const QString& userName) const;
     Session* sessionById(int sessionId) const;

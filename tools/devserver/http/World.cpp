@@ -504,6 +504,10 @@ void World::install()
             }
         } else if (type >= 1 && type <= 3) {
             const QJsonObject data = QJsonDocument::fromJson(D::text(c.params, "data").toUtf8()).object();
+            // The platform's own record of the account ("openid" of QQ and WeChat, "idstr" of Weibo) comes
+            // with a real authorisation; a login naming nothing but a uid is a simulated one and reaches test
+            // accounts only (a new account it makes is one).
+            const bool simulated = !data.contains(QStringLiteral("openid")) && !data.contains(QStringLiteral("idstr"));
             QString openId;
             for (const char* key : {"openid", "uid", "unionid", "id"})
                 if (openId.isEmpty())
@@ -514,6 +518,8 @@ void World::install()
             for (auto i = m_users.begin(); i != m_users.end() && !u; ++i)
                 if (i->socialKey == socialKey)
                     u = &i.value();
+            if (u && simulated && !u->isTest)
+                return error(403, QStringLiteral("模拟登录仅限测试账号"));
             if (u) {
                 u->isNew = false;
             } else {
@@ -523,6 +529,7 @@ void World::install()
                         nick = D::text(data, QString::fromLatin1(key));
                 u = &addUser(QString(), nick.isEmpty() ? QStringLiteral("新用户") : nick, 1000);
                 u->socialKey = socialKey;
+                u->isTest = simulated;
                 u->isNew = true;
             }
         } else {

@@ -46,6 +46,7 @@ public:
         bool isNew = false;
         QString liveBan;            // non-empty: going live is refused with this reason
         QString socialKey;          // "<type>:<openid>" of a social login
+        bool isTest = false;        // a test account: the only kind a login that names a bare uid may reach
         QSet<QString> follows;      // ids this user follows
         // The daily sign-in: days signed in a row (1 to 7, then again from 1), the last day signed, and what
         // the last login reply said of it.
