@@ -159,11 +159,22 @@ void ServiceClient::retry()
     login(m_userId, m_host, m_port, m_loginCompletion);
 }
 
+void ServiceClient::setSessionTokenForUser(const QString& userId, const QString& token)
+{
+    if (token.isEmpty())
+        m_userTokens.remove(userId);
+    else
+        m_userTokens.insert(userId, token);
+}
+
 void ServiceClient::sendLoginRequest()
 {
     sfs::Object params;
     const LoginModel* session = SessionProvider::session();
-    params.putString("user_token", session ? session->token : QString());
+    QString token = session ? session->token : QString();
+    if ((!session || session->ID != m_userId) && m_userTokens.contains(m_userId))
+        token = m_userTokens.value(m_userId);
+    params.putString("user_token", token);
     params.putString("device_id", Tools::getUUID());
     m_client->login(QString::fromLatin1(kZone), m_userId, QString(), params);
 }

@@ -2,6 +2,7 @@
 #include "Service/ServicePublicMessageEntity.h"
 #include "sfs/Object.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -82,6 +83,9 @@ public:
     void login(const QString& userId, const QString& host, int port, LoginCompletion completion);
     // The last login again, with its stored user id, host, port and completion.
     void retry();
+    // The session token a login as that user carries when the signed-in session is another user's (test
+    // accounts of the developer menus); the signed-in user's own login always carries the session's token.
+    void setSessionTokenForUser(const QString& userId, const QString& token);
     // Only while connected: clears the flags and sends a logout request.
     void logout();
     // Clears the flags and closes the connection (reason "manual", which is not announced).
@@ -178,4 +182,5 @@ private:
     QList<int> m_pendingTimeouts;
     qint64 m_serverTime = 0;
     QList<ServiceResponseHandler*> m_responseHandlers;
+    QHash<QString, QString> m_userTokens;
 };

@@ -3,6 +3,17 @@
 #include "App/DataCenter.h"
 #include "App/SceneMap.h"
 #include "Login/Model/LoginModel.h"
+#include "My/Test/TestAnimationViewController.h"
+#include "My/Test/TestCardAnimationViewController.h"
+#include "My/Test/TestGameSoundViewController.h"
+#include "My/Test/TestGiftAnimationViewController.h"
+#include "My/Test/TestLiveAPIViewController.h"
+#include "My/Test/TestLiveCaptureViewController.h"
+#include "My/Test/TestLivePlayerViewController.h"
+#include "My/Test/TestLiveUIViewController.h"
+#include "My/Test/TestLiveViewController.h"
+#include "My/Test/TestMovingAnimationViewController.h"
+#include "My/Test/TestRoomSceneViewController.h"
 
 #include "kit/LayoutRegistry.h"
 #include "kit/NavigationController.h"
@@ -12,6 +23,17 @@ TestViewController::TestViewController(QObject* parent) : TestMenuViewController
 void TestViewController::registerScreens()
 {
     kit::LayoutRegistry::registerClass<TestViewController>();
+    kit::LayoutRegistry::registerClass<TestLiveViewController>();
+    kit::LayoutRegistry::registerClass<TestLiveUIViewController>();
+    kit::LayoutRegistry::registerClass<TestLiveAPIViewController>();
+    kit::LayoutRegistry::registerClass<TestGiftAnimationViewController>();
+    kit::LayoutRegistry::registerClass<TestLivePlayerViewController>();
+    kit::LayoutRegistry::registerClass<TestLiveCaptureViewController>();
+    kit::LayoutRegistry::registerClass<TestRoomSceneViewController>();
+    kit::LayoutRegistry::registerClass<TestGameSoundViewController>();
+    kit::LayoutRegistry::registerClass<TestAnimationViewController>();
+    kit::LayoutRegistry::registerClass<TestCardAnimationViewController>();
+    kit::LayoutRegistry::registerClass<TestMovingAnimationViewController>();
 }
 
 kit::ViewController* TestViewController::developerMenu()
