@@ -87,15 +87,6 @@ protected:
         kit::Settings::shared().setOverride(QStringLiteral("developer"), developer);
         DevSettings::reload();
     }
-
-    template <class T> QList<T*> subviewsOf(kit::View* view) const
-    {
-        QList<T*> found;
-        for (kit::View* sub : view->subviews())
-            if (auto* t = qobject_cast<T*>(sub))
-                found.append(t);
-        return found;
-    }
 };
 
 TEST_F(DevLive, LiveMenuRowsOpenTheirScreens)

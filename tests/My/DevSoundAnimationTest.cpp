@@ -16,17 +16,7 @@ namespace {
 
 using mytabtest::MyTabFixture;
 
-class DevSoundAnimation : public MyTabFixture {
-protected:
-    template <class T> QList<T*> subviewsOf(kit::View* view) const
-    {
-        QList<T*> found;
-        for (kit::View* sub : view->subviews())
-            if (auto* t = qobject_cast<T*>(sub))
-                found.append(t);
-        return found;
-    }
-};
+using DevSoundAnimation = MyTabFixture;
 
 TEST_F(DevSoundAnimation, EverySoundRowPlaysAFileOfTheResources)
 {

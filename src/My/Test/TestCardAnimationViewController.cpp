@@ -87,66 +87,55 @@ void TestCardAnimationViewController::addCards()
     }
 }
 
-void TestCardAnimationViewController::flipCard()
+void TestCardAnimationViewController::eachCard(const std::function<void(FlopCardView*)>& action)
 {
     for (FlopCardView* card : std::as_const(m_views))
         if (card)
-            card->curlUp(card->curlLevel() + 1, [](CardView*) {});
+            action(card);
+}
+
+void TestCardAnimationViewController::flipCard()
+{
+    eachCard([](FlopCardView* card) { card->curlUp(card->curlLevel() + 1, [](CardView*) {}); });
 }
 
 void TestCardAnimationViewController::flipDownCard()
 {
-    for (FlopCardView* card : std::as_const(m_views))
-        if (card)
-            card->curlUp(card->curlLevel() - 1);
+    eachCard([](FlopCardView* card) { card->curlUp(card->curlLevel() - 1); });
 }
 
 void TestCardAnimationViewController::flipUpFromLeft()
 {
-    for (FlopCardView* card : std::as_const(m_views))
-        if (card)
-            card->curlUpFromLeftCorner(card->curlLevel() + 1);
+    eachCard([](FlopCardView* card) { card->curlUpFromLeftCorner(card->curlLevel() + 1); });
 }
 
 void TestCardAnimationViewController::flipDownFromLeft()
 {
-    for (FlopCardView* card : std::as_const(m_views))
-        if (card)
-            card->curlUpFromLeftCorner(card->curlLevel() - 1);
+    eachCard([](FlopCardView* card) { card->curlUpFromLeftCorner(card->curlLevel() - 1); });
 }
 
 void TestCardAnimationViewController::flipCardInstant()
 {
-    for (FlopCardView* card : std::as_const(m_views))
-        if (card)
-            card->flop();
+    eachCard([](FlopCardView* card) { card->flop(); });
 }
 
 void TestCardAnimationViewController::flipCardEasyOut()
 {
-    for (FlopCardView* card : std::as_const(m_views))
-        if (card)
-            card->flop(0.5);
+    eachCard([](FlopCardView* card) { card->flop(0.5); });
 }
 
 void TestCardAnimationViewController::selectCard()
 {
-    for (FlopCardView* card : std::as_const(m_views))
-        if (card)
-            card->setSelected(true);
+    eachCard([](FlopCardView* card) { card->setSelected(true); });
 }
 
 void TestCardAnimationViewController::disselect()
 {
-    for (FlopCardView* card : std::as_const(m_views))
-        if (card)
-            card->setSelected(false);
+    eachCard([](FlopCardView* card) { card->setSelected(false); });
 }
 
 void TestCardAnimationViewController::clearCards()
 {
-    for (FlopCardView* card : std::as_const(m_views))
-        if (card)
-            card->removeFromSuperviewAndDelete();
+    eachCard([](FlopCardView* card) { card->removeFromSuperviewAndDelete(); });
     m_views.clear();
 }

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <functional>
 
 class FlopCardView;
 namespace kit {
@@ -39,6 +40,8 @@ protected:
 
 private:
     void addButtons();
+    // Runs the action on every card of the grid, in order.
+    void eachCard(const std::function<void(FlopCardView*)>& action);
 
     QList<QPointer<FlopCardView>> m_views;
     QList<QPointer<kit::Button>> m_buttons;

@@ -73,20 +73,19 @@ QString TestLivePlayerViewController::publishDescription()
 
 void TestLivePlayerViewController::play()
 {
-    const QString url = playAddress();
-    if (url.isEmpty()) {
-        qInfo().noquote() << QStringLiteral("Test stream missing: the developer settings have no \"streams.play\"");
-        return;
-    }
-    m_manager->updateURL(url, false);
+    open(playAddress(), false, QStringLiteral("streams.play"));
 }
 
 void TestLivePlayerViewController::publish()
 {
-    const QString description = publishDescription();
-    if (description.isEmpty()) {
-        qInfo().noquote() << QStringLiteral("Test stream missing: the developer settings have no \"streams.publish\"");
+    open(publishDescription(), true, QStringLiteral("streams.publish"));
+}
+
+void TestLivePlayerViewController::open(const QString& address, bool isPush, const QString& key)
+{
+    if (address.isEmpty()) {
+        qInfo().noquote() << QStringLiteral("Test stream missing: the developer settings have no \"%1\"").arg(key);
         return;
     }
-    m_manager->updateURL(description, true);
+    m_manager->updateURL(address, isPush);
 }

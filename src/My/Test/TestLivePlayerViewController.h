@@ -40,6 +40,8 @@ protected:
 
 private:
     KXMainButton* addButton(const QString& title, qreal dx);
+    // Hands the live control the address (settings key `key`), or says on the console that it is missing.
+    void open(const QString& address, bool isPush, const QString& key);
 
     LiveManager* m_manager = nullptr;
 };
