@@ -28,6 +28,7 @@
 #include "Login/LoginStoryboard.h"
 #include "My/MyStoryboard.h"
 #include "My/MyTabScreenshots.h"
+#include "My/Test/DevLiveScreenshots.h"
 #include "My/Test/DevScreenshots.h"
 #include "My/Test/TestViewController.h"
 #include "My/WalletScreenshots.h"
@@ -96,6 +97,7 @@ void AppWiring::install()
         FlopCardScreenshots::registerScreens();
         HomeScreenshots::registerScreens();
         DevScreenshots::registerScreens();
+        DevLiveScreenshots::registerScreens();
     }
 }
 

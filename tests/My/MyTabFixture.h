@@ -42,6 +42,16 @@ protected:
     kit::NavigationController* navigation() const;
     kit::ViewController* topScreen() const;
 
+    // The direct subviews of the view that are of class T, in order.
+    template <class T> static QList<T*> subviewsOf(kit::View* view)
+    {
+        QList<T*> found;
+        for (kit::View* sub : view->subviews())
+            if (auto* t = qobject_cast<T*>(sub))
+                found.append(t);
+        return found;
+    }
+
     // Taps the middle of a view as a finger would.
     void tap(kit::View* view);
     // Steps the clock (and the event loop) until pred holds or real time runs out.

@@ -124,7 +124,7 @@ void DevServer::stop()
 QJsonObject DevServer::appConfig() const
 {
     const QString host = QStringLiteral("127.0.0.1:%1").arg(m_http->port());
-    return QJsonObject{
+    QJsonObject config{
         {QStringLiteral("http"), QJsonObject{{QStringLiteral("productionHost"), host},
                                              {QStringLiteral("testHost"), host}}},
         // The object storage and the payment providers' notices are served here too.
@@ -140,6 +140,37 @@ QJsonObject DevServer::appConfig() const
                      {QStringLiteral("accounts"), m_testAccounts},
                      {QStringLiteral("login"), QJsonObject{{QStringLiteral("anchorQQUid"), kTestAnchorQQUid}}}}},
     };
+    // The live test screens' streams and avatar.
+    QJsonObject developer = config.value(QStringLiteral("developer")).toObject();
+    developer.insert(QStringLiteral("streams"), developerStreams());
+    developer.insert(QStringLiteral("live"), QJsonObject{{QStringLiteral("avatar"), m_http->resourceBaseUrl()
+                                                                                      + QStringLiteral("avatar/10001.png")}});
+    config.insert(QStringLiteral("developer"), developer);
+    return config;
+}
+
+QJsonObject DevServer::developerStreams() const
+{
+    // Play: the first live room's stream; publish: a test stream of its own on the same RTMP server, with a
+    // signed (dynamic) address. The RTMP server checks no key, so the key is only a local test value.
+    QJsonObject streams;
+    const QList<World::Room> rooms = m_world->rooms();
+    for (const World::Room& room : rooms) {
+        if (room.status == 1) {
+            streams.insert(QStringLiteral("play"), m_world->rtmpUrl(room));
+            break;
+        }
+    }
+    const QString base = QString(m_world->endpoints().rtmpBase).remove(QStringLiteral("rtmp://"));
+    streams.insert(QStringLiteral("publish"),
+                   QJsonObject{{QStringLiteral("hosts"),
+                                QJsonObject{{QStringLiteral("publish"), QJsonObject{{QStringLiteral("rtmp"), base.section(u'/', 0, 0)}}}}},
+                               {QStringLiteral("hub"), base.section(u'/', 1, 1)},
+                               {QStringLiteral("title"), QStringLiteral("devtest")},
+                               {QStringLiteral("publishKey"), QStringLiteral("devtest-local")},
+                               {QStringLiteral("publishSecurity"), QStringLiteral("dynamic")},
+                               {QStringLiteral("disabled"), false}});
+    return streams;
 }
 
 } // namespace devserver

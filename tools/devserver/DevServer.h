@@ -61,6 +61,9 @@ public:
     QJsonObject appConfig() const;
 
 private:
+    // The developer menus' test streams ("developer.streams": play, publish) on the world's RTMP server.
+    QJsonObject developerStreams() const;
+
     World* m_world = nullptr;
     HttpServer* m_http = nullptr;
     GameServer* m_game = nullptr;

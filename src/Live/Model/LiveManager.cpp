@@ -79,6 +79,19 @@ void LiveManager::shutDown()
     m_url.clear();
 }
 
+void LiveManager::restart()
+{
+    if (m_url.isEmpty())
+        return;
+    const QString url = m_url;
+    if (m_control) {
+        m_control->shutDown();
+        dropControl();
+    }
+    m_playing = false;
+    updateURL(url, m_isPush);
+}
+
 void LiveManager::clear()
 {
     liveFailed = nullptr;

@@ -27,6 +27,9 @@ public:
     void start();
     // Shuts the current control down, drops it and clears url.
     void shutDown();
+    // Tries the stored stream again: the current control (if any) is shut down and a fresh one for the same
+    // url and direction is started. Nothing once shutDown() has cleared the url.
+    void restart();
     // Drops the closures below.
     void clear();
 

@@ -83,12 +83,12 @@ void TestMenuViewController::setTopItemTitle(const QString& title)
     navigationItem()->setTitle(title);
 }
 
-void TestMenuViewController::pushScreen(kit::ViewController* screen)
+void TestMenuViewController::pushScreen(kit::ViewController* screen, bool animated)
 {
     if (!screen)
         return;
     if (kit::NavigationController* nav = navigationController())
-        nav->pushViewController(screen, true);
+        nav->pushViewController(screen, animated);
     else
         delete screen;
 }

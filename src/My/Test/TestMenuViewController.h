@@ -45,9 +45,9 @@ public:
 
     // Sets the title of the navigation bar's top item (the menus that title themselves while loading).
     void setTopItemTitle(const QString& title);
-    // Pushes the screen, animated, onto this menu's navigation controller (the screen is deleted when there is
-    // none).
-    void pushScreen(kit::ViewController* screen);
+    // Pushes the screen (animated unless asked otherwise) onto this menu's navigation controller (the screen
+    // is deleted when there is none).
+    void pushScreen(kit::ViewController* screen, bool animated = true);
     // A new screen of the class registered under that name (a placeholder page when none is registered).
     static kit::ViewController* screenWithClass(const QString& className);
 

@@ -3,8 +3,19 @@
 #include "App/DataCenter.h"
 #include "App/SceneMap.h"
 #include "Login/Model/LoginModel.h"
+#include "My/Test/TestAnimationViewController.h"
+#include "My/Test/TestCardAnimationViewController.h"
 #include "My/Test/TestGameServiceViewController.h"
+#include "My/Test/TestGameSoundViewController.h"
+#include "My/Test/TestGiftAnimationViewController.h"
+#include "My/Test/TestLiveAPIViewController.h"
+#include "My/Test/TestLiveCaptureViewController.h"
+#include "My/Test/TestLivePlayerViewController.h"
+#include "My/Test/TestLiveUIViewController.h"
+#include "My/Test/TestLiveViewController.h"
 #include "My/Test/TestLoginViewController.h"
+#include "My/Test/TestMovingAnimationViewController.h"
+#include "My/Test/TestRoomSceneViewController.h"
 #include "My/Test/TestServiceViewController.h"
 #include "My/Test/TestToolViewController.h"
 
@@ -20,6 +31,17 @@ void TestViewController::registerScreens()
     kit::LayoutRegistry::registerClass<TestGameServiceViewController>();
     kit::LayoutRegistry::registerClass<TestLoginViewController>();
     kit::LayoutRegistry::registerClass<TestToolViewController>();
+    kit::LayoutRegistry::registerClass<TestLiveViewController>();
+    kit::LayoutRegistry::registerClass<TestLiveUIViewController>();
+    kit::LayoutRegistry::registerClass<TestLiveAPIViewController>();
+    kit::LayoutRegistry::registerClass<TestGiftAnimationViewController>();
+    kit::LayoutRegistry::registerClass<TestLivePlayerViewController>();
+    kit::LayoutRegistry::registerClass<TestLiveCaptureViewController>();
+    kit::LayoutRegistry::registerClass<TestRoomSceneViewController>();
+    kit::LayoutRegistry::registerClass<TestGameSoundViewController>();
+    kit::LayoutRegistry::registerClass<TestAnimationViewController>();
+    kit::LayoutRegistry::registerClass<TestCardAnimationViewController>();
+    kit::LayoutRegistry::registerClass<TestMovingAnimationViewController>();
 }
 
 kit::ViewController* TestViewController::developerMenu()

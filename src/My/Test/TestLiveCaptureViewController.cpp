@@ -1,0 +1,3 @@
+#include "My/Test/TestLiveCaptureViewController.h"
+
+TestLiveCaptureViewController::TestLiveCaptureViewController(QObject* parent) : kit::ViewController(parent) {}

@@ -1,0 +1,3 @@
+#include "My/Test/TestRoomSceneViewController.h"
+
+TestRoomSceneViewController::TestRoomSceneViewController(QObject* parent) : RoomScene(parent) {}
