@@ -120,11 +120,13 @@ ServiceClient::~ServiceClient()
 
 // ---- login ------------------------------------------------------------------------------------------
 
-void ServiceClient::login(const QString& userId, const QString& host, int port, LoginCompletion completion)
+void ServiceClient::login(const QString& userId, const QString& host, int port, LoginCompletion completion,
+                          const QString& token)
 {
     if (userId.isEmpty() || host.isEmpty())
         return;
     m_userId = userId;
+    m_loginToken = token;
     m_host = host;
     m_port = port;
     m_loginCompletion = std::move(completion);
@@ -156,14 +158,14 @@ void ServiceClient::connectAndLogin()
 
 void ServiceClient::retry()
 {
-    login(m_userId, m_host, m_port, m_loginCompletion);
+    login(m_userId, m_host, m_port, m_loginCompletion, m_loginToken);
 }
 
 void ServiceClient::sendLoginRequest()
 {
     sfs::Object params;
     const LoginModel* session = SessionProvider::session();
-    params.putString("user_token", session ? session->token : QString());
+    params.putString("user_token", !m_loginToken.isEmpty() ? m_loginToken : session ? session->token : QString());
     params.putString("device_id", Tools::getUUID());
     m_client->login(QString::fromLatin1(kZone), m_userId, QString(), params);
 }

@@ -78,8 +78,10 @@ public:
 
     // Connects when needed and logs into the zone as userId; the completion gets (error, user id) for
     // every later result of this login too (retry, a resumed link that had to log in again). Ignored when
-    // the user id or the host is empty.
-    void login(const QString& userId, const QString& host, int port, LoginCompletion completion);
+    // the user id or the host is empty. The login carries the session's token, or the given token when one
+    // is named (the developer screens' test accounts each have their own).
+    void login(const QString& userId, const QString& host, int port, LoginCompletion completion,
+               const QString& token = QString());
     // The last login again, with its stored user id, host, port and completion.
     void retry();
     // Only while connected: clears the flags and sends a logout request.
@@ -168,6 +170,7 @@ private:
     QString m_host;
     int m_port = 0;
     LoginCompletion m_loginCompletion;
+    QString m_loginToken;
     bool m_isLogin = false;
     bool m_isLogining = false;
     // A login asked for while the previous connection was still closing: connect once it is closed.

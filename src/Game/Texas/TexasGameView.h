@@ -1,5 +1,11 @@
 #pragma once
 #include "Game/Framework/GameView.h"
+#include "App/KXMainButton.h"
+#include "Game/CardGames/GameCardTypeView.h"
+#include "Game/CardGames/GameCoinView.h"
+#include "Game/CardGames/GamePokerGroupView.h"
+#include "Game/Texas/TexasFlopView.h"
+#include "kit/ImageView.h"
 
 #include <QPointF>
 #include <QPointer>

@@ -3,6 +3,19 @@
 #include "App/DataCenter.h"
 #include "App/SceneMap.h"
 #include "Login/Model/LoginModel.h"
+#include "My/Test/TestBullfightUIViewController.h"
+#include "My/Test/TestBullfightViewController.h"
+#include "My/Test/TestFlopCardViewController.h"
+#include "My/Test/TestGameUIViewController.h"
+#include "My/Test/TestGameViewController.h"
+#include "My/Test/TestPokerViewController.h"
+#include "My/Test/TestRouletteLogicScene.h"
+#include "My/Test/TestRouletteTotalUIScene.h"
+#include "My/Test/TestRouletteUIViewController.h"
+#include "My/Test/TestRouletteViewController.h"
+#include "My/Test/TestTexasUIViewController.h"
+#include "My/Test/TestTexasViewController.h"
+#include "My/Test/TestThreeCardsViewController.h"
 
 #include "kit/LayoutRegistry.h"
 #include "kit/NavigationController.h"
@@ -12,6 +25,19 @@ TestViewController::TestViewController(QObject* parent) : TestMenuViewController
 void TestViewController::registerScreens()
 {
     kit::LayoutRegistry::registerClass<TestViewController>();
+    kit::LayoutRegistry::registerClass<TestGameViewController>();
+    kit::LayoutRegistry::registerClass<TestFlopCardViewController>();
+    kit::LayoutRegistry::registerClass<TestRouletteViewController>();
+    kit::LayoutRegistry::registerClass<TestRouletteUIViewController>();
+    kit::LayoutRegistry::registerClass<TestRouletteLogicScene>();
+    kit::LayoutRegistry::registerClass<TestRouletteTotalUIScene>();
+    kit::LayoutRegistry::registerClass<TestBullfightViewController>();
+    kit::LayoutRegistry::registerClass<TestBullfightUIViewController>();
+    kit::LayoutRegistry::registerClass<TestTexasViewController>();
+    kit::LayoutRegistry::registerClass<TestTexasUIViewController>();
+    kit::LayoutRegistry::registerClass<TestThreeCardsViewController>();
+    kit::LayoutRegistry::registerClass<TestGameUIViewController>();
+    kit::LayoutRegistry::registerClass<TestPokerViewController>();
 }
 
 kit::ViewController* TestViewController::developerMenu()
