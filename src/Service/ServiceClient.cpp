@@ -120,11 +120,14 @@ ServiceClient::~ServiceClient()
 
 // ---- login ------------------------------------------------------------------------------------------
 
-void ServiceClient::login(const QString& userId, const QString& host, int port, LoginCompletion completion)
+void ServiceClient::login(const QString& userId, const QString& host, int port, LoginCompletion completion,
+                          const QString& token)
 {
     if (userId.isEmpty() || host.isEmpty())
         return;
     m_userId = userId;
+    if (!token.isEmpty())
+        setSessionTokenForUser(userId, token);
     m_host = host;
     m_port = port;
     m_loginCompletion = std::move(completion);

@@ -79,8 +79,10 @@ public:
 
     // Connects when needed and logs into the zone as userId; the completion gets (error, user id) for
     // every later result of this login too (retry, a resumed link that had to log in again). Ignored when
-    // the user id or the host is empty.
-    void login(const QString& userId, const QString& host, int port, LoginCompletion completion);
+    // the user id or the host is empty. The login carries the session's token, or the given token when one
+    // is named (the developer screens' test accounts each have their own; see setSessionTokenForUser).
+    void login(const QString& userId, const QString& host, int port, LoginCompletion completion,
+               const QString& token = QString());
     // The last login again, with its stored user id, host, port and completion.
     void retry();
     // The session token a login as that user carries when the signed-in session is another user's (test

@@ -1,4 +1,5 @@
 #pragma once
+#include "Game/Texas/TexasPokerView.h"
 #include "kit/View.h"
 
 #include <QPointF>

@@ -3,6 +3,12 @@
 #include "Game/CardGames/GameCoinView.h"
 #include "Game/CardGames/GamePokerGroupView.h"
 #include "Game/Framework/GameView.h"
+#include "App/KXMainButton.h"
+#include "Game/CardGames/GameCardTypeView.h"
+#include "Game/CardGames/GameCoinView.h"
+#include "Game/CardGames/GamePokerGroupView.h"
+#include "Game/Texas/TexasFlopView.h"
+#include "kit/ImageView.h"
 
 #include <QPointF>
 #include <QPointer>

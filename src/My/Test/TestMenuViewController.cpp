@@ -2,6 +2,7 @@
 
 #include "App/SceneMap.h"
 
+#include "kit/Clock.h"
 #include "kit/NavigationController.h"
 #include "kit/TabBarController.h"
 #include "kit/TableView.h"
@@ -91,6 +92,24 @@ void TestMenuViewController::pushScreen(kit::ViewController* screen, bool animat
         nav->pushViewController(screen, animated);
     else
         delete screen;
+}
+
+void TestMenuViewController::pushOnArrival(kit::ViewController* screen)
+{
+    if (!screen)
+        return;
+    // Held by the menu until then, so it goes with the menu.
+    screen->setParent(this);
+    QPointer<kit::ViewController> next(screen);
+    base::Clock::shared().afterDelay(this, 0, [this, next] {
+        kit::NavigationController* nav = navigationController();
+        if (!next)
+            return;
+        if (nav && nav->topViewController() == this)
+            nav->pushViewController(next, false);
+        else
+            delete next.data();
+    });
 }
 
 kit::ViewController* TestMenuViewController::screenWithClass(const QString& className)

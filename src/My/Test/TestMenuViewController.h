@@ -48,6 +48,9 @@ public:
     // Pushes the screen (animated unless asked otherwise) onto this menu's navigation controller (the screen
     // is deleted when there is none).
     void pushScreen(kit::ViewController* screen, bool animated = true);
+    // Pushes the screen without animation right after this menu's own arrival (the menus that open on a
+    // screen of their own while loading: a push from inside the loading would land under the menu).
+    void pushOnArrival(kit::ViewController* screen);
     // A new screen of the class registered under that name (a placeholder page when none is registered).
     static kit::ViewController* screenWithClass(const QString& className);
 

@@ -4,9 +4,14 @@
 #include "App/SceneMap.h"
 #include "Login/Model/LoginModel.h"
 #include "My/Test/TestAnimationViewController.h"
+#include "My/Test/TestBullfightUIViewController.h"
+#include "My/Test/TestBullfightViewController.h"
 #include "My/Test/TestCardAnimationViewController.h"
+#include "My/Test/TestFlopCardViewController.h"
 #include "My/Test/TestGameServiceViewController.h"
 #include "My/Test/TestGameSoundViewController.h"
+#include "My/Test/TestGameUIViewController.h"
+#include "My/Test/TestGameViewController.h"
 #include "My/Test/TestGiftAnimationViewController.h"
 #include "My/Test/TestLiveAPIViewController.h"
 #include "My/Test/TestLiveCaptureViewController.h"
@@ -15,8 +20,16 @@
 #include "My/Test/TestLiveViewController.h"
 #include "My/Test/TestLoginViewController.h"
 #include "My/Test/TestMovingAnimationViewController.h"
+#include "My/Test/TestPokerViewController.h"
 #include "My/Test/TestRoomSceneViewController.h"
+#include "My/Test/TestRouletteLogicScene.h"
+#include "My/Test/TestRouletteTotalUIScene.h"
+#include "My/Test/TestRouletteUIViewController.h"
+#include "My/Test/TestRouletteViewController.h"
 #include "My/Test/TestServiceViewController.h"
+#include "My/Test/TestTexasUIViewController.h"
+#include "My/Test/TestTexasViewController.h"
+#include "My/Test/TestThreeCardsViewController.h"
 #include "My/Test/TestToolViewController.h"
 
 #include "kit/LayoutRegistry.h"
@@ -42,6 +55,19 @@ void TestViewController::registerScreens()
     kit::LayoutRegistry::registerClass<TestAnimationViewController>();
     kit::LayoutRegistry::registerClass<TestCardAnimationViewController>();
     kit::LayoutRegistry::registerClass<TestMovingAnimationViewController>();
+    kit::LayoutRegistry::registerClass<TestGameViewController>();
+    kit::LayoutRegistry::registerClass<TestFlopCardViewController>();
+    kit::LayoutRegistry::registerClass<TestRouletteViewController>();
+    kit::LayoutRegistry::registerClass<TestRouletteUIViewController>();
+    kit::LayoutRegistry::registerClass<TestRouletteLogicScene>();
+    kit::LayoutRegistry::registerClass<TestRouletteTotalUIScene>();
+    kit::LayoutRegistry::registerClass<TestBullfightViewController>();
+    kit::LayoutRegistry::registerClass<TestBullfightUIViewController>();
+    kit::LayoutRegistry::registerClass<TestTexasViewController>();
+    kit::LayoutRegistry::registerClass<TestTexasUIViewController>();
+    kit::LayoutRegistry::registerClass<TestThreeCardsViewController>();
+    kit::LayoutRegistry::registerClass<TestGameUIViewController>();
+    kit::LayoutRegistry::registerClass<TestPokerViewController>();
 }
 
 kit::ViewController* TestViewController::developerMenu()
