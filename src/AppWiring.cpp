@@ -12,6 +12,7 @@
 #include "Live/RoomScene.h"
 #include "Live/GiftScreenshots.h"
 #include "Live/RoomScreenshots.h"
+#include "Live/ShareScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
 #include "Live/UserProfileManager.h"
 #include "Game/Roulette/RouletteGameManager.h"
@@ -81,6 +82,7 @@ void AppWiring::install()
         GameScreenshots::registerScreens();
         RoomScreenshots::registerScreens();
         GiftScreenshots::registerScreens();
+        ShareScreenshots::registerScreens();
         MyTabScreenshots::registerScreens();
         RouletteScreenshots::registerScreens();
         WalletScreenshots::registerScreens();
