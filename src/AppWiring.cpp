@@ -28,6 +28,8 @@
 #include "Login/LoginStoryboard.h"
 #include "My/MyStoryboard.h"
 #include "My/MyTabScreenshots.h"
+#include "My/Test/DevScreenshots.h"
+#include "My/Test/TestViewController.h"
 #include "My/WalletScreenshots.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
@@ -63,6 +65,8 @@ void AppWiring::install()
     kit::LayoutRegistry::registerClass<UserLiveProtocolViewController>();
     // The rankings and prize tabs are made by class name: registered at once.
     MyStoryboard::registerLayouts();
+    // The developer menus (app --dev-menu) push their screens by class name.
+    TestViewController::registerScreens();
 
     // The games in the factory's table.
     RouletteGameManager::registerGame();
@@ -91,6 +95,7 @@ void AppWiring::install()
         TexasScreenshots::registerScreens();
         FlopCardScreenshots::registerScreens();
         HomeScreenshots::registerScreens();
+        DevScreenshots::registerScreens();
     }
 }
 

@@ -21,6 +21,8 @@ namespace MainDetail {
 
 const char* const kExitAfterFirstFrameFlag = "--exit-after-first-frame";
 const char* const kReportFirstFrameFlag = "--report-first-frame";
+// Opens the developer menus instead of the login.
+const char* const kDeveloperMenuFlag = "--dev-menu";
 
 qint64 monotonicNanoseconds()
 {
@@ -123,7 +125,10 @@ int main(int argc, char** argv)
 
     AppWiring::preloadFirstPictures();
     AppDelegate delegate;
-    delegate.didFinishLaunchingWithOptions(AppInstance::launchOptions(messages));
+    QVariantMap launchOptions = AppInstance::launchOptions(messages);
+    if (arguments.contains(QLatin1String(MainDetail::kDeveloperMenuFlag)))
+        launchOptions.insert(AppDelegate::kDeveloperMenuOption, true);
+    delegate.didFinishLaunchingWithOptions(launchOptions);
     AppInstance::deliverLinks(messages, delegate);
     QObject::connect(&instance, &kit::SingleInstance::messagesReceived, &delegate,
                      [&delegate](const QStringList& received) { AppInstance::deliver(received, delegate); });

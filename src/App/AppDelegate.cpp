@@ -14,6 +14,7 @@
 #include "kit/Application.h"
 #include "kit/Hud.h"
 #include "kit/ImageCache.h"
+#include "kit/NavigationController.h"
 #include "kit/NotificationCenter.h"
 #include "kit/Settings.h"
 #include "kit/UserDefaults.h"
@@ -105,8 +106,9 @@ void AppDelegate::connectPlatformCallbacks()
             });
 }
 
-bool AppDelegate::launchBody(const QVariantMap&)
+bool AppDelegate::launchBody(const QVariantMap& launchOptions)
 {
+    m_developerMenu = launchOptions.value(kDeveloperMenuOption).toBool();
     AppAppearance::apply();
     std::srand(unsigned(std::time(nullptr)));
     showMainUI();
@@ -121,7 +123,10 @@ void AppDelegate::showMainUI()
 
     kit::UserDefaults& defaults = kit::UserDefaults::standard();
     kit::ViewController* root = nullptr;
-    if (defaults.objectForKey(kFirstLaunchKey).isValid()) {
+    if (m_developerMenu) {
+        // The developer menus push their screens: the root menu sits in a navigation controller.
+        root = new kit::NavigationController(SceneMap::viewControllerWithClass(kDeveloperMenuClass));
+    } else if (defaults.objectForKey(kFirstLaunchKey).isValid()) {
         root = SceneMap::loginScene();
     } else {
         defaults.setObject(QStringLiteral("1"), kFirstLaunchKey);
@@ -162,7 +167,8 @@ void AppDelegate::loadingAndLogin()
         if (!self)
             return;
         self->dismissSplash();
-        if (self->m_window)
+        // The developer menus stay on screen; they use the refreshed session.
+        if (self->m_window && !self->m_developerMenu)
             self->m_window->setRootViewController(SceneMap::gameListTabBarScene());
     };
     m_loginSceneModel->failed = [self] {

@@ -30,6 +30,9 @@ public:
     // The application's own URL scheme and bundle identifier (Alipay returns to URLs that begin with it).
     static inline const QString kOwnScheme = QStringLiteral("zuvinapp");
     static inline const QString kBundleIdentifier = QStringLiteral("com.zuvin.live");
+    // Launch option (bool): the first screen is the developer menus' root instead of the login.
+    static inline const QString kDeveloperMenuOption = QStringLiteral("developerMenu");
+    static inline const QString kDeveloperMenuClass = QStringLiteral("TestViewController");
 
     // A response of the WeChat SDK: payment responses carry the payment's error code (0 success).
     struct WXResponse {
@@ -98,4 +101,5 @@ private:
     QPointer<SplashView> m_splash;
     QPointer<AutoLogin> m_loginSceneModel;
     bool m_platformConnected = false;
+    bool m_developerMenu = false;
 };

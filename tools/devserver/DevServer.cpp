@@ -102,6 +102,10 @@ QJsonObject DevServer::appConfig() const
                                              QJsonObject{{QStringLiteral("notifyUrl"), m_http->apiBaseUrl()
                                                                                           + QStringLiteral("notify_wxpay")}}}}},
         {QStringLiteral("web"), QJsonObject{{QStringLiteral("agreementHost"), m_http->resourceBaseUrl()}}},
+        // The developer menus' test game server is this one.
+        {QStringLiteral("developer"),
+         QJsonObject{{QStringLiteral("gameServer"), QJsonObject{{QStringLiteral("host"), QStringLiteral("127.0.0.1")},
+                                                                {QStringLiteral("port"), int(m_game->port())}}}}},
     };
 }
 
