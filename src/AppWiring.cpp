@@ -30,6 +30,7 @@
 #include "My/MyTabScreenshots.h"
 #include "My/Test/DevScreenshots.h"
 #include "My/Test/TestViewController.h"
+#include "My/Test/TestWidgetViewController.h"
 #include "My/WalletScreenshots.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
@@ -67,6 +68,7 @@ void AppWiring::install()
     MyStoryboard::registerLayouts();
     // The developer menus (app --dev-menu) push their screens by class name.
     TestViewController::registerScreens();
+    TestWidgetViewController::registerScreens();
 
     // The games in the factory's table.
     RouletteGameManager::registerGame();

@@ -2,10 +2,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace kit {
-class Window;
-}
-
 // The sharing screens that `app --screenshot` can render, in a viewer's room: the share sheet of the share
 // button ("share-sheet") and the preview of a screenshot taken in the room ("screenshot-preview").
 class ShareScreenshots {
@@ -13,6 +9,4 @@ public:
     // Adds these screens to the screenshot mode.
     static void registerScreens();
     static QStringList screenNames();
-    // Builds the named screen in the window; false for a name that is not one of these.
-    static bool build(const QString& name, kit::Window& window);
 };

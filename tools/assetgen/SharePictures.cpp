@@ -4,7 +4,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
-// The share sheet's platform icons, the share mark and the picture behind an empty screenshot preview.
+// The share sheet's platform icons, the share mark, the picture behind an empty screenshot preview and the
+// screenshot test screen's sample picture.
 namespace SharePicturesDetail {
 
 using namespace assetgen;
@@ -88,6 +89,17 @@ void drawAboutBackground(QPainter& p, const QSizeF& s)
     drawLogo(p, QRectF((s.width() - side) / 2, s.height() * 0.35, side, side));
 }
 
+// The screenshot test screen's sample picture: a framed sunrise.
+void drawSample(QPainter& p, const QSizeF& s)
+{
+    const QRectF r(QPointF(0, 0), s);
+    fillVertical(p, r, QColor(255, 200, 120), QColor(250, 110, 90));
+    drawGlow(p, QPointF(s.width() / 2, s.height() * 0.62), s.width() * 0.3, QColor(255, 240, 180));
+    p.setPen(QPen(Qt::white, s.width() * 0.04));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(2, 2, -2, -2));
+}
+
 const bool kRegistered = [] {
     Registry::addPicture({QStringLiteral("weixin"), {60, 60}, sameAs("login-wechat")});
     Registry::addPicture({QStringLiteral("pengyouquan"), {60, 60}, drawMoments});
@@ -96,6 +108,7 @@ const bool kRegistered = [] {
     Registry::addPicture({QStringLiteral("weibo"), {60, 60}, sameAs("login-weibo")});
     Registry::addPicture({QStringLiteral("fenxiang"), {38, 38}, drawShareMark});
     Registry::addPicture({QStringLiteral("about_us_bgimg"), {337, 448}, drawAboutBackground, true});
+    Registry::addPicture({QStringLiteral("11"), {100, 100}, drawSample, true});
     return true;
 }();
 
