@@ -13,6 +13,7 @@
 #include "Live/GiftScreenshots.h"
 #include "Live/RoomScreenshots.h"
 #include "Live/ShareScreenshots.h"
+#include "Live/UserCardScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
 #include "Live/UserProfileManager.h"
 #include "Game/Roulette/RouletteGameManager.h"
@@ -89,6 +90,7 @@ void AppWiring::install()
         RoomScreenshots::registerScreens();
         GiftScreenshots::registerScreens();
         ShareScreenshots::registerScreens();
+        UserCardScreenshots::registerScreens();
         MyTabScreenshots::registerScreens();
         RouletteScreenshots::registerScreens();
         WalletScreenshots::registerScreens();
