@@ -12,6 +12,7 @@
 #include "Live/RoomScene.h"
 #include "Live/GiftScreenshots.h"
 #include "Live/RoomScreenshots.h"
+#include "Live/ShareScreenshots.h"
 #include "Live/UserCardScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
 #include "Live/UserProfileManager.h"
@@ -31,6 +32,7 @@
 #include "My/Test/DevLiveScreenshots.h"
 #include "My/Test/DevScreenshots.h"
 #include "My/Test/TestViewController.h"
+#include "My/Test/TestWidgetViewController.h"
 #include "My/WalletScreenshots.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
@@ -68,6 +70,7 @@ void AppWiring::install()
     MyStoryboard::registerLayouts();
     // The developer menus (app --dev-menu) push their screens by class name.
     TestViewController::registerScreens();
+    TestWidgetViewController::registerScreens();
 
     // The games in the factory's table.
     RouletteGameManager::registerGame();
@@ -87,6 +90,7 @@ void AppWiring::install()
         GameScreenshots::registerScreens();
         RoomScreenshots::registerScreens();
         GiftScreenshots::registerScreens();
+        ShareScreenshots::registerScreens();
         UserCardScreenshots::registerScreens();
         MyTabScreenshots::registerScreens();
         RouletteScreenshots::registerScreens();

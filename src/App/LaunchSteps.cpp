@@ -13,7 +13,7 @@
 #include "kit/Settings.h"
 #include "kit/UserDefaults.h"
 #include "sdk/Push.h"
-#include "sdk/SocialHub.h"
+#include "Utils/KXSocialHubHelper.h"
 
 // ---- the chain ------------------------------------------------------------------------------------------
 
@@ -71,12 +71,7 @@ void TalkingDataAdTrackingLaunchStep::launch(AppDelegate*, const QVariantMap&)
 
 void SocialHubLaunchStep::launch(AppDelegate*, const QVariantMap&)
 {
-    // Registers with the sharing aggregator: Weibo, WeChat and QQ, in this order.
-    const QString key = kit::Settings::shared().string(QStringLiteral("social.hubAppKey"));
-    if (key.isEmpty())
-        KXLogger::warn(QStringLiteral("Share | setup | setting social.hubAppKey is missing"));
-    sdk::SocialHub::shared().registerApp(key, {sdk::SocialHub::SinaWeibo, sdk::SocialHub::WechatFamily,
-                                               sdk::SocialHub::QQFamily});
+    KXSocialHubHelper::setup();
 }
 
 void LogLaunchStep::launch(AppDelegate*, const QVariantMap&)

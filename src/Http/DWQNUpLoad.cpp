@@ -4,6 +4,7 @@
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "Utils/HMTool.h"
+#include "Utils/KXSocialHubHelper.h"
 #include "Utils/KXLogger.h"
 #include "Utils/ProgressHUD.h"
 #include "Utils/SessionProvider.h"
@@ -33,8 +34,6 @@ double nowSeconds()
 }
 
 } // namespace DWQNUpLoadDetail
-
-std::function<void(const QString&, const QString&, const QString&, const QImage&, int)> DWQNUpLoad::shareHandler;
 
 DWQNUpLoad::DWQNUpLoad(QObject* parent) : HMFetchModel(parent) {}
 
@@ -140,14 +139,11 @@ void DWQNUpLoad::upload(const QByteArray& bytes, const QString& keyFormat, const
     });
 }
 
-void DWQNUpLoad::uploadShareWithImage(const QImage& image, int shareType, const QString& text, const QString& title,
+void DWQNUpLoad::uploadShareWithImage(const QString& image, int shareType, const QString& text, const QString& title,
                                       const QString&)
 {
     const QString page = kit::Settings::shared().string(QStringLiteral("share.downloadPage"));
-    if (shareHandler)
-        shareHandler(page, text, title, image, shareType);
-    else
-        KXLogger::warn(QStringLiteral("DWQNUpLoad | share | no sharing helper is installed"));
+    KXSocialHubHelper::shareWithURL(page, text, title, image, shareType);
 }
 
 void DWQNUpLoad::removeVideo()

@@ -45,18 +45,12 @@ public:
     void upLoadShareImage(Completion completion);
     void upLoadVedio(Completion completion);
     void upLoadVoice(Completion completion);
-    // Hands the picture and texts to the sharing layer (shareHandler) with the download page as the link;
-    // nothing is uploaded.
-    static void uploadShareWithImage(const QImage& image, int shareType, const QString& text, const QString& title,
+    // Shares the picture address and texts to the platform (KXSocialHubHelper) with the download page
+    // ("share.downloadPage") as the link; nothing is uploaded and the live id plays no part.
+    static void uploadShareWithImage(const QString& image, int shareType, const QString& text, const QString& title,
                                      const QString& live_id);
     // Deletes the user's recorded video "~/Documents/<member_id>.mp4" on a worker thread.
     void removeVideo();
-
-    // The sharing helper the application installs (KXSocialHubHelper's share): link, text, title, picture,
-    // platform.
-    static std::function<void(const QString& url, const QString& text, const QString& title, const QImage& image,
-                              int shareType)>
-        shareHandler;
 
     // A storage key: the format with the date (yyyyMMdd) or identifier and the rounded seconds, "-" removed.
     static QString keyWithFormat(const QString& format, const QString& first, double unixSeconds);

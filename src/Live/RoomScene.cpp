@@ -33,6 +33,7 @@
 #include "kit/ActivityIndicator.h"
 #include "kit/Application.h"
 #include "kit/Button.h"
+#include "kit/GestureRecognizer.h"
 #include "kit/ImageView.h"
 #include "kit/KeyPathObserver.h"
 #include "kit/Keyboard.h"
@@ -76,7 +77,7 @@ RoomScene* RoomScene::scene(const ZVLiveItem* item, qint64 gameId, const QList<Z
     return room;
 }
 
-RoomScene::RoomScene(QObject* parent) : KXScene(parent) {}
+RoomScene::RoomScene(QObject* parent) : HaveShareViewController(parent) {}
 
 RoomScene::~RoomScene()
 {
@@ -102,7 +103,7 @@ QRectF RoomScene::screenBounds()
 
 void RoomScene::viewDidLoad()
 {
-    KXScene::viewDidLoad();
+    HaveShareViewController::viewDidLoad();
     view()->setBackgroundColor(Qt::black);
     m_containerView = KXView::create<KXView>(screenBounds());
     if (isHost())
@@ -622,6 +623,8 @@ void RoomScene::touchCloseButton()
 
 void RoomScene::shareAction()
 {
+    if (m_myShareView)
+        m_myShareView->removeFromSuperviewAndDelete();
     showShareView();
 }
 
@@ -751,7 +754,7 @@ void RoomScene::dismissScene()
 
 void RoomScene::viewWillAppear(bool animated)
 {
-    KXScene::viewWillAppear(animated);
+    HaveShareViewController::viewWillAppear(animated);
     kit::Application::shared().setIdleTimerDisabled(true);
     ServiceClientManager::sharedInstance()->setEnableRetry(true);
     setupPosition();
@@ -759,14 +762,14 @@ void RoomScene::viewWillAppear(bool animated)
 
 void RoomScene::viewDidAppear(bool animated)
 {
-    KXScene::viewDidAppear(animated);
+    HaveShareViewController::viewDidAppear(animated);
     if (!DataCenter::sharedInstance()->networkReachable())
         ServiceClientManager::sharedInstance()->showRetryAlert();
 }
 
 void RoomScene::viewWillDisappear(bool animated)
 {
-    KXScene::viewWillDisappear(animated);
+    HaveShareViewController::viewWillDisappear(animated);
     kit::Application::shared().setIdleTimerDisabled(false);
     stopScreenshotObservation();
 }
@@ -796,17 +799,31 @@ void RoomScene::showUserInfoViewWithID(const QString& userId)
 void RoomScene::showShareView()
 {
     resignInputBar();
-    Q_EMIT shareRequested();
-}
-
-void RoomScene::setEnableScreenshot(bool enable, const QString&, const QString&)
-{
-    m_screenshotEnabled = enable;
-}
-
-void RoomScene::stopScreenshotObservation()
-{
-    m_screenshotEnabled = false;
+    const QRectF frame = view()->frame();
+    auto* sheet = new ShareView(frame);
+    m_myShareView = sheet;
+    const QPointF away(frame.width() / 2, frame.height() + ShareView::kSheetHeight);
+    const QPointer<ShareView> guard(sheet);
+    const auto removeWhenMoved = [guard](kit::View*) {
+        if (guard)
+            guard->removeFromSuperviewAndDelete();
+    };
+    sheet->maskView->addGestureRecognizer(new kit::TapGestureRecognizer([guard, away, removeWhenMoved](kit::GestureRecognizer*) {
+        if (guard)
+            ViewAnimator::dismiss(guard, away, removeWhenMoved);
+    }));
+    sheet->removeShareViewAction = [away, removeWhenMoved](ShareView* sender) {
+        ViewAnimator::dismiss(sender->shareContentView, away, removeWhenMoved);
+    };
+    const QPointer<RoomScene> self(this);
+    sheet->shareTypeAction = [self](ShareView* sender, int type) {
+        sender->removeFromSuperviewAndDelete();
+        if (!self)
+            return;
+        const QString liveId = self->isHost() || !self->m_anchorItem ? QString() : self->m_anchorItem->live_id;
+        shareRoom(self->m_shareImageString, type, liveId);
+    };
+    slideInShareSheet(sheet);
 }
 
 void RoomScene::giftManagerAttach(kit::View* view, qreal userControlPanelHeight)

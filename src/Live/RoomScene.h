@@ -9,7 +9,8 @@
 #include "Service/InputBar.h"
 #include "kit/ActivityIndicator.h"
 #include "kit/ImageView.h"
-#include "App/KXScene.h"
+#include "Live/HaveShareViewController.h"
+#include "Live/ShareView.h"
 #include "App/Model/ZVLiveItem.h"
 #include "Live/LiveMenuViewDelegate.h"
 
@@ -42,10 +43,10 @@ class View;
 // ("endlive" or "quitgame") and cleaned, the room dismissed, the stream shut down and the room's closures
 // dropped. Every closure the room hands out reaches it through a guard, so none can reach a freed room.
 //
-// The user card opens from the room (its own manager, closed when the live ends). Parts that come with their
-// own issues are hooks here: the gift picker and gift manager, the share sheet and the screenshot preview
-// (see the hook section below).
-class RoomScene : public KXScene, public LiveMenuViewDelegate {
+// The user card opens from the room (its own manager, closed when the live ends). The share button opens the
+// share sheet, and a screenshot taken in the room offers to share it (HaveShareViewController). The gift
+// picker and gift manager are reached through the hook section below.
+class RoomScene : public HaveShareViewController, public LiveMenuViewDelegate {
     Q_OBJECT
 public:
     static inline const QString kExitAlertTitle = QStringLiteral("提示");
@@ -143,19 +144,16 @@ public:
     // ---- hooks for the parts that come with their own issues ----
     // The user card of a user id (the chat's name taps, the top bar's avatar, the game's ranking list).
     void showUserInfoViewWithID(const QString& userId);
-    // The share sheet of the top bar's share button.
+    // The share sheet of the top bar's share button: a platform shares the room's image with the configured
+    // texts, the sheet's backdrop and cancel slide it away.
     void showShareView();
-    // The screenshot preview: from now on (enable) a screenshot offers to share the live with the image.
-    void setEnableScreenshot(bool enable, const QString& liveId, const QString& shareImageStr);
-    bool screenshotEnabled() const { return m_screenshotEnabled; }
+    ShareView* myShareView() const { return m_myShareView; }
     // The balance the gift picker would show.
     qint64 userGold() const { return m_userGold; }
 
 Q_SIGNALS:
     // The user card was asked for: the user id, and the live item when the id is the anchor's.
     void userCardRequested(const QString& userId, ZVLiveItem* item);
-    // The share sheet was asked for.
-    void shareRequested();
 
 protected:
     void viewDidLoad() override;
@@ -169,7 +167,6 @@ private:
     void installChatNameTaps();
     void layoutChatView();
     void resignInputBar();
-    void stopScreenshotObservation();
     // Gift manager hooks: the manager takes the room's view and the height of the controls under the chat;
     // paging resets its combo counts; leaving lets it go.
     void giftManagerAttach(kit::View* view, qreal userControlPanelHeight);
@@ -196,6 +193,6 @@ private:
     QPointer<AlertContainerView> m_helpContainer;
     QPointer<UserProfileManager> m_userProfileManager;
     QString m_shareImageString;
-    bool m_screenshotEnabled = false;
+    QPointer<ShareView> m_myShareView;
     qint64 m_userGold = 0;
 };

@@ -264,3 +264,15 @@ void RoomScreenshots::tearDown()
     }
     ScreenshotRecords::restore();
 }
+
+void RoomScreenshots::addViewerRoomScreens(const QStringList& names,
+                                           std::function<void(RoomScene* room, const QString& name)> decorate)
+{
+    ScreenshotMode::addScreens(names, [decorate](const QString& name, kit::Window& window) {
+        if (!build(QStringLiteral("room-viewer"), window))
+            return;
+        kit::ViewController* root = window.rootViewController();
+        if (auto* room = root ? qobject_cast<RoomScene*>(root->presentedViewController()) : nullptr; room && decorate)
+            decorate(room, name);
+    }, &RoomScreenshots::tearDown);
+}

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class RoomScene;
 
 namespace kit {
 class Window;
@@ -26,4 +29,7 @@ public:
     static bool build(const QString& name, kit::Window& window);
     // Ends the stream and puts back the session, configuration and settings of before build.
     static void tearDown();
+    // Adds screens built over a viewer's room ("room-viewer"): each is the room, then decorate(room, name).
+    static void addViewerRoomScreens(const QStringList& names,
+                                     std::function<void(RoomScene* room, const QString& name)> decorate);
 };

@@ -1,4 +1,5 @@
 #include "kit/Application.h"
+#include "kit/NotificationCenter.h"
 
 #include <QGuiApplication>
 #include <QSysInfo>
@@ -72,6 +73,11 @@ void Application::setScreenScale(double scale)
         return;
     m_screenScale = scale;
     Q_EMIT screenChanged();
+}
+
+void Application::userDidTakeScreenshot()
+{
+    NotificationCenter::defaultCenter().post(kUserDidTakeScreenshotNotification, QVariant::fromValue<QObject*>(this));
 }
 
 } // namespace kit

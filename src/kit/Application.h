@@ -17,6 +17,12 @@ public:
 
     static Application& shared();
 
+    // Posted on the default notification centre (object: the application) when the user takes a screenshot.
+    static inline const QString kUserDidTakeScreenshotNotification =
+        QStringLiteral("ApplicationUserDidTakeScreenshotNotification");
+    // The user took a screenshot: the window's Print key, or a test. Posts the notification above.
+    void userDidTakeScreenshot();
+
     // Follows the desktop session's activation (focused: active, unfocused: inactive, hidden: background);
     // tests set it directly.
     State applicationState() const { return m_state; }

@@ -110,6 +110,10 @@ protected:
         QGraphicsView::keyPressEvent(e);
         if (!e->isAccepted() && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
             e->setAccepted(m_window->pressEscape());
+        if (e->key() == Qt::Key_Print) {
+            Application::shared().userDidTakeScreenshot();
+            e->accept();
+        }
     }
     void paintEvent(QPaintEvent* e) override
     {

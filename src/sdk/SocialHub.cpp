@@ -22,4 +22,18 @@ void SocialHub::setShared(std::unique_ptr<SocialHub> hub)
         SocialHubDetail::instance() = std::move(hub);
 }
 
+int SocialHub::familyOf(int platform)
+{
+    switch (platform) {
+    case WechatSession:
+    case WechatTimeline:
+    case WechatFamily: return WechatFamily;
+    case QQFriend:
+    case QZone:
+    case QQFamily: return QQFamily;
+    case SinaWeibo: return SinaWeibo;
+    default: return 0;
+    }
+}
+
 } // namespace sdk

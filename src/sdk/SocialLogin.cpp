@@ -1,4 +1,5 @@
 #include "sdk/SocialLogin.h"
+#include "sdk/SocialHub.h"
 
 #include "kit/AlertView.h"
 #include "kit/Clock.h"
@@ -72,11 +73,8 @@ QString SocialLogin::displayName(int platform)
 
 bool SocialLogin::isInstalled(int platform) const
 {
-    const QString name = platformName(platform);
-    if (name.isEmpty())
-        return false;
-    const QStringList installed = kit::Settings::shared().value(QStringLiteral("social.installed")).toStringList();
-    return installed.contains(name, Qt::CaseInsensitive);
+    // The aggregator knows which platform applications are installed.
+    return !platformName(platform).isEmpty() && SocialHub::shared().isClientInstalled(platform);
 }
 
 QString SocialLogin::appIdFor(int platform) const

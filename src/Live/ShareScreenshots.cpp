@@ -1,0 +1,26 @@
+#include "Live/ShareScreenshots.h"
+
+#include "Live/RoomScene.h"
+#include "Live/RoomScreenshots.h"
+#include "kit/Application.h"
+#include "kit/Clock.h"
+#include "kit/Window.h"
+
+void ShareScreenshots::registerScreens()
+{
+    RoomScreenshots::addViewerRoomScreens(screenNames(), [](RoomScene* room, const QString& name) {
+        if (kit::Window* window = room->view()->window())
+            window->makeKey();
+        if (name == QLatin1String("share-sheet"))
+            room->shareAction();
+        else
+            kit::Application::shared().userDidTakeScreenshot();
+        for (int i = 0; i < 40; ++i)
+            kit::Clock::shared().advance(kit::Clock::kFrameMs);
+    });
+}
+
+QStringList ShareScreenshots::screenNames()
+{
+    return {QStringLiteral("share-sheet"), QStringLiteral("screenshot-preview")};
+}
