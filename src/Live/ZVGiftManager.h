@@ -3,9 +3,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 
 class ChatMessage;
+class GiftAnimationEmitter;
 class ZVGiftListView;
 class ZVGiftShowView;
 namespace kit {
@@ -21,6 +23,9 @@ class ZVGiftManager : public QObject, public ZVGiftListViewDelegate {
 public:
     static inline const QString kNoGold = QStringLiteral("金币不足,请充值后再试");
     static constexpr int kSlotCount = 2;
+    // The frame-sequence animations: their height, and where they fly to before fading out.
+    static constexpr qreal kAnimationHeight = 200;
+    static constexpr QPointF kAnimationEndPosition = QPointF(80, 100);
 
     static ZVGiftManager* manager();
 
@@ -37,6 +42,8 @@ public:
     ZVGiftShowView* giftShowViewWithMsg(const ChatMessage* message) const;
     void sendGift(int giftId);
     void startGiftAnimationWithGiftID(int giftId);
+    // The queue of the large animations, made on first use.
+    GiftAnimationEmitter* giftAnimationEmitter();
 
     void giftViewDidClickButton(kit::Button* button) override;
 
@@ -50,4 +57,5 @@ private:
     QList<ZVGiftShowView*> m_giftShowViews;
     QPointer<kit::View> m_view;
     QPointer<ZVGiftListView> m_giftListView;
+    QPointer<GiftAnimationEmitter> m_giftAnimationEmitter;
 };
