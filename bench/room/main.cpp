@@ -9,7 +9,10 @@
 // process's CPU time as a share of one core (worker threads included: demuxing, decoding, scaling), the
 // resident memory at the end, and how many pictures and chat lines arrived.
 //
-//   bench_room [frames]   600 by default, after 120 warm-up frames
+// With --gift-storm the room's bots also send 10 gifts a second: the ship (whose animation then plays again
+// and again, one after another) and, between ships, small gifts from other bots that fill both banners.
+//
+//   bench_room [--gift-storm] [frames]   600 frames by default, after 120 warm-up frames
 #include "App/DataCenter.h"
 #include "App/Model/ConfigModel.h"
 #include "App/Model/ZVLiveItem.h"
@@ -48,6 +51,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -116,7 +120,7 @@ int fail(const char* what)
     return 1;
 }
 
-int run(int frames)
+int run(int frames, bool giftStorm)
 {
     AppWiring::install();
     media::testing::RtmpServer rtmp(media::testing::RtmpServer::Kind::NodeMedia);
@@ -179,6 +183,21 @@ int run(int frames)
                      [&] { live.botSay(anchor, QStringLiteral("第%1句：这局押闲家！[emoji_2,20,20]").arg(++said)); });
     talk.start(200);
 
+    // The gift storm: 10 gifts a second, every other one the ship.
+    int gifts = 0;
+    QTimer storm;
+    if (giftStorm) {
+        // Several senders, so that both banner slots are in use.
+        for (int i = int(live.botsIn(anchor).size()); i < 3; ++i)
+            live.botJoin(anchor);
+        waitFor([&] { return live.botsIn(anchor).size() >= 3; }, 5000);
+        QObject::connect(&storm, &QTimer::timeout, [&] {
+            if (live.botGift(anchor, gifts % 2 == 0 ? 8 : 2 + (gifts / 2) % 3))
+                ++gifts;
+        });
+        storm.start(100);
+    }
+
     // Pictures that reached the screen.
     auto* video = qobject_cast<LiveVideoView*>(LiveManager::manager()->view());
     int pictures = 0;
@@ -220,8 +239,8 @@ int run(int frames)
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     const double cpu = cpuSeconds() - cpuStart;
 
-    std::printf("room: %d frames at 2x (750 x 1334), a demo stream from the RTMP server, chat at 5 lines/s, game area shown\n",
-                frames);
+    std::printf("room: %d frames at 2x (750 x 1334), a demo stream from the RTMP server, chat at 5 lines/s, game area shown%s\n",
+                frames, giftStorm ? ", gift storm at 10 gifts/s (ship animation and banners)" : "");
     std::printf("frame work  p50 %6.2f ms   p95 %6.2f ms   max %6.2f ms\n", percentile(work, 0.5),
                 percentile(work, 0.95), percentile(work, 1.0));
     std::printf("cpu         %5.1f %% of one core over %.1f s\n", 100.0 * cpu / wall, wall);
@@ -229,6 +248,9 @@ int run(int frames)
     std::printf("arrived     %d pictures shown, %d chat lines sent (%zu rows kept)\n", pictures, said - chatStart,
                 size_t(ChatManager::manager()->msgs().size()));
 
+    if (giftStorm)
+        std::printf("gifts       %d sent\n", gifts);
+    storm.stop();
     talk.stop();
     LiveManager::manager()->shutDown();
     LiveManager::manager()->clear();
@@ -245,6 +267,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("DISABLE_SOUND", "1");
     QApplication app(argc, argv);
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
-    return RoomBench::run(frames);
+    int frames = 600;
+    bool giftStorm = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gift-storm") == 0)
+            giftStorm = true;
+        else
+            frames = std::max(1, std::atoi(argv[i]));
+    }
+    return RoomBench::run(frames, giftStorm);
 }

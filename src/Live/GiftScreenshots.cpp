@@ -26,6 +26,9 @@ ChatMessage* giftRecord(const QString& sender, const QString& name, const QStrin
     return record;
 }
 
+// Into the ship's animation: the water has risen (2 s), the ship is sailing in and the fish's splash flies.
+constexpr qint64 kShipShotMs = 2450;
+
 void settle()
 {
     for (int i = 0; i < 40; ++i)
@@ -42,7 +45,7 @@ void GiftScreenshots::registerScreens()
 
 QStringList GiftScreenshots::screenNames()
 {
-    return {QStringLiteral("gift-list"), QStringLiteral("gift-banners")};
+    return {QStringLiteral("gift-list"), QStringLiteral("gift-banners"), QStringLiteral("gift-ship")};
 }
 
 bool GiftScreenshots::build(const QString& name, kit::Window& window)
@@ -55,6 +58,12 @@ bool GiftScreenshots::build(const QString& name, kit::Window& window)
     if (!room)
         return true;
     ZVGiftManager* manager = ZVGiftManager::manager();
+    if (name == QLatin1String("gift-ship")) {
+        manager->startGiftAnimationWithGiftID(8);
+        for (qint64 t = 0; t < kShipShotMs; t += kit::Clock::kFrameMs)
+            kit::Clock::shared().advance(kit::Clock::kFrameMs);
+        return true;
+    }
     if (name == QLatin1String("gift-list")) {
         room->bringGameViewToFront(false, false);
         manager->giftListView()->selectItem(5);

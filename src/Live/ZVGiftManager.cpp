@@ -4,6 +4,9 @@
 #include "App/Model/ZVGift.h"
 #include "App/SceneMap.h"
 #include "Game/Framework/GameView.h"
+#include "Live/GiftAnimationEmitter.h"
+#include "Live/GiftAnimationView.h"
+#include "Live/GiftAnimationViewFactory.h"
 #include "Live/ZVGiftListView.h"
 #include "Live/ZVGiftShowView.h"
 #include "Login/Model/LoginModel.h"
@@ -19,6 +22,7 @@
 #include "kit/NotificationCenter.h"
 #include "kit/View.h"
 #include "kit/ViewController.h"
+#include "kit/ImageView.h"
 #include "kit/Window.h"
 
 #include <QCoreApplication>
@@ -131,9 +135,42 @@ void ZVGiftManager::sendGift(int giftId)
     startGiftAnimationWithGiftID(giftId);
 }
 
-void ZVGiftManager::startGiftAnimationWithGiftID(int)
+GiftAnimationEmitter* ZVGiftManager::giftAnimationEmitter()
 {
-    // The large animations of the expensive gifts are not drawn yet.
+    if (!m_giftAnimationEmitter)
+        m_giftAnimationEmitter = new GiftAnimationEmitter(this);
+    return m_giftAnimationEmitter;
+}
+
+void ZVGiftManager::startGiftAnimationWithGiftID(int giftId)
+{
+    if (giftId == 1)
+        return;
+    const qreal w = m_view ? m_view->width() : 0;
+    const qreal h = m_view ? m_view->height() : 0;
+    const qreal above = h - userControlPanelHeight;
+    GiftAnimationViewFactory* factory = GiftAnimationViewFactory::sharedInstance();
+    GiftAnimationView* animation = nullptr;
+    if (giftId == 7 || giftId == 8) {
+        animation = factory->animationView(giftId, QRectF(0, 0, w, above));
+    } else {
+        animation = factory->animationView(giftId, QRectF(0, 0, w, kAnimationHeight));
+        if (animation) {
+            const qreal imageHeight = animation->animationView() ? animation->animationView()->height() : 0;
+            animation->startPosition = QPointF(w / 2, above - imageHeight / 2);
+            animation->endPosition = kAnimationEndPosition;
+        }
+    }
+    if (!animation)
+        return;
+    const QPointer<ZVGiftManager> self(this);
+    giftAnimationEmitter()->addGiftAnimation(animation, [self](GiftAnimationView* v) {
+        if (self && self->m_view) {
+            self->m_view->addSubview(v);
+            self->m_view->bringSubviewToFront(v);
+        }
+        v->start();
+    });
 }
 
 void ZVGiftManager::receiveUpdateGift(const QVariantMap& userInfo)

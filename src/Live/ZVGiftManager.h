@@ -3,9 +3,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 
 class ChatMessage;
+class GiftAnimationEmitter;
 class ZVGiftListView;
 class ZVGiftShowView;
 namespace kit {
@@ -27,6 +29,9 @@ public:
     static constexpr qreal kSlotHeight = 50;
     // The bottom of the band the slots show in (the last slot's bottom edge).
     static constexpr qreal kSlotsBottom = kSlotTop + (kSlotCount - 1) * kSlotStep + kSlotHeight;
+    // The frame-sequence animations: their height, and where they fly to before fading out.
+    static constexpr qreal kAnimationHeight = 200;
+    static constexpr QPointF kAnimationEndPosition = QPointF(80, 100);
 
     static ZVGiftManager* manager();
 
@@ -43,6 +48,8 @@ public:
     ZVGiftShowView* giftShowViewWithMsg(const ChatMessage* message) const;
     void sendGift(int giftId);
     void startGiftAnimationWithGiftID(int giftId);
+    // The queue of the large animations, made on first use.
+    GiftAnimationEmitter* giftAnimationEmitter();
 
     void giftViewDidClickButton(kit::Button* button) override;
 
@@ -56,4 +63,5 @@ private:
     QList<ZVGiftShowView*> m_giftShowViews;
     QPointer<kit::View> m_view;
     QPointer<ZVGiftListView> m_giftListView;
+    QPointer<GiftAnimationEmitter> m_giftAnimationEmitter;
 };

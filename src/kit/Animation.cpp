@@ -190,6 +190,11 @@ struct Entry {
 
 } // namespace AnimationDetail
 
+double timingValue(double x1, double y1, double x2, double y2, double t)
+{
+    return AnimationDetail::cubicBezier(x1, y1, x2, y2, std::clamp(t, 0.0, 1.0));
+}
+
 double timingValue(TimingFunction f, double t)
 {
     t = std::clamp(t, 0.0, 1.0);

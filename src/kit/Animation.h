@@ -16,6 +16,8 @@ enum class TimingFunction { Linear, EaseIn, EaseOut, EaseInEaseOut, Default };
 
 // Value of the timing curve at progress t in [0, 1].
 double timingValue(TimingFunction f, double t);
+// Value at progress t of a timing curve of one's own: the cubic Bézier (0,0) (x1,y1) (x2,y2) (1,1).
+double timingValue(double x1, double y1, double x2, double y2, double t);
 
 // Values the engine can interpolate: double, float, int, QPointF, QPoint, QSizeF, QSize, QRectF, QRect and
 // QColor (per channel, alpha included). Other types jump to the target value at the end.

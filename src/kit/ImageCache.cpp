@@ -110,6 +110,12 @@ QImage ImageCache::imageNamed(const QString& name)
     return img;
 }
 
+QImage ImageCache::imageWithContentsOfNamed(const QString& name)
+{
+    const QString path = name.isEmpty() ? QString() : resourcePath(name);
+    return path.isEmpty() ? QImage() : ImageCacheDetail::loadFile(path);
+}
+
 void ImageCache::preloadNamed(const QStringList& names)
 {
     ImageCache& self = shared();

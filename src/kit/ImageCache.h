@@ -32,6 +32,8 @@ public:
     // A named resource picture ("lv3", "temp_userImg"), kept in memory; null when there is none. A file
     // named "name@2x.png" carries a device pixel ratio of 2 (its size in points is half its pixels).
     static QImage imageNamed(const QString& name);
+    // The same picture read from its file on every call and kept nowhere (for pictures shown once).
+    static QImage imageWithContentsOfNamed(const QString& name);
     // Starts decoding named pictures on worker threads, so that imageNamed finds them ready (for the
     // pictures of the first screen, while the launch runs). Main thread.
     static void preloadNamed(const QStringList& names);

@@ -163,3 +163,52 @@ TEST_F(RoomMethodsTest, ABannedLiveEndsWithItsReasonAndStartsNoMore)
     EXPECT_EQ(anchor->last("error").value("m").toString(), reason);
     EXPECT_EQ(api("live_start", {{"user_token", token(kAnchor)}, {"room_id", 1}}).value("message").toString(), reason);
 }
+
+// A gift paid on the game server moves the anchor's charm, which the HTTP side's user record shows, and
+// lands in the gift log of both the sender and the anchor.
+TEST_F(RoomMethodsTest, SendGiftMovesTheAnchorsCharmInTheOneWorld)
+{
+    std::unique_ptr<Peer> anchor = devservertest::loginPeer(server, kAnchor);
+    std::unique_ptr<Peer> viewer = devservertest::loginPeer(server, kViewer);
+    ASSERT_TRUE(anchor && viewer);
+    ASSERT_TRUE(anchor->goLive(1001));
+    ASSERT_TRUE(viewer->enter(kAnchor));
+
+    const QString viewerToken = token(kViewer);
+    const QString anchorToken = token(kAnchor);
+    auto charm = [&] {
+        const QJsonObject info = api("user_info", {{"user_token", viewerToken}, {"user_id", kAnchor}}, false);
+        return info.value("value").toObject().value("member_lucky_key").toString().toLongLong();
+    };
+    const qint64 before = charm();
+    const qint64 gold = world()->balance(kViewer);
+    const qint64 price = world()->giftPrice(5);
+    ASSERT_GT(price, 0);
+
+    sfs::Object gift;
+    gift.putInt("gift_id", 5);
+    gift.putInt("count", 1);
+    gift.putString("message", R"({"chat_type":"3","chat_id":"10006","gift_id":"5"})");
+    viewer->send("sendgift", gift);
+    ASSERT_TRUE(anchor->waitFor("updategift"));
+    EXPECT_EQ(charm(), before + price);
+    EXPECT_EQ(world()->balance(kViewer), gold - price);
+
+    const auto newestGift = [&](const QString& user) {
+        const QString t = user == kAnchor ? anchorToken : viewerToken;
+        const QJsonObject log = api("gift_log", {{"user_token", t}, {"lastid", 0}, {"lastupdate", 0}}, false);
+        return log.value("value").toArray().first().toObject();
+    };
+    for (const auto& [owner, other] : {std::pair{kAnchor, kViewer}, std::pair{kViewer, kAnchor}}) {
+        const QJsonObject record = newestGift(owner);
+        EXPECT_EQ(record.value("gift_id").toString(), "5") << owner.toStdString();
+        EXPECT_EQ(record.value("points").toString(), QString::number(price)) << owner.toStdString();
+        EXPECT_EQ(record.value("member_id").toString(), other) << owner.toStdString();
+    }
+
+    // A refused gift moves nothing.
+    world()->debit(kViewer, world()->balance(kViewer));
+    viewer->send("sendgift", gift);
+    ASSERT_TRUE(viewer->waitFor("error"));
+    EXPECT_EQ(charm(), before + price);
+}

@@ -187,92 +187,6 @@ void drawGameWord(QPainter& p, const QSizeF& s, int gameId)
     p.drawPath(text);
 }
 
-void drawGift(QPainter& p, const QSizeF& s, int giftId)
-{
-    const qreal w = s.width(), h = s.height();
-    p.setPen(Qt::NoPen);
-    switch (giftId) {
-    case 1: { // a rose
-        p.setPen(QPen(QColor(40, 150, 60), w * 0.05, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(w / 2, h * 0.45), QPointF(w / 2, h * 0.92));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(60, 170, 80));
-        p.drawEllipse(QPointF(w * 0.62, h * 0.7), w * 0.1, w * 0.05);
-        for (int i = 0; i < 5; ++i) {
-            p.setBrush(QColor(220 - i * 15, 30, 60));
-            p.drawEllipse(QPointF(w / 2 + w * 0.09 * qCos(i * 1.26), h * 0.33 + w * 0.07 * qSin(i * 1.26)), w * 0.15,
-                          w * 0.14);
-        }
-        break;
-    }
-    case 2: // a lollipop
-        p.setPen(QPen(QColor(240, 240, 240), w * 0.05, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(w / 2, h * 0.5), QPointF(w / 2, h * 0.94));
-        p.setPen(Qt::NoPen);
-        for (int i = 0; i < 4; ++i) {
-            p.setBrush(i % 2 ? Qt::white : colors::kPink);
-            p.drawEllipse(QPointF(w / 2, h * 0.36), w * (0.3 - i * 0.07), w * (0.3 - i * 0.07));
-        }
-        break;
-    case 3: { // a kiss: a heart
-        QPainterPath heart;
-        heart.moveTo(w / 2, h * 0.85);
-        heart.cubicTo(w * 0.05, h * 0.55, w * 0.15, h * 0.12, w / 2, h * 0.32);
-        heart.cubicTo(w * 0.85, h * 0.12, w * 0.95, h * 0.55, w / 2, h * 0.85);
-        p.setBrush(QColor(240, 50, 90));
-        p.drawPath(heart);
-        break;
-    }
-    case 4: // a sports car
-        p.setBrush(QColor(230, 40, 40));
-        p.drawRoundedRect(QRectF(w * 0.08, h * 0.45, w * 0.84, h * 0.22), w * 0.08, w * 0.08);
-        p.drawRoundedRect(QRectF(w * 0.28, h * 0.32, w * 0.42, h * 0.2), w * 0.08, w * 0.08);
-        p.setBrush(QColor(170, 220, 255));
-        p.drawRoundedRect(QRectF(w * 0.34, h * 0.36, w * 0.3, h * 0.1), w * 0.03, w * 0.03);
-        p.setBrush(QColor(40, 40, 40));
-        p.drawEllipse(QPointF(w * 0.28, h * 0.68), w * 0.09, w * 0.09);
-        p.drawEllipse(QPointF(w * 0.72, h * 0.68), w * 0.09, w * 0.09);
-        break;
-    case 5: { // a yacht
-        QPainterPath hull;
-        hull.moveTo(w * 0.08, h * 0.62);
-        hull.lineTo(w * 0.92, h * 0.62);
-        hull.lineTo(w * 0.76, h * 0.8);
-        hull.lineTo(w * 0.2, h * 0.8);
-        hull.closeSubpath();
-        p.setBrush(Qt::white);
-        p.drawPath(hull);
-        p.setBrush(QColor(40, 120, 220));
-        p.drawRect(QRectF(w * 0.2, h * 0.66, w * 0.62, h * 0.03));
-        QPainterPath sail;
-        sail.moveTo(w * 0.5, h * 0.12);
-        sail.lineTo(w * 0.78, h * 0.56);
-        sail.lineTo(w * 0.5, h * 0.56);
-        sail.closeSubpath();
-        p.setBrush(QColor(250, 200, 60));
-        p.drawPath(sail);
-        break;
-    }
-    default: { // a castle
-        p.setBrush(QColor(170, 140, 220));
-        p.drawRect(QRectF(w * 0.2, h * 0.42, w * 0.6, h * 0.44));
-        for (qreal x : {0.12, 0.68}) {
-            p.drawRect(QRectF(w * x, h * 0.28, w * 0.2, h * 0.58));
-            QPainterPath roof;
-            roof.moveTo(w * x - w * 0.02, h * 0.28);
-            roof.lineTo(w * (x + 0.1), h * 0.1);
-            roof.lineTo(w * (x + 0.22), h * 0.28);
-            p.setBrush(colors::kPink);
-            p.drawPath(roof);
-            p.setBrush(QColor(170, 140, 220));
-        }
-        p.setBrush(QColor(90, 60, 140));
-        p.drawRoundedRect(QRectF(w * 0.42, h * 0.62, w * 0.16, h * 0.24), w * 0.08, w * 0.08);
-        break;
-    }
-    }
-}
-
 void drawPrize(QPainter& p, const QSizeF& s, int prizeId)
 {
     const qreal w = s.width(), h = s.height();
@@ -363,9 +277,9 @@ const bool kRegistered = [] {
     }
     for (int level = 1; level <= 10; ++level)
         addCopyOf(QStringLiteral("level/lv%1.png").arg(level), QStringLiteral("lv%1").arg(level), {22, 12});
-    for (int gift = 1; gift <= 6; ++gift)
+    for (int gift = 1; gift <= 8; ++gift)
         Registry::addHostPicture({QStringLiteral("gift/%1.png").arg(gift), {120, 120},
-                                  [gift](QPainter& p, const QSizeF& s) { drawGift(p, s, gift); }});
+                                  [gift](QPainter& p, const QSizeF& s) { drawGiftFigure(p, s, gift); }});
     for (int prize = 1; prize <= 3; ++prize)
         Registry::addHostPicture({QStringLiteral("prize/%1.png").arg(prize), {120, 120},
                                   [prize](QPainter& p, const QSizeF& s) { drawPrize(p, s, prize); }});

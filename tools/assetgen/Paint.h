@@ -50,6 +50,10 @@ QPainterPath starPath(const QPointF& centre, qreal outer, qreal inner, int point
 void drawLogo(QPainter& p, const QRectF& r);
 // A gold coin with a rim, centred in r.
 void drawCoin(QPainter& p, const QRectF& r, const QColor& base = colors::kGolden);
+// The figure of a gift of the world (1 lollipop, 2 rose, 3 bouquet, 4 red packet, 5 ring, 6 pair of rings,
+// 7 sports car, 8 ship; a gift box for any other id), filling a picture of size s; the same figures play
+// in the gifts' large animations.
+void drawGiftFigure(QPainter& p, const QSizeF& s, int giftId);
 // A wrapped gift box in r.
 void drawGiftBox(QPainter& p, const QRectF& r, const QColor& box, const QColor& ribbon);
 // A playing card (back or face with a rank and a suit) in r, turned by angle degrees about its centre.

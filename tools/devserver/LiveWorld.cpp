@@ -200,6 +200,29 @@ bool LiveWorld::botSay(const QString& anchorId, const QString& text)
     return false;
 }
 
+bool LiveWorld::botGift(const QString& anchorId, int giftId)
+{
+    QList<WorldBot*> inRoom;
+    for (WorldBot* bot : std::as_const(m_bots))
+        if (bot->isInRoom() && bot->anchor() == anchorId)
+            inRoom.append(bot);
+    if (inRoom.isEmpty())
+        return false;
+    for (const World::Gift& g : m_world->gifts())
+        if (g.id == giftId) {
+            sendGift(*inRoom.at(m_nextGiver++ % inRoom.size()), g);
+            return true;
+        }
+    return false;
+}
+
+void LiveWorld::sendGift(WorldBot& bot, const World::Gift& gift)
+{
+    if (m_world->balance(bot.id()) < gift.price)
+        m_world->credit(bot.id(), gift.price);
+    bot.sendGift(gift.id, gift.name, gift.icon);
+}
+
 // ---- the clock ---------------------------------------------------------------------------------------
 
 void LiveWorld::tick()
@@ -263,14 +286,15 @@ void LiveWorld::tickBot(WorldBot& bot)
             bot.bet(indices.at(range(0, int(indices.size()) - 1)), chips.at(range(0, int(qMin<qsizetype>(2, chips.size())) - 1)));
         }
         if (range(0, 999) < m_options.giftChancePerMille) {
-            QList<World::Gift> cheap;
+            // Mostly the small gifts; now and then a large one, whose animation the whole room sees.
+            const bool large = range(0, 99) < m_options.largeGiftPercent;
+            QList<World::Gift> choice;
             for (const World::Gift& g : m_world->gifts()) {
-                if (g.price <= D::kBotGiftPriceLimit)
-                    cheap.append(g);
+                if (large ? g.price > D::kBotGiftPriceLimit : g.price <= D::kBotGiftPriceLimit)
+                    choice.append(g);
             }
-            if (!cheap.isEmpty()) {
-                const World::Gift& g = cheap.at(range(0, int(cheap.size()) - 1));
-                bot.sendGift(g.id, g.name, g.icon);
+            if (!choice.isEmpty()) {
+                sendGift(bot, choice.at(range(0, int(choice.size()) - 1)));
             }
         }
     }

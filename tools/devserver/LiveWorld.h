@@ -7,11 +7,12 @@
 #include <QStringList>
 #include <memory>
 
+#include "devserver/http/World.h"
+
 class QTimer;
 
 namespace devserver {
 
-class World;
 class GameServer;
 class RoundEngine;
 class WorldBot;
@@ -45,7 +46,8 @@ public:
         int stayMin = 60, stayMax = 600;      // in one room
         int awayMin = 5, awayMax = 45;        // between two rooms
         int betChance = 15;                   // percent per second while betting is open
-        int giftChancePerMille = 2;           // per second in a room
+        int giftChancePerMille = 10;          // per second in a room
+        int largeGiftPercent = 30;            // of the gifts sent, the share of the expensive ones
         int watchersOfNewLive = 2;            // bots that come at once when a person goes live
         int reopenSeconds = 10;               // a demo live comes back this long after the anchor left
         quint32 seed = 0;                     // 0 seeds from the system
@@ -81,6 +83,9 @@ public:
     QString botLeave(const QString& anchorId);
     // A bot in the room says a line now (a random one when text is empty); false when no bot is there.
     bool botSay(const QString& anchorId, const QString& text = QString());
+    // A bot in the room sends a gift of the world now (the bots take turns; one short of coins gets them);
+    // false when no bot is there or the world has no such gift.
+    bool botGift(const QString& anchorId, int giftId);
 
 Q_SIGNALS:
     void botsReady();
@@ -102,6 +107,7 @@ private:
     void tickBot(WorldBot& bot);
     void botEnters(WorldBot& bot, const QString& anchorId);
     void botLeaves(WorldBot& bot);
+    void sendGift(WorldBot& bot, const World::Gift& gift);
     void chat(WorldBot& bot, const QString& text);
     bool isLiveRoom(const QString& anchorId) const;
     QStringList liveAnchors() const;
@@ -117,6 +123,7 @@ private:
     QRandomGenerator m_random;
     QList<Anchor> m_anchors;
     QList<WorldBot*> m_bots;
+    int m_nextGiver = 0;
     QString m_host;
     int m_port = 0;
     QString m_zone;

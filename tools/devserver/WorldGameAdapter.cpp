@@ -30,6 +30,11 @@ void WorldGameAdapter::credit(const QString& userId, qint64 coins) { m_world->cr
 
 qint64 WorldGameAdapter::giftPrice(int giftId) { return m_world->giftPrice(giftId); }
 
+void WorldGameAdapter::giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
+{
+    m_world->giftSent(senderId, anchorId, giftId, coins);
+}
+
 GameWorld::LiveCheck WorldGameAdapter::mayStartLive(const QString& anchorId, int gameId)
 {
     LiveCheck check;

@@ -20,6 +20,7 @@ public:
     GameConfig gameConfig(int gameId) override;
     Profile profile(const QString& userId) override;
     QList<int> giftIds() override;
+    void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins) override;
 
 private:
     World* m_world;

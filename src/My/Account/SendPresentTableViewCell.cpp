@@ -40,6 +40,7 @@ void SendPresentTableViewCell::set_date(const PresentModel* record)
     const QString gift = record->name.toHtmlEscaped();
     m_title->setAttributedText(QTextDocumentFragment::fromHtml(
         anchor ? QStringLiteral("%1赠送了%2").arg(nick, gift) : QStringLiteral("送给%1%2").arg(nick, gift)));
+    setNeedsLayout();
     m_points->setText((anchor ? QStringLiteral("%1魅力") : QStringLiteral("%1金币")).arg(record->points));
     m_time->setText(HMTool::getDateStringWithDate(record->time, QStringLiteral("yyyy年MM月dd日 HH:mm")));
     KXExtent::showWebImageWithURL(m_avatar, record->member_avstar);
@@ -52,7 +53,8 @@ void SendPresentTableViewCell::layoutSubviews()
     const qreal w = contentView()->width();
     const qreal h = contentView()->height();
     m_avatar->setFrame(QRectF(12, (h - 44) / 2, 44, 44));
-    m_title->setFrame(QRectF(66, 12, w - 66 - 60, 20));
+    // The text's own width, up to the gift picture.
+    m_title->setFrame(QRectF(66, 12, qMin(m_title->sizeThatFits(QSizeF(w, 20)).width(), w - 66 - 60), 20));
     m_points->setFrame(QRectF(66, 36, 120, 18));
     m_time->setFrame(QRectF(w - 60 - 140, 36, 140, 18));
     m_time->setTextAlignment(kit::TextAlignment::Right);

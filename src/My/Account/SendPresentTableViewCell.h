@@ -19,10 +19,10 @@ public:
 
     void set_date(const PresentModel* record);
 
-    kit::ImageView* avatarView() const { return m_avatar; }
-    kit::ImageView* giftView() const { return m_gift; }
-    kit::Label* titleLabel() const { return m_title; }
-    kit::Label* pointsLabel() const { return m_points; }
+    kit::ImageView* user_headerImg() const { return m_avatar; }
+    kit::ImageView* presentImg() const { return m_gift; }
+    kit::Label* forWholabel() const { return m_title; }
+    kit::Label* giftNamelabel() const { return m_points; }
     kit::Label* timeLabel() const { return m_time; }
 
     void layoutSubviews() override;

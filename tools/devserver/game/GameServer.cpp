@@ -671,6 +671,7 @@ void GameServer::sendGift(Session& s, const sfs::Object& p, int roomId)
         replyError(s.name(), command, kErrorBalance, QStringLiteral("余额不足"));
         return;
     }
+    m_world->giftSent(s.name(), r->anchor, giftId, price * count);
     qint64 balance = m_world->balance(s.name());
     QJsonObject chips;
     chips.insert(QStringLiteral("user_chips"), balance);

@@ -14,6 +14,8 @@ GameWorld::Profile GameWorld::profile(const QString& userId)
     return Profile{userId, QString()};
 }
 
+void GameWorld::giftSent(const QString&, const QString&, int, qint64) {}
+
 QList<int> GameWorld::giftIds()
 {
     return {};

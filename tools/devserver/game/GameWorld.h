@@ -60,6 +60,9 @@ public:
     virtual Profile profile(const QString& userId);
     // The gifts of the configuration, in its order.
     virtual QList<int> giftIds();
+    // A gift was paid for (coins already debited from the sender) in the live of anchorId: the anchor's
+    // charm grows by the coins, and both keep a record of it. A world without charm ignores it.
+    virtual void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
 };
 
 } // namespace devserver

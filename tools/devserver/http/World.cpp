@@ -192,6 +192,17 @@ qint64 World::giftPrice(int giftId) const
     return -1;
 }
 
+void World::giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
+{
+    User* sender = user(senderId);
+    User* anchor = user(anchorId);
+    if (!sender || !anchor || coins <= 0)
+        return;
+    anchor->luckyKeys += coins;
+    m_wallet->addGiftRecord(anchor->id, *sender, giftId, coins);
+    m_wallet->addGiftRecord(sender->id, *anchor, giftId, coins);
+}
+
 void World::setLive(const QString& anchorId, bool live, int gameId)
 {
     Room* r = roomOf(anchorId);
@@ -256,8 +267,8 @@ void World::seed()
     }
 
     const struct { int id; const char* name; qint64 price; int combo; } gifts[] = {
-        {1, "玫瑰", 10, 1}, {2, "棒棒糖", 50, 1}, {3, "香吻", 100, 1},
-        {4, "跑车", 5000, 0}, {5, "游艇", 10000, 0}, {6, "城堡", 50000, 0},
+        {1, "棒棒糖", 10, 1}, {2, "玫瑰", 50, 1}, {3, "玫瑰花束", 100, 1}, {4, "红包", 5000, 0},
+        {5, "钻戒", 10000, 0}, {6, "对戒", 20000, 0}, {7, "跑车", 30000, 0}, {8, "游轮", 50000, 0},
     };
     for (const auto& g : gifts)
         m_gifts.append(Gift{g.id, QString::fromUtf8(g.name), QStringLiteral("gift/%1.png").arg(g.id), g.price, g.combo});

@@ -172,6 +172,8 @@ public:
     bool debit(const QString& userId, qint64 coins);   // false, taking nothing, when short
     void credit(const QString& userId, qint64 coins);
     qint64 giftPrice(int giftId) const;                // -1 for an unknown gift
+    // A paid gift: the anchor's charm (member_lucky_key) grows by the coins; the gift log of both gets it.
+    void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
     void setLive(const QString& anchorId, bool live, int gameId);
     void setViewCount(const QString& anchorId, int viewers);
     Room* roomOf(const QString& anchorId);

@@ -1,0 +1,72 @@
+#include "Live/GiftAnimationEmitter.h"
+
+#include "Live/GiftAnimationView.h"
+
+GiftAnimationEmitter::GiftAnimationEmitter(QObject* parent) : QObject(parent) {}
+
+GiftAnimationEmitter::~GiftAnimationEmitter()
+{
+    for (const Entry& e : std::as_const(m_queue))
+        if (e.view)
+            e.view->disconnect(this);
+}
+
+QList<GiftAnimationView*> GiftAnimationEmitter::queue() const
+{
+    QList<GiftAnimationView*> views;
+    for (const Entry& e : m_queue)
+        if (e.view)
+            views.append(e.view);
+    return views;
+}
+
+void GiftAnimationEmitter::addGiftAnimation(GiftAnimationView* v, StartAction start)
+{
+    if (!v)
+        return;
+    if (!m_queue.isEmpty() && m_queue.last().view && m_queue.last().view->type() == v->type()) {
+        v->deleteLater();
+        return;
+    }
+    if (!v->parent() && !v->superview())
+        v->setParent(this);
+    m_queue.append({v, std::move(start)});
+    connect(v, &GiftAnimationView::finishedChanged, this, [this, v](bool finished) {
+        if (finished)
+            firstEnded(v);
+    });
+    // A view taken down with the room that showed it never reports its end: the queue goes on without it.
+    connect(v, &QObject::destroyed, this, [this, v] { firstEnded(v); });
+    if (m_queue.size() == 1)
+        startFirst();
+}
+
+void GiftAnimationEmitter::firstEnded(GiftAnimationView* view)
+{
+    const qsizetype at = [&] {
+        for (qsizetype i = 0; i < m_queue.size(); ++i)
+            if (m_queue.at(i).view == view || !m_queue.at(i).view)
+                return i;
+        return qsizetype(-1);
+    }();
+    if (at < 0)
+        return;
+    const Entry ended = m_queue.takeAt(at);
+    if (ended.view) {
+        ended.view->disconnect(this);
+        ended.view->deleteLater();
+    }
+    if (at == 0)
+        startFirst();
+}
+
+void GiftAnimationEmitter::startFirst()
+{
+    while (!m_queue.isEmpty() && !m_queue.first().view)
+        m_queue.removeFirst();
+    if (m_queue.isEmpty())
+        return;
+    const Entry first = m_queue.first();
+    if (first.start)
+        first.start(first.view);
+}
