@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>

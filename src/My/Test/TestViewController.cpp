@@ -3,6 +3,11 @@
 #include "App/DataCenter.h"
 #include "App/SceneMap.h"
 #include "Login/Model/LoginModel.h"
+#include "My/Test/TestHomeAPIViewController.h"
+#include "My/Test/TestHomeUIViewController.h"
+#include "My/Test/TestHomeViewController.h"
+#include "My/Test/TestHttpViewController.h"
+#include "My/Test/TestMyViewController.h"
 
 #include "kit/LayoutRegistry.h"
 #include "kit/NavigationController.h"
@@ -12,6 +17,11 @@ TestViewController::TestViewController(QObject* parent) : TestMenuViewController
 void TestViewController::registerScreens()
 {
     kit::LayoutRegistry::registerClass<TestViewController>();
+    kit::LayoutRegistry::registerClass<TestHttpViewController>();
+    kit::LayoutRegistry::registerClass<TestHomeViewController>();
+    kit::LayoutRegistry::registerClass<TestHomeUIViewController>();
+    kit::LayoutRegistry::registerClass<TestHomeAPIViewController>();
+    kit::LayoutRegistry::registerClass<TestMyViewController>();
 }
 
 kit::ViewController* TestViewController::developerMenu()
