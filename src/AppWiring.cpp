@@ -12,6 +12,7 @@
 #include "Live/RoomScene.h"
 #include "Live/GiftScreenshots.h"
 #include "Live/RoomScreenshots.h"
+#include "Live/UserCardScreenshots.h"
 #include "Live/UserLiveProtocolViewController.h"
 #include "Live/UserProfileManager.h"
 #include "Game/Roulette/RouletteGameManager.h"
@@ -85,6 +86,7 @@ void AppWiring::install()
         GameScreenshots::registerScreens();
         RoomScreenshots::registerScreens();
         GiftScreenshots::registerScreens();
+        UserCardScreenshots::registerScreens();
         MyTabScreenshots::registerScreens();
         RouletteScreenshots::registerScreens();
         WalletScreenshots::registerScreens();

@@ -7,6 +7,12 @@
 class ModalMaskView : public kit::View {
     Q_OBJECT
 public:
+    static constexpr qreal kMarkSize = 30;
+
+    // The mask as it hangs under a pop-up: a thin white line down from its top to a round white close
+    // mark, centred in the frame.
+    static ModalMaskView* view(const QRectF& frame);
+
     explicit ModalMaskView(const QRectF& frame = QRectF(), kit::View* superview = nullptr);
 
     std::function<void(QObject* sender)> closeBlock;

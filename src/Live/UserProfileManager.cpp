@@ -3,6 +3,7 @@
 #include "App/AlertContainerView.h"
 #include "App/DataCenter.h"
 #include "App/KXMainButton.h"
+#include "App/ModalMaskView.h"
 #include "App/Model/ZVLiveItem.h"
 #include "App/ViewAnimator.h"
 #include "Live/UserProfileView.h"
@@ -44,10 +45,23 @@ UserProfileViewModel* UserProfileManager::profileViewModel()
 kit::View* UserProfileManager::containerView()
 {
     if (!m_containerView) {
-        m_containerView = new kit::View(QRectF(0, 0, UserProfileView::kWidth, 0));
+        m_containerView = new kit::View(QRectF(0, 0, UserProfileView::kWidth, kMaskHeight));
+        m_containerView->setBackgroundColor(Qt::transparent);
         m_containerView->addSubview(profileView());
+        m_maskUnderCard = ModalMaskView::view(QRectF(0, 0, UserProfileView::kWidth, kMaskHeight));
+        m_maskUnderCard->setUserInteractionEnabled(false);
+        m_containerView->addSubview(m_maskUnderCard);
     }
     return m_containerView;
+}
+
+void UserProfileManager::layoutContainer()
+{
+    kit::View* container = containerView();
+    UserProfileView* card = profileView();
+    card->setFrame(QRectF(QPointF(0, 0), card->frame().size()));
+    m_maskUnderCard->setFrame(QRectF(0, card->height(), UserProfileView::kWidth, kMaskHeight));
+    container->setFrame(QRectF(container->frame().topLeft(), QSizeF(UserProfileView::kWidth, card->height() + kMaskHeight)));
 }
 
 void UserProfileManager::showFailure(const QString& title, const QString& text)
@@ -171,18 +185,23 @@ void UserProfileManager::showProfileView()
         return;
     hideProfileView();
     kit::View* container = containerView();
-    const qreal h = profileView()->height();
+    layoutContainer();
+    const qreal h = container->height();
     const QSizeF screen = window->bounds().size();
+    // Just above the screen, centred across it; dropped to the middle after a moment.
     container->setFrame(QRectF((screen.width() - UserProfileView::kWidth) / 2, -h, UserProfileView::kWidth, h));
     container->setHidden(false);
+    container->setUserInteractionEnabled(true);
     m_host = AlertContainerView::showView(container, window);
     if (!m_host)
         return;
+    // The card's buttons keep their taps; a tap anywhere else (backdrop or card) closes it.
     auto* tap = new kit::TapGestureRecognizer([this](kit::GestureRecognizer*) { closeByTap(); }, m_host);
-    m_host->backgroundView()->addGestureRecognizer(tap);
+    m_host->addGestureRecognizer(tap);
+    m_dropDistance = h / 2 + screen.height() / 2;
     const QPointer<kit::View> target(container);
-    const QPointF restCenter = container->center() + QPointF(0, h / 2 + screen.height() / 2);
-    kit::Timer::scheduled(container, kDropDelayMs, false, [target, restCenter] {
+    const QPointF restCenter = container->center() + QPointF(0, m_dropDistance);
+    kit::Timer::scheduled(m_host, kDropDelayMs, false, [target, restCenter] {
         if (target)
             ViewAnimator::moveViewCenter(target, restCenter);
     });
@@ -195,18 +214,40 @@ void UserProfileManager::closeByTap()
         return;
     AlertContainerView* host = m_host;
     m_host = nullptr;
-    // The card outlives its host: it leaves at once while the backdrop fades.
+    // The card slides back up on its own while the backdrop fades: it moves out of the host (which goes
+    // with its subviews) to the same place above it, and leaves the screen when the slide ends.
+    kit::View* above = host->superview();
+    const QPointF center = container->center();
     container->removeFromSuperview();
+    if (above) {
+        above->insertSubviewAbove(container, host);
+        container->setCenter(host->convertPoint(center, above));
+    }
+    container->setUserInteractionEnabled(false);
     AlertContainerView::dismiss(host);
+    if (!above)
+        return;
+    container->removeAllAnimations();
+    ViewAnimator::dismiss(container, container->center() - QPointF(0, m_dropDistance), [](kit::View* view) {
+        if (view && !view->isUserInteractionEnabled())
+            view->removeFromSuperview();
+    });
 }
 
 void UserProfileManager::hideProfileView()
 {
+    if (m_loading) {
+        // A card still loading never comes up.
+        m_loading = false;
+        ProgressHUD::dismiss();
+    }
+    if (m_containerView) {
+        m_containerView->removeAllAnimations();
+        m_containerView->removeFromSuperview();
+    }
     if (!m_host)
         return;
     AlertContainerView* host = m_host;
     m_host = nullptr;
-    if (m_containerView)
-        m_containerView->removeFromSuperview();
     host->removeFromSuperviewAndDelete();
 }

@@ -22,6 +22,8 @@ public:
     static inline const QString kReportSucceeded = QStringLiteral("举报成功");
     static inline const QString kReportFailed = QStringLiteral("举报失败");
     static constexpr qint64 kDropDelayMs = 250;
+    // Height of the mask that hangs under the card.
+    static constexpr qreal kMaskHeight = 60;
 
     Q_INVOKABLE explicit UserProfileManager(QObject* parent = nullptr);
     ~UserProfileManager() override;
@@ -40,7 +42,7 @@ public:
     // The main button for who looks: ban or unban for the room's anchor, else follow or unfollow.
     void setupView();
     void showProfileView();
-    // Closes an open card at once (the room calls it when its live ends).
+    // Closes an open card at once, and drops a card still loading (the room calls it when its live ends).
     Q_INVOKABLE void hideProfileView();
 
     UserProfileView* profileView();
@@ -54,6 +56,8 @@ private:
     void mainButtonAction();
     void reportButtonAction();
     void closeByTap();
+    // Sizes the container to the card as laid out now, with the mask under it.
+    void layoutContainer();
     bool isBanned() const;
     // The error banner of a refused action: the server's text, or "try later" without one.
     static void showFailure(const QString& title, const QString& text);
@@ -61,6 +65,8 @@ private:
     QPointer<UserProfileView> m_profileView;
     QPointer<UserProfileViewModel> m_profileViewModel;
     QPointer<kit::View> m_containerView;
+    QPointer<kit::View> m_maskUnderCard;
     QPointer<AlertContainerView> m_host;
     bool m_loading = false;
+    qreal m_dropDistance = 0;
 };

@@ -9,10 +9,14 @@
 #include "Utils/ImageEffects.h"
 #include "Utils/Tools.h"
 #include "kit/Font.h"
+#include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextImageFormat>
 
 namespace UserProfileViewDetail {
 
@@ -30,6 +34,26 @@ QString span(const QString& text, const QColor& color)
 QTextDocumentFragment captioned(const QString& caption, const QString& value, const QColor& valueColor)
 {
     return QTextDocumentFragment::fromHtml(span(caption, AppColor::mainLightGrayColor()) + span(value, valueColor));
+}
+
+// The constellation line: the mark "profile-xz" at its own size, then the captioned sign.
+QTextDocumentFragment constellationLine(const QString& sign)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    const QImage mark = kit::ImageCache::imageNamed(UserProfileView::kConstellationMark);
+    if (!mark.isNull()) {
+        QTextImageFormat image;
+        image.setName(UserProfileView::kConstellationMark);
+        const QSizeF size = mark.deviceIndependentSize();
+        image.setWidth(size.width());
+        image.setHeight(size.height());
+        image.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        cursor.insertImage(image);
+        cursor.insertText(QStringLiteral(" "));
+    }
+    cursor.insertFragment(captioned(QStringLiteral("星座: "), sign, AppColor::mainPurpleColor()));
+    return QTextDocumentFragment(&document);
 }
 
 QString loggedInMemberId()
@@ -116,8 +140,7 @@ void UserProfileView::refreshContent()
     const std::optional<int> age = unknown ? std::nullopt : Tools::ageFromBirthday(birth);
     lblAge->setAttributedText(captioned(QStringLiteral("年龄: "), age ? QString::number(*age) : kUnknown,
                                         AppColor::mainPurpleColor()));
-    lblConstellation->setAttributedText(captioned(
-        QStringLiteral("星座: "), unknown ? kUnknown : Tools::constellationWithBirthday(birth), AppColor::mainPurpleColor()));
+    lblConstellation->setAttributedText(constellationLine(unknown ? kUnknown : Tools::constellationWithBirthday(birth)));
     lblCity->setAttributedText(captioned(QStringLiteral("城市: "), info->member_city(), AppColor::mainBlackColor()));
     lblSignature->setText(kSignatureFormat.arg(info->member_sign()));
     lblFans->setText(kFansFormat.arg(info->fans_number()));

@@ -32,6 +32,7 @@ public:
     static inline const QString kCharmFormat = QStringLiteral("魅力: %1");
     static inline const QString kSignatureFormat = QStringLiteral("个性签名: %1");
     static inline const QString kUnknown = QStringLiteral("未知");
+    static inline const QString kConstellationMark = QStringLiteral("profile-xz");
 
     static UserProfileView* view();
     explicit UserProfileView(const QRectF& frame = QRectF(0, 0, kWidth, 300), kit::View* superview = nullptr);

@@ -26,7 +26,13 @@ QUrl resolve(const QString& address)
     const LoginModel* session = SessionProvider::session();
     if (!session)
         return {};
-    return QUrl(QStringLiteral("%1%2").arg(session->res_url, address));
+    // A resource path stays on the resource host whatever it holds ("@other.host/..." after a base
+    // without a closing slash would name another host).
+    const QUrl base(session->res_url);
+    const QUrl url(QStringLiteral("%1%2").arg(session->res_url, address));
+    const bool sameHost = url.scheme() == base.scheme() && url.host() == base.host() && url.port() == base.port()
+                          && url.userInfo() == base.userInfo();
+    return sameHost ? url : QUrl();
 }
 
 } // namespace KXExtentDetail

@@ -13,13 +13,19 @@
 #include "Utils/ProgressHUD.h"
 #include "common/TestSupport.h"
 #include "devserver/http/World.h"
+#include "Http/UserInfoRequest.h"
+#include "Http/UserSceneModel.h"
+#include "Live/UserProfileViewModel.h"
+#include "kit/Clock.h"
 #include "kit/ImageView.h"
+#include "kit/Window.h"
 #include "kit/Label.h"
 #include "kit/Settings.h"
 #include "Http/KXBaseRequest.h"
 #include "devserver/DevServer.h"
 #include "devserver/http/HttpServer.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using testsupport::waitUntil;
@@ -104,7 +110,9 @@ TEST(UserCard, TextsAndFansCount)
     info->setMember_lucky_key(QStringLiteral("88"));
     view.setUserInfo(info);
     EXPECT_EQ(view.lblAge->text(), QStringLiteral("年龄: 未知"));
-    EXPECT_EQ(view.lblConstellation->text(), QStringLiteral("星座: 未知"));
+    // The constellation line starts with its mark, a picture of the resources.
+    EXPECT_TRUE(view.lblConstellation->text().endsWith(QStringLiteral(" 星座: 未知")));
+    EXPECT_TRUE(view.lblConstellation->attributedText().toHtml().contains(UserProfileView::kConstellationMark));
     EXPECT_EQ(view.lblID->text(), QStringLiteral("ID: 10"));
     EXPECT_EQ(view.lblSignature->text(), QStringLiteral("个性签名: 你好"));
     EXPECT_EQ(view.lblCharm->text(), QStringLiteral("魅力: 88"));
@@ -122,6 +130,60 @@ TEST(UserCard, TextsAndFansCount)
     view.refreshButtonTitleWithBan(false);
     EXPECT_EQ(view.btnMain->tag(), UserProfileView::kBanTag);
     EXPECT_EQ(view.btnMain->titleForState(kit::ControlStateNormal), QStringLiteral("禁言"));
+}
+
+// The card drops from above the screen to its middle with the mask hanging under it; a tap on the card
+// (not on its buttons) or on the backdrop slides it back up and takes the backdrop away.
+TEST(UserCard, DropsInAndSlidesUpOnATap)
+{
+    SessionAs session(QStringLiteral("20"), false);
+    struct ManualClock {
+        ManualClock() { kit::Clock::shared().setManual(true); }
+        ~ManualClock() { kit::Clock::shared().setManual(false); }
+    } clock;
+    kit::Window window;
+    window.makeKey();
+    const auto settle = [](qint64 ms) {
+        for (qint64 done = 0; done < ms; done += kit::Clock::kFrameMs) {
+            QCoreApplication::processEvents();
+            kit::Clock::shared().advance(kit::Clock::kFrameMs);
+        }
+    };
+    UserProfileManager manager;
+    QObject owner;
+    UserProfileView* card = manager.profileView();
+    kit::View* container = manager.containerView();
+    for (const bool onCard : {true, false}) {
+        SCOPED_TRACE(onCard ? "tap on the card" : "tap on the backdrop");
+        card->setUserInfo(record(&owner, QStringLiteral("10"), true));
+        manager.setupView();
+        manager.showProfileView();
+        ASSERT_NE(manager.host(), nullptr);
+        EXPECT_EQ(container->height(), card->height() + UserProfileManager::kMaskHeight);
+        EXPECT_EQ(container->frame().bottom(), 0);
+        const QList<kit::View*> parts = container->subviews();
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_EQ(parts.last()->frame(), QRectF(0, card->height(), card->width(), UserProfileManager::kMaskHeight));
+        EXPECT_FALSE(parts.last()->isUserInteractionEnabled());
+        settle(UserProfileManager::kDropDelayMs - 2 * kit::Clock::kFrameMs);
+        EXPECT_EQ(container->frame().bottom(), 0);
+        settle(3000);
+        EXPECT_NEAR(container->center().y(), window.bounds().center().y(), 0.5);
+        EXPECT_NEAR(container->center().x(), window.bounds().center().x(), 0.5);
+
+        // The report button takes its own tap.
+        window.tap(card->convertPoint(card->btnReport->frame().center(), &window));
+        EXPECT_NE(manager.host(), nullptr);
+        card->btnReport->stopLoading();
+
+        window.tap(onCard ? card->convertPoint(card->lblCity->frame().center(), &window) : QPointF(5, 5));
+        EXPECT_EQ(manager.host(), nullptr);
+        settle(100);
+        EXPECT_LT(container->center().y(), window.bounds().center().y());
+        settle(1000);
+        EXPECT_EQ(container->superview(), nullptr);
+        EXPECT_TRUE(window.findChildren<AlertContainerView*>().isEmpty());
+    }
 }
 
 class UserCardRoom : public roomtest::RoomFixture {
@@ -192,8 +254,23 @@ TEST_F(UserCardRoom, ViewerFollowsAndUnfollowsTheAnchor)
         EXPECT_TRUE(manager->profileView()->btnMain->isEnabled());
     }
 
-    // Closing the room's live closes the card.
+    // The report goes to the game server and is confirmed.
+    m_views.banners.clear();
+    manager->profileView()->btnReport->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    ASSERT_TRUE(waitUntil([this] { return !m_views.banners.isEmpty(); }));
+    EXPECT_EQ(m_views.banners.first().title, UserProfileManager::kReportSucceeded);
+    EXPECT_TRUE(manager->profileView()->btnReport->isEnabled());
+    EXPECT_EQ(requests(QStringLiteral("reportuser")).size(), 1);
+
+    // Closing the room's live closes the card, also one still loading.
     manager->hideProfileView();
+    EXPECT_EQ(manager->host(), nullptr);
+    manager->requestUserInfo(anchor);
+    manager->hideProfileView();
+    EXPECT_EQ(ProgressHUD::current(), nullptr);
+    UserInfoRequest* load = manager->profileViewModel()->userSceneModel()->userInfoRequest;
+    ASSERT_TRUE(waitUntil([load] { return load->succeed(); }));
+    settle();
     EXPECT_EQ(manager->host(), nullptr);
 
     m_views.banners.clear();

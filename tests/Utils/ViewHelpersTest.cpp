@@ -38,6 +38,11 @@ TEST_F(WebImage, ResourceAddressRule)
         {false, "https://cdn.test/a.png", QUrl("https://cdn.test/a.png")},
         {false, "/avatar/7.jpg", QUrl()},
         {true, "", QUrl()},
+        // Paths that would leave the resource host, or addresses that are not on the web.
+        {true, "@evil.test/a.png", QUrl()},
+        {true, ".evil.test/a.png", QUrl()},
+        {true, "file:///etc/passwd", QUrl()},
+        {true, "ftp://cdn.test/a.png", QUrl()},
     };
     for (const auto& c : cases) {
         if (c.session)

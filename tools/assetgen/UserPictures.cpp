@@ -1,4 +1,5 @@
-// Pictures about users: the level badges "lv<level>" and the avatar placeholder.
+// Pictures about users: the level badges "lv<level>", the avatar placeholder and the constellation mark
+// of the user card.
 #include "Paint.h"
 #include "Registry.h"
 
@@ -43,9 +44,27 @@ void drawAvatarPlaceholder(QPainter& p, const QSizeF& s)
     p.drawPath(body);
 }
 
+// Four stars joined by thin lines, in the card's purple; shown at 12 x 12 points before "星座: ".
+void drawConstellation(QPainter& p, const QSizeF& s)
+{
+    const qreal w = s.width();
+    const qreal h = s.height();
+    const QPointF stars[] = {{w * 0.16, h * 0.78}, {w * 0.42, h * 0.5}, {w * 0.62, h * 0.66}, {w * 0.84, h * 0.2}};
+    const QColor purple(142, 102, 198);
+    p.setPen(QPen(purple.lighter(130), 0.8));
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i + 1 < 4; ++i)
+        p.drawLine(stars[i], stars[i + 1]);
+    p.setPen(Qt::NoPen);
+    p.setBrush(purple);
+    for (const QPointF& star : stars)
+        p.drawPath(starPath(star, w * 0.15, w * 0.06));
+}
+
 const bool kRegistered = [] {
     Registry::addPictureSeries("lv%1", 1, 12, {22, 12}, drawLevel);
     Registry::addPicture({"temp_userImg", {80, 80}, drawAvatarPlaceholder});
+    Registry::addPicture({"profile-xz", {12, 12}, drawConstellation});
     return true;
 }();
 

@@ -496,8 +496,11 @@ void GameServer::handleExtension(Session& s, const sfs::Object& p)
         sendGift(s, params, roomId);
     else if (command == QLatin1String("banuser"))
         banUser(s, params);
-    else if (command == QLatin1String("reportuser"))
+    else if (command == QLatin1String("reportuser")) {
+        // The reply itself carries nothing; the success reply is what the reporting card waits for.
         replyJson(s.name(), command, QJsonObject());
+        replySuccess(s.name(), command);
+    }
 }
 
 void GameServer::heartbeat(Session& s)
