@@ -1,13 +1,10 @@
 #include "Http/FollowAndFansModel.h"
 
-#include "Login/Model/LoginModel.h"
-#include "Login/Model/UserInfo.h"
 #include "Utils/SessionProvider.h"
 
 QVariantMap FollowAndFansModel::requestParams() const
 {
-    const LoginModel* session = SessionProvider::session();
-    const int memberType = session && session->userInfo() ? session->userInfo()->member_type().toInt() : 0;
+    const int memberType = SessionProvider::memberType();
     return {{QStringLiteral("method"), QStringLiteral("follow_list")},
             {QStringLiteral("type"), memberType + 1},
             {QStringLiteral("lastid"), lastid},

@@ -126,6 +126,10 @@ bool KXBaseRequest::isProductionServer()
 
 QUrl KXBaseRequest::requestURL() const
 {
+    if (!STATICPATH.isEmpty())
+        return QUrl(STATICPATH);
+    if (!HOST.isEmpty())
+        return QUrl(SCHEME + QStringLiteral("://") + HOST + PATH);
     return QUrl(QStringLiteral("http://") + hostURL() + PATH);
 }
 
@@ -150,8 +154,12 @@ QNetworkReply* KXBaseRequest::send(bool takeStoredCopy, bool cacheEnable, std::f
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
         reply = manager->post(request, fields);
     } else {
+        // The fields follow a query that the address itself carries.
         QUrl target = url;
-        target.setQuery(QString::fromLatin1(fields), QUrl::StrictMode);
+        QString query = url.query(QUrl::FullyEncoded);
+        if (!query.isEmpty())
+            query += u'&';
+        target.setQuery(query + QString::fromLatin1(fields), QUrl::StrictMode);
         reply = manager->get(QNetworkRequest(target));
     }
     const int timeoutMs = timeoutInterval > 0 ? int(timeoutInterval * 1000) : VQHttpWrapper::current()->timeoutMs();

@@ -55,8 +55,8 @@ public:
     QString PATH;                // "/" + the API method, e.g. "/live_list"
     QString METHOD;              // "Get" or "Post", compared in upper case
     QString SCHEME;              // "http"
-    QString HOST;                // empty: the URL comes from the server settings
-    QString STATICPATH;          // empty
+    QString HOST;                // empty: the URL comes from the server settings (see requestURL())
+    QString STATICPATH;          // empty: see requestURL()
     QVariantMap params;          // the API parameters as set by the request's setters
     bool needCheckCode = true;   // the reply's code decides success
     double timeoutInterval = 0;  // seconds; 0: the HTTP client's default
@@ -106,7 +106,9 @@ public:
     static QString hostURL();
     // True while the requests go to the production server (from launch until a switch to the test server).
     static bool isProductionServer();
-    // The URL a send goes to: "http://" + hostURL() + PATH.
+    // The URL a send goes to: STATICPATH when set, else SCHEME "://" HOST PATH when HOST is set (an address
+    // outside the API server; a query it carries is kept before the fields of a GET), else
+    // "http://" + hostURL() + PATH.
     QUrl requestURL() const;
 
     // Sends the request now (what a scene model's action does): state := sending and report, then the reply

@@ -44,3 +44,9 @@ QString SessionProvider::token()
     const LoginModel* model = session();
     return model ? model->token : QString();
 }
+
+int SessionProvider::memberType()
+{
+    const LoginModel* model = session();
+    return model && model->userInfo() ? model->userInfo()->member_type().toInt() : 0;
+}

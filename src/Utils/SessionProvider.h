@@ -31,4 +31,6 @@ public:
     static ConfigModel* configuration();
     // The session token, a null text without a session.
     static QString token();
+    // The session user's member_type read as an integer (0 viewer, anything else anchor); 0 without a session.
+    static int memberType();
 };

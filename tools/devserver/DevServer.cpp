@@ -133,12 +133,15 @@ QJsonObject DevServer::appConfig() const
                                              QJsonObject{{QStringLiteral("notifyUrl"), m_http->apiBaseUrl()
                                                                                           + QStringLiteral("notify_wxpay")}}}}},
         {QStringLiteral("web"), QJsonObject{{QStringLiteral("agreementHost"), m_http->resourceBaseUrl()}}},
-        // The developer menus' test game server is this one.
+        // The developer menus' test game server is this one, and so is the public JSON service of the HTTP
+        // test menu (a file of the resource host).
         {QStringLiteral("developer"),
          QJsonObject{{QStringLiteral("gameServer"), QJsonObject{{QStringLiteral("host"), QStringLiteral("127.0.0.1")},
                                                                 {QStringLiteral("port"), int(m_game->port())}}},
                      {QStringLiteral("accounts"), m_testAccounts},
-                     {QStringLiteral("login"), QJsonObject{{QStringLiteral("anchorQQUid"), kTestAnchorQQUid}}}}},
+                     {QStringLiteral("login"), QJsonObject{{QStringLiteral("anchorQQUid"), kTestAnchorQQUid}}},
+                     {QStringLiteral("http"),
+                      QJsonObject{{QStringLiteral("publicAddress"), host + QStringLiteral("/res/open/sample.json")}}}}},
     };
     // The live test screens' streams and avatar.
     QJsonObject developer = config.value(QStringLiteral("developer")).toObject();

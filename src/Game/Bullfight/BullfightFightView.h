@@ -1,4 +1,6 @@
 #pragma once
+#include "Game/Bullfight/BullfightCardGroupView.h"
+#include "Game/Framework/PokerView.h"
 #include "kit/View.h"
 
 #include <QPointer>

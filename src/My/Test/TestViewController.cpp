@@ -13,6 +13,10 @@
 #include "My/Test/TestGameUIViewController.h"
 #include "My/Test/TestGameViewController.h"
 #include "My/Test/TestGiftAnimationViewController.h"
+#include "My/Test/TestHomeAPIViewController.h"
+#include "My/Test/TestHomeUIViewController.h"
+#include "My/Test/TestHomeViewController.h"
+#include "My/Test/TestHttpViewController.h"
 #include "My/Test/TestLiveAPIViewController.h"
 #include "My/Test/TestLiveCaptureViewController.h"
 #include "My/Test/TestLivePlayerViewController.h"
@@ -20,6 +24,7 @@
 #include "My/Test/TestLiveViewController.h"
 #include "My/Test/TestLoginViewController.h"
 #include "My/Test/TestMovingAnimationViewController.h"
+#include "My/Test/TestMyViewController.h"
 #include "My/Test/TestPokerViewController.h"
 #include "My/Test/TestRoomSceneViewController.h"
 #include "My/Test/TestRouletteLogicScene.h"
@@ -68,6 +73,11 @@ void TestViewController::registerScreens()
     kit::LayoutRegistry::registerClass<TestThreeCardsViewController>();
     kit::LayoutRegistry::registerClass<TestGameUIViewController>();
     kit::LayoutRegistry::registerClass<TestPokerViewController>();
+    kit::LayoutRegistry::registerClass<TestHttpViewController>();
+    kit::LayoutRegistry::registerClass<TestHomeViewController>();
+    kit::LayoutRegistry::registerClass<TestHomeUIViewController>();
+    kit::LayoutRegistry::registerClass<TestHomeAPIViewController>();
+    kit::LayoutRegistry::registerClass<TestMyViewController>();
 }
 
 kit::ViewController* TestViewController::developerMenu()
