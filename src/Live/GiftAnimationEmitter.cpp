@@ -2,6 +2,8 @@
 
 #include "Live/GiftAnimationView.h"
 
+#include "kit/Clock.h"
+
 GiftAnimationEmitter::GiftAnimationEmitter(QObject* parent) : QObject(parent) {}
 
 GiftAnimationEmitter::~GiftAnimationEmitter()
@@ -20,11 +22,16 @@ QList<GiftAnimationView*> GiftAnimationEmitter::queue() const
     return views;
 }
 
+bool GiftAnimationEmitter::repeatsLast(int type) const
+{
+    return !m_queue.isEmpty() && m_queue.last().view && m_queue.last().view->type() == type;
+}
+
 void GiftAnimationEmitter::addGiftAnimation(GiftAnimationView* v, StartAction start)
 {
     if (!v)
         return;
-    if (!m_queue.isEmpty() && m_queue.last().view && m_queue.last().view->type() == v->type()) {
+    if (repeatsLast(v->type())) {
         v->deleteLater();
         return;
     }
@@ -35,8 +42,11 @@ void GiftAnimationEmitter::addGiftAnimation(GiftAnimationView* v, StartAction st
         if (finished)
             firstEnded(v);
     });
-    // A view taken down with the room that showed it never reports its end: the queue goes on without it.
-    connect(v, &QObject::destroyed, this, [this, v] { firstEnded(v); });
+    // A view taken down with the room that showed it never reports its end: the queue goes on without it,
+    // on the next turn of the clock, since the room may still be in the middle of its own destruction.
+    connect(v, &QObject::destroyed, this, [this, v] {
+        kit::Clock::shared().afterDelay(this, 0, [this, v] { firstEnded(v); });
+    });
     if (m_queue.size() == 1)
         startFirst();
 }

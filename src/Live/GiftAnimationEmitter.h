@@ -18,6 +18,9 @@ public:
     ~GiftAnimationEmitter() override;
 
     // Queues v; start runs with v when v's turn comes (at once when the queue was empty).
+    // True when a view of that type would be dropped as a repeat of the last one queued (callers skip
+    // building it).
+    bool repeatsLast(int type) const;
     void addGiftAnimation(GiftAnimationView* v, StartAction start);
 
     QList<GiftAnimationView*> queue() const;

@@ -144,7 +144,8 @@ GiftAnimationEmitter* ZVGiftManager::giftAnimationEmitter()
 
 void ZVGiftManager::startGiftAnimationWithGiftID(int giftId)
 {
-    if (giftId == 1)
+    // Gift 1 has no large animation; a repeat of the last one queued would be dropped, so is not built.
+    if (giftId == 1 || giftAnimationEmitter()->repeatsLast(giftId))
         return;
     const qreal w = m_view ? m_view->width() : 0;
     const qreal h = m_view ? m_view->height() : 0;

@@ -137,7 +137,7 @@ TEST_F(GiftAnimationTest, QueuePlaysOneAfterAnotherAndDropsRepeats)
 
 // An animation with no picture to show reports finished at once and the queue moves on; so does one taken
 // down with the room before it ended.
-TEST_F(GiftAnimationTest, DISABLED_QueueNeverStallsOnMissingFramesOrALostView)
+TEST_F(GiftAnimationTest, QueueNeverStallsOnMissingFramesOrALostView)
 {
     GiftAnimationEmitter emitter;
     QList<int> started;
