@@ -5,6 +5,9 @@
 #include "kit/Animation.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
+#include "kit/Resources.h"
+
+#include <QCache>
 
 GiftAnimationView::GiftAnimationView(const QRectF& frame, int frameCount, int animtionType, kit::View* superview)
     : kit::View(frame, superview), m_frameCount(frameCount), m_type(animtionType)
@@ -45,9 +48,20 @@ kit::ImageView* GiftAnimationView::makeSequenceView(const QList<QImage>& frames,
 
 QImage GiftAnimationView::loadFrame(const QString& fileName)
 {
-    const QImage image = kit::ImageCache::imageWithContentsOfNamed(fileName + QStringLiteral(".png"));
-    if (image.isNull())
+    // Decoded frames are kept in a bounded cache: in a run of gifts the same animation is built again and
+    // again, and decoding its frames on each arrival would stall the room's frames. A frame in use stays
+    // shared with its view when the cache lets it go.
+    static QCache<QString, QImage> decoded(kFrameCacheBytes / 1024);
+    const QString name = fileName + QStringLiteral(".png");
+    const QString path = kit::resourcePath(name);
+    if (const QImage* cached = path.isEmpty() ? nullptr : decoded.object(path))
+        return *cached;
+    const QImage image = kit::ImageCache::imageWithContentsOfNamed(name);
+    if (image.isNull()) {
         KXLogger::error(kLoadFailedFormat.arg(fileName));
+        return image;
+    }
+    decoded.insert(path, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     return image;
 }
 

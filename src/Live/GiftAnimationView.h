@@ -14,6 +14,8 @@ class GiftAnimationView : public kit::View {
     Q_PROPERTY(bool finished READ finished NOTIFY finishedChanged)
 public:
     static inline const QString kFrameNameFormat = QStringLiteral("gift_animation_%1_%2@2x");
+    // Bytes of decoded animation frames kept for the next animation of the same gift.
+    static constexpr qsizetype kFrameCacheBytes = 48 * 1024 * 1024;
     static inline const QString kLoadFailedFormat = QStringLiteral("gift image load failed | fileName: %1");
     static inline const QString kFadeInKey = QStringLiteral("fadeIn");
     static inline const QString kMoveKey = QStringLiteral("move");
