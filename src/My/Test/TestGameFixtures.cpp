@@ -1,21 +1,21 @@
 #include "My/Test/TestGameFixtures.h"
 
 #include "My/Test/DevSettings.h"
+#include "My/Test/TestAccounts.h"
 
 QString TestGameFixtures::host()
 {
-    return DevSettings::string(QStringLiteral("gameServer.host"), QStringLiteral("127.0.0.1"));
+    return TestAccounts::gameServerHost();
 }
 
 int TestGameFixtures::port()
 {
-    return int(DevSettings::integer(QStringLiteral("gameServer.port"), kDefaultPort));
+    return TestAccounts::gameServerPort();
 }
 
 QString TestGameFixtures::accountId(const QString& account)
 {
-    const qint64 id = accountNumber(account);
-    return id > 0 ? QString::number(id) : QString();
+    return TestAccounts::id(account);
 }
 
 qint64 TestGameFixtures::accountNumber(const QString& account)

@@ -13,7 +13,6 @@ public:
     static inline const QString kAnchorC = QStringLiteral("anchorC");
     static inline const QString kAnchorD = QStringLiteral("anchorD");
     static inline const QString kAnchorE = QStringLiteral("anchorE");
-    static constexpr int kDefaultPort = 9871;
 
     static QString host();
     static int port();

@@ -1,6 +1,7 @@
 #include "My/Test/TestLiveAPIViewController.h"
 
 #include "My/Test/DevSettings.h"
+#include "My/Test/TestAccounts.h"
 #include "Service/GameCommand.h"
 #include "Service/ServiceClient.h"
 #include "Service/SocialCommand.h"
@@ -40,7 +41,7 @@ void TestLiveAPIViewController::viewDidLoad()
 QString TestLiveAPIViewController::accountId(const QString& account)
 {
     const QString key = QStringLiteral("accounts.%1.id").arg(account);
-    const QString id = DevSettings::string(key);
+    const QString id = TestAccounts::id(account);
     if (id.isEmpty())
         qInfo().noquote() << QStringLiteral("Test account missing: the developer settings have no \"%1\" (the "
                                             "devserver writes it at start; run ./run.sh or fill config/developer.json)")
@@ -53,10 +54,10 @@ void TestLiveAPIViewController::loginAs(ServiceClient* client, const QString& ac
     const QString id = accountId(account);
     if (id.isEmpty())
         return;
-    const QString host = DevSettings::string(QStringLiteral("gameServer.host"));
+    const QString host = TestAccounts::gameServerHost();
     // The test account logs in with its own session token; the server checks it against the account.
     client->setSessionTokenForUser(id, DevSettings::string(QStringLiteral("accounts.%1.token").arg(account)));
-    client->login(id, host, int(DevSettings::integer(QStringLiteral("gameServer.port"))),
+    client->login(id, host, TestAccounts::gameServerPort(),
                   [who](const QString& error, const QString& userId) {
                       if (!error.isEmpty())
                           qInfo().noquote() << QStringLiteral("%1 login failed, error: %2").arg(who, error);
