@@ -5,7 +5,7 @@
 // that came (pictures, chat, replies), lays out and paints the whole 375 x 667 screen at two pixels per
 // point into one reused picture.
 //
-// Prints, over the measured frames: the work per frame (events, layout and painting; p50, p95, max), the
+// Prints, over the measured frames: the work per frame (p50, p95, max) and its parts (events, layout, painting), the
 // process's CPU time as a share of one core (worker threads included: demuxing, decoding, scaling), the
 // resident memory at the end, and how many pictures and chat lines arrived.
 //
@@ -205,7 +205,8 @@ int run(int frames, bool giftStorm)
 
     QImage target(QSize(750, 1334), QImage::Format_ARGB32_Premultiplied);
     const QRectF area(QPointF(0, 0), window.screenSize());
-    std::vector<double> work;
+    // Work per frame, and its three parts: handling events, laying out, painting.
+    std::vector<double> work, events, layout, painting;
     const int warmUp = 120;
     double cpuStart = 0;
     Clock::time_point wallStart;
@@ -221,7 +222,9 @@ int run(int frames, bool giftStorm)
         next += std::chrono::microseconds(16667);
         const Clock::time_point begin = Clock::now();
         QCoreApplication::processEvents();
+        const Clock::time_point handled = Clock::now();
         kit::View::layoutPendingViews();
+        const Clock::time_point laidOut = Clock::now();
         {
             QPainter p(&target);
             p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
@@ -232,8 +235,13 @@ int run(int frames, bool giftStorm)
             last = video->image();
             ++pictures;
         }
-        if (frame >= warmUp)
-            work.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+        if (frame >= warmUp) {
+            const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+            work.push_back(ms(end - begin));
+            events.push_back(ms(handled - begin));
+            layout.push_back(ms(laidOut - handled));
+            painting.push_back(ms(end - laidOut));
+        }
         std::this_thread::sleep_until(next);
     }
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
@@ -243,6 +251,10 @@ int run(int frames, bool giftStorm)
                 frames, giftStorm ? ", gift storm at 10 gifts/s (ship animation and banners)" : "");
     std::printf("frame work  p50 %6.2f ms   p95 %6.2f ms   max %6.2f ms\n", percentile(work, 0.5),
                 percentile(work, 0.95), percentile(work, 1.0));
+    const std::pair<const char*, const std::vector<double>*> parts[] = {
+        {"events", &events}, {"layout", &layout}, {"painting", &painting}};
+    for (const auto& [name, values] : parts)
+        std::printf("  %-9s p50 %6.2f ms   p95 %6.2f ms\n", name, percentile(*values, 0.5), percentile(*values, 0.95));
     std::printf("cpu         %5.1f %% of one core over %.1f s\n", 100.0 * cpu / wall, wall);
     std::printf("memory      %5.1f MB resident\n", residentMB());
     std::printf("arrived     %d pictures shown, %d chat lines sent (%zu rows kept)\n", pictures, said - chatStart,

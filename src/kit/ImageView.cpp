@@ -1,6 +1,7 @@
 #include "kit/ImageView.h"
 
 #include "kit/Clock.h"
+#include "kit/ContentCache.h"
 #include "kit/ImageCache.h"
 
 #include <QPainter>
@@ -32,21 +33,13 @@ void drawPiece(QPainter* p, const QRectF& dst, const QImage& img, const QRectF& 
 // less than half a device pixel.
 bool drawPixelAligned(QPainter* p, const QRectF& target, const QImage& img)
 {
-    const QTransform world = p->worldTransform();
-    if (world.type() > QTransform::TxScale || p->deviceTransform().type() > QTransform::TxScale)
+    const QTransform device = p->deviceTransform();
+    if (device.type() > QTransform::TxScale)
         return false;
-    const QRectF placed = world.mapRect(target);
+    const QRectF placed = device.mapRect(target);
     if (std::abs(placed.width() - img.width()) > 0.01 || std::abs(placed.height() - img.height()) > 0.01)
         return false;
-    if (p->deviceTransform().m11() != world.m11() || p->deviceTransform().m22() != world.m22())
-        return false; // the device scales on its own
-    QImage pixels = img;
-    pixels.setDevicePixelRatio(1);
-    p->save();
-    p->resetTransform();
-    p->drawImage(QPointF(std::round(placed.x()), std::round(placed.y())), pixels);
-    p->restore();
-    return true;
+    return drawDevicePixels(p, QPointF(std::round(placed.x()), std::round(placed.y())), img);
 }
 
 // Fills the rounded shape with the picture placed at target.
@@ -291,44 +284,32 @@ void ImageView::draw(QPainter* painter, const QRectF& rect)
     const QRectF target = contentRect(m_contentMode, pointSize(img), rect);
     const bool clip = clipsToBounds();
     const bool stretchable = !img.text(QString::fromLatin1(ImageViewDetail::kCapsKey)).isEmpty();
-    if (clip && cornerRadius() > 0 && !stretchable) {
-        // A rounded picture is drawn as a textured path (smooth edges), rendered once at the device's scale
-        // and reused while its size, scale and picture stay the same.
-        const QTransform dt = painter->deviceTransform();
-        const qreal scale = qMax<qreal>(0.01, std::sqrt(dt.m11() * dt.m11() + dt.m12() * dt.m12()));
-        const RoundedKey key {img.cacheKey(), rect, target, cornerRadius(), std::round(scale * 100) / 100};
-        const bool cached = !m_rounded.isNull() && key == m_roundedKey;
-        if (!cached && (m_rounded.isNull() || key == m_lastRoundedKey)) {
-            const QSize px(qMax(1, int(std::ceil(rect.width() * key.scale))), qMax(1, int(std::ceil(rect.height() * key.scale))));
-            QImage out(px, QImage::Format_ARGB32_Premultiplied);
-            out.fill(Qt::transparent);
-            QPainter p(&out);
-            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-            p.scale(key.scale, key.scale);
-            p.translate(-rect.topLeft());
-            ImageViewDetail::fillRounded(&p, shape(), rect, target, img);
-            p.end();
-            out.setDevicePixelRatio(key.scale);
-            m_rounded = out;
-            m_roundedKey = key;
-        }
-        m_lastRoundedKey = key;
-        if (!m_rounded.isNull() && key == m_roundedKey) {
-            if (!ImageViewDetail::drawPixelAligned(painter, QRectF(rect.topLeft(), pointSize(m_rounded)), m_rounded))
-                painter->drawImage(rect.topLeft(), m_rounded);
+    // A rounded picture is drawn as a textured path (smooth edges) rather than under a clip path.
+    const bool rounded = clip && cornerRadius() > 0 && !stretchable;
+    const bool cut = clip && !rect.contains(target);
+    // A picture that lands one pixel per device pixel is copied as it is.
+    if (!rounded && !stretchable && !cut && ImageViewDetail::drawPixelAligned(painter, target, img))
+        return;
+    // Any other is drawn once at the device's pixels and copied while picture, place and scale stay.
+    const auto paint = [&](QPainter* p) {
+        if (rounded) {
+            p->setRenderHint(QPainter::Antialiasing, true);
+            ImageViewDetail::fillRounded(p, shape(), rect, target, img);
             return;
         }
-        painter->setRenderHint(QPainter::Antialiasing, true);
-        ImageViewDetail::fillRounded(painter, shape(), rect, target, img);
-        return;
-    }
-    if (clip) {
-        if (cornerRadius() > 0)
-            painter->setClipPath(shape(), Qt::IntersectClip);
-        else if (!rect.contains(target))
-            painter->setClipRect(rect, Qt::IntersectClip);
-    }
-    drawImage(painter, target, img);
+        if (clip) {
+            if (cornerRadius() > 0)
+                p->setClipPath(shape(), Qt::IntersectClip);
+            else if (cut)
+                p->setClipRect(rect, Qt::IntersectClip);
+        }
+        drawImage(p, target, img);
+    };
+    if (!m_drawn)
+        m_drawn = std::make_unique<ContentCache>();
+    const quint64 version = qHashMulti(0, img.cacheKey(), target.x(), target.y(), target.width(), target.height(),
+                                       cornerRadius(), clip);
+    m_drawn->draw(painter, clip ? rect.intersected(target) : target, version, paint);
 }
 
 } // namespace kit

@@ -84,14 +84,8 @@ private:
     qint64 m_animationStart = 0;
     int m_frameIndex = -1;
 
-    struct RoundedKey {
-        qint64 image = 0;
-        QRectF rect, target;
-        qreal radius = 0, scale = 0;
-        bool operator==(const RoundedKey&) const = default;
-    };
-    QImage m_rounded; // the rounded picture at the device's scale
-    RoundedKey m_roundedKey, m_lastRoundedKey;
+    // The picture as drawn at the device's pixels when it is scaled, rounded or stretched.
+    std::unique_ptr<ContentCache> m_drawn;
 };
 
 } // namespace kit

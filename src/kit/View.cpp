@@ -4,6 +4,7 @@
 #include "kit/View.h"
 
 #include "kit/BlockAnimations.h"
+#include "kit/ContentCache.h"
 #include "kit/GestureRecognizer.h"
 #include "kit/ViewPresentation.h"
 #include "kit/Window.h"
@@ -132,6 +133,7 @@ void View::setMaskPath(const QPainterPath& path)
 
 void View::setNeedsDisplay()
 {
+    ++m_displayVersion;
     m_shadowDirty = true;
     update();
 }

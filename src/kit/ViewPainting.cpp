@@ -1,6 +1,8 @@
 // kit::View: painting (background, content, border above the subviews), shapes and snapshots.
 #include "kit/View.h"
 
+#include "kit/ContentCache.h"
+
 #include <QGraphicsItem>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -146,23 +148,42 @@ void View::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
         paintShadow(painter, r);
     const QColor bg = presentationBackgroundColor();
     if (bg.isValid() && bg.alpha() > 0) {
-        if (m_cornerRadius > 0 || !m_maskPath.isEmpty()) {
+        if (!m_maskPath.isEmpty()) {
             painter->setRenderHint(QPainter::Antialiasing, true);
-            painter->fillPath(shape(), bg);
+            painter->fillPath(m_maskPath, bg);
+        } else if (m_cornerRadius > 0) {
+            // A rounded fill is kept as a picture: the same colour, radius and size draw the same.
+            if (!m_backgroundCache)
+                m_backgroundCache = std::make_unique<ContentCache>();
+            const quint64 version = (quint64(bg.rgba()) << 32) | quint32(qRound(m_cornerRadius * 256));
+            m_backgroundCache->draw(painter, r, version, [this, &bg](QPainter* p) {
+                p->setRenderHint(QPainter::Antialiasing, true);
+                p->fillPath(shape(), bg);
+            });
         } else {
-            painter->fillRect(r, bg);
+            fillRectInBands(painter, r, bg);
         }
     }
+    const QRectF cachedArea = cachedContentArea(r);
+    const auto drawContent = [this, &r, &cachedArea](QPainter* p) {
+        if (cachedArea.isNull()) {
+            draw(p, r);
+            return;
+        }
+        if (!m_contentCache)
+            m_contentCache = std::make_unique<ContentCache>();
+        m_contentCache->draw(p, cachedArea, m_displayVersion, [this, &r](QPainter* cp) { draw(cp, r); });
+    };
     if ((m_clipsToBounds || !m_maskPath.isEmpty()) && !(clipsContentItself() && m_maskPath.isEmpty())) {
         painter->save();
         if (m_cornerRadius > 0 || !m_maskPath.isEmpty())
             painter->setClipPath(shape(), Qt::IntersectClip);
         else
             painter->setClipRect(r, Qt::IntersectClip);
-        draw(painter, r);
+        drawContent(painter);
         painter->restore();
     } else {
-        draw(painter, r);
+        drawContent(painter);
     }
 }
 

@@ -151,7 +151,13 @@ void View::paintShadow(QPainter* painter, const QRectF& rect)
         return;
     painter->save();
     painter->setOpacity(painter->opacity() * m_shadowOpacity);
-    painter->drawImage(m_shadowImageRect.translated(m_shadowOffset), m_shadowImage);
+    // The blurred shape is made at one pixel per point; its copy at the device's scale is kept too.
+    if (!m_shadowCache)
+        m_shadowCache = std::make_unique<ContentCache>();
+    const QRectF placed = m_shadowImageRect.translated(m_shadowOffset);
+    m_shadowCache->draw(painter, placed, quint64(m_shadowImage.cacheKey()), [this, &placed](QPainter* p) {
+        p->drawImage(placed, m_shadowImage);
+    });
     painter->restore();
 }
 

@@ -73,7 +73,15 @@ void Player::start()
 
     setState(State::Caching);
     m_session = std::make_unique<PlayerSession>();
+    m_session->setPictureSize(m_pictureSize);
     m_session->start(m_url, options, std::move(callbacks), audio);
+}
+
+void Player::setPictureSize(const QSize& size)
+{
+    m_pictureSize = size;
+    if (m_session)
+        m_session->setPictureSize(size);
 }
 
 void Player::stop()

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -31,6 +32,10 @@ public:
     QString url() const { return m_url; }
     void setOptions(const PlayerOptions& options) { m_options = options; }
     PlayerOptions options() const { return m_options; }
+    // The size in pixels the pictures are shown at: they come scaled to cover it (aspect kept), so that
+    // showing them needs no scaling. Empty (the default): the stream's own size.
+    void setPictureSize(const QSize& size);
+    QSize pictureSize() const { return m_pictureSize; }
 
     // Starts (or restarts) playing: Caching at once, Playing with the first picture.
     void start();
@@ -52,6 +57,7 @@ private:
 
     QString m_url;
     PlayerOptions m_options;
+    QSize m_pictureSize;
     State m_state = State::Stopped;
     quint64 m_run = 0;
     QImage m_currentFrame;

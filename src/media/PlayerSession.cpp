@@ -78,6 +78,12 @@ void PlayerSession::start(const QString& url, const Options& options, Callbacks 
     m_reader = std::thread([this] { read(); });
 }
 
+void PlayerSession::setPictureSize(const QSize& size)
+{
+    const uint64_t packed = size.isEmpty() ? 0 : (uint64_t(uint32_t(size.width())) << 32) | uint32_t(size.height());
+    m_pictureSize.store(packed, std::memory_order_relaxed);
+}
+
 void PlayerSession::stop()
 {
     if (!m_reader.joinable() && !m_presenter.joinable())
@@ -265,7 +271,8 @@ void PlayerSession::present()
                 now = nowMs();
             }
         }
-        const QImage image = rgb.convert(f);
+        const uint64_t size = m_pictureSize.load(std::memory_order_relaxed);
+        const QImage image = rgb.convert(f, QSize(int(size >> 32), int(size & 0xffffffffu)));
         if (image.isNull())
             return;
         m_lastPictureMs = now;

@@ -2,6 +2,7 @@
 #include "media/PictureClock.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <atomic>
@@ -49,6 +50,9 @@ public:
 
     void start(const QString& url, const Options& options, Callbacks callbacks, Audio audio);
     void stop();
+    // Pictures from now on come scaled to cover this size (see RgbConverter); empty: their own size.
+    // Any thread.
+    void setPictureSize(const QSize& size);
 
 private:
     struct Stream;
@@ -85,6 +89,7 @@ private:
     std::atomic<int64_t> m_lastPictureMs{0};
     std::atomic<bool> m_playing{false};
     std::atomic<bool> m_timedOut{false};
+    std::atomic<uint64_t> m_pictureSize{0}; // width << 32 | height
 };
 
 } // namespace media

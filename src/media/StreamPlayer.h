@@ -2,6 +2,7 @@
 #include "media/PlayerOptions.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -19,6 +20,9 @@ public:
     virtual void setUrl(const QString& url) = 0;
     virtual QString url() const = 0;
     virtual void setOptions(const PlayerOptions& options) = 0;
+    // The size in pixels the pictures are shown at: they come scaled to cover it (aspect kept, see
+    // LiveVideoView), so that showing them needs no scaling. Empty: the stream's own size.
+    virtual void setPictureSize(const QSize& size) = 0;
     // Starts (or restarts) playing: Caching at once, Playing with the first picture.
     virtual void start() = 0;
     // Stops playing and waits for the workers; no stop with an error follows.

@@ -177,3 +177,37 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LiveVideoViewFill,
                                            FillCase{{480, 800}, {375, 375}, {0, 160, 480, 480}}));
 
 } // namespace
+
+namespace {
+
+// The view says how many pixels it is painted at; a picture made for that size is copied pixel for pixel.
+TEST(LiveVideoView, TellsItsPixelSizeAndCopiesAPictureMadeForIt)
+{
+    LiveVideoView view(QRectF(0, 0, 100, 60));
+    QSignalSpy sizes(&view, &LiveVideoView::pictureSizeChanged);
+    // A picture that covers 200 x 120 with its aspect kept, five lines taller: the middle is shown.
+    QImage picture(200, 130, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x, y, (x * 7 + y * 13) % 256));
+    view.setImage(picture);
+
+    const QImage shot = view.snapshotImage(2);
+    ASSERT_EQ(sizes.count(), 1);
+    EXPECT_EQ(sizes.at(0).at(0).toSize(), QSize(200, 120));
+    EXPECT_EQ(view.pictureSize(), QSize(200, 120));
+    int wrong = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            wrong += (shot.pixel(x, y) | 0xff000000) != picture.pixel(x, y + 5);
+    EXPECT_EQ(wrong, 0);
+
+    // Painted at another scale, it asks again; a picture of another size is scaled to fill.
+    const QImage small = view.snapshotImage(1);
+    ASSERT_EQ(sizes.count(), 2);
+    EXPECT_EQ(sizes.at(1).at(0).toSize(), QSize(100, 60));
+    EXPECT_EQ(small.size(), QSize(100, 60));
+    EXPECT_NEAR(qRed(small.pixel(50, 30)), 100, 2);
+}
+
+} // namespace

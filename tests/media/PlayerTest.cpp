@@ -97,6 +97,22 @@ INSTANTIATE_TEST_SUITE_P(
         Source{"nms_httpflv", [] { return mediatest::server(ServerKind::NodeMedia).flvUrl(QStringLiteral("feed")); }}),
     [](const ::testing::TestParamInfo<Source>& info) { return std::string(info.param.name); });
 
+// The pictures come at the size they are shown at, and at their own again when no size is asked.
+TEST_F(PlayerFeed, PicturesComeScaledToCoverTheSizeAsked)
+{
+    Player player;
+    player.setUrl(mediatest::server(ServerKind::NodeMedia).rtmpUrl(QStringLiteral("feed")));
+    player.setPictureSize(QSize(100, 100));
+    QImage last;
+    QObject::connect(&player, &Player::frameReady, [&](const QImage& frame) { last = frame; });
+    player.start();
+    ASSERT_TRUE(waitUntil([&] { return last.size() == QSize(134, 100); }, 8000)) << last.width() << "x" << last.height();
+    EXPECT_GT(mediatest::spread(last), 20.0);
+    player.setPictureSize(QSize());
+    EXPECT_TRUE(waitUntil([&] { return last.size() == QSize(320, 240); }, 4000));
+    player.stop();
+}
+
 TEST_F(PlayerFeed, ServerDroppingThePlayerStopsItWithAnError)
 {
     Player player;

@@ -28,6 +28,11 @@ Live7NPlayerControl::Live7NPlayerControl(const QString& url, QObject* parent)
         if (view)
             view->setImage(frame);
     };
+    // Pictures come at the size the view is painted at, scaled on the player's thread.
+    connect(m_view.data(), &LiveVideoView::pictureSizeChanged, this, [this](const QSize& pixels) {
+        if (m_player)
+            m_player->setPictureSize(pixels);
+    });
     connect(&kit::Application::shared(), &kit::Application::stateChanged, this,
             [this](kit::Application::State state, kit::Application::State previous) {
                 if (previous == kit::Application::State::Background && state != kit::Application::State::Background)

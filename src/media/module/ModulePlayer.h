@@ -13,6 +13,7 @@ public:
     void setUrl(const QString& url) override { m_player.setUrl(url); }
     QString url() const override { return m_player.url(); }
     void setOptions(const PlayerOptions& options) override { m_player.setOptions(options); }
+    void setPictureSize(const QSize& size) override { m_player.setPictureSize(size); }
     void start() override { m_player.start(); }
     void stop() override { m_player.stop(); }
     State state() const override;
