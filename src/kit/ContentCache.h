@@ -9,8 +9,9 @@ class QPainter;
 namespace kit {
 
 // A view's drawing kept as a picture at the device's pixels and copied onto the screen while it stays
-// the same, as a layer keeps its contents: text, scaled pictures and rounded fills are drawn once instead
-// of on every frame.
+// the same, as a layer keeps its contents: scaled, rounded or turned pictures and rounded fills are drawn
+// once instead of on every frame. Not for text: glyphs drawn onto a transparent picture miss the
+// gamma-corrected blending they get on the opaque screen and come out thinner.
 //
 // The picture is made at the second painting in a row with the same version, area, device transform
 // (translation aside) and position within a device pixel; until then (a changing content, a view being

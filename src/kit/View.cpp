@@ -133,7 +133,6 @@ void View::setMaskPath(const QPainterPath& path)
 
 void View::setNeedsDisplay()
 {
-    ++m_displayVersion;
     m_shadowDirty = true;
     update();
 }

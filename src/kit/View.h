@@ -285,10 +285,6 @@ protected:
     // True when draw() clips itself to the bounds (and corner radius) when the view clips; the view then
     // sets no clip of its own (a clip path has hard edges, a rounded picture drawn as a brush does not).
     virtual bool clipsContentItself() const { return false; }
-    // Where draw() paints (own coordinates; rect is the presentation bounds) when its drawing depends only
-    // on what setNeedsDisplay() announces: it is then kept as a picture at the device's pixels and copied
-    // while it stays the same (see ContentCache). A null rect (the default): drawn on every painting.
-    virtual QRectF cachedContentArea(const QRectF& rect) { return {}; }
 
     virtual void willMoveToSuperview(View* newSuperview) {}
     virtual void didMoveToSuperview() {}
@@ -354,8 +350,6 @@ private:
     mutable QPainterPath m_roundedPath;
     mutable QRectF m_roundedPathRect;
     mutable qreal m_roundedPathRadius = -1;
-    quint64 m_displayVersion = 0;
-    std::unique_ptr<ContentCache> m_contentCache;
     std::unique_ptr<ContentCache> m_backgroundCache;
     std::unique_ptr<ContentCache> m_shadowCache;
     QImage m_shadowImage;

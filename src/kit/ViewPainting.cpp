@@ -164,26 +164,16 @@ void View::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
             fillRectInBands(painter, r, bg);
         }
     }
-    const QRectF cachedArea = cachedContentArea(r);
-    const auto drawContent = [this, &r, &cachedArea](QPainter* p) {
-        if (cachedArea.isNull()) {
-            draw(p, r);
-            return;
-        }
-        if (!m_contentCache)
-            m_contentCache = std::make_unique<ContentCache>();
-        m_contentCache->draw(p, cachedArea, m_displayVersion, [this, &r](QPainter* cp) { draw(cp, r); });
-    };
     if ((m_clipsToBounds || !m_maskPath.isEmpty()) && !(clipsContentItself() && m_maskPath.isEmpty())) {
         painter->save();
         if (m_cornerRadius > 0 || !m_maskPath.isEmpty())
             painter->setClipPath(shape(), Qt::IntersectClip);
         else
             painter->setClipRect(r, Qt::IntersectClip);
-        drawContent(painter);
+        draw(painter, r);
         painter->restore();
     } else {
-        drawContent(painter);
+        draw(painter, r);
     }
 }
 
