@@ -1,12 +1,9 @@
 #pragma once
-#include "Game/CardGames/GameCardTypeView.h"
-#include "Game/CardGames/GameCoinView.h"
-#include "Game/CardGames/GamePokerGroupView.h"
-#include "Game/Framework/GameView.h"
 #include "App/KXMainButton.h"
 #include "Game/CardGames/GameCardTypeView.h"
 #include "Game/CardGames/GameCoinView.h"
 #include "Game/CardGames/GamePokerGroupView.h"
+#include "Game/Framework/GameView.h"
 #include "Game/Texas/TexasFlopView.h"
 #include "kit/ImageView.h"
 
@@ -18,11 +15,6 @@
 #include <functional>
 
 class CardView;
-class KXMainButton;
-class TexasFlopView;
-namespace kit {
-class ImageView;
-}
 
 // The screen of the Texas game: the five community cards in a row across the top, the anchor's and the
 // user's two hole cards in rows below them at the left and the right, the deal pile, the round badge with
