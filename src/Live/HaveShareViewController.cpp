@@ -66,10 +66,9 @@ void HaveShareViewController::userDidTakeScreenshot()
 
 QByteArray HaveShareViewController::dataWithScreenshotInPNGFormat() const
 {
-    kit::Window* window = kit::Window::keyWindow();
-    if (!window)
+    const QImage image = imageWithScreenshot();
+    if (image.isNull())
         return {};
-    const QImage image = window->renderToImage(kit::Application::shared().screenScale());
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -79,8 +78,12 @@ QByteArray HaveShareViewController::dataWithScreenshotInPNGFormat() const
 
 QImage HaveShareViewController::imageWithScreenshot() const
 {
-    QImage image = QImage::fromData(dataWithScreenshotInPNGFormat(), "PNG");
-    image.setDevicePixelRatio(kit::Application::shared().screenScale());
+    kit::Window* window = kit::Window::keyWindow();
+    if (!window)
+        return {};
+    const qreal scale = kit::Application::shared().screenScale();
+    QImage image = window->renderToImage(scale);
+    image.setDevicePixelRatio(scale);
     return image;
 }
 
@@ -103,31 +106,38 @@ void HaveShareViewController::shareMyScreenshotImageView(kit::ImageView*)
 {
     if (screenshotView)
         screenshotView->setHidden(true);
+    presentShareSheet(true);
+}
+
+void HaveShareViewController::presentShareSheet(bool withPreview)
+{
     removeShareView();
     const QRectF frame = view()->frame();
     auto* sheet = new ShareView(frame);
     shareView = sheet;
     const QPointer<HaveShareViewController> self(this);
-    const QPointF away(frame.width() / 2, frame.height() + kSheetHeight);
-    // Closing the sheet without a share also takes the hidden preview away.
-    const auto close = [self, away](kit::View* moved, ShareView* sheetView) {
-        const QPointer<ShareView> guard(sheetView);
+    const QPointer<ShareView> guard(sheet);
+    const QPointF away(frame.width() / 2, frame.height() + ShareView::kSheetHeight);
+    // Closing without a share slides the sheet away (and takes the hidden preview with it).
+    const auto close = [self, guard, away, withPreview](kit::View* moved) {
         ViewAnimator::dismiss(moved, away, [guard](kit::View*) {
             if (guard)
                 guard->removeFromSuperviewAndDelete();
         });
-        if (self)
+        if (self && withPreview)
             self->removeScreenShotView();
     };
-    sheet->maskView->addGestureRecognizer(new kit::TapGestureRecognizer([sheet, close](kit::GestureRecognizer*) {
-        close(sheet, sheet);
+    sheet->maskView->addGestureRecognizer(new kit::TapGestureRecognizer([guard, close](kit::GestureRecognizer*) {
+        if (guard)
+            close(guard);
     }));
-    sheet->removeShareViewAction = [close](ShareView* sender) { close(sender, sender); };
-    sheet->shareTypeAction = [self](ShareView*, int type) {
+    sheet->removeShareViewAction = [close](ShareView* sender) { close(sender->shareContentView); };
+    sheet->shareTypeAction = [self, withPreview](ShareView*, int type) {
         if (!self)
             return;
         shareRoom(self->imageURLStr, type, self->live_id);
-        self->removeScreenShotView();
+        if (withPreview)
+            self->removeScreenShotView();
         self->removeShareView();
     };
     slideInShareSheet(sheet);

@@ -22,8 +22,6 @@ class ImageView;
 class HaveShareViewController : public KXScene, public ScreenShotDelegate {
     Q_OBJECT
 public:
-    static constexpr qreal kSheetHeight = 177;
-
     explicit HaveShareViewController(QObject* parent = nullptr);
     ~HaveShareViewController() override;
 
@@ -56,6 +54,10 @@ public:
 protected:
     // Shares the room: the image address, the configured share text and title, the live id.
     static void shareRoom(const QString& image, int shareType, const QString& liveId);
+    // Shows the share sheet in shareView (replacing one on show): a platform shares the room (the image
+    // address and live id above) and closes it; the mask and the cancel button slide it away. withPreview:
+    // the sheet was opened from the screenshot preview, which both also take away.
+    void presentShareSheet(bool withPreview);
     // Adds the sheet to the screen's view and slides its panel up from below to rest on the bottom.
     void slideInShareSheet(ShareView* sheet);
 

@@ -436,12 +436,9 @@ void RoomScene::allowScreenshot()
     using namespace RoomSceneDetail;
     UserInfo* user = isHost() ? sessionUser() : (m_anchorItem ? m_anchorItem->live_member_info : nullptr);
     BasicInfo* face = user ? user->basic_info() : nullptr;
-    m_shareImageString = face ? face->avstar() : QString();
-    if (!m_shareImageString.startsWith(QLatin1String("http"))) {
-        LoginModel* login = session();
-        m_shareImageString = (login ? login->res_url : QString()) + m_shareImageString;
-    }
-    setEnableScreenshot(true, isHost() || !m_anchorItem ? QString() : m_anchorItem->live_id, m_shareImageString);
+    // The shared picture comes from the resource host or the web only, as every other picture.
+    const QString image = KXExtent::resourceURL(face ? face->avstar() : QString()).toString();
+    setEnableScreenshot(true, isHost() || !m_anchorItem ? QString() : m_anchorItem->live_id, image);
 }
 
 // ---- game ----------------------------------------------------------------------------------------------
@@ -623,8 +620,6 @@ void RoomScene::touchCloseButton()
 
 void RoomScene::shareAction()
 {
-    if (m_myShareView)
-        m_myShareView->removeFromSuperviewAndDelete();
     showShareView();
 }
 
@@ -799,31 +794,7 @@ void RoomScene::showUserInfoViewWithID(const QString& userId)
 void RoomScene::showShareView()
 {
     resignInputBar();
-    const QRectF frame = view()->frame();
-    auto* sheet = new ShareView(frame);
-    m_myShareView = sheet;
-    const QPointF away(frame.width() / 2, frame.height() + ShareView::kSheetHeight);
-    const QPointer<ShareView> guard(sheet);
-    const auto removeWhenMoved = [guard](kit::View*) {
-        if (guard)
-            guard->removeFromSuperviewAndDelete();
-    };
-    sheet->maskView->addGestureRecognizer(new kit::TapGestureRecognizer([guard, away, removeWhenMoved](kit::GestureRecognizer*) {
-        if (guard)
-            ViewAnimator::dismiss(guard, away, removeWhenMoved);
-    }));
-    sheet->removeShareViewAction = [away, removeWhenMoved](ShareView* sender) {
-        ViewAnimator::dismiss(sender->shareContentView, away, removeWhenMoved);
-    };
-    const QPointer<RoomScene> self(this);
-    sheet->shareTypeAction = [self](ShareView* sender, int type) {
-        sender->removeFromSuperviewAndDelete();
-        if (!self)
-            return;
-        const QString liveId = self->isHost() || !self->m_anchorItem ? QString() : self->m_anchorItem->live_id;
-        shareRoom(self->m_shareImageString, type, liveId);
-    };
-    slideInShareSheet(sheet);
+    presentShareSheet(false);
 }
 
 void RoomScene::giftManagerAttach(kit::View* view, qreal userControlPanelHeight)

@@ -90,7 +90,7 @@ public:
     // The finish view, made on first use.
     LiveFinishView* finishView();
     bool hasFinishView() const { return !m_finishView.isNull(); }
-    QString shareImageString() const { return m_shareImageString; }
+    QString shareImageString() const { return imageURLStr; }
 
     // ---- set-up (each once, from viewDidLoad; the loading cover, top bar and game again on paging) ----
     void setupVedio();
@@ -147,7 +147,7 @@ public:
     // The share sheet of the top bar's share button: a platform shares the room's image with the configured
     // texts, the sheet's backdrop and cancel slide it away.
     void showShareView();
-    ShareView* myShareView() const { return m_myShareView; }
+    ShareView* myShareView() const { return shareView; }
     // The balance the gift picker would show.
     qint64 userGold() const { return m_userGold; }
 
@@ -192,7 +192,5 @@ private:
     QPointer<LiveMenuView> m_liveMenuView;
     QPointer<AlertContainerView> m_helpContainer;
     QPointer<UserProfileManager> m_userProfileManager;
-    QString m_shareImageString;
-    QPointer<ShareView> m_myShareView;
     qint64 m_userGold = 0;
 };

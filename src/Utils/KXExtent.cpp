@@ -9,11 +9,7 @@
 
 #include <QUrl>
 
-namespace KXExtentDetail {
-
-// The address to load: full "http" addresses as they are, resource paths behind the session's res_url;
-// an empty URL when there is nothing to ask for.
-QUrl resolve(const QString& address)
+QUrl KXExtent::resourceURL(const QString& address)
 {
     if (address.isEmpty())
         return {};
@@ -34,8 +30,6 @@ QUrl resolve(const QString& address)
                           && url.userInfo() == base.userInfo();
     return sameHost ? url : QUrl();
 }
-
-} // namespace KXExtentDetail
 
 void KXExtent::changeX(kit::View* view, qreal dx)
 {
@@ -121,7 +115,7 @@ void KXExtent::showWebImageWithURL(kit::ImageView* imageView, const QString& add
     if (!imageView || (placeHolder.isEmpty() && address.isEmpty()))
         return;
     const QImage placeholder = placeHolder.isEmpty() ? QImage() : kit::ImageCache::imageNamed(placeHolder);
-    imageView->setImageWithURL(KXExtentDetail::resolve(address), placeholder, std::move(completed));
+    imageView->setImageWithURL(resourceURL(address), placeholder, std::move(completed));
 }
 
 void KXExtent::showWebImageWithURL(kit::ImageView* imageView, const QString& address,

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 namespace kit {
@@ -46,6 +47,9 @@ public:
     // path (and an empty address) requests nothing and leaves the placeholder. Nothing at all happens when
     // both the address and the placeholder name are empty. completed gets the picture, or a null image when
     // there is none.
+    // The address of a picture: a full "http(s)" address as it is, a resource path behind the session's
+    // resource host (only if it stays on that host); an empty URL when there is nothing to ask for.
+    static QUrl resourceURL(const QString& address);
     static void showWebImageWithURL(kit::ImageView* imageView, const QString& address, const QString& placeHolder,
                                     std::function<void(const QImage&)> completed);
     static void showWebImageWithURL(kit::ImageView* imageView, const QString& address,

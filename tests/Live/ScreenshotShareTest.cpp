@@ -182,7 +182,7 @@ protected:
 
 // The room's share button: the sheet slides up over the room; "QQ空间" without QQ shares the anchor's picture
 // with the configuration's texts, fails and warns; cancel slides the sheet away; a screenshot in the room
-// opens the preview.
+// opens the preview and takes an open sheet away.
 TEST_F(ShareRoom, ShareButtonSharesTheRoom)
 {
     signIn(kViewerPhone);
@@ -223,8 +223,13 @@ TEST_F(ShareRoom, ShareButtonSharesTheRoom)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sheet.isNull());
 
+    // A screenshot while the room's sheet is up takes the sheet away under the preview.
+    room->shareAction();
+    sheet = room->myShareView();
+    ASSERT_NE(sheet, nullptr);
     kit::Application::shared().userDidTakeScreenshot();
     EXPECT_NE(room->screenshotView, nullptr);
+    EXPECT_TRUE(sheet.isNull() || !sheet->superview());
 }
 
 } // namespace
