@@ -14,13 +14,7 @@ GiftAnimationShipView::GiftAnimationShipView(const QRectF& frame, kit::View* sup
     m_river = new KXWaterWaveView(QRectF(0, h / 2, w, h), this);
     m_river->waveSpeed = kWaveSpeed;
     m_river->waveAmplitude = kWaveAmplitude;
-    QList<QImage> frames;
-    for (int i = 0; i < kShipFrameCount; ++i) {
-        const QImage image = imageFrameName(i);
-        if (!image.isNull())
-            frames.append(image);
-    }
-    m_ship = makeSequenceView(frames, kShipCycleSeconds);
+    m_ship = makeSequenceView(loadFrames(kShipFrameFormat, kShipFrameCount), kShipCycleSeconds);
     if (m_ship)
         m_ship->setHidden(true);
 }

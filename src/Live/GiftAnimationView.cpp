@@ -26,13 +26,18 @@ void GiftAnimationView::setup()
     showingDuration = 1.0;
     setUserInteractionEnabled(false);
     m_finished = false;
+    m_animationView = makeSequenceView(loadFrames(kFrameNameFormat.arg(m_type), m_frameCount), 1.0);
+}
+
+QList<QImage> GiftAnimationView::loadFrames(const QString& format, int count)
+{
     QList<QImage> frames;
-    for (int i = 0; i < m_frameCount; ++i) {
-        const QImage frame = imageFrameName(i);
+    for (int i = 0; i < count; ++i) {
+        const QImage frame = loadFrame(format.arg(i));
         if (!frame.isNull())
             frames.append(frame);
     }
-    m_animationView = makeSequenceView(frames, 1.0);
+    return frames;
 }
 
 kit::ImageView* GiftAnimationView::makeSequenceView(const QList<QImage>& frames, double cycleSeconds)
@@ -48,20 +53,20 @@ kit::ImageView* GiftAnimationView::makeSequenceView(const QList<QImage>& frames,
 
 QImage GiftAnimationView::loadFrame(const QString& fileName)
 {
-    // Decoded frames are kept in a bounded cache: in a run of gifts the same animation is built again and
-    // again, and decoding its frames on each arrival would stall the room's frames. A frame in use stays
-    // shared with its view when the cache lets it go.
+    // Decoded frames are kept in a bounded cache of their own (they would crowd the pictures of the
+    // screens out of the shared one): in a run of gifts the same animation is built again and again, and
+    // decoding its frames on each arrival would stall the room's frames. A frame in use stays shared with
+    // its view when the cache lets it go. Keyed by name, so that a frame found costs no file lookup.
     static QCache<QString, QImage> decoded(kFrameCacheBytes / 1024);
     const QString name = fileName + QStringLiteral(".png");
-    const QString path = kit::resourcePath(name);
-    if (const QImage* cached = path.isEmpty() ? nullptr : decoded.object(path))
+    if (const QImage* cached = decoded.object(name))
         return *cached;
     const QImage image = kit::ImageCache::imageWithContentsOfNamed(name);
     if (image.isNull()) {
         KXLogger::error(kLoadFailedFormat.arg(fileName));
         return image;
     }
-    decoded.insert(path, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    decoded.insert(name, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     return image;
 }
 

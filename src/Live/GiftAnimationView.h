@@ -37,8 +37,7 @@ public:
     QString soundFileName;
     bool finished() const { return m_finished; }
 
-    // Frame i of the sequence, read from the resources each time (nothing, with a logged error, when the
-    // file is missing).
+    // Frame i of the sequence (nothing, with a logged error, when the file is missing).
     virtual QImage imageFrameName(int index) const;
     // Plays the animation. A view with no picture at all has nothing to show and reports finished at once.
     virtual void start();
@@ -55,8 +54,11 @@ protected:
     void setFinished(bool finished);
     // Leaves the superview and reports finished.
     void finish();
-    // Reads a picture of the resources without caching it; logs the error when it is missing.
+    // A picture of the resources, decoded once and kept in a bounded cache; logs the error when it is
+    // missing.
     static QImage loadFrame(const QString& fileName);
+    // The pictures format.arg(0) ... format.arg(count - 1) that exist.
+    static QList<QImage> loadFrames(const QString& format, int count);
     // An image view playing frames in cycleSeconds per cycle, for ever (nullptr without frames).
     kit::ImageView* makeSequenceView(const QList<QImage>& frames, double cycleSeconds);
 

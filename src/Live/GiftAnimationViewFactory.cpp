@@ -30,7 +30,7 @@ GiftAnimationView* GiftAnimationViewFactory::animationView(int type, const QRect
     using namespace GiftAnimationViewFactoryDetail;
     if (type == GiftAnimationCarView::kType)
         return new GiftAnimationCarView(frame);
-    if (type == 8)
+    if (type == kShipGiftId)
         return new GiftAnimationShipView(frame);
     if (type < 1 || type > int(std::size(kSequences)))
         return nullptr;

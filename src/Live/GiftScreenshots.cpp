@@ -27,8 +27,10 @@ ChatMessage* giftRecord(const QString& sender, const QString& name, const QStrin
 }
 
 // Into the ship's animation: the water has risen (2 s), the ship is sailing in and the fish's splash flies.
+// The picture is taken after the screenshot mode's own settling time.
 constexpr qint64 kShipShotMs = 2450;
 
+// A moment between two gifts of a series.
 void settle()
 {
     for (int i = 0; i < 40; ++i)
@@ -60,7 +62,7 @@ bool GiftScreenshots::build(const QString& name, kit::Window& window)
     ZVGiftManager* manager = ZVGiftManager::manager();
     if (name == QLatin1String("gift-ship")) {
         manager->startGiftAnimationWithGiftID(8);
-        for (qint64 t = 0; t < kShipShotMs; t += kit::Clock::kFrameMs)
+        for (qint64 t = 0; t < kShipShotMs - ScreenshotMode::kSettleMs; t += kit::Clock::kFrameMs)
             kit::Clock::shared().advance(kit::Clock::kFrameMs);
         return true;
     }
@@ -76,6 +78,5 @@ bool GiftScreenshots::build(const QString& name, kit::Window& window)
         manager->showGift(giftRecord(QStringLiteral("20003"), QStringLiteral("大海"), QStringLiteral("9"), 2,
                                      QStringLiteral("玫瑰")));
     }
-    settle();
     return true;
 }

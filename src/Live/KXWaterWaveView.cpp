@@ -47,7 +47,6 @@ KXWaterWaveView::~KXWaterWaveView()
 
 void KXWaterWaveView::wave()
 {
-    m_hasWaveLayer = true;
     if (!m_waveDisplayLink)
         m_waveDisplayLink = kit::Clock::shared().addFrameCallback(this, [this](qint64) {
             getCurrentWave();
@@ -121,7 +120,7 @@ QPainterPath KXWaterWaveView::getCurrentWavePath() const
 
 void KXWaterWaveView::draw(QPainter* painter, const QRectF&)
 {
-    if (!m_hasWaveLayer || m_wavePath.isEmpty())
+    if (m_wavePath.isEmpty())
         return;
     painter->fillPath(m_wavePath, waveColor());
 }

@@ -66,7 +66,6 @@ private:
     double m_waterWaveWidth = 0;
     double m_offsetX = 0;
     int m_waveDisplayLink = 0;
-    bool m_hasWaveLayer = false;
     QPainterPath m_wavePath;
     QPointer<kit::ImageView> m_boat;
     QPointer<kit::ImageView> m_fish;

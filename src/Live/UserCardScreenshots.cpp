@@ -45,12 +45,6 @@ UserInfo* viewerRecord(QObject* owner)
     return kit::ModelMapping::create<UserInfo>(info, owner);
 }
 
-void settle()
-{
-    for (int i = 0; i < 120; ++i)
-        kit::Clock::shared().advance(kit::Clock::kFrameMs);
-}
-
 } // namespace UserCardScreenshotsDetail
 
 void UserCardScreenshots::registerScreens()
@@ -86,6 +80,5 @@ bool UserCardScreenshots::build(const QString& name, kit::Window& window)
     manager->profileView()->setUserInfo(info);
     manager->setupView();
     manager->showProfileView();
-    settle();
     return true;
 }

@@ -145,7 +145,7 @@ GiftAnimationEmitter* ZVGiftManager::giftAnimationEmitter()
 void ZVGiftManager::startGiftAnimationWithGiftID(int giftId)
 {
     // Gift 1 has no large animation; a repeat of the last one queued would be dropped, so is not built.
-    if (giftId == 1 || giftAnimationEmitter()->repeatsLast(giftId))
+    if (giftId == 1 || giftAnimationEmitter()->repeatsLast(GiftAnimationViewFactory::viewType(giftId)))
         return;
     const qreal w = m_view ? m_view->width() : 0;
     const qreal h = m_view ? m_view->height() : 0;

@@ -117,11 +117,10 @@ void KXSocialHubHelper::shareWithURL(const QString& url, const QString& text, co
             if (state == sdk::SocialHub::Success) {
                 Tools::showMessageWithTitle(kShareSucceeded, QString(), Tools::Success);
             } else if (state == sdk::SocialHub::Fail) {
-                const bool qq = shareType == sdk::SocialHub::QQFriend || shareType == sdk::SocialHub::QZone;
-                const bool wechat = shareType == sdk::SocialHub::WechatSession || shareType == sdk::SocialHub::WechatTimeline;
-                if (qq && !isQQInstalled())
+                const int family = sdk::SocialHub::familyOf(shareType);
+                if (family == sdk::SocialHub::QQFamily && !isQQInstalled())
                     Tools::showMessageWithTitle(kQQNotInstalled, QString(), Tools::Warning);
-                else if (wechat && !isWXInstalled())
+                else if (family == sdk::SocialHub::WechatFamily && !isWXInstalled())
                     Tools::showMessageWithTitle(kWeChatNotInstalled, QString(), Tools::Warning);
             }
             if (done)

@@ -84,12 +84,10 @@ void LiveManager::restart()
     if (m_url.isEmpty())
         return;
     const QString url = m_url;
-    if (m_control) {
-        m_control->shutDown();
-        dropControl();
-    }
+    const bool push = m_isPush;
+    shutDown();
     m_playing = false;
-    updateURL(url, m_isPush);
+    updateURL(url, push);
 }
 
 void LiveManager::clear()
