@@ -128,6 +128,13 @@ TEST_F(DevGames, GameMenuLandsOnTheBullfightViewsWithTheMenusBehind)
         ASSERT_TRUE(menu->tapRow(title));
         step(1000);
         EXPECT_EQ(screenNames(navigation()).value(2), className);
+        if (className == QStringLiteral("TestAnimationViewController")) {
+            // The effects menu opens on the card test, and that is the view in front, not the menu's own.
+            EXPECT_EQ(screenNames(navigation()).value(3), QStringLiteral("TestCardAnimationViewController"));
+            kit::View* shown = topScreen()->view();
+            ASSERT_NE(shown->superview(), nullptr);
+            EXPECT_EQ(shown->superview()->subviews().last(), shown);
+        }
         navigation()->popToViewController(menu, false);
         step(100);
     }
