@@ -25,7 +25,7 @@ void TestBullfightViewController::viewDidLoad()
     m_timerLabel = new kit::Label(QRectF(0, 0, 50, 30));
     m_timerLabel->setText(QStringLiteral("0"));
     navigationItem()->setRightBarButtonItem(new kit::BarButtonItem(m_timerLabel, navigationItem()));
-    setupGame(QStringLiteral("牛牛测试"), kGameId, TestGameFixtures::kAnchorD);
+    setupGame(QStringLiteral("牛牛测试"), BullfightGameManager::kGameId, TestGameFixtures::kAnchorD);
 
     addPushRow(QStringLiteral("UI测试"), QStringLiteral("TestBullfightUIViewController"));
     addRow<TestBullfightViewController>(QStringLiteral("用户完整逻辑"), [](TestBullfightViewController* menu) {
@@ -38,7 +38,7 @@ void TestBullfightViewController::viewDidLoad()
                 self->m_gameManager->deleteLater();
             }
             self->m_gameManager = GameManager::create<BullfightGameManager>(
-                qint64(kGameId), TestGameFixtures::accountNumber(TestGameFixtures::kAnchorD), false, self.data());
+                BullfightGameManager::kGameId, TestGameFixtures::accountNumber(TestGameFixtures::kAnchorD), false, self.data());
             self->placeGameView(self->m_gameManager->gameView());
         });
     });

@@ -1,6 +1,7 @@
 #include "My/Test/TestRouletteLogicScene.h"
 
 #include "Game/Roulette/RouletteControl.h"
+#include "Game/Roulette/RouletteGameManager.h"
 #include "My/Test/TestGameFixtures.h"
 #include "Service/GameCommand.h"
 #include "Service/GameServiceResponseHandler.h"
@@ -31,7 +32,7 @@ TestRouletteLogicScene::~TestRouletteLogicScene()
 RouletteControl* TestRouletteLogicScene::rouletteControl()
 {
     if (!m_rouletteControl) {
-        m_rouletteControl = new RouletteControl(kGameId);
+        m_rouletteControl = new RouletteControl(RouletteGameManager::kGameId);
         m_rouletteControl->setParent(this);
         m_rouletteControl->setIsHost(!m_anchorPanel || !m_anchorPanel->isHidden());
         // The countdown: its value now, then every change.
@@ -184,7 +185,7 @@ void TestRouletteLogicScene::anchorBtnAction(int tag)
     ServiceClient* client = ServiceClient::sharedInstance();
     switch (tag) {
     case 300:
-        GameCommand::startLive(client, kGameId);
+        GameCommand::startLive(client, RouletteGameManager::kGameId);
         break;
     case 301:
         runCommand(dictionaryWithAction(RouletteControl::ActionStart, QString()));

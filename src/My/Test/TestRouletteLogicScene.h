@@ -21,7 +21,6 @@ class TestRouletteLogicScene : public KXScene {
     Q_OBJECT
 public:
     static constexpr int kAnchorPanelTag = 1000;
-    static constexpr qint64 kGameId = 1002;
 
     Q_INVOKABLE explicit TestRouletteLogicScene(QObject* parent = nullptr);
     ~TestRouletteLogicScene() override;
