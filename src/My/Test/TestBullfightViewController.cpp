@@ -1,7 +1,6 @@
 #include "My/Test/TestBullfightViewController.h"
 
 #include "Game/Bullfight/BullfightGameManager.h"
-#include "Game/Framework/GameFactory.h"
 #include "Game/Framework/GameView.h"
 #include "My/Test/TestGameFixtures.h"
 
@@ -42,11 +41,7 @@ void TestBullfightViewController::viewDidLoad()
             self->placeGameView(self->m_gameManager->gameView());
         });
     });
-    addRow<TestBullfightViewController>(QStringLiteral("主播完整逻辑"), [](TestBullfightViewController* menu) {
-        if (GameFactory* factory = menu->gameFactory())
-            factory->setIsAnchor(true);
-        menu->loginAs(TestGameFixtures::kAnchorD);
-    });
+    addLoginRow(QStringLiteral("主播完整逻辑"), true, TestGameFixtures::kAnchorD);
     // The screen makes no controller or link of its own for these.
     addEmptyRow(QStringLiteral("用户逻辑"));
     addEmptyRow(QStringLiteral("清除下注"));
