@@ -53,15 +53,6 @@ namespace {
 
 using devgamestest::DevGamesFixture;
 
-template <class T> QList<T*> subviewsOf(kit::View* view)
-{
-    QList<T*> out;
-    for (kit::View* v : view->subviews())
-        if (auto* t = qobject_cast<T*>(v))
-            out.append(t);
-    return out;
-}
-
 template <class T> QList<T*> descendantsOf(kit::View* view)
 {
     QList<T*> out;
