@@ -53,15 +53,6 @@ namespace {
 
 using devgamestest::DevGamesFixture;
 
-template <class T> QList<T*> subviewsOf(kit::View* view)
-{
-    QList<T*> out;
-    for (kit::View* v : view->subviews())
-        if (auto* t = qobject_cast<T*>(v))
-            out.append(t);
-    return out;
-}
-
 template <class T> QList<T*> descendantsOf(kit::View* view)
 {
     QList<T*> out;
@@ -128,6 +119,13 @@ TEST_F(DevGames, GameMenuLandsOnTheBullfightViewsWithTheMenusBehind)
         ASSERT_TRUE(menu->tapRow(title));
         step(1000);
         EXPECT_EQ(screenNames(navigation()).value(2), className);
+        if (className == QStringLiteral("TestAnimationViewController")) {
+            // The effects menu opens on the card test, and that is the view in front, not the menu's own.
+            EXPECT_EQ(screenNames(navigation()).value(3), QStringLiteral("TestCardAnimationViewController"));
+            kit::View* shown = topScreen()->view();
+            ASSERT_NE(shown->superview(), nullptr);
+            EXPECT_EQ(shown->superview()->subviews().last(), shown);
+        }
         navigation()->popToViewController(menu, false);
         step(100);
     }

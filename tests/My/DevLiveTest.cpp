@@ -4,6 +4,8 @@
 #include "MyTabFixture.h"
 
 #include "App/KXMainButton.h"
+#include "Live/GiftAnimationEmitter.h"
+#include "Live/GiftAnimationView.h"
 #include "Live/LiveControlView.h"
 #include "Live/Model/Live7NCaptureControl.h"
 #include "Live/Model/Live7NPlayerControl.h"
@@ -163,6 +165,10 @@ TEST_F(DevLive, GiftRowsPlayOverTheScreenWhileItShows)
     for (const QString& row : menu->rowTitles())
         EXPECT_TRUE(menu->tapRow(row));
     step(100);
+    // Every gift but the first (it has no large animation) is queued; the first of the queue plays over the menu.
+    const QList<GiftAnimationView*> played = ZVGiftManager::manager()->giftAnimationEmitter()->queue();
+    ASSERT_EQ(played.size(), menu->rowTitles().size() - 1);
+    EXPECT_EQ(played.first()->superview(), menu->view());
     // Leaving gives the gift manager back for the next room.
     navigation()->pushViewController(new kit::ViewController, false);
     step(100);

@@ -48,13 +48,6 @@ protected:
         }
         return found;
     }
-    template <class T> int countIn(kit::View* view)
-    {
-        int n = 0;
-        for (kit::View* v : view->subviews())
-            n += qobject_cast<T*>(v) ? 1 : 0;
-        return n;
-    }
 };
 
 // The rows in order; the rows that show a view over the menu run one after another without leaving it; each
@@ -77,7 +70,7 @@ TEST_F(WidgetMenu, EveryRowExistsAndRuns)
     }
     step(6000);
     EXPECT_NE(menu->blueBox()->center(), boxStart);
-    EXPECT_EQ(countIn<ScreenShotView>(m_window.get()), 1);
+    EXPECT_EQ(subviewsOf<ScreenShotView>(m_window.get()).size(), 1);
 
     const struct {
         QString row;
@@ -168,7 +161,7 @@ TEST_F(WidgetMenu, ShareFlowAnswersScreenshots)
     EXPECT_NE(screen->screenshotView, nullptr);
     screen->automicShareMyImage();
     screen->automicShareMyImage();
-    EXPECT_EQ(countIn<ShareView>(screen->view()), 2);
+    EXPECT_EQ(subviewsOf<ShareView>(screen->view()).size(), 2);
     screen->removeScreenShotView();
 }
 

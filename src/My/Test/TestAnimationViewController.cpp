@@ -30,7 +30,7 @@ void TestAnimationViewController::viewDidLoad()
     addRow<Menu>(QStringLiteral("翻牌"), [](Menu* menu) { menu->pushScreen(new TestCardAnimationViewController(), false); });
 
     // The card test comes first; this menu shows when the developer goes back.
-    pushScreen(new TestCardAnimationViewController(), false);
+    pushOnArrival(new TestCardAnimationViewController());
 }
 
 void TestAnimationViewController::flyOutCards()

@@ -1,7 +1,6 @@
 #include "My/Test/TestBullfightViewController.h"
 
 #include "Game/Bullfight/BullfightGameManager.h"
-#include "Game/Framework/GameFactory.h"
 #include "Game/Framework/GameView.h"
 #include "My/Test/TestGameFixtures.h"
 
@@ -25,7 +24,7 @@ void TestBullfightViewController::viewDidLoad()
     m_timerLabel = new kit::Label(QRectF(0, 0, 50, 30));
     m_timerLabel->setText(QStringLiteral("0"));
     navigationItem()->setRightBarButtonItem(new kit::BarButtonItem(m_timerLabel, navigationItem()));
-    setupGame(QStringLiteral("牛牛测试"), kGameId, TestGameFixtures::kAnchorD);
+    setupGame(QStringLiteral("牛牛测试"), BullfightGameManager::kGameId, TestGameFixtures::kAnchorD);
 
     addPushRow(QStringLiteral("UI测试"), QStringLiteral("TestBullfightUIViewController"));
     addRow<TestBullfightViewController>(QStringLiteral("用户完整逻辑"), [](TestBullfightViewController* menu) {
@@ -38,15 +37,11 @@ void TestBullfightViewController::viewDidLoad()
                 self->m_gameManager->deleteLater();
             }
             self->m_gameManager = GameManager::create<BullfightGameManager>(
-                qint64(kGameId), TestGameFixtures::accountNumber(TestGameFixtures::kAnchorD), false, self.data());
+                BullfightGameManager::kGameId, TestGameFixtures::accountNumber(TestGameFixtures::kAnchorD), false, self.data());
             self->placeGameView(self->m_gameManager->gameView());
         });
     });
-    addRow<TestBullfightViewController>(QStringLiteral("主播完整逻辑"), [](TestBullfightViewController* menu) {
-        if (GameFactory* factory = menu->gameFactory())
-            factory->setIsAnchor(true);
-        menu->loginAs(TestGameFixtures::kAnchorD);
-    });
+    addLoginRow(QStringLiteral("主播完整逻辑"), true, TestGameFixtures::kAnchorD);
     // The screen makes no controller or link of its own for these.
     addEmptyRow(QStringLiteral("用户逻辑"));
     addEmptyRow(QStringLiteral("清除下注"));

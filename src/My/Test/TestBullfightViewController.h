@@ -16,8 +16,6 @@ class Label;
 class TestBullfightViewController : public TestCardGameViewController {
     Q_OBJECT
 public:
-    static constexpr quint64 kGameId = 1003;
-
     Q_INVOKABLE explicit TestBullfightViewController(QObject* parent = nullptr);
     ~TestBullfightViewController() override;
 

@@ -1,6 +1,7 @@
 #include "My/Test/TestCardAnimationViewController.h"
 
 #include "Game/Framework/FlopCardView.h"
+#include "My/Test/TestMenuViewController.h"
 
 #include "kit/Button.h"
 #include "kit/Font.h"
@@ -70,10 +71,7 @@ void TestCardAnimationViewController::viewDidLayoutSubviews()
 
 kit::Button* TestCardAnimationViewController::buttonTitled(const QString& title) const
 {
-    for (kit::Button* button : m_buttons)
-        if (button && button->titleForState(kit::ControlStateNormal) == title)
-            return button;
-    return nullptr;
+    return TestMenuViewController::buttonTitled(m_buttons, title);
 }
 
 void TestCardAnimationViewController::addCards()

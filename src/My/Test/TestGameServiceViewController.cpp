@@ -1,13 +1,12 @@
 #include "My/Test/TestGameServiceViewController.h"
 
+#include "Game/FlopCard/FlopCardGameManager.h"
 #include "My/Test/TestAccounts.h"
 #include "Service/GameCommand.h"
 #include "Service/GameServiceResponseHandler.h"
 #include "Service/ServiceClient.h"
 
 namespace TestGameServiceViewControllerDetail {
-
-constexpr int kFlopCardGameId = 1001;
 
 // A login of a test account whose outcome goes to the console, each line led by who logged in.
 void loginAs(ServiceClient* link, const QString& account, const QString& who)
@@ -40,7 +39,7 @@ void TestGameServiceViewController::viewDidLoad()
         D::loginAs(menu->m_anchorClient, QStringLiteral("anchor"), QStringLiteral("主播"));
     });
     addRow<Menu>(QStringLiteral("主播开始直播"),
-                 [](Menu* menu) { GameCommand::startLive(menu->m_anchorClient, D::kFlopCardGameId); });
+                 [](Menu* menu) { GameCommand::startLive(menu->m_anchorClient, FlopCardGameManager::kGameId); });
     addRow<Menu>(QStringLiteral("主播开始游戏"), [](Menu* menu) { GameCommand::startGame(menu->m_anchorClient); });
     addRow<Menu>(QStringLiteral("主播抽牌"), [](Menu* menu) {
         GameCommand::drawCard(menu->m_anchorClient, menu->m_cardIndex, 1);

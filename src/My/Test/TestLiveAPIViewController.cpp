@@ -1,5 +1,6 @@
 #include "My/Test/TestLiveAPIViewController.h"
 
+#include "Game/FlopCard/FlopCardGameManager.h"
 #include "My/Test/DevSettings.h"
 #include "My/Test/TestAccounts.h"
 #include "Service/GameCommand.h"
@@ -22,7 +23,7 @@ void TestLiveAPIViewController::viewDidLoad()
     addRow<Menu>(QStringLiteral("主播登录"), [](Menu* menu) {
         loginAs(menu->m_anchorClient, QStringLiteral("anchor"), QStringLiteral("主播"));
     });
-    addRow<Menu>(QStringLiteral("主播开始直播"), [](Menu* menu) { GameCommand::startLive(menu->m_anchorClient, kGameId); });
+    addRow<Menu>(QStringLiteral("主播开始直播"), [](Menu* menu) { GameCommand::startLive(menu->m_anchorClient, FlopCardGameManager::kGameId); });
     addRow<Menu>(QStringLiteral("禁言"), [](Menu* menu) {
         if (const QString viewer = accountId(QStringLiteral("viewer")); !viewer.isEmpty())
             SocialCommand::banUser(menu->m_anchorClient, viewer.toLongLong(), false);

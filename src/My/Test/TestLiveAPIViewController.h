@@ -10,7 +10,6 @@
 class TestLiveAPIViewController : public TestMenuViewController {
     Q_OBJECT
 public:
-    static constexpr int kGameId = 1001;
     static constexpr int kGiftId = 1;
     static constexpr int kGiftCount = 3;
 

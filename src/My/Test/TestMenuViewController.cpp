@@ -2,6 +2,7 @@
 
 #include "App/SceneMap.h"
 
+#include "kit/Button.h"
 #include "kit/Clock.h"
 #include "kit/NavigationController.h"
 #include "kit/TabBarController.h"
@@ -110,6 +111,14 @@ void TestMenuViewController::pushOnArrival(kit::ViewController* screen)
         else
             delete next.data();
     });
+}
+
+kit::Button* TestMenuViewController::buttonTitled(const QList<QPointer<kit::Button>>& buttons, const QString& title)
+{
+    for (const QPointer<kit::Button>& button : buttons)
+        if (button && button->titleForState(kit::ControlStateNormal) == title)
+            return button;
+    return nullptr;
 }
 
 kit::ViewController* TestMenuViewController::screenWithClass(const QString& className)

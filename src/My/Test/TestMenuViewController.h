@@ -6,6 +6,7 @@
 #include <functional>
 
 namespace kit {
+class Button;
 class TableView;
 }
 
@@ -63,6 +64,8 @@ public:
     QStringList rowTitles();
     // Runs the tap closure of the row with that title (the first one found); false when there is none.
     bool tapRow(const QString& title);
+    // The first of the buttons whose title in the normal state is title; null when there is none.
+    static kit::Button* buttonTitled(const QList<QPointer<kit::Button>>& buttons, const QString& title);
 
 protected:
     void viewDidLoad() override;

@@ -176,11 +176,9 @@ void TestMyViewController::requestUserInfo()
     const QString userId = session && session->userInfo() ? session->userInfo()->member_id() : QString();
     UserSceneModel* model = userSceneModel();
     model->requestUserInfoWithUserId(userId);
-    model->userInfo.observe(this, [](const QPointer<UserInfo>& info) {
-        LoginModel* current = DataCenter::sharedInstance()->loginModel();
-        if (info && current)
-            current->setUserInfo(info);
-    });
+    if (m_watchingUserInfo)
+        return;
+    m_watchingUserInfo = true;
     UserInfoRequest* request = model->userInfoRequest;
     request->state.observe(this, [request](const QString&) {
         if (request->failed())

@@ -57,8 +57,7 @@ public:
     YesterdayIncomeSceneModel* yesterdayIncomeSceneModel();
     UpLoadImageSenceModel* upLoadImageSenceModel();
 
-    // Asks for the signed-in user's record; every record that arrives becomes the session's user record, and
-    // a failure is logged.
+    // Asks for the signed-in user's record (the user model hands it to the session); a failure is logged.
     void requestUserInfo();
     // The code prompt: "完成" runs done with the typed text (empty included); "取消" does nothing.
     void askForCode(std::function<void(const QString& code)> done);
@@ -97,4 +96,5 @@ private:
     QPointer<YesterdayIncomeSceneModel> m_yesterdayIncomeSceneModel;
     QPointer<UpLoadImageSenceModel> m_upLoadImageSenceModel;
     bool m_watchingUpload = false;
+    bool m_watchingUserInfo = false;
 };

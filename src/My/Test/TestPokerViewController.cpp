@@ -3,6 +3,7 @@
 #include "App/KXMainButton.h"
 #include "Game/Framework/CardAnimator.h"
 #include "Game/Framework/PokerView.h"
+#include "My/Test/TestMenuViewController.h"
 #include "Utils/Tools.h"
 
 #include <QDebug>
@@ -11,10 +12,7 @@ TestPokerViewController::TestPokerViewController(QObject* parent) : kit::ViewCon
 
 kit::Button* TestPokerViewController::button(const QString& title) const
 {
-    for (const QPointer<kit::Button>& b : m_buttons)
-        if (b && b->titleForState(kit::ControlStateNormal) == title)
-            return b;
-    return nullptr;
+    return TestMenuViewController::buttonTitled(m_buttons, title);
 }
 
 kit::Button* TestPokerViewController::addButton(const QString& title, const QPointF& center, std::function<void()> action)

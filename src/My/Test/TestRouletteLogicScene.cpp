@@ -1,6 +1,7 @@
 #include "My/Test/TestRouletteLogicScene.h"
 
 #include "Game/Roulette/RouletteControl.h"
+#include "Game/Roulette/RouletteGameManager.h"
 #include "My/Test/TestGameFixtures.h"
 #include "Service/GameCommand.h"
 #include "Service/GameServiceResponseHandler.h"
@@ -31,7 +32,7 @@ TestRouletteLogicScene::~TestRouletteLogicScene()
 RouletteControl* TestRouletteLogicScene::rouletteControl()
 {
     if (!m_rouletteControl) {
-        m_rouletteControl = new RouletteControl(kGameId);
+        m_rouletteControl = new RouletteControl(RouletteGameManager::kGameId);
         m_rouletteControl->setParent(this);
         m_rouletteControl->setIsHost(!m_anchorPanel || !m_anchorPanel->isHidden());
         // The countdown: its value now, then every change.
@@ -45,11 +46,6 @@ void TestRouletteLogicScene::showTimer()
 {
     if (m_result && m_rouletteControl)
         m_result->setText(QString::number(m_rouletteControl->timerDuration()));
-}
-
-QVariantMap TestRouletteLogicScene::dictionaryWithAction(int action, const QString& value)
-{
-    return QVariantMap{{QStringLiteral("action"), action}, {QStringLiteral("value"), value.isNull() ? QStringLiteral("") : value}};
 }
 
 void TestRouletteLogicScene::viewDidLoad()
@@ -73,15 +69,12 @@ void TestRouletteLogicScene::viewDidLoad()
                                QStringLiteral("结束直播"), QStringLiteral("主播登录"), QStringLiteral("无"),
                                QStringLiteral("登出")},
                               true);
-    m_anchorPanel->setTag(kAnchorPanelTag);
     m_userPanel = makePanel({QStringLiteral("进入游戏"), QStringLiteral("下注"), QStringLiteral("清除下注"),
                              QStringLiteral("历史"), QStringLiteral("退出游戏"), QStringLiteral("用户登录")},
                             false);
     m_result = new kit::TextView(QRectF(), view());
     m_result->setBorder(Qt::lightGray, 1);
     segAction(0);
-    // The countdown shows from the start.
-    rouletteControl();
 }
 
 kit::View* TestRouletteLogicScene::makePanel(const QStringList& titles, bool anchor)
@@ -149,16 +142,14 @@ void TestRouletteLogicScene::segAction(int selectedSegment)
             m_segments[i]->setSelected(i == selectedSegment);
             m_segments[i]->setBackgroundColor(i == selectedSegment ? QColor(0, 122, 255) : Qt::white);
         }
-    if (kit::View* panel = view()->viewWithTag(kAnchorPanelTag))
-        panel->setHidden(selectedSegment == 1);
+    if (m_anchorPanel)
+        m_anchorPanel->setHidden(selectedSegment == 1);
     rouletteControl()->setIsHost(m_anchorPanel && !m_anchorPanel->isHidden());
 }
 
-void TestRouletteLogicScene::runCommand(const QVariantMap& input)
+void TestRouletteLogicScene::runCommand(int action, const QString& value)
 {
     RouletteControl* control = rouletteControl();
-    const int action = input.value(QStringLiteral("action")).toInt();
-    const QString value = input.value(QStringLiteral("value")).toString();
     // The command takes its values from the controller's state.
     switch (action) {
     case RouletteControl::ActionSpin:
@@ -184,13 +175,13 @@ void TestRouletteLogicScene::anchorBtnAction(int tag)
     ServiceClient* client = ServiceClient::sharedInstance();
     switch (tag) {
     case 300:
-        GameCommand::startLive(client, kGameId);
+        GameCommand::startLive(client, RouletteGameManager::kGameId);
         break;
     case 301:
-        runCommand(dictionaryWithAction(RouletteControl::ActionStart, QString()));
+        runCommand(RouletteControl::ActionStart);
         break;
     case 302:
-        runCommand(dictionaryWithAction(RouletteControl::ActionSpin, QStringLiteral("5")));
+        runCommand(RouletteControl::ActionSpin, QStringLiteral("5"));
         break;
     case 303:
         GameCommand::endLive(client);
@@ -211,17 +202,16 @@ void TestRouletteLogicScene::userBtnAction(int tag)
     ServiceClient* client = ServiceClient::sharedInstance();
     switch (tag) {
     case 300:
-        runCommand(dictionaryWithAction(RouletteControl::ActionPlayGame,
-                                        TestGameFixtures::accountId(TestGameFixtures::kAnchorC)));
+        runCommand(RouletteControl::ActionPlayGame, TestGameFixtures::accountId(TestGameFixtures::kAnchorC));
         break;
     case 301:
-        runCommand(dictionaryWithAction(RouletteControl::ActionBet, QStringLiteral("6#5")));
+        runCommand(RouletteControl::ActionBet, QStringLiteral("6#5"));
         break;
     case 302:
-        runCommand(dictionaryWithAction(RouletteControl::ActionClearBet, QString()));
+        runCommand(RouletteControl::ActionClearBet);
         break;
     case 303:
-        runCommand(dictionaryWithAction(RouletteControl::ActionHistory, QString()));
+        runCommand(RouletteControl::ActionHistory);
         break;
     case 304:
         GameCommand::quitGame(client);

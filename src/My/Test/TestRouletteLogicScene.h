@@ -5,7 +5,6 @@
 #include "kit/TextView.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 class RouletteControl;
 namespace kit {
@@ -20,9 +19,6 @@ class View;
 class TestRouletteLogicScene : public KXScene {
     Q_OBJECT
 public:
-    static constexpr int kAnchorPanelTag = 1000;
-    static constexpr qint64 kGameId = 1002;
-
     Q_INVOKABLE explicit TestRouletteLogicScene(QObject* parent = nullptr);
     ~TestRouletteLogicScene() override;
 
@@ -37,8 +33,6 @@ public:
     // The panels' buttons, by the sender's tag.
     void anchorBtnAction(int tag);
     void userBtnAction(int tag);
-    // {"action": action, "value": value, or "" for none}.
-    static QVariantMap dictionaryWithAction(int action, const QString& value);
 
 protected:
     void viewDidLoad() override;
@@ -47,8 +41,9 @@ protected:
 
 private:
     kit::View* makePanel(const QStringList& titles, bool anchor);
-    // Runs the controller's command for the action, with the value put where the command reads it.
-    void runCommand(const QVariantMap& input);
+    // Runs the controller's command for the action, with the value (none when empty) put where the command
+    // reads it.
+    void runCommand(int action, const QString& value = QString());
     void showTimer();
 
     QPointer<RouletteControl> m_rouletteControl;

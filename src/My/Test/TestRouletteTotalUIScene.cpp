@@ -20,7 +20,7 @@ RouletteGameManager* TestRouletteTotalUIScene::gameManager()
 {
     if (!m_gameManager)
         m_gameManager = GameManager::create<RouletteGameManager>(
-            kGameId, TestGameFixtures::accountNumber(TestGameFixtures::kAnchorC), true, this);
+            RouletteGameManager::kGameId, TestGameFixtures::accountNumber(TestGameFixtures::kAnchorC), true, this);
     return m_gameManager;
 }
 

@@ -12,8 +12,6 @@ class RouletteGameManager;
 class TestRouletteTotalUIScene : public kit::ViewController {
     Q_OBJECT
 public:
-    static constexpr qint64 kGameId = 1002;
-
     Q_INVOKABLE explicit TestRouletteTotalUIScene(QObject* parent = nullptr);
     ~TestRouletteTotalUIScene() override;
 

@@ -1,5 +1,6 @@
 #include "My/Test/TestTexasViewController.h"
 
+#include "Game/Texas/TexasGameManager.h"
 #include "My/Test/TestGameFixtures.h"
 
 TestTexasViewController::TestTexasViewController(QObject* parent) : TestCardGameViewController(parent) {}
@@ -7,7 +8,7 @@ TestTexasViewController::TestTexasViewController(QObject* parent) : TestCardGame
 void TestTexasViewController::viewDidLoad()
 {
     TestCardGameViewController::viewDidLoad();
-    setupGame(QStringLiteral("德州测试"), kGameId, TestGameFixtures::kAnchorC);
+    setupGame(QStringLiteral("德州测试"), TexasGameManager::kGameId, TestGameFixtures::kAnchorC);
     addPushRow(QStringLiteral("UI测试"), QStringLiteral("TestTexasUIViewController"));
     addEmptyRow(QStringLiteral("完整逻辑"));
     addLoginRow(QStringLiteral("用户逻辑"), false, TestGameFixtures::kAnchor);

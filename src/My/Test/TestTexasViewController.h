@@ -5,8 +5,6 @@
 class TestTexasViewController : public TestCardGameViewController {
     Q_OBJECT
 public:
-    static constexpr quint64 kGameId = 1004;
-
     Q_INVOKABLE explicit TestTexasViewController(QObject* parent = nullptr);
 
 protected:

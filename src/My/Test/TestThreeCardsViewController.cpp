@@ -2,6 +2,7 @@
 
 #include "Game/CardGames/GamePokerGroupView.h"
 #include "Game/CardGames/PokerGroupView.h"
+#include "Game/ThreeCards/ThreeCardsGameManager.h"
 #include "My/Test/TestGameFixtures.h"
 
 TestThreeCardsViewController::TestThreeCardsViewController(QObject* parent) : TestCardGameViewController(parent) {}
@@ -9,7 +10,7 @@ TestThreeCardsViewController::TestThreeCardsViewController(QObject* parent) : Te
 void TestThreeCardsViewController::viewDidLoad()
 {
     TestCardGameViewController::viewDidLoad();
-    setupGame(QStringLiteral("炸金花测试"), kGameId, TestGameFixtures::kAnchorE);
+    setupGame(QStringLiteral("炸金花测试"), ThreeCardsGameManager::kGameId, TestGameFixtures::kAnchorE);
     addEmptyRow(QStringLiteral("UI测试"));
     addEmptyRow(QStringLiteral("完整逻辑"));
     addLoginRow(QStringLiteral("用户逻辑"), false, TestGameFixtures::kAnchor);

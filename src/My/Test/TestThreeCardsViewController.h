@@ -6,8 +6,6 @@
 class TestThreeCardsViewController : public TestCardGameViewController {
     Q_OBJECT
 public:
-    static constexpr quint64 kGameId = 1005;
-
     Q_INVOKABLE explicit TestThreeCardsViewController(QObject* parent = nullptr);
 
 protected:

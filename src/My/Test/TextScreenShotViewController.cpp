@@ -1,14 +1,9 @@
 #include "My/Test/TextScreenShotViewController.h"
 
-#include "App/DataCenter.h"
-#include "Http/DWQNUpLoad.h"
 #include "Http/KXEncode.h"
 #include "Live/ShareView.h"
-#include "Login/Model/LoginModel.h"
-#include "Login/Model/UserInfo.h"
 #include "My/Test/DevSettings.h"
 #include "My/Test/TestShareViewController.h"
-#include "Utils/KXSocialHubHelper.h"
 
 #include "kit/Button.h"
 #include "kit/ImageCache.h"
@@ -57,19 +52,4 @@ QString TextScreenShotViewController::sharePageAddress(const QString& userId, qi
     const QByteArray encoded = QUrl::toPercentEncoding(value, QByteArray(), QByteArrayLiteral("!#$&'()*+,/:;=?@[]~"));
     return DevSettings::string(QStringLiteral("widget.apiBase")) + QStringLiteral("/ClientApi/share?params=")
            + QString::fromLatin1(encoded);
-}
-
-void TextScreenShotViewController::uploadShareWithImageView(kit::ImageView* imageView, int shareType)
-{
-    DWQNUpLoad* upload = DWQNUpLoad::sharedDWQNUpLoad();
-    upload->setImg(imageView ? imageView->image() : QImage());
-    upload->upLoadShareImage([shareType](bool success, const QString& key, const QString&) {
-        if (!success || key.isEmpty())
-            return;
-        const QString image = DevSettings::string(QStringLiteral("widget.resourceBase")) + QLatin1Char('/') + key;
-        const LoginModel* session = DataCenter::sharedInstance()->loginModel();
-        const QString userId = session && session->userInfo() ? session->userInfo()->member_id() : QString();
-        const QString page = sharePageAddress(userId, DevSettings::integer(QStringLiteral("widget.anchorId")), image);
-        KXSocialHubHelper::shareWithURL(page, kShareText, kShareTitleText, image, shareType);
-    });
 }

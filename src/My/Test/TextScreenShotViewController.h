@@ -1,13 +1,6 @@
 #pragma once
 #include "Live/HaveShareViewController.h"
 
-#include <QPointer>
-
-class ShareView;
-namespace kit {
-class ImageView;
-}
-
 // Screenshot and share test on the room's share base (screenshot detection stays off): "分享" does nothing,
 // "自动分享" grows a red share sheet into place each time it is tapped.
 class TextScreenShotViewController : public HaveShareViewController {
@@ -15,18 +8,11 @@ class TextScreenShotViewController : public HaveShareViewController {
 public:
     static inline const QString kShareTitle = QStringLiteral("分享");
     static inline const QString kAutomaticTitle = QStringLiteral("自动分享");
-    static inline const QString kShareText = QStringLiteral("aa");
-    static inline const QString kShareTitleText = QStringLiteral("bb");
 
     Q_INVOKABLE explicit TextScreenShotViewController(QObject* parent = nullptr);
 
-    QPointer<ShareView> shareView;
-
     void shareUserMessage() {}
     void shareUserMessageWithAutomatic();
-    // Uploads the view's picture as a share picture, then shares the share page of the stored picture (the
-    // signed-in user, the test anchor, the picture's address) to the platform.
-    void uploadShareWithImageView(kit::ImageView* imageView, int shareType);
     // The share page of a stored picture: the test API base, "/ClientApi/share?params=" and the enciphered
     // parameters, percent-encoded with every reserved character escaped.
     static QString sharePageAddress(const QString& userId, qint64 anchorId, const QString& image);
