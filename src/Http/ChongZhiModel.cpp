@@ -4,7 +4,7 @@
 
 QVariantMap ChongZhiModel::requestParams() const
 {
-    const bool anchor = SessionProvider::memberType() != 0;
+    const bool anchor = SessionProvider::isAnchor();
     return {{QStringLiteral("method"), anchor ? QStringLiteral("apply_cash_log") : QStringLiteral("pay_log")},
             {QStringLiteral("lastid"), lastid},
             {QStringLiteral("lastupdate"), lastupdate},

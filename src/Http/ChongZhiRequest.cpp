@@ -5,5 +5,5 @@
 void ChongZhiRequest::loadRequest()
 {
     PagedRecordRequest::loadRequest();
-    PATH = SessionProvider::memberType() != 0 ? QStringLiteral("/apply_cash_log") : QStringLiteral("/pay_log");
+    PATH = SessionProvider::isAnchor() ? QStringLiteral("/apply_cash_log") : QStringLiteral("/pay_log");
 }
