@@ -2,10 +2,14 @@
 
 #include "Utils/SessionProvider.h"
 
+QString ChongZhiModel::methodForSession()
+{
+    return SessionProvider::isAnchor() ? QStringLiteral("apply_cash_log") : QStringLiteral("pay_log");
+}
+
 QVariantMap ChongZhiModel::requestParams() const
 {
-    const bool anchor = SessionProvider::memberType() != 0;
-    return {{QStringLiteral("method"), anchor ? QStringLiteral("apply_cash_log") : QStringLiteral("pay_log")},
+    return {{QStringLiteral("method"), methodForSession()},
             {QStringLiteral("lastid"), lastid},
             {QStringLiteral("lastupdate"), lastupdate},
             {QStringLiteral("user_token"), get_user_token()}};

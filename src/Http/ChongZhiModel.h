@@ -24,6 +24,8 @@ public:
     // "apply_cash_log" when the session's member_type reads as a non-zero integer, else "pay_log"; lastid,
     // lastupdate, user_token.
     QVariantMap requestParams() const override;
+    // The method for the session user: "apply_cash_log" for an anchor, "pay_log" otherwise.
+    static QString methodForSession();
 
     int lastid = 0;
     qint64 lastupdate = 0;

@@ -1,9 +1,9 @@
 #include "Http/ChongZhiRequest.h"
 
-#include "Utils/SessionProvider.h"
+#include "Http/ChongZhiModel.h"
 
 void ChongZhiRequest::loadRequest()
 {
     PagedRecordRequest::loadRequest();
-    PATH = SessionProvider::memberType() != 0 ? QStringLiteral("/apply_cash_log") : QStringLiteral("/pay_log");
+    PATH = QLatin1Char('/') + ChongZhiModel::methodForSession();
 }

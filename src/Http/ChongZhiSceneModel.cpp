@@ -3,7 +3,7 @@
 void ChongZhiSceneModel::loadSceneModel()
 {
     RecordListSceneModel::loadSceneModel();
-    chongZhiRequest = makeListRequest<ChongZhiRequest>(&ChongZhiModel::staticMetaObject);
+    chongZhiRequest = makeListRequest<ChongZhiRequest, ChongZhiModel>();
 }
 
 void ChongZhiSceneModel::setLastid(qint32 lastid, qint64 lastupdate)

@@ -2,11 +2,15 @@
 
 #include "Utils/SessionProvider.h"
 
+int FollowAndFansModel::listTypeForSession()
+{
+    return SessionProvider::memberType() + 1;
+}
+
 QVariantMap FollowAndFansModel::requestParams() const
 {
-    const int memberType = SessionProvider::memberType();
     return {{QStringLiteral("method"), QStringLiteral("follow_list")},
-            {QStringLiteral("type"), memberType + 1},
+            {QStringLiteral("type"), listTypeForSession()},
             {QStringLiteral("lastid"), lastid},
             {QStringLiteral("lastupdate"), lastupdate},
             {QStringLiteral("user_token"), get_user_token()}};

@@ -28,6 +28,8 @@ public:
     // "follow_list": type (the session user's member_type as an integer, plus 1: 1 whom a viewer follows,
     // 2 an anchor's fans), lastid, lastupdate, user_token.
     QVariantMap requestParams() const override;
+    // The list type for the session user: memberType() + 1.
+    static int listTypeForSession();
 
     int lastid = 0;
     qint64 lastupdate = 0;

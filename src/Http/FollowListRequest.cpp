@@ -1,6 +1,6 @@
 #include "Http/FollowListRequest.h"
 
-#include "Utils/SessionProvider.h"
+#include "Http/FollowAndFansModel.h"
 
 void FollowListRequest::loadRequest()
 {
@@ -10,6 +10,6 @@ void FollowListRequest::loadRequest()
 
 void FollowListRequest::setLastid(qint32 lastid, qint64 lastupdate)
 {
-    params.insert(QStringLiteral("type"), SessionProvider::memberType() + 1);
+    params.insert(QStringLiteral("type"), FollowAndFansModel::listTypeForSession());
     PagedRecordRequest::setLastid(lastid, lastupdate);
 }

@@ -3,7 +3,7 @@
 void FollowSceneModel::loadSceneModel()
 {
     RecordListSceneModel::loadSceneModel();
-    followRequest = makeListRequest<FollowListRequest>(&FollowAndFansModel::staticMetaObject);
+    followRequest = makeListRequest<FollowListRequest, FollowAndFansModel>();
 }
 
 void FollowSceneModel::setLastid(qint32 lastid, qint64 lastupdate)

@@ -3,7 +3,7 @@
 void LiveRecordSceneModel::loadSceneModel()
 {
     RecordListSceneModel::loadSceneModel();
-    liveRecordRequest = makeListRequest<LiveRecordRequest>(&LiveRecordModel::staticMetaObject);
+    liveRecordRequest = makeListRequest<LiveRecordRequest, LiveRecordModel>();
 }
 
 void LiveRecordSceneModel::setLastid(qint32 lastid, qint64 lastupdate, qint32 liveRecordType)

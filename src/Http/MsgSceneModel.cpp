@@ -3,7 +3,7 @@
 void MsgSceneModel::loadSceneModel()
 {
     RecordListSceneModel::loadSceneModel();
-    msgRequest = makeListRequest<MsgRequest>(&MsgModel::staticMetaObject);
+    msgRequest = makeListRequest<MsgRequest, MsgModel>();
 }
 
 void MsgSceneModel::setLastid(qint32 lastid, qint64 lastupdate)

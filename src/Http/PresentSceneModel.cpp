@@ -3,7 +3,7 @@
 void PresentSceneModel::loadSceneModel()
 {
     RecordListSceneModel::loadSceneModel();
-    presentRequest = makeListRequest<PresentRequest>(&PresentModel::staticMetaObject);
+    presentRequest = makeListRequest<PresentRequest, PresentModel>();
 }
 
 void PresentSceneModel::setLastid(qint32 lastid, qint64 lastupdate)

@@ -1,12 +1,15 @@
 #pragma once
 #include "Http/LoggedRequestSceneModel.h"
+#include "kit/ModelMapping.h"
 
+#include <QJsonArray>
 #include <QList>
-#include <QMetaObject>
+#include <functional>
 #include <optional>
 
 // A scene model of one paged record request: every successful reply whose `value` is a list appends one
-// record per element (mapped by key name into the model's record class, owned here) to `lists`, after the
+// record per dictionary element (mapped by key name into the model's record class, owned here; other elements are
+// skipped) to `lists`, after the
 // records of the earlier replies. `lists` is absent until the first such reply; nothing clears it. Failures
 // change nothing.
 class RecordListSceneModel : public LoggedRequestSceneModel {
@@ -17,11 +20,14 @@ public:
     std::optional<QList<QObject*>> lists;
 
 protected:
-    template <class T>
-    T* makeListRequest(const QMetaObject* recordClass)
+    template <class T, class Record>
+    T* makeListRequest()
     {
         T* request = makeRequest<T>(QString());
-        appendOnSuccess(request, recordClass);
+        appendOnSuccess(request, [this](const QJsonArray& array) {
+            const QList<Record*> records = kit::ModelMapping::createList<Record>(array, this);
+            return QList<QObject*>(records.cbegin(), records.cend());
+        });
         return request;
     }
 
@@ -35,8 +41,8 @@ protected:
     }
 
 private:
-    void appendOnSuccess(KXBaseRequest* request, const QMetaObject* recordClass);
-    void appendRecords(KXBaseRequest* request, const QMetaObject* recordClass);
+    // After each successful reply whose `value` is a list, appends what `map` makes of that list.
+    void appendOnSuccess(KXBaseRequest* request, std::function<QList<QObject*>(const QJsonArray&)> map);
 
     QObject* m_heldRecord = nullptr;
 };

@@ -50,3 +50,8 @@ int SessionProvider::memberType()
     const LoginModel* model = session();
     return model && model->userInfo() ? model->userInfo()->member_type().toInt() : 0;
 }
+
+bool SessionProvider::isAnchor()
+{
+    return memberType() != 0;
+}

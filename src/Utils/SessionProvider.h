@@ -33,4 +33,6 @@ public:
     static QString token();
     // The session user's member_type read as an integer (0 viewer, anything else anchor); 0 without a session.
     static int memberType();
+    // The session user is an anchor: memberType() is not 0. False without a session.
+    static bool isAnchor();
 };

@@ -99,7 +99,7 @@ TEST_F(SecondaryRequestsTest, TheUsersTypeChoosesTheFollowKindAndTheMoneyLog)
         setMemberType(anchor ? QStringLiteral("0") : QStringLiteral("1"));
         money->setLastid(0, 0);
         EXPECT_EQ(money->chongZhiRequest->PATH, anchor ? "/apply_cash_log" : "/pay_log");
-        sent(anchor ? "apply_cash_log" : "pay_log");
+        EXPECT_EQ(sent(anchor ? "apply_cash_log" : "pay_log").params.value("user_token").toString(), token);
     }
 }
 
@@ -125,7 +125,8 @@ TEST_F(SecondaryRequestsTest, ListModelsAppendEveryReplysRecordsInOrder)
 
     PresentSceneModel* gifts = make<PresentSceneModel>();
     devserver::HttpServer::Script oneGift;
-    oneGift.value = QJsonArray{QJsonObject{{"gift_id", "3"}, {"points", "20"}}};
+    // An element that is not a dictionary makes no record.
+    oneGift.value = QJsonArray{QStringLiteral("junk"), QJsonObject{{"gift_id", "3"}, {"points", "20"}}};
     server.script("gift_log", oneGift);
     gifts->setLastid(0, 0);
     ASSERT_TRUE(testsupport::waitUntil([&] { return gifts->lists.has_value(); }));

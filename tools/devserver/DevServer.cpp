@@ -124,7 +124,7 @@ void DevServer::stop()
 QJsonObject DevServer::appConfig() const
 {
     const QString host = QStringLiteral("127.0.0.1:%1").arg(m_http->port());
-    QJsonObject config{
+    return QJsonObject{
         {QStringLiteral("http"), QJsonObject{{QStringLiteral("productionHost"), host},
                                              {QStringLiteral("testHost"), host}}},
         // The object storage and the payment providers' notices are served here too.
@@ -141,15 +141,12 @@ QJsonObject DevServer::appConfig() const
                      {QStringLiteral("accounts"), m_testAccounts},
                      {QStringLiteral("login"), QJsonObject{{QStringLiteral("anchorQQUid"), kTestAnchorQQUid}}},
                      {QStringLiteral("http"),
-                      QJsonObject{{QStringLiteral("publicAddress"), host + QStringLiteral("/res/open/sample.json")}}}}},
+                      QJsonObject{{QStringLiteral("publicAddress"), host + QStringLiteral("/res/open/sample.json")}}},
+                     // The live test screens' streams and avatar.
+                     {QStringLiteral("streams"), developerStreams()},
+                     {QStringLiteral("live"), QJsonObject{{QStringLiteral("avatar"), m_http->resourceBaseUrl()
+                                                                                       + QStringLiteral("avatar/10001.png")}}}}},
     };
-    // The live test screens' streams and avatar.
-    QJsonObject developer = config.value(QStringLiteral("developer")).toObject();
-    developer.insert(QStringLiteral("streams"), developerStreams());
-    developer.insert(QStringLiteral("live"), QJsonObject{{QStringLiteral("avatar"), m_http->resourceBaseUrl()
-                                                                                      + QStringLiteral("avatar/10001.png")}});
-    config.insert(QStringLiteral("developer"), developer);
-    return config;
 }
 
 QJsonObject DevServer::developerStreams() const

@@ -42,8 +42,7 @@ MYViewController::MYViewController(QObject* parent) : KXScene(parent) {}
 
 bool MYViewController::isAnchor()
 {
-    const LoginModel* session = SessionProvider::session();
-    return session && session->userInfo() && session->userInfo()->member_type().toInt() != 0;
+    return SessionProvider::isAnchor();
 }
 
 bool MYViewController::isReviewMode()

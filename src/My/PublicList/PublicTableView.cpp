@@ -261,8 +261,7 @@ kit::TableViewCell* PublicTableView::cellForRow(kit::TableView* tableView, const
     case Follows: {
         auto* cell = VQTableView::load_reuseable_cell_with_class<DWguanzhuCell>(tableView);
         cell->setRecord(qobject_cast<FollowAndFansModel*>(record));
-        const LoginModel* session = SessionProvider::session();
-        const bool anchor = session && session->userInfo() && session->userInfo()->member_type().toInt() != 0;
+        const bool anchor = SessionProvider::isAnchor();
         cell->level_img()->setHidden(!anchor);
         cell->guanzhu_btn()->setHidden(anchor);
         QPointer<PublicTableView> self(this);

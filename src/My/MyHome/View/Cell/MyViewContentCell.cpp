@@ -32,8 +32,7 @@ MyViewContentCell::MyViewContentCell(const QString& reuseIdentifier) : kit::Tabl
 
 bool MyViewContentCell::isAnchor() const
 {
-    const LoginModel* session = SessionProvider::session();
-    return session && session->userInfo() && session->userInfo()->member_type().toInt() != 0;
+    return SessionProvider::isAnchor();
 }
 
 bool MyViewContentCell::isMessagesRow() const

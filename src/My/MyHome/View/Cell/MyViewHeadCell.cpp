@@ -44,7 +44,7 @@ void MyViewHeadCell::reloadData(const QVariant&)
     m_nickname->setText(basic ? basic->nickname() : QString());
     m_info->setText(QStringLiteral("ID: %1").arg(user ? user->member_id() : QString()));
     KXExtent::showWebImageWithURL(m_head, basic ? basic->avstar() : QString());
-    const bool anchor = user && user->member_type().toInt() != 0;
+    const bool anchor = SessionProvider::isAnchor();
     m_level->setHidden(anchor);
     if (!anchor)
         KXExtent::showLevelImageWithName(m_level, user ? user->member_level() : QString());
