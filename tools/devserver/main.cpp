@@ -111,12 +111,11 @@ int main(int argc, char** argv)
     out.flush();
 
     if (parser.isSet(writeConfig)) {
-        // It carries the test accounts' session tokens: the user's alone.
+        // It carries the test accounts' session tokens: the user's alone from before anything is written.
         QSaveFile file(parser.value(writeConfig));
-        if (file.open(QIODevice::WriteOnly)) {
+        if (file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             file.write(QJsonDocument(server.appConfig()).toJson());
-            if (file.commit())
-                QFile::setPermissions(parser.value(writeConfig), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            file.commit();
         }
     }
     return app.exec();
