@@ -208,12 +208,11 @@ bool LiveWorld::botGift(const QString& anchorId, int giftId)
             inRoom.append(bot);
     if (inRoom.isEmpty())
         return false;
-    for (const World::Gift& g : m_world->gifts())
-        if (g.id == giftId) {
-            sendGift(*inRoom.at(m_nextGiver++ % inRoom.size()), g);
-            return true;
-        }
-    return false;
+    const World::Gift* gift = m_world->gift(giftId);
+    if (!gift)
+        return false;
+    sendGift(*inRoom.at(m_nextGiver++ % inRoom.size()), *gift);
+    return true;
 }
 
 void LiveWorld::sendGift(WorldBot& bot, const World::Gift& gift)

@@ -97,12 +97,9 @@ QJsonObject WalletDesk::addCashRecord(const QString& userId, const QString& mone
 
 QJsonObject WalletDesk::addGiftRecord(const QString& userId, const World::User& other, int giftId, qint64 points)
 {
-    QString name, icon;
-    for (const World::Gift& g : m_world->gifts())
-        if (g.id == giftId) {
-            name = g.name;
-            icon = g.icon;
-        }
+    const World::Gift* gift = m_world->gift(giftId);
+    const QString name = gift ? gift->name : QString();
+    const QString icon = gift ? gift->icon : QString();
     const QJsonObject record{{"id", nextRecordId()}, {"gift_id", QString::number(giftId)},
                              {"dec_points", QString::number(points)}, {"time", WalletDeskDetail::now()},
                              {"name", name}, {"icon", icon}, {"points", QString::number(points)},

@@ -184,12 +184,18 @@ void World::credit(const QString& userId, qint64 coins)
     Q_EMIT balanceChanged(userId, u->gold);
 }
 
-qint64 World::giftPrice(int giftId) const
+const World::Gift* World::gift(int giftId) const
 {
     for (const Gift& g : m_gifts)
         if (g.id == giftId)
-            return g.price;
-    return -1;
+            return &g;
+    return nullptr;
+}
+
+qint64 World::giftPrice(int giftId) const
+{
+    const Gift* g = gift(giftId);
+    return g ? g->price : -1;
 }
 
 void World::giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)

@@ -171,6 +171,8 @@ public:
     qint64 balance(const QString& userId) const;
     bool debit(const QString& userId, qint64 coins);   // false, taking nothing, when short
     void credit(const QString& userId, qint64 coins);
+    // The gift of that id, or nullptr.
+    const Gift* gift(int giftId) const;
     qint64 giftPrice(int giftId) const;                // -1 for an unknown gift
     // A paid gift: the anchor's charm (member_lucky_key) grows by the coins; the gift log of both gets it.
     void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
