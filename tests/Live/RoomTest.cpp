@@ -28,6 +28,7 @@
 #include "kit/ActivityIndicator.h"
 #include "kit/Button.h"
 #include "kit/ImageView.h"
+#include "kit/Keyboard.h"
 #include "kit/Label.h"
 #include "kit/TextField.h"
 
@@ -129,6 +130,14 @@ TEST_F(Room, ViewerWatchesChatsAndCountsTheViewers)
     EXPECT_EQ(room->giftListView()->frame().top(), 667 + RoomScene::kWaitingBelow);
     EXPECT_EQ(room->inputBar()->frame().bottom(), 667 - h);
     EXPECT_EQ(ChatManager::manager()->chatShowView()->frame().bottom(), room->inputBar()->frame().top());
+    // Focusing the chat input lifts the bar onto the keyboard; once the focus leaves, the bar is back.
+    ASSERT_TRUE(room->inputBar()->becomeFirstResponder());
+    settle();
+    EXPECT_EQ(room->inputBar()->frame().bottom(), 667 - kit::Keyboard::kHeight);
+    EXPECT_TRUE(kit::Keyboard::shared().endEditing(nullptr));
+    settle();
+    EXPECT_EQ(room->inputBar()->frame().bottom(), 667 - h);
+    EXPECT_EQ(ChatManager::manager()->chatShowView()->frame().bottom(), room->inputBar()->frame().top());
 
     // The chat, both ways through the server.
     ASSERT_TRUE(waitUntil([] { return chatTexts().contains(ChatManager::kEnteredText); }));
@@ -175,13 +184,16 @@ TEST_F(Room, BanOfThisViewerTurnsTheInputOffAndOn)
 // switch to him without a "quitgame" for the room left, and names in the chat still open the user card.
 TEST_F(Room, ViewerSwipesToTheNextLiveAnchorOfTheSameGame)
 {
+    // The world has two anchors live in every game: the second comes after the first in the list.
     const QString first = seededAnchor(kGame);
-    const QString second = addLiveAnchor(kGame, QStringLiteral("主播阿朵"));
     signIn(kViewerPhone);
     const QList<ZVLiveItem*> items = liveItems(kGame);
     ZVLiveItem* from = itemOfAnchor(items, first);
-    ZVLiveItem* to = itemOfAnchor(items, second);
-    ASSERT_NE(to, nullptr);
+    ASSERT_NE(from, nullptr);
+    ASSERT_GE(items.size(), 2);
+    ZVLiveItem* to = items.at(items.indexOf(from) + 1);
+    const QString second = to->live_member_info->member_id();
+    const QString secondName = to->live_member_info->basic_info()->nickname();
 
     RoomScene* room = enterRoom(from, kGame, items);
     ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
@@ -191,7 +203,7 @@ TEST_F(Room, ViewerSwipesToTheNextLiveAnchorOfTheSameGame)
     swipe(QPointF(300, 300), QPointF(-260, 0));
     ASSERT_EQ(room->anchorItem()->live_member_info->member_id(), second);
     EXPECT_EQ(LiveManager::manager()->url(), to->rtmp_url);
-    EXPECT_EQ(room->contentView()->userName(), QStringLiteral("主播阿朵"));
+    EXPECT_EQ(room->contentView()->userName(), secondName);
     EXPECT_EQ(room->gestureControlView()->scrollView()->contentOffset(), QPointF(375, 0));
     EXPECT_EQ(room->containerView()->frame(), QRectF(375, 0, 375, 667));
     ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), 2));
@@ -215,9 +227,8 @@ TEST_F(Room, SwipeBouncesWhenNoOtherAnchorPlaysTheGame)
     const QString first = seededAnchor(kGame);
     const QString elsewhere = addLiveAnchor(kGame + 1, QStringLiteral("主播别处"));
     signIn(kViewerPhone);
-    QList<ZVLiveItem*> items = liveItems(kGame);
-    items.append(itemOfAnchor(liveItems(kGame + 1), elsewhere));
-    ASSERT_EQ(items.size(), 2);
+    QList<ZVLiveItem*> items{itemOfAnchor(liveItems(kGame), first), itemOfAnchor(liveItems(kGame + 1), elsewhere)};
+    ASSERT_FALSE(items.contains(nullptr));
     RoomScene* room = enterRoom(itemOfAnchor(items, first), kGame, items);
     ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), 1));
     ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));

@@ -1,6 +1,6 @@
 #pragma once
 // The other side of a room test: the devserver with its live world on free loopback ports. The demo
-// anchors (10001 to 10005, one in each game) are live on the game server and bot viewers sit in their
+// anchors (10001 to 10005 and 10007 to 10011, two in each game) are live on the game server and bot viewers sit in their
 // rooms; with streams on, node-media-server runs too and every demo anchor streams his clip to it, so a
 // room's rtmp_url plays. The world's and the rounds' clocks are stepped by the test (world().advance(),
 // server().rounds()->advance()) unless a real-time second is asked for.
@@ -20,7 +20,7 @@ namespace testsupport {
 
 struct LiveWorldOptions {
     bool streams = false;   // node-media-server and the demo streams (a second or two more to start)
-    int bots = 5;           // one in each demo room at the start
+    int bots = 10;          // one in each demo room at the start
     int secondMs = 0;       // real milliseconds per second of the world's and the rounds' clocks; 0: stepped
     quint32 seed = 1;
     int betChance = 15;     // percent per second that a bot in a room stakes while betting is open
@@ -29,7 +29,7 @@ struct LiveWorldOptions {
 class LiveWorldFixture {
 public:
     using Options = LiveWorldOptions;
-    // Five ffmpeg feeds and node start together: on a loaded machine that takes a while (the wait ends as
+    // Ten ffmpeg feeds and node start together: on a loaded machine that takes a while (the wait ends as
     // soon as every stream publishes).
     static constexpr int kStreamsWaitMs = 60000;
 

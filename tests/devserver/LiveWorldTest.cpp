@@ -34,9 +34,10 @@ QList<QJsonObject> chatRecords(const Peer& peer)
 
 using namespace LiveWorldTestDetail;
 
-// With streams: every game has a live demo anchor whose rtmp_url plays, with his cover on the resource
-// host; a person who goes live as a demo anchor takes the stream over, and the demo comes back after him.
-TEST(LiveWorldStreams, EveryGameHasALiveAnchorWhoseStreamPlays)
+// With streams: every game has two live demo anchors (a viewer can page between them) whose rtmp_url plays,
+// with their covers on the resource host, and the lobby's count of a game is the sum of its rooms' counts; a
+// person who goes live as a demo anchor takes the stream over, and the demo comes back after him.
+TEST(LiveWorldStreams, EveryGameHasLiveAnchorsWhoseStreamsPlay)
 {
     LiveWorldFixture fixture;
     ASSERT_TRUE(fixture.start({.streams = true, .bots = 0})) << fixture.error().toStdString();
@@ -49,15 +50,17 @@ TEST(LiveWorldStreams, EveryGameHasALiveAnchorWhoseStreamPlays)
     std::vector<std::unique_ptr<StreamProbe>> probes;
     for (const QJsonValue& game : lobby) {
         const QJsonArray lives = game.toObject().value("live_list").toArray();
-        ASSERT_FALSE(lives.isEmpty()) << game.toObject().value("game_id").toInt();
-        const QJsonObject live = lives.first().toObject();
-        EXPECT_TRUE(live.value("rtmp_url").toString().startsWith("rtmp://" + fixture.rtmp()->rtmpHost()));
-        EXPECT_EQ(server.http()->resources().get(live.value("live_cover").toString()).status, 200);
-        EXPECT_EQ(server.http()->resources()
-                      .get(live.value("live_member_info").toObject().value("basic_info").toObject().value("avstar").toString())
-                      .status,
-                  200);
-        probes.push_back(std::make_unique<StreamProbe>(live.value("rtmp_url").toString()));
+        ASSERT_GE(lives.size(), 2) << game.toObject().value("game_id").toInt();
+        for (const QJsonValue& value : lives) {
+            const QJsonObject live = value.toObject();
+            EXPECT_TRUE(live.value("rtmp_url").toString().startsWith("rtmp://" + fixture.rtmp()->rtmpHost()));
+            EXPECT_EQ(server.http()->resources().get(live.value("live_cover").toString()).status, 200);
+            EXPECT_EQ(server.http()->resources()
+                          .get(live.value("live_member_info").toObject().value("basic_info").toObject().value("avstar").toString())
+                          .status,
+                      200);
+            probes.push_back(std::make_unique<StreamProbe>(live.value("rtmp_url").toString()));
+        }
     }
     ASSERT_TRUE(waitUntil([&] {
         return std::all_of(probes.begin(), probes.end(),
@@ -94,7 +97,7 @@ class LiveWorldBots : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(fixture.start({.bots = 5, .betChance = 100})) << fixture.error().toStdString();
+        ASSERT_TRUE(fixture.start({.bots = 10, .betChance = 100})) << fixture.error().toStdString();
     }
 
     // The viewer, in the demo anchor's room.
@@ -184,7 +187,43 @@ TEST_F(LiveWorldBots, ViewerCountsMoveWithTheBots)
                 seen.insert(anchor + '/' + bot);
         }
     }
-    EXPECT_GT(seen.size(), 5);
+    EXPECT_GT(seen.size(), world.demoAnchors().size());
+}
+
+// The lobby's count of a game ("N 人正在玩") is the sum of its live rooms' counts, and each room's count is
+// the bots in it, also after the bots have moved.
+TEST_F(LiveWorldBots, TheLobbyCountsWhatTheRoomsCount)
+{
+    devserver::LiveWorld& world = fixture.world();
+    devserver::DevServer& server = fixture.server();
+    const QString token = server.world()->openSession(kViewer);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(waitUntil([&] { return world.isSettled(); }));
+        const QJsonArray lobby =
+            httptest::callApi(server.http()->apiBaseUrl(), "live_game_list", {{"user_token", token}})
+                .json().value("value").toArray();
+        ASSERT_EQ(lobby.size(), 5);
+        int all = 0;
+        for (const QJsonValue& value : lobby) {
+            const QJsonObject game = value.toObject();
+            int rooms = 0;
+            for (const QJsonValue& live : game.value("live_list").toArray()) {
+                const QJsonObject room = live.toObject();
+                const QString anchor = room.value("live_member_info").toObject().value("member_id").toString();
+                EXPECT_EQ(room.value("live_view_count").toInt(), world.botsIn(anchor).size()) << anchor.toStdString();
+                rooms += room.value("live_view_count").toInt();
+            }
+            EXPECT_EQ(game.value("view_count").toInt(), rooms) << game.value("game_id").toInt();
+            all += rooms;
+        }
+        EXPECT_EQ(all, world.options().bots);
+        // Some bots move to other rooms.
+        for (const QString& anchor : world.demoAnchors().mid(0, 3)) {
+            world.botLeave(anchor);
+            world.botJoin(world.demoAnchors().last());
+        }
+    }
 }
 
 // A person going live is watched by bots at once.

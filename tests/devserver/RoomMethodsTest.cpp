@@ -3,6 +3,7 @@
 #include "devserver/GamePeer.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/http/HttpServer.h"
+#include "devserver/http/SeedData.h"
 #include "devserver/http/World.h"
 
 #include <QJsonArray>
@@ -56,12 +57,16 @@ TEST_F(RoomMethodsTest, LiveStartEndAndShareContent)
     EXPECT_EQ(end.value("value").toObject().value("live_id").toString(), liveId);
     EXPECT_GE(end.value("value").toObject().value("live_length").toInt(-1), 0);
     EXPECT_EQ(world()->roomOf(kAnchor)->status, 0);
-    // The game's anchor list keeps him, as not on air; the list of lives on air drops him.
+    // The game's anchor list keeps him, as not on air after the game's other demo anchor; the list of lives
+    // on air drops him.
     const QJsonArray anchors =
         api("live_list", {{"user_token", viewerToken}, {"page", 1}, {"game_id", 1001}}, false).value("value").toArray();
-    ASSERT_EQ(anchors.size(), 1);
-    EXPECT_EQ(anchors.first().toObject().value("live_status").toInt(), 0);
-    EXPECT_EQ(api("live_list", {{"user_token", viewerToken}, {"page", 1}}, false).value("value").toArray().size(), 4);
+    ASSERT_EQ(anchors.size(), 2);
+    EXPECT_EQ(anchors.first().toObject().value("live_status").toInt(), 1);
+    EXPECT_EQ(anchors.last().toObject().value("live_status").toInt(), 0);
+    EXPECT_EQ(anchors.last().toObject().value("live_member_info").toObject().value("member_id").toString(), kAnchor);
+    EXPECT_EQ(api("live_list", {{"user_token", viewerToken}, {"page", 1}}, false).value("value").toArray().size(),
+              qsizetype(std::size(devserver::seed::kDemoAnchors)) - 1);
 
     const QJsonObject share = api("share_content", {{"type", "live"}, {"user_token", viewerToken}, {"type_id", liveId.toInt()}});
     ASSERT_EQ(share.value("code").toInt(), 200);

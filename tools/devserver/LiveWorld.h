@@ -18,8 +18,8 @@ class RoundEngine;
 class WorldBot;
 class DemoStream;
 
-// The local world that keeps the game server's rooms alive: the demo anchors (the first users of the
-// world, one in each game) are live with no session of their own, each with a looping clip streamed to the
+// The local world that keeps the game server's rooms alive: the demo anchors (two in each game, so a viewer
+// can page between them) are live with no session of their own, each with a looping clip streamed to the
 // RTMP server under his room's stream name; bot viewers come and go between the live rooms, chat, bet in
 // the rounds and now and then send a gift. Viewer counts move with them.
 //
@@ -36,7 +36,7 @@ public:
         // Real milliseconds per world second; 0 stops the clock (advance() steps it).
         int secondMs = 1000;
         // Bot viewers; at the start they are spread over the demo rooms.
-        int bots = 15;
+        int bots = 20;
         // Demo anchors stream their clips (<clipDir>/<anchor id>.flv) to the world's RTMP base.
         bool streams = false;
         QString clipDir;             // empty: "world/clips" beside the running program

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     QCommandLineOption noWorld(QStringLiteral("no-world"), QStringLiteral("No bot viewers and no demo streams."));
     QCommandLineOption noStreams(QStringLiteral("no-streams"), QStringLiteral("No demo streams."));
     QCommandLineOption bots(QStringLiteral("bots"), QStringLiteral("Bot viewers of the live world."),
-                            QStringLiteral("count"), QStringLiteral("15"));
+                            QStringLiteral("count"), QStringLiteral("20"));
     QCommandLineOption clips(QStringLiteral("clips"), QStringLiteral("Folder of the demo anchors' clips."),
                              QStringLiteral("dir"));
     parser.addOptions({httpPort, gamePort, rtmpPorts, writeConfig, noWorld, noStreams, bots, clips});

@@ -22,22 +22,54 @@ inline constexpr GameRow kGames[] = {
     {1005, "三张牌", "10,100,1000,5000", 50000, 3, 20, 10, 5, 0x8E66C6},
 };
 
-// One demo anchor: the first users of a fresh world, in this order (user ids from 10001), each live in
-// his game from the start. They have phone numbers, so a person can also log in as one of them.
+// One demo anchor, live in his game from the start; two in every game, so a viewer can page from one to the
+// other. They have phone numbers, so a person can also log in as one of them. The first anchor of each
+// game is among the first users of a fresh world (10001 to 10005), then comes the viewer (kViewer), then
+// the second anchors (10007 to 10011).
 struct AnchorRow {
     const char* id;          // the user id the world gives him
     const char* phone;
     const char* nickname;    // UTF-8
     int gameId;
-    const char* tagline;     // UTF-8, written on his cover and stream picture
+    const char* tagline;     // UTF-8, written on his cover
+    bool longHair;           // how the stream picture draws him
 };
 
 inline constexpr AnchorRow kDemoAnchors[] = {
-    {"10001", "13800000001", "主播小美", 1001, "翻开好运，今晚必中"},
-    {"10002", "13800000002", "主播阿杰", 1002, "转盘一转，金币满满"},
-    {"10003", "13800000003", "主播糖糖", 1003, "牛气冲天，一起来玩"},
-    {"10004", "13800000004", "主播大伟", 1004, "德州高手，在线教学"},
-    {"10005", "13800000005", "主播琳琳", 1005, "三张定输赢，快来挑战"},
+    {"10001", "13800000001", "主播小美", 1001, "翻开好运，今晚必中", true},
+    {"10002", "13800000002", "主播阿杰", 1002, "转盘一转，金币满满", false},
+    {"10003", "13800000003", "主播糖糖", 1003, "牛气冲天，一起来玩", true},
+    {"10004", "13800000004", "主播大伟", 1004, "德州高手，在线教学", false},
+    {"10005", "13800000005", "主播琳琳", 1005, "三张定输赢，快来挑战", true},
+    {"10007", "13800000006", "主播小雨", 1001, "陪你翻牌到天亮", true},
+    {"10008", "13800000007", "主播晨晨", 1002, "幸运数字等你来押", true},
+    {"10009", "13800000008", "主播豆豆", 1003, "今晚谁是牛王", true},
+    {"10010", "13800000009", "主播阿凯", 1004, "全下还是弃牌？", false},
+    {"10011", "13800000010", "主播思思", 1005, "豹子来了就收下", true},
+};
+
+// The viewer a person logs in as (phone and SMS code in the README).
+struct ViewerRow {
+    const char* id;
+    const char* phone;
+    const char* nickname;    // UTF-8
+};
+
+inline constexpr ViewerRow kViewer = {"10006", "13900000000", "观众小王"};
+
+// The prizes of the prize centre: the world's stock, and the pictures (named with the prize) drawn for them.
+struct PrizeRow {
+    int id;
+    const char* name;        // UTF-8
+    long long price;         // lucky keys
+    int count;
+};
+
+inline constexpr PrizeRow kPrizes[] = {
+    {1, "手机充值卡", 50, 20},
+    {2, "蓝牙耳机", 200, 5},
+    {3, "平板电脑", 1000, 1},
+    {4, "签名照", 30, 8},
 };
 
 inline const GameRow* gameRow(int id)

@@ -279,22 +279,30 @@ void World::seed()
     for (const auto& g : gifts)
         m_gifts.append(Gift{g.id, QString::fromUtf8(g.name), QStringLiteral("gift/%1.png").arg(g.id), g.price, g.combo});
 
-    m_prizes = {{1, QStringLiteral("手机充值卡"), 50, 20}, {2, QStringLiteral("蓝牙耳机"), 200, 5},
-                {3, QStringLiteral("平板电脑"), 1000, 1}};
+    for (const seed::PrizeRow& p : seed::kPrizes)
+        m_prizes.append(Prize{p.id, QString::fromUtf8(p.name), p.price, p.count});
 
-    int level = 5;
+    // The users are made in the order of their ids: the viewer comes between the two rows of anchors.
+    auto addViewer = [this] {
+        User& viewer = addUser(QString::fromLatin1(seed::kViewer.phone), QString::fromUtf8(seed::kViewer.nickname), 100000);
+        Q_ASSERT(viewer.id == QLatin1String(seed::kViewer.id));
+        viewer.luckyKeys = 300;
+        viewer.level = 3;
+    };
+    int n = 0;
     for (const seed::AnchorRow& row : seed::kDemoAnchors) {
+        if (QString::number(m_nextUserId) == QLatin1String(seed::kViewer.id))
+            addViewer();
         User& a = addUser(QString::fromLatin1(row.phone), QString::fromUtf8(row.nickname), 20000, true);
         Q_ASSERT(a.id == QLatin1String(row.id));
-        a.level = level++;
+        a.level = 5 + n++ % 5; // 5 to 9
         a.luckyKeys = 30;
         a.rmbCents = 120000;
         a.sign = QString::fromUtf8(row.tagline);
         addRoom(a.id, row.gameId);
     }
-    User& viewer = addUser(QStringLiteral("13900000000"), QStringLiteral("观众小王"), 100000);
-    viewer.luckyKeys = 300;
-    viewer.level = 3;
+    if (!user(QString::fromLatin1(seed::kViewer.id)))
+        addViewer();
 }
 
 QJsonObject World::userJson(const User& u, const User* viewer) const
