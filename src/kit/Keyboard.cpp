@@ -61,8 +61,8 @@ void Keyboard::becomeFirstResponder(View* responder, std::function<void()> resig
     m_visible = true;
     m_frame = end;
     Clock::shared().cancel(m_pendingDid);
-    post(kWillShowNotification, begin, end);
     post(kWillChangeFrameNotification, begin, end);
+    post(kWillShowNotification, begin, end);
     m_pendingDid = Clock::shared().afterDelay(this, qint64(kAnimationSeconds * 1000), [this, begin, end] {
         m_pendingDid = 0;
         post(kDidShowNotification, begin, end);
@@ -81,8 +81,8 @@ void Keyboard::resignFirstResponder(View* responder)
     const QRectF end = begin.translated(0, kHeight);
     m_visible = false;
     Clock::shared().cancel(m_pendingDid);
-    post(kWillHideNotification, begin, end);
     post(kWillChangeFrameNotification, begin, end);
+    post(kWillHideNotification, begin, end);
     m_pendingDid = Clock::shared().afterDelay(this, qint64(kAnimationSeconds * 1000), [this, begin, end] {
         m_pendingDid = 0;
         post(kDidHideNotification, begin, end);

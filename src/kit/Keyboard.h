@@ -12,8 +12,9 @@ class View;
 // The on-screen keyboard of the phone, simulated: a text input that becomes first responder announces a
 // keyboard of a fixed height sliding up from the bottom of its window, resigning hides it again. Moving
 // the first responder from one input to another keeps the keyboard up and announces it again with an
-// unchanged frame. Notifications go through NotificationCenter::defaultCenter() with the keyboard as
-// object; their user info holds the frames (QRectF, window points), the duration (double, seconds) and
+// unchanged frame. As on the phone, the will-change-frame notification comes before will-show and before
+// will-hide, so an observer of both hears the keyboard's last word. Notifications go through
+// NotificationCenter::defaultCenter() with the keyboard as object; their user info holds the frames (QRectF, window points), the duration (double, seconds) and
 // the animation curve (int).
 class Keyboard : public QObject {
     Q_OBJECT

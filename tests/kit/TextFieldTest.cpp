@@ -24,8 +24,9 @@ protected:
     void SetUp() override
     {
         KitFixture::SetUp();
-        for (const QString& name : {Keyboard::kWillShowNotification, Keyboard::kDidShowNotification,
-                                    Keyboard::kWillHideNotification, Keyboard::kDidHideNotification}) {
+        for (const QString& name : {Keyboard::kWillChangeFrameNotification, Keyboard::kWillShowNotification,
+                                    Keyboard::kDidShowNotification, Keyboard::kWillHideNotification,
+                                    Keyboard::kDidHideNotification}) {
             kit::NotificationCenter::defaultCenter().addObserver(&context, name, [this](const kit::Notification& n) {
                 heard << n.name.chopped(int(QStringLiteral("Notification").size())).mid(8);
                 last = n.userInfo;
@@ -54,18 +55,19 @@ TEST_F(TextFieldTest, FirstResponderBringsUpTheKeyboardAndResigningHidesIt)
 
     EXPECT_TRUE(name->becomeFirstResponder());
     EXPECT_TRUE(name->isFirstResponder());
-    EXPECT_EQ(heard, QStringList {"WillShow"});
+    // As on the phone, the frame change comes first: an observer of both hears the will-show last.
+    EXPECT_EQ(heard, (QStringList {"WillChangeFrame", "WillShow"}));
     EXPECT_EQ(last.value(Keyboard::kFrameBeginKey).toRectF(), QRectF(0, 667, 375, Keyboard::kHeight));
     EXPECT_EQ(last.value(Keyboard::kFrameEndKey).toRectF(), QRectF(0, 667 - Keyboard::kHeight, 375, Keyboard::kHeight));
     EXPECT_EQ(last.value(Keyboard::kAnimationDurationKey).toDouble(), Keyboard::kAnimationSeconds);
     Clock::shared().advance(250);
-    EXPECT_EQ(heard, (QStringList {"WillShow", "DidShow"}));
+    EXPECT_EQ(heard, (QStringList {"WillChangeFrame", "WillShow", "DidShow"}));
     EXPECT_TRUE(Keyboard::shared().isVisible());
 
     // Moving to the next field keeps the keyboard up and announces it again, unchanged.
     heard.clear();
     password->becomeFirstResponder();
-    EXPECT_EQ(heard, QStringList {"WillShow"});
+    EXPECT_EQ(heard, (QStringList {"WillChangeFrame", "WillShow"}));
     EXPECT_EQ(last.value(Keyboard::kFrameBeginKey), last.value(Keyboard::kFrameEndKey));
     EXPECT_EQ(editing, (QStringList {"name begin", "name end", "password begin"}));
     EXPECT_FALSE(name->isFirstResponder());
@@ -74,7 +76,8 @@ TEST_F(TextFieldTest, FirstResponderBringsUpTheKeyboardAndResigningHidesIt)
     Clock::shared().advance(250);
     password->resignFirstResponder();
     Clock::shared().advance(250);
-    EXPECT_EQ(heard, (QStringList {"DidShow", "WillHide", "DidHide"}));
+    // ... and the will-hide comes last, after the frame change.
+    EXPECT_EQ(heard, (QStringList {"DidShow", "WillChangeFrame", "WillHide", "DidHide"}));
     EXPECT_EQ(last.value(Keyboard::kFrameEndKey).toRectF().top(), 667);
     EXPECT_FALSE(Keyboard::shared().isVisible());
 
@@ -183,7 +186,7 @@ TEST_F(TextFieldTest, TextViewTakesLineBreaksThroughItsDelegate)
     int changes = 0;
     view->didChange = [&](kit::TextView*) { ++changes; };
     EXPECT_TRUE(view->becomeFirstResponder());
-    EXPECT_EQ(heard, QStringList {"WillShow"});
+    EXPECT_EQ(heard, (QStringList {"WillChangeFrame", "WillShow"}));
     QTest::keyClicks(view->textEdit(), QStringLiteral("hi"));
     QTest::keyClick(view->textEdit(), Qt::Key_Return);
     EXPECT_EQ(view->text(), "hi");
