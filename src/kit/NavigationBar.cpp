@@ -86,8 +86,15 @@ void NavigationItem::setLeftItemsSupplementBackButton(bool on)
 
 namespace NavigationBarDetail {
 
-constexpr qreal kEdge = 8;
+// The back button sits close to the left edge; other items keep the phone's layout margin from the edges
+// (wider on the widest screen).
+constexpr qreal kBackEdge = 8;
 constexpr qreal kItemGap = 8;
+
+qreal itemMargin(qreal barWidth)
+{
+    return barWidth >= 414 ? 20 : 16;
+}
 constexpr qreal kMinItemWidth = 30;
 
 QImage chevron(const QColor& color)
@@ -354,8 +361,10 @@ void NavigationBar::layoutSubviews()
         const QSizeF s = v->sizeThatFits(QSizeF(b.width() / 3, b.height()));
         return QSizeF(qMax(kMinItemWidth, s.width() + 4), b.height());
     };
-    qreal left = kEdge;
+    const qreal margin = itemMargin(b.width());
+    qreal left = margin;
     if (!m_backButton->isHidden()) {
+        left = kBackEdge;
         const QSizeF s = m_backButton->sizeThatFits(QSizeF(b.width() / 3, b.height()));
         const qreal w = qBound<qreal>(kMinItemWidth, s.width() + 12, b.width() / 3);
         m_backButton->setFrame(QRectF(left, 0, w, b.height()));
@@ -367,7 +376,7 @@ void NavigationBar::layoutSubviews()
         v->setFrame(QRectF(left, (b.height() - s.height()) / 2, s.width(), s.height()));
         left += s.width() + kItemGap;
     }
-    qreal right = b.width() - kEdge;
+    qreal right = b.width() - margin;
     for (View* v : m_rightViews) {
         const QSizeF s = itemSize(v, m_viewItems.value(index++));
         v->setFrame(QRectF(right - s.width(), (b.height() - s.height()) / 2, s.width(), s.height()));

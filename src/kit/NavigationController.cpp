@@ -113,6 +113,19 @@ QList<ViewController*> NavigationController::appearanceChildren() const
     return {};
 }
 
+bool NavigationController::hidesBottomBarFor(ViewController* vc) const
+{
+    if (!vc)
+        return false;
+    if (vc->hidesBottomBarWhenPushed)
+        return true;
+    const qsizetype at = m_stack.indexOf(vc);
+    for (qsizetype i = 0; i < at; ++i)
+        if (m_stack.at(i)->hidesBottomBarWhenPushed)
+            return true;
+    return false;
+}
+
 QRectF NavigationController::frameFor(ViewController* vc) const
 {
     const QRectF b = m_content ? m_content->bounds() : QRectF();
@@ -120,7 +133,7 @@ QRectF NavigationController::frameFor(ViewController* vc) const
     qreal bottomBar = 0;
     bool bottomTranslucent = false;
     if (TabBarController* tab = tabBarController()) {
-        if (!vc->hidesBottomBarWhenPushed) {
+        if (!hidesBottomBarFor(vc)) {
             bottomBar = TabBar::kHeight;
             bottomTranslucent = tab->tabBar()->isTranslucent();
         }

@@ -48,6 +48,10 @@ public:
     // By class name (the class or one it derives from).
     ViewController* findByClassName(const char* className) const;
 
+    // Whether the tab bar is hidden while vc is shown: vc or a screen under it in the stack was pushed with
+    // hidesBottomBarWhenPushed (a screen pushed from one that hides the bar keeps it hidden).
+    bool hidesBottomBarFor(ViewController* vc) const;
+
     bool isTransitioning() const { return m_transitioning; }
     // A swipe from the left edge pops the top screen (off by default).
     bool interactivePopEnabled() const { return m_swipeBack; }

@@ -173,8 +173,7 @@ void TabBarController::refreshItems()
 bool TabBarController::wantsBarHidden() const
 {
     if (auto* nav = qobject_cast<NavigationController*>(selectedViewController()))
-        if (ViewController* top = nav->topViewController())
-            return top->hidesBottomBarWhenPushed;
+        return nav->hidesBottomBarFor(nav->topViewController());
     return false;
 }
 

@@ -252,3 +252,38 @@ TEST_F(NavigationControllerTest, EscapeGoesBackInTheFrontStackOnly)
 }
 
 } // namespace
+
+namespace {
+
+// Bar items keep the phone's layout margin from the bar's edges: 16 points, 20 on the widest screen; the
+// back button sits closer to the left edge.
+TEST(NavigationBarMargins, ItemsKeepTheLayoutMarginFromTheEdges)
+{
+    const struct {
+        QSizeF screen;
+        qreal margin;
+    } cases[] = {{kit::Window::kScreen320x480, 16}, {kit::Window::kScreen375x667, 16}, {kit::Window::kScreen414x736, 20}};
+    for (const auto& c : cases) {
+        kit::Window window(c.screen);
+        auto* root = new kit::ViewController();
+        root->navigationItem()->setLeftBarButtonItem(new kit::BarButtonItem(QStringLiteral("取消")));
+        root->navigationItem()->setRightBarButtonItem(new kit::BarButtonItem(QStringLiteral("提现")));
+        auto* nav = new kit::NavigationController(root);
+        window.setRootViewController(nav);
+        window.layoutIfNeeded();
+        kit::NavigationBar* bar = nav->navigationBar();
+        ASSERT_EQ(bar->leftItemViews().size(), 1);
+        ASSERT_EQ(bar->rightItemViews().size(), 1);
+        EXPECT_EQ(bar->leftItemViews().first()->frame().left(), c.margin) << c.screen.width();
+        EXPECT_EQ(bar->rightItemViews().first()->frame().right(), c.screen.width() - c.margin) << c.screen.width();
+
+        auto* next = new kit::ViewController();
+        nav->pushViewController(next, false);
+        window.layoutIfNeeded();
+        ASSERT_NE(bar->backButton(), nullptr);
+        EXPECT_LT(bar->backButton()->frame().left(), c.margin);
+        window.setRootViewController(nullptr);
+    }
+}
+
+} // namespace

@@ -99,7 +99,7 @@ TEST_F(TabBarControllerTest, TapsAskShouldSelectAndTellDidSelect)
     EXPECT_EQ(tab->viewControllers()[2]->view()->superview(), nullptr);
 }
 
-TEST_F(TabBarControllerTest, BarHidesWhileTheTopScreenOfTheSelectedStackAsks)
+TEST_F(TabBarControllerTest, BarHidesWhileAScreenOfTheSelectedStackAsks)
 {
     auto* nav = new kit::NavigationController(tabScreen("首页"));
     auto* tab = new TabBarController();
@@ -111,6 +111,16 @@ TEST_F(TabBarControllerTest, BarHidesWhileTheTopScreenOfTheSelectedStackAsks)
     EXPECT_TRUE(tab->isTabBarHidden());
     EXPECT_TRUE(tab->tabBar()->isHidden());
     kit::Clock::shared().runUntilIdle();
+    // A screen pushed from one that hides the bar keeps it hidden, and fills the screen to its bottom.
+    auto* further = new ViewController();
+    nav->pushViewController(further, true);
+    kit::Clock::shared().runUntilIdle();
+    EXPECT_TRUE(tab->isTabBarHidden());
+    EXPECT_TRUE(tab->tabBar()->isHidden());
+    EXPECT_EQ(further->view()->frame(), detail->view()->frame());
+    nav->popViewController(true);
+    kit::Clock::shared().runUntilIdle();
+    EXPECT_TRUE(tab->isTabBarHidden());
     nav->popViewController(true);
     kit::Clock::shared().runUntilIdle();
     EXPECT_FALSE(tab->isTabBarHidden());
