@@ -13,6 +13,8 @@
 #include "kit/ActivityIndicator.h"
 #include "kit/Clock.h"
 #include "kit/NavigationController.h"
+#include "kit/NetworkAccessManager.h"
+#include "kit/UserDefaults.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
 
@@ -29,6 +31,10 @@
 
 namespace ScreenshotModeDetail {
 
+// The user default that the live agreement, once agreed to, leaves (the lobby of an anchor shows the
+// agreement while it is missing).
+const QString kReadLiveAgreementKey = QStringLiteral("HasReadUserProtocol");
+
 const QStringList kGuidePictures = {QStringLiteral("guide-1"), QStringLiteral("guide-2"), QStringLiteral("guide-3"),
                                     QStringLiteral("guide-4"), QStringLiteral("guide-5")};
 
@@ -43,7 +49,7 @@ void useSessionOfRole(bool anchor)
 {
     auto* session = new LoginModel;
     // The resource host's pages beside the program stand in for the host (the anchor's live agreement).
-    session->res_url = QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/res/")).toString();
+    session->res_url = ScreenshotMode::resourceUrl();
     auto* user = new UserInfo;
     user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
     session->setUserInfo(user);
@@ -82,6 +88,27 @@ const AddedScreens* addedScreensOf(const QString& name)
     return nullptr;
 }
 
+// User defaults set for the screen being built, with the values they had before.
+QList<std::pair<QString, QVariant>>& changedDefaults()
+{
+    static QList<std::pair<QString, QVariant>> changed;
+    return changed;
+}
+
+void restoreUserDefaults()
+{
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    QList<std::pair<QString, QVariant>>& changed = changedDefaults();
+    // Latest first, so a key set twice gets its first previous value back.
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
+        if (it->second.isValid())
+            defaults.setObject(it->second, it->first);
+        else
+            defaults.removeObject(it->first);
+    }
+    changed.clear();
+}
+
 void settle()
 {
     kit::Clock& clock = kit::Clock::shared();
@@ -97,6 +124,18 @@ void settle()
 void ScreenshotMode::settle()
 {
     ScreenshotModeDetail::settle();
+}
+
+void ScreenshotMode::setUserDefault(const QString& key, const QVariant& value)
+{
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    ScreenshotModeDetail::changedDefaults().append({key, defaults.objectForKey(key)});
+    defaults.setObject(value, key);
+}
+
+QString ScreenshotMode::resourceUrl()
+{
+    return QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/res/")).toString();
 }
 
 void ScreenshotMode::addScreens(const QStringList& names, ScreenBuilder build, std::function<void()> tearDown)
@@ -148,6 +187,8 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         return {};
     kit::Clock::shared().setManual(true);
     AppAppearance::apply();
+    const bool wasOffline = kit::NetworkAccessManager::isOffline();
+    kit::NetworkAccessManager::setOffline(true);
 
     auto window = std::make_unique<kit::Window>(size);
     window->setBackgroundColor(Qt::white);
@@ -160,6 +201,9 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
     } else if (name == QLatin1String("login")) {
         window->setRootViewController(SceneMap::loginScene());
     } else if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert")) {
+        // The anchor's tab bar as he sees it once he has agreed to the live agreement (which comes up over
+        // it the first time).
+        setUserDefault(kReadLiveAgreementKey, true);
         useSessionOfRole(name == QLatin1String("tabbar-anchor"));
         window->setRootViewController(SceneMap::gameListTabBarScene());
         if (name == QLatin1String("alert"))
@@ -180,7 +224,9 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         added->tearDown();
     if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert"))
         DataCenter::sharedInstance()->setLoginModel(nullptr);
+    restoreUserDefaults();
     settle();
+    kit::NetworkAccessManager::setOffline(wasOffline);
     return image;
 }
 

@@ -3,6 +3,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 namespace kit {
@@ -16,7 +17,9 @@ class Window;
 //
 // The screen is built in a window of WxH points (375x667 by default) that is never shown, the clock runs
 // until the entrance animations are over, and the window is drawn at two pixels per point (750 x 1334 for
-// the default size). Names: see screenNames().
+// the default size). Names: see screenNames(). While a screen is built and drawn the process is offline
+// (kit::NetworkAccessManager): a request a screen makes fails at once and reaches no server, so the picture
+// is the same whether or not a server listens at the configured addresses.
 //
 // Also the desktop run's screenshot: `--window-screenshot FILE` saves what the shown window displays and
 // `--quit-after SECONDS` quits, both after that many seconds (8 when only the screenshot is asked for).
@@ -37,6 +40,12 @@ public:
     // Runs the shared clock and the event loop until entrance animations are over (kSettleMs), for builders
     // that tap their way to a screen.
     static void settle();
+    // Sets a user default for the screen being built; render() puts the previous value (or its absence) back
+    // once the picture is taken, so a screenshot leaves the user's own defaults as they were.
+    static void setUserDefault(const QString& key, const QVariant& value);
+    // The resource host of the screens' sessions: the build's own copy of its pictures and pages beside the
+    // program (a file: address ending in "/"), so a screen shows the real pictures with no server.
+    static QString resourceUrl();
 
     // True when the arguments ask for an offscreen screenshot (--screenshot).
     static bool requested(const QStringList& arguments);

@@ -16,7 +16,6 @@
 #include "kit/ModelMapping.h"
 #include "kit/NavigationController.h"
 #include "kit/TabBarController.h"
-#include "kit/UserDefaults.h"
 #include "kit/Window.h"
 
 #include <QCoreApplication>
@@ -27,8 +26,12 @@
 
 namespace HomeScreenshotsDetail {
 
-// Addresses on a resource host that is not there: the pictures come from the build's own copy.
-const QString kResUrl = QStringLiteral("http://res.screenshot/");
+// The resource host: the build's own copy of its pictures beside the program.
+QString resUrl()
+{
+    return ScreenshotMode::resourceUrl();
+}
+
 const int kGames[] = {1001, 1002, 1003, 1004, 1005};
 const char* const kColours[] = {"#E84A5F", "rgb(42,157,143)", "#F4A261", "0x457B9D", "#8E66C6"};
 const char* const kNames[] = {"主播小美", "主播阿杰", "主播糖糖", "主播大伟", "主播琳琳"};
@@ -38,7 +41,7 @@ void preload(const QString& path)
     const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("res/") + path);
     const QImage image(file);
     if (!image.isNull())
-        kit::ImageCache::shared().storeImage(QUrl(kResUrl + path), image);
+        kit::ImageCache::shared().storeImage(QUrl(resUrl() + path), image);
 }
 
 QJsonObject anchor(int i, int status, int viewers)
@@ -73,7 +76,7 @@ void useSession(bool host, bool signIn)
                              {"ads_list", QJsonArray{QJsonObject{{"image", "ads/1.jpg"}, {"html", "pages/guide.html"}},
                                                      QJsonObject{{"image", "ads/2.jpg"}, {"html", ""}}}}};
     const QJsonObject login{
-        {"id", "10006"}, {"token", "screenshot"}, {"res_url", kResUrl}, {"login_bonus", signIn ? 1 : 0},
+        {"id", "10006"}, {"token", "screenshot"}, {"res_url", resUrl()}, {"login_bonus", signIn ? 1 : 0},
         {"login_bonus_detail", "1-100-1-0,2-200-1-0,3-300-2-0,4-400-0-0,5-500-0-0,6-600-0-0,7-1000-0-1"},
         {"user_info", QJsonObject{{"member_id", "10006"}, {"member_type", host ? "1" : "0"},
                                   {"member_gold", "5000000000"}, {"member_level", "3"},
@@ -82,7 +85,7 @@ void useSession(bool host, bool signIn)
     data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
     data->setLoginModel(kit::ModelMapping::create<LoginModel>(login));
     // The agreement was read, and every game was entered before.
-    kit::UserDefaults::standard().setObject(true, GameListViewController::kHasReadUserProtocolKey);
+    ScreenshotMode::setUserDefault(GameListViewController::kHasReadUserProtocolKey, true);
 }
 
 QJsonArray gameList()
@@ -142,7 +145,6 @@ void HomeScreenshots::registerScreens()
             model->getDataSucceed = true;
         }
     }, [] {
-        kit::UserDefaults::standard().removeObject(GameListViewController::kHasReadUserProtocolKey);
         DataCenter::sharedInstance()->setLoginModel(nullptr);
         DataCenter::sharedInstance()->setConfigModel(nullptr);
     });

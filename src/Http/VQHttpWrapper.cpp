@@ -3,13 +3,13 @@
 #include "Http/VQJson.h"
 #include "kit/Log.h"
 #include "kit/Settings.h"
+#include "kit/NetworkAccessManager.h"
 
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
@@ -77,7 +77,7 @@ VQHttpWrapper* VQHttpWrapper::current()
     return shared;
 }
 
-VQHttpWrapper::VQHttpWrapper(QObject* parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+VQHttpWrapper::VQHttpWrapper(QObject* parent) : QObject(parent), m_manager(new kit::NetworkAccessManager(this))
 {
     m_timeoutMs = kit::Settings::shared().value(QStringLiteral("http.requestTimeoutMs"), 60000).toInt();
 }

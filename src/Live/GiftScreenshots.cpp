@@ -21,7 +21,7 @@ ChatMessage* giftRecord(const QString& sender, const QString& name, const QStrin
     record->chat_level = level;
     record->gift_id = QString::number(giftId);
     record->gift_name = giftName;
-    record->gift_icon = QStringLiteral("live_gift_%1").arg(giftId);
+    record->gift_icon = QStringLiteral("gift/%1.png").arg(giftId);
     record->chat_type = ChatMessage::kTypeGift;
     return record;
 }

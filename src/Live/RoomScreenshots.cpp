@@ -85,7 +85,7 @@ QJsonArray giftList()
     QJsonArray list;
     for (const auto& g : gifts)
         list.append(QJsonObject {{"gift_id", g.id}, {"gift_name", QString::fromUtf8(g.name)},
-                                 {"gift_icon", QStringLiteral("live_gift_%1").arg(g.id)}, {"real_points", g.price},
+                                 {"gift_icon", QStringLiteral("gift/%1.png").arg(g.id)}, {"real_points", g.price},
                                  {"gift_double", g.combo}});
     return list;
 }
@@ -113,6 +113,7 @@ void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.
     const QJsonObject login {
         {"id", anchor ? RoomScreenshots::kDemoAnchor : QStringLiteral("20086")},
         {"token", "screenshot"},
+        {"res_url", ScreenshotMode::resourceUrl()},
         {"push_url", QString::fromUtf8(QJsonDocument(stream).toJson(QJsonDocument::Compact))},
         {"user_info", QJsonObject {{"member_id", anchor ? RoomScreenshots::kDemoAnchor : QStringLiteral("20086")},
                                    {"member_type", anchor ? "1" : "0"},
@@ -120,6 +121,8 @@ void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.
                                    {"member_gold", QString::number(kBalance)},
                                    {"basic_info", QJsonObject {{"nickname", anchor ? QStringLiteral("主播糖糖")
                                                                                    : QStringLiteral("夜空中最亮的星")},
+                                                               {"avstar", anchor ? QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)
+                                                                                 : QStringLiteral("avatar/pool-4.png")},
                                                                {"gender", "2"}}}}}};
     data->setLoginModel(kit::ModelMapping::create<LoginModel>(login));
 }
@@ -138,6 +141,7 @@ ZVLiveItem* demoItem(QObject* owner)
                                           {"member_type", "1"},
                                           {"member_level", "8"},
                                           {"basic_info", QJsonObject {{"nickname", QStringLiteral("主播糖糖")},
+                                                                      {"avstar", QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)},
                                                                       {"gender", "2"}}}}}};
     return kit::ModelMapping::create<ZVLiveItem>(item, owner);
 }

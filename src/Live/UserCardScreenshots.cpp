@@ -26,7 +26,9 @@ UserInfo* anchorRecord(QObject* owner)
         {"member_sign", QStringLiteral("每晚八点，不见不散")},
         {"fans_number", "3286"},
         {"member_lucky_key", "15820"},
-        {"basic_info", QJsonObject {{"nickname", QStringLiteral("主播糖糖")}, {"gender", "2"}}}};
+        {"basic_info", QJsonObject {{"nickname", QStringLiteral("主播糖糖")},
+                                    {"avstar", QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)},
+                                    {"gender", "2"}}}};
     return kit::ModelMapping::create<UserInfo>(info, owner);
 }
 
@@ -41,7 +43,8 @@ UserInfo* viewerRecord(QObject* owner)
         {"member_sign", QStringLiteral("这局押庄家")},
         {"fans_number", "12"},
         {"member_lucky_key", "0"},
-        {"basic_info", QJsonObject {{"nickname", QStringLiteral("阿花")}, {"gender", "2"}}}};
+        {"basic_info", QJsonObject {{"nickname", QStringLiteral("阿花")}, {"avstar", QStringLiteral("avatar/pool-6.png")},
+                                    {"gender", "2"}}}};
     return kit::ModelMapping::create<UserInfo>(info, owner);
 }
 

@@ -57,10 +57,12 @@ void installSession(bool anchor)
         {"unread", "3"},
         {"live_month_time", "9000"},
         {"live_total_time", "133230"},
-        {"basic_info", QJsonObject{{"nickname", anchor ? "主播糖糖" : "观众小王"}, {"avstar", ""}}},
+        {"basic_info", QJsonObject{{"nickname", anchor ? "主播糖糖" : "观众小王"},
+                                   {"avstar", anchor ? "avatar/10003.png" : "avatar/pool-1.png"}}},
     };
     auto* session = kit::ModelMapping::create<LoginModel>(QJsonObject{{"id", user.value("member_id")},
                                                                       {"token", "screenshot"},
+                                                                      {"res_url", ScreenshotMode::resourceUrl()},
                                                                       {"user_info", user}});
     data->setLoginModel(session);
 }
@@ -74,11 +76,17 @@ kit::NavigationController* showInNavigation(kit::Window& window, kit::ViewContro
     return nav;
 }
 
+// One of the resource host's stand-in avatars.
+QString avatar(int i)
+{
+    return QStringLiteral("avatar/pool-%1.png").arg(i % 12);
+}
+
 QJsonArray rankRows(int count, qint64 top)
 {
     QJsonArray rows;
     for (int i = 0; i < count; ++i)
-        rows.append(QJsonObject{{"member_id", 10100 + i}, {"member_nick", kNames[i % 10]}, {"member_avstar", ""},
+        rows.append(QJsonObject{{"member_id", 10100 + i}, {"member_nick", kNames[i % 10]}, {"member_avstar", avatar(i)},
                                 {"member_level", 3 + i % 6}, {"day_ranking", top / (i + 1)},
                                 {"luckykey", QString::number(i % 3 == 2 ? 0 : 30 - i)}});
     return rows;
@@ -98,13 +106,14 @@ void buildPrizes(kit::Window& window)
     auto* scene = new PrizeViewController;
     showInNavigation(window, scene);
     QList<PrizeModel*> prizes;
-    const struct { const char* name; int price; int count; } items[] = {
-        {"手机充值卡", 50, 20}, {"蓝牙耳机", 200, 5}, {"平板电脑", 1000, 0}, {"签名照", 30, 8}};
-    int id = 1;
+    // The world's prizes with their pictures; one sold out.
+    const struct { int id; const char* name; int price; int count; } items[] = {
+        {1, "手机充值卡", 50, 20}, {2, "蓝牙耳机", 200, 5}, {3, "平板电脑", 1000, 0}, {4, "签名照", 30, 8}};
     for (const auto& item : items)
         prizes.append(kit::ModelMapping::create<PrizeModel>(
-            QJsonObject{{"id", id++}, {"name", item.name}, {"icon", ""}, {"ios_html", "prize/1.png"},
-                        {"price", item.price}, {"count", item.count}},
+            QJsonObject{{"id", item.id}, {"name", item.name}, {"icon", QStringLiteral("prize/%1.png").arg(item.id)},
+                        {"ios_html", QStringLiteral("prize/%1.png").arg(item.id)}, {"price", item.price},
+                        {"count", item.count}},
             scene));
     scene->sceneModel()->prizeList = prizes;
     scene->sceneModel()->exchangeTipList = kit::ModelMapping::createList<ExchangeTip>(
@@ -119,9 +128,9 @@ void buildMyPrizes(kit::Window& window)
     showInNavigation(window, scene);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     scene->sceneModel()->recordList = kit::ModelMapping::createList<PrizeRecord>(
-        QJsonArray{QJsonObject{{"recordId", 3}, {"name", "蓝牙耳机"}, {"icon", ""}, {"time", now - 3600}},
-                   QJsonObject{{"recordId", 2}, {"name", "手机充值卡"}, {"icon", ""}, {"time", now - 86400 * 3}},
-                   QJsonObject{{"recordId", 1}, {"name", "签名照"}, {"icon", ""}, {"time", now - 86400 * 20}}},
+        QJsonArray{QJsonObject{{"recordId", 3}, {"name", "蓝牙耳机"}, {"icon", "prize/2.png"}, {"time", now - 3600}},
+                   QJsonObject{{"recordId", 2}, {"name", "手机充值卡"}, {"icon", "prize/1.png"}, {"time", now - 86400 * 3}},
+                   QJsonObject{{"recordId", 1}, {"name", "签名照"}, {"icon", "prize/4.png"}, {"time", now - 86400 * 20}}},
         scene);
 }
 
@@ -146,7 +155,7 @@ void buildList(kit::Window& window, int function, int liveRecordType, const QStr
         else
             record = kit::ModelMapping::create<FollowAndFansModel>(
                 QJsonObject{{"id", QString::number(10100 + i)}, {"member_id", QString::number(10100 + i)},
-                            {"member_nick", kNames[i]}, {"member_level", QString::number(3 + i)}, {"member_avstar", ""}},
+                            {"member_nick", kNames[i]}, {"member_level", QString::number(3 + i)}, {"member_avstar", avatar(i)}},
                 table);
         rows.append(QVariant::fromValue(record));
     }

@@ -2,6 +2,7 @@
 
 #include "kit/PrivateFiles.h"
 #include "kit/Resources.h"
+#include "kit/NetworkAccessManager.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
@@ -235,7 +235,7 @@ void ImageCache::readFromDisk(const QString& key, const QUrl& url)
 void ImageCache::download(const QString& key, const QUrl& url)
 {
     if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+        m_network = new NetworkAccessManager(this);
     QNetworkRequest request(url);
     request.setTransferTimeout(kTransferTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);

@@ -3,10 +3,10 @@
 #include "kit/GestureRecognizer.h"
 #include "kit/ImageCache.h"
 #include "kit/ScrollView.h"
+#include "kit/NetworkAccessManager.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
@@ -53,7 +53,7 @@ QString decode(const QByteArray& html)
 } // namespace WebViewDetail
 
 WebView::WebView(const QRectF& frame, View* superview)
-    : View(frame, superview), m_network(new QNetworkAccessManager(this)), m_document(std::make_unique<QTextDocument>())
+    : View(frame, superview), m_network(new NetworkAccessManager(this)), m_document(std::make_unique<QTextDocument>())
 {
     setBackgroundColor(Qt::white);
     setClipsToBounds(true);

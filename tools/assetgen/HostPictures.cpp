@@ -1,7 +1,6 @@
 // The resource host's pictures (the devserver serves them under res_url): the demo anchors' avatars and
 // covers, stand-in avatars for everyone else, a default cover, the lobby banners, the games' logos and word
-// marks, the level, gift, prize and recharge-package pictures and the share picture. The demo anchors'
-// covers are also the backgrounds of their stream clips.
+// marks, the level, gift, prize and recharge-package pictures and the share picture.
 #include "Paint.h"
 #include "Registry.h"
 #include "devserver/http/SeedData.h"
@@ -81,32 +80,36 @@ void drawStandInAvatar(QPainter& p, const QSizeF& s, int n)
 }
 
 // A cover: the game's colour going dark, lights, a round initial, the nickname, the game and a tagline.
-// The band from 52 % to 78 % of the height stays quiet: the stream clips move a test pattern there.
+// What names the anchor sits around the middle: the lists show covers cropped to their middle (the anchor
+// list to the middle 40 % of the height, the lobby's round thumbnails to the middle square), and the
+// initial's disc is in the middle of both.
 void drawCover(QPainter& p, const QSizeF& s, const QColor& colour, const QString& nickname, const QString& game,
                const QString& tagline)
 {
     const QRectF r(QPointF(0, 0), s);
     const qreal w = s.width(), h = s.height();
     fillVertical(p, r, colour.lighter(115), mix(colour, colors::kNight, 0.85));
-    drawBokeh(p, QRectF(0, 0, w, h * 0.5), qHash(nickname) ^ 0x5eed, 14, colour.lighter(160));
-    drawGlow(p, QPointF(w / 2, h * 0.24), w * 0.42, QColor(255, 255, 255, 70));
+    drawBokeh(p, r, qHash(nickname) ^ 0x5eed, 18, colour.lighter(160));
+    drawGlow(p, QPointF(w / 2, h * 0.45), w * 0.5, QColor(255, 255, 255, 70));
 
-    const QRectF disc(w / 2 - w * 0.17, h * 0.1, w * 0.34, w * 0.34);
-    p.setPen(QPen(QColor(255, 255, 255, 220), w * 0.012));
+    const qreal radius = w * 0.19;
+    const QPointF centre(w / 2, h * 0.44);
+    const QRectF disc(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    p.setPen(QPen(QColor(255, 255, 255, 220), w * 0.014));
     p.setBrush(colour.darker(120));
     p.drawEllipse(disc);
-    drawShadowText(p, disc, initialOf(nickname), uiFont(int(w * 0.17), QFont::Bold), Qt::white);
+    drawShadowText(p, disc, initialOf(nickname), uiFont(int(w * 0.2), QFont::Bold), Qt::white);
 
-    drawShadowText(p, QRectF(0, h * 0.29, w, h * 0.08), nickname, uiFont(int(w * 0.085), QFont::Bold), Qt::white);
+    drawShadowText(p, QRectF(0, h * 0.555, w, h * 0.06), nickname, uiFont(int(w * 0.085), QFont::Bold), Qt::white);
     if (!game.isEmpty()) {
-        const QRectF badge(w / 2 - w * 0.16, h * 0.385, w * 0.32, h * 0.05);
+        const QRectF badge(w / 2 - w * 0.16, h * 0.625, w * 0.32, h * 0.05);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 60));
         p.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
         drawShadowText(p, badge, game, uiFont(int(w * 0.05), QFont::DemiBold), Qt::white);
     }
-    // "直播中" in the top left corner.
-    const QRectF live(w * 0.05, h * 0.03, w * 0.2, h * 0.04);
+    // "直播中" beside the disc, up and to the right.
+    const QRectF live(w * 0.73, h * 0.31, w * 0.2, h * 0.04);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 56, 100));
     p.drawRoundedRect(live, live.height() / 2, live.height() / 2);
@@ -187,9 +190,10 @@ void drawGameWord(QPainter& p, const QSizeF& s, int gameId)
     p.drawPath(text);
 }
 
-void drawPrize(QPainter& p, const QSizeF& s, int prizeId)
+// A prize: its figure in the upper part and its name below (the prize centre's tiles show no other name).
+void drawPrize(QPainter& p, const QSizeF& s, int prizeId, const QString& name)
 {
-    const qreal w = s.width(), h = s.height();
+    const qreal w = s.width(), h = s.height() * 0.78;
     fillRoundedVertical(p, QRectF(QPointF(0, 0), s), w * 0.12, QColor(255, 246, 230), QColor(255, 226, 190));
     p.setPen(Qt::NoPen);
     if (prizeId == 1) { // a top-up card
@@ -205,12 +209,30 @@ void drawPrize(QPainter& p, const QSizeF& s, int prizeId)
         p.setBrush(QColor(60, 60, 70));
         p.drawRoundedRect(QRectF(w * 0.16, h * 0.46, w * 0.16, h * 0.26), w * 0.05, w * 0.05);
         p.drawRoundedRect(QRectF(w * 0.68, h * 0.46, w * 0.16, h * 0.26), w * 0.05, w * 0.05);
+    } else if (prizeId == 4) { // a signed photo in a frame
+        p.setBrush(QColor(150, 100, 60));
+        p.drawRect(QRectF(w * 0.22, h * 0.14, w * 0.56, h * 0.72));
+        p.setBrush(QColor(255, 214, 222));
+        p.drawRect(QRectF(w * 0.27, h * 0.2, w * 0.46, h * 0.6));
+        p.setBrush(QColor(250, 224, 200));
+        p.drawEllipse(QPointF(w / 2, h * 0.42), w * 0.1, w * 0.11);
+        p.setBrush(colors::kPink);
+        p.drawChord(QRectF(w * 0.33, h * 0.56, w * 0.34, h * 0.4), 0, 180 * 16);
+        p.setPen(QPen(QColor(40, 40, 120), w * 0.015, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath signature(QPointF(w * 0.34, h * 0.72));
+        signature.cubicTo(w * 0.42, h * 0.6, w * 0.46, h * 0.8, w * 0.54, h * 0.68);
+        signature.cubicTo(w * 0.58, h * 0.62, w * 0.62, h * 0.76, w * 0.68, h * 0.66);
+        p.drawPath(signature);
+        p.setPen(Qt::NoPen);
     } else { // a tablet
         p.setBrush(QColor(50, 50, 60));
         p.drawRoundedRect(QRectF(w * 0.22, h * 0.14, w * 0.56, h * 0.72), w * 0.06, w * 0.06);
         p.setBrush(QColor(120, 190, 250));
         p.drawRect(QRectF(w * 0.26, h * 0.2, w * 0.48, h * 0.58));
     }
+    drawShadowText(p, QRectF(0, h * 0.96, w, s.height() - h * 0.96 - w * 0.04), name,
+                   uiFont(int(w * 0.12), QFont::Bold), QColor(150, 80, 20));
 }
 
 // A package of the recharge list: more coins for a higher package.
@@ -280,9 +302,12 @@ const bool kRegistered = [] {
     for (int gift = 1; gift <= 8; ++gift)
         Registry::addHostPicture({QStringLiteral("gift/%1.png").arg(gift), {120, 120},
                                   [gift](QPainter& p, const QSizeF& s) { drawGiftFigure(p, s, gift); }});
-    for (int prize = 1; prize <= 3; ++prize)
+    for (const seed::PrizeRow& row : seed::kPrizes) {
+        const int prize = row.id;
+        const QString name = QString::fromUtf8(row.name);
         Registry::addHostPicture({QStringLiteral("prize/%1.png").arg(prize), {120, 120},
-                                  [prize](QPainter& p, const QSizeF& s) { drawPrize(p, s, prize); }});
+                                  [prize, name](QPainter& p, const QSizeF& s) { drawPrize(p, s, prize, name); }});
+    }
     for (int package = 1; package <= 6; ++package)
         Registry::addHostPicture({QStringLiteral("pay/%1.png").arg(package), {120, 120},
                                   [package](QPainter& p, const QSizeF& s) { drawPackage(p, s, package); }});

@@ -1,0 +1,112 @@
+#include "App/DataCenter.h"
+#include "App/ScreenshotMode.h"
+#include "My/Test/DevSettings.h"
+
+#include "kit/NetworkAccessManager.h"
+#include "kit/Settings.h"
+#include "kit/Window.h"
+
+#include <QCoreApplication>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+namespace ScreenshotIsolationTestDetail {
+
+// A listener where every address of the settings points (and the process's proxy, for any other host), for
+// as long as it lives; the settings and the proxy come back after.
+class ListenerEverywhere {
+public:
+    ListenerEverywhere()
+    {
+        m_listening = m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { drain(); });
+        m_previousProxy = QNetworkProxy::applicationProxy();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port()));
+        pointSettingsHere();
+    }
+    ~ListenerEverywhere()
+    {
+        QNetworkProxy::setApplicationProxy(m_previousProxy);
+        kit::Settings::shared().clearOverrides();
+        DevSettings::reload();
+    }
+
+    bool isListening() const { return m_listening; }
+    quint16 port() const { return m_server.serverPort(); }
+    int connections()
+    {
+        QCoreApplication::processEvents();
+        drain();
+        return m_connections;
+    }
+
+    // Screens may clear the overrides when they are done: put them back before each.
+    void pointSettingsHere()
+    {
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(port());
+        const QString base = QStringLiteral("http://") + host;
+        kit::Settings& settings = kit::Settings::shared();
+        settings.setOverride(QStringLiteral("http.productionHost"), host);
+        settings.setOverride(QStringLiteral("http.testHost"), host);
+        settings.setOverride(QStringLiteral("storage.uploadUrl"), base + QStringLiteral("/upload"));
+        settings.setOverride(QStringLiteral("share.downloadPage"), base + QStringLiteral("/res/pages/download.html"));
+        settings.setOverride(QStringLiteral("web.agreementHost"), base + QStringLiteral("/res/"));
+        settings.setOverride(QStringLiteral("pay.wechat.notifyUrl"), base + QStringLiteral("/ClientApi/notify_wxpay"));
+        settings.setOverride(QStringLiteral("social.weiboRedirectUri"), base + QStringLiteral("/oauth2/default.html"));
+        settings.setOverride(QStringLiteral("media.rtmp.host"), host);
+        settings.setOverride(QStringLiteral("developer"),
+                             QVariantMap{{QStringLiteral("gameServer"),
+                                          QVariantMap{{QStringLiteral("host"), QStringLiteral("127.0.0.1")},
+                                                      {QStringLiteral("port"), port()}}},
+                                         {QStringLiteral("streams"),
+                                          QVariantMap{{QStringLiteral("play"), QStringLiteral("rtmp://%1/live/x").arg(host)}}},
+                                         {QStringLiteral("widget"),
+                                          QVariantMap{{QStringLiteral("avatarUrl"), base + QStringLiteral("/res/avatar/pool-1.png")},
+                                                      {QStringLiteral("pictureUrl"), base + QStringLiteral("/res/cover/default.jpg")},
+                                                      {QStringLiteral("apiBase"), base},
+                                                      {QStringLiteral("resourceBase"), base + QStringLiteral("/res")}}},
+                                         {QStringLiteral("http"),
+                                          QVariantMap{{QStringLiteral("publicAddress"), host + QStringLiteral("/res/open/sample.json")}}}});
+        DevSettings::reload();
+    }
+
+private:
+    void drain()
+    {
+        while (QTcpSocket* s = m_server.nextPendingConnection()) {
+            ++m_connections;
+            s->close();
+            s->deleteLater();
+        }
+    }
+
+    QTcpServer m_server;
+    bool m_listening = false;
+    int m_connections = 0;
+    QNetworkProxy m_previousProxy;
+};
+
+} // namespace ScreenshotIsolationTestDetail
+
+using namespace ScreenshotIsolationTestDetail;
+
+// A screenshot depends on nothing that listens: with a server where the settings point, no named screen
+// connects to it (nor to any other host), and the process is online again afterwards.
+TEST(ScreenshotIsolation, NoScreenConnectsToAServerWhereTheSettingsPoint)
+{
+    ListenerEverywhere listener;
+    ASSERT_TRUE(listener.isListening());
+    QStringList connected;
+    for (const QString& name : ScreenshotMode::screenNames()) {
+        listener.pointSettingsHere();
+        const int before = listener.connections();
+        const QImage image = ScreenshotMode::render(name, kit::Window::kScreen375x667);
+        EXPECT_FALSE(image.isNull()) << name.toStdString();
+        if (listener.connections() > before)
+            connected.append(name);
+    }
+    EXPECT_TRUE(connected.isEmpty()) << connected.join(QLatin1String(", ")).toStdString();
+    EXPECT_FALSE(kit::NetworkAccessManager::isOffline());
+}
