@@ -388,9 +388,11 @@ void GameListViewController::showSignInView()
     auto* popup = new SignInView(session->login_bonus_detail);
     const QPointF start(view()->bounds().width() * 0.5, -popup->bounds().height());
     popup->setCenter(start);
-    AlertContainerView* container = AlertContainerView::showView(popup, m_tableView);
+    // Over the table, but not inside it: a container in the list would scroll with it (the pull-to-refresh
+    // header closing under it would leave the bottom of the screen undimmed).
+    AlertContainerView* container = AlertContainerView::showView(popup, view());
     m_signInView = popup;
-    ViewAnimator::showUpStraight(popup, QPointF(m_tableView->bounds().width() * 0.5, m_tableView->bounds().height() * 0.5));
+    ViewAnimator::showUpStraight(popup, QPointF(m_tableView->frame().width() * 0.5, m_tableView->frame().height() * 0.5));
     QPointer<GameListViewController> self(this);
     QPointer<AlertContainerView> heldContainer(container);
     popup->setGetRewardAndCloseAction([self, start, heldContainer](SignInView* shown, const QStringList& today) {

@@ -30,7 +30,8 @@ void ScreenShotView::createUI()
     screenshotImageView = new kit::ImageView(
         QRectF(kPictureInset, kPictureInset, card.width() - 2 * kPictureInset, card.height() - kPictureInset - kPictureBottom),
         m_card);
-    screenshotImageView->setContentMode(kit::ContentMode::ScaleAspectFill);
+    // The whole shot, letterboxed in the card: the preview shows what was taken.
+    screenshotImageView->setContentMode(kit::ContentMode::ScaleAspectFit);
     screenshotImageView->setClipsToBounds(true);
     screenshotImageView->setCornerRadius(5);
     screenshotImageView->setImageNamed(kPlaceholderImage);

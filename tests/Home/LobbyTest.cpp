@@ -1,5 +1,6 @@
 #include "LobbyFixture.h"
 
+#include "App/AlertContainerView.h"
 #include "App/Model/GameListItem.h"
 #include "AppInstance.h"
 #include "App/AppDelegate.h"
@@ -247,6 +248,14 @@ TEST_F(Lobby, SignInPopupShowsTheServersCalendarAndPlaysTodaysReward)
     EXPECT_TRUE(popup->dayCells[0]->backgroundImageView->animationForKey(SignViewCollectionViewCell::kTurnKey));
     EXPECT_FALSE(popup->dayCells[1]->backgroundImageView->animationForKey(SignViewCollectionViewCell::kTurnKey));
     EXPECT_EQ(popup->todayData.value(1), QStringLiteral("100"));
+    // The dimming covers the whole list and stays put while the list scrolls under it.
+    auto* container = qobject_cast<AlertContainerView*>(popup->superview());
+    ASSERT_NE(container, nullptr);
+    const QRectF list = lobby->tableView()->convertRect(lobby->tableView()->bounds(), nullptr);
+    EXPECT_EQ(container->convertRect(container->bounds(), nullptr), list);
+    lobby->tableView()->setContentOffset(QPointF(0, 60));
+    EXPECT_EQ(container->convertRect(container->bounds(), nullptr), list);
+    lobby->tableView()->setContentOffset(QPointF(0, 0));
 
     popup->confirmButton->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
     QList<SignInAnimateView*> rewards = subviewsOfClass<SignInAnimateView>(lobby->view());

@@ -98,6 +98,8 @@ TEST_F(ScreenshotShare, ObservesOnceAndReplacesThePreview)
     QPointer<ScreenShotView> first = previews(*m_window).at(0);
     EXPECT_EQ(first->frame(), QRectF(QPointF(0, 0), m_window->screenSize()));
     EXPECT_EQ(first->screenshotImageView->image().size(), (m_window->screenSize() * 2).toSize());
+    // The whole shot shows, none of it cropped.
+    EXPECT_EQ(first->screenshotImageView->contentMode(), kit::ContentMode::ScaleAspectFit);
 
     kit::Application::shared().userDidTakeScreenshot();
     flush();

@@ -109,6 +109,10 @@ TEST(DatePicker, AgeAndSignFollowTheWheel)
     picker->reloadDateWithDate(QStringLiteral("2000-01-20"));
     EXPECT_EQ(picker->datePickerView()->date(), QDate(2000, 1, 20));
     EXPECT_EQ(picker->starLabel()->text(), "水瓶座");
+    // The rows make room for the new, longer texts.
+    picker->layoutIfNeeded();
+    for (kit::Label* label : {picker->ageLabel(), picker->starLabel()})
+        EXPECT_GE(label->width(), label->sizeThatFits(QSizeF()).width()) << label->text().toStdString();
     // A turn of the wheel sets the date it shows.
     picker->datePickerView()->didSelectRow(picker->datePickerView()->pickerView(), 2, 1);
     EXPECT_EQ(picker->currentDate(), "2000-03-20");

@@ -46,7 +46,7 @@ void drawLaunch(QPainter& p, const QSizeF& s)
     drawLogo(p, QRectF(centre.x() - logo / 2, centre.y() - logo / 2, logo, logo));
 
     const qreal titleTop = centre.y() + logo * 0.75;
-    drawShadowText(p, QRectF(0, titleTop, s.width(), 44), QStringLiteral("直播竞猜"), uiFont(32, QFont::Bold),
+    drawShadowText(p, QRectF(0, titleTop, s.width(), 44), QStringLiteral("岚屿TV"), uiFont(32, QFont::Bold),
                    Qt::white);
     drawShadowText(p, QRectF(0, titleTop + 46, s.width(), 24), QStringLiteral("看直播 · 玩竞猜 · 赢好礼"),
                    uiFont(15), QColor(255, 255, 255, 210));

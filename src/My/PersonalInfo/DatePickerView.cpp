@@ -75,13 +75,23 @@ void DatePickerView::setCurrentDate(const QString& date)
             m_ageLabel->setText(kUnknown);
         if (m_starLabel)
             m_starLabel->setText(kUnknown);
-        return;
+    } else {
+        const std::optional<int> age = Tools::ageFromBirthday(date);
+        if (m_ageLabel)
+            m_ageLabel->setText(QStringLiteral("%1岁").arg(age ? QString::number(*age) : QString()));
+        if (m_starLabel)
+            m_starLabel->setText(Tools::constellationWithBirthday(date));
     }
-    const std::optional<int> age = Tools::ageFromBirthday(date);
-    if (m_ageLabel)
-        m_ageLabel->setText(QStringLiteral("%1岁").arg(age ? QString::number(*age) : QString()));
-    if (m_starLabel)
-        m_starLabel->setText(Tools::constellationWithBirthday(date));
+    // A cell sizes its detail text to the text it had when it was laid out: lay the rows out again for the
+    // new texts.
+    for (kit::Label* label : {m_ageLabel.data(), m_starLabel.data()}) {
+        for (kit::View* v = label ? label->superview() : nullptr; v; v = v->superview()) {
+            if (auto* cell = qobject_cast<kit::TableViewCell*>(v)) {
+                cell->setNeedsLayout();
+                break;
+            }
+        }
+    }
 }
 
 void DatePickerView::reloadDateWithDate(const QString& date)
