@@ -11,6 +11,7 @@
 #include "Login/Model/UserInfo.h"
 
 #include "kit/ActivityIndicator.h"
+#include "kit/ImageCache.h"
 #include "kit/Clock.h"
 #include "kit/NavigationController.h"
 #include "kit/NetworkAccessManager.h"
@@ -19,6 +20,8 @@
 #include "kit/Window.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QGraphicsView>
 #include <QImageWriter>
 #include <QPointer>
@@ -35,6 +38,10 @@ namespace ScreenshotModeDetail {
 // agreement while it is missing).
 const QString kReadLiveAgreementKey = QStringLiteral("HasReadUserProtocol");
 
+// The resource host of the screens' sessions: an address where nothing answers (the process is offline
+// anyway); its pictures are in the image cache (preloadResourcePictures).
+const QString kResourceHost = QStringLiteral("http://res.screenshot/");
+
 const QStringList kGuidePictures = {QStringLiteral("guide-1"), QStringLiteral("guide-2"), QStringLiteral("guide-3"),
                                     QStringLiteral("guide-4"), QStringLiteral("guide-5")};
 
@@ -48,7 +55,6 @@ QString argumentAfter(const QStringList& arguments, const QString& flag)
 void useSessionOfRole(bool anchor)
 {
     auto* session = new LoginModel;
-    // The resource host's pages beside the program stand in for the host (the anchor's live agreement).
     session->res_url = ScreenshotMode::resourceUrl();
     auto* user = new UserInfo;
     user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
@@ -109,6 +115,28 @@ void restoreUserDefaults()
     changed.clear();
 }
 
+// The build's own copy of the resource host's pictures goes into the image cache under the sessions'
+// resource address, once: the screens find them there and nothing is fetched.
+void preloadResourcePictures()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QDir res(QCoreApplication::applicationDirPath() + QStringLiteral("/res"));
+    QDirIterator it(res.path(), {QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString path = res.relativeFilePath(file);
+        if (path.startsWith(QLatin1String("stream/")))
+            continue; // the clips' layers: no screen shows them
+        const QImage image(file);
+        if (!image.isNull())
+            kit::ImageCache::shared().storeImage(QUrl(kResourceHost + path), image);
+    }
+}
+
 void settle()
 {
     kit::Clock& clock = kit::Clock::shared();
@@ -135,7 +163,7 @@ void ScreenshotMode::setUserDefault(const QString& key, const QVariant& value)
 
 QString ScreenshotMode::resourceUrl()
 {
-    return QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/res/")).toString();
+    return ScreenshotModeDetail::kResourceHost;
 }
 
 void ScreenshotMode::addScreens(const QStringList& names, ScreenBuilder build, std::function<void()> tearDown)
@@ -189,6 +217,7 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
     AppAppearance::apply();
     const bool wasOffline = kit::NetworkAccessManager::isOffline();
     kit::NetworkAccessManager::setOffline(true);
+    preloadResourcePictures();
 
     auto window = std::make_unique<kit::Window>(size);
     window->setBackgroundColor(Qt::white);

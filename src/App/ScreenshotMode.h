@@ -43,8 +43,9 @@ public:
     // Sets a user default for the screen being built; render() puts the previous value (or its absence) back
     // once the picture is taken, so a screenshot leaves the user's own defaults as they were.
     static void setUserDefault(const QString& key, const QVariant& value);
-    // The resource host of the screens' sessions: the build's own copy of its pictures and pages beside the
-    // program (a file: address ending in "/"), so a screen shows the real pictures with no server.
+    // The resource host of the screens' sessions (ending in "/"): nothing answers there, but the build's own
+    // copy of its pictures beside the program is in the image cache under it, so a screen shows the real
+    // pictures with no server.
     static QString resourceUrl();
 
     // True when the arguments ask for an offscreen screenshot (--screenshot).
