@@ -11,6 +11,7 @@
 #include "Login/Model/UserInfo.h"
 #include "Utils/Tools.h"
 
+#include "kit/NotificationCenter.h"
 #include "kit/RefreshFooter.h"
 #include "kit/RefreshHeader.h"
 
@@ -18,7 +19,7 @@ namespace HomeViewControllerDetail {
 
 QString memberIdOf(const ZVLiveItem* item)
 {
-    return item && item->live_member_info ? item->live_member_info->member_id() : QString();
+    return item ? item->anchorId() : QString();
 }
 
 } // namespace HomeViewControllerDetail
@@ -73,6 +74,11 @@ void HomeViewController::viewDidLoad()
     });
     m_tableView->refreshHeader()->beginRefreshing();
     model->followRequest()->state.observe(this, [this](const QString&) { followStateChanged(); });
+    // A follow made anywhere (a room's user card, this list) shows on the rows of that anchor.
+    kit::NotificationCenter::defaultCenter().addObserver(
+        this, ZVLiveItemFollowChangedNotification, [this](const kit::Notification& n) {
+            refreshFollowButtons(n.userInfo.value(QStringLiteral("member_id")).toString());
+        });
 }
 
 void HomeViewController::viewDidLayoutSubviews()
@@ -194,10 +200,23 @@ void HomeViewController::followStateChanged()
     const bool succeeded = request->succeed();
     if (!succeeded)
         showFailWithText(kFollowFailed, QString());
-    // Every row of that anchor in the list as it is now.
-    for (ZVLiveItem* live : m_sceneModel->lists.get())
-        if (HomeViewControllerDetail::memberIdOf(live) == memberId && succeeded)
-            live->is_follow = !live->is_follow;
+    if (succeeded) {
+        // Every item of that anchor, here and in any room, takes the new state; the rows are redrawn when
+        // the change is announced.
+        bool following = false;
+        for (ZVLiveItem* live : m_sceneModel->lists.get())
+            if (HomeViewControllerDetail::memberIdOf(live) == memberId)
+                following = !live->is_follow;
+        ZVLiveItem::setFollowOfAnchor(memberId, following);
+        return;
+    }
+    refreshFollowButtons(memberId);
+}
+
+void HomeViewController::refreshFollowButtons(const QString& memberId)
+{
+    if (!m_tableView)
+        return;
     for (kit::TableViewCell* visible : m_tableView->visibleCells())
         if (auto* cell = qobject_cast<ZVHomeCell*>(visible);
             cell && HomeViewControllerDetail::memberIdOf(cell->item()) == memberId)

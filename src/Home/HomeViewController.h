@@ -53,6 +53,7 @@ private:
     void pageArrived();
     void stopControls();
     void followStateChanged();
+    void refreshFollowButtons(const QString& memberId);
 
     QPointer<kit::TableView> m_tableView;
     HomeSceneModel* m_sceneModel = nullptr;
