@@ -11,6 +11,7 @@
 #include "Game/Framework/GameResult.h"
 #include "Game/Framework/GameStatus.h"
 #include "Game/Framework/GameWinResultView.h"
+#include "Game/Framework/StakeLedger.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "Service/ChatManager.h"
@@ -60,6 +61,7 @@ FlopCardPlayerGameView::FlopCardPlayerGameView(const QRectF& frame, qint64 ancho
     : FlopCardGameView(frame), m_anchorId(anchorId)
 {
     m_player = new FlopCardPlayer(this);
+    m_stakes = new StakeLedger(this);
     addRoundObservers();
 }
 
@@ -215,11 +217,19 @@ void FlopCardPlayerGameView::onTouchCard(FlopCardView* card)
     }
     if (balance() < chip)
         return;
-    // A stake counts only once it has left for the server.
-    if (!m_player->bet(int(chip), card->cardID()))
+    // A stake counts only once it has left for the server, and until the server refuses it.
+    if (!StakeLedger::canSend(m_player->serviceClient()) || !m_player->bet(int(chip), card->cardID()))
         return;
     card->addMyBet(chip);
     m_myTotalBet += chip;
+    QPointer<FlopCardPlayerGameView> self(this);
+    QPointer<FlopCardView> target(card);
+    m_stakes->sent([self, target, chip] {
+        if (target)
+            target->addMyBet(-chip);
+        if (self)
+            self->m_myTotalBet = qMax<qint64>(0, self->m_myTotalBet - chip);
+    });
     flyCoinToPoint(card->superview()->convertPoint(card->center(), this),
                    m_betButton->superview()->convertPoint(m_betButton->center(), this));
     kit::SoundPlayer::shared().playEffect(kStakeSound);
@@ -304,6 +314,7 @@ void FlopCardPlayerGameView::handleStartGame(const QVariant& data)
     QPointer<FlopCardPlayerGameView> self(this);
     // A new round counts its stakes from nothing.
     m_myTotalBet = 0;
+    m_stakes->clear();
     setBettingOpen(false);
     shuffleCards([self] {
         if (self)
@@ -395,6 +406,7 @@ void FlopCardPlayerGameView::playGame(const QVariantMap& data)
     GameStatus status;
     kit::ModelMapping::fill(&status, data);
     ChatManager::manager()->isBaned.set(status.is_baned);
+    m_stakes->clear();
     hideMiniCardViews();
     setBettingOpen(status.status == GameStatus::Betting);
     switch (status.status) {

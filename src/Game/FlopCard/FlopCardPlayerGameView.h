@@ -10,6 +10,7 @@
 class FlopCardPlayer;
 class GameResult;
 class GameWinResultView;
+class StakeLedger;
 namespace kit {
 class Label;
 }
@@ -76,6 +77,7 @@ private:
     FlopCardPlayer* m_player = nullptr;
     qint64 m_anchorId = 0;
     qint64 m_myTotalBet = 0;
+    StakeLedger* m_stakes;
     bool m_bettingOpen = false;
     QList<kit::Button*> m_chipButtons;
     QPointer<kit::Button> m_betButton;

@@ -4,6 +4,8 @@
 #include "Game/FlopCard/FlopCardGroupView.h"
 #include "Game/FlopCard/FlopCardPlayerGameView.h"
 #include "Game/Framework/FlopCardView.h"
+#include "Game/Framework/GameBetBar.h"
+#include "Game/Framework/StakeLedger.h"
 #include "Game/Framework/GameWinResultView.h"
 #include "Service/ChatManager.h"
 #include "Service/GameCommand.h"
@@ -152,6 +154,33 @@ TEST_F(FlopCardPlayerTest, BoardTakesStakesForTheWholeWindowWhicheverComesFirstS
     }
 }
 
+// A stake the server refuses (here one that reaches it just after the window closed) comes off the card and
+// the total with the server's message; one tapped while the link is down is never drawn, and the user is
+// told why.
+TEST_F(FlopCardPlayerTest, RefusedAndUnsentStakesAreTakenBackAndExplained)
+{
+    FlopCardPlayerGameView* view = joinedView();
+    anchorDrawsAndBettingOpens();
+    tapOn(boardCard(view, 2));
+    m_rounds->advance(5); // the window closes before the server reads the stake
+    waitForRequests(QStringLiteral("bet"), 1);
+    settle(0);
+    EXPECT_EQ(bannerTitle(), QStringLiteral("现在不能下注"));
+    EXPECT_EQ(m_views.bannerType(), 2);
+    EXPECT_EQ(boardCard(view, 2)->myBets(), 0);
+    EXPECT_EQ(boardCard(view, 2)->otherBets(), 0);
+    EXPECT_EQ(view->myTotalBet(), 0);
+
+    view->hideFlopView();
+    view->handleStartBet(); // the board takes taps, but the link is gone
+    ServiceClient::sharedInstance()->disconnect();
+    tapOn(boardCard(view, 3));
+    EXPECT_EQ(bannerTitle(), StakeLedger::kLinkDownText);
+    EXPECT_EQ(boardCard(view, 3)->myBets(), 0);
+    EXPECT_EQ(view->myTotalBet(), 0);
+    EXPECT_EQ(m_server.requests(QStringLiteral("bet")).size(), 1);
+}
+
 TEST_F(FlopCardPlayerTest, StakesCountOnlyWhenSentAndEachRoundStartsFromNothing)
 {
     FlopCardPlayerGameView* view = makePlayerView();
@@ -165,6 +194,18 @@ TEST_F(FlopCardPlayerTest, StakesCountOnlyWhenSentAndEachRoundStartsFromNothing)
     EXPECT_EQ(view->myTotalBet(), 400);
     view->handleStartGame(1001);
     EXPECT_EQ(view->myTotalBet(), 0);
+}
+
+// The room's balance updates ask every game view for its bet bar; the board has chips of its own and never
+// places it, and the bar must go with the board all the same.
+TEST_F(FlopCardPlayerTest, AnUnplacedBetBarGoesWithTheBoard)
+{
+    FlopCardPlayerGameView* view = makePlayerView();
+    QPointer<GameBetBar> bar(view->gameBetBar());
+    ASSERT_FALSE(bar.isNull());
+    EXPECT_EQ(bar->superview(), nullptr);
+    delete view;
+    EXPECT_TRUE(bar.isNull());
 }
 
 TEST_F(FlopCardPlayerTest, ResultTextsFollowTheWinnings)
