@@ -128,6 +128,10 @@ protected:
     void SetUp() override
     {
         kit::Clock::shared().setManual(true);
+        // The My screen raises the HUD's minimum display time for the whole process; these launches start
+        // from the launch's own value.
+        m_hudMinimum = kit::Hud::minimumDisplayTime();
+        kit::Hud::setMinimumDisplayTime(0);
         g_sequence.clear();
         m_analytics = new SeqAnalytics;
         sdk::Analytics::setShared(std::unique_ptr<sdk::Analytics>(m_analytics));
@@ -159,6 +163,7 @@ protected:
         kit::Clock::shared().runUntilIdle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         AppDelegate::setAutoLoginFactory(nullptr);
+        kit::Hud::setMinimumDisplayTime(m_hudMinimum);
     }
 
     void storeSession() { KXCache::shared().setObject(QJsonDocument::fromJson(kStoredLogin).object(), DataCenter::kLoginReplyKey); }
@@ -183,6 +188,7 @@ protected:
     }
 
     std::unique_ptr<AppDelegate> m_delegate;
+    qreal m_hudMinimum = 0;
     SeqAnalytics* m_analytics = nullptr;
     SeqAdTracking* m_adTracking = nullptr;
     SeqGameAnalytics* m_gameAnalytics = nullptr;
