@@ -13,6 +13,7 @@
 
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 
 HMFetchModel::HMFetchModel(QObject* parent) : RunTimeClass(parent) {}
@@ -43,7 +44,7 @@ void HMFetchModel::RequestCompletionHandler(Completion completion)
     const QVariantMap fields = KXEncode::encodeParams(params);
     // The reply's handler keeps the model alive until the model has heard its reply.
     QPointer<HMFetchModel> self(this);
-    auto response = [self, completion](bool ok, const QVariant& reply, const VQHttpError& error, QNetworkReply*) {
+    auto response = [self, completion, method](bool ok, const QVariant& reply, const VQHttpError& error, QNetworkReply*) {
         if (!self)
             return;
         if (!ok) {
@@ -55,7 +56,7 @@ void HMFetchModel::RequestCompletionHandler(Completion completion)
         const QJsonValue json = reply.metaType().id() == QMetaType::QByteArray
             ? QJsonDocument::fromJson(reply.toByteArray()).object()
             : reply.value<QJsonValue>();
-        self->handleReply(json, completion);
+        self->handleReply(method, json, completion);
     };
     if (methodStrArray().contains(method))
         http->get(method, fields, response, kTimeOutMs);
@@ -63,13 +64,14 @@ void HMFetchModel::RequestCompletionHandler(Completion completion)
         http->post(method, fields, response, kTimeOutMs);
 }
 
-void HMFetchModel::handleReply(const QJsonValue& reply, const Completion& completion)
+void HMFetchModel::handleReply(const QString& method, const QJsonValue& reply, const Completion& completion)
 {
     const HTTPEnvelope envelope = HTTPEnvelope::fromJson(reply);
     message = envelope.hasMessage ? envelope.message : QString();
     result_code = int(envelope.codeValue());
     if (envelope.codeValue() == HTTPEnvelope::kSuccess) {
-        takeValue(envelope.value);
+        // The feed's value fills the model's feedList.
+        takeValue(method == kFeedListMethod ? QJsonValue(QJsonObject{{kFeedListKey, envelope.value}}) : envelope.value);
         result = envelope.value;
         const bool hasValue = !envelope.value.isUndefined() && !envelope.value.isNull();
         if (completion)
