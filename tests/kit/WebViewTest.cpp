@@ -1,4 +1,5 @@
 #include "KitFixture.h"
+#include "common/StaticHttpServer.h"
 #include "common/TestSupport.h"
 
 #include "kit/ScrollView.h"
@@ -13,8 +14,6 @@
 #include <QTextFragment>
 #include <QBuffer>
 #include <QImage>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QUrl>
 
 namespace {
@@ -118,46 +117,6 @@ TEST_F(WebViewTest, UnreachableOrForeignAddressesFail)
     EXPECT_TRUE(web->pageTitle().isEmpty());
 }
 
-// A small HTTP server on loopback that serves fixed bodies by path with their content types and counts
-// what was asked for.
-class PageServer : public QObject {
-public:
-    struct Body {
-        QByteArray type;
-        QByteArray bytes;
-    };
-    PageServer()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    m_pending[s] += s->readAll();
-                    if (!m_pending[s].contains("\r\n\r\n"))
-                        return;
-                    const QByteArray path = m_pending.take(s).split(' ').value(1);
-                    asked.append(QString::fromLatin1(path));
-                    const auto it = bodies.constFind(QString::fromLatin1(path));
-                    if (it == bodies.constEnd())
-                        s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                    else
-                        s->write("HTTP/1.1 200 OK\r\nContent-Type: " + it->type + "\r\nContent-Length: "
-                                 + QByteArray::number(it->bytes.size()) + "\r\nConnection: close\r\n\r\n" + it->bytes);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    QHash<QString, Body> bodies;
-    QStringList asked;
-
-private:
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_pending;
-};
-
 QByteArray png()
 {
     QImage image(4, 4, QImage::Format_ARGB32);
@@ -174,8 +133,8 @@ QByteArray png()
 // opens nothing, even where local pages may open.
 TEST_F(WebViewTest, NetworkPageGetsPicturesOfImageTypesFromItsHostsOnlyAndNoLocalFiles)
 {
-    PageServer site;
-    PageServer other;
+    testsupport::StaticHttpServer site;
+    testsupport::StaticHttpServer other;
     other.bodies.insert("/pic.png", {"image/png", png()});
     write(QStringLiteral("pic.png"), png());
     const QString secret = page(QStringLiteral("b.html")).toString();
