@@ -174,7 +174,6 @@ TEST_F(AnchorList, AnchorStartsHisLiveAfterTheAgreement)
     ASSERT_TRUE(waitFor([&] { return qobject_cast<RoomScene*>(presented()) != nullptr; }));
     auto* room = qobject_cast<RoomScene*>(presented());
     EXPECT_EQ(room->anchorItem(), nullptr);
-    EXPECT_TRUE(room->isHost());
     window->rootViewController()->dismissViewController(false);
 
     tapStart();

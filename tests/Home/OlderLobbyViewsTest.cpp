@@ -13,6 +13,7 @@
 #include "kit/UserDefaults.h"
 
 #include <QJsonObject>
+#include <functional>
 #include <QPointer>
 
 namespace {
@@ -43,7 +44,16 @@ protected:
     QList<DWsigninView*> panels() const
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window->findChildren<DWsigninView*>();
+        QList<DWsigninView*> found;
+        std::function<void(kit::View*)> walk = [&](kit::View* view) {
+            for (kit::View* child : view->subviews()) {
+                if (auto* panel = qobject_cast<DWsigninView*>(child))
+                    found.append(panel);
+                walk(child);
+            }
+        };
+        walk(window.get());
+        return found;
     }
 
     kit::View* root = nullptr;

@@ -5,10 +5,12 @@
 
 namespace feedlisttest {
 
-// A self-fetching model of a feed: its reply's value fills feedList.
+// A self-fetching model of a feed: a list value fills `list` (the first list of models), the feed's value
+// fills feedList.
 class FeedModel : public HMFetchModel {
     Q_OBJECT
     Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QList<feedlisttest::FeedModel*> list MEMBER list)
     Q_PROPERTY(QList<feedlisttest::FeedModel*> feedList MEMBER feedList)
 public:
     Q_INVOKABLE explicit FeedModel(QObject* parent = nullptr) : HMFetchModel(parent) {}
@@ -18,6 +20,7 @@ public:
     }
     QString method;
     QString title;
+    QList<FeedModel*> list;
     QList<FeedModel*> feedList;
 };
 KIT_RECORD(FeedModel)

@@ -69,8 +69,9 @@ TEST(RankCell, NewItemFillsTheRow)
         EXPECT_EQ(cell.imgLvl()->image(), kit::ImageCache::imageNamed(QStringLiteral("lv5")));
         EXPECT_FALSE(cell.imgLvl()->image().isNull());
         EXPECT_EQ(cell.imgHead()->image(), avatarPicture());
-        if (cell.overlayView())
+        if (cell.overlayView()) {
             EXPECT_EQ(cell.overlayView()->imgHead()->image().isNull(), identifier != RankCell::kTopIdentifier);
+        }
 
         item.member_nick = QStringLiteral("改了名");
         cell.setItem(&item);
