@@ -34,7 +34,9 @@ RankCell::RankCell(const QString& reuseIdentifier) : kit::TableViewCell(reuseIde
     if (reuseIdentifier == kNormalIdentifier) {
         m_imgHead->setCornerRadius(22, true);
     } else {
+        // The overlay covers the square avatar under it with the card's colour and shows its own round one.
         m_overlayView = new HeadOverlayView(m_imgHead->frame(), m_viewContainer);
+        m_overlayView->setBackgroundColor(m_viewContainer->backgroundColor());
         m_overlayView->imgHead()->setContentMode(kit::ContentMode::ScaleAspectFill);
     }
 
