@@ -343,7 +343,7 @@ void printJoins(const char* who, const std::vector<Join>& joins)
     std::printf("  %s\n", who);
     printStats("  open -> first picture", stats(first), "ms");
     printStats("  age of the first picture", stats(firstAge), "ms");
-    printStats("  behind live, pictures from 2 s after opening", stats(after), "ms");
+    printStats("  behind live, from 2 s after opening", stats(after), "ms");
     printStats("  behind live, median of each join", stats(perJoinMedian), "ms");
     std::printf("    joins: %d, with a picture: %d, timed out (no picture in %d s): %d\n", int(joins.size()),
                 int(joins.size()) - timedOut, kJoinTimeoutMs / 1000, timedOut);
