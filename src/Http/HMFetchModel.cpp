@@ -92,7 +92,7 @@ void HMFetchModel::RequestCompletionHandler(Completion completion)
         reply->deleteLater();
     });
     VQHttpWrapper::applyIdleTimeout(reply, kTimeOutMs);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, completion]() {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, completion, method]() {
         reply->deleteLater();
         VQHttpError error = VQHttpError::fromReply(reply);
         QJsonValue json;
@@ -104,17 +104,18 @@ void HMFetchModel::RequestCompletionHandler(Completion completion)
                 completion(false, Error{true, QStringLiteral("transport"), int(error.code), error.description});
             return;
         }
-        handleReply(json, completion);
+        handleReply(method, json, completion);
     });
 }
 
-void HMFetchModel::handleReply(const QJsonValue& reply, const Completion& completion)
+void HMFetchModel::handleReply(const QString& method, const QJsonValue& reply, const Completion& completion)
 {
     const HTTPEnvelope envelope = HTTPEnvelope::fromJson(reply);
     message = envelope.hasMessage ? envelope.message : QString();
     result_code = int(envelope.codeValue());
     if (envelope.codeValue() == HTTPEnvelope::kSuccess) {
-        takeValue(envelope.value);
+        // The feed's value fills the model's feedList.
+        takeValue(method == kFeedListMethod ? QJsonValue(QJsonObject{{kFeedListKey, envelope.value}}) : envelope.value);
         result = envelope.value;
         const bool hasValue = !envelope.value.isUndefined() && !envelope.value.isNull();
         if (completion)

@@ -8,6 +8,7 @@
 #include "Http/UserSceneModel.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
+#include "My/GeneralWebViewController.h"
 #include "My/MyStoryboard.h"
 #include "My/Prize/MyPrizeViewController.h"
 #include "My/Prize/PrizeCollectionCell.h"
@@ -369,6 +370,7 @@ void PrizeViewController::showPrizeDetail(const QString& path)
     if (PrizeViewControllerDetail::isPage(path)) {
         auto* page = new kit::WebView(QRectF(0, 0, 267, 436), detail);
         page->setBackgroundColor(Qt::white);
+        page->setAllowedOrigins(GeneralWebViewController::pageOrigins());
         page->loadRequest(QUrl(url));
         picture = page;
     } else {
