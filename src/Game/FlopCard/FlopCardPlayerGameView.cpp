@@ -197,6 +197,12 @@ void FlopCardPlayerGameView::showFlopViewEnd()
 
 // ---- staking ------------------------------------------------------------------------------------------------
 
+void FlopCardPlayerGameView::setBettingOpen(bool open)
+{
+    m_bettingOpen = open;
+    setBoardTouchEnabled(open);
+}
+
 void FlopCardPlayerGameView::onTouchCard(FlopCardView* card)
 {
     if (!card || !gameConfig() || !m_betButton)
@@ -262,7 +268,7 @@ void FlopCardPlayerGameView::clearResults()
 {
     m_myTotalBet = 0;
     hideFlopView();
-    setBoardTouchEnabled(false);
+    setBettingOpen(false);
     setRankResult(false);
     refreshRankList({});
     hideResultView();
@@ -296,13 +302,13 @@ void FlopCardPlayerGameView::handleStartGame(const QVariant& data)
     if (data.isValid() && data.toLongLong() > 0)
         kit::NotificationCenter::defaultCenter().post(kSwitchGameNotification, data);
     QPointer<FlopCardPlayerGameView> self(this);
-    shuffleCards([self] {
-        if (self)
-            self->setBoardTouchEnabled(false);
-    });
     // A new round counts its stakes from nothing.
     m_myTotalBet = 0;
-    setBoardTouchEnabled(false);
+    setBettingOpen(false);
+    shuffleCards([self] {
+        if (self)
+            self->setBoardTouchEnabled(self->m_bettingOpen);
+    });
     cardGroupView()->clearAllBets();
     hideResultView();
     cardGroupView()->close();
@@ -327,8 +333,8 @@ void FlopCardPlayerGameView::handleDraw(const QVariantMap& data)
                 return;
             self->hideFlopView();
             self->cardGroupView()->open();
-            // Stakes wait for the betting window.
-            self->setBoardTouchEnabled(false);
+            // The server may have opened the betting window while the cards were still moving.
+            self->setBoardTouchEnabled(self->m_bettingOpen);
         });
     }
 }
@@ -336,7 +342,7 @@ void FlopCardPlayerGameView::handleDraw(const QVariantMap& data)
 void FlopCardPlayerGameView::handleStartBet()
 {
     showAllMiniCardViews();
-    setBoardTouchEnabled(true);
+    setBettingOpen(true);
     showTipBriefly(QStringLiteral("game_tip_user_startBet3"));
     stopBetTimer();
     startBetTimer(configuredTime(&GameConfig::bet_time, 60));
@@ -344,7 +350,7 @@ void FlopCardPlayerGameView::handleStartBet()
 
 void FlopCardPlayerGameView::handleEndBet(const QVariantMap& data)
 {
-    setBoardTouchEnabled(false);
+    setBettingOpen(false);
     showFlopView(QString(), data.value(QStringLiteral("result")).toList(), kFlopState, std::nullopt);
     playFlopBeginAnimation();
     hideMiniCardViews();
@@ -361,6 +367,7 @@ void FlopCardPlayerGameView::handleFlop(const QVariantMap& data)
 
 void FlopCardPlayerGameView::handleResult(const QVariant& data)
 {
+    setBettingOpen(false);
     cardGroupView()->clearAllBets();
     hideTip();
     GameResult result;
@@ -389,7 +396,7 @@ void FlopCardPlayerGameView::playGame(const QVariantMap& data)
     kit::ModelMapping::fill(&status, data);
     ChatManager::manager()->isBaned.set(status.is_baned);
     hideMiniCardViews();
-    setBoardTouchEnabled(status.status == GameStatus::Betting);
+    setBettingOpen(status.status == GameStatus::Betting);
     switch (status.status) {
     case GameStatus::NoRound:
         showTipWithTipName(QStringLiteral("game_tip_user_waitStartGame"));

@@ -107,6 +107,51 @@ TEST_F(FlopCardPlayerTest, ViewerStakesWithinTheCapAndSeesTheOutcome)
     EXPECT_EQ(view->tipName(), QStringLiteral("game_tip_user_waitStartGame"));
 }
 
+// The board shuffles for more than three seconds after the third draw, and the server may open the betting
+// window before or after that shuffle ends: either way the board takes stakes exactly while betting is open.
+TEST_F(FlopCardPlayerTest, BoardTakesStakesForTheWholeWindowWhicheverComesFirstShuffleOrStartbet)
+{
+    FlopCardPlayerGameView* view = joinedView();
+    struct Order {
+        const char* name;
+        bool startbetBeforeShuffleEnds;
+    };
+    int bets = 0;
+    for (const Order order : {Order{"startbet while shuffling", true}, Order{"startbet after the shuffle", false}}) {
+        SCOPED_TRACE(order.name);
+        GameCommand::startGame(m_anchorLink.get());
+        settle();
+        for (int draw = 1; draw <= 3; ++draw) {
+            GameCommand::drawCard(m_anchorLink.get(), draw, draw - 1);
+            settle(0); // the reply is in; the shuffle after the third draw has just begun
+        }
+        if (order.startbetBeforeShuffleEnds) {
+            m_rounds->advance(2);
+            settle(250);
+            EXPECT_TRUE(view->isBettingOpen());
+        } else {
+            settle();
+            EXPECT_FALSE(view->isBoardTouchEnabled()); // the shuffle is over, betting is not open yet
+            m_rounds->advance(2);
+            settle(0);
+        }
+        settle(); // the shuffle ends well inside the window
+        EXPECT_TRUE(boardCard(view, 0)->isOpen());
+        EXPECT_TRUE(view->isBoardTouchEnabled());
+        tapOn(boardCard(view, 4));
+        EXPECT_EQ(waitForRequests(QStringLiteral("bet"), ++bets).last().toString("user_bets"), QStringLiteral("5#100"));
+
+        advanceRounds(5); // the window closes
+        EXPECT_FALSE(view->isBoardTouchEnabled());
+        advanceRounds(5);
+        m_rounds->advance(2);
+        settle(0);
+        settle(kInterval * 1000);
+        m_rounds->advance(kInterval); // the round is over on the server too
+        settle(0);
+    }
+}
+
 TEST_F(FlopCardPlayerTest, StakesCountOnlyWhenSentAndEachRoundStartsFromNothing)
 {
     FlopCardPlayerGameView* view = makePlayerView();
