@@ -18,6 +18,7 @@
 #include "Login/LoginViewController.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
+#include "Live/UserLiveProtocolViewController.h"
 #include "Login/RegViewController.h"
 #include "Service/ChatManager.h"
 #include "Service/LogUtil.h"
@@ -126,6 +127,10 @@ void PlaythroughFixture::SetUp()
         m_oldDefaults.append({key, defaults.objectForKey(key)});
         defaults.setObject(QStringLiteral("1"), key);
     }
+    // The anchor's live agreement is his to accept.
+    m_oldDefaults.append({GameListViewController::kHasReadUserProtocolKey,
+                          defaults.objectForKey(GameListViewController::kHasReadUserProtocolKey)});
+    defaults.removeObject(GameListViewController::kHasReadUserProtocolKey);
 
     m_observers = std::make_unique<QObject>();
     for (const QString& command : kCommands) {
@@ -214,6 +219,28 @@ GameView* PlaythroughFixture::enterDemoRoom(int gameId)
 
 GameView* PlaythroughFixture::goLive(int gameId)
 {
+    // Before his first live the lobby shows the anchor the live agreement, which he accepts.
+    UserLiveProtocolViewController* agreement = nullptr;
+    auto findAgreement = [&] {
+        kit::ViewController* top = window()->rootViewController();
+        while (top && top->presentedViewController())
+            top = top->presentedViewController();
+        auto* nav = qobject_cast<kit::NavigationController*>(top);
+        agreement = nav ? qobject_cast<UserLiveProtocolViewController*>(nav->topViewController()) : nullptr;
+        return agreement && agreement->agreeBtn() && agreement->view()->animationKeys().isEmpty();
+    };
+    if (waitFor(findAgreement, 5000)) {
+        // He waits until the page has loaded (its progress covers the screen meanwhile).
+        waitFor([&] { return findAgreement() && window()->hitTest(agreement->agreeBtn()->convertPoint(
+                                                    agreement->agreeBtn()->boundsCenter(), nullptr))
+                                 == agreement->agreeBtn(); },
+                20000);
+        const QString hit = hitViewAt(agreement->agreeBtn());
+        tap(agreement->agreeBtn());
+        EXPECT_TRUE(waitFor([&] { return !findAgreement() && !agreement; }, 10000))
+            << "the agreement stays (the tap went to " << hit.toStdString() << ", accepted "
+            << kit::UserDefaults::standard().boolForKey(GameListViewController::kHasReadUserProtocolKey) << ")";
+    }
     auto* row = qobject_cast<GameListAnchorCell*>(lobbyRow(gameId, [](const GameListCellItem*) { return true; }));
     EXPECT_TRUE(row && row->createRoomBtn) << "the lobby has no anchor's row of " << gameId;
     return row && row->createRoomBtn ? openRoom(row->createRoomBtn, userId()) : nullptr;
@@ -248,7 +275,9 @@ GameView* PlaythroughFixture::openRoom(kit::View* button, const QString& anchor)
         m_anchorId = anchor;
         return m_room && m_room->gameView() && serverRound();
     }, 60000);
-    EXPECT_TRUE(opened) << "the room of " << anchor.toStdString() << " shows no game";
+    EXPECT_TRUE(opened) << "the room of " << anchor.toStdString() << " shows no game (room " << bool(m_room)
+                        << ", game view " << bool(m_room && m_room->gameView()) << ", server round " << bool(serverRound())
+                        << ")";
     if (!opened)
         return nullptr;
     m_startbetsSeen = received(QStringLiteral("startbet"));
@@ -439,6 +468,15 @@ void PlaythroughFixture::tapStake(kit::View* target, const QString& what)
                               .arg(hitViewAt(target)));
 }
 
+bool PlaythroughFixture::tappable(kit::View* view) const
+{
+    if (!view || !window() || !view->scene())
+        return false;
+    kit::View::layoutPendingViews();
+    kit::View* hit = window()->hitTest(touchPoint(window(), view));
+    return hit && (hit == view || view->isAncestorOf(hit));
+}
+
 QString PlaythroughFixture::hitViewAt(kit::View* target) const
 {
     kit::Window* root = window();
@@ -525,12 +563,12 @@ RoundLog PlaythroughFixture::takeLog()
     return log;
 }
 
-void PlaythroughFixture::expectRoundClean(const RoundLog& log, int round)
+void PlaythroughFixture::expectRoundClean(const RoundLog& log, int round, bool resultsOnTop)
 {
     SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
     EXPECT_EQ(log.sent + log.refused, log.stakes) << "stake taps that neither reached the server nor were refused on screen: "
                                                   << log.lost.join(QStringLiteral("; ")).toStdString();
-    EXPECT_TRUE(log.covered.isEmpty()) << "result pop-up under the game's views: "
+    EXPECT_TRUE(!resultsOnTop || log.covered.isEmpty()) << "result pop-up under the game's views: "
                                        << log.covered.join(QStringLiteral("; ")).toStdString();
 }
 

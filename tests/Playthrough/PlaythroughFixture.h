@@ -68,6 +68,8 @@ protected:
     void tap(kit::View* view);
     void press(kit::View* view);
     void release(kit::View* view);
+    // Whether a tap on the view reaches it (it is on screen and nothing takes the tap first).
+    bool tappable(kit::View* view) const;
     // Runs the event loop in real time until pred holds or timeoutMs pass; checks the result pop-ups on
     // the way.
     bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000);
@@ -97,9 +99,9 @@ protected:
     // Whether the round has room for a tap and its answer.
     bool betWindowHasTime() const { return secondsLeft() >= 3; }
 
-    // The checks after a round: every stake reached the server or was refused on screen, no result pop-up
-    // lay under the game's views.
-    static void expectRoundClean(const RoundLog& log, int round);
+    // The checks after a round: every stake reached the server or was refused on screen, and (with
+    // resultsOnTop) no result pop-up lay under the game's views.
+    static void expectRoundClean(const RoundLog& log, int round, bool resultsOnTop);
 
     QString userId() const;
     QString anchorId() const { return m_anchorId; }
