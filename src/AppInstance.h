@@ -13,7 +13,8 @@ class AppDelegate;
 class AppInstance {
 public:
     static inline const QString kPushFlag = QStringLiteral("--push");
-    // The local socket's name: APP_INSTANCE_KEY when set (tests), else one per user.
+    // The local socket's name in the user's runtime folder (kit::SingleInstance): APP_INSTANCE_KEY when set
+    // (tests), else one per user.
     static QString instanceKey();
     // "url:<link>" for each argument of the application's scheme, "push:<json>" for each --push.
     static QStringList messagesFromArguments(const QStringList& arguments);

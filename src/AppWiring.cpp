@@ -22,6 +22,7 @@
 #include "Game/Texas/TexasScreenshots.h"
 #include "Game/ThreeCards/ThreeCardsGameManager.h"
 #include "Game/ThreeCards/ThreeCardsScreenshots.h"
+#include "Home/DWsigninView.h"
 #include "Home/HomeScreenshots.h"
 #include "Home/HomeStoryboard.h"
 #include "Login/LoginBaseViewController.h"
@@ -29,6 +30,7 @@
 #include "Login/LoginStoryboard.h"
 #include "My/MyStoryboard.h"
 #include "My/MyTabScreenshots.h"
+#include "My/Test/DevHomeScreenshots.h"
 #include "My/Test/DevLiveScreenshots.h"
 #include "My/Test/DevScreenshots.h"
 #include "My/Test/TestViewController.h"
@@ -66,6 +68,7 @@ void AppWiring::install()
     kit::LayoutRegistry::registerClass<RoomScene>();
     kit::LayoutRegistry::registerClass<UserProfileManager>();
     kit::LayoutRegistry::registerClass<UserLiveProtocolViewController>();
+    kit::LayoutRegistry::registerClass(DWsigninView::kLayoutName, [] { return new DWsigninView; });
     // The rankings and prize tabs are made by class name: registered at once.
     MyStoryboard::registerLayouts();
     // The developer menus (app --dev-menu) push their screens by class name.
@@ -102,6 +105,7 @@ void AppWiring::install()
         HomeScreenshots::registerScreens();
         DevScreenshots::registerScreens();
         DevLiveScreenshots::registerScreens();
+        DevHomeScreenshots::registerScreens();
     }
 }
 

@@ -120,8 +120,13 @@ int main(int argc, char** argv)
     // One instance per user: a later one hands its links and notices to the running one and ends.
     const QStringList messages = AppInstance::messagesFromArguments(arguments);
     kit::SingleInstance instance(AppInstance::instanceKey());
-    if (!instance.listen())
-        return instance.send(messages) ? 0 : 1;
+    if (!instance.listen()) {
+        if (instance.anotherInstanceRuns())
+            return instance.send(messages) ? 0 : 1;
+        // No safe place for the socket: this instance runs on its own and hears no later one.
+        std::fprintf(stderr, "app: links from outside will not reach this instance: %s\n",
+                     qPrintable(instance.errorString()));
+    }
 
     AppWiring::preloadFirstPictures();
     AppDelegate delegate;

@@ -4,7 +4,9 @@
 //      filter alone;
 //  (b) viewer join over RTMP on nginx and on the server that keeps the last group of pictures, with the
 //      three-second key-frame interval: open -> first decoded picture, and how far behind live the
-//      pictures are two to three seconds after opening, against the ffmpeg tool with the least probing;
+//      pictures are from two seconds after opening for a second (or for a second after a later first
+//      picture), against the ffmpeg tool with the least probing. Each join is watched until its first
+//      picture; one without a picture after kJoinTimeoutMs is counted and printed as a time-out;
 //  (c) end-to-end delay on loopback: picture captured -> picture decoded and handed out by our player.
 //
 //   bench_media [--frames N] [--rounds N] [--joins N] [--seconds N]
@@ -215,14 +217,20 @@ void pipelineCost(int frames, int rounds)
 }
 
 // One join: milliseconds from opening to the first picture, how old that picture was (its capture stamp
-// against the clock), and how old each picture was that came two to three seconds after opening.
+// against the clock), how old each later picture was that came from two seconds after opening until the
+// watch ended, and whether it timed out without a picture.
 struct Join {
     double firstMs = -1;
     double firstAgeMs = -1;
     std::vector<double> agesAfter2s;
+    bool timedOut = false;
 };
 
+// A join is watched until its first picture, then until it has been open for kJoinWatchMs and has shown
+// pictures for kAfterFirstMs; one that shows no picture within kJoinTimeoutMs is a time-out.
 constexpr int kJoinWatchMs = 3000;
+constexpr int kAfterFirstMs = 1000;
+constexpr int kJoinTimeoutMs = 15000;
 
 void notePicture(Join& join, const QElapsedTimer& since, const QImage& frame)
 {
@@ -238,7 +246,22 @@ void notePicture(Join& join, const QElapsedTimer& since, const QImage& frame)
     }
 }
 
-// Our player, watched for three seconds.
+bool joinWatched(const Join& join, const QElapsedTimer& since)
+{
+    const qint64 elapsed = since.elapsed();
+    if (join.firstMs < 0)
+        return elapsed >= kJoinTimeoutMs;
+    return elapsed >= std::max<qint64>(kJoinWatchMs, qint64(join.firstMs) + kAfterFirstMs);
+}
+
+// Watches a join until joinWatched(); marks it as a time-out when no picture came.
+void watchJoin(Join& join, const QElapsedTimer& since)
+{
+    waitFor([&] { return joinWatched(join, since); }, kJoinTimeoutMs + kAfterFirstMs + 1000);
+    join.timedOut = join.firstMs < 0;
+}
+
+// Our player, watched until its picture (or the time-out).
 Join joinOurs(const QString& url)
 {
     media::Player player;
@@ -248,13 +271,13 @@ Join joinOurs(const QString& url)
     QObject::connect(&player, &media::Player::frameReady, [&](const QImage& frame) { notePicture(join, since, frame); });
     since.start();
     player.start();
-    waitFor([&] { return since.elapsed() >= kJoinWatchMs; }, kJoinWatchMs + 1000);
+    watchJoin(join, since);
     player.stop();
     return join;
 }
 
 // The ffmpeg tool decoding the stream to raw pictures on a pipe as fast as they come, with the least
-// probing it takes (our player does not probe at all), watched for three seconds.
+// probing it takes (our player does not probe at all), watched in the same way.
 Join joinTool(const QString& url)
 {
     QProcess tool;
@@ -278,7 +301,7 @@ Join joinTool(const QString& url)
                 QStringLiteral("-analyzeduration"), QStringLiteral("0"), QStringLiteral("-i"), url,
                 QStringLiteral("-an"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
                 QStringLiteral("rgb24"), QStringLiteral("-")});
-    waitFor([&] { return since.elapsed() >= kJoinWatchMs; }, kJoinWatchMs + 1000);
+    watchJoin(join, since);
     tool.kill();
     tool.waitForFinished(3000);
     return join;
@@ -305,10 +328,10 @@ double toolStartMs()
 void printJoins(const char* who, const std::vector<Join>& joins)
 {
     std::vector<double> first, firstAge, after, perJoinMedian;
-    int missed = 0;
+    int timedOut = 0;
     for (const Join& j : joins) {
-        if (j.firstMs < 0) {
-            ++missed;
+        if (j.timedOut || j.firstMs < 0) {
+            ++timedOut;
             continue;
         }
         first.push_back(j.firstMs);
@@ -320,10 +343,10 @@ void printJoins(const char* who, const std::vector<Join>& joins)
     std::printf("  %s\n", who);
     printStats("  open -> first picture", stats(first), "ms");
     printStats("  age of the first picture", stats(firstAge), "ms");
-    printStats("  behind live, pictures 2-3 s after opening", stats(after), "ms");
+    printStats("  behind live, from 2 s after opening", stats(after), "ms");
     printStats("  behind live, median of each join", stats(perJoinMedian), "ms");
-    if (missed)
-        std::printf("    (%d joins without a picture)\n", missed);
+    std::printf("    joins: %d, with a picture: %d, timed out (no picture in %d s): %d\n", int(joins.size()),
+                int(joins.size()) - timedOut, kJoinTimeoutMs / 1000, timedOut);
 }
 
 // (b)
@@ -331,9 +354,10 @@ void joinTime(media::testing::RtmpServer& server, int joins)
 {
     const media::EncodingPreset preset = media::encodingPreset(3);
     std::printf("\n(b) viewer join over RTMP on %s, encoding preset 3 (%d fps, key frame every %d = %.1f s), %d joins "
-                "each, watched for %d s\n",
+                "each, each watched until its first picture (time-out %d s), at least %d s and %d s past it\n",
                 qPrintable(server.name()), preset.frameRate, preset.keyFrameInterval,
-                double(preset.keyFrameInterval) / preset.frameRate, joins, kJoinWatchMs / 1000);
+                double(preset.keyFrameInterval) / preset.frameRate, joins, kJoinTimeoutMs / 1000,
+                kJoinWatchMs / 1000, kAfterFirstMs / 1000);
     media::Publisher publisher;
     publisher.setSource(media::Publisher::Source::TestPicture);
     publisher.setEncodingPreset(3);

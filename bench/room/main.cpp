@@ -13,6 +13,12 @@
 // and again, one after another) and, between ships, small gifts from other bots that fill both banners.
 //
 //   bench_room [--gift-storm] [frames]   600 frames by default, after 120 warm-up frames
+//
+// With --cycles N the viewer instead enters the room, waits for its picture and game view, and leaves it
+// through the room's own close, N times; the resident memory is printed after the first cycle and then at
+// intervals, so a long session's growth per room visit shows.
+//
+//   bench_room --cycles 100
 #include "App/DataCenter.h"
 #include "App/Model/ConfigModel.h"
 #include "App/Model/ZVLiveItem.h"
@@ -43,6 +49,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -120,7 +127,35 @@ int fail(const char* what)
     return 1;
 }
 
-int run(int frames, bool giftStorm)
+// Enters the room and leaves it by its close, cycles times; prints the resident memory as it goes.
+int enterAndLeave(int cycles, kit::ViewController* root, ZVLiveItem* item, const QList<ZVLiveItem*>& items)
+{
+    std::printf("room: entered and left %d times (picture playing and game view shown each time)\n", cycles);
+    double first = 0;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        QPointer<RoomScene> room = RoomScene::scene(item, kGameId, items);
+        root->presentViewController(room, false);
+        if (!waitFor([] { return LiveManager::manager()->playing(); }, 15000))
+            return fail("the stream did not play");
+        if (!waitFor([room] { return room && room->gameView() != nullptr; }, 10000))
+            return fail("no game view");
+        room->dismissScene();
+        if (!waitFor([room] { return room.isNull(); }, 10000))
+            return fail("the room was not released after it was dismissed");
+        // Deferred deletions and the closing stream's last events.
+        waitFor([] { return false; }, 100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double rss = residentMB();
+        if (cycle == 1)
+            first = rss;
+        if (cycle == 1 || cycle % 10 == 0 || cycle == cycles)
+            std::printf("cycle %4d  %7.1f MB resident  (%+.1f MB since the first)\n", cycle, rss, rss - first);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int run(int frames, bool giftStorm, int cycles)
 {
     AppWiring::install();
     media::testing::RtmpServer rtmp(media::testing::RtmpServer::Kind::NodeMedia);
@@ -167,6 +202,12 @@ int run(int frames, bool giftStorm)
     window.makeKey();
     auto* root = new kit::ViewController;
     window.setRootViewController(root);
+    if (cycles > 0) {
+        const int code = enterAndLeave(cycles, root, item, items);
+        window.setRootViewController(nullptr);
+        GameFactory::unregisterGameManager(kGameId);
+        return code;
+    }
     auto* room = RoomScene::scene(item, kGameId, items);
     root->presentViewController(room, false);
     if (!waitFor([] { return LiveManager::manager()->playing(); }, 15000))
@@ -281,11 +322,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int frames = 600;
     bool giftStorm = false;
+    int cycles = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--gift-storm") == 0)
             giftStorm = true;
+        else if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc)
+            cycles = std::max(1, std::atoi(argv[++i]));
         else
             frames = std::max(1, std::atoi(argv[i]));
     }
-    return RoomBench::run(frames, giftStorm);
+    return RoomBench::run(frames, giftStorm, cycles);
 }

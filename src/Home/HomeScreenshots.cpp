@@ -121,16 +121,17 @@ void HomeScreenshots::registerScreens()
 {
     using namespace HomeScreenshotsDetail;
     const QStringList names{QStringLiteral("lobby-viewer"), QStringLiteral("lobby-anchor"), QStringLiteral("anchor-list"),
-                            QStringLiteral("sign-in")};
+                            QStringLiteral("anchor-list-anchor"), QStringLiteral("sign-in")};
     ScreenshotMode::addScreens(names, [](const QString& name, kit::Window& window) {
-        useSession(name == QLatin1String("lobby-anchor"), name == QLatin1String("sign-in"));
+        useSession(name == QLatin1String("lobby-anchor") || name == QLatin1String("anchor-list-anchor"),
+                   name == QLatin1String("sign-in"));
         GameListViewController* lobby = showLobby(window);
         if (!lobby)
             return;
         if (name == QLatin1String("sign-in")) {
             lobby->showSignInView();
             ScreenshotMode::settle();
-        } else if (name == QLatin1String("anchor-list")) {
+        } else if (name.startsWith(QLatin1String("anchor-list"))) {
             lobby->showAnchorList(1001);
             ScreenshotMode::settle();
             auto* list = qobject_cast<HomeViewController*>(lobby->navigationController()->topViewController());

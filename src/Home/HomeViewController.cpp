@@ -1,24 +1,30 @@
 #include "Home/HomeViewController.h"
 
 #include "App/DataCenter.h"
+#include "App/SceneMap.h"
 #include "App/Table/ScrollViewKXExtent.h"
 #include "Game/Framework/GameFactory.h"
 #include "Home/ZVHomeCell.h"
 #include "Http/FollowRequest.h"
 #include "Http/HomeRequest.h"
 #include "Http/HomeSceneModel.h"
+#include "Live/LiveStartView.h"
 #include "Live/RoomScene.h"
+#include "Live/UserLiveProtocolViewController.h"
 #include "Login/Model/UserInfo.h"
 #include "Utils/Tools.h"
 
+#include "kit/NotificationCenter.h"
+#include "kit/NavigationController.h"
 #include "kit/RefreshFooter.h"
 #include "kit/RefreshHeader.h"
+#include "kit/UserDefaults.h"
 
 namespace HomeViewControllerDetail {
 
 QString memberIdOf(const ZVLiveItem* item)
 {
-    return item && item->live_member_info ? item->live_member_info->member_id() : QString();
+    return item ? item->anchorId() : QString();
 }
 
 } // namespace HomeViewControllerDetail
@@ -73,12 +79,64 @@ void HomeViewController::viewDidLoad()
     });
     m_tableView->refreshHeader()->beginRefreshing();
     model->followRequest()->state.observe(this, [this](const QString&) { followStateChanged(); });
+    // A follow made anywhere (a room's user card, this list) shows on the rows of that anchor.
+    kit::NotificationCenter::defaultCenter().addObserver(
+        this, ZVLiveItemFollowChangedNotification, [this](const kit::Notification& n) {
+            refreshFollowButtons(n.userInfo.value(QStringLiteral("member_id")).toString());
+        });
+
+    if (DataCenter::sharedInstance()->isHost()) {
+        m_startView = new LiveStartView(QRectF(), view());
+        m_startView->setBackgroundColor(m_tableView->backgroundColor());
+        m_startView->btnClickBlock = [self] {
+            if (self)
+                self->startLive();
+        };
+    }
 }
 
 void HomeViewController::viewDidLayoutSubviews()
 {
     KXScene::viewDidLayoutSubviews();
-    m_tableView->setFrame(view()->bounds());
+    const QRectF bounds = view()->bounds();
+    if (!m_startView) {
+        m_tableView->setFrame(bounds);
+        return;
+    }
+    m_tableView->setFrame(bounds.adjusted(0, 0, 0, -kStartHeight));
+    m_startView->setFrame(QRectF(0, bounds.height() - kStartHeight, bounds.width(), kStartHeight));
+}
+
+void HomeViewController::startLive()
+{
+    if (!isSupportedGameId(gameID.toLongLong())) {
+        Tools::showMessageWithTitle(kUnsupportedTitle, kUnsupportedSubtitle, Tools::Error);
+        return;
+    }
+    if (kit::UserDefaults::standard().boolForKey(UserLiveProtocolViewController::kReadKey)) {
+        presentOwnRoom();
+        return;
+    }
+    auto* agreement = qobject_cast<UserLiveProtocolViewController*>(SceneMap::liveProtocolScene());
+    if (!agreement)
+        return;
+    auto* nav = new kit::NavigationController(agreement);
+    QPointer<HomeViewController> self(this);
+    QPointer<kit::NavigationController> heldNav(nav);
+    // Accepted: the room opens once the agreement has gone.
+    agreement->didCloseBlock = [self, heldNav] {
+        if (heldNav)
+            heldNav->dismissViewController(true, [self] {
+                if (self)
+                    self->presentOwnRoom();
+            });
+    };
+    presentViewController(nav, true);
+}
+
+void HomeViewController::presentOwnRoom()
+{
+    presentViewController(RoomScene::scene(nullptr, gameID.toLongLong()), true);
 }
 
 void HomeViewController::requestDataFromServer()
@@ -194,10 +252,23 @@ void HomeViewController::followStateChanged()
     const bool succeeded = request->succeed();
     if (!succeeded)
         showFailWithText(kFollowFailed, QString());
-    // Every row of that anchor in the list as it is now.
-    for (ZVLiveItem* live : m_sceneModel->lists.get())
-        if (HomeViewControllerDetail::memberIdOf(live) == memberId && succeeded)
-            live->is_follow = !live->is_follow;
+    if (succeeded) {
+        // Every item of that anchor, here and in any room, takes the new state; the rows are redrawn when
+        // the change is announced.
+        bool following = false;
+        for (ZVLiveItem* live : m_sceneModel->lists.get())
+            if (HomeViewControllerDetail::memberIdOf(live) == memberId)
+                following = !live->is_follow;
+        ZVLiveItem::setFollowOfAnchor(memberId, following);
+        return;
+    }
+    refreshFollowButtons(memberId);
+}
+
+void HomeViewController::refreshFollowButtons(const QString& memberId)
+{
+    if (!m_tableView)
+        return;
     for (kit::TableViewCell* visible : m_tableView->visibleCells())
         if (auto* cell = qobject_cast<ZVHomeCell*>(visible);
             cell && HomeViewControllerDetail::memberIdOf(cell->item()) == memberId)

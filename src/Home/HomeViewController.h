@@ -6,6 +6,7 @@
 #include <QString>
 
 class HomeSceneModel;
+class LiveStartView;
 class ZVHomeCell;
 class ZVLiveItem;
 
@@ -15,6 +16,10 @@ class ZVLiveItem;
 //
 // A follow reply finds its rows by the anchor's member id, so a refresh while it was on its way does not
 // send it to another row; while one follow is on its way, further taps send nothing.
+//
+// For an anchor the start-live button (LiveStartView) sits under the list: it opens his own room in this
+// game, after the live agreement when he has not accepted it yet (the room opens once the accepted
+// agreement has closed; closing it without accepting opens nothing).
 class HomeViewController : public KXScene, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
     Q_PROPERTY(QString gameID MEMBER gameID)
@@ -26,6 +31,7 @@ public:
     static inline const QString kNotStartedFollowed = QStringLiteral("主播未开始游戏,开始游戏会通知你哦!");
     static inline const QString kNotStartedNotFollowed = QStringLiteral("主播未开始游戏，关注可以随时通知你哦!");
     static inline const QString kFollowFailed = QStringLiteral("网络连接异常，稍后重试");
+    static constexpr qreal kStartHeight = 60;
 
     Q_INVOKABLE explicit HomeViewController(QObject* parent = nullptr);
     ~HomeViewController() override;
@@ -37,6 +43,9 @@ public:
     void requestDataFromServer();
     void requestMoreDataFromServer();
     void followAnchor(ZVLiveItem* item);
+    // The anchor's start button (none for a viewer) and what it does.
+    LiveStartView* startView() const { return m_startView; }
+    void startLive();
 
     // Table.
     int numberOfRows(kit::TableView* tableView, int section) override;
@@ -53,8 +62,11 @@ private:
     void pageArrived();
     void stopControls();
     void followStateChanged();
+    void refreshFollowButtons(const QString& memberId);
+    void presentOwnRoom();
 
     QPointer<kit::TableView> m_tableView;
+    QPointer<LiveStartView> m_startView;
     HomeSceneModel* m_sceneModel = nullptr;
     QString m_followMemberId;   // the anchor of the follow on its way; empty when none is
 };

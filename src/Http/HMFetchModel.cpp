@@ -13,7 +13,11 @@
 
 
 #include <QJsonDocument>
-#include <QPointer>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
 
 HMFetchModel::HMFetchModel(QObject* parent) : RunTimeClass(parent) {}
 
@@ -28,6 +32,34 @@ QString HMFetchModel::get_user_token()
     return token.isNull() ? QStringLiteral("") : token;
 }
 
+namespace HMFetchModelDetail {
+
+// The content types a model reads as JSON.
+bool isJsonType(const QByteArray& header)
+{
+    const QByteArray type = header.split(';').value(0).trimmed().toLower();
+    return type == "application/json" || type == "text/json" || type == "text/javascript" || type == "text/plain";
+}
+
+// The reply's JSON object or list; a body of another type, or one that is not JSON, marks the error.
+QJsonValue replyJson(QNetworkReply* reply, VQHttpError& error)
+{
+    const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    if (!isJsonType(type)) {
+        error.setBadReply(QStringLiteral("unacceptable content-type: %1").arg(QString::fromLatin1(type)));
+        return {};
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        error.setBadReply(QStringLiteral("the reply is not JSON: %1").arg(parseError.errorString()));
+        return {};
+    }
+    return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+}
+
+} // namespace HMFetchModelDetail
+
 void HMFetchModel::RequestCompletionHandler(Completion completion)
 {
     QVariantMap params = requestParams();
@@ -38,38 +70,52 @@ void HMFetchModel::RequestCompletionHandler(Completion completion)
             completion(false, Error());
         return;
     }
-    VQHttpWrapper* http = VQHttpWrapper::current();
-    http->setBase_url(HMTool::getServerURL());
-    const QVariantMap fields = KXEncode::encodeParams(params);
-    // The reply's handler keeps the model alive until the model has heard its reply.
-    QPointer<HMFetchModel> self(this);
-    auto response = [self, completion](bool ok, const QVariant& reply, const VQHttpError& error, QNetworkReply*) {
-        if (!self)
-            return;
-        if (!ok) {
+    QUrl url(HMTool::getServerURL() + method);
+    const QByteArray form = VQHttpWrapper::formEncode(KXEncode::encodeParams(params));
+    const bool get = methodStrArray().contains(method);
+    if (get)
+        url.setQuery(QString::fromLatin1(form), QUrl::StrictMode);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, customUserAgent());
+    QNetworkAccessManager* manager = VQHttpWrapper::current()->manager();
+    QNetworkReply* reply;
+    if (get) {
+        reply = manager->get(request);
+    } else {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        reply = manager->post(request, form);
+    }
+    // A model released before its answer aborts the request and calls nothing; the reply goes with it.
+    connect(this, &QObject::destroyed, reply, [reply]() {
+        reply->disconnect();
+        reply->abort();
+        reply->deleteLater();
+    });
+    VQHttpWrapper::applyIdleTimeout(reply, kTimeOutMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, completion, method]() {
+        reply->deleteLater();
+        VQHttpError error = VQHttpError::fromReply(reply);
+        QJsonValue json;
+        if (!error.isError)
+            json = HMFetchModelDetail::replyJson(reply, error);
+        if (error.isError) {
             KXLogger::warn(QStringLiteral("接口请求失败 | %1").arg(error.description));
             if (completion)
                 completion(false, Error{true, QStringLiteral("transport"), int(error.code), error.description});
             return;
         }
-        const QJsonValue json = reply.metaType().id() == QMetaType::QByteArray
-            ? QJsonDocument::fromJson(reply.toByteArray()).object()
-            : reply.value<QJsonValue>();
-        self->handleReply(json, completion);
-    };
-    if (methodStrArray().contains(method))
-        http->get(method, fields, response, kTimeOutMs);
-    else
-        http->post(method, fields, response, kTimeOutMs);
+        handleReply(method, json, completion);
+    });
 }
 
-void HMFetchModel::handleReply(const QJsonValue& reply, const Completion& completion)
+void HMFetchModel::handleReply(const QString& method, const QJsonValue& reply, const Completion& completion)
 {
     const HTTPEnvelope envelope = HTTPEnvelope::fromJson(reply);
     message = envelope.hasMessage ? envelope.message : QString();
     result_code = int(envelope.codeValue());
     if (envelope.codeValue() == HTTPEnvelope::kSuccess) {
-        takeValue(envelope.value);
+        // The feed's value fills the model's feedList.
+        takeValue(method == kFeedListMethod ? QJsonValue(QJsonObject{{kFeedListKey, envelope.value}}) : envelope.value);
         result = envelope.value;
         const bool hasValue = !envelope.value.isUndefined() && !envelope.value.isNull();
         if (completion)

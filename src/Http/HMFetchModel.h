@@ -12,12 +12,17 @@
 //
 // RequestCompletionHandler reports each send once, on the main thread:
 //   no network          warning banner "世界上最遥远的距离就是没有网络!", (false, no error) before it returns
-//   transport failure   logged, (false, the transport error)
+//   transport failure   logged, (false, the transport error): no answer, a status outside 200-299, or a
+//                       body that is not JSON of a JSON type (application/json, text/json, text/javascript,
+//                       text/plain)
 //   code 200            the value is injected and kept in `result`; (true) with a value, (false) and then the
-//                       information HUD "暂无信息" without one (missing or null)
+//                       information HUD "暂无信息" without one (missing or null). The value of "feed_list" is
+//                       injected as {"feedList": value} (`result` keeps it as it came).
 //   code 401            HUD dismissed, the re-login alert (one more each time), (false, HMBizErrorDomain 10001)
 //   other codes         HUD dismissed, the message as an error banner, (false, HMBizErrorDomain 10001)
-// GET for the fifteen GET methods of the API client, POST otherwise; 5-second time-out. Main thread only.
+// GET for the fifteen GET methods of the API client, POST otherwise; User-Agent customUserAgent(); 5-second
+// time-out. A model owns its requests: released before an answer, it aborts them and nothing is called.
+// Main thread only.
 class HMFetchModel : public RunTimeClass {
     Q_OBJECT
     Q_CLASSINFO("mapping:base", "true")
@@ -34,6 +39,8 @@ public:
     static constexpr int kBizErrorCode = 10001;
     static inline const QString kNoInfoText = QStringLiteral("暂无信息");
     static constexpr int kTimeOutMs = 5000;
+    static inline const QString kFeedListMethod = QStringLiteral("feed_list");
+    static inline const QString kFeedListKey = QStringLiteral("feedList");
 
     Q_INVOKABLE explicit HMFetchModel(QObject* parent = nullptr);
 
@@ -55,5 +62,5 @@ protected:
     virtual void takeValue(const QJsonValue& value) { injectJSONData(value); }
 
 private:
-    void handleReply(const QJsonValue& reply, const Completion& completion);
+    void handleReply(const QString& method, const QJsonValue& reply, const Completion& completion);
 };

@@ -1,5 +1,7 @@
 #include "Live/UserLiveProtocolViewController.h"
 
+#include "My/GeneralWebViewController.h"
+
 #include "App/DataCenter.h"
 #include "App/KXMainButton.h"
 #include "Login/Model/LoginModel.h"
@@ -50,8 +52,10 @@ void UserLiveProtocolViewController::viewDidLoad()
     const QUrl page(pageAddress());
     if (page.scheme().isEmpty())
         kit::Hud::hideFor(view(), false);
-    else
+    else {
+        m_webView->setAllowedOrigins(GeneralWebViewController::pageOrigins());
         m_webView->loadRequest(page);
+    }
 }
 
 void UserLiveProtocolViewController::viewDidLayoutSubviews()

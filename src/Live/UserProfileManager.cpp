@@ -102,7 +102,11 @@ void UserProfileManager::bindViewAndViewModel()
         }
         if (view->btnMain->tag() != UserProfileView::kFollowTag || !liveItem)
             return;
-        liveItem->is_follow = !liveItem->is_follow;
+        // Every list and room that shows this anchor takes the new state.
+        if (liveItem->anchorId().isEmpty())
+            liveItem->is_follow = !liveItem->is_follow;
+        else
+            ZVLiveItem::setFollowOfAnchor(liveItem->anchorId(), !liveItem->is_follow);
         view->refreshFansNum(liveItem->is_follow);
         view->refreshButtonTitleWithFollow(liveItem->is_follow);
     });

@@ -43,9 +43,15 @@ UserSceneModel* UserProfileViewModel::userSceneModel()
     if (!m_userSceneModel) {
         m_userSceneModel = KXSceneModel::SceneModel<UserSceneModel>(this);
         UserInfoRequest* request = m_userSceneModel->userInfoRequest;
+        // Every way a load ends is told: a failure, or a success whose value is no user record (null, a list,
+        // a text) both end in the failure signal; a record arrives through userInfo below.
         request->state.observe(this, [this, request](const QString& state) {
-            if (!state.isEmpty() && state != KXBaseRequest::RequestDidSending && !request->succeed())
+            if (state.isEmpty() || state == KXBaseRequest::RequestDidSending)
+                return;
+            if (!request->succeed())
                 Q_EMIT userInfoSignal(nullptr, false, request->errorString());
+            else if (!request->getContent().isObject())
+                Q_EMIT userInfoSignal(nullptr, false, QString());
         });
         m_userSceneModel->userInfo.observe(this, [this](const QPointer<UserInfo>& info) {
             if (info)

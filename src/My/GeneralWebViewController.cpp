@@ -23,6 +23,25 @@ GeneralWebViewController::GeneralWebViewController(QObject* parent) : VQViewCont
 
 GeneralWebViewController::~GeneralWebViewController() = default;
 
+QList<QUrl> GeneralWebViewController::pageOrigins()
+{
+    QList<QUrl> origins;
+    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const QUrl res(session ? session->res_url : QString(), QUrl::StrictMode);
+    const QString scheme = res.scheme().toLower();
+    // The resource host comes with the login reply: a network address only.
+    if (res.isValid() && !res.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        origins.append(res);
+    QStringList configured = kit::Settings::shared().value(kPageHostsSetting).toStringList();
+    configured.prepend(kit::Settings::shared().string(kAgreementHostSetting));
+    for (const QString& host : std::as_const(configured)) {
+        const QUrl origin(host, QUrl::StrictMode);
+        if (origin.isValid() && !origin.scheme().isEmpty())
+            origins.append(origin);
+    }
+    return origins;
+}
+
 void GeneralWebViewController::init_ui()
 {
     view()->setBackgroundColor(Qt::white);
@@ -104,6 +123,7 @@ void GeneralWebViewController::loadAddress(const QString& address)
     if (address.isEmpty() || !url.isValid() || url.scheme().isEmpty())
         return;
     view();
+    m_webView->setAllowedOrigins(pageOrigins());
     m_webView->loadRequest(url);
 }
 

@@ -3,7 +3,9 @@
 #include "App/VQViewController.h"
 #include "kit/WebView.h"
 
+#include <QList>
 #include <QPointer>
+#include <QUrl>
 #include <QString>
 #include <functional>
 
@@ -13,6 +15,9 @@
 // The pages lie on the resource host of the session (res_url); the agreement page on a fixed host of the
 // settings ("web.agreementHost"). A game's help page can show a bottom bar "立即体验！" that closes the
 // page and then runs blockGeneralWebBtnClick (the lobby enters the room).
+//
+// Pages open only from the session's resource host (res_url, over http or https), the agreement host and
+// the further page hosts of the settings ("web.pageHosts"): see pageOrigins().
 //
 // The caller sets the properties and pushes the screen; the page loads once, before the first appearance.
 class GeneralWebViewController : public VQViewController, public kit::WebViewDelegate {
@@ -41,6 +46,11 @@ public:
     static inline const QString kLoadingText = QStringLiteral("正在加载");
     static inline const QString kEnterTitle = QStringLiteral("立即体验！");
     static inline const QString kAgreementHostSetting = QStringLiteral("web.agreementHost");
+    static inline const QString kPageHostsSetting = QStringLiteral("web.pageHosts");
+
+    // Where the web views of the application may open pages: the session's res_url when it is an http(s)
+    // address, the agreement host and the page hosts of the settings.
+    static QList<QUrl> pageOrigins();
 
     explicit GeneralWebViewController(QObject* parent = nullptr);
     ~GeneralWebViewController() override;

@@ -15,6 +15,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <memory>
+#include <utility>
 
 namespace ServiceClientDetail {
 
@@ -26,6 +27,9 @@ const QString kUserLogin = QStringLiteral("userlogin");
 const QString kManual = QStringLiteral("manual");
 const QString kUnknown = QStringLiteral("unknown");
 const QString kConnectFailed = QStringLiteral("Connect to server failed");
+const QString kLoginReplaced = QStringLiteral("Login replaced by another login");
+const QString kConnectionLost = QStringLiteral("Connection lost");
+const QString kLoginCancelled = QStringLiteral("Login cancelled");
 
 QMutex& instanceLock()
 {
@@ -70,6 +74,9 @@ void ServiceClient::purgeInstance()
     }
     if (!client)
         return;
+    // Nobody is answered from a link being dropped: its callers' screens are going too.
+    client->m_loginCompletion = nullptr;
+    client->m_waitingCompletions.clear();
     client->disconnect();
     client->cleanup();
     // A purged link says nothing more: no reachability, no events of the closing socket.
@@ -125,18 +132,54 @@ void ServiceClient::login(const QString& userId, const QString& host, int port, 
 {
     if (userId.isEmpty() || host.isEmpty())
         return;
-    m_userId = userId;
     if (!token.isEmpty())
         setSessionTokenForUser(userId, token);
+    const bool sameLogin = userId == m_userId && host == m_host && port == m_port;
+    if (sameLogin && m_isLogining) {
+        // Joins the login under way: a second login request would be refused by the server ("already logged
+        // in") and that refusal would end the first. The earlier caller still gets this login's result once.
+        if (m_loginCompletion)
+            m_waitingCompletions.append(m_loginCompletion);
+        m_loginCompletion = std::move(completion);
+        return;
+    }
+    if (sameLogin && m_isLogin) {
+        // Already logged in as asked: answered at once; the link and its observers see no change.
+        m_loginCompletion = std::move(completion);
+        if (m_loginCompletion) {
+            const LoginCompletion answer = m_loginCompletion;
+            answer(QString(), m_userId);
+        }
+        return;
+    }
+
+    // Another user or server: the link in use is closed first (nothing of the old session can answer the new
+    // login), and the callers of a login under way are told it was given up.
+    const bool inUse = m_isLogining || m_isLogin;
+    const bool otherServer = host != m_client->host() || port != m_client->port();
+    QList<LoginCompletion> replaced;
+    if (m_isLogining)
+        replaced = takeLoginCallers();
+    m_userId = userId;
     m_host = host;
     m_port = port;
     m_loginCompletion = std::move(completion);
-    m_isLogining = true;
-    if (m_client->isConnected()) {
-        sendLoginRequest();
-        return;
+    if (inUse || (m_client->isConnected() && otherServer)) {
+        setIsLogin(false);
+        cleanup();
+        m_isLogining = false;
+        m_connectWhenClosed = false;
+        m_client->disconnectFromServer();
+        m_isLogining = true;
+        connectAndLogin();
+    } else {
+        m_isLogining = true;
+        if (m_client->isConnected())
+            sendLoginRequest();
+        else
+            connectAndLogin();
     }
-    connectAndLogin();
+    answerCallers(replaced, ServiceClientDetail::kLoginReplaced);
 }
 
 void ServiceClient::connectAndLogin()
@@ -159,6 +202,8 @@ void ServiceClient::connectAndLogin()
 
 void ServiceClient::retry()
 {
+    if (m_isLogining)
+        return; // the login under way answers the stored completion
     login(m_userId, m_host, m_port, m_loginCompletion);
 }
 
@@ -182,15 +227,42 @@ void ServiceClient::sendLoginRequest()
     m_client->login(QString::fromLatin1(kZone), m_userId, QString(), params);
 }
 
+QList<ServiceClient::LoginCompletion> ServiceClient::takeLoginCallers()
+{
+    QList<LoginCompletion> callers = std::exchange(m_waitingCompletions, {});
+    if (m_loginCompletion)
+        callers.append(m_loginCompletion);
+    return callers;
+}
+
+void ServiceClient::answerCallers(const QList<LoginCompletion>& callers, const QString& error)
+{
+    QPointer<ServiceClient> self(this);
+    for (const LoginCompletion& completion : callers) {
+        completion(error, QString());
+        if (!self)
+            return;
+    }
+}
+
 void ServiceClient::reportLogin(const QString& error, const QString& userId)
 {
-    if (!m_loginCompletion)
-        return;
+    // The callers that joined this login hear its result once; the stored completion hears every later one.
+    const QList<LoginCompletion> waiting = std::exchange(m_waitingCompletions, {});
     const LoginCompletion completion = m_loginCompletion;
-    QPointer<ServiceClient> self(this);
-    completion(error, userId);
-    if (!self)
+    if (!completion && waiting.isEmpty())
         return;
+    QPointer<ServiceClient> self(this);
+    for (const LoginCompletion& earlier : waiting) {
+        earlier(error, userId);
+        if (!self)
+            return;
+    }
+    if (completion) {
+        completion(error, userId);
+        if (!self)
+            return;
+    }
     kit::NotificationCenter::defaultCenter().post(LoginDidFinishedNotification,
                                                   error.isNull() ? QVariant() : QVariant(error));
 }
@@ -221,10 +293,14 @@ void ServiceClient::logout()
 
 void ServiceClient::disconnect()
 {
+    const bool wasLogining = m_isLogining;
     m_isLogining = false;
     setIsLogin(false);
     m_connectWhenClosed = false;
+    QPointer<ServiceClient> self(this);
     m_client->disconnectFromServer();
+    if (self && wasLogining)
+        reportLogin(ServiceClientDetail::kLoginCancelled, QString());
 }
 
 void ServiceClient::cleanup()
@@ -347,6 +423,7 @@ void ServiceClient::handleKeepConnection(const sfs::Object& params)
 
 void ServiceClient::handleConnectionLost(const QString& reason)
 {
+    const bool wasLogining = m_isLogining;
     m_isLogining = false;
     setIsLogin(false);
     QPointer<ServiceClient> self(this);
@@ -358,6 +435,9 @@ void ServiceClient::handleConnectionLost(const QString& reason)
         info.insert(ServiceConnectionLostReasonKey, reason);
     kit::NotificationCenter::defaultCenter().post(ServiceConnectionLostNotification,
                                                   QVariant::fromValue<QObject*>(this), info);
+    // A login under way ends with the link: its callers are answered rather than left waiting.
+    if (self && wasLogining)
+        reportLogin(ServiceClientDetail::kConnectionLost, QString());
 }
 
 // ---- events of the protocol client ------------------------------------------------------------------
@@ -375,14 +455,16 @@ void ServiceClient::onConnected(bool success, const QString&)
 void ServiceClient::onConnectionLost(const QString& reason)
 {
     cleanup();
-    m_isLogining = false;
-    setIsLogin(false);
     QPointer<ServiceClient> self(this);
     if (reason != ServiceClientDetail::kManual) {
         handleConnectionLost(reason);
         if (!self)
             return;
     }
+    m_isLogining = false;
+    setIsLogin(false);
+    if (!self)
+        return;
     if (m_connectWhenClosed) {
         m_connectWhenClosed = false;
         m_isLogining = true;

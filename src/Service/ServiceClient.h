@@ -78,12 +78,19 @@ public:
     ~ServiceClient() override;
 
     // Connects when needed and logs into the zone as userId; the completion gets (error, user id) for
-    // every later result of this login too (retry, a resumed link that had to log in again). Ignored when
-    // the user id or the host is empty. The login carries the session's token, or the given token when one
+    // every later result of this login too (retry, a resumed link that had to log in again), until a later
+    // login stores its own. Ignored when the user id or the host is empty. Each caller is answered once
+    // for its login: a login of the same user and server while one is under way joins it (no second
+    // request: the server would refuse it), and one while logged in so is answered at once with success
+    // (without LoginDidFinishedNotification: nothing changed). Another user or server closes the link in
+    // use and connects afresh; the callers of a login under way then get "Login replaced by another login".
+    // A login under way that the link loses ends with "Connection lost", one that disconnect() stops with
+    // "Login cancelled". The login carries the session's token, or the given token when one
     // is named (the developer screens' test accounts each have their own; see setSessionTokenForUser).
     void login(const QString& userId, const QString& host, int port, LoginCompletion completion,
                const QString& token = QString());
-    // The last login again, with its stored user id, host, port and completion.
+    // The last login again, with its stored user id, host, port and completion; nothing while one is under
+    // way (it answers the stored completion).
     void retry();
     // The session token a login as that user carries when the signed-in session is another user's (test
     // accounts of the developer menus); the signed-in user's own login always carries the session's token.
@@ -148,6 +155,10 @@ private:
     void connectAndLogin();
     void sendLoginRequest();
     void reportLogin(const QString& error, const QString& userId);
+    // The callers of the login under way (the joined ones, then the stored completion); the joined are
+    // forgotten.
+    QList<LoginCompletion> takeLoginCallers();
+    void answerCallers(const QList<LoginCompletion>& callers, const QString& error);
     void loginFailed(const QString& error);
     void startHeartbeat();
     void heartbeatTimedOut(int id);
@@ -174,6 +185,8 @@ private:
     QString m_host;
     int m_port = 0;
     LoginCompletion m_loginCompletion;
+    // Earlier callers of the login under way that a later caller joined: each hears its result once.
+    QList<LoginCompletion> m_waitingCompletions;
     bool m_isLogin = false;
     bool m_isLogining = false;
     // A login asked for while the previous connection was still closing: connect once it is closed.

@@ -30,8 +30,9 @@ public:
     static void purgeInstance();
 
     // Logs the shared link in as the session's ID to its sfs_url and sfs_port; the completion gets the
-    // error (a null text on success) of this and of every later result of the login. Without a session
-    // only an error is logged and the completion is not called.
+    // error (a null text on success) of this and of every later result of the login (see
+    // ServiceClient::login: a second login while one is under way or done answers each caller once).
+    // Without a session only an error is logged and the completion is not called.
     void login(std::function<void(const QString& error)> completion);
     // The retry alert, unless one is on screen already.
     void showRetryAlert();

@@ -23,6 +23,10 @@ void NavigationItem::setTitleView(View* view)
 {
     if (m_titleView == view)
         return;
+    // A title view nobody owns goes with the item (its screen): a bar shows it only while its screen is on
+    // top and gives it back without an owner when another screen comes over it.
+    if (view && !view->parent())
+        view->setParent(this);
     m_titleView = view;
     Q_EMIT changed();
 }

@@ -1,12 +1,13 @@
 #include "kit/WebView.h"
 
 #include "kit/GestureRecognizer.h"
-#include "kit/ImageCache.h"
 #include "kit/ScrollView.h"
 #include "kit/NetworkAccessManager.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <utility>
 
 namespace kit {
 
@@ -37,10 +39,60 @@ private:
     QTextDocument* m_document;
 };
 
-bool isPageScheme(const QUrl& url)
+// The document of a page: pictures are put in by the view once fetched, so nothing is read here from disk
+// or the network but the style sheets of a page that comes with the program.
+class PageDocument : public QTextDocument {
+public:
+    std::function<bool(const QUrl&)> isLocalPage;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type != QTextDocument::StyleSheetResource)
+            return {};
+        const QUrl url = QUrl(metaInformation(QTextDocument::DocumentUrl)).resolved(name);
+        if (!url.isLocalFile() || !isLocalPage || !isLocalPage(url))
+            return {};
+        QFile file(url.toLocalFile());
+        return file.open(QIODevice::ReadOnly) ? QVariant(QString::fromUtf8(file.readAll())) : QVariant();
+    }
+};
+
+bool isNetworkScheme(const QString& scheme)
 {
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("file");
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+int portOf(const QUrl& url)
+{
+    return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80);
+}
+
+bool sameHost(const QUrl& url, const QUrl& origin)
+{
+    return url.scheme().toLower() == origin.scheme().toLower() && isNetworkScheme(url.scheme().toLower())
+           && url.host().compare(origin.host(), Qt::CaseInsensitive) == 0 && portOf(url) == portOf(origin);
+}
+
+// The path lies in the folder (or is the folder's own path).
+bool underPath(const QString& path, QString folder)
+{
+    if (folder.isEmpty() || folder == QLatin1String("/"))
+        return path.startsWith(u'/') || path.isEmpty();
+    if (path == folder)
+        return true;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return path.startsWith(folder);
+}
+
+bool underOrigin(const QUrl& url, const QUrl& origin)
+{
+    if (url.isLocalFile() && origin.isLocalFile())
+        return url.host().isEmpty() && origin.host().isEmpty()
+               && underPath(QDir::cleanPath(url.toLocalFile()), QDir::cleanPath(origin.toLocalFile()));
+    return sameHost(url, origin)
+           && underPath(url.adjusted(QUrl::NormalizePathSegments).path(), origin.adjusted(QUrl::NormalizePathSegments).path());
 }
 
 QString decode(const QByteArray& html)
@@ -53,8 +105,13 @@ QString decode(const QByteArray& html)
 } // namespace WebViewDetail
 
 WebView::WebView(const QRectF& frame, View* superview)
-    : View(frame, superview), m_network(new NetworkAccessManager(this)), m_document(std::make_unique<QTextDocument>())
+    : View(frame, superview), m_network(new NetworkAccessManager(this)),
+      m_document(std::make_unique<WebViewDetail::PageDocument>())
 {
+    const QPointer<WebView> guard(this);
+    static_cast<WebViewDetail::PageDocument*>(m_document.get())->isLocalPage = [guard](const QUrl& url) {
+        return guard && guard->isAllowedPage(url);
+    };
     setBackgroundColor(Qt::white);
     setClipsToBounds(true);
     m_document->setDocumentMargin(kMargin);
@@ -72,8 +129,27 @@ WebView::WebView(const QRectF& frame, View* superview)
 
 WebView::~WebView()
 {
-    if (m_reply)
-        m_reply->abort();
+    stopLoading();
+}
+
+bool WebView::isAllowedPage(const QUrl& url) const
+{
+    if (!url.isValid())
+        return false;
+    for (const QUrl& origin : m_origins)
+        if (WebViewDetail::underOrigin(url, origin))
+            return true;
+    return false;
+}
+
+bool WebView::isAllowedPicture(const QUrl& url) const
+{
+    if (!url.isValid() || !WebViewDetail::isNetworkScheme(url.scheme().toLower()))
+        return false;
+    for (const QUrl& origin : m_origins)
+        if (WebViewDetail::sameHost(url, origin))
+            return true;
+    return false;
 }
 
 void WebView::loadRequest(const QUrl& url)
@@ -87,6 +163,10 @@ void WebView::stopLoading()
     ++m_loadId;
     if (m_reply)
         m_reply->abort();
+    const QList<QPointer<QNetworkReply>> pictures = std::exchange(m_pictureReplies, {});
+    for (const QPointer<QNetworkReply>& picture : pictures)
+        if (picture)
+            picture->abort();
     m_loading = false;
 }
 
@@ -103,10 +183,10 @@ void WebView::startLoad(const QUrl& url)
                 d->webViewDidStartLoad(self);
     }, Qt::QueuedConnection);
 
-    if (!url.isValid() || !WebViewDetail::isPageScheme(url)) {
+    if (!isAllowedPage(url)) {
         QMetaObject::invokeMethod(this, [self, id, url] {
             if (self && self->m_loadId == id)
-                self->loadFailed(url, QStringLiteral("not a page address: %1").arg(url.toString()));
+                self->loadFailed(url, QStringLiteral("not an allowed page address: %1").arg(url.toString()));
         }, Qt::QueuedConnection);
         return;
     }
@@ -124,6 +204,7 @@ void WebView::startLoad(const QUrl& url)
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(kTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply* reply = m_network->get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply, id, url] {
@@ -134,6 +215,8 @@ void WebView::startLoad(const QUrl& url)
         if (reply->error() != QNetworkReply::NoError || status >= 400)
             loadFailed(url, reply->error() != QNetworkReply::NoError ? reply->errorString()
                                                                      : QStringLiteral("HTTP %1").arg(status));
+        else if (!isAllowedPage(reply->url()))
+            loadFailed(url, QStringLiteral("not an allowed page address: %1").arg(reply->url().toString()));
         else
             pageArrived(reply->url(), reply->readAll());
     });
@@ -166,7 +249,7 @@ void WebView::loadFailed(const QUrl& url, const QString& error)
 
 void WebView::loadPictures()
 {
-    // Local pictures come with the text; network ones are fetched now and put in when they arrive.
+    // Pictures of the page's allowed hosts are fetched now and put in as they arrive; nothing comes from disk.
     QSet<QString> names;
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -177,18 +260,40 @@ void WebView::loadPictures()
     const int id = m_loadId;
     for (const QString& name : names) {
         const QUrl address = m_pageURL.resolved(QUrl(name));
-        const QString scheme = address.scheme().toLower();
-        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        if (!isAllowedPicture(address))
             continue;
-        const QPointer<WebView> self(this);
-        ImageCache::shared().load(address, this, [self, id, name](const QImage& image) {
-            if (!self || self->m_loadId != id || image.isNull())
-                return;
-            self->m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
-            self->m_document->markContentsDirty(0, self->m_document->characterCount());
-            self->relayout();
+        QNetworkRequest request(address);
+        request.setTransferTimeout(kTimeoutMs);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+        QNetworkReply* reply = m_network->get(request);
+        m_pictureReplies.append(reply);
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+            if (received > kMaxPictureBytes || total > kMaxPictureBytes)
+                reply->abort();
         });
+        connect(reply, &QNetworkReply::finished, this, [this, id, name, reply] { pictureArrived(id, name, reply); });
     }
+}
+
+void WebView::pictureArrived(int loadId, const QString& name, QNetworkReply* reply)
+{
+    reply->deleteLater();
+    m_pictureReplies.removeAll(reply);
+    if (m_loadId != loadId || reply->error() != QNetworkReply::NoError || !isAllowedPicture(reply->url()))
+        return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString().trimmed().toLower();
+    if (status < 200 || status >= 300 || !type.startsWith(QLatin1String("image/")))
+        return;
+    const QByteArray bytes = reply->read(kMaxPictureBytes + 1);
+    if (bytes.size() > kMaxPictureBytes)
+        return;
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        return;
+    m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    m_document->markContentsDirty(0, m_document->characterCount());
+    relayout();
 }
 
 QString WebView::pageTitle() const
@@ -205,7 +310,8 @@ QUrl WebView::linkAt(const QPointF& point) const
 void WebView::tapped(const QPointF& point)
 {
     const QUrl target = linkAt(point);
-    if (target.isEmpty() || !WebViewDetail::isPageScheme(target))
+    // A page from the network never opens a local file, whatever the origins.
+    if (target.isEmpty() || !isAllowedPage(target) || (target.isLocalFile() && !m_pageURL.isLocalFile()))
         return;
     if (target.adjusted(QUrl::RemoveFragment) == m_pageURL.adjusted(QUrl::RemoveFragment) && target.hasFragment()) {
         scrollToFragment(target.fragment());

@@ -3,6 +3,7 @@
 #include "kit/View.h"
 #include "kit/WeakDelegate.h"
 
+#include <QList>
 #include <QPointer>
 #include <QUrl>
 #include <memory>
@@ -26,9 +27,13 @@ public:
 
 // Shows the HTML pages of the resource host (help, agreement and rules pages, banners) as rich text in a
 // vertical scroll view: the text, its styles (the rich-text subset of CSS), tables, lists and pictures
-// (fetched after the text; a missing one shows nothing). Pages come over http(s) or from local files;
-// links tapped inside a page open their page in the same view, and an address with a fragment scrolls to
-// the element of that name. Scripts do not run.
+// (fetched after the text; a missing one shows nothing). Links tapped inside a page open their page in the
+// same view, and an address with a fragment scrolls to the element of that name. Scripts do not run.
+//
+// Only pages under the allowed origins open, whether asked for or linked (setAllowedOrigins): http(s)
+// origins, or a local folder for pages that come with the program (whose style sheets are read from it).
+// A page from the network never opens a local file. Pictures come over http(s) from the allowed origins'
+// hosts, of an image type and at most kMaxPictureBytes; never from a local file, whatever the page.
 //
 // Each load tells the delegate when it starts and when it has finished or failed, after loadRequest()
 // has returned.
@@ -37,6 +42,7 @@ class WebView : public View {
 public:
     static constexpr int kTimeoutMs = 30000;
     static constexpr qreal kMargin = 8;
+    static constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
 
     explicit WebView(const QRectF& frame = QRectF(), View* superview = nullptr);
     ~WebView() override;
@@ -44,7 +50,15 @@ public:
     WebViewDelegate* delegate() const { return m_delegate.get(); }
     void setDelegate(WebViewDelegate* delegate) { m_delegate.set(delegate); }
 
-    // Loads the page at the address (http, https or file); anything else fails. A load still running is
+    // Where pages may come from: an address opens when it has the scheme, host and port of one of these and
+    // its path starts with the origin's path. None set: nothing opens.
+    void setAllowedOrigins(const QList<QUrl>& origins) { m_origins = origins; }
+    const QList<QUrl>& allowedOrigins() const { return m_origins; }
+    bool isAllowedPage(const QUrl& url) const;
+    // A picture's address that may be fetched for the page.
+    bool isAllowedPicture(const QUrl& url) const;
+
+    // Loads the page at the address; an address outside the allowed origins fails. A load still running is
     // dropped.
     void loadRequest(const QUrl& url);
     void stopLoading();
@@ -54,6 +68,8 @@ public:
     QString pageTitle() const;
     QUrl pageURL() const { return m_pageURL; }
     bool isLoading() const { return m_loading; }
+    // Pictures of the shown page still being fetched.
+    int pendingPictures() const { return int(m_pictureReplies.size()); }
     // A page finished loading since the view was made.
     bool hasLoadedPage() const { return m_loadedPages > 0; }
 
@@ -70,6 +86,7 @@ private:
     void pageArrived(const QUrl& url, const QByteArray& html);
     void loadFailed(const QUrl& url, const QString& error);
     void loadPictures();
+    void pictureArrived(int loadId, const QString& name, QNetworkReply* reply);
     void relayout();
     void scrollToFragment(const QString& fragment);
     void tapped(const QPointF& point);
@@ -77,9 +94,11 @@ private:
     WeakDelegate<WebViewDelegate> m_delegate;
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
+    QList<QPointer<QNetworkReply>> m_pictureReplies;
     QPointer<ScrollView> m_scrollView;
     QPointer<View> m_pageView;
     std::unique_ptr<QTextDocument> m_document;
+    QList<QUrl> m_origins;
     QUrl m_requestURL;
     QUrl m_pageURL;
     bool m_loading = false;

@@ -3,11 +3,16 @@
 #include "App/KXMainButton.h"
 #include "Home/HomeViewController.h"
 #include "Home/ZVHomeCell.h"
+#include "Live/LiveStartView.h"
+#include "Live/RoomScene.h"
+#include "Live/UserLiveProtocolViewController.h"
 #include "Http/FollowRequest.h"
 #include "Http/HomeSceneModel.h"
 #include "Login/Model/UserInfo.h"
 
 #include "kit/Button.h"
+#include "kit/NavigationController.h"
+#include "kit/UserDefaults.h"
 #include "kit/RefreshFooter.h"
 #include "kit/RefreshHeader.h"
 
@@ -59,6 +64,8 @@ TEST_F(AnchorList, PagesUntilAShortPageAndARefreshStartsOver)
     EXPECT_EQ(model->lists.get().size(), HomeSceneModel::kDefaultPageSize);
     EXPECT_FALSE(model->isEnd.get());
     EXPECT_EQ(list->title(), HomeViewController::kTitle);
+    // A viewer has no start button.
+    EXPECT_EQ(list->startView(), nullptr);
 
     list->requestMoreDataFromServer();
     ASSERT_TRUE(waitFor([model] { return model->getDataSucceed.get(); }));
@@ -120,6 +127,57 @@ TEST_F(AnchorList, FollowFindsItsAnchorAfterARefreshAndSendsOneAtATime)
     kit::Clock::shared().advance(100);
     EXPECT_EQ(lastCell->btnFollow->currentTitle(), ZVHomeCell::kFollow);
     EXPECT_FALSE(world()->user(DataCenter::sharedInstance()->loginModel()->ID)->follows.contains(followed));
+}
+
+// An anchor's anchor list has the start button under the list (a viewer's has none): before the agreement
+// is accepted it asks for the agreement; closing the agreement opens nothing; accepting it opens his own room
+// in the list's game once the agreement has gone; with the agreement accepted the button opens the room
+// straight away.
+TEST_F(AnchorList, AnchorStartsHisLiveAfterTheAgreement)
+{
+    struct Restore {
+        ~Restore() { kit::UserDefaults::standard().removeObject(UserLiveProtocolViewController::kReadKey); }
+    } restore;
+    const auto& anchor = world()->addUser(QStringLiteral("13700002000"), QStringLiteral("新主播"), 0, true);
+    // The lobby itself asks at load; here the list's button is what asks.
+    kit::UserDefaults::standard().setObject(true, UserLiveProtocolViewController::kReadKey);
+    ASSERT_TRUE(login(anchor.phone));
+    ASSERT_TRUE(openLobby());
+    lobby->showAnchorList(1003);
+    auto* list = qobject_cast<HomeViewController*>(lobby->navigationController()->topViewController());
+    ASSERT_NE(list, nullptr);
+    kit::Clock::shared().advance(1000);
+    ASSERT_NE(list->startView(), nullptr);
+    kit::View::layoutPendingViews();
+    EXPECT_DOUBLE_EQ(list->startView()->frame().bottom(), list->view()->bounds().bottom());
+    EXPECT_LE(list->tableView()->frame().bottom(), list->startView()->frame().top());
+
+    const auto presented = [this] { return window->rootViewController()->presentedViewController(); };
+    const auto agreement = [&presented]() -> UserLiveProtocolViewController* {
+        auto* nav = qobject_cast<kit::NavigationController*>(presented());
+        return nav ? qobject_cast<UserLiveProtocolViewController*>(nav->topViewController()) : nullptr;
+    };
+    const auto tapStart = [list] { list->startView()->btnStart()->sendActionsForControlEvents(kit::ControlEventTouchUpInside); };
+
+    kit::UserDefaults::standard().removeObject(UserLiveProtocolViewController::kReadKey);
+    tapStart();
+    ASSERT_TRUE(waitFor([&] { return agreement() != nullptr; }));
+    agreement()->barButtonItemAction();
+    ASSERT_TRUE(waitFor([&] { return presented() == nullptr; }));
+    kit::Clock::shared().advance(1000);
+    EXPECT_EQ(presented(), nullptr);
+
+    tapStart();
+    ASSERT_TRUE(waitFor([&] { return agreement() != nullptr; }));
+    agreement()->btnAction();
+    EXPECT_TRUE(kit::UserDefaults::standard().boolForKey(UserLiveProtocolViewController::kReadKey));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<RoomScene*>(presented()) != nullptr; }));
+    auto* room = qobject_cast<RoomScene*>(presented());
+    EXPECT_EQ(room->anchorItem(), nullptr);
+    window->rootViewController()->dismissViewController(false);
+
+    tapStart();
+    EXPECT_NE(qobject_cast<RoomScene*>(presented()), nullptr);
 }
 
 } // namespace

@@ -26,6 +26,8 @@ using testsupport::waitUntil;
 
 void RoomFixture::SetUp()
 {
+    m_wasManual = kit::Clock::shared().isManual();
+    m_previousSession = SessionProvider::current();
     kit::Clock::shared().setManual(true);
     SessionProvider::install(DataCenter::sharedInstance());
     kit::Settings::shared().setOverride(QStringLiteral("media.publisher.source"), QStringLiteral("test"));
@@ -46,7 +48,9 @@ void RoomFixture::TearDown()
     LiveManager::manager()->clear();
     ServiceClientManager::purgeInstance();
     ChatManager::manager()->reset();
-    m_window->setRootViewController(nullptr);
+    // The window is missing when the world failed to start.
+    if (m_window)
+        m_window->setRootViewController(nullptr);
     settle(2000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_window.reset();
@@ -56,7 +60,8 @@ void RoomFixture::TearDown()
     DataCenter::sharedInstance()->setLoginModel(nullptr);
     DataCenter::sharedInstance()->setConfigModel(nullptr);
     kit::Settings::shared().clearOverrides();
-    kit::Clock::shared().setManual(false);
+    SessionProvider::install(m_previousSession);
+    kit::Clock::shared().setManual(m_wasManual);
 }
 
 devserver::World& RoomFixture::world()

@@ -12,6 +12,7 @@
 
 class LoginModel;
 class RoomScene;
+class SessionProvider;
 class ZVLiveItem;
 namespace kit {
 class ViewController;
@@ -61,6 +62,11 @@ protected:
     std::unique_ptr<kit::Window> m_window;
     kit::ViewController* m_root = nullptr;
     std::unique_ptr<QObject> m_records;
+
+private:
+    // What SetUp changed, put back by TearDown.
+    SessionProvider* m_previousSession = nullptr;
+    bool m_wasManual = false;
 };
 
 } // namespace roomtest

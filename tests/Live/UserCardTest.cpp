@@ -26,6 +26,7 @@
 #include "devserver/http/HttpServer.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <gtest/gtest.h>
 
 using testsupport::waitUntil;
@@ -250,6 +251,8 @@ TEST_F(UserCardRoom, ViewerFollowsAndUnfollowsTheAnchor)
         EXPECT_EQ(world().user(session->ID)->follows.contains(anchor), step.follows);
         ASSERT_NE(manager->liveItem, nullptr);
         EXPECT_EQ(manager->liveItem->is_follow, step.follows);
+        // One follow state per anchor: the list the room was entered from shows it too.
+        EXPECT_EQ(item->is_follow, step.follows);
         EXPECT_EQ(manager->profileView()->lblFans->text(), QStringLiteral("粉丝: %1").arg(step.fans));
         EXPECT_TRUE(manager->profileView()->btnMain->isEnabled());
     }
@@ -280,6 +283,21 @@ TEST_F(UserCardRoom, ViewerFollowsAndUnfollowsTheAnchor)
     EXPECT_EQ(m_views.banners.first().subTitle, QStringLiteral("用户不存在"));
     EXPECT_EQ(ProgressHUD::current(), nullptr);
     EXPECT_EQ(manager->host(), nullptr);
+
+    // A load answered 200 with a value that is no user record ends too: the HUD goes, a failure is shown.
+    for (const QJsonValue& value : {QJsonValue(QJsonValue::Null), QJsonValue(QJsonArray{}), QJsonValue("x")}) {
+        devserver::HttpServer::Script odd;
+        odd.value = value;
+        odd.times = 1;
+        m_world.server().http()->script(QStringLiteral("user_info"), odd);
+        m_views.banners.clear();
+        manager->requestUserInfo(anchor);
+        EXPECT_NE(ProgressHUD::current(), nullptr);
+        ASSERT_TRUE(waitUntil([this] { return !m_views.banners.isEmpty(); }));
+        EXPECT_EQ(m_views.banners.first().title, UserProfileManager::kOperationFailed);
+        EXPECT_EQ(ProgressHUD::current(), nullptr);
+        EXPECT_EQ(manager->host(), nullptr);
+    }
 }
 
 // The anchor opens a viewer's card in his room: "禁言" bans through the game server and puts the id in the

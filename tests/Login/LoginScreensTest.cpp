@@ -444,10 +444,13 @@ TEST_F(LoginScreensTest, OpeningTheLoginScreenSignsOut)
     reg->txtFieldCode()->insertText(m_server.world()->smsCode());
     tap(reg->btnLogin());
     ASSERT_TRUE(waitForRoot(kTabBar));
-    bool linked = false;
-    ServiceClientManager::sharedInstance()->login([&](const QString& error) { linked = error.isNull(); });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return linked; }));
-    ASSERT_TRUE(ServiceClient::sharedInstance()->isLogin());
+    // The lobby logs the game-server link in on its own; a screen's login meanwhile joins that one.
+    QStringList answers;
+    ServiceClientManager::sharedInstance()->login([&](const QString& error) { answers.append(error); });
+    ServiceClient* link = ServiceClient::sharedInstance();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return link->isLogin() && !answers.isEmpty(); }));
+    EXPECT_EQ(answers.size(), 1);
+    EXPECT_TRUE(answers[0].isNull()) << answers[0].toStdString();
     ASSERT_TRUE(KXCache::shared().containsKey(DataCenter::kLoginReplyKey));
 
     openLogin();

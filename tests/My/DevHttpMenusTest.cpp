@@ -11,6 +11,7 @@
 #include "My/Test/DevSettings.h"
 #include "My/Test/TestHomeAPIViewController.h"
 #include "My/Test/TestHomeUIViewController.h"
+#include "My/Test/TestRankCellViewController.h"
 #include "My/Test/TestHomeViewController.h"
 #include "My/Test/TestHttpViewController.h"
 #include "My/Test/TestMyViewController.h"
@@ -162,9 +163,19 @@ TEST_F(DevHttpMenus, LobbyMenusOpenAndTheirRequestsGoOut)
     step(1000);
     auto* ui = qobject_cast<TestHomeUIViewController*>(topScreen());
     ASSERT_NE(ui, nullptr);
-    EXPECT_EQ(ui->rowTitles().size(), 7);
-    for (const QString& row : ui->rowTitles().mid(1))
+    // The lobby views' rows, then the views no screen of the application makes (their own tests).
+    EXPECT_EQ(ui->rowTitles().size(), 10);
+    EXPECT_EQ(ui->rowTitles().mid(7), (QStringList{TestHomeUIViewController::kSigninRow,
+                                                   TestHomeUIViewController::kBottomBarRow,
+                                                   TestHomeUIViewController::kRankCellRow}));
+    for (const QString& row : ui->rowTitles().mid(1, 6))
         EXPECT_TRUE(ui->tapRow(row));
+    EXPECT_TRUE(ui->tapRow(TestHomeUIViewController::kRankCellRow));
+    step(1000);
+    auto* rankRows = qobject_cast<TestRankCellViewController*>(topScreen());
+    ASSERT_NE(rankRows, nullptr);
+    EXPECT_EQ(rankRows->tableView()->numberOfRows(0), int(rankRows->items().size()));
+    navigation()->popViewController(false);
     navigation()->popViewController(false);
     home->tapRow(QStringLiteral("接口测试"));
     step(1000);

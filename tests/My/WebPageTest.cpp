@@ -182,6 +182,11 @@ TEST_F(WebPage, PageLoadsUnderTheHud)
         // The unreachable host takes the connection and never answers until it goes away.
         auto silent = std::make_unique<QTcpServer>();
         ASSERT_TRUE(silent->listen(QHostAddress::LocalHost));
+        // Both are page hosts of the settings.
+        kit::Settings::shared().setOverride(
+            GeneralWebViewController::kPageHostsSetting,
+            QStringList{QUrl::fromLocalFile(QFileInfo(page).absolutePath() + u'/').toString(),
+                        QStringLiteral("http://127.0.0.1:%1/help/").arg(silent->serverPort())});
         const QString address = reachable ? QUrl::fromLocalFile(page).toString()
                                           : QStringLiteral("http://127.0.0.1:%1/help/none.html").arg(silent->serverPort());
         GeneralWebViewController* screen = show(0, [&](GeneralWebViewController* s) {
@@ -204,6 +209,45 @@ TEST_F(WebPage, PageLoadsUnderTheHud)
             EXPECT_EQ(screen->webView()->pageTitle(), "协议和政策");
         }
     }
+}
+
+// Pages open only from the session's resource host (over http or https), the agreement host and the page
+// hosts of the settings; anything else fails without a request.
+TEST_F(WebPage, OnlyPagesOfTheResourceAndConfiguredHostsOpen)
+{
+    signIn(QStringLiteral("0"));
+    kit::Settings::shared().setOverride(GeneralWebViewController::kPageHostsSetting,
+                                        QStringList{QStringLiteral("https://pages.example/open/")});
+    const QList<QUrl> origins = GeneralWebViewController::pageOrigins();
+    EXPECT_EQ(origins, QList<QUrl>({QUrl(kRes), QUrl(kAgreementHost), QUrl("https://pages.example/open/")}));
+
+    GeneralWebViewController* screen = show(0, [](GeneralWebViewController* s) { s->html = "http://127.0.0.1:1/r/a.html"; });
+    ASSERT_NE(screen, nullptr);
+    kit::WebView* web = screen->webView();
+    const struct {
+        const char* address;
+        bool opens;
+    } cases[] = {
+        {"http://127.0.0.1:1/r/help/member.html", true},
+        {"http://127.0.0.1:1/agree/help/agreement.html", true},
+        {"https://pages.example/open/a.html", true},
+        {"http://pages.example/open/a.html", false},     // another scheme
+        {"http://127.0.0.1:2/r/help/member.html", false}, // another port
+        {"http://127.0.0.1:1/other/a.html", false},       // outside the host's folder
+        {"http://127.0.0.1:1/r/../other/a.html", false},
+        {"http://evil.example/r/a.html", false},
+        {"file:///etc/passwd", false},
+        {"ftp://127.0.0.1:1/r/a.html", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(web->isAllowedPage(QUrl(c.address)), c.opens);
+    }
+
+    // A resource host that the login reply names as a local folder is no page host.
+    auto* session = DataCenter::sharedInstance()->loginModel();
+    session->res_url = QUrl::fromLocalFile(QDir::rootPath()).toString();
+    EXPECT_EQ(GeneralWebViewController::pageOrigins().size(), 2);
 }
 
 } // namespace

@@ -14,12 +14,21 @@
 #include "My/Test/TextScreenShotViewController.h"
 #include "My/Test/TextShareFlowViewController.h"
 #include "Utils/Tools.h"
+#include "My/Test/DevSettings.h"
+#include "devserver/http/ObjectStore.h"
+#include "sdk/LocalSocialHub.h"
+#include "sdk/SocialHub.h"
+
+#include "kit/ImageView.h"
+#include "kit/Settings.h"
 
 #include "kit/Application.h"
 #include "kit/LayoutRegistry.h"
 #include "kit/NavigationController.h"
 #include "kit/Window.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 namespace {
@@ -163,6 +172,48 @@ TEST_F(WidgetMenu, ShareFlowAnswersScreenshots)
     screen->automicShareMyImage();
     EXPECT_EQ(subviewsOf<ShareView>(screen->view()).size(), 2);
     screen->removeScreenShotView();
+}
+
+// "上传分享" uploads the screen's picture to the object storage under the share prefix and shares the share page
+// of the signed-in user, the test anchor and the stored picture to WeChat friends.
+TEST_F(WidgetMenu, UploadThenShareSharesThePageOfTheStoredPicture)
+{
+    const QString userId = signInNew(QStringLiteral("分享者"));
+    QTemporaryDir records;
+    kit::Settings::shared().setOverride("storage.uploadUrl", QStringLiteral("http://127.0.0.1:%1/upload").arg(server().port()));
+    kit::Settings::shared().setOverride("social.shareRecord", QDir(records.path()).filePath("shares.jsonl"));
+    auto* hub = new sdk::LocalSocialHub;
+    sdk::SocialHub::setShared(std::unique_ptr<sdk::SocialHub>(hub));
+    struct RestoreHub {
+        ~RestoreHub() { sdk::SocialHub::setShared(std::make_unique<sdk::LocalSocialHub>()); }
+    } restoreHub;
+
+    auto* screen = show(new TextScreenShotViewController);
+    ASSERT_NE(screen->imageView(), nullptr);
+    ASSERT_FALSE(screen->imageView()->image().isNull());
+    kit::Button* upload = nullptr;
+    for (kit::Button* button : allIn<kit::Button>(screen->view()))
+        if (button->titleForState(kit::ControlStateNormal) == TextScreenShotViewController::kUploadShareTitle)
+            upload = button;
+    ASSERT_NE(upload, nullptr);
+    upload->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    ASSERT_TRUE(waitFor([hub] { return !hub->callsOf("share").isEmpty(); }, 15000));
+
+    const QVariantList args = hub->callsOf("share").first().args;
+    EXPECT_EQ(args.value(0).toInt(), TextScreenShotViewController::kUploadShareType);
+    EXPECT_EQ(args.value(2).toString(), "aa");
+    EXPECT_EQ(args.value(3).toString(), "bb");
+    const QString page = args.value(1).toString();
+    ASSERT_TRUE(page.startsWith(DevSettings::string("widget.apiBase") + "/ClientApi/share?params=")) << page.toStdString();
+    const std::optional<QJsonValue> params =
+        KXEncode::decodeValue(QUrl::fromPercentEncoding(page.section("params=", 1).toLatin1()), KXEncode::paramKey());
+    ASSERT_TRUE(params && params->isObject());
+    EXPECT_EQ(params->toObject().value("user_id").toString(), userId);
+    EXPECT_EQ(params->toObject().value("anchor_id").toVariant().toLongLong(), DevSettings::integer("widget.anchorId"));
+    const QString base = DevSettings::string("widget.resourceBase") + u'/';
+    const QString image = params->toObject().value("image").toString();
+    ASSERT_TRUE(image.startsWith(base + "share/")) << image.toStdString();
+    EXPECT_TRUE(world()->objects()->get(image.mid(base.size())));
 }
 
 } // namespace

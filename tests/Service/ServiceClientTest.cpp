@@ -117,8 +117,10 @@ TEST_F(ServiceFixture, ErrorReplyForUserLoginFailsTheLoginWithoutErrorNotificati
 {
     ServiceClient* client = loginViewer();
     QStringList errors;
+    // Already logged in: answered at once, and this completion hears the later results.
     ServiceClientManager::sharedInstance()->login([&](const QString& error) { errors.append(error); });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !errors.isEmpty(); })); // refused: already logged in
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].isNull());
     errors.clear();
 
     Recorder recorder({ServiceErrorOrSuccessResponseNotification, LoginDidFinishedNotification});
@@ -129,6 +131,93 @@ TEST_F(ServiceFixture, ErrorReplyForUserLoginFailsTheLoginWithoutErrorNotificati
     EXPECT_EQ(recorder.count(ServiceErrorOrSuccessResponseNotification), 0);
     ASSERT_EQ(recorder.count(LoginDidFinishedNotification), 1);
     EXPECT_EQ(recorder.all[0].object.toString(), QStringLiteral("账号已冻结"));
+}
+
+TEST_F(ServiceFixture, SecondLoginsAnswerEachCallerOnce)
+{
+    ServiceClient* client = ServiceClient::sharedInstance();
+    ServiceClientManager* manager = ServiceClientManager::sharedInstance();
+    Recorder finished({LoginDidFinishedNotification});
+    QStringList lobby, screen, later;
+
+    // Two logins in flight (the lobby's own and a screen's) and a retry: one request, one answer each.
+    manager->login([&](const QString& error) { lobby.append(error); });
+    client->retry();
+    manager->login([&](const QString& error) { screen.append(error); });
+    ASSERT_TRUE(testsupport::waitUntil([client] { return client->isLogin(); }));
+    // Any further reply of the server has come once a marker pushed after it is back.
+    pushAndSettle(QStringLiteral("keepconnection"), sfs::Object());
+    EXPECT_EQ(lobby, QStringList {QString()});
+    EXPECT_EQ(screen, QStringList {QString()});
+    EXPECT_TRUE(lobby[0].isNull());
+    EXPECT_TRUE(screen[0].isNull());
+    EXPECT_EQ(finished.all.size(), 1);
+    EXPECT_EQ(systemRequests(m_server, sfs::Message::kLogin).size(), 1);
+    EXPECT_TRUE(client->isLogin());
+
+    // A login while logged in: answered at once, nothing sent, the link unchanged.
+    manager->login([&](const QString& error) { later.append(error); });
+    ASSERT_EQ(later.size(), 1);
+    EXPECT_TRUE(later[0].isNull());
+    pushAndSettle(QStringLiteral("keepconnection"), sfs::Object());
+    EXPECT_EQ(later.size(), 1);
+    EXPECT_EQ(finished.all.size(), 1);
+    EXPECT_EQ(systemRequests(m_server, sfs::Message::kLogin).size(), 1);
+    EXPECT_TRUE(client->isLogin());
+    EXPECT_TRUE(m_server.isLoggedIn(kViewer));
+
+    // A later result of the link reaches only the last caller.
+    m_server.replyError(kViewer, QStringLiteral("userlogin"), 9, QStringLiteral("账号已冻结"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return later.size() == 2; }));
+    EXPECT_EQ(later[1], QStringLiteral("账号已冻结"));
+    EXPECT_EQ(lobby.size(), 1);
+    EXPECT_EQ(screen.size(), 1);
+}
+
+TEST_F(ServiceFixture, LoginAsAnotherUserReplacesTheLinkAndALostLoginIsAnswered)
+{
+    ServiceClient* client = ServiceClient::sharedInstance();
+    const QString host = QStringLiteral("127.0.0.1");
+    QStringList viewer, anchor, again;
+
+    // Another user while a login is under way: the first caller is told at once, the second logs in on a
+    // fresh connection.
+    client->login(kViewer, host, m_server.port(), [&](const QString& error, const QString&) { viewer.append(error); });
+    client->login(kAnchor, host, m_server.port(), [&](const QString& error, const QString& userId) {
+        anchor.append(error);
+        EXPECT_EQ(userId, error.isNull() ? kAnchor : QString());
+    });
+    EXPECT_EQ(viewer, QStringList {QStringLiteral("Login replaced by another login")});
+    ASSERT_TRUE(testsupport::waitUntil([client] { return client->isLogin(); }));
+    EXPECT_EQ(client->userId(), kAnchor);
+    EXPECT_TRUE(m_server.isLoggedIn(kAnchor));
+
+    // Another user while logged in: the link is replaced, the earlier caller hears nothing more.
+    client->login(kViewer, host, m_server.port(), [&](const QString& error, const QString&) { again.append(error); });
+    EXPECT_FALSE(client->isLogin());
+    kit::Clock::shared().advance(sfs::Client::kCloseDelayMs);
+    ASSERT_TRUE(testsupport::waitUntil([client] { return client->isLogin(); }));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !m_server.isConnected(kAnchor); }));
+    pushAndSettle(QStringLiteral("keepconnection"), sfs::Object());
+    EXPECT_EQ(viewer.size(), 1);
+    EXPECT_EQ(anchor, QStringList {QString()});
+    EXPECT_EQ(again, QStringList {QString()});
+    EXPECT_EQ(client->userId(), kViewer);
+    EXPECT_TRUE(m_server.isLoggedIn(kViewer));
+
+    // A login that the link loses before "serverready" is answered, once.
+    ServiceClient lost;
+    QStringList errors;
+    Recorder finished({LoginDidFinishedNotification});
+    lost.login(kViewer, host, m_server.port(), [&](const QString& error, const QString&) { errors.append(error); });
+    lost.login(kViewer, host, m_server.port(), [&](const QString& error, const QString&) { errors.append(error); });
+    postNetworkLost();
+    EXPECT_EQ(errors, (QStringList {QStringLiteral("Connection lost"), QStringLiteral("Connection lost")}));
+    EXPECT_FALSE(lost.isLogining());
+    kit::Clock::shared().advance(sfs::Client::kCloseDelayMs); // closed: nothing of that link comes any more
+    EXPECT_FALSE(lost.client()->isConnected());
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_FALSE(lost.isLogin());
 }
 
 TEST_F(ServiceFixture, LoginWhileConnectedSendsOnlyTheLoginRequest)

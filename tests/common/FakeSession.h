@@ -7,17 +7,21 @@
 
 namespace testsupport {
 
-// A session store for the folders that test without the application: installed while it lives, owning the
-// records it is given; pushRegistrations counts registePushHub().
+// A session store for the folders that test without the application: installed while it lives (the store
+// installed before it is back when it goes), owning the records it is given; pushRegistrations counts
+// registePushHub().
 class FakeSession : public SessionProvider {
 public:
-    FakeSession() { install(this); }
+    FakeSession() : m_previous(current()) { install(this); }
     ~FakeSession() override
     {
-        install(nullptr);
+        if (current() == this)
+            install(m_previous);
         delete m_login.data();
         delete m_config.data();
     }
+    FakeSession(const FakeSession&) = delete;
+    FakeSession& operator=(const FakeSession&) = delete;
 
     LoginModel* loginModel() const override { return m_login; }
     ConfigModel* configModel() const override { return m_config; }
@@ -46,6 +50,7 @@ private:
         slot = model;
     }
 
+    SessionProvider* m_previous;
     QPointer<LoginModel> m_login;
     QPointer<ConfigModel> m_config;
 };

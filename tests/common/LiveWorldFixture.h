@@ -24,6 +24,7 @@ struct LiveWorldOptions {
     int secondMs = 0;       // real milliseconds per second of the world's and the rounds' clocks; 0: stepped
     quint32 seed = 1;
     int betChance = 15;     // percent per second that a bot in a room stakes while betting is open
+    bool shortPhases = false; // the devserver's short betting windows and reveals
 };
 
 class LiveWorldFixture {
@@ -49,6 +50,7 @@ public:
         }
         o.rounds.secondMs = options.secondMs;
         o.rounds.seed = options.seed;
+        o.shortPhases = options.shortPhases;
         o.liveWorld = true;
         o.world.secondMs = options.secondMs;
         o.world.bots = options.bots;

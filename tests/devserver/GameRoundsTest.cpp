@@ -3,10 +3,12 @@
 #include "devserver/game/FlopCardRules.h"
 #include "devserver/game/RoundEngine.h"
 #include "devserver/game/RouletteRules.h"
+#include "devserver/http/SeedData.h"
 #include "devserver/http/World.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <numeric>
@@ -171,14 +173,39 @@ TEST_F(GameRoundsTest, RouletteNamesTheSegmentAtTheCloseAndPaysTheCardsOdds)
     EXPECT_EQ(snapshot().value("flop_info").toArray(), QJsonArray{3});
     EXPECT_EQ(viewer->last("flop").value("card_degree").toInt(), 3);
 
-    // The seeded odds by card: 2, 3, 4, 5, 10, 20.
+    // The seeded odds by card.
     advanceTo(RouletteRules::kSpinSeconds, "result", 1);
-    const qint64 won = 100 * QList<int>({2, 3, 4, 5, 10, 20}).at(card - 1);
+    const qint64 won = 100 * devserver::seed::kRouletteOdds[card - 1];
     EXPECT_EQ(viewer->last("result").value("win_chips").toInteger(), won);
     EXPECT_EQ(world()->balance(kViewer), gold - 200 + won);
     viewer->send(QStringLiteral("history"));
     ASSERT_TRUE(viewer->waitFor(QStringLiteral("history")));
     EXPECT_EQ(viewer->last("history").value("history").toArray(), QJsonArray{card});
+}
+
+// Every bet card of the seeded wheel gives back less than it takes, on average: its odds times its share of
+// the segments, each segment drawn as likely as the others.
+TEST(RouletteSeed, NoCardReturnsMoreThanItTakes)
+{
+    devserver::World world;
+    const devserver::World::Game* roulette = nullptr;
+    for (const devserver::World::Game& g : world.games()) {
+        if (g.id == 1002)
+            roulette = &g;
+    }
+    ASSERT_TRUE(roulette);
+    const QJsonArray& segments = roulette->payoutConfig;
+    ASSERT_FALSE(segments.isEmpty());
+    ASSERT_EQ(roulette->cardList.size(), RouletteRules::kCards);
+    for (int card = 1; card <= RouletteRules::kCards; ++card) {
+        SCOPED_TRACE(card);
+        const double odds = roulette->cardList.at(card - 1).toObject().value("multi").toDouble();
+        const auto hits = std::count_if(segments.begin(), segments.end(), [card](const QJsonValue& segment) {
+            return segment.toObject().value("id").toInt() == card;
+        });
+        EXPECT_GT(hits, 0); // every card can win
+        EXPECT_LE(odds * double(hits) / double(segments.size()), 1.0);
+    }
 }
 
 TEST_F(GameRoundsTest, CardGamesDealRaiseFlopAndSettleByTheHands)

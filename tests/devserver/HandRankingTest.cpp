@@ -42,6 +42,9 @@ void expectRising(const Evaluate& evaluate, const std::vector<const char*>& hand
 
 using namespace HandRankingTestDetail;
 
+// The types and the order of the game's help text: 五小牛>炸弹>五花牛>四花牛>牛牛>牛九>…>牛一>没牛; equal
+// types compare the card points one after another (K highest, A lowest), then the suit of the highest card
+// (黑桃>红桃>梅花>方块).
 TEST(HandRanking, Bullfight)
 {
     expectTypes(BullfightRules::evaluate, {
@@ -51,23 +54,29 @@ TEST(HandRanking, Bullfight)
         {"Kd Qd Jd Ac 2c", 3},
         {"3d 3c 4h 4s 5d", 9},
         {"Kh Qh Th 5s 5c", BullfightRules::BullBull},
+        {"Kh Qh Th Ts Kc", BullfightRules::BullBull},   // three courts and two tens
+        {"Kd Qc Jh Js Tc", BullfightRules::FourFlowers}, // four courts and a ten
         {"Kd Qc Jh Js Kc", BullfightRules::FiveFlowers},
         {"7d 7c 7h 7s 3d", BullfightRules::Bomb},
-        {"Kd Kc Kh Ks Qd", BullfightRules::Bomb},     // also five flowers: the higher type counts
+        {"Kd Kc Kh Ks Qd", BullfightRules::Bomb},       // also five flowers: the higher type counts
+        {"Td Tc Th Ts Kd", BullfightRules::Bomb},       // also four flowers
         {"Ad Ac 2h 2s 3d", BullfightRules::FiveSmall},
-        {"Ad Ac Ah As 2d", BullfightRules::FiveSmall}, // also a bomb
+        {"Ad Ac Ah As 2d", BullfightRules::FiveSmall},  // also a bomb
     });
     expectRising(BullfightRules::evaluate, {
         "Ad 2d 4d 6d 8c",  // no bull, eight high
         "Ad 2d 4d 6d 9c",  // no bull, nine high
         "Td 5c 5h 4s 7d",  // bull 1
-        "Kh Td 7c 3h 5d",  // bull 5, king of hearts high
-        "Ks Tc 7d 3c 5c",  // bull 5, king of spades high
+        "Kh Td 7c 3h 5d",  // bull 5 (K T 7 5 3), king of hearts high
+        "Ks Tc 7d 3c 5c",  // the same points, king of spades high
+        "Kd Jc 7d 3c 5c",  // bull 5, a jack where the others have a ten
         "3d 3c 4h 4s 5d",  // bull 9
         "Kh Qh Th 5s 5c",  // bull-bull
+        "Kd Qc Jh Js Tc",  // four flowers
         "Kd Qc Jh Js Kc",  // five flowers
-        "7d 7c 7h 7s Kd",  // bomb of sevens
-        "8d 8c 8h 8s 2d",  // bomb of eights, though with a lower fifth card
+        "7d 7c 7h 7s 2d",  // bomb of sevens
+        "8d 8c 8h 8s 2d",  // bomb of eights
+        "7d 7c 7h 7s Kd",  // bomb: the points one after another, so the king comes first
         "Ad Ac 2h 2s 3d",  // five small
     });
 }
@@ -116,6 +125,7 @@ TEST(HandRanking, TexasBestFiveOfSeven)
     EXPECT_EQ(TexasRules::evaluate(cards("Ks Kd 9h 9c 5s 5d 7c")), TexasRules::evaluate(cards("Kh Kc 9s 9d 7h 2s 3c")));
 }
 
+// The order of the game's help text: 豹子>同花顺>金花>顺子>对子>散牌, and 不同花色的235>AAA.
 TEST(HandRanking, ThreeCard)
 {
     expectTypes(ThreeCardRules::evaluate, {
@@ -129,6 +139,7 @@ TEST(HandRanking, ThreeCard)
         {"7s 7d 7c", ThreeCardRules::ThreeOfAKind},
     });
     expectRising(ThreeCardRules::evaluate, {
+        "2s 3d 5c",         // the lowest high card
         "Ks Jd 9c",
         "As 4d 2c",         // ace high
         "8s 8d Ac",
@@ -137,6 +148,7 @@ TEST(HandRanking, ThreeCard)
         "As 2d 3c",         // the lowest straight
         "2s 3d 4c",
         "Qc Kd As",
+        "2h 3h 5h",         // a flush, though of the same ranks as the lowest high card
         "2h 7h Jh",
         "As 2s 3s",
         "Qh Kh Ah",
@@ -144,4 +156,25 @@ TEST(HandRanking, ThreeCard)
         "As Ad Ac",
     });
     EXPECT_EQ(ThreeCardRules::evaluate(cards("As Td 7c")), ThreeCardRules::evaluate(cards("Ah Tc 7d")));
+
+    // 不同花色的235>AAA, and only over three aces.
+    struct Row {
+        const char* hand;
+        const char* other;
+        std::strong_ordering standing;
+    };
+    const Row rows[] = {
+        {"2s 3d 5c", "As Ad Ac", std::strong_ordering::greater},
+        {"As Ad Ac", "2s 3d 5c", std::strong_ordering::less},
+        {"2h 3h 5h", "As Ad Ac", std::strong_ordering::less},    // one suit: a flush, no exception
+        {"2s 3d 5c", "Ks Kd Kc", std::strong_ordering::less},
+        {"2s 3d 6c", "As Ad Ac", std::strong_ordering::less},
+        {"2s 3d 5c", "2h 3c 4d", std::strong_ordering::less},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.hand) + " vs " + row.other);
+        EXPECT_EQ(ThreeCardRules::compareHands(ThreeCardRules::evaluate(cards(row.hand)),
+                                               ThreeCardRules::evaluate(cards(row.other))),
+                  row.standing);
+    }
 }

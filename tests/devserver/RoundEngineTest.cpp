@@ -343,6 +343,33 @@ TEST_F(RoundEngineTest, EndingTheLiveMidRoundGivesStakesBackAndHistoryListsNewes
               (QJsonArray{QJsonArray{TestGameRules::kHeads}, QJsonArray{TestGameRules::kTails}}));
 }
 
+// An anchor whose link is lost and not resumed within the server's window ends his live as if he had
+// ended it: the stakes come back and the viewers hear "endlive", so their game does not stand frozen.
+TEST_F(RoundEngineTest, AnAnchorsLinkLostForGoodEndsTheLiveForItsViewers)
+{
+    openRoom();
+    startBetting();
+    const qint64 gold = world()->balance(kViewer);
+    viewer->bet(QStringLiteral("2#300"));
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("updatechips")));
+
+    GameServer& game = *server.game();
+    game.clock().setManual(true);
+    ASSERT_TRUE(game.cutSocket(kAnchor));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !game.isConnected(kAnchor); }));
+    game.clock().advance(qint64(game.options().reconnectionSeconds) * 1000 - 1);
+    ASSERT_TRUE(viewer->sync());
+    EXPECT_EQ(viewer->count(QStringLiteral("endlive")), 0); // still within the window for his resume
+
+    game.clock().advance(1);
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("endlive")));
+    EXPECT_GE(viewer->last("endlive").value("live_duration").toInt(-1), 0);
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("updatechips"), 2));
+    EXPECT_EQ(world()->balance(kViewer), gold);
+    EXPECT_FALSE(game.isLoggedIn(kAnchor));
+    game.clock().setManual(false);
+}
+
 TEST(RoundEngineDemo, TheWorldsLiveRoomsRunRoundsWithBotsBetting)
 {
     devserver::DevServer server;

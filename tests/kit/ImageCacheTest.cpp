@@ -1,11 +1,10 @@
 #include "common/TestSupport.h"
+#include "common/StaticHttpServer.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,46 +13,19 @@ using kit::ImageCache;
 using kit::ImageView;
 
 // A minimal HTTP server on loopback: GET /pic.png gives a 4 x 4 green PNG, anything else 404.
-class PictureServer : public QObject {
+class PictureServer : public testsupport::StaticHttpServer {
 public:
     PictureServer()
     {
         QImage img(4, 4, QImage::Format_ARGB32);
         img.fill(Qt::green);
-        QBuffer buf(&m_png);
+        QByteArray png;
+        QBuffer buf(&png);
         buf.open(QIODevice::WriteOnly);
         img.save(&buf, "PNG");
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    m_pending[s] += s->readAll();
-                    if (!m_pending[s].contains("\r\n\r\n"))
-                        return;
-                    const QByteArray path = m_pending[s].split(' ').value(1);
-                    ++requests;
-                    if (path == "/pic.png")
-                        s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
-                                 + QByteArray::number(m_png.size()) + "\r\nConnection: close\r\n\r\n" + m_png);
-                    else
-                        s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
+        bodies.insert(QStringLiteral("/pic.png"), {"image/png", png});
     }
-    QUrl url(const QString& path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
-    }
-    void stop() { m_server.close(); }
-    int requests = 0;
-
-private:
-    QTcpServer m_server;
-    QByteArray m_png;
-    QHash<QTcpSocket*, QByteArray> m_pending;
+    int requests() const { return int(asked.size()); }
 };
 
 QImage placeholder()
@@ -88,7 +60,7 @@ TEST_F(ImageCacheTest, PlaceholderFirstThenTheDownloadedPictureShared)
     ASSERT_TRUE(testsupport::waitUntil([&] { return calls == 1 && b.image().size() == QSize(4, 4); }));
     EXPECT_EQ(a.image().pixelColor(0, 0), QColor(Qt::green));
     EXPECT_EQ(delivered.size(), QSize(4, 4));
-    EXPECT_EQ(server.requests, 1); // one download for both views
+    EXPECT_EQ(server.requests(), 1); // one download for both views
 
     // From memory at once, then from disk once memory is cleared and the server is gone.
     ImageView c(QRectF(0, 0, 10, 10));

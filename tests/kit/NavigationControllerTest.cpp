@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QGraphicsView>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,45 @@ TEST_F(NavigationControllerTest, BarShowsTitleBackTitleAndItemsAndTheirTapsAct)
     nav->pushViewController(third, false);
     EXPECT_EQ(bar->backButton(), nullptr);
     EXPECT_EQ(bar->leftItemViews().size(), 1);
+}
+
+TEST_F(NavigationControllerTest, TitleViewsGoWithTheirScreens)
+{
+    // A title view that the bar showed and gave back (another screen came on top), one the bar shows when
+    // the stack goes, one never shown, and one that its maker owns.
+    ViewController* first = screen("一");
+    QPointer<kit::View> givenBack = new kit::View(QRectF(0, 0, 100, 44));
+    first->navigationItem()->setTitleView(givenBack);
+    auto* nav = new NavigationController(first);
+    window.setRootViewController(nav);
+    ASSERT_EQ(givenBack->superview(), nav->navigationBar());
+
+    ViewController* second = screen("二");
+    QPointer<kit::View> shown = new kit::View(QRectF(0, 0, 100, 44));
+    second->navigationItem()->setTitleView(shown);
+    nav->pushViewController(second, false);
+    EXPECT_EQ(givenBack->superview(), nullptr);
+    ASSERT_EQ(shown->superview(), nav->navigationBar());
+
+    window.setRootViewController(nullptr);
+    kit::Clock::shared().runUntilIdle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(givenBack.isNull());
+    EXPECT_TRUE(shown.isNull());
+
+    QObject maker;
+    auto* third = screen("三");
+    QPointer<kit::View> neverShown = new kit::View(QRectF(0, 0, 100, 44));
+    third->navigationItem()->setTitleView(neverShown);
+    auto* owned = new kit::View(QRectF(0, 0, 100, 44));
+    owned->setParent(&maker);
+    QPointer<kit::View> kept(owned);
+    ViewController* fourth = screen("四");
+    fourth->navigationItem()->setTitleView(owned);
+    delete third;
+    delete fourth;
+    EXPECT_TRUE(neverShown.isNull());
+    EXPECT_FALSE(kept.isNull());
 }
 
 TEST_F(NavigationControllerTest, PushSlidesInFromTheRightAndPopSlidesOut)

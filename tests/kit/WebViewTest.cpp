@@ -1,4 +1,5 @@
 #include "KitFixture.h"
+#include "common/StaticHttpServer.h"
 #include "common/TestSupport.h"
 
 #include "kit/ScrollView.h"
@@ -11,6 +12,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QBuffer>
+#include <QImage>
 #include <QUrl>
 
 namespace {
@@ -37,6 +40,7 @@ protected:
               + QByteArray("<p>行</p>").repeated(120) + "<p><a name=\"far\"></a>下面</p></body></html>");
         write(QStringLiteral("b.html"), "<html><head><title>第二页</title></head><body><p>第二页</p></body></html>");
         web = new WebView(QRectF(0, 0, 375, 600), root);
+        web->setAllowedOrigins({QUrl::fromLocalFile(dir.path() + u'/')});
         web->setDelegate(&recorder);
     }
     void write(const QString& name, const QByteArray& html)
@@ -99,8 +103,10 @@ TEST_F(WebViewTest, FragmentOfTheAddressScrollsToItsPlace)
 
 TEST_F(WebViewTest, UnreachableOrForeignAddressesFail)
 {
+    web->setAllowedOrigins({QUrl::fromLocalFile(dir.path() + u'/'), QUrl("http://127.0.0.1:1/")});
     for (const QString& address : {QStringLiteral("http://127.0.0.1:1/none.html"), QStringLiteral("ftp://host/x.html"),
-                                   page(QStringLiteral("missing.html")).toString()}) {
+                                   page(QStringLiteral("missing.html")).toString(),
+                                   QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/x.html")).toString()}) {
         SCOPED_TRACE(address.toStdString());
         recorder.events.clear();
         web->loadRequest(QUrl(address));
@@ -109,6 +115,101 @@ TEST_F(WebViewTest, UnreachableOrForeignAddressesFail)
     }
     EXPECT_FALSE(web->hasLoadedPage());
     EXPECT_TRUE(web->pageTitle().isEmpty());
+}
+
+QByteArray png()
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A page from the network: its picture of an image type from its host shows; a picture of another type, one
+// of another host and a local one never do (the other host is not even asked); its link to a local file
+// opens nothing, even where local pages may open.
+TEST_F(WebViewTest, NetworkPageGetsPicturesOfImageTypesFromItsHostsOnlyAndNoLocalFiles)
+{
+    testsupport::StaticHttpServer site;
+    testsupport::StaticHttpServer other;
+    other.bodies.insert("/pic.png", {"image/png", png()});
+    write(QStringLiteral("pic.png"), png());
+    const QString secret = page(QStringLiteral("b.html")).toString();
+    const QString localPic = page(QStringLiteral("pic.png")).toString();
+    site.bodies.insert("/site/page.html",
+                       {"text/html; charset=utf-8",
+                        ("<html><head><title>网页</title></head><body><p><a href=\"" + secret + "\">本地文件</a></p><p>"
+                         "<img src=\"pic.png\"><img src=\"fake.png\"><img src=\"" + localPic + "\">"
+                         "<img src=\"" + other.base() + "/pic.png\"></p></body></html>").toUtf8()});
+    site.bodies.insert("/site/pic.png", {"image/png", png()});
+    site.bodies.insert("/site/fake.png", {"text/plain", png()});
+    web->setAllowedOrigins({QUrl(site.base() + "/site/"), QUrl::fromLocalFile(dir.path() + u'/')});
+
+    web->loadRequest(QUrl(site.base() + "/site/page.html"));
+    ASSERT_TRUE(loaded(2));
+    ASSERT_EQ(web->pageTitle(), "网页");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return web->pendingPictures() == 0; }));
+    const auto picture = [&](const QString& name) {
+        return web->document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    };
+    EXPECT_FALSE(picture("pic.png").isNull());
+    EXPECT_TRUE(picture("fake.png").isNull());
+    EXPECT_TRUE(picture(localPic).isNull());
+    EXPECT_TRUE(picture(other.base() + "/pic.png").isNull());
+    EXPECT_TRUE(other.asked.isEmpty());
+
+    window.tap(web->convertPoint(linkPoint(secret), nullptr));
+    kit::Clock::shared().advance(100);
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(web->pageTitle(), "网页");
+    EXPECT_EQ(web->requestURL(), QUrl(site.base() + "/site/page.html"));
+}
+
+// A local page's pictures are not read from disk either.
+TEST_F(WebViewTest, LocalPagePicturesAreNotReadFromDisk)
+{
+    write(QStringLiteral("pic.png"), png());
+    write(QStringLiteral("c.html"), "<html><body><p><img src=\"pic.png\"></p></body></html>");
+    web->loadRequest(page(QStringLiteral("c.html")));
+    ASSERT_TRUE(loaded(2));
+    EXPECT_TRUE(web->document()->resource(QTextDocument::ImageResource, QUrl("pic.png")).value<QImage>().isNull());
+    EXPECT_TRUE(web->document()->resource(QTextDocument::ImageResource, page("pic.png")).value<QImage>().isNull());
+}
+
+// Which addresses lie under an origin: scheme, host, port and the origin's folder.
+TEST_F(WebViewTest, PagesOpenOnlyUnderTheirOrigins)
+{
+    web->setAllowedOrigins({QUrl("http://res.test:8090/res/"), QUrl("https://pages.test/"),
+                            QUrl::fromLocalFile(dir.path() + u'/')});
+    const struct {
+        QString address;
+        bool opens;
+    } cases[] = {
+        {"http://res.test:8090/res/help/a.html", true},
+        {"http://RES.test:8090/res/a.html#top", true},
+        {"https://pages.test/any/page.html", true},
+        {"https://pages.test:443/x.html", true},
+        {"http://res.test/res/a.html", false},
+        {"http://res.test:8090/other/a.html", false},
+        {"http://res.test:8090/res/../other/a.html", false},
+        {"http://res.test:8090/resx/a.html", false},
+        {"http://pages.test/x.html", false},
+        {"http://other.test:8090/res/a.html", false},
+        {page("a.html").toString(), true},
+        {page("../a.html").toString(), false},
+        {"file:///etc/passwd", false},
+        {"ftp://res.test:8090/res/a.html", false},
+        {"data:text/html,<p>x</p>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        EXPECT_EQ(web->isAllowedPage(QUrl(c.address)), c.opens);
+    }
+    web->setAllowedOrigins({});
+    EXPECT_FALSE(web->isAllowedPage(page("a.html")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QLinearGradient>
 #include <QtMath>
+#include <iterator>
 
 namespace CardGamePicturesDetail {
 
@@ -139,7 +140,7 @@ void drawDealerFrame(QPainter& p, const QSizeF& s)
 }
 
 const char* const kBullNames[] = {"没牛", "牛一", "牛二", "牛三", "牛四", "牛五", "牛六", "牛七",
-                                  "牛八", "牛九", "牛牛", "五花牛", "炸弹", "五小牛"};
+                                  "牛八", "牛九", "牛牛", "四花牛", "五花牛", "炸弹", "五小牛"};
 const char* const kThreeCardNames[] = {"", "高牌", "对子", "顺子", "金花", "顺金", "豹子"};
 
 const bool kRegistered = [] {
@@ -147,7 +148,7 @@ const bool kRegistered = [] {
     Registry::addPicture({"game_cardType_bg", {86, 28}, [](QPainter& p, const QSizeF& s) {
                               drawCapsule(p, s, QColor(30, 10, 40, 200));
                           }});
-    for (int type = 0; type < 14; ++type) {
+    for (int type = 0; type < int(std::size(kBullNames)); ++type) {
         const QString name = QString::fromUtf8(kBullNames[type]);
         Registry::addPicture({QStringLiteral("bullfight_bull_%1").arg(type), {70, 22}, [name, type](QPainter& p, const QSizeF& s) {
                                   const bool high = type >= 10;

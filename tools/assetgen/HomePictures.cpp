@@ -1,5 +1,6 @@
 // Pictures of the lobby: the coming-soon stamp, the banner placeholder, the small game mark of the anchor
-// list, and the daily sign-in's day pictures, tick, turning glow, gold bag, treasure box frames, ribbon and star.
+// list, and the daily sign-in's day pictures, tick, turning glow, gold bag, treasure box frames, ribbon and star;
+// the older check-in's signed button and first-day picture.
 #include "Paint.h"
 #include "Registry.h"
 
@@ -132,7 +133,29 @@ void drawStar(QPainter& p, const QSizeF& s)
     p.drawPath(starPath(c, s.width() * 0.45, s.width() * 0.12, 4));
 }
 
+// The older check-in's button once signed: a muted orange bar.
+void drawSignedButton(QPainter& p, const QSizeF& s)
+{
+    fillRoundedVertical(p, QRectF(QPointF(0.5, 0.5), s - QSizeF(1, 1)), s.height() / 2, QColor(255, 196, 140),
+                        QColor(236, 160, 96));
+}
+
+// The older check-in's first day: a heap of coins on a light disc with the day's number.
+void drawFirstDay(QPainter& p, const QSizeF& s)
+{
+    const qreal w = s.width(), h = s.height();
+    drawGlow(p, QPointF(w / 2, h / 2), w / 2, QColor(255, 236, 170));
+    drawCoin(p, QRectF(w * 0.14, h * 0.4, w * 0.42, w * 0.42));
+    drawCoin(p, QRectF(w * 0.42, h * 0.34, w * 0.44, w * 0.44));
+    drawCoin(p, QRectF(w * 0.28, h * 0.16, w * 0.44, w * 0.44));
+    p.setPen(QColor(196, 40, 50));
+    p.setFont(uiFont(int(h * 0.22), QFont::Black));
+    p.drawText(QRectF(0, h * 0.78, w, h * 0.22), Qt::AlignCenter, QStringLiteral("1"));
+}
+
 const bool kRegistered = [] {
+    Registry::addPicture({"signin_select_btnBg", {120, 36}, drawSignedButton});
+    Registry::addPicture({"signIn_oneImage", {80, 80}, drawFirstDay});
     Registry::addPicture({"home-coming-soon", {120, 44}, drawComingSoon});
     Registry::addPicture({"home-placehold", {320, 98}, drawPlaceholder});
     Registry::addPicture({"home-game-icon-small", {14, 14}, drawGameMark});

@@ -66,6 +66,12 @@ bool DevServer::start(const Options& options)
 
     seedTestAccounts();
     m_game->openRoom(kTestLobby);
+    if (options.shortPhases) {
+        for (World::Game& g : m_world->games()) {
+            g.betTime = qMin(g.betTime, kShortBetSeconds);
+            g.postTime = qMin(g.postTime, kShortPostSeconds);
+        }
+    }
 
     RoundEngine::Options rounds = options.rounds;
     for (int i = 1; i <= options.bots; ++i)

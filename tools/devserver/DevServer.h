@@ -28,10 +28,17 @@ public:
         // Users added to the world who bet in every room while betting is open, without being in it.
         int bots = 0;
         RoundEngine::Options rounds;
+        // Betting windows of kShortBetSeconds and reveals of kShortPostSeconds in every game (quick runs
+        // and playthrough tests); the other phases, and what the rules add for deals, turns and spins, keep
+        // their lengths.
+        bool shortPhases = false;
         // The live world: bot viewers in the rooms and, with world.streams, the demo anchors' streams.
         bool liveWorld = false;
         LiveWorld::Options world;
     };
+
+    static constexpr int kShortBetSeconds = 8;
+    static constexpr int kShortPostSeconds = 6;
 
     explicit DevServer(QObject* parent = nullptr);
     ~DevServer() override;

@@ -67,7 +67,11 @@ int main(int argc, char** argv)
                             QStringLiteral("count"), QStringLiteral("20"));
     QCommandLineOption clips(QStringLiteral("clips"), QStringLiteral("Folder of the demo anchors' clips."),
                              QStringLiteral("dir"));
-    parser.addOptions({httpPort, gamePort, rtmpPorts, writeConfig, noWorld, noStreams, bots, clips});
+    QCommandLineOption shortPhases(QStringLiteral("short-phases"),
+                                   QStringLiteral("Betting windows of %1 s and reveals of %2 s in every game.")
+                                       .arg(devserver::DevServer::kShortBetSeconds)
+                                       .arg(devserver::DevServer::kShortPostSeconds));
+    parser.addOptions({httpPort, gamePort, rtmpPorts, writeConfig, noWorld, noStreams, bots, clips, shortPhases});
     parser.process(app);
 
     devserver::DevServer server;
@@ -80,6 +84,7 @@ int main(int argc, char** argv)
     options.world.bots = qMax(0, parser.value(bots).toInt());
     options.world.streams = !options.rtmpBase.isEmpty() && !parser.isSet(noStreams);
     options.world.clipDir = parser.value(clips);
+    options.shortPhases = parser.isSet(shortPhases);
     if (!server.start(options)) {
         QTextStream(stderr) << "devserver: could not listen on the requested ports\n";
         return 1;

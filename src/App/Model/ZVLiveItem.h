@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QString>
 
+// Posted when the user's follow of an anchor changed; userInfo "member_id" (text) and "is_follow" (bool).
+inline const QString ZVLiveItemFollowChangedNotification = QStringLiteral("ZVLiveItemFollowChangedNotification");
+
 // One live room of a list (the home list of a game, the lobby's anchors of a game). Every field takes the
 // JSON key of its own name. The anchor is a full user record, owned by the item.
 class ZVLiveItem : public QObject {
@@ -27,7 +30,13 @@ class ZVLiveItem : public QObject {
     Q_PROPERTY(bool is_follow MEMBER is_follow)
     Q_PROPERTY(QString liveIMChatRoomId MEMBER liveIMChatRoomId)
 public:
-    Q_INVOKABLE explicit ZVLiveItem(QObject* parent = nullptr) : QObject(parent) {}
+    Q_INVOKABLE explicit ZVLiveItem(QObject* parent = nullptr);
+
+    // The anchor's member id, or the empty text without an anchor record.
+    QString anchorId() const;
+    // One follow state per anchor: every item of that anchor, in every list and room, takes the new state,
+    // and then the screens hear ZVLiveItemFollowChangedNotification to redraw.
+    static void setFollowOfAnchor(const QString& memberId, bool following);
 
     QString live_id;            // "-1": the lobby's placeholder
     qint64 live_room_id = 0;

@@ -66,8 +66,17 @@ void BankerGameManager::setupSharedLogic()
 void BankerGameManager::placeAndShow(bool isAddBet, qint64 amount)
 {
     const quint64 placed = placeBet(isAddBet, amount);
-    if (placed >= 1)
-        showStake(qint64(placed), isAddBet);
+    if (placed < 1)
+        return;
+    showStake(qint64(placed), isAddBet);
+    QPointer<BankerGameManager> self(this);
+    m_stakes->sent([self, placed, isAddBet] {
+        if (!self)
+            return;
+        if (BullfightGameControl* control = self->bankerControl())
+            control->takeBackOne(placed);
+        self->showStake(-qint64(placed), isAddBet);
+    });
 }
 
 qint64 BankerGameManager::balance()
@@ -118,8 +127,7 @@ quint64 BankerGameManager::placeBet(bool isAddBet, qint64 amount)
         placed = quint64(coins) < control->myTotalBet() ? quint64(qMax<qint64>(coins, 0)) : control->myTotalBet();
     if (placed < 1)
         return 0;
-    ServiceClient* link = ServiceClient::sharedInstance();
-    if (!link || !link->isLogin())
+    if (!StakeLedger::canSend(ServiceClient::sharedInstance()))
         return 0;
     RPSoundPlayer::playSystemSound(QStringLiteral("FlyGoldSound.mp3"));
     control->betOne(placed);

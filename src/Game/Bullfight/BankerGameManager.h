@@ -1,6 +1,7 @@
 #pragma once
 #include "Game/Framework/GameBet.h"
 #include "Game/Framework/GameManager.h"
+#include "Game/Framework/StakeLedger.h"
 
 #include <QList>
 #include <QString>
@@ -48,9 +49,10 @@ public:
 
     // Tests a stake against the balance and the round's maximum (with the messages) and works out a raise
     // (the stake again, or what the balance allows). Returns the amount to place, 0 when nothing is placed.
-    // A stake is placed (sent and counted) only while the game link is logged in.
+    // A stake is placed (sent and counted) only while the game link is logged in; else the user is told.
     quint64 placeBet(bool isAddBet, qint64 amount);
-    // A user's stake or raise: placed by the rules above and shown on the view.
+    // A user's stake or raise: placed by the rules above and shown on the view; taken back off both should
+    // the server refuse it.
     void placeAndShow(bool isAddBet, qint64 amount);
     // Whether the raise button of a raise phase takes a tap, and the viewer's tip for it.
     bool canRaise(bool canAddBet) const;
@@ -67,4 +69,7 @@ public:
     // Runs the settlement steps later, on a copy of the result that this manager keeps until then.
     void settleLater(GameResult* result);
     virtual void handleGameResult(GameResult* result) = 0;
+
+private:
+    StakeLedger* m_stakes = new StakeLedger(this);
 };

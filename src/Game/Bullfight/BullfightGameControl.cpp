@@ -196,6 +196,11 @@ void BullfightGameControl::betOne(quint64 amount)
     bet(QStringLiteral("1#%1").arg(amount));
 }
 
+void BullfightGameControl::takeBackOne(quint64 amount)
+{
+    m_myTotalBet = amount < m_myTotalBet ? m_myTotalBet - amount : 0;
+}
+
 void BullfightGameControl::handlePlayGame(const QVariantMap& reply)
 {
     std::unique_ptr<BullfightGameStatus> status(roundRecordFromObject<BullfightGameStatus>(reply));

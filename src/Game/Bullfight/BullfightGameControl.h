@@ -58,6 +58,8 @@ public:
     void clearResultHandler();
     // Adds the amount to the round stake and sends it as one bet ("1#amount").
     void betOne(quint64 amount);
+    // Takes a stake the server refused off the round stake.
+    void takeBackOne(quint64 amount);
 
     // The signed-in user's id ("" without a session).
     static QString myUserId();

@@ -1,14 +1,10 @@
 #include "Game/Bullfight/BullfightGameManager.h"
 
 #include "App/Model/ZVLiveItem.h"
-#include "Game/Bullfight/BullfightGameControl.h"
-#include "Game/Bullfight/BullfightGameView.h"
 #include "Game/Framework/GameFactory.h"
 #include "Login/Model/BasicInfo.h"
 #include "Login/Model/UserInfo.h"
 #include "Utils/RPSoundPlayer.h"
-#include "Utils/Tools.h"
-#include "kit/Application.h"
 
 #include <QPointer>
 
@@ -17,67 +13,7 @@ void BullfightGameManager::registerGame()
     GameFactory::registerGameManager<BullfightGameManager>(kGameId);
 }
 
-BullfightGameManager::BullfightGameManager(QObject* parent) : BankerGameManager(parent) {}
-
-void BullfightGameManager::initWithGameId(qint64 gameId, qint64 anchorId, bool isAnchor)
-{
-    BankerGameManager::initWithGameId(gameId, anchorId, isAnchor);
-    setupLogic();
-}
-
-BullfightGameView* BullfightGameManager::bGameView()
-{
-    if (!m_gameView) {
-        const QSizeF screen = kit::Application::shared().screenSize();
-        const qreal area = Tools::getGameAreaHeight(screen.width());
-        auto* view = GameView::create<BullfightGameView>(QRectF(0, screen.height() - area, screen.width(), area),
-                                                         isAnchor());
-        m_gameView = view;
-        view->setGameId(gameId());
-    }
-    return static_cast<BullfightGameView*>(m_gameView.data());
-}
-
-BullfightGameControl* BullfightGameManager::bGameControl()
-{
-    if (!m_gameControl) {
-        auto* control = new BullfightGameControl(gameId());
-        control->setAnchorId(anchorId());
-        control->setIsHost(isAnchor());
-        m_gameControl = control;
-    }
-    return static_cast<BullfightGameControl*>(m_gameControl.data());
-}
-
-GameView* BullfightGameManager::gameView()
-{
-    return bGameView();
-}
-
-GameControl* BullfightGameManager::gameControl()
-{
-    return bGameControl();
-}
-
-BullfightGameControl* BullfightGameManager::bankerControl()
-{
-    return bGameControl();
-}
-
-void BullfightGameManager::resetView()
-{
-    bGameView()->reset();
-}
-
-void BullfightGameManager::showStake(qint64 amount, bool isAddBet)
-{
-    bGameView()->bet(amount, isAddBet);
-}
-
-void BullfightGameManager::setAnchorIcon(const QString& url)
-{
-    bGameView()->anchorIcon = url;
-}
+BullfightGameManager::BullfightGameManager(QObject* parent) : BankerGameManagerOf(parent) {}
 
 void BullfightGameManager::setupLogic()
 {

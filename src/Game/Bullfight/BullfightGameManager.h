@@ -1,11 +1,11 @@
 #pragma once
-#include "Game/Bullfight/BankerGameManager.h"
-
-class BullfightGameView;
+#include "Game/Bullfight/BankerGameManagerOf.h"
+#include "Game/Bullfight/BullfightGameControl.h"
+#include "Game/Bullfight/BullfightGameView.h"
 
 // The bullfight game (1003): the anchor's five cards against every viewer's five, two betting phases (a bet,
 // then one raise), the fourth cards turned after the first and the showdown after the second.
-class BullfightGameManager : public BankerGameManager {
+class BullfightGameManager : public BankerGameManagerOf<BullfightGameView, BullfightGameControl> {
     Q_OBJECT
 public:
     static constexpr qint64 kGameId = 1003;
@@ -13,21 +13,9 @@ public:
 
     explicit BullfightGameManager(QObject* parent = nullptr);
 
-    void initWithGameId(qint64 gameId, qint64 anchorId, bool isAnchor) override;
-    using BankerGameManager::initWithGameId;
-
-    BullfightGameView* bGameView();
-    BullfightGameControl* bGameControl();
-    GameView* gameView() override;
-    GameControl* gameControl() override;
-    BullfightGameControl* bankerControl() override;
-    void resetView() override;
-    void showStake(qint64 amount, bool isAddBet) override;
-    void setAnchorIcon(const QString& url) override;
-
     // Cards of each row lying face up in that phase: 3 while betting, 4 while raising.
     static int getCloseIndex(bool isFirstBet) { return isFirstBet ? 3 : 4; }
-    void setupLogic();
+    void setupLogic() override;
     void handleGameResult(GameResult* result) override;
 
 private:

@@ -1,18 +1,15 @@
 #pragma once
+#include "App/KXMainButton.h"
+#include "Game/Bullfight/BullfightCardGroupView.h"
+#include "Game/Bullfight/BullfightCoinView.h"
+#include "Game/Bullfight/BullfightFightView.h"
+#include "Game/Bullfight/BullfightFlopView.h"
 #include "Game/Framework/GameView.h"
+#include "kit/ImageView.h"
 
 #include <QPointer>
 #include <QVariantList>
 #include <functional>
-
-class BullfightCardGroupView;
-class BullfightCoinView;
-class BullfightFightView;
-class BullfightFlopView;
-class KXMainButton;
-namespace kit {
-class ImageView;
-}
 
 // The bullfight table: the banker's row of five (the anchor's) in its frame above the player's row, the deal
 // pile, the stake badge with the countdown, a viewer's raise button "加注", and the flop and fight overlays.

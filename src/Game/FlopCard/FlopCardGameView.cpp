@@ -52,6 +52,7 @@ void FlopCardGameView::setGameId(qint64 gameId)
 {
     GameView::setGameId(gameId);
     if (!isAnchor()) {
+        // The board has chips of its own: the base's bar is never placed.
         GameBetBar* unused = gameBetBar();
         if (!unused->superview())
             delete unused;

@@ -11,6 +11,7 @@
 #include "Game/Framework/GameResult.h"
 #include "Game/Framework/GameStatus.h"
 #include "Game/Framework/GameWinResultView.h"
+#include "Game/Framework/StakeLedger.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "Service/ChatManager.h"
@@ -60,6 +61,7 @@ FlopCardPlayerGameView::FlopCardPlayerGameView(const QRectF& frame, qint64 ancho
     : FlopCardGameView(frame), m_anchorId(anchorId)
 {
     m_player = new FlopCardPlayer(this);
+    m_stakes = new StakeLedger(this);
     addRoundObservers();
 }
 
@@ -197,6 +199,12 @@ void FlopCardPlayerGameView::showFlopViewEnd()
 
 // ---- staking ------------------------------------------------------------------------------------------------
 
+void FlopCardPlayerGameView::setBettingOpen(bool open)
+{
+    m_bettingOpen = open;
+    setBoardTouchEnabled(open);
+}
+
 void FlopCardPlayerGameView::onTouchCard(FlopCardView* card)
 {
     if (!card || !gameConfig() || !m_betButton)
@@ -209,11 +217,19 @@ void FlopCardPlayerGameView::onTouchCard(FlopCardView* card)
     }
     if (balance() < chip)
         return;
-    // A stake counts only once it has left for the server.
-    if (!m_player->bet(int(chip), card->cardID()))
+    // A stake counts only once it has left for the server, and until the server refuses it.
+    if (!StakeLedger::canSend(m_player->serviceClient()) || !m_player->bet(int(chip), card->cardID()))
         return;
     card->addMyBet(chip);
     m_myTotalBet += chip;
+    QPointer<FlopCardPlayerGameView> self(this);
+    QPointer<FlopCardView> target(card);
+    m_stakes->sent([self, target, chip] {
+        if (target)
+            target->addMyBet(-chip);
+        if (self)
+            self->m_myTotalBet = qMax<qint64>(0, self->m_myTotalBet - chip);
+    });
     flyCoinToPoint(card->superview()->convertPoint(card->center(), this),
                    m_betButton->superview()->convertPoint(m_betButton->center(), this));
     kit::SoundPlayer::shared().playEffect(kStakeSound);
@@ -262,7 +278,7 @@ void FlopCardPlayerGameView::clearResults()
 {
     m_myTotalBet = 0;
     hideFlopView();
-    setBoardTouchEnabled(false);
+    setBettingOpen(false);
     setRankResult(false);
     refreshRankList({});
     hideResultView();
@@ -296,13 +312,14 @@ void FlopCardPlayerGameView::handleStartGame(const QVariant& data)
     if (data.isValid() && data.toLongLong() > 0)
         kit::NotificationCenter::defaultCenter().post(kSwitchGameNotification, data);
     QPointer<FlopCardPlayerGameView> self(this);
-    shuffleCards([self] {
-        if (self)
-            self->setBoardTouchEnabled(false);
-    });
     // A new round counts its stakes from nothing.
     m_myTotalBet = 0;
-    setBoardTouchEnabled(false);
+    m_stakes->clear();
+    setBettingOpen(false);
+    shuffleCards([self] {
+        if (self)
+            self->setBoardTouchEnabled(self->m_bettingOpen);
+    });
     cardGroupView()->clearAllBets();
     hideResultView();
     cardGroupView()->close();
@@ -327,8 +344,8 @@ void FlopCardPlayerGameView::handleDraw(const QVariantMap& data)
                 return;
             self->hideFlopView();
             self->cardGroupView()->open();
-            // Stakes wait for the betting window.
-            self->setBoardTouchEnabled(false);
+            // The server may have opened the betting window while the cards were still moving.
+            self->setBoardTouchEnabled(self->m_bettingOpen);
         });
     }
 }
@@ -336,7 +353,7 @@ void FlopCardPlayerGameView::handleDraw(const QVariantMap& data)
 void FlopCardPlayerGameView::handleStartBet()
 {
     showAllMiniCardViews();
-    setBoardTouchEnabled(true);
+    setBettingOpen(true);
     showTipBriefly(QStringLiteral("game_tip_user_startBet3"));
     stopBetTimer();
     startBetTimer(configuredTime(&GameConfig::bet_time, 60));
@@ -344,7 +361,7 @@ void FlopCardPlayerGameView::handleStartBet()
 
 void FlopCardPlayerGameView::handleEndBet(const QVariantMap& data)
 {
-    setBoardTouchEnabled(false);
+    setBettingOpen(false);
     showFlopView(QString(), data.value(QStringLiteral("result")).toList(), kFlopState, std::nullopt);
     playFlopBeginAnimation();
     hideMiniCardViews();
@@ -361,6 +378,7 @@ void FlopCardPlayerGameView::handleFlop(const QVariantMap& data)
 
 void FlopCardPlayerGameView::handleResult(const QVariant& data)
 {
+    setBettingOpen(false);
     cardGroupView()->clearAllBets();
     hideTip();
     GameResult result;
@@ -388,8 +406,9 @@ void FlopCardPlayerGameView::playGame(const QVariantMap& data)
     GameStatus status;
     kit::ModelMapping::fill(&status, data);
     ChatManager::manager()->isBaned.set(status.is_baned);
+    m_stakes->clear();
     hideMiniCardViews();
-    setBoardTouchEnabled(status.status == GameStatus::Betting);
+    setBettingOpen(status.status == GameStatus::Betting);
     switch (status.status) {
     case GameStatus::NoRound:
         showTipWithTipName(QStringLiteral("game_tip_user_waitStartGame"));

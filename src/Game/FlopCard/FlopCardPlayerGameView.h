@@ -10,6 +10,7 @@
 class FlopCardPlayer;
 class GameResult;
 class GameWinResultView;
+class StakeLedger;
 namespace kit {
 class Label;
 }
@@ -35,6 +36,9 @@ public:
     FlopCardPlayer* player() const { return m_player; }
     qint64 anchorId() const { return m_anchorId; }
     qint64 myTotalBet() const { return m_myTotalBet; }
+    // Between "startbet" and the end of the window ("endbet", a result, a new round): the board takes
+    // stake taps exactly then, whenever a shuffle of the cards ends.
+    bool isBettingOpen() const { return m_bettingOpen; }
     const QList<kit::Button*>& chipButtons() const { return m_chipButtons; }
     kit::Button* betButton() const { return m_betButton; }
     kit::ImageView* coinsImageView() const { return m_coinsImageView; }
@@ -65,6 +69,7 @@ protected:
 
 private:
     void addRoundObservers();
+    void setBettingOpen(bool open);
     void addChipBar();
     void updateBalance();
     static qint64 balance();
@@ -72,6 +77,8 @@ private:
     FlopCardPlayer* m_player = nullptr;
     qint64 m_anchorId = 0;
     qint64 m_myTotalBet = 0;
+    StakeLedger* m_stakes;
+    bool m_bettingOpen = false;
     QList<kit::Button*> m_chipButtons;
     QPointer<kit::Button> m_betButton;
     QPointer<kit::ImageView> m_coinsImageView;

@@ -9,8 +9,11 @@
 
 BigWinResultView::BigWinResultView(const QRectF& frame, const QList<UserRank*>& users) : KXView(frame)
 {
-    for (UserRank* user : users)
-        m_users.append(QPointer<UserRank>(user));
+    // Copies: the result records that carry the winners are gone before the panel is closed.
+    for (const UserRank* user : users) {
+        if (user)
+            m_users.append(user->copy(this));
+    }
 }
 
 kit::View* BigWinResultView::loadContentNib()

@@ -18,7 +18,8 @@ public:
 
     kit::TableView* tableView() const { return m_tableView; }
     kit::Button* closeButton() const { return m_closeButton; }
-    const QList<QPointer<UserRank>>& users() const { return m_users; }
+    // Copies owned by the panel.
+    const QList<UserRank*>& users() const { return m_users; }
     std::function<void()> closeBlock;
 
     void setupContent() override;
@@ -32,7 +33,7 @@ protected:
     kit::View* loadContentNib() override;
 
 private:
-    QList<QPointer<UserRank>> m_users;
+    QList<UserRank*> m_users; // children of the panel
     QPointer<kit::TableView> m_tableView;
     QPointer<kit::Button> m_closeButton;
 };

@@ -27,10 +27,15 @@ void GameRankView::layoutSubviews()
 
 void GameRankView::refreshRankList(const QList<UserRank*>& rankList)
 {
+    const QList<UserRank*> previous = m_rankList;
     m_rankList.clear();
-    for (UserRank* rank : rankList)
-        m_rankList.append(QPointer<UserRank>(rank));
+    for (const UserRank* rank : rankList) {
+        if (!rank)
+            continue;
+        m_rankList.append(rank->copy(this));
+    }
     m_rankTableView->reloadData();
+    qDeleteAll(previous);
     if (m_rankList.isEmpty()) {
         m_titleLabel->setHidden(true);
         return;

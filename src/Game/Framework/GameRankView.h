@@ -26,9 +26,10 @@ public:
     void setWin(bool win) { m_win = win; }
     kit::Label* titleLabel() const { return m_titleLabel; }
     kit::TableView* rankTableView() const { return m_rankTableView; }
-    const QList<QPointer<UserRank>>& rankList() const { return m_rankList; }
+    // The entries shown, copies owned by the view: the records that carried them may be gone.
+    const QList<UserRank*>& rankList() const { return m_rankList; }
 
-    // Shows a new list (an empty one hides the title).
+    // Shows a copy of a new list (an empty one hides the title).
     void refreshRankList(const QList<UserRank*>& rankList);
 
     int numberOfRows(kit::TableView* tableView, int section) override;
@@ -42,5 +43,5 @@ private:
     bool m_win = false;
     QPointer<kit::Label> m_titleLabel;
     QPointer<kit::TableView> m_rankTableView;
-    QList<QPointer<UserRank>> m_rankList;
+    QList<UserRank*> m_rankList; // children of the view
 };

@@ -33,6 +33,14 @@ GameView::~GameView()
     // A pop-up the user closed is no longer anyone's subview: it goes with the view that holds it.
     if (m_resultView && !m_resultView->superview())
         delete m_resultView;
+    // Parts made on first use that this view never placed (a board with chips of its own asks for the bet
+    // bar's balance label, say) have no other owner.
+    const QList<kit::View*> parts{m_tipView, m_overlayView, m_gameControlBar, m_gameBetBar,
+                                  m_btnHistory, m_btnClearBet, m_gameTimer};
+    for (kit::View* part : parts) {
+        if (part && !part->superview())
+            delete part;
+    }
 }
 
 void GameView::initWithFrame()

@@ -14,6 +14,17 @@ class UserRank : public QObject {
 public:
     Q_INVOKABLE explicit UserRank(QObject* parent = nullptr) : QObject(parent) {}
 
+    // A copy for a view that shows the row after the record that carried it is gone.
+    UserRank* copy(QObject* parent) const
+    {
+        auto* out = new UserRank(parent);
+        out->user_id = user_id;
+        out->user_name = user_name;
+        out->user_icon = user_icon;
+        out->user_chips = user_chips;
+        return out;
+    }
+
     qint64 user_id = 0;
     QString user_name;
     QString user_icon;      // avatar address

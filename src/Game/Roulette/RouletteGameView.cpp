@@ -4,6 +4,7 @@
 #include "App/ViewAnimator.h"
 #include "Game/Framework/FlopCardHelpView.h"
 #include "Game/Framework/GameResult.h"
+#include "Game/Framework/StakeLedger.h"
 #include "Game/Framework/UserRank.h"
 #include "Game/Roulette/RouletteCardGroupView.h"
 #include "Game/Roulette/RouletteCardView.h"
@@ -160,8 +161,7 @@ void RouletteGameView::touchCard(RouletteCardView* card)
         Tools::showMessageWithTitle(kShortTitle, kShortText, 2);
         return;
     }
-    ServiceClient* link = ServiceClient::sharedInstance();
-    if (!link || !link->isLogin())
+    if (!StakeLedger::canSend(ServiceClient::sharedInstance()))
         return;
     playSoundLater(this, kStakeSound);
     m_maxBetValue += coin;
@@ -170,6 +170,19 @@ void RouletteGameView::touchCard(RouletteCardView* card)
     card->betWithValue(coin);
     cardGroupView()->currentSelectedCardIndex = card->tag();
     sendAction(4);
+    // Taken back off the card and the round's total should the server refuse it.
+    QPointer<RouletteGameView> self(this);
+    QPointer<RouletteCardView> target(card);
+    m_stakes->sent([self, target, coin] {
+        if (self)
+            self->m_maxBetValue = qMax<qint64>(0, self->m_maxBetValue - coin);
+        if (!target)
+            return;
+        if (target->total() > coin)
+            target->betWithValue(-coin);
+        else
+            target->cleanBet();
+    });
 }
 
 void RouletteGameView::resumeBetInfo(const QStringList& betInfo)
@@ -222,10 +235,12 @@ void RouletteGameView::handleGameStatus(int state, const QVariantMap& userInfo)
         break;
     case 4:
         if (isAnchor()) {
+            // The panel keeps copies of the rows; these go with the round.
+            QObject round;
             QList<UserRank*> ranks;
             const QVariantList list = userInfo.value(QStringLiteral("leaderboard_list")).toList();
             for (const QVariant& entry : list)
-                ranks.append(kit::ModelMapping::create<UserRank>(QJsonObject::fromVariantMap(entry.toMap()), this));
+                ranks.append(kit::ModelMapping::create<UserRank>(QJsonObject::fromVariantMap(entry.toMap()), &round));
             showBigWinResultView(ranks);
         } else {
             showOutcome(userInfo);
@@ -251,6 +266,7 @@ void RouletteGameView::handleGameStatus(int state, const QVariantMap& userInfo)
 
 void RouletteGameView::commonReset()
 {
+    m_stakes->clear();
     removeBigWinResultView();
     cardGroupView()->reset();
     if (m_rouletteView)
@@ -297,7 +313,10 @@ void RouletteGameView::showOutcome(const QVariantMap& userInfo)
 {
     if (m_rouletteView && m_rouletteView->state() > 0)
         m_rouletteView->stop(m_rouletteIndex);
-    GameResult* result = kit::ModelMapping::create<GameResult>(QJsonObject::fromVariantMap(userInfo), this);
+    // Read for this result only: the pop-up keeps what it shows.
+    GameResult record;
+    kit::ModelMapping::fill(&record, userInfo);
+    GameResult* result = &record;
     // Win or loss follows the user's own stakes of this round and the server's win_chips.
     if (m_maxBetValue <= 0) {
         showTipWithTipName(QStringLiteral("game_tip_user_lose2"));

@@ -1,6 +1,7 @@
 #pragma once
 #include "App/Model/GameConfig.h"
 #include "Game/Framework/GameView.h"
+#include "Game/Framework/StakeLedger.h"
 #include "Game/Roulette/RouletteCardGroupView.h"
 #include "Game/Roulette/RouletteView.h"
 #include "kit/Button.h"
@@ -81,6 +82,7 @@ private:
     QPointer<RouletteView> m_rouletteView;
     QPointer<GameConfig> m_gameConfig;
     qint64 m_maxBetValue = 0;
+    StakeLedger* m_stakes = new StakeLedger(this);
     int m_rouletteIndex = 0;
     int m_rouletteLvl = 0;
 };

@@ -239,6 +239,15 @@ void TexasGameControl::betOne(qint64 amount)
     bet(QStringLiteral("1#%1").arg(quint64(qMax<qint64>(0, amount))));
 }
 
+void TexasGameControl::takeBackOne(qint64 amount)
+{
+    m_myTotalBet = qMax<qint64>(0, m_myTotalBet - amount);
+    if (m_betIndex == 1)
+        m_firstBet = m_myTotalBet;
+    else if (m_betIndex == 2 && m_firstAddBet == amount)
+        m_firstAddBet = 0;
+}
+
 // ---- resuming ---------------------------------------------------------------------------------------
 
 void TexasGameControl::handlePlayGame(const QVariantMap& reply)

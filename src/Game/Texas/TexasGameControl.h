@@ -84,6 +84,8 @@ public:
     quint64 getPlayerCardType() const;
     // Places one stake of the signed-in user (the limits are the caller's to test).
     void betOne(qint64 amount);
+    // Takes a stake the server refused off the round's stakes (the first bet, or the raise of round 2).
+    void takeBackOne(qint64 amount);
     // The signed-in user's id, as stakes name their users; null without a session.
     static QString signedInUserId();
 

@@ -6,6 +6,7 @@
 #include "Game/Framework/GameControlBar.h"
 #include "Game/Framework/GameFactory.h"
 #include "Game/Framework/GameResult.h"
+#include "Game/Framework/StakeLedger.h"
 #include "Game/Texas/TexasGameControl.h"
 #include "Game/Texas/TexasGameView.h"
 #include "Login/Model/BasicInfo.h"
@@ -275,15 +276,19 @@ bool TexasGameManager::placeBet(bool isAddBet, qint64 amount)
         Tools::showMessageWithTitle(kNoCoinsMessage, QString(), 2);
         return false;
     }
-    // A stake is counted and shown only when it can reach the server.
-    const ServiceClient* link = control->serviceClient();
-    if (!link || !link->isLogin())
-        return false;
-    if (amount < 1)
+    // A stake is counted and shown only when it can reach the server, and taken back if the server refuses it.
+    if (amount < 1 || !StakeLedger::canSend(control->serviceClient()))
         return false;
     RPSoundPlayer::playSystemSound(kCoinSound);
     control->betOne(amount);
     bGameView()->bet(amount, isAddBet);
+    QPointer<TexasGameManager> self(this);
+    m_stakes->sent([self, amount, isAddBet] {
+        if (!self)
+            return;
+        self->bGameControl()->takeBackOne(amount);
+        self->bGameView()->bet(-amount, isAddBet);
+    });
     return true;
 }
 

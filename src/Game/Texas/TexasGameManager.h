@@ -1,6 +1,7 @@
 #pragma once
 #include "Game/Framework/GameBet.h"
 #include "Game/Framework/GameManager.h"
+#include "Game/Framework/StakeLedger.h"
 
 #include <QString>
 
@@ -63,4 +64,6 @@ private:
     void endBet(quint64 userCardType, bool openCard);
     void flopped(quint64 position);
     void clearResult();
+
+    StakeLedger* m_stakes = new StakeLedger(this);
 };

@@ -3,15 +3,11 @@
 #include "App/Model/ZVLiveItem.h"
 #include "Game/CardGames/GameCoinView.h"
 #include "Game/Framework/GameFactory.h"
-#include "Game/ThreeCards/ThreeCardsGameControl.h"
-#include "Game/ThreeCards/ThreeCardsGameView.h"
 #include "Game/ThreeCards/ThreeCardsPockerView.h"
 #include "Login/Model/BasicInfo.h"
 #include "Login/Model/UserInfo.h"
 #include "Utils/RPSoundPlayer.h"
 #include "Utils/SessionProvider.h"
-#include "Utils/Tools.h"
-#include "kit/Application.h"
 
 #include <QPointer>
 
@@ -21,67 +17,7 @@ void ThreeCardsGameManager::registerGame()
     GameFactory::registerGameManager<ThreeCardsGameManager>(kGameId);
 }
 
-ThreeCardsGameManager::ThreeCardsGameManager(QObject* parent) : BankerGameManager(parent) {}
-
-void ThreeCardsGameManager::initWithGameId(qint64 gameId, qint64 anchorId, bool isAnchor)
-{
-    BankerGameManager::initWithGameId(gameId, anchorId, isAnchor);
-    setupLogic();
-}
-
-ThreeCardsGameView* ThreeCardsGameManager::bGameView()
-{
-    if (!m_gameView) {
-        const QSizeF screen = kit::Application::shared().screenSize();
-        const qreal area = Tools::getGameAreaHeight(screen.width());
-        auto* view = GameView::create<ThreeCardsGameView>(QRectF(0, screen.height() - area, screen.width(), area),
-                                                          isAnchor());
-        m_gameView = view;
-        view->setGameId(gameId());
-    }
-    return static_cast<ThreeCardsGameView*>(m_gameView.data());
-}
-
-ThreeCardsGameControl* ThreeCardsGameManager::bGameControl()
-{
-    if (!m_gameControl) {
-        auto* control = new ThreeCardsGameControl(gameId());
-        control->setAnchorId(anchorId());
-        control->setIsHost(isAnchor());
-        m_gameControl = control;
-    }
-    return static_cast<ThreeCardsGameControl*>(m_gameControl.data());
-}
-
-GameView* ThreeCardsGameManager::gameView()
-{
-    return bGameView();
-}
-
-GameControl* ThreeCardsGameManager::gameControl()
-{
-    return bGameControl();
-}
-
-BullfightGameControl* ThreeCardsGameManager::bankerControl()
-{
-    return bGameControl();
-}
-
-void ThreeCardsGameManager::resetView()
-{
-    bGameView()->reset();
-}
-
-void ThreeCardsGameManager::showStake(qint64 amount, bool isAddBet)
-{
-    bGameView()->bet(amount, isAddBet);
-}
-
-void ThreeCardsGameManager::setAnchorIcon(const QString& url)
-{
-    bGameView()->anchorIcon = url;
-}
+ThreeCardsGameManager::ThreeCardsGameManager(QObject* parent) : BankerGameManagerOf(parent) {}
 
 void ThreeCardsGameManager::setupLogic()
 {

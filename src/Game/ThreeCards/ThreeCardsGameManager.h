@@ -1,12 +1,11 @@
 #pragma once
-#include "Game/Bullfight/BankerGameManager.h"
-
-class ThreeCardsGameControl;
-class ThreeCardsGameView;
+#include "Game/Bullfight/BankerGameManagerOf.h"
+#include "Game/ThreeCards/ThreeCardsGameControl.h"
+#include "Game/ThreeCards/ThreeCardsGameView.h"
 
 // The three-card game (1005): the banker's hand against every viewer's hand of three cards, on the
 // bullfight round control. It wires the control's steps to the view and the view's actions to the control.
-class ThreeCardsGameManager : public BankerGameManager {
+class ThreeCardsGameManager : public BankerGameManagerOf<ThreeCardsGameView, ThreeCardsGameControl> {
     Q_OBJECT
 public:
     static constexpr qint64 kGameId = 1005;
@@ -15,19 +14,7 @@ public:
 
     explicit ThreeCardsGameManager(QObject* parent = nullptr);
 
-    void initWithGameId(qint64 gameId, qint64 anchorId, bool isAnchor) override;
-    using BankerGameManager::initWithGameId;
-
-    ThreeCardsGameView* bGameView();
-    ThreeCardsGameControl* bGameControl();
-    GameView* gameView() override;
-    GameControl* gameControl() override;
-    BullfightGameControl* bankerControl() override;
-    void resetView() override;
-    void showStake(qint64 amount, bool isAddBet) override;
-    void setAnchorIcon(const QString& url) override;
-
-    void setupLogic();
+    void setupLogic() override;
     void handleGameResult(GameResult* result) override;
 
 private:

@@ -10,6 +10,8 @@
 #include "Game/CardGames/GameVSAnimationView.h"
 #include "Game/Framework/GameViewsFixture.h"
 #include "Game/Framework/PokerView.h"
+#include "Game/Framework/StakeLedger.h"
+#include "Service/ServiceClient.h"
 #include "App/KXMainButton.h"
 #include "common/TestSupport.h"
 #include "devserver/game/BullfightRules.h"
@@ -214,6 +216,27 @@ TEST_F(BullfightRound, ViewerBetsRaisesAndWatchesTheShowdown)
     EXPECT_TRUE(showsTip(v, "game_tip_user_waitStartGame"));
     EXPECT_FALSE(v->dealView()->isHidden());
     EXPECT_EQ(control()->myTotalBet(), 0u);
+}
+
+// The stake rules shared by bullfight and three-card: a stake the server refuses is taken off the badge and
+// the round's total with the server's message; none is drawn while the link is down, and the user is told.
+TEST_F(BullfightRound, RefusedAndUnsentStakesAreTakenBackAndExplained)
+{
+    openGame(false);
+    BullfightGameView* v = view();
+    setBalance(5000);
+    v->BetEvent(false, 100); // no round is open
+    waitForRequests("bet", 1);
+    EXPECT_TRUE(testsupport::waitUntil([this] { return bannerTitle() == QStringLiteral("现在不能下注"); }));
+    EXPECT_EQ(v->coinView()->betAmount(), 0u);
+    EXPECT_EQ(control()->myTotalBet(), 0u);
+
+    ServiceClient::sharedInstance()->disconnect();
+    v->BetEvent(false, 100);
+    EXPECT_EQ(bannerTitle(), StakeLedger::kLinkDownText);
+    EXPECT_EQ(v->coinView()->betAmount(), 0u);
+    EXPECT_EQ(control()->myTotalBet(), 0u);
+    EXPECT_EQ(sentBets().size(), 1);
 }
 
 TEST_F(BullfightRound, ResumedRoundsShowTheirRowsAndRaiseRules)

@@ -4,6 +4,8 @@
 #include "Game/FlopCard/FlopCardGroupView.h"
 #include "Game/FlopCard/FlopCardPlayerGameView.h"
 #include "Game/Framework/FlopCardView.h"
+#include "Game/Framework/GameBetBar.h"
+#include "Game/Framework/StakeLedger.h"
 #include "Game/Framework/GameWinResultView.h"
 #include "Service/ChatManager.h"
 #include "Service/GameCommand.h"
@@ -107,6 +109,78 @@ TEST_F(FlopCardPlayerTest, ViewerStakesWithinTheCapAndSeesTheOutcome)
     EXPECT_EQ(view->tipName(), QStringLiteral("game_tip_user_waitStartGame"));
 }
 
+// The board shuffles for more than three seconds after the third draw, and the server may open the betting
+// window before or after that shuffle ends: either way the board takes stakes exactly while betting is open.
+TEST_F(FlopCardPlayerTest, BoardTakesStakesForTheWholeWindowWhicheverComesFirstShuffleOrStartbet)
+{
+    FlopCardPlayerGameView* view = joinedView();
+    struct Order {
+        const char* name;
+        bool startbetBeforeShuffleEnds;
+    };
+    int bets = 0;
+    for (const Order order : {Order{"startbet while shuffling", true}, Order{"startbet after the shuffle", false}}) {
+        SCOPED_TRACE(order.name);
+        GameCommand::startGame(m_anchorLink.get());
+        settle();
+        for (int draw = 1; draw <= 3; ++draw) {
+            GameCommand::drawCard(m_anchorLink.get(), draw, draw - 1);
+            settle(0); // the reply is in; the shuffle after the third draw has just begun
+        }
+        if (order.startbetBeforeShuffleEnds) {
+            m_rounds->advance(2);
+            settle(250);
+            EXPECT_TRUE(view->isBettingOpen());
+        } else {
+            settle();
+            EXPECT_FALSE(view->isBoardTouchEnabled()); // the shuffle is over, betting is not open yet
+            m_rounds->advance(2);
+            settle(0);
+        }
+        settle(); // the shuffle ends well inside the window
+        EXPECT_TRUE(boardCard(view, 0)->isOpen());
+        EXPECT_TRUE(view->isBoardTouchEnabled());
+        tapOn(boardCard(view, 4));
+        EXPECT_EQ(waitForRequests(QStringLiteral("bet"), ++bets).last().toString("user_bets"), QStringLiteral("5#100"));
+
+        advanceRounds(5); // the window closes
+        EXPECT_FALSE(view->isBoardTouchEnabled());
+        advanceRounds(5);
+        m_rounds->advance(2);
+        settle(0);
+        settle(kInterval * 1000);
+        m_rounds->advance(kInterval); // the round is over on the server too
+        settle(0);
+    }
+}
+
+// A stake the server refuses (here one that reaches it just after the window closed) comes off the card and
+// the total with the server's message; one tapped while the link is down is never drawn, and the user is
+// told why.
+TEST_F(FlopCardPlayerTest, RefusedAndUnsentStakesAreTakenBackAndExplained)
+{
+    FlopCardPlayerGameView* view = joinedView();
+    anchorDrawsAndBettingOpens();
+    tapOn(boardCard(view, 2));
+    m_rounds->advance(5); // the window closes before the server reads the stake
+    waitForRequests(QStringLiteral("bet"), 1);
+    settle(0);
+    EXPECT_EQ(bannerTitle(), QStringLiteral("现在不能下注"));
+    EXPECT_EQ(m_views.bannerType(), 2);
+    EXPECT_EQ(boardCard(view, 2)->myBets(), 0);
+    EXPECT_EQ(boardCard(view, 2)->otherBets(), 0);
+    EXPECT_EQ(view->myTotalBet(), 0);
+
+    view->hideFlopView();
+    view->handleStartBet(); // the board takes taps, but the link is gone
+    ServiceClient::sharedInstance()->disconnect();
+    tapOn(boardCard(view, 3));
+    EXPECT_EQ(bannerTitle(), StakeLedger::kLinkDownText);
+    EXPECT_EQ(boardCard(view, 3)->myBets(), 0);
+    EXPECT_EQ(view->myTotalBet(), 0);
+    EXPECT_EQ(m_server.requests(QStringLiteral("bet")).size(), 1);
+}
+
 TEST_F(FlopCardPlayerTest, StakesCountOnlyWhenSentAndEachRoundStartsFromNothing)
 {
     FlopCardPlayerGameView* view = makePlayerView();
@@ -120,6 +194,18 @@ TEST_F(FlopCardPlayerTest, StakesCountOnlyWhenSentAndEachRoundStartsFromNothing)
     EXPECT_EQ(view->myTotalBet(), 400);
     view->handleStartGame(1001);
     EXPECT_EQ(view->myTotalBet(), 0);
+}
+
+// The room's balance updates ask every game view for its bet bar; the board has chips of its own and never
+// places it, and the bar must go with the board all the same.
+TEST_F(FlopCardPlayerTest, AnUnplacedBetBarGoesWithTheBoard)
+{
+    FlopCardPlayerGameView* view = makePlayerView();
+    QPointer<GameBetBar> bar(view->gameBetBar());
+    ASSERT_FALSE(bar.isNull());
+    EXPECT_EQ(bar->superview(), nullptr);
+    delete view;
+    EXPECT_TRUE(bar.isNull());
 }
 
 TEST_F(FlopCardPlayerTest, ResultTextsFollowTheWinnings)

@@ -1,7 +1,9 @@
 #include "Game/Framework/GameViewsFixture.h"
 
 #include "Game/Framework/GameRankCell.h"
+#include "Game/Framework/BetResult.h"
 #include "Game/Framework/GameRankView.h"
+#include "kit/ModelMapping.h"
 #include "Utils/Tools.h"
 #include "kit/ImageCache.h"
 #include "kit/NotificationCenter.h"
@@ -106,6 +108,37 @@ TEST_F(RankView, TapAsksForTheUsersCard)
     EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("9000000002")});
     advance(500);
     EXPECT_FALSE(view->rankTableView()->indexPathForSelectedRow().isValid());
+}
+
+// The round handlers map a reply into a record of their own and hand its ranking on: the rows and the taps
+// must still have every entry once that record is gone.
+TEST_F(RankView, RowsOutliveTheRecordThatCarriedThem)
+{
+    GameRankView* view = make();
+    {
+        BetResult record;
+        kit::ModelMapping::fill(&record, QVariantMap{{"user_id", 7},
+                                                     {"leaderboard_list", QVariantList{
+                                                          QVariantMap{{"user_id", 9000000007LL}, {"user_name", "小七"}, {"user_chips", 700}},
+                                                          QVariantMap{{"user_id", 9000000008LL}, {"user_name", "小八"}, {"user_chips", 800}}}}});
+        ASSERT_EQ(record.leaderboard_list.size(), 2);
+        view->refreshRankList(record.leaderboard_list);
+    }
+    kit::View::layoutPendingViews();
+    ASSERT_EQ(view->rankTableView()->numberOfRows(0), 2);
+    EXPECT_EQ(cell(view, 1)->nameLabel()->text(), QStringLiteral("小八"));
+    EXPECT_EQ(cell(view, 1)->chipsLabel()->text(), Tools::formattedCoinString(800));
+    std::vector<QString> asked;
+    QObject context;
+    kit::NotificationCenter::defaultCenter().addObserver(&context, GameRankView::kShowUserInfoNotification,
+                                                         [&asked](const kit::Notification& n) { asked.push_back(n.object.toString()); });
+    tapOn(cell(view, 0));
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("9000000007")});
+
+    // A new list replaces the copies; an empty one leaves no rows.
+    view->refreshRankList({});
+    EXPECT_EQ(view->rankTableView()->numberOfRows(0), 0);
+    EXPECT_TRUE(view->rankList().isEmpty());
 }
 
 } // namespace

@@ -163,7 +163,10 @@ TEST_F(ResultViews, WinnersListForTheAnchor)
     view->showBigWinResultView({});
     EXPECT_EQ(lists(), 0);
 
-    view->showBigWinResultView(ranks(4));
+    // The records that carried the winners go before the panel does.
+    const QList<UserRank*> four = ranks(4);
+    view->showBigWinResultView(four);
+    qDeleteAll(four);
     view->showBigWinResultView(ranks(2));
     EXPECT_EQ(lists(), 2);
     auto* list = qobject_cast<BigWinResultView*>(view->subviews().at(view->subviews().size() - 2));

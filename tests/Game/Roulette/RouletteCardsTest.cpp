@@ -1,6 +1,8 @@
 #include "App/DataCenter.h"
 #include "App/Model/ConfigModel.h"
+#include "Game/Framework/BigWinResultView.h"
 #include "Game/Framework/GameResult.h"
+#include "Game/Framework/UserRank.h"
 #include "Game/Roulette/RouletteCardGroupView.h"
 #include "Game/Roulette/RouletteCardView.h"
 #include "Game/Roulette/RouletteGameView.h"
@@ -129,6 +131,38 @@ TEST_F(RouletteCards, TurnsAllCardsAndTheWinnerAlone)
     kit::Clock::shared().advance(3000);
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR(group->views().at(i)->layerTransform().rotationX, i == 3 ? 0 : RouletteCardGroupView::kFlipDownRadians, 1e-2);
+}
+
+// Each round's winners and result are read for that round: nothing of it stays on the view, whose panel
+// keeps its own rows.
+TEST_F(RouletteCards, RoundRecordsGoWithTheRound)
+{
+    configure({2, 3, 4, 5, 10, 20});
+    auto* anchor = GameView::create<RouletteGameView>(QRectF(0, 0, 375, 300), true);
+    views.emplace_back(anchor);
+    const QVariantMap winners{{"leaderboard_list", QVariantList{QVariantMap{{"user_id", 7}, {"user_name", "小七"}, {"user_chips", 70}},
+                                                               QVariantMap{{"user_id", 8}, {"user_name", "小八"}, {"user_chips", 80}}}}};
+    for (int round = 0; round < 3; ++round) {
+        anchor->handleGameStatus(0, {});
+        anchor->handleGameStatus(4, winners);
+    }
+    EXPECT_TRUE(anchor->findChildren<UserRank*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+    BigWinResultView* panel = nullptr;
+    for (kit::View* sub : anchor->subviews()) {
+        if (auto* shown = qobject_cast<BigWinResultView*>(sub))
+            panel = shown;
+    }
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->users().size(), 2);
+    EXPECT_EQ(panel->users().at(1)->user_name, QStringLiteral("小八"));
+
+    auto* viewer = GameView::create<RouletteGameView>(QRectF(0, 0, 375, 300), false);
+    views.emplace_back(viewer);
+    viewer->setGameConfig(DataCenter::sharedInstance()->gameConfigForId(1002));
+    viewer->resumeBetInfo({QStringLiteral("1#10")});
+    for (int round = 0; round < 3; ++round)
+        viewer->handleGameStatus(4, {{"win_chips", 40}, {"win_count", 1}});
+    EXPECT_TRUE(viewer->findChildren<GameResult*>().isEmpty());
 }
 
 TEST_F(RouletteCards, WinTextsFollowTheWinningSegment)

@@ -6,6 +6,8 @@
 #include "Game/Framework/GameTimer.h"
 #include "Game/Framework/GameTipView.h"
 #include "Game/Framework/GameWinResultView.h"
+#include "Game/Framework/StakeLedger.h"
+#include "Service/ServiceClient.h"
 #include "Game/Roulette/RouletteCardGroupView.h"
 #include "Game/Roulette/RouletteCardView.h"
 #include "Game/Roulette/RouletteControl.h"
@@ -13,6 +15,7 @@
 #include "Game/Roulette/RouletteGameView.h"
 #include "Game/Roulette/RouletteView.h"
 #include "common/TestSupport.h"
+#include "devserver/game/MemoryGameWorld.h"
 #include "devserver/game/RouletteRules.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
@@ -155,7 +158,11 @@ TEST_F(RouletteFixture, StakeTapsKeepTheRoundCapAndTheBalance)
 {
     openGame(false);
     RouletteGameView* v = view();
-    control()->handleStartBet(QVariantMap{{"left_time", 10}});
+    m_server.memoryWorld()->setBalance(kViewer, 1000000);
+    sendRoomCommand(m_anchor.get(), "startgame");
+    waitForRequests("startgame", 1);
+    roundSeconds(kPreSeconds);
+    waitForState(2);
     GameBetBar* bar = v->gameBetBar();
     UserInfo* user = m_session.loginModel()->userInfo();
     user->setMember_gold("100000");
@@ -187,6 +194,9 @@ TEST_F(RouletteFixture, StakeTapsKeepTheRoundCapAndTheBalance)
         const bool accepted = QString::fromUtf8(c.banner).isEmpty();
         if (accepted) {
             waitForRequests("bet", before + 1);
+            // The server takes it: its new balance follows the stake's echo.
+            const QString left = QString::number(m_server.memoryWorld()->balance(kViewer));
+            ASSERT_TRUE(testsupport::waitUntil([user, left] { return user->member_gold() == left; }));
             EXPECT_EQ(sentBets().last(), QStringLiteral("4#%1").arg(bar->currentCoin()));
             EXPECT_EQ(card(4)->total(), bar->currentCoin());
         } else {
@@ -197,8 +207,21 @@ TEST_F(RouletteFixture, StakeTapsKeepTheRoundCapAndTheBalance)
         }
     }
 
-    // With the link down a tap shows nothing and sends nothing.
+    // A stake that reaches the server after the window closed is refused: it comes off the card and the
+    // round's total, with the server's message.
     user->setMember_gold("100000");
+    v->handleGameStatus(0, {});
+    v->handleGameStatus(2, {});
+    const int before = int(m_server.requests("bet").size());
+    v->cardGroupView()->touchCardAction(card(5));
+    EXPECT_EQ(card(5)->total(), bar->currentCoin());
+    roundSeconds(kBetSeconds);
+    waitForRequests("bet", before + 1);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return bannerTitle() == QStringLiteral("现在不能下注"); }));
+    EXPECT_EQ(card(5)->total(), 0);
+    EXPECT_EQ(v->maxBetValue(), 0);
+
+    // With the link down a tap draws nothing, sends nothing and says why.
     ServiceClient::sharedInstance()->disconnect();
     ASSERT_TRUE(testsupport::waitUntil([] { return !ServiceClient::sharedInstance()->isLogin(); }));
     v->handleGameStatus(0, {});
@@ -206,7 +229,8 @@ TEST_F(RouletteFixture, StakeTapsKeepTheRoundCapAndTheBalance)
     m_views.banners.clear();
     v->cardGroupView()->touchCardAction(card(3));
     EXPECT_EQ(card(3)->total(), 0);
-    EXPECT_EQ(bannerTitle(), QString());
+    EXPECT_EQ(bannerTitle(), StakeLedger::kLinkDownText);
+    EXPECT_EQ(int(m_server.requests("bet").size()), before + 1);
 }
 
 TEST_F(RouletteFixture, AnchorStartsChargesSpinsAndRestartsByHimself)

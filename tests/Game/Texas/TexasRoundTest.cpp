@@ -14,6 +14,7 @@
 #include "Game/Framework/GameBetBar.h"
 #include "Game/Framework/GameControlBar.h"
 #include "Game/Framework/GameFactory.h"
+#include "Game/Framework/StakeLedger.h"
 #include "App/KXMainButton.h"
 #include "App/Views/UserView.h"
 #include "Game/Texas/TexasFlopView.h"
@@ -302,6 +303,28 @@ TEST_F(TexasRoundTest, AViewerStakesRaisesSeesTheShowdownAndResumesEveryStatus)
     EXPECT_TRUE(showsTip(view(), "game_tip_user_waitStartGame"));
     EXPECT_EQ(control()->myTotalBet(), 0);
     EXPECT_EQ(sent("startgame"), 1);
+}
+
+// A stake the server refuses comes off the badge and the round's stakes with the server's message; none is
+// drawn while the link is down, and the user is told.
+TEST_F(TexasRoundTest, RefusedAndUnsentStakesAreTakenBackAndExplained)
+{
+    auto anchor = loginOther(kAnchor);
+    goLive(anchor.get());
+    loginViewer();
+    ASSERT_NO_FATAL_FAILURE(openGame(false));
+    m_session.loginModel()->userInfo()->setMember_gold(QStringLiteral("5000"));
+    EXPECT_TRUE(view()->BetEvent(false, 100)); // no round is open
+    ASSERT_TRUE(waitUntil([&] { return m_views.bannerTitle() == QStringLiteral("现在不能下注"); }));
+    EXPECT_EQ(view()->coinView()->betAmount(), 0u);
+    EXPECT_EQ(control()->myTotalBet(), 0);
+    EXPECT_EQ(control()->firstBet(), 0);
+
+    ServiceClient::sharedInstance()->disconnect();
+    EXPECT_FALSE(view()->BetEvent(false, 100));
+    EXPECT_EQ(m_views.bannerTitle(), StakeLedger::kLinkDownText);
+    EXPECT_EQ(view()->coinView()->betAmount(), 0u);
+    EXPECT_EQ(sent("bet"), 1);
 }
 
 TEST_F(TexasRoundTest, TheAnchorDealsTurnsTheCardsOverSeesEveryStakeAndRestartsByItself)

@@ -9,14 +9,15 @@ namespace devserver {
 //   0 no bull (no three cards add up to a multiple of ten; aces count 1, courts 10)
 //   1-9 bull 1 to bull 9 (three cards make a multiple of ten; the other two add up to this, modulo ten)
 //   10 bull-bull (the other two make a multiple of ten too)
-//   11 five flowers (all five are jacks, queens or kings)
-//   12 bomb (four cards of one rank)
-//   13 five small (every card below five and all five add up to ten at most)
-// Equal types go to the hand with the highest card (king high, ace low, then spades, hearts, clubs,
-// diamonds); bombs compare by the rank of their four. Two hands never stand equal.
+//   11 four flowers (four jacks, queens or kings and a ten)
+//   12 five flowers (all five are jacks, queens or kings)
+//   13 bomb (four cards of one rank)
+//   14 five small (every card below five and all five add up to ten at most)
+// Equal types compare the cards' ranks one after another from the highest down (king high, ace low),
+// then the suit of the highest card (spades, hearts, clubs, diamonds). Two hands never stand equal.
 class BullfightRules : public CardGameRules {
 public:
-    enum Type { NoBull = 0, BullBull = 10, FiveFlowers = 11, Bomb = 12, FiveSmall = 13 };
+    enum Type { NoBull = 0, BullBull = 10, FourFlowers = 11, FiveFlowers = 12, Bomb = 13, FiveSmall = 14 };
 
     BullfightRules() : CardGameRules(2, 5, 0) {}
 

@@ -103,9 +103,10 @@ void CardGameRules::roundStarted(Round& round)
     m_community = cards.mid(2 * m_handSize, m_communitySize);
     m_bankerHand = evaluateSide(m_banker, m_windows);
     m_playerHand = evaluateSide(m_player, m_windows);
-    if (m_playerHand > m_bankerHand)
+    const std::strong_ordering standing = compare(m_playerHand, m_bankerHand);
+    if (standing > 0)
         m_outcome = kPlayerWins;
-    else if (m_playerHand < m_bankerHand)
+    else if (standing < 0)
         m_outcome = kBankerWins;
     else
         m_outcome = tieOutcome();

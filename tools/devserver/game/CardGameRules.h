@@ -63,6 +63,9 @@ protected:
     virtual Hand evaluateSide(const QList<int>& cards, int window) const = 0;
     // The cards the anchor turns over after window `window` closes, at positions 0 to n - 1.
     virtual int flopsAfter(int window) const = 0;
+    // How the player's hand stands against the banker's: by type, then by the keys, unless a game has a
+    // rule of its own.
+    virtual std::strong_ordering compare(const Hand& player, const Hand& banker) const { return player <=> banker; }
     // The outcome when both hands stand equal.
     virtual int tieOutcome() const { return kBankerWins; }
     // The result that the close of `window` shows: after the last window the banker's hand type, the

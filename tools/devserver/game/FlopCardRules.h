@@ -18,8 +18,9 @@ public:
     static constexpr int kDraws = 3;
     static constexpr int kOpenDegree = 3;
     static constexpr int kPayout = 2; // per time the staked card comes up
-    // Seconds for the board's shuffle after the third draw, and for the cards' curl after the last flop.
-    static constexpr int kShuffleSeconds = 2;
+    // Seconds for the board's shuffle after the third draw (the clients' shuffle takes about 3.5 s, so the
+    // betting window opens on a board at rest), and for the cards' curl after the last flop.
+    static constexpr int kShuffleSeconds = 4;
     static constexpr int kRevealSeconds = 2;
 
     // The drawn card ids, in draw order.

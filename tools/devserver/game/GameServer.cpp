@@ -70,7 +70,7 @@ struct GameServer::Session {
     QString avatar;
     QString displayName;
     QList<int> roomIds;
-    std::unique_ptr<QTimer> expiry;
+    int expiry = 0; // the server clock's call that ends a lost session, 0 when none
 
     QString name() const { return user.name(); }
 };
@@ -220,10 +220,8 @@ void GameServer::onClosed(GameConnection* conn)
     s->conn.clear();
     if (s->loggedIn && !s->manualBye && m_options.reconnectionSeconds > 0) {
         // Keep the session for a resume within the window.
-        s->expiry = std::make_unique<QTimer>();
-        s->expiry->setSingleShot(true);
-        connect(s->expiry.get(), &QTimer::timeout, this, [this, sessionId] { endSession(sessionId); });
-        s->expiry->start(m_options.reconnectionSeconds * 1000);
+        s->expiry = m_clock.afterDelay(this, qint64(m_options.reconnectionSeconds) * 1000,
+                                       [this, sessionId] { endSession(sessionId); });
         return;
     }
     endSession(sessionId);
@@ -235,6 +233,7 @@ void GameServer::endSession(int sessionId)
     if (!s)
         return;
     s->ending = true;
+    m_clock.cancel(s->expiry);
     const QList<int> rooms = s->roomIds;
     for (int id : rooms) {
         if (LiveRoom* r = roomById(id))
@@ -325,7 +324,8 @@ void GameServer::handleHandshake(GameConnection* conn, const sfs::Object& p)
             conn->closeGracefully();
             return;
         }
-        s->expiry.reset();
+        m_clock.cancel(s->expiry);
+        s->expiry = 0;
         s->manualBye = false;
     } else {
         auto created = std::make_unique<Session>();
@@ -775,15 +775,9 @@ void GameServer::leaveRoom(Session& s, LiveRoom& room)
     room.room.setUserCount(int(room.room.userIds().size()));
     s.roomIds.removeAll(roomId);
 
-    if (room.anchor == s.name() && room.live) {
-        // The anchor's session is gone for good: the live is over.
-        if (s.ending || !s.loggedIn) {
-            room.live = false;
-            m_world->setLive(room.anchor, false, room.gameId);
-            setRoomVariables(room, {sfs::Variable::fromBool(QStringLiteral("islive"), false)});
-            Q_EMIT liveChanged(room.room.name(), room.anchor, room.gameId, false);
-        }
-    }
+    // The anchor's session is gone for good: the live is over, and the viewers hear it as when he ends it.
+    if (room.anchor == s.name() && room.live && (s.ending || !s.loggedIn))
+        finishLive(room, QString());
     if (room.room.userIds().isEmpty() && !room.live && !room.permanent) {
         m_rooms.erase(roomId);
         return;

@@ -35,6 +35,18 @@ CardGameRules::Hand ThreeCardRules::evaluate(const QList<int>& cards)
     return {HighCard, ranks};
 }
 
+std::strong_ordering ThreeCardRules::compareHands(const Hand& a, const Hand& b)
+{
+    // A high card of exactly these ranks is of mixed suits (one suit would make it a flush).
+    const Hand twoThreeFive{HighCard, {5, 3, 2}};
+    const Hand threeAces{ThreeOfAKind, {14}};
+    if (a == twoThreeFive && b == threeAces)
+        return std::strong_ordering::greater;
+    if (a == threeAces && b == twoThreeFive)
+        return std::strong_ordering::less;
+    return a <=> b;
+}
+
 QJsonArray ThreeCardRules::resultAfter(int window) const
 {
     if (window < betWindows())

@@ -10,7 +10,8 @@ namespace devserver {
 // order, are the numbers the clients picture:
 //   1 high card, 2 pair, 3 straight, 4 flush, 5 straight flush, 6 three of a kind
 // Equal types compare their ranks (aces high; ace-two-three is the lowest straight), a pair's rank
-// before its kicker; hands of equal ranks go to the banker.
+// before its kicker; hands of equal ranks go to the banker. One hand breaks the order: a two, three and
+// five of mixed suits (the lowest high card) beats three aces.
 class ThreeCardRules : public CardGameRules {
 public:
     enum Type { HighCard = 1, Pair, Straight, Flush, StraightFlush, ThreeOfAKind };
@@ -19,9 +20,15 @@ public:
 
     // The standing of three cards.
     static Hand evaluate(const QList<int>& cards);
+    // How hand `a` stands against hand `b`, with the two-three-five rule.
+    static std::strong_ordering compareHands(const Hand& a, const Hand& b);
 
 protected:
     Hand evaluateSide(const QList<int>& cards, int) const override { return evaluate(cards); }
+    std::strong_ordering compare(const Hand& player, const Hand& banker) const override
+    {
+        return compareHands(player, banker);
+    }
     int flopsAfter(int) const override { return 2; }
     QJsonArray resultAfter(int window) const override;
 };

@@ -205,6 +205,7 @@ void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
     call.verb = QString::fromLatin1(request.verb);
     call.target = request.target;
     call.contentType = QString::fromLatin1(request.headers.value("content-type"));
+    call.userAgent = request.headers.value("user-agent");
     const QByteArray contentType = request.headers.value("content-type").toLower();
     QHash<QString, QString> fields = HttpForm::fields(request.query);
     if (contentType.startsWith("application/x-www-form-urlencoded")) {

@@ -58,6 +58,7 @@ public:
         QString verb;                       // "GET", "POST"
         QByteArray target;                  // the request target as sent (path and query)
         QString contentType;
+        QByteArray userAgent;               // the User-Agent header as sent
         QString rawParams;                  // the "params" field after form decoding
         bool deciphered = false;
         QJsonObject params;                 // deciphered parameters

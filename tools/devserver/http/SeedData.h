@@ -22,6 +22,12 @@ inline constexpr GameRow kGames[] = {
     {1005, "三张牌", "10,100,1000,5000", 50000, 3, 20, 10, 5, 0x8E66C6},
 };
 
+// The roulette's six bet cards by their odds (card ids 1 to 6 in order) and the wheel's segments by card
+// id, clockwise from the top. A card's return per coin staked is its odds times its share of the segments;
+// none pays back more than it takes.
+inline constexpr int kRouletteOdds[] = {2, 3, 5, 8, 10, 11};
+inline constexpr int kRouletteSegments[] = {1, 2, 3, 1, 4, 2, 5, 1, 3, 2, 6, 1};
+
 // One demo anchor, live in his game from the start; two in every game, so a viewer can page from one to the
 // other. They have phone numbers, so a person can also log in as one of them. The first anchor of each
 // game is among the first users of a fresh world (10001 to 10005), then comes the viewer (kViewer), then

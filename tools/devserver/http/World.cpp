@@ -264,9 +264,9 @@ void World::seed()
         game.postTime = g.postTime;
         game.intervalTime = g.intervalTime;
         if (g.id == 1002) {
-            for (int multi : {2, 3, 4, 5, 10, 20})
+            for (int multi : seed::kRouletteOdds)
                 game.cardList.append(QJsonObject{{"multi", multi}});
-            for (int id : {1, 2, 3, 1, 4, 2, 5, 1, 3, 2, 6, 1})
+            for (int id : seed::kRouletteSegments)
                 game.payoutConfig.append(QJsonObject{{"id", id}});
         }
         m_games.append(game);

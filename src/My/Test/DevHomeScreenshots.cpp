@@ -1,0 +1,32 @@
+#include "My/Test/DevHomeScreenshots.h"
+
+#include "App/ScreenshotMode.h"
+#include "Home/DWsigninView.h"
+#include "My/Test/TestHomeUIViewController.h"
+
+#include "kit/NavigationController.h"
+#include "kit/Window.h"
+
+#include <QJsonObject>
+
+void DevHomeScreenshots::registerScreens()
+{
+    ScreenshotMode::addScreens({QStringLiteral("dev-old-signin"), QStringLiteral("dev-bottom-bar"),
+                                QStringLiteral("dev-rank-cell")},
+                               [](const QString& name, kit::Window& window) {
+        auto* menu = new TestHomeUIViewController();
+        window.setRootViewController(new kit::NavigationController(menu));
+        menu->view();
+        ScreenshotMode::settle();
+        if (name == QLatin1String("dev-old-signin")) {
+            // As a check-in the server accepted: the signed copy comes and goes, the panel stays signed.
+            DWsigninView* panel = menu->showSigninView(false);
+            panel->signedIn(QJsonObject{{QStringLiteral("points"), 100}});
+        } else if (name == QLatin1String("dev-bottom-bar")) {
+            menu->showBottomBar();
+        } else {
+            menu->tapRow(TestHomeUIViewController::kRankCellRow);
+        }
+        ScreenshotMode::settle();
+    });
+}
