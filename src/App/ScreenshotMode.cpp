@@ -143,9 +143,16 @@ QSizeF ScreenshotMode::parseSize(const QString& text)
 
 QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
 {
+    QImage image;
+    inspect(name, size, [&image](kit::Window& window) { image = window.renderToImage(2); });
+    return image;
+}
+
+bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std::function<void(kit::Window&)>& look)
+{
     using namespace ScreenshotModeDetail;
     if (!screenNames().contains(name) || size.isEmpty())
-        return {};
+        return false;
     kit::Clock::shared().setManual(true);
     AppAppearance::apply();
 
@@ -169,7 +176,8 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         added->build(name, *window);
     }
     settle();
-    const QImage image = window->renderToImage(2);
+    if (look)
+        look(*window);
 
     // Leave nothing behind for a caller that goes on (tests): the alert, the screens, the session.
     if (kit::AlertView* alert = kit::AlertView::visibleAlert())
@@ -181,7 +189,7 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
     if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert"))
         DataCenter::sharedInstance()->setLoginModel(nullptr);
     settle();
-    return image;
+    return true;
 }
 
 int ScreenshotMode::run(const QStringList& arguments)
