@@ -123,8 +123,9 @@ TEST(GameFactoryTableTest, LobbyHelpPagesSayWhatTheRoomsHelpSays)
             for (const QString& line : lines) {
                 // The last two lines speak to a viewer in the room (follow her, swipe to another room).
                 const bool roomOnly = line.contains(QStringLiteral("喜欢"));
-                if (QLatin1String(role) == QLatin1String("user") || !roomOnly)
+                if (QLatin1String(role) == QLatin1String("user") || !roomOnly) {
                     EXPECT_TRUE(text.contains(line)) << line.toStdString();
+                }
             }
             for (const char* promise : {"撤回", "撤销", "取消下注", "退回"})
                 EXPECT_FALSE(text.contains(QString::fromUtf8(promise))) << promise;
