@@ -210,9 +210,16 @@ QSizeF ScreenshotMode::parseSize(const QString& text)
 
 QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
 {
+    QImage image;
+    inspect(name, size, [&image](kit::Window& window) { image = window.renderToImage(2); });
+    return image;
+}
+
+bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std::function<void(kit::Window&)>& look)
+{
     using namespace ScreenshotModeDetail;
     if (!screenNames().contains(name) || size.isEmpty())
-        return {};
+        return false;
     kit::Clock::shared().setManual(true);
     AppAppearance::apply();
     const bool wasOffline = kit::NetworkAccessManager::isOffline();
@@ -242,7 +249,8 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
         added->build(name, *window);
     }
     settle();
-    const QImage image = window->renderToImage(2);
+    if (look)
+        look(*window);
 
     // Leave nothing behind for a caller that goes on (tests): the alert, the screens, the session.
     if (kit::AlertView* alert = kit::AlertView::visibleAlert())
@@ -256,7 +264,7 @@ QImage ScreenshotMode::render(const QString& name, const QSizeF& size)
     restoreUserDefaults();
     settle();
     kit::NetworkAccessManager::setOffline(wasOffline);
-    return image;
+    return true;
 }
 
 int ScreenshotMode::run(const QStringList& arguments)

@@ -56,6 +56,9 @@ public:
     // Builds screen `name` in a new window of that size (made key), steps the clock and renders it at
     // scale 2. A null image for an unknown name.
     static QImage render(const QString& name, const QSizeF& size);
+    // Builds the screen as render() does and hands look the window before anything is taken down (tests
+    // read the view tree of a screen). False for an unknown name.
+    static bool inspect(const QString& name, const QSizeF& size, const std::function<void(kit::Window&)>& look);
     // "375x667" -> 375 x 667 points; an empty size for anything else (sides 1 to 4096).
     static QSizeF parseSize(const QString& text);
 

@@ -231,6 +231,9 @@ void View::exchangeSubviews(int index1, int index2)
 {
     if (index1 < 0 || index2 < 0 || index1 >= m_subviews.size() || index2 >= m_subviews.size())
         return;
+    // Views of different levels keep their levels' order.
+    if (m_subviews[index1]->m_zPosition != m_subviews[index2]->m_zPosition)
+        return;
     m_subviews.swapItemsAt(index1, index2);
     restack();
 }
@@ -241,7 +244,7 @@ void View::attach(View* view, int index)
         return; // a view cannot hold itself or an ancestor
     if (view->m_superview == this) {
         const int from = m_subviews.indexOf(view);
-        index = qBound(0, index, int(m_subviews.size()) - 1);
+        index = indexWithinLevel(view, qBound(0, index, int(m_subviews.size()) - 1));
         if (from != index) {
             m_subviews.move(from, index);
             restack();
@@ -254,7 +257,7 @@ void View::attach(View* view, int index)
         view->m_superview->m_subviews.removeOne(view);
         view->m_superview = nullptr;
     }
-    index = qBound(0, index, int(m_subviews.size()));
+    index = indexWithinLevel(view, qBound(0, index, int(m_subviews.size())));
     m_subviews.insert(index, view);
     view->m_superview = this;
     view->setParentItem(this);
@@ -266,6 +269,32 @@ void View::attach(View* view, int index)
     view->didMoveToSuperview();
     if (view->window() != oldWindow)
         view->notifyMovedToWindow();
+}
+
+int View::indexWithinLevel(const View* view, int index) const
+{
+    // The subviews are in level order: those below view's level come first, then its own level's.
+    int below = 0, upTo = 0;
+    for (const View* v : m_subviews) {
+        if (v == view)
+            continue;
+        if (v->m_zPosition < view->m_zPosition)
+            ++below;
+        if (v->m_zPosition <= view->m_zPosition)
+            ++upTo;
+    }
+    return qBound(below, index, upTo);
+}
+
+void View::setZPosition(qreal level)
+{
+    if (level == m_zPosition)
+        return;
+    const bool raised = level > m_zPosition;
+    m_zPosition = level;
+    // Into the new level's run: at its bottom when lowered, at its top when raised.
+    if (m_superview)
+        m_superview->attach(this, raised ? int(m_superview->m_subviews.size()) : 0);
 }
 
 void View::restack()

@@ -160,6 +160,12 @@ public:
     void bringSubviewToFront(View* view);
     void sendSubviewToBack(View* view);
     void exchangeSubviews(int index1, int index2);
+    // Stacking level among siblings (0 by default), as a layer's z position: a view always stays above
+    // every sibling of a lower level and below every sibling of a higher one, whatever order views are
+    // added, inserted or brought to the front in; within a level the subview order decides. subviews()
+    // stays in drawing order, and touches find the views in the same order.
+    qreal zPosition() const { return m_zPosition; }
+    void setZPosition(qreal level);
     // Detaches the view; it is then owned by the caller (deleteLater() it when it is no longer needed).
     void removeFromSuperview();
     // Detaches the view and deletes it from the event loop (for views nothing else refers to).
@@ -303,6 +309,8 @@ private:
     void applyChildGeometry();
     void restack();
     void attach(View* view, int index);
+    // index clamped into the run of subviews (other than view) of view's stacking level.
+    int indexWithinLevel(const View* view, int index) const;
     void detachFromSuperview();
     void notifyMovedToWindow();
     void geometryWillChange();
@@ -336,6 +344,7 @@ private:
     bool m_userInteractionEnabled = true;
     bool m_forwardsMouseToItems = false;
     int m_tag = 0;
+    qreal m_zPosition = 0;
     QString m_stringTag;
     bool m_needsLayout = true;
     bool m_inLayout = false;

@@ -223,6 +223,42 @@ TEST(View, SubviewOrderDecidesStackingAndHitOrder)
     EXPECT_EQ(b->parentItem(), nullptr);
 }
 
+// A higher stacking level stays above its siblings however they are added or raised later; within a level
+// the subview order decides, for drawing and for touches alike.
+TEST(View, ZPositionKeepsLevelsInOrder)
+{
+    View root(QRectF(0, 0, 100, 100));
+    auto make = [&root] { return new View(QRectF(0, 0, 100, 100), &root); };
+    View* a = make();
+    View* top = make();
+    top->setZPosition(2);
+    View* b = make();
+    auto order = [&root] { return root.subviews(); };
+    EXPECT_EQ(order(), (QList<View*>{a, b, top}));
+    root.bringSubviewToFront(a);
+    root.insertSubview(make(), 3);
+    View* late = order().at(2);
+    EXPECT_EQ(order(), (QList<View*>{b, a, late, top}));
+    View* middle = make();
+    middle->setZPosition(1);
+    root.insertSubviewAbove(b, top);
+    root.exchangeSubviews(0, 4);
+    EXPECT_EQ(order(), (QList<View*>{a, late, b, middle, top}));
+    EXPECT_EQ(root.hitTest(QPointF(50, 50)), top);
+    top->setHidden(true);
+    EXPECT_EQ(root.hitTest(QPointF(50, 50)), middle);
+    // Lowered to level 0 it goes to the bottom of that level's run; raised, to the top of the new one.
+    middle->setZPosition(0);
+    EXPECT_EQ(order(), (QList<View*>{middle, a, late, b, top}));
+    a->setZPosition(3);
+    EXPECT_EQ(order().last(), a);
+    QList<View*> drawn;
+    for (QGraphicsItem* i : root.childItems())
+        drawn << static_cast<View*>(i);
+    std::stable_sort(drawn.begin(), drawn.end(), [](View* x, View* y) { return x->zValue() < y->zValue(); });
+    EXPECT_EQ(drawn, order());
+}
+
 TEST(View, WindowOfAViewFollowsItsSuperviews)
 {
     kit::Window window;

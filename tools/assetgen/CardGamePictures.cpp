@@ -145,12 +145,12 @@ const char* const kThreeCardNames[] = {"", "高牌", "对子", "顺子", "金花
 
 const bool kRegistered = [] {
     Registry::addPicture({"game_betCoin_bg", {84, 57}, drawBetCoinBadge});
-    Registry::addPicture({"game_cardType_bg", {86, 28}, [](QPainter& p, const QSizeF& s) {
+    Registry::addPicture({"game_cardType_bg", {62, 20}, [](QPainter& p, const QSizeF& s) {
                               drawCapsule(p, s, QColor(30, 10, 40, 200));
                           }});
     for (int type = 0; type < int(std::size(kBullNames)); ++type) {
         const QString name = QString::fromUtf8(kBullNames[type]);
-        Registry::addPicture({QStringLiteral("bullfight_bull_%1").arg(type), {70, 22}, [name, type](QPainter& p, const QSizeF& s) {
+        Registry::addPicture({QStringLiteral("bullfight_bull_%1").arg(type), {56, 16}, [name, type](QPainter& p, const QSizeF& s) {
                                   const bool high = type >= 10;
                                   drawTypeName(p, s, name, high ? QColor(255, 250, 200) : QColor(255, 255, 255),
                                                high ? QColor(255, 120, 20) : QColor(255, 200, 80));
@@ -158,7 +158,7 @@ const bool kRegistered = [] {
     }
     for (int type = 1; type < 7; ++type) {
         const QString name = QString::fromUtf8(kThreeCardNames[type]);
-        Registry::addPicture({QStringLiteral("TCResult-%1").arg(type), {70, 22}, [name](QPainter& p, const QSizeF& s) {
+        Registry::addPicture({QStringLiteral("TCResult-%1").arg(type), {56, 16}, [name](QPainter& p, const QSizeF& s) {
                                   drawTypeName(p, s, name, QColor(255, 250, 210), QColor(255, 170, 40));
                               }});
     }

@@ -54,14 +54,14 @@ void drawHandName(QPainter& p, const QSizeF& s, int type)
     p.setBrush(g);
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), s.height() / 2, s.height() / 2);
     const QString name = QString::fromUtf8(kHandNames[type - 1]);
-    drawShadowText(p, r, name, uiFont(name.size() > 3 ? 11 : 13, QFont::Bold), colors::kGolden);
+    drawShadowText(p, r, name, uiFont(name.size() > 3 ? 9 : 11, QFont::Bold), colors::kGolden);
 }
 
 const bool kRegistered = [] {
     Registry::addPicture({"texas_deal_bg", {56, 70}, drawDealPile});
     // Type 0 is the badge's place before the server has named a hand: empty, of the names' size.
-    Registry::addPicture({"texas_cardType_0", {70, 20}, [](QPainter&, const QSizeF&) {}});
-    Registry::addPictureSeries("texas_cardType_%1", 1, 10, {70, 20}, drawHandName);
+    Registry::addPicture({"texas_cardType_0", {56, 16}, [](QPainter&, const QSizeF&) {}});
+    Registry::addPictureSeries("texas_cardType_%1", 1, 10, {56, 16}, drawHandName);
     return true;
 }();
 

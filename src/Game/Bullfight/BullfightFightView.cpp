@@ -95,7 +95,10 @@ void BullfightFightView::cardGroupViewFadeIn(const QVariantList& ids, const QPoi
     BullfightCardGroupView* row = createCardGroupView(ids);
     addSubview(row);
     row->setTransformScale(0.9 * screenScale, 0.9 * screenScale);
-    row->setCenter(center);
+    // At its full size the row stays inside the screen: on a 320-point screen the banker's row centred on
+    // the banker's frame would reach 5 points past the left edge.
+    const qreal half = row->width() * screenScale / 2;
+    row->setCenter(QPointF(width() > 2 * half ? qBound(half, center.x(), width() - half) : center.x(), center.y()));
     PokerView* last = row->lastPokerView();
     if (isDealerRow) {
         m_lastDealerPokerView = last;

@@ -26,11 +26,8 @@ void BullfightGameView::addMiddleView()
         btnHistory()->setHidden(true);
     if (!isAnchor())
         addSubview(overlayView());
+    // A viewer's countdown is the stake badge's; the game keeps no history to open.
     addSubview(tipView());
-    if (!isAnchor()) {
-        addSubview(gameTimer());
-        addSubview(btnHistory());
-    }
     clear();
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Bullfight/BullfightScreenshots.h"
 
 #include "App/ScreenshotMode.h"
+#include "Game/Framework/GameScreenshots.h"
 #include "Game/Bullfight/BullfightGameControl.h"
 #include "Game/Bullfight/BullfightGameManager.h"
 #include "Game/Framework/PokerView.h"
@@ -29,7 +30,8 @@ void BullfightScreenshots::registerScreens()
 
 QStringList BullfightScreenshots::screenNames()
 {
-    return {QStringLiteral("game-1003-anchor"), QStringLiteral("game-1003-viewer"), QStringLiteral("game-1003-fight")};
+    return {QStringLiteral("game-1003-anchor"), QStringLiteral("game-1003-viewer"), QStringLiteral("game-1003-fight"),
+            QStringLiteral("game-1003-win"), QStringLiteral("game-1003-bigwin")};
 }
 
 bool BullfightScreenshots::build(const QString& name, kit::Window& window)
@@ -37,7 +39,8 @@ bool BullfightScreenshots::build(const QString& name, kit::Window& window)
     using namespace BullfightScreenshotsDetail;
     if (!screenNames().contains(name))
         return false;
-    const bool anchor = name == QLatin1String("game-1003-anchor");
+    const bool anchor = name == QLatin1String("game-1003-anchor") || name == QLatin1String("game-1003-bigwin");
+    const bool settled = name == QLatin1String("game-1003-win") || name == QLatin1String("game-1003-bigwin");
     kit::View* room = CardGameScreenshotWorld::install(window, BullfightGameManager::kGameId, QStringLiteral("斗牛"), anchor);
     g_manager = GameManager::create<BullfightGameManager>(BullfightGameManager::kGameId, qint64(10002), anchor, room);
     BullfightGameView* view = g_manager->bGameView();
@@ -48,9 +51,13 @@ bool BullfightScreenshots::build(const QString& name, kit::Window& window)
     const QVariantList player{12, 13, 50, 44, 8};
     const QVariantList bets{QVariantMap{{"user_id", 10086}, {"user_bets", QStringLiteral("1#1000")}},
                             QVariantMap{{"user_id", 10087}, {"user_bets", QStringLiteral("1#5000")}}};
-    if (name == QLatin1String("game-1003-fight")) {
+    if (name == QLatin1String("game-1003-fight") || settled) {
         control->handlePlayGame({{"status", 3}, {"bet_index", 2}, {"left_time", 9}, {"banker_cards", banker},
-                                 {"player_cards", player}, {"result", QVariantList{3, 10, 1}}, {"bet_info", bets}});
+                                 {"player_cards", player}, {"result", QVariantList{3, 10, 1}},
+                                 {"bet_info", bets}});
+        // The settlement: the viewer's win pop-up, the anchor's winners.
+        if (settled)
+            g_manager->handleGameResult(GameScreenshots::makeResult(g_manager, anchor ? 0 : 2000));
         return true;
     }
     if (!anchor)

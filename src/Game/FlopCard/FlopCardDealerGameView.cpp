@@ -175,7 +175,8 @@ void FlopCardDealerGameView::showHelpView(int index)
     using namespace FlopCardDealerGameViewDetail;
     const qreal W = width(), H = height();
     auto* help = KXView::create<FlopCardHelpView>(QRectF(0, 0, W, H));
-    AlertContainerView* container = AlertContainerView::showView(help, this);
+    showHUD(help);
+    AlertContainerView* container = hud();
     ViewAnimator::showUp(help, QPointF(W / 2, H / 2 - kHelpRaise));
     help->setSelectIndex(index);
     if (index == 0)

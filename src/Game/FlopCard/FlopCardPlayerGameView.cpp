@@ -250,7 +250,7 @@ void FlopCardPlayerGameView::showResultView(GameResult* result)
     auto* popup = KXView::create<GameWinResultView>(QRectF(0, -kResultOverhang, width(), height() + 2 * kResultOverhang),
                                                     result->gift_ids, kWinText.arg(result->win_count),
                                                     quint64(result->win_chips));
-    addSubview(popup);
+    addSubviewAboveGame(popup, kResultLevel);
     m_winResultView = popup;
     QPointer<GameWinResultView> weakPopup(popup);
     popup->tipButton()->addTarget(kit::ControlEventTouchUpInside, [weakPopup](kit::Button*) {
@@ -292,14 +292,19 @@ void FlopCardPlayerGameView::onViewHistory(kit::Button*)
     const qreal W = width(), H = height();
     auto* help = KXView::create<FlopCardHelpView>(QRectF(0, -kHelpRaise, W, H));
     help->setNeedHelp(false);
-    addSubview(help);
+    addSubviewAboveGame(help, kPopupLevel);
     m_helpView = help;
     loadHistory(help, m_player);
     QPointer<FlopCardPlayerGameView> self(this);
     help->closeBlock = [self](FlopCardHelpView* view) {
         if (!self)
             return;
-        ViewAnimator::dismiss(view, QPointF(self->width() / 2, self->height() + 1.5 * view->height()));
+        // Released once it has slid away, not left below the board.
+        ViewAnimator::dismiss(view, QPointF(self->width() / 2, self->height() + 1.5 * view->height()),
+                              [](kit::View* gone) {
+                                  if (gone)
+                                      gone->removeFromSuperviewAndDelete();
+                              });
         self->dismissHUD();
     };
 }

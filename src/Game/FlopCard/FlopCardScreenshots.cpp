@@ -5,6 +5,7 @@
 #include "Game/FlopCard/FlopCardGameManager.h"
 #include "Game/FlopCard/FlopCardGroupView.h"
 #include "Game/FlopCard/FlopCardPlayerGameView.h"
+#include "Game/Framework/FlopCardHelpView.h"
 #include "Game/Framework/FlopCardView.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Game/Framework/UserRank.h"
@@ -18,6 +19,9 @@
 namespace FlopCardScreenshotsDetail {
 const QString kAnchorScreen = QStringLiteral("game-1001-anchor");
 const QString kViewerScreen = QStringLiteral("game-1001-viewer");
+const QString kWinScreen = QStringLiteral("game-1001-win");
+const QString kResultScreen = QStringLiteral("game-1001-result");
+const QString kHistoryScreen = QStringLiteral("game-1001-history");
 
 QList<UserRank*> bettors(QObject* owner)
 {
@@ -44,7 +48,7 @@ void FlopCardScreenshots::registerScreens()
 QStringList FlopCardScreenshots::screenNames()
 {
     using namespace FlopCardScreenshotsDetail;
-    return {kAnchorScreen, kViewerScreen};
+    return {kAnchorScreen, kViewerScreen, kWinScreen, kResultScreen, kHistoryScreen};
 }
 
 bool FlopCardScreenshots::build(const QString& name, kit::Window& window)
@@ -52,7 +56,7 @@ bool FlopCardScreenshots::build(const QString& name, kit::Window& window)
     using namespace FlopCardScreenshotsDetail;
     if (!screenNames().contains(name))
         return false;
-    const bool anchor = name == kAnchorScreen;
+    const bool anchor = name == kAnchorScreen || name == kResultScreen;
     GameScreenshots::installWorld(QJsonArray{QJsonObject{{"id", FlopCardGameManager::kGameId},
                                                           {"name", QStringLiteral("翻牌")},
                                                           {"bet_option", QStringLiteral("100,1000,10000")},
@@ -75,6 +79,26 @@ bool FlopCardScreenshots::build(const QString& name, kit::Window& window)
     view->refreshRankList(bettors(view));
     view->startBetTimer(24);
     kit::Clock::shared().advance(1000);
+    if (name == kWinScreen || name == kResultScreen) {
+        // The round settled: the three drawn cards open in the flop view, the winners in the rank list and,
+        // for the viewer who guessed one of them, the win pop-up.
+        view->stopBetTimer();
+        view->showFlopView(QString(), QVariantList{5, 2, 5}, 3, QVariantList{3, 3, 3});
+        view->setRankResult(true);
+        view->refreshRankList(bettors(view));
+        if (!anchor)
+            static_cast<FlopCardPlayerGameView*>(view)->showResultView(GameScreenshots::makeResult(view, 2000));
+        return true;
+    }
+    if (name == kHistoryScreen) {
+        auto* player = static_cast<FlopCardPlayerGameView*>(view);
+        player->onViewHistory(nullptr);
+        for (kit::View* sub : player->subviews()) {
+            if (auto* help = qobject_cast<FlopCardHelpView*>(sub))
+                help->setRecords({QVariantList{1, 4, 2}, QVariantList{3, 3, 6}, QVariantList{5, 2, 1}, QVariantList{2, 6, 4}});
+        }
+        return true;
+    }
     if (anchor) {
         auto* dealer = static_cast<FlopCardDealerGameView*>(view);
         dealer->enableStartButton(false);

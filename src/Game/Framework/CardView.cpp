@@ -207,7 +207,9 @@ void CardView::setupChipViews()
     m_otherBetsLabel->setAdjustsFontSizeToFitWidth(true);
     m_otherBetsLabel->setFont(kit::Font::systemFont(10));
     m_otherBetsLabel->setTextColor(Qt::white);
-    m_otherBetsLabel->setTextAlignment(kit::TextAlignment::Center);
+    // The label reaches 15 points past the badge's right edge: the amount starts right of the chip picture
+    // and runs to the right, so that it stays on the badge.
+    m_otherBetsLabel->setTextAlignment(kit::TextAlignment::Left);
     m_otherBetsLabel->setCenter(QPointF(badge.width() / 2 + 15, badge.height() / 2));
 }
 

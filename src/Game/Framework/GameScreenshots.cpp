@@ -258,6 +258,16 @@ kit::View* GameScreenshots::makeRoom(kit::Window& window)
     return GameScreenshotsDetail::makeRoom(window);
 }
 
+GameResult* GameScreenshots::makeResult(QObject* owner, qint64 winChips)
+{
+    auto* result = new GameResult(owner);
+    result->win_count = winChips > 0 ? 1 : 0;
+    result->win_chips = winChips;
+    result->gift_ids = {1, 3, 5};
+    result->leaderboard_list = GameScreenshotsDetail::winners(result);
+    return result;
+}
+
 void GameScreenshots::tearDown()
 {
     using namespace GameScreenshotsDetail;

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+class GameResult;
+class QObject;
+
 namespace kit {
 class View;
 class Window;
@@ -30,6 +33,9 @@ public:
     // until tearDown(); and the dim stage of a room filling the window, as its root view.
     static void installWorld(bool anchor, qint64 gameId, const QString& gameName);
     static kit::View* makeRoom(kit::Window& window);
+    // A settled round of the screens' user: coins won (0: none), three gifts to thank the anchor with and the
+    // round's five winners.
+    static GameResult* makeResult(QObject* owner, qint64 winChips);
     // The balance of that signed-in user.
     static constexpr qint64 kBalance = 86520;
 };

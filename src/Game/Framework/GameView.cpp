@@ -232,6 +232,49 @@ void GameView::layoutSubviews()
         m_topView->setFrame(QRectF(0, -kTopViewHeight, width(), kTopViewHeight));
 }
 
+void GameView::addSubviewAboveGame(kit::View* view, qreal level)
+{
+    if (!view)
+        return;
+    view->setZPosition(level);
+    addSubview(view);
+}
+
+namespace GameViewDetail {
+
+// The deepest view under the point (in v's coordinates) that takes touches, looking into subviews also
+// where they lie outside v's bounds.
+kit::View* hitAnywhere(kit::View* v, const QPointF& point)
+{
+    if (v->isHidden() || !v->isUserInteractionEnabled() || v->alpha() <= 0.01)
+        return nullptr;
+    if (kit::View* hit = v->hitTest(point))
+        return hit;
+    // What a view clips away is not on screen.
+    if (v->clipsToBounds())
+        return nullptr;
+    const QList<kit::View*>& subs = v->subviews();
+    for (auto it = subs.crbegin(); it != subs.crend(); ++it) {
+        if (kit::View* hit = hitAnywhere(*it, v->convertPoint(point, *it)))
+            return hit;
+    }
+    return nullptr;
+}
+
+} // namespace GameViewDetail
+
+kit::View* GameView::hitTest(const QPointF& point)
+{
+    if (isHidden() || !isUserInteractionEnabled() || alpha() <= 0.01)
+        return nullptr;
+    const QList<kit::View*>& subs = subviews();
+    for (auto it = subs.crbegin(); it != subs.crend() && (*it)->zPosition() > 0; ++it) {
+        if (kit::View* hit = GameViewDetail::hitAnywhere(*it, convertPoint(point, *it)))
+            return hit;
+    }
+    return kit::View::hitTest(point);
+}
+
 // ---- game id --------------------------------------------------------------------------------------------
 
 void GameView::setGameId(qint64 gameId)
@@ -250,6 +293,8 @@ void GameView::setGameId(qint64 gameId)
 void GameView::showHUD(kit::View* view)
 {
     m_hud = AlertContainerView::showView(view, this);
+    if (m_hud)
+        m_hud->setZPosition(kPopupLevel);
 }
 
 void GameView::dismissHUD()
@@ -346,7 +391,7 @@ void GameView::showBigWinResultView(const QList<UserRank*>& leaderboardList)
         if (self)
             self->removeBigWinResultView();
     };
-    addSubview(list);
+    addSubviewAboveGame(list, kResultLevel);
 }
 
 void GameView::removeBigWinResultView()
@@ -364,11 +409,12 @@ void GameView::showResultView(GameResult* result, const QString& winResultText)
     if (!result)
         return;
     if (!m_resultView && superview()) {
-        const qreal screenHeight = kit::Application::shared().screenSize().height();
-        auto* popup = KXView::create<GameWinResultView>(QRectF(0, screenHeight - height(), width(), height()),
-                                                        result->gift_ids, winResultText, quint64(qMax<qint64>(0, result->win_chips)));
+        // It covers the game view where the room shows it, at the bottom of the screen, and stays above
+        // whatever the game draws or raises afterwards; it goes with the view when the room moves it.
+        auto* popup = KXView::create<GameWinResultView>(bounds(), result->gift_ids, winResultText,
+                                                        quint64(qMax<qint64>(0, result->win_chips)));
         m_resultView = popup;
-        superview()->addSubview(popup);
+        addSubviewAboveGame(popup, kResultLevel);
         QPointer<GameWinResultView> weakPopup(popup);
         popup->tipButton()->addTarget(kit::ControlEventTouchUpInside, [weakPopup](kit::Button*) {
             if (weakPopup)

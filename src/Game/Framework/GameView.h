@@ -43,6 +43,10 @@ public:
     // Posted by the win pop-up's tip button; object: the chosen gift id (a number).
     static inline const QString kSendGiftNotification = QStringLiteral("SendGiftNotification");
     static constexpr int kBigWinResultTag = 23211;
+    // Stacking levels above the game's own views (level 0), kept whatever the game adds or raises later:
+    // the history pop-ups and the modal container, then the win pop-up and the winners' list on top.
+    static constexpr qreal kPopupLevel = 1;
+    static constexpr qreal kResultLevel = 2;
     static constexpr qint64 kResultCoinDelayMs = 1000;
 
     template <typename T = GameView> static T* create(const QRectF& frame, bool isAnchor)
@@ -113,17 +117,23 @@ public:
     virtual void showBigWinResultView(const QList<UserRank*>& leaderboardList);
     // Removes one winners' list, if any.
     virtual void removeBigWinResultView();
-    // A viewer's win pop-up over the game view (in its superview), unless one is held already; in every
-    // case coins fly from it into the balance 1 s later.
+    // A viewer's win pop-up over the whole game view, above everything the game shows, unless one is held
+    // already; in every case coins fly from it into the balance 1 s later.
     virtual void showResultView(GameResult* result, const QString& winResultText);
     virtual void removeResultView();
 
     void layoutSubviews() override;
+    // The views above the game take touches wherever they are drawn, also where they reach past the
+    // view's edges (a pop-up raised above the top edge keeps its close button).
+    kit::View* hitTest(const QPointF& point) override;
 
 protected:
     // Construction steps run by createWithFrame and create.
     virtual void initWithFrame();
     virtual void initWithFrameIsAnchor();
+
+    // Adds a view above the game's own views at one of the levels above.
+    void addSubviewAboveGame(kit::View* view, qreal level);
 
     // Presents the recharge screen in a navigation controller over the key window's root screen.
     void presentChargeScene();

@@ -198,6 +198,7 @@ void RouletteGameView::resumeBetInfo(const QStringList& betInfo)
 
 void RouletteGameView::handleGameStatus(int state, const QVariantMap& userInfo)
 {
+    const int phase = ++m_phaseShown;
     switch (state) {
     case 0:
         if (isAnchor()) {
@@ -215,6 +216,12 @@ void RouletteGameView::handleGameStatus(int state, const QVariantMap& userInfo)
         } else {
             showTipWithTipName(QStringLiteral("game_tip_user_startBet1"));
             hideOverlayView();
+            // The tip stands over the cards' upper edge: gone before the viewer stakes in earnest.
+            QPointer<RouletteGameView> self(this);
+            kit::Clock::shared().afterDelay(this, kBetTipMs, [self, phase] {
+                if (self && self->m_phaseShown == phase)
+                    self->hideTip();
+            });
         }
         flipAllCards(true);
         showTimerWithTime(QString());

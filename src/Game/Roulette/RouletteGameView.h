@@ -25,6 +25,8 @@ public:
     static constexpr qreal kCardGroupHeight = 100;
     static constexpr qreal kWheelCenterAboveBottom = 50;
     static constexpr qint64 kViewerSpinDelayMs = 1100;
+    // A viewer's betting tip leaves the cards free after this long.
+    static constexpr qint64 kBetTipMs = 3000;
     static inline const QString kCapText = QStringLiteral("押注总金额超过20000");
     static inline const QString kShortTitle = QStringLiteral("金币不足");
     static inline const QString kShortText = QStringLiteral("金币不足,请充值后再试");
@@ -83,6 +85,8 @@ private:
     QPointer<GameConfig> m_gameConfig;
     qint64 m_maxBetValue = 0;
     StakeLedger* m_stakes = new StakeLedger(this);
+    // Counts the phases shown, so that a delayed tip hiding of one phase leaves the next one's tip alone.
+    int m_phaseShown = 0;
     int m_rouletteIndex = 0;
     int m_rouletteLvl = 0;
 };

@@ -9,6 +9,7 @@
 #include "Game/Roulette/RouletteGameManager.h"
 #include "Game/Roulette/RouletteGameView.h"
 #include "Game/Roulette/RouletteView.h"
+#include "kit/Clock.h"
 #include "kit/Window.h"
 
 #include <QJsonArray>
@@ -54,7 +55,8 @@ void RouletteScreenshots::registerScreens()
 
 QStringList RouletteScreenshots::screenNames()
 {
-    return {QStringLiteral("game-1002-anchor"), QStringLiteral("game-1002-viewer"), QStringLiteral("game-1002-spin")};
+    return {QStringLiteral("game-1002-anchor"), QStringLiteral("game-1002-viewer"), QStringLiteral("game-1002-spin"),
+            QStringLiteral("game-1002-win"),    QStringLiteral("game-1002-bigwin"), QStringLiteral("game-1002-history")};
 }
 
 bool RouletteScreenshots::build(const QString& name, kit::Window& window)
@@ -62,7 +64,8 @@ bool RouletteScreenshots::build(const QString& name, kit::Window& window)
     using namespace RouletteScreenshotsDetail;
     if (!screenNames().contains(name))
         return false;
-    const bool anchor = name != QLatin1String("game-1002-viewer");
+    const bool anchor = name != QLatin1String("game-1002-viewer") && name != QLatin1String("game-1002-win")
+                        && name != QLatin1String("game-1002-history");
     installRouletteWorld(anchor);
     kit::View* room = makeRoom(window);
 
@@ -73,6 +76,30 @@ bool RouletteScreenshots::build(const QString& name, kit::Window& window)
     RouletteControl* control = g_manager->rouletteControl();
     control->handleStartGame(RouletteGameManager::kGameId);
 
+    if (name == QLatin1String("game-1002-win") || name == QLatin1String("game-1002-bigwin")) {
+        // The round settled: the viewer staked on the winning card, the anchor sees the round's winners.
+        control->handleStartBet(QVariantMap{{"left_time", 16}});
+        if (!anchor)
+            view->resumeBetInfo({QStringLiteral("2#100"), QStringLiteral("5#1000")});
+        control->handleEndBet(QVariantMap{{"result", QVariantList{4}}, {"left_time", 12}});
+        control->handleFlop(QVariantMap{{"card_position", 4}, {"card_degree", 4}});
+        kit::Clock::shared().advance(10000);
+        QVariantList winners;
+        const char* names[] = {"夜空中最亮的星", "小明", "Lucky_88"};
+        const qint64 chips[] = {125000, 10000, 2400};
+        for (int i = 0; i < 3; ++i)
+            winners.append(QVariantMap{{"user_id", 100 + i}, {"user_name", QString::fromUtf8(names[i])},
+                                       {"user_chips", chips[i]}});
+        control->handleResult(QVariantMap{{"win_chips", 10000}, {"win_count", 1}, {"gift_ids", QVariantList{1, 3, 5}},
+                                          {"leaderboard_list", winners}});
+        return true;
+    }
+    if (name == QLatin1String("game-1002-history")) {
+        // The history pop-up over a round's betting phase: the last rounds' vegetables in rows of three.
+        control->handleStartBet(QVariantMap{{"left_time", 16}});
+        control->handleHistory(QVariantList{5, 2, 1, 6, 3, 3, 4, 1, 2, 6, 5, 1, 2, 4});
+        return true;
+    }
     if (name == QLatin1String("game-1002-spin")) {
         control->handleEndBet(QVariantMap{{"result", QVariantList{4}}, {"left_time", 12}});
         control->handleFlop(QVariantMap{{"card_position", 0}, {"card_degree", 4}});

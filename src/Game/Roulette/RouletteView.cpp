@@ -65,24 +65,29 @@ void RouletteView::setup()
 
     m_backgroundImageView = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("roulette_ring_background.png")));
     m_backgroundImageView->sizeToFit();
-    m_backgroundImageView->setCenter(c);
 
-    m_contentView = new kit::View(bounds(), this);
+    // The disc is a square about the wheel's centre that holds the whole ring, also where the wheel is less
+    // high than the ring (a 320-point screen): the picture it turns as while it spins is taken of its bounds.
+    const qreal side = std::max({width(), height(), m_backgroundImageView->width(), m_backgroundImageView->height(),
+                                 2 * kDividerLength});
+    m_contentView = new kit::View(QRectF(c.x() - side / 2, c.y() - side / 2, side, side), this);
     m_contentView->setUserInteractionEnabled(false);
+    const QPointF dc = m_contentView->boundsCenter();
+    m_backgroundImageView->setCenter(dc);
     m_contentView->addSubview(m_backgroundImageView);
 
     const int n = int(m_payoutList.size());
     for (int i = 0; i < n; ++i) {
         auto* divider = new RouletteLineView(QRectF(0, 0, 1, kDividerLength), kDividerSolidLength);
         m_contentView->addSubview(divider);
-        standOnCenter(divider, c, 1, kDividerLength, (i + 0.5) * kTwoPi / n);
+        standOnCenter(divider, dc, 1, kDividerLength, (i + 0.5) * kTwoPi / n);
 
         auto* holder = new kit::View();
         m_contentView->addSubview(holder);
         const int id = m_payoutList.at(i).toMap().value(QStringLiteral("id")).toInt();
         auto* cell = new RouletteViewCell(QRectF(QPointF(0, 0), kCellSize), id);
         holder->addSubview(cell);
-        standOnCenter(holder, c, kHolderWidth, kDividerLength, radianByIndex(i));
+        standOnCenter(holder, dc, kHolderWidth, kDividerLength, radianByIndex(i));
         cell->setCenter(QPointF(kHolderWidth / 2, kCellSize.height() / 2));
         m_cells.append(cell);
     }
@@ -291,7 +296,7 @@ void RouletteView::showDiscPicture(bool on)
     if (on && !m_discPicture) {
         // The disc's square around the centre, at the screen's two pixels per point.
         constexpr qreal kScale = 2;
-        const QPointF c = boundsCenter();
+        const QPointF c = m_contentView->boundsCenter();
         qreal radius = kDividerLength;
         if (m_backgroundImageView)
             radius = qMax(radius, qMax(m_backgroundImageView->width(), m_backgroundImageView->height()) / 2);

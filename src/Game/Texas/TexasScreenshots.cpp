@@ -16,6 +16,8 @@ namespace TexasScreenshotsDetail {
 const QString kViewer = QStringLiteral("game-1004-viewer");
 const QString kAnchor = QStringLiteral("game-1004-anchor");
 const QString kShowdown = QStringLiteral("game-1004-showdown");
+const QString kWin = QStringLiteral("game-1004-win");
+const QString kBigWin = QStringLiteral("game-1004-bigwin");
 
 // A round in which the anchor holds two pairs and the user draws to a flush in hearts and makes it.
 const QVariantList kPublic {50, 34, 9, 22, 45};
@@ -47,7 +49,7 @@ void TexasScreenshots::registerScreens()
 QStringList TexasScreenshots::screenNames()
 {
     using namespace TexasScreenshotsDetail;
-    return {kViewer, kAnchor, kShowdown};
+    return {kViewer, kAnchor, kShowdown, kWin, kBigWin};
 }
 
 bool TexasScreenshots::build(const QString& name, kit::Window& window)
@@ -55,7 +57,7 @@ bool TexasScreenshots::build(const QString& name, kit::Window& window)
     using namespace TexasScreenshotsDetail;
     if (!screenNames().contains(name))
         return false;
-    const bool anchor = name == kAnchor;
+    const bool anchor = name == kAnchor || name == kBigWin;
     GameScreenshots::installWorld(anchor, TexasGameManager::kGameId, QStringLiteral("德州扑克"));
     kit::View* room = GameScreenshots::makeRoom(window);
     TexasGameView* view = makeView(room, anchor);
@@ -85,6 +87,11 @@ bool TexasScreenshots::build(const QString& name, kit::Window& window)
         view->refreshPlayerCardType(6);
         view->setTypeViewHidden(false);
         view->handleResult(1);
+        // The settlement over the showdown: the viewer's win pop-up, the anchor's winners.
+        if (name == kWin)
+            view->showResultView(GameScreenshots::makeResult(view, 2000), TexasGameManager::kWinText);
+        else if (name == kBigWin)
+            view->showBigWinResultView(GameScreenshots::makeResult(view, 0)->leaderboard_list);
     }
     return true;
 }

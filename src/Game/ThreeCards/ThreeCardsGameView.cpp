@@ -191,8 +191,17 @@ void ThreeCardsGameView::addMiddleView()
 void ThreeCardsGameView::configViews()
 {
     GameView::configViews();
-    if (isAnchor())
+    if (isAnchor()) {
         btnHistory()->setHidden(true);
+        return;
+    }
+    // A viewer's history button and countdown in the top right corner, clear of the hands on the left and
+    // of the round badge below.
+    const QSizeF button = btnHistory()->size();
+    btnHistory()->setFrame(QRectF(width() - kCornerInset - button.width(), kCornerTop, button.width(), button.height()));
+    const QSizeF timer = gameTimer()->size();
+    gameTimer()->setFrame(QRectF(btnHistory()->frame().left() - kCornerInset - timer.width(), kCornerTop,
+                                 timer.width(), timer.height()));
 }
 
 void ThreeCardsGameView::cleanup()

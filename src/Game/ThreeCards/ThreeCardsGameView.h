@@ -29,6 +29,9 @@ public:
     static inline const QString kPlayerPicture = QStringLiteral("bullfighting_player.png");
     static constexpr double kMoveSeconds = 0.25;
     static constexpr qint64 kCurlWaitMs = 1000;
+    // The viewer's history button and countdown: this far in from the right and down from the top.
+    static constexpr qreal kCornerInset = 10;
+    static constexpr qreal kCornerTop = 5;
 
     ThreeCardsGameView(const QRectF& frame, bool isAnchor);
 

@@ -2,6 +2,7 @@
 
 #include "Game/CardGames/CardGameScreenshotWorld.h"
 #include "App/ScreenshotMode.h"
+#include "Game/Framework/GameScreenshots.h"
 #include "Game/ThreeCards/ThreeCardsGameControl.h"
 #include "Game/ThreeCards/ThreeCardsGameManager.h"
 #include "Game/ThreeCards/ThreeCardsGameView.h"
@@ -24,7 +25,8 @@ void ThreeCardsScreenshots::registerScreens()
 
 QStringList ThreeCardsScreenshots::screenNames()
 {
-    return {QStringLiteral("game-1005-anchor"), QStringLiteral("game-1005-viewer"), QStringLiteral("game-1005-vs")};
+    return {QStringLiteral("game-1005-anchor"), QStringLiteral("game-1005-viewer"), QStringLiteral("game-1005-vs"),
+            QStringLiteral("game-1005-win"), QStringLiteral("game-1005-bigwin")};
 }
 
 bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
@@ -32,7 +34,8 @@ bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
     using namespace ThreeCardsScreenshotsDetail;
     if (!screenNames().contains(name))
         return false;
-    const bool anchor = name == QLatin1String("game-1005-anchor");
+    const bool anchor = name == QLatin1String("game-1005-anchor") || name == QLatin1String("game-1005-bigwin");
+    const bool settled = name == QLatin1String("game-1005-win") || name == QLatin1String("game-1005-bigwin");
     kit::View* room = CardGameScreenshotWorld::install(window, ThreeCardsGameManager::kGameId, QStringLiteral("三张牌"), anchor);
 
     g_manager = GameManager::create<ThreeCardsGameManager>(ThreeCardsGameManager::kGameId, qint64(10002), anchor, room);
@@ -44,6 +47,14 @@ bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
     const QVariantList player{12, 13, 50};
     const QVariantList bets{QVariantMap{{"user_id", 10086}, {"user_bets", QStringLiteral("1#1000")}},
                             QVariantMap{{"user_id", 10087}, {"user_bets", QStringLiteral("1#5000")}}};
+    if (settled) {
+        // Both hands open after the raise phase, the player's pair beating the anchor's high card; then the
+        // settlement: the viewer's win pop-up over the hands, the anchor's winners.
+        control->handlePlayGame({{"status", 3}, {"bet_index", 2}, {"left_time", 9}, {"banker_cards", banker},
+                                 {"player_cards", player}, {"result", QVariantList{0, 2, 1}}, {"bet_info", bets}});
+        g_manager->handleGameResult(GameScreenshots::makeResult(g_manager, anchor ? 0 : 2000));
+        return true;
+    }
     if (name == QLatin1String("game-1005-vs")) {
         control->handlePlayGame({{"status", 2}, {"bet_index", 2}, {"left_time", 9}, {"banker_cards", banker},
                                  {"player_cards", player}, {"result", QVariantList{0, 2}}, {"bet_info", bets}});

@@ -13,6 +13,8 @@
 #include "kit/Clock.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTextDocument>
 #include <QEvent>
 #include <QJsonObject>
 #include <memory>
@@ -101,6 +103,34 @@ TEST(GameFactoryTableTest, FixedIdsHelpTextsAndAnOpenManagerTable)
     EXPECT_EQ(factory.gameManagerForGameId(1001, nullptr, false), nullptr);
     FlopCardGameManager::registerGame();
     EXPECT_EQ(factory.gameManagerForGameId(1006, nullptr, false), nullptr);
+}
+
+// The lobby's help page of each game says what the room's help says of it: the viewer's page every line,
+// the anchor's page the rules; and no page promises that a stake can be taken back.
+TEST(GameFactoryTableTest, LobbyHelpPagesSayWhatTheRoomsHelpSays)
+{
+    GameFactory factory;
+    for (quint64 id : {1001, 1002, 1003, 1004, 1005}) {
+        factory.setGameId(id);
+        const QStringList lines = factory.gameHelpInfo().split('\n');
+        for (const char* role : {"user", "anchor"}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(id).arg(QLatin1String(role)).toStdString());
+            QFile file(testsupport::sourcePath(QStringLiteral("resources/host/gamehelp/%1/%2/help.html").arg(id).arg(QLatin1String(role))));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QTextDocument page;
+            page.setHtml(QString::fromUtf8(file.readAll()));
+            const QString text = page.toPlainText();
+            for (const QString& line : lines) {
+                // The last two lines speak to a viewer in the room (follow her, swipe to another room).
+                const bool roomOnly = line.contains(QStringLiteral("喜欢"));
+                if (QLatin1String(role) == QLatin1String("user") || !roomOnly) {
+                    EXPECT_TRUE(text.contains(line)) << line.toStdString();
+                }
+            }
+            for (const char* promise : {"撤回", "撤销", "取消下注", "退回"})
+                EXPECT_FALSE(text.contains(QString::fromUtf8(promise))) << promise;
+        }
+    }
 }
 
 TEST_F(GameFrameworkFixture, ViewerOpensTheGameAndEveryPlayGameReplyRebuildsIt)

@@ -62,8 +62,10 @@ TEST_F(ResultViews, WinPopUpOffersGiftsAndFliesCoins)
     view->showResultView(result(500, {2, 4, 9}), QStringLiteral("你猜中了2个，获得"));
     GameWinResultView* popup = view->resultView();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->superview(), m_root);
-    EXPECT_EQ(popup->frame(), QRectF(0, 467, 375, 200));
+    // Over the whole game view at the bottom of the screen, on top of everything the game shows.
+    EXPECT_EQ(popup->superview(), view);
+    EXPECT_EQ(view->subviews().last(), popup);
+    EXPECT_EQ(popup->convertRect(popup->bounds(), nullptr), QRectF(0, 467, 375, 200));
     EXPECT_EQ(popup->winResultCountLabel()->text(), QStringLiteral("你猜中了2个，获得"));
     EXPECT_EQ(popup->winResultGoldCountLabel()->text(), QStringLiteral("500"));
     EXPECT_EQ(popup->selectedGiftID(), 2);

@@ -1,0 +1,278 @@
+#include "App/ScreenshotMode.h"
+#include "Game/CardGames/GameCardTypeView.h"
+#include "Game/Framework/BigWinResultView.h"
+#include "Game/Framework/CardView.h"
+#include "Game/Framework/FlopCardHelpView.h"
+#include "Game/Framework/GameTipView.h"
+#include "Game/Framework/GameView.h"
+#include "Game/Framework/GameWinResultView.h"
+#include "Game/Roulette/RouletteCardView.h"
+#include "kit/Button.h"
+#include "kit/Clock.h"
+#include "kit/ImageView.h"
+#include "kit/Label.h"
+#include "kit/Window.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QSizeF kSizes[] = {kit::Window::kScreen320x480, kit::Window::kScreen320x568, kit::Window::kScreen375x667,
+                         kit::Window::kScreen414x736};
+
+QRectF onScreen(const kit::View* view)
+{
+    return view->convertRect(view->bounds(), nullptr);
+}
+
+// Drawn: neither it nor an ancestor hidden or transparent.
+bool shown(const kit::View* view)
+{
+    for (const kit::View* v = view; v; v = v->superview()) {
+        if (v->isHidden() || v->alpha() <= 0.01)
+            return false;
+    }
+    return true;
+}
+
+template <typename T> QList<T*> shownViews(kit::View* root)
+{
+    QList<T*> found;
+    std::function<void(kit::View*)> walk = [&](kit::View* v) {
+        if (v->isHidden() || v->alpha() <= 0.01)
+            return;
+        if (auto* t = qobject_cast<T*>(v))
+            found.append(t);
+        for (kit::View* sub : v->subviews())
+            walk(sub);
+    };
+    walk(root);
+    return found;
+}
+
+GameView* gameViewIn(kit::Window& window)
+{
+    const QList<GameView*> views = shownViews<GameView>(&window);
+    return views.isEmpty() ? nullptr : views.first();
+}
+
+// The area of a card a player reads: the card itself (the roulette's bet card is the upper half of its view).
+QRectF faceOf(CardView* card)
+{
+    if (auto* bet = qobject_cast<RouletteCardView*>(card))
+        return bet->convertRect(QRectF(QPointF(0, 0), bet->cardSize()), nullptr);
+    return onScreen(card);
+}
+
+// Part of a pop-up or result view that lies above the game's own views.
+bool aboveTheGame(GameView* game, kit::View* view)
+{
+    for (kit::View* v = view; v && v != game; v = v->superview()) {
+        if (v->superview() == game && v->zPosition() > 0)
+            return true;
+    }
+    return false;
+}
+
+// What the game view hands a tap at that screen point to.
+kit::View* tapped(GameView* game, const QPointF& screenPoint)
+{
+    return game->hitTest(game->convertPointFrom(screenPoint, nullptr));
+}
+
+bool overlaps(const QRectF& a, const QRectF& b, qreal by = 1)
+{
+    const QRectF both = a.intersected(b);
+    return both.width() > by && both.height() > by;
+}
+
+struct Screen {
+    const char* name;
+    // Cards a viewer taps to stake in this phase, reached through the round's own phase display (the tip
+    // must leave them free once the phase has begun).
+    bool cardsToTap = false;
+};
+
+const Screen kScreens[] = {
+    {"game-1001-anchor"}, {"game-1001-viewer"}, {"game-1001-win"}, {"game-1001-result"},
+    {"game-1002-anchor"}, {"game-1002-viewer", true}, {"game-1002-spin"}, {"game-1002-win"}, {"game-1002-bigwin"},
+    {"game-1003-anchor"}, {"game-1003-viewer"}, {"game-1003-fight"}, {"game-1003-win"}, {"game-1003-bigwin"},
+    {"game-1004-anchor"}, {"game-1004-viewer"}, {"game-1004-showdown"}, {"game-1004-win"}, {"game-1004-bigwin"},
+    {"game-1005-anchor"}, {"game-1005-viewer"}, {"game-1005-vs"}, {"game-1005-win"}, {"game-1005-bigwin"},
+};
+
+// In every game, at every phone size and in every phase that has a screen, what a user must read or tap is
+// on the screen and uncovered: cards inside the screen's edges and apart from the history button, the
+// countdown, the hand-type badges' reach and (while they take stakes) the tip; amounts that fit their
+// badges; bet cards side by side.
+TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
+{
+    for (const Screen& screen : kScreens) {
+        for (const QSizeF& size : kSizes) {
+            const QString name = QString::fromLatin1(screen.name);
+            SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(name).arg(size.width()).arg(size.height()).toStdString());
+            const bool built = ScreenshotMode::inspect(name, size, [&](kit::Window& window) {
+                GameView* game = gameViewIn(window);
+                ASSERT_NE(game, nullptr);
+                const QRectF screenRect(QPointF(0, 0), size);
+                QList<CardView*> cards;
+                for (CardView* card : shownViews<CardView>(&window)) {
+                    // Cards under a result pop-up are not read while it is up.
+                    if (!shownViews<GameWinResultView>(game).isEmpty() || !shownViews<BigWinResultView>(game).isEmpty())
+                        break;
+                    cards.append(card);
+                }
+                for (CardView* card : cards) {
+                    const QRectF face = faceOf(card);
+                    EXPECT_TRUE(screenRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(face))
+                        << "card " << card->cardID() << " cut at the screen's edge: " << face.x() << "," << face.y()
+                        << " " << face.width() << "x" << face.height();
+                }
+                // The history button and the countdown lie over no card and no text.
+                for (kit::View* control : {static_cast<kit::View*>(game->btnHistory()), static_cast<kit::View*>(game->gameTimer())}) {
+                    if (!control->superview() || !shown(control))
+                        continue;
+                    const QRectF area = onScreen(control);
+                    for (CardView* card : cards)
+                        EXPECT_FALSE(overlaps(area, faceOf(card))) << "over card " << card->cardID();
+                    for (kit::Label* label : shownViews<kit::Label>(game)) {
+                        if (label->text().isEmpty() || label->isDescendantOfView(control) || label->isDescendantOfView(game->gameBetBar())
+                            || aboveTheGame(game, label))
+                            continue;
+                        EXPECT_FALSE(overlaps(area, onScreen(label))) << "over " << label->text().toStdString();
+                    }
+                }
+                // A hand-type badge may cover the foot of a card, never the upper half a player reads.
+                for (GameCardTypeView* badge : shownViews<GameCardTypeView>(game)) {
+                    for (CardView* card : cards) {
+                        const QRectF face = faceOf(card);
+                        const QRectF upper(face.topLeft(), QSizeF(face.width(), face.height() * 0.5));
+                        EXPECT_FALSE(overlaps(onScreen(badge), upper)) << "type badge over card " << card->cardID();
+                    }
+                }
+                // A text fits the box it is written in, in a readable size, and an amount stays on its badge.
+                for (kit::Label* label : shownViews<kit::Label>(game)) {
+                    // Amounts and odds; names may end in an ellipsis.
+                    static const QRegularExpression amount(QStringLiteral("^[X0-9.,万亿]+$"));
+                    if (label->text().isEmpty() || label->numberOfLines() != 1 || !amount.match(label->text()).hasMatch())
+                        continue;
+                    const QString text = label->text();
+                    const qreal natural = label->sizeThatFits(QSizeF(1e6, label->height())).width();
+                    const qreal scale = label->adjustsFontSizeToFitWidth() ? qMin<qreal>(1, label->width() / natural) : 1;
+                    EXPECT_GE(scale, 0.7) << text.toStdString() << " shrunk to " << scale;
+                    const qreal drawn = natural * scale;
+                    EXPECT_LE(drawn, label->width() + 1) << text.toStdString() << " runs past its box";
+                    qreal left = 0;
+                    switch (label->textAlignment()) {
+                    case kit::TextAlignment::Center:
+                        left = (label->width() - drawn) / 2;
+                        break;
+                    case kit::TextAlignment::Right:
+                        left = label->width() - drawn;
+                        break;
+                    default:
+                        break;
+                    }
+                    const QRectF ink = label->convertRect(QRectF(left, 0, drawn, label->height()), nullptr);
+                    if (auto* badge = qobject_cast<kit::ImageView*>(label->superview())) {
+                        const QRectF plate = onScreen(badge);
+                        EXPECT_TRUE(ink.left() >= plate.left() - 1 && ink.right() <= plate.right() + 1)
+                            << text.toStdString() << " runs past its badge: " << ink.left() << "-" << ink.right()
+                            << " on " << plate.left() << "-" << plate.right();
+                    }
+                }
+                // Bet cards stand side by side, none over another.
+                const QList<RouletteCardView*> betCards = shownViews<RouletteCardView>(game);
+                for (int i = 0; i + 1 < betCards.size(); ++i)
+                    EXPECT_LE(faceOf(betCards[i]).right(), faceOf(betCards[i + 1]).left() + 0.5) << "bet cards overlap";
+                // While cards take stakes, the tip leaves them free (it never takes their taps).
+                if (screen.cardsToTap) {
+                    kit::Clock::shared().advance(3500);
+                    for (GameTipView* tip : shownViews<GameTipView>(game)) {
+                        for (CardView* card : cards)
+                            EXPECT_FALSE(overlaps(onScreen(tip), faceOf(card))) << "tip over card " << card->cardID();
+                    }
+                }
+            });
+            EXPECT_TRUE(built);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// The round's result (a viewer's win pop-up, the anchor's winners' list) stays the topmost view of the game in
+// every game, whatever the game shows or raises after it, and takes the touches on it.
+TEST(GameScreensLayout, ResultViewsStayOnTopInEveryGame)
+{
+    const char* screens[] = {"game-1001-win",    "game-1002-win",    "game-1003-win",   "game-1004-win",
+                             "game-1005-win",    "game-1002-bigwin", "game-1003-bigwin", "game-1004-bigwin",
+                             "game-1005-bigwin"};
+    for (const char* screen : screens) {
+        SCOPED_TRACE(screen);
+        ScreenshotMode::inspect(QString::fromLatin1(screen), kit::Window::kScreen375x667, [](kit::Window& window) {
+            GameView* game = gameViewIn(window);
+            ASSERT_NE(game, nullptr);
+            kit::View* result = nullptr;
+            if (!shownViews<GameWinResultView>(game).isEmpty())
+                result = shownViews<GameWinResultView>(game).first();
+            else if (!shownViews<BigWinResultView>(game).isEmpty())
+                result = shownViews<BigWinResultView>(game).first();
+            ASSERT_NE(result, nullptr);
+            EXPECT_EQ(result->superview(), game);
+            EXPECT_EQ(game->subviews().last(), result);
+            // The game goes on drawing: a tip, a new view on top, an old view raised.
+            game->showTipWithTipName(QStringLiteral("game_tip_user_lose2"));
+            game->addSubview(new kit::View(game->bounds()));
+            game->bringSubviewToFront(game->subviews().first());
+            EXPECT_EQ(game->subviews().last(), result);
+            // Its close button takes the tap.
+            const QList<kit::Button*> buttons = shownViews<kit::Button>(result);
+            ASSERT_FALSE(buttons.isEmpty());
+            kit::Button* close = buttons.last();
+            kit::View* hit = tapped(game, onScreen(close).center());
+            EXPECT_TRUE(hit && (hit == close || hit->isDescendantOfView(close)));
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The history pop-ups open above the round's tips, their close button answers also where the panel stands
+// above the game view's top edge.
+TEST(GameScreensLayout, HistoryPopUpsCloseFromAboveTheGame)
+{
+    for (const char* screen : {"game-1001-history", "game-1002-history"}) {
+        SCOPED_TRACE(screen);
+        ScreenshotMode::inspect(QString::fromLatin1(screen), kit::Window::kScreen375x667, [](kit::Window& window) {
+            GameView* game = gameViewIn(window);
+            ASSERT_NE(game, nullptr);
+            const QList<FlopCardHelpView*> popups = shownViews<FlopCardHelpView>(game);
+            ASSERT_EQ(popups.size(), 1);
+            FlopCardHelpView* popup = popups.first();
+            // A round's tip shown afterwards stays beneath it.
+            game->showTipWithTipName(QStringLiteral("game_tip_user_startBet1"));
+            kit::View* top = game->subviews().last();
+            EXPECT_TRUE(top == popup || popup->isDescendantOfView(top));
+            // The panel reaches above the game view; its close button there answers.
+            kit::Button* close = popup->closeBtn();
+            ASSERT_NE(close, nullptr);
+            const QRectF closeArea = onScreen(close);
+            kit::View* hit = tapped(game, closeArea.center());
+            EXPECT_TRUE(hit && (hit == close || hit->isDescendantOfView(close)))
+                << "close button at " << closeArea.y() << ", game view from " << onScreen(game).y();
+            // Closed, it slides away and is released, not left below the game.
+            QPointer<FlopCardHelpView> closed(popup);
+            close->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+            kit::Clock::shared().advance(2000);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(closed.isNull());
+            EXPECT_EQ(game->hud(), nullptr);
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
