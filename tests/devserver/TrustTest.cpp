@@ -70,14 +70,6 @@ std::pair<int, QJsonObject> upload(const QString& url, const QString& token, con
     return out;
 }
 
-QList<QJsonObject> chatLines(const Peer& peer)
-{
-    QList<QJsonObject> out;
-    for (const QString& text : peer.messages)
-        out.append(QJsonDocument::fromJson(text.toUtf8()).object());
-    return out;
-}
-
 } // namespace TrustTestDetail
 
 using namespace TrustTestDetail;
@@ -211,7 +203,7 @@ TEST_F(TrustTest, ChatLinesNameTheSenderFromHisRecord)
     say(*viewer, {{"chat_type", "2"}, {"chat_msg", "进入了游戏间"}});
     ASSERT_TRUE(viewer->sync());
     ASSERT_TRUE(anchor->sync());
-    QList<QJsonObject> lines = chatLines(*anchor);
+    QList<QJsonObject> lines = anchor->chatRecords();
     ASSERT_EQ(lines.size(), 2);
     const QJsonObject expected{{"chat_type", "1"}, {"chat_msg", "hi"}, {"chat_id", kViewer}, {"chat_name", me.nickname},
                                {"chat_level", QString::number(me.level)}, {"chat_touxiang", me.avatar},
@@ -225,7 +217,7 @@ TEST_F(TrustTest, ChatLinesNameTheSenderFromHisRecord)
     say(*viewer, {{"chat_type", "4"}, {"chat_msg", "系统公告"}});
     ASSERT_TRUE(viewer->sync());
     ASSERT_TRUE(anchor->sync());
-    lines = chatLines(*anchor);
+    lines = anchor->chatRecords();
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[2].value("chat_type").toString(), "4");
 
@@ -257,7 +249,7 @@ TEST_F(TrustTest, ChatIsRateLimitedPerUser)
     say(*anchor, {{"chat_type", "1"}, {"chat_msg", "anchor"}});
     ASSERT_TRUE(viewer->sync());
     ASSERT_TRUE(anchor->sync());
-    QList<QJsonObject> lines = chatLines(*anchor);
+    QList<QJsonObject> lines = anchor->chatRecords();
     ASSERT_EQ(lines.size(), burst + 1);
     EXPECT_EQ(std::count_if(lines.cbegin(), lines.cend(), [](const QJsonObject& l) { return l.value("chat_msg") == "anchor"; }), 1);
 
@@ -266,7 +258,7 @@ TEST_F(TrustTest, ChatIsRateLimitedPerUser)
     say(*viewer, {{"chat_type", "1"}, {"chat_msg", "too soon"}});
     ASSERT_TRUE(viewer->sync());
     ASSERT_TRUE(anchor->sync());
-    lines = chatLines(*anchor);
+    lines = anchor->chatRecords();
     ASSERT_EQ(lines.size(), burst + 2);
     EXPECT_EQ(lines.last().value("chat_msg").toString(), "later");
 }

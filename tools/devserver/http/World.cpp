@@ -118,22 +118,28 @@ bool World::isPhoneNumber(const QString& phone)
     return true;
 }
 
+namespace WorldDetail {
+
+// Moves a user's entry in an index from his old value to the new one.
+void reindex(QHash<QString, QString>& index, QString& field, const QString& value, const QString& userId)
+{
+    if (index.value(field) == userId)
+        index.remove(field);
+    field = value;
+    if (!value.isEmpty())
+        index.insert(value, userId);
+}
+
+} // namespace WorldDetail
+
 void World::setPhone(User& u, const QString& phone)
 {
-    if (m_idByPhone.value(u.phone) == u.id)
-        m_idByPhone.remove(u.phone);
-    u.phone = phone;
-    if (!phone.isEmpty())
-        m_idByPhone.insert(phone, u.id);
+    WorldDetail::reindex(m_idByPhone, u.phone, phone, u.id);
 }
 
 void World::setSocialKey(User& u, const QString& key)
 {
-    if (m_idBySocialKey.value(u.socialKey) == u.id)
-        m_idBySocialKey.remove(u.socialKey);
-    u.socialKey = key;
-    if (!key.isEmpty())
-        m_idBySocialKey.insert(key, u.id);
+    WorldDetail::reindex(m_idBySocialKey, u.socialKey, key, u.id);
 }
 
 World::User* World::userBySocialKey(const QString& key)
