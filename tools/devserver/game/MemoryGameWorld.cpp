@@ -132,6 +132,7 @@ GameWorld::Profile MemoryGameWorld::profile(const QString& userId)
     Profile p;
     p.name = it->displayName;
     p.avatar = it->avatar;
+    p.level = it->level;
     return p;
 }
 
