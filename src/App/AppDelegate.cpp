@@ -218,10 +218,12 @@ bool AppDelegate::openURL(const QUrl& url, const QVariantMap&)
     if (text.startsWith(kBundleIdentifier)) {
         if (alipayProcessOrder) {
             alipayProcessOrder(url, [](const QVariantMap& result) {
-                if (result.value(QStringLiteral("resultStatus")).toString() == QLatin1String("9000"))
+                const QString status = result.value(QStringLiteral("resultStatus")).toString();
+                if (status == QLatin1String("9000"))
                     kit::NotificationCenter::defaultCenter().post(kPaySuccess);
                 else
-                    Tools::showMessageWithTitle(QStringLiteral("支付结果"), QStringLiteral("支付失败"), Tools::Error);
+                    Tools::showMessageWithTitle(kPayResult, status == QLatin1String("6001") ? kPayCancelled : kPayFailed,
+                                                Tools::Error);
             });
         }
         return true;
@@ -246,10 +248,11 @@ void AppDelegate::onResp(const WXResponse& resp)
 {
     if (!resp.isPayResponse)
         return;
+    // 0 paid, -2 cancelled by the user, anything else failed.
     if (resp.errCode == 0)
         kit::NotificationCenter::defaultCenter().post(kPaySuccess);
     else
-        Tools::showMessageWithTitle(QStringLiteral("支付结果"), QStringLiteral("支付取消"), Tools::Error);
+        Tools::showMessageWithTitle(kPayResult, resp.errCode == -2 ? kPayCancelled : kPayFailed, Tools::Error);
 }
 
 // ---- notification callbacks -----------------------------------------------------------------------------

@@ -27,6 +27,10 @@ public:
     static inline const QString kShareLiveNoticeKey = QStringLiteral("ShareLiveNotice");
     // Posted for a successful Alipay or WeChat payment.
     static inline const QString kPaySuccess = QStringLiteral("paySuccess");
+    // The banner of a payment that did not go through: title, and the subtitle of a failure or a cancel.
+    static inline const QString kPayResult = QStringLiteral("支付结果");
+    static inline const QString kPayFailed = QStringLiteral("支付失败");
+    static inline const QString kPayCancelled = QStringLiteral("支付取消");
     // The application's own URL scheme and bundle identifier (Alipay returns to URLs that begin with it).
     static inline const QString kOwnScheme = QStringLiteral("zuvinapp");
     static inline const QString kBundleIdentifier = QStringLiteral("com.zuvin.live");

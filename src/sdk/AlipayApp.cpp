@@ -6,6 +6,7 @@
 #include "kit/Log.h"
 #include "kit/Settings.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -26,7 +27,7 @@ void AlipayApp::setShared(std::unique_ptr<AlipayApp> app)
         sharedSlot<AlipayApp>() = std::move(app);
 }
 
-std::optional<AlipayApp::Order> AlipayApp::readOrder(const QString& orderString, const QByteArray& publicKeyPem)
+std::optional<AlipayApp::Order> AlipayApp::readOrder(const QString& orderString, const QByteArray& publicKey)
 {
     static const QRegularExpression kTail(QStringLiteral("^(.*)&sign=\"([^\"]*)\"&sign_type=\"([^\"]*)\"$"),
                                           QRegularExpression::DotMatchesEverythingOption);
@@ -44,16 +45,31 @@ std::optional<AlipayApp::Order> AlipayApp::readOrder(const QString& orderString,
     const QByteArray signature =
         QByteArray::fromBase64(QByteArray::fromPercentEncoding(tail.captured(2).toLatin1()));
     order.signatureValid = tail.captured(3) == QLatin1String("RSA")
-        && RsaSigner::verify(signedPart.toUtf8(), signature, publicKeyPem, RsaSigner::Hash::Sha1);
+        && RsaSigner::verify(signedPart.toUtf8(), signature, publicKey, RsaSigner::Hash::Sha1);
     return order;
+}
+
+QString AlipayApp::noticeSignature(const QVariantMap& fields, const QByteArray& providerPrivateKey)
+{
+    return QString::fromLatin1(
+        RsaSigner::sign(noticeSignedText(fields).toUtf8(), providerPrivateKey, RsaSigner::Hash::Sha1).toBase64());
+}
+
+bool AlipayApp::noticeSignatureValid(const QVariantMap& fields, const QByteArray& providerPublicKey)
+{
+    if (fields.value(QStringLiteral("sign_type")).toString() != QLatin1String("RSA"))
+        return false;
+    const auto signature = QByteArray::fromBase64Encoding(fields.value(QStringLiteral("sign")).toString().toLatin1(),
+                                                          QByteArray::AbortOnBase64DecodingErrors);
+    return signature && RsaSigner::verify(noticeSignedText(fields).toUtf8(), *signature, providerPublicKey,
+                                          RsaSigner::Hash::Sha1);
 }
 
 void AlipayApp::payOrder(const QString& orderString, const QString& fromScheme, Callback callback)
 {
     m_orders.append(orderString);
     const kit::Settings& settings = kit::Settings::shared();
-    const QByteArray publicKey =
-        RsaSigner::pemFromBase64(settings.string(QStringLiteral("pay.alipay.merchantPublicKey")), "PUBLIC KEY");
+    const QByteArray publicKey = settings.string(QStringLiteral("pay.alipay.merchantPublicKey")).toLatin1();
     const std::optional<Order> order = readOrder(orderString, publicKey);
     const QString partner = settings.string(QStringLiteral("pay.alipay.partner"));
     if (!order || !order->signatureValid
@@ -77,13 +93,23 @@ void AlipayApp::payOrder(const QString& orderString, const QString& fromScheme, 
                    self->answer(fromScheme, kFailed, QStringLiteral("订单支付失败"), QString(), callback);
                    return;
                }
-               const QVariantMap notice{
+               QVariantMap notice{
                    {QStringLiteral("notify_type"), QStringLiteral("trade_status_sync")},
+                   {QStringLiteral("notify_time"), QString::number(QDateTime::currentSecsSinceEpoch())},
                    {QStringLiteral("out_trade_no"), fields.value(QStringLiteral("out_trade_no"))},
                    {QStringLiteral("total_fee"), fields.value(QStringLiteral("total_fee"))},
                    {QStringLiteral("seller_id"), fields.value(QStringLiteral("seller_id"))},
                    {QStringLiteral("trade_status"), QStringLiteral("TRADE_SUCCESS")},
+                   {QStringLiteral("sign_type"), QStringLiteral("RSA")},
                };
+               const QString signature = noticeSignature(
+                   notice, kit::Settings::shared().string(QStringLiteral("pay.alipay.providerPrivateKey")).toLatin1());
+               if (signature.isEmpty()) {
+                   kit::logWarning(QStringLiteral("Alipay | no provider key: the notice cannot be signed"));
+                   self->answer(fromScheme, kFailed, QStringLiteral("订单支付失败"), QString(), callback);
+                   return;
+               }
+               notice.insert(QStringLiteral("sign"), signature);
                self->notifyMerchant(QUrl(fields.value(QStringLiteral("notify_url"))), notice,
                                     [self, fromScheme, orderString, callback](bool accepted) {
                                         if (self)

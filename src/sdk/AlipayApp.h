@@ -12,11 +12,17 @@ namespace sdk {
 //
 // payOrder hands a signed order-info string to the application. The stand-in reads the string's fields
 // (key="value" joined by "&", then &sign="..." and &sign_type="RSA"), checks the RSA-SHA1 signature with the
-// merchant's public key (setting "pay.alipay.merchantPublicKey", Base64 DER) and the partner id
+// merchant's public key (setting "pay.alipay.merchantPublicKey", as sdk::RsaSigner reads keys) and the partner id
 // ("pay.alipay.partner"), decides the payment (PaymentApp; setting "pay.alipay.outcome"), tells the merchant's
 // server at the order's notify_url, and answers through the application's return link
 // "<fromScheme>://safepay/?<result as JSON>": resultStatus "9000" paid, "4000" failed (also for a bad
-// signature or a notice the server refused), "6001" cancelled. The link goes through kit::Application's URL
+// signature or a notice the server refused), "6001" cancelled.
+//
+// The notice to the merchant's server carries the order's out_trade_no, total_fee and seller_id, the
+// trade_status "TRADE_SUCCESS" and Alipay's signature: sign_type "RSA" and sign, the Base64 RSA-SHA1 signature
+// of the notice's signed text (PaymentApp::noticeSignedText) made with Alipay's own key (setting
+// "pay.alipay.providerPrivateKey"; the merchant checks it with "pay.alipay.providerPublicKey"). Without that
+// key no notice is sent and the payment fails. The link goes through kit::Application's URL
 // handling like any outside link; when nobody takes it, the callback of payOrder gets the result instead.
 class AlipayApp : public PaymentApp {
     Q_OBJECT
@@ -41,7 +47,11 @@ public:
         QHash<QString, QString> fields;
         bool signatureValid = false;
     };
-    static std::optional<Order> readOrder(const QString& orderString, const QByteArray& publicKeyPem);
+    static std::optional<Order> readOrder(const QString& orderString, const QByteArray& publicKey);
+
+    // Alipay's signature of a notice (empty when the key cannot sign), and its check.
+    static QString noticeSignature(const QVariantMap& fields, const QByteArray& providerPrivateKey);
+    static bool noticeSignatureValid(const QVariantMap& fields, const QByteArray& providerPublicKey);
 
     // Orders received, oldest first.
     const QStringList& receivedOrders() const { return m_orders; }

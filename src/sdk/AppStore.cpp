@@ -40,6 +40,20 @@ QString AppStore::appStoreReceiptPath() const
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("StoreKit/receipt"));
 }
 
+AppStore::Product AppStore::catalogueProduct(const QString& productIdentifier)
+{
+    const QVariantMap catalogue = kit::Settings::shared().value(QStringLiteral("pay.store.products")).toMap();
+    const auto entry = catalogue.constFind(productIdentifier);
+    if (productIdentifier.isEmpty() || entry == catalogue.constEnd())
+        return {};
+    if (entry->typeId() == QMetaType::QVariantMap) {
+        const QVariantMap fields = entry->toMap();
+        return Product{productIdentifier, fields.value(QStringLiteral("price")).toDouble(),
+                       fields.value(QStringLiteral("title")).toString()};
+    }
+    return Product{productIdentifier, entry->toDouble(), QString()};
+}
+
 void AppStore::requestProducts(const QStringList& identifiers, ProductsResult result)
 {
     const bool fail = m_failNextRequest;
@@ -48,7 +62,7 @@ void AppStore::requestProducts(const QStringList& identifiers, ProductsResult re
     const QVariantMap catalogue = kit::Settings::shared().value(QStringLiteral("pay.store.products")).toMap();
     for (auto it = catalogue.constBegin(); it != catalogue.constEnd(); ++it)
         if (identifiers.contains(it.key()))
-            products.append(Product{it.key(), it.value().toDouble()});
+            products.append(catalogueProduct(it.key()));
     kit::Clock::shared().afterDelay(this, 0, [result, products, fail] {
         if (result)
             result(fail ? QList<Product>() : products, fail);
@@ -57,11 +71,13 @@ void AppStore::requestProducts(const QStringList& identifiers, ProductsResult re
 
 void AppStore::addPayment(const QString& productIdentifier, PaymentResult result)
 {
-    const QVariantMap catalogue = kit::Settings::shared().value(QStringLiteral("pay.store.products")).toMap();
-    const QString price = catalogue.value(productIdentifier).toString();
+    const Product product = catalogueProduct(productIdentifier);
+    const bool known = !product.productIdentifier.isEmpty();
+    const QString name = product.localizedTitle.isEmpty() ? QStringLiteral("充值") : product.localizedTitle;
     QPointer<AppStore> self(this);
-    decide(QStringLiteral("App Store"), QStringLiteral("%1 ¥%2").arg(productIdentifier, price),
-           [self, productIdentifier, result, known = catalogue.contains(productIdentifier)](Outcome outcome) {
+    decide(QStringLiteral("App Store"),
+           known ? QStringLiteral("购买 %1 ¥%2").arg(name, QString::number(product.price)) : QStringLiteral("无法购买"),
+           [self, productIdentifier, result, known](Outcome outcome) {
                if (!self)
                    return;
                Transaction transaction;
@@ -81,8 +97,7 @@ void AppStore::addPayment(const QString& productIdentifier, PaymentResult result
 
 bool AppStore::appendToReceipt(const QString& productIdentifier, const QString& transactionIdentifier)
 {
-    const QByteArray key = RsaSigner::pemFromBase64(
-        kit::Settings::shared().string(QStringLiteral("pay.store.receiptPrivateKey")), "PRIVATE KEY");
+    const QByteArray key = kit::Settings::shared().string(QStringLiteral("pay.store.receiptPrivateKey")).toLatin1();
     const QString path = appStoreReceiptPath();
     QJsonArray inApp;
     QFile old(path);

@@ -8,12 +8,14 @@ namespace sdk {
 
 // The in-app store with its purchase helper, as a local stand-in.
 //
-// The catalogue is the setting "pay.store.products" (product identifier -> price). A product request answers
+// The catalogue is the setting "pay.store.products": product identifier -> {"price", "title"} (the title is
+// the package's name the store shows when it asks to pay; a bare price text is a product without one). A
+// product request answers
 // the identifiers of the catalogue among those asked for (a test can make the next request fail). A payment
 // is decided like every payment here (PaymentApp; setting "pay.store.outcome"); a purchase is written into
 // the application's receipt file: JSON {"payload": Base64 of {"bundle_id", "in_app": [{"product_id",
 // "transaction_id", "purchase_date_ms", "quantity"}]}, "signature": Base64 of its RSA-SHA256 signature} made
-// with the store's key (setting "pay.store.receiptPrivateKey", Base64 DER). Without that key no receipt is
+// with the store's key (setting "pay.store.receiptPrivateKey"). Without that key no receipt is
 // written. Results come later on the main thread.
 class AppStore : public PaymentApp {
     Q_OBJECT
@@ -21,6 +23,7 @@ public:
     struct Product {
         QString productIdentifier;
         double price = 0;
+        QString localizedTitle;
     };
     struct Transaction {
         enum class State { Purchased, Failed };
@@ -41,6 +44,9 @@ public:
 
     virtual void requestProducts(const QStringList& identifiers, ProductsResult result);
     virtual void addPayment(const QString& productIdentifier, PaymentResult result);
+
+    // The catalogue's product of the identifier (a null identifier when the catalogue has none).
+    static Product catalogueProduct(const QString& productIdentifier);
 
     // The application's receipt file (in the application's data folder unless a test names another).
     QString appStoreReceiptPath() const;

@@ -33,6 +33,17 @@ bool PaymentApp::outcomeFromText(const QString& text, Outcome* outcome)
     return true;
 }
 
+QString PaymentApp::noticeSignedText(const QVariantMap& fields)
+{
+    QStringList pairs;
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        const QString value = it.value().toString();
+        if (!value.isEmpty() && it.key() != QLatin1String("sign") && it.key() != QLatin1String("sign_type"))
+            pairs.append(it.key() + u'=' + value);
+    }
+    return pairs.join(u'&');
+}
+
 void PaymentApp::decide(const QString& title, const QString& message, std::function<void(Outcome)> decided)
 {
     Outcome outcome = Outcome::Pay;

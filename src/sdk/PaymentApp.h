@@ -36,6 +36,10 @@ public:
     // The outcome setting's text as an outcome; none for any other text.
     static bool outcomeFromText(const QString& text, Outcome* outcome);
 
+    // The text a provider signs of a notice's fields: the non-empty fields but "sign" and "sign_type", in key
+    // order, as "key=value" joined by "&".
+    static QString noticeSignedText(const QVariantMap& fields);
+
 protected:
     // The one instance of a stand-in, made on first use; setShared of each stand-in replaces it (tests).
     template <class App>

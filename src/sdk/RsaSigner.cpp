@@ -1,7 +1,7 @@
 #include "sdk/RsaSigner.h"
 
 #include <openssl/evp.h>
-#include <openssl/pem.h>
+#include <openssl/decoder.h>
 
 #include <memory>
 
@@ -20,15 +20,38 @@ struct ContextFree {
 };
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 
-Key readKey(const QByteArray& pem, bool isPrivate)
+// The key of a setting's text (see the class comment); none when it is no RSA key of that kind.
+Key readKey(const QByteArray& text, bool isPrivate)
 {
-    if (pem.isEmpty())
+    const QByteArray trimmed = text.trimmed();
+    if (trimmed.isEmpty())
         return nullptr;
-    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())));
-    if (!bio)
+    const bool pem = trimmed.contains("-----BEGIN ");
+    QByteArray bytes = trimmed;
+    if (!pem) {
+        const auto decoded = QByteArray::fromBase64Encoding(
+            QByteArray(trimmed).replace('\n', QByteArray()).replace('\r', QByteArray()).replace(' ', QByteArray()),
+            QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return nullptr;
+        bytes = *decoded;
+    }
+    EVP_PKEY* key = nullptr;
+    OSSL_DECODER_CTX* ctx = OSSL_DECODER_CTX_new_for_pkey(&key, pem ? "PEM" : "DER", nullptr, "RSA",
+                                                          isPrivate ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY,
+                                                          nullptr, nullptr);
+    if (!ctx)
         return nullptr;
-    return Key(isPrivate ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr)
-                         : PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    size_t length = size_t(bytes.size());
+    const bool decoded = OSSL_DECODER_from_data(ctx, &data, &length) == 1;
+    OSSL_DECODER_CTX_free(ctx);
+    Key result(decoded ? key : nullptr);
+    if (!decoded)
+        EVP_PKEY_free(key);
+    if (result && EVP_PKEY_base_id(result.get()) != EVP_PKEY_RSA)
+        return nullptr;
+    return result;
 }
 
 const EVP_MD* digest(RsaSigner::Hash hash)
@@ -38,10 +61,10 @@ const EVP_MD* digest(RsaSigner::Hash hash)
 
 } // namespace RsaSignerDetail
 
-QByteArray RsaSigner::sign(const QByteArray& data, const QByteArray& privateKeyPem, Hash hash)
+QByteArray RsaSigner::sign(const QByteArray& data, const QByteArray& privateKey, Hash hash)
 {
     namespace D = RsaSignerDetail;
-    const D::Key key = D::readKey(privateKeyPem, true);
+    const D::Key key = D::readKey(privateKey, true);
     if (!key || EVP_PKEY_base_id(key.get()) != EVP_PKEY_RSA)
         return {};
     std::unique_ptr<EVP_MD_CTX, D::ContextFree> ctx(EVP_MD_CTX_new());
@@ -58,11 +81,11 @@ QByteArray RsaSigner::sign(const QByteArray& data, const QByteArray& privateKeyP
     return signature;
 }
 
-bool RsaSigner::verify(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKeyPem,
+bool RsaSigner::verify(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey,
                        Hash hash)
 {
     namespace D = RsaSignerDetail;
-    const D::Key key = D::readKey(publicKeyPem, false);
+    const D::Key key = D::readKey(publicKey, false);
     if (!key || signature.isEmpty())
         return false;
     std::unique_ptr<EVP_MD_CTX, D::ContextFree> ctx(EVP_MD_CTX_new());
@@ -73,16 +96,9 @@ bool RsaSigner::verify(const QByteArray& data, const QByteArray& signature, cons
         == 1;
 }
 
-QByteArray RsaSigner::pemFromBase64(const QString& base64Der, const QByteArray& label)
+bool RsaSigner::canRead(const QByteArray& key, bool isPrivate)
 {
-    const QByteArray body = base64Der.trimmed().toLatin1();
-    if (body.isEmpty())
-        return {};
-    QByteArray pem = "-----BEGIN " + label + "-----\n";
-    for (qsizetype i = 0; i < body.size(); i += 64)
-        pem += body.mid(i, 64) + '\n';
-    pem += "-----END " + label + "-----\n";
-    return pem;
+    return RsaSignerDetail::readKey(key, isPrivate) != nullptr;
 }
 
 } // namespace sdk

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QMap>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QUrlQuery>
 
 namespace sdk {
@@ -32,19 +33,19 @@ bool WeChatApp::isWXAppInstalled() const
 
 QString WeChatApp::signatureOf(const PayReq& request, const QString& appId, const QString& apiKey)
 {
-    const QMap<QString, QString> fields{
-        {QStringLiteral("appid"), appId},
-        {QStringLiteral("noncestr"), request.nonceStr},
-        {QStringLiteral("package"), request.package},
-        {QStringLiteral("partnerid"), request.partnerId},
-        {QStringLiteral("prepayid"), request.prepayId},
-        {QStringLiteral("timestamp"), QString::number(request.timeStamp)},
-    };
-    QString text;
-    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
-        if (!it.value().isEmpty())
-            text += it.key() + u'=' + it.value() + u'&';
-    text += QStringLiteral("key=") + apiKey;
+    return signatureOfFields({{QStringLiteral("appid"), appId},
+                              {QStringLiteral("noncestr"), request.nonceStr},
+                              {QStringLiteral("package"), request.package},
+                              {QStringLiteral("partnerid"), request.partnerId},
+                              {QStringLiteral("prepayid"), request.prepayId},
+                              {QStringLiteral("timestamp"), QString::number(request.timeStamp)}},
+                             apiKey);
+}
+
+QString WeChatApp::signatureOfFields(const QVariantMap& fields, const QString& apiKey)
+{
+    QString text = noticeSignedText(fields);
+    text += (text.isEmpty() ? QStringLiteral("key=") : QStringLiteral("&key=")) + apiKey;
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
@@ -74,8 +75,15 @@ bool WeChatApp::sendReq(const PayReq& request)
             self->answer(appId, outcome == Outcome::Cancel ? kUserCancel : kFailed);
             return;
         }
-        const QVariantMap notice{{QStringLiteral("prepay_id"), prepayId},
-                                 {QStringLiteral("result_code"), QStringLiteral("SUCCESS")}};
+        const kit::Settings& current = kit::Settings::shared();
+        QVariantMap notice{{QStringLiteral("appid"), appId},
+                           {QStringLiteral("mch_id"), current.string(QStringLiteral("pay.wechat.partnerId"))},
+                           {QStringLiteral("nonce_str"), QString::number(QRandomGenerator::system()->generate64(), 16)},
+                           {QStringLiteral("prepay_id"), prepayId},
+                           {QStringLiteral("return_code"), QStringLiteral("SUCCESS")},
+                           {QStringLiteral("result_code"), QStringLiteral("SUCCESS")}};
+        notice.insert(QStringLiteral("sign"),
+                      signatureOfFields(notice, current.string(QStringLiteral("pay.wechat.apiKey"))));
         self->notifyMerchant(QUrl(kit::Settings::shared().string(QStringLiteral("pay.wechat.notifyUrl"))), notice,
                              [self, appId](bool accepted) {
                                  if (self)

@@ -32,6 +32,10 @@ struct PayResp {
 // "<application id>://pay/?returnKey=&ret=<code>" (0 paid, -1 failed or refused, -2 cancelled), which goes
 // through kit::Application's URL handling like any outside link. handleOpenURL turns such a link back into a
 // response.
+//
+// The notice to the merchant's server carries appid, mch_id, nonce_str, prepay_id, return_code and
+// result_code "SUCCESS" and sign, the provider's signature of those fields (signatureOfFields) with the API
+// key.
 class WeChatApp : public PaymentApp {
     Q_OBJECT
 public:
@@ -53,6 +57,9 @@ public:
     // The provider's signature of a request's fields: the non-empty fields in key order as "k=v&", then
     // "key=" and the API key, MD5 in upper-case hexadecimal.
     static QString signatureOf(const PayReq& request, const QString& appId, const QString& apiKey);
+    // The same rule over any fields (a notice): the signed text of PaymentApp::noticeSignedText, then "&key="
+    // and the API key ("key=" alone when no field is set), MD5 in upper-case hexadecimal.
+    static QString signatureOfFields(const QVariantMap& fields, const QString& apiKey);
 
     const QList<PayReq>& receivedRequests() const { return m_requests; }
 

@@ -313,13 +313,16 @@ TEST_F(LaunchTest, UrlHandling)
     EXPECT_TRUE(delegate->openURL(QUrl("com.zuvin.live://safepay/?result=1")));
     EXPECT_EQ(paySuccess, 1);
     EXPECT_EQ(kit::Hud::forView(delegate->window()), nullptr);  // the waiting HUD goes first
-    alipayResult = {{"resultStatus", "6001"}};
-    EXPECT_TRUE(delegate->openURL(QUrl("com.zuvin.live://safepay/?result=2")));
-    EXPECT_EQ(paySuccess, 1);
-    ASSERT_NE(MessageBanner::current(), nullptr);
-    EXPECT_EQ(MessageBanner::current()->title(), QString::fromUtf8("支付结果"));
-    EXPECT_EQ(MessageBanner::current()->subTitle(), QString::fromUtf8("支付失败"));
-    EXPECT_EQ(alipayCalls, 2);
+    // A cancel says it was cancelled, any other status that the payment failed.
+    for (const auto& [status, subtitle] : {std::pair{"6001", "支付取消"}, std::pair{"4000", "支付失败"}}) {
+        alipayResult = {{"resultStatus", status}};
+        EXPECT_TRUE(delegate->openURL(QUrl("com.zuvin.live://safepay/?result=2")));
+        EXPECT_EQ(paySuccess, 1);
+        ASSERT_NE(MessageBanner::current(), nullptr);
+        EXPECT_EQ(MessageBanner::current()->title(), QString::fromUtf8("支付结果"));
+        EXPECT_EQ(MessageBanner::current()->subTitle(), QString::fromUtf8(subtitle)) << status;
+    }
+    EXPECT_EQ(alipayCalls, 3);
 
     EXPECT_TRUE(delegate->openURL(QUrl("wx5c8e1a3f7b9d2e4c://pay/?ret=0")));
     EXPECT_EQ(wechatCalls, 1);
@@ -344,7 +347,7 @@ TEST_F(LaunchTest, UrlHandling)
     defaults.removeObject("ShareLiveNotice");
     EXPECT_TRUE(delegate->openURL(QUrl("https://elsewhere.example/path?x=1")));
     EXPECT_FALSE(defaults.objectForKey("ShareLiveNotice").isValid());
-    EXPECT_EQ(alipayCalls, 2);
+    EXPECT_EQ(alipayCalls, 3);
     EXPECT_EQ(wechatCalls, 1);
 }
 
@@ -358,11 +361,14 @@ TEST_F(LaunchTest, WeChatPaymentResponse)
     EXPECT_EQ(paySuccess, 0);
     m_delegate->onResp({true, 0});
     EXPECT_EQ(paySuccess, 1);
-    m_delegate->onResp({true, -2});
-    EXPECT_EQ(paySuccess, 1);
-    ASSERT_NE(MessageBanner::current(), nullptr);
-    EXPECT_EQ(MessageBanner::current()->subTitle(), QString::fromUtf8("支付取消"));
-    EXPECT_EQ(MessageBanner::current()->type(), 2);
+    // -2: the user cancelled; any other code: the payment failed.
+    for (const auto& [code, subtitle] : {std::pair{-2, "支付取消"}, std::pair{-1, "支付失败"}, std::pair{-5, "支付失败"}}) {
+        m_delegate->onResp({true, code});
+        EXPECT_EQ(paySuccess, 1);
+        ASSERT_NE(MessageBanner::current(), nullptr);
+        EXPECT_EQ(MessageBanner::current()->subTitle(), QString::fromUtf8(subtitle)) << code;
+        EXPECT_EQ(MessageBanner::current()->type(), 2);
+    }
 }
 
 TEST_F(LaunchTest, PushRegistrationFollowsTheSystemVersion)

@@ -7,12 +7,16 @@
 #include "App/DataCenter.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
+#include "Service/LogUtil.h"
+#include "Service/ServiceClient.h"
+#include "Service/ServiceClientManager.h"
 #include "My/ChongZhi/PayTypeCtl/AlipayOrder.h"
 #include "My/ChongZhi/PayTypeCtl/PayViewController.h"
 #include "My/ChongZhi/RechargeItemDict.h"
 #include "My/ChongZhi/SpaceListViewController.h"
 #include "My/MyStoryboard.h"
 #include "Utils/ProgressHUD.h"
+#include "devserver/game/GameServer.h"
 #include "devserver/http/WalletDesk.h"
 #include "sdk/AlipayApp.h"
 #include "sdk/AppStore.h"
@@ -24,6 +28,7 @@
 #include "kit/NavigationController.h"
 #include "kit/Reachability.h"
 #include "kit/Clock.h"
+#include "kit/NotificationCenter.h"
 #include "kit/Settings.h"
 #include "kit/TableView.h"
 #include "kit/TableViewCell.h"
@@ -53,6 +58,12 @@ protected:
         devserver::World::User& user = signIn(QStringLiteral("13900000000"));
         user.gold = kBigBalance;
         session()->setGoldAmount(kBigBalance);
+    }
+
+    void TearDown() override
+    {
+        ServiceClientManager::purgeInstance();
+        WalletFixture::TearDown();
     }
 
     static UserInfo* session() { return DataCenter::sharedInstance()->loginModel()->userInfo(); }
@@ -106,6 +117,35 @@ TEST_F(PaymentRoadsTest, EachRoadBuysThePackageAndCreditsItIn64Bits)
     EXPECT_FALSE(check.value("receipt").toString().isEmpty());
 }
 
+// With the game link logged in (as it is once the lobby has opened) the server pushes the new total
+// ("updatechips") besides the payment's own answer: on every road the balance shown is the server's total,
+// the package counted once.
+TEST_F(PaymentRoadsTest, WithTheGameLinkLoggedInTheBalanceShownIsTheServersTotal)
+{
+    LoginModel* login = DataCenter::sharedInstance()->loginModel();
+    login->sfs_url = QStringLiteral("127.0.0.1");
+    login->sfs_port = QString::number(server().game()->port());
+    ServiceClientManager::sharedInstance()->login([](const QString&) {});
+    ASSERT_TRUE(waitFor([] { return ServiceClient::sharedInstance()->isLogin(); }));
+    int pushes = 0;
+    QObject context;
+    kit::NotificationCenter::defaultCenter().addObserver(
+        &context, LogUtil::serviceNotificationNameForCommand(QStringLiteral("updatechips")),
+        [&pushes](const kit::Notification&) { ++pushes; });
+    for (Road road : {Alipay, WeChat, Store}) {
+        SCOPED_TRACE(road);
+        const qint64 before = me().gold;
+        const int pushesBefore = pushes;
+        payBy(openPayment(), road);
+        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("充值成功|")) && pushes > pushesBefore; }));
+        // Whatever came last, the push or the payment's answer, leaves the server's total.
+        EXPECT_EQ(me().gold, before + kCoins);
+        EXPECT_TRUE(waitFor([&] { return session()->goldAmount() == me().gold; }));
+        settle(6000);
+        EXPECT_EQ(session()->goldAmount(), before + kCoins);
+    }
+}
+
 TEST_F(PaymentRoadsTest, RefusedAndCancelledOutcomesCreditNothing)
 {
     struct Case {
@@ -115,11 +155,11 @@ TEST_F(PaymentRoadsTest, RefusedAndCancelledOutcomesCreditNothing)
     };
     const QList<Case> cases{
         {Alipay, sdk::PaymentApp::Outcome::Fail, QStringLiteral("支付结果|支付失败")},
-        {Alipay, sdk::PaymentApp::Outcome::Cancel, QStringLiteral("支付结果|支付失败")},
-        {WeChat, sdk::PaymentApp::Outcome::Fail, QStringLiteral("支付结果|支付取消")},
+        {Alipay, sdk::PaymentApp::Outcome::Cancel, QStringLiteral("支付结果|支付取消")},
+        {WeChat, sdk::PaymentApp::Outcome::Fail, QStringLiteral("支付结果|支付失败")},
         {WeChat, sdk::PaymentApp::Outcome::Cancel, QStringLiteral("支付结果|支付取消")},
         {Store, sdk::PaymentApp::Outcome::Fail, QStringLiteral("支付失败，请重试|")},
-        {Store, sdk::PaymentApp::Outcome::Cancel, QStringLiteral("支付失败，请重试|")},
+        {Store, sdk::PaymentApp::Outcome::Cancel, QStringLiteral("支付结果|支付取消")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.banner.toStdString());
@@ -137,6 +177,19 @@ TEST_F(PaymentRoadsTest, RefusedAndCancelledOutcomesCreditNothing)
         settle(6000);
     }
     EXPECT_EQ(callCount("applepay_check"), 0);
+}
+
+// Asked by the user, the store names the package and its price; the user's cancel says it was cancelled.
+TEST_F(PaymentRoadsTest, TheStoreAsksForThePackageByItsName)
+{
+    kit::Settings::shared().setOverride("pay.store.outcome", QString());
+    payBy(openPayment(), Store);
+    ASSERT_TRUE(waitFor([] { return kit::AlertView::visibleAlert() != nullptr; }));
+    kit::AlertView* alert = kit::AlertView::visibleAlert();
+    EXPECT_EQ(alert->message(), QStringLiteral("购买 300金币 ¥30"));
+    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付结果|支付取消")); }));
+    EXPECT_EQ(session()->goldAmount(), kBigBalance);
 }
 
 TEST_F(PaymentRoadsTest, AnUnreadableReceiptCreditsNothingAndIsNotSent)
@@ -170,7 +223,7 @@ TEST_F(PaymentRoadsTest, TheAlipayOrderIsSignedAndATamperedOneRefused)
     EXPECT_TRUE(order.contains(QStringLiteral("&show_url=\"m.alipay.com\"&sign=\"")));
     EXPECT_TRUE(order.endsWith(QStringLiteral("&sign_type=\"RSA\"")));
     EXPECT_FALSE(order.contains(QStringLiteral("app_id")));
-    const QByteArray publicKey = sdk::RsaSigner::pemFromBase64(s_alipayKeys.publicKey, "PUBLIC KEY");
+    const QByteArray publicKey = privateValue("pay.alipay.merchantPublicKey").toLatin1();
     ASSERT_TRUE(sdk::AlipayApp::readOrder(order, publicKey));
     EXPECT_TRUE(sdk::AlipayApp::readOrder(order, publicKey)->signatureValid);
     QString tampered = order;
@@ -263,11 +316,11 @@ TEST_F(PaymentRoadsTest, OrderFieldsAndTheWeChatSignature)
                        {"prepayid", "pp"}, {"timestamp", "9"}};
     const QString withNonce = PayViewController::createMd5Sign(fields);
     EXPECT_EQ(withNonce, sdk::WeChatApp::signatureOf(
-                             sdk::PayReq{"p", "pp", "n", 9, "Sign=WXPay", QString(), "wx1"}, "wx1", s_wechatKey));
+                             sdk::PayReq{"p", "pp", "n", 9, "Sign=WXPay", QString(), "wx1"}, "wx1", privateValue("pay.wechat.apiKey")));
     fields["noncestr"] = QString();
     EXPECT_EQ(PayViewController::createMd5Sign(fields),
               QString::fromLatin1(QCryptographicHash::hash(
-                  ("appid=wx1&package=Sign=WXPay&partnerid=p&prepayid=pp&timestamp=9&key=" + s_wechatKey).toUtf8(),
+                  ("appid=wx1&package=Sign=WXPay&partnerid=p&prepayid=pp&timestamp=9&key=" + privateValue("pay.wechat.apiKey")).toUtf8(),
                   QCryptographicHash::Md5).toHex().toUpper()));
 }
 

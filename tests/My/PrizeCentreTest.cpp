@@ -25,6 +25,7 @@
 #include "kit/ImageView.h"
 #include "kit/Label.h"
 #include "kit/TableViewManager.h"
+#include "kit/WebView.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -214,6 +215,35 @@ TEST_F(PrizeCentre, SoldOutTilesRefuseAndTheDetailPictureShowsOnce)
     tap(detail);
     step(1000);
     EXPECT_EQ(scene->detailContainer(), nullptr);
+}
+
+// A detail that is a page of the resource host shows the page (a picture view would stay blank).
+TEST_F(PrizeCentre, ThePrizeDetailPageShowsInAWebView)
+{
+    viewer(300);
+    DataCenter::sharedInstance()->loginModel()->res_url = world()->endpoints().resUrl;
+    devserver::HttpServer::Script list;
+    list.value = QJsonObject{
+        {"prize_list", QJsonArray{QJsonObject{{"id", 1}, {"name", "耳机"}, {"price", 10}, {"count", 3},
+                                              {"ios_html", "pages/prize_1.html"}}}},
+        {"history_list", QJsonArray()}};
+    server().script("prize_list", list);
+    PrizeViewController* scene = open();
+    scene->prizeCollectionView()->tapItem(kit::IndexPath::forRow(0, 0));
+    ASSERT_NE(scene->detailContainer(), nullptr);
+    QList<kit::WebView*> pages;
+    std::function<void(kit::View*)> collect = [&](kit::View* view) {
+        for (kit::View* sub : view->subviews()) {
+            if (auto* page = qobject_cast<kit::WebView*>(sub))
+                pages.append(page);
+            collect(sub);
+        }
+    };
+    collect(scene->detailContainer());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(waitFor([&] { return pages.first()->hasLoadedPage(); }));
+    EXPECT_TRUE(pages.first()->pageURL().toString().endsWith("pages/prize_1.html"));
+    EXPECT_FALSE(pages.first()->pageTitle().isEmpty());
 }
 
 TEST_F(PrizeCentre, TickerColoursTheFirstNicknameKeepsItsEntriesAndMoves)

@@ -109,6 +109,17 @@ TEST_F(ProfileTest, EveryUpdateCarriesAllFieldsAndGenderIsSentUnchanged)
     EXPECT_EQ(record()->basic_info()->gender(), "男");
 }
 
+// The gender row shows the server's code as the word, never the raw code.
+TEST_F(ProfileTest, TheGenderRowShowsManOrWoman)
+{
+    const QList<std::pair<QString, QString>> cases{{"1", "男"}, {"2", "女"}, {"男", "男"}, {"女", "女"}, {"0", ""}, {"", ""}};
+    for (const auto& [gender, shown] : cases) {
+        record()->basic_info()->setGender(gender);
+        m_profile->table_view()->reloadData();
+        EXPECT_EQ(rowValue(2), shown) << gender.toStdString();
+    }
+}
+
 TEST_F(ProfileTest, ARefusedUpdateKeepsTheEditedValue)
 {
     devserver::HttpServer::Script refuse;
@@ -177,6 +188,23 @@ TEST_F(ProfileTest, PickersSendOnlyAChangedValueASecondAfterTheyClose)
     settle(1500);
     ASSERT_TRUE(waitForCalls("update_profile", 2));
     EXPECT_EQ(lastParams("update_profile").value("city").toString(), "北京");
+
+    // "确定" takes the mask away as a touch outside does, and the record takes the city.
+    m_profile->openCityPicker();
+    city = qobject_cast<CityPickerView*>(m_profile->openPicker());
+    ASSERT_NE(city, nullptr);
+    settle(500);
+    city->pickerView()->selectRow(1, 0);
+    city->didSelectRow(city->pickerView(), 1, 0);
+    const QString chosen = city->selectedCity();
+    EXPECT_NE(chosen, "北京");
+    tap(city->rightBtn());
+    settle(1500);
+    EXPECT_EQ(m_profile->openMask(), nullptr);
+    EXPECT_EQ(rowValue(4), chosen);
+    ASSERT_TRUE(waitForCalls("update_profile", 3));
+    EXPECT_EQ(lastParams("update_profile").value("city").toString(), chosen);
+    EXPECT_EQ(record()->member_city(), chosen);
 }
 
 TEST_F(ProfileTest, TheSignatureEditorsTextIsAdoptedOnReturn)

@@ -9,6 +9,7 @@
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "My/MyStoryboard.h"
+#include "common/PrivateSettings.h"
 #include "common/TestSupport.h"
 #include "sdk/AlipayApp.h"
 #include "sdk/AppStore.h"
@@ -33,10 +34,6 @@
 
 namespace wallettest {
 
-TestKeys WalletFixture::s_alipayKeys;
-TestKeys WalletFixture::s_storeKeys;
-QString WalletFixture::s_wechatKey;
-
 TestKeys TestKeys::generate(int bits)
 {
     TestKeys keys;
@@ -60,11 +57,8 @@ TestKeys TestKeys::generate(int bits)
 void WalletFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    if (s_alipayKeys.privateKey.isEmpty()) {
-        s_alipayKeys = TestKeys::generate(1024);
-        s_storeKeys = TestKeys::generate(2048);
-        s_wechatKey = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90");
-    }
+    const QVariantMap privateSettings = testsupport::privateSettingValues();
+    ASSERT_FALSE(privateSettings.isEmpty()) << "scripts/make-private-settings made no settings";
     kit::Clock::shared().setManual(true);
     devserver::DevServer::Options options;
     options.openDemoLives = false;
@@ -76,11 +70,8 @@ void WalletFixture::SetUp()
     settings.setOverride("http.testHost", host);
     settings.setOverride("storage.uploadUrl", QStringLiteral("http://%1/upload").arg(host));
     settings.setOverride("pay.wechat.notifyUrl", http()->apiBaseUrl() + "notify_wxpay");
-    settings.setOverride("pay.alipay.merchantPrivateKey", s_alipayKeys.privateKey);
-    settings.setOverride("pay.alipay.merchantPublicKey", s_alipayKeys.publicKey);
-    settings.setOverride("pay.store.receiptPrivateKey", s_storeKeys.privateKey);
-    settings.setOverride("pay.store.receiptPublicKey", s_storeKeys.publicKey);
-    settings.setOverride("pay.wechat.apiKey", s_wechatKey);
+    for (auto it = privateSettings.constBegin(); it != privateSettings.constEnd(); ++it)
+        settings.setOverride(it.key(), it.value());
     settings.setOverride("social.installed", QStringList{"wechat"});
     // The payment applications pay without asking (tests script other outcomes).
     for (const char* app : {"alipay", "wechat", "store"})
@@ -113,6 +104,11 @@ void WalletFixture::TearDown()
     kit::Settings::shared().clearOverrides();
     m_server.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString WalletFixture::privateValue(const QString& path)
+{
+    return testsupport::privateSettingValues().value(path).toString();
 }
 
 devserver::World::User& WalletFixture::signIn(const QString& phone)

@@ -21,8 +21,8 @@ class ViewController;
 
 namespace wallettest {
 
-// Throw-away RSA keys made at run time: a PKCS#8 private key and its public key, each as one line of Base64
-// of the DER form.
+// Throw-away RSA keys made at run time, other than the settings' (a key nobody expects): a PKCS#8 private
+// key and its public key, each as one line of Base64 of the DER form.
 struct TestKeys {
     QString privateKey;
     QString publicKey;
@@ -30,7 +30,8 @@ struct TestKeys {
 };
 
 // The account and wallet screens against the in-process devserver: the devserver on free ports, the
-// application's settings pointed at it, payment and store keys of this process, fresh payment stand-ins,
+// application's settings pointed at it, the private settings (payment, store and notice keys) made by the
+// script that scripts/setup runs, fresh payment stand-ins,
 // the application delegate as the handler of opened links, a signed-in user of the world and its record in
 // the data centre, and a window whose root is a navigation controller.
 class WalletFixture : public ::testing::Test {
@@ -70,10 +71,10 @@ protected:
     MessageAlertView* toolsAlert() const;
     QStringList toolsAlertTexts() const;
 
+    // A value of the private settings ("pay.wechat.apiKey").
+    static QString privateValue(const QString& path);
+
     QTemporaryDir m_dir;
-    static TestKeys s_alipayKeys;
-    static TestKeys s_storeKeys;
-    static QString s_wechatKey;
 
 private:
     devserver::DevServer m_server;

@@ -17,6 +17,7 @@
 #include "kit/Hud.h"
 #include "kit/Label.h"
 #include "kit/NavigationController.h"
+#include "kit/Reachability.h"
 #include "kit/RefreshFooter.h"
 #include "kit/TextField.h"
 #include "kit/Window.h"
@@ -86,6 +87,36 @@ TEST_F(WithdrawTest, AmountsAreCheckedAsDecimalsBeforeAnythingIsSent)
         settle(6000);
     }
     EXPECT_EQ(callCount("apply_cash"), sent);
+}
+
+// Two quick taps on the confirm button send one withdrawal; once it has ended the button sends again.
+TEST_F(WithdrawTest, TwoQuickTapsSendOneWithdrawal)
+{
+    me().rmbCents = 300 * 100;
+    record()->setMember_rmb(QStringLiteral("300"));
+    ZVTiXianViewController* screen = openWithdrawal("2");
+    screen->numField()->setText("100");
+    const qsizetype records = world()->wallet()->cashLog().value(me().id).size();
+    tap(screen->nextBtn());
+    tap(screen->nextBtn());
+    ASSERT_TRUE(waitForCalls("apply_cash"));
+    ASSERT_TRUE(waitFor([&] { return bannerTitle() == "申请提现成功"; }));
+    settle(1000);
+    EXPECT_EQ(callCount("apply_cash"), 1);
+    EXPECT_EQ(world()->wallet()->cashLog().value(me().id).size(), records + 1);
+    EXPECT_EQ(me().rmbCents, 200 * 100);
+
+    // Not sent at all (no network): the button takes the next tap.
+    settle(6000);
+    screen = openWithdrawal("2");
+    screen->numField()->setText("120");
+    kit::Reachability::shared().forceStatus(kit::Reachability::NotReachable);
+    tap(screen->nextBtn());
+    kit::Reachability::shared().clearForcedStatus();
+    EXPECT_TRUE(screen->nextBtn()->isEnabled());
+    tap(screen->nextBtn());
+    ASSERT_TRUE(waitForCalls("apply_cash", 2));
+    ASSERT_TRUE(waitFor([&] { return me().rmbCents == 80 * 100; }));
 }
 
 TEST_F(WithdrawTest, WithoutAnAccountTheScreenAsksForABinding)

@@ -204,14 +204,16 @@ TEST_F(SocialShare, PictureIsScaledOrBlankAfterTheTimeOut)
 // Set-up registers the three platforms in order and hands each its settings.
 TEST_F(SocialShare, SetupConfiguresThePlatformsFromSettings)
 {
+    // The secrets are the user's private settings (none in the tracked defaults).
     kit::Settings::shared().setOverride("social.qqAppKey", "qq-key-from-settings");
+    kit::Settings::shared().setOverride("social.wechatAppSecret", "wechat-secret-from-settings");
     KXSocialHubHelper::setup();
     EXPECT_EQ(m_hub->activePlatforms(), (QList<int> {1, 997, 998}));
     for (int platform : {1, 997, 998})
         EXPECT_TRUE(m_hub->isPlatformReady(platform)) << platform;
     EXPECT_EQ(m_hub->configuration(998).value(sdk::SocialHub::kAppKey), "qq-key-from-settings");
     EXPECT_EQ(m_hub->configuration(998).value(sdk::SocialHub::kAuthType), "both");
-    EXPECT_FALSE(m_hub->configuration(997).value(sdk::SocialHub::kAppSecret).toString().isEmpty());
+    EXPECT_EQ(m_hub->configuration(997).value(sdk::SocialHub::kAppSecret), "wechat-secret-from-settings");
     EXPECT_FALSE(m_hub->configuration(1).value(sdk::SocialHub::kRedirectUri).toString().isEmpty());
 }
 

@@ -1,7 +1,11 @@
+#include "common/PrivateSettings.h"
 #include "common/TestSupport.h"
 #include "kit/Settings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,6 +46,44 @@ TEST(SettingsTest, MergeReplacesLeavesAndMergesObjects)
     const QVariantMap overlay{{"a", QVariantMap{{"y", 3}}}, {"b", QVariantList{9}}};
     const QVariantMap expected{{"a", QVariantMap{{"x", 1}, {"y", 3}}}, {"b", QVariantList{9}}, {"c", "keep"}};
     EXPECT_EQ(kit::Settings::merged(base, overlay), expected);
+}
+
+} // namespace SettingsTestCases
+
+namespace SettingsTestCases {
+
+// Keys and secrets are the user's private settings, written by the script that scripts/setup runs; the
+// tracked defaults hold none of them. The private file read as APP_PRIVATE_CONFIG gives them to the settings.
+TEST(SettingsTest, SecretsComeFromThePrivateFileOnly)
+{
+    const QStringList secrets{"social.qqAppKey", "social.wechatAppSecret", "social.weiboAppSecret",
+                              "services.pushAppKey", "pay.alipay.merchantPrivateKey", "pay.alipay.providerPrivateKey",
+                              "pay.alipay.providerPublicKey", "pay.wechat.apiKey", "pay.store.receiptPrivateKey"};
+    QFile defaults(testsupport::sourcePath("config/default.json"));
+    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
+    const QVariantMap tracked = QJsonDocument::fromJson(defaults.readAll()).object().toVariantMap();
+    const QJsonObject made = testsupport::privateSettings();
+    ASSERT_FALSE(made.isEmpty());
+
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("private.json");
+    ASSERT_TRUE(testsupport::writeFile(file, QJsonDocument(made).toJson()));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    kit::Settings& settings = kit::Settings::shared();
+    qputenv("APP_PRIVATE_CONFIG", file.toUtf8());
+    settings.reload();
+    qunsetenv("APP_PRIVATE_CONFIG");
+    for (const QString& path : secrets) {
+        SCOPED_TRACE(path.toStdString());
+        const QStringList parts = path.split(u'.');
+        QVariant node = tracked;
+        for (const QString& part : parts)
+            node = node.toMap().value(part);
+        EXPECT_FALSE(node.isValid());
+        EXPECT_FALSE(settings.string(path).isEmpty());
+        EXPECT_EQ(settings.string(path), testsupport::privateSettingValues().value(path).toString());
+    }
+    settings.reload();
 }
 
 } // namespace SettingsTestCases

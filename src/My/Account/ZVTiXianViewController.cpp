@@ -229,11 +229,22 @@ void ZVTiXianViewController::clickBtn()
     withdraw();
 }
 
+void ZVTiXianViewController::setWithdrawing(bool withdrawing)
+{
+    m_withdrawing = withdrawing;
+    if (m_nextBtn)
+        m_nextBtn->setEnabled(!withdrawing);
+}
+
 void ZVTiXianViewController::withdraw()
 {
+    if (m_withdrawing)
+        return;
     const QString money = amountText(*amountCents(m_numField->text()));
     QPointer<ZVTiXianViewController> self(this);
-    Core::current()->apply_cash_money(money, false, [self](const QJsonValue& code, const QJsonValue&, const QString&) {
+    auto done = [self](const QJsonValue& code, const QJsonValue&, const QString&) {
+        if (self)
+            self->setWithdrawing(false);
         if (Core::codeValue(code) != 200) {
             Tools::showMessageWithTitle(kApplyFailed, QStringLiteral(""), Tools::Error);
             return;
@@ -245,7 +256,15 @@ void ZVTiXianViewController::withdraw()
             self->jumoToHelpAction();
         if (kit::NavigationController* nav = self->navigationController())
             nav->popViewController(true);
-    });
+    };
+    setWithdrawing(true);
+    Core* core = Core::current();
+    // Not sent (no network, no session): no result comes, and the button takes taps again.
+    core->sendTracked([&] { return core->apply_cash_money(money, false, done); },
+                      [self] {
+                          if (self)
+                              self->setWithdrawing(false);
+                      });
 }
 
 void ZVTiXianViewController::bind()

@@ -62,6 +62,7 @@ protected:
 private:
     void applyMode();
     void withdraw();
+    void setWithdrawing(bool withdrawing);
     void bind();
 
     QPointer<kit::View> m_bgView;
@@ -75,4 +76,6 @@ private:
     QPointer<kit::Button> m_bindBtn;
     QPointer<kit::Button> m_nextBtn;
     qreal m_bindWidth = 60;
+    // A withdrawal request is on its way: the confirm button sends nothing more until it has ended.
+    bool m_withdrawing = false;
 };

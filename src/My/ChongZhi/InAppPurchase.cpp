@@ -1,5 +1,6 @@
 #include "My/ChongZhi/InAppPurchase.h"
 
+#include "App/AppDelegate.h"
 #include "Http/Core.h"
 #include "Utils/ProgressHUD.h"
 #include "Utils/Tools.h"
@@ -37,7 +38,8 @@ QString InAppPurchase::receiptBase64()
     return QString::fromLatin1(file.readAll().toBase64());
 }
 
-void InAppPurchase::pay(std::function<void()> verifying, std::function<void()> verified, const QString& refusedText)
+void InAppPurchase::pay(std::function<void()> verifying, std::function<void(const QJsonObject&)> verified,
+                        const QString& refusedText)
 {
     auto fail = [](const QString& banner) {
         ProgressHUD::dismiss();
@@ -50,6 +52,11 @@ void InAppPurchase::pay(std::function<void()> verifying, std::function<void()> v
         if (!self)
             return;
         const QString receipt = receiptBase64();
+        if (transaction.cancelled) {
+            ProgressHUD::dismiss();
+            Tools::showMessageWithTitle(AppDelegate::kPayResult, AppDelegate::kPayCancelled, Tools::Error);
+            return;
+        }
         if (transaction.state != sdk::AppStore::Transaction::State::Purchased || receipt.isEmpty()) {
             fail(kRetry);
             return;
@@ -61,11 +68,12 @@ void InAppPurchase::pay(std::function<void()> verifying, std::function<void()> v
             [&] {
                 return core->applepay_check_with_receipt(
                     receipt, 0, false,
-                    [verified, refusedText, fail](const QJsonValue& code, const QJsonValue&, const QString& message) {
+                    [verified, refusedText, fail](const QJsonValue& code, const QJsonValue& value,
+                                                  const QString& message) {
                         if (Core::codeValue(code) != 200)
                             fail(refusedText.isNull() ? message : refusedText);
                         else if (verified)
-                            verified();
+                            verified(value.toObject());
                     });
             },
             [fail] { fail(QString()); });

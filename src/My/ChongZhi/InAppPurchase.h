@@ -1,6 +1,7 @@
 #pragma once
 #include "sdk/AppStore.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -26,11 +27,12 @@ public:
     void requestProducts(const QStringList& identifiers, const QString& identifier,
                          std::function<void(bool found, bool failed)> done);
     // Buys `product`: verifying runs once the store has sold it, before the receipt goes to the server;
-    // verified once the server has credited it. The store's refusal (or the user's cancel) and a receipt
-    // that cannot be read say "支付失败，请重试"; a receipt the server refuses says refusedText, or the server's
-    // message when refusedText is null; a check that was not sent (no network, an ended session) says
-    // nothing.
-    void pay(std::function<void()> verifying, std::function<void()> verified, const QString& refusedText);
+    // verified once the server has credited it, with the server's reply value (the new "member_gold"). The
+    // store's refusal and a receipt that cannot be read say "支付失败，请重试", the user's cancel "支付结果" /
+    // "支付取消"; a receipt the server refuses says refusedText, or the server's message when refusedText is
+    // null; a check that was not sent (no network, an ended session) says nothing.
+    void pay(std::function<void()> verifying, std::function<void(const QJsonObject& confirmation)> verified,
+             const QString& refusedText);
 
     QList<sdk::AppStore::Product> price_list;
     sdk::AppStore::Product product;

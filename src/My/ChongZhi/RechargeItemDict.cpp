@@ -1,6 +1,7 @@
 #include "My/ChongZhi/RechargeItemDict.h"
 
 #include "App/Model/PayItem.h"
+#include "Http/Core.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "Utils/SessionProvider.h"
@@ -22,19 +23,33 @@ QVariantMap RechargeItemDict::fromPayItem(const PayItem* item)
     };
 }
 
-qint64 RechargeItemDict::coinsOf(const QVariantMap& dic)
+namespace RechargeItemDictDetail {
+
+// Writes a balance (text or number) into the session's record; false when the value is none.
+bool setBalance(const QJsonValue& gold)
 {
-    static const QRegularExpression kDigits(QStringLiteral("[0-9]+"));
-    const QRegularExpressionMatch match = kDigits.match(dic.value(kYouhui).toString());
-    return match.hasMatch() ? match.captured(0).toLongLong() : 0;
+    bool ok = false;
+    const qint64 total = gold.isDouble() ? qint64(gold.toDouble()) : gold.toString().trimmed().toLongLong(&ok);
+    if (!gold.isDouble() && !ok)
+        return false;
+    const LoginModel* session = SessionProvider::session();
+    if (UserInfo* user = session ? session->userInfo() : nullptr)
+        user->setGoldAmount(total);
+    return true;
 }
 
-void RechargeItemDict::creditBalance(const QVariantMap& dic)
+} // namespace RechargeItemDictDetail
+
+void RechargeItemDict::takeServerBalance(const QJsonObject& confirmation)
 {
-    const LoginModel* session = SessionProvider::session();
-    UserInfo* user = session ? session->userInfo() : nullptr;
-    if (user)
-        user->setGoldAmount(user->goldAmount() + coinsOf(dic));
+    namespace D = RechargeItemDictDetail;
+    if (D::setBalance(confirmation.value(QStringLiteral("member_gold"))) || !SessionProvider::session())
+        return;
+    Core::current()->get_user_info_with_is_alert(false, [](const QJsonValue& code, const QJsonValue& value,
+                                                           const QString&) {
+        if (Core::codeValue(code) == 200)
+            D::setBalance(value.toObject().value(QStringLiteral("member_gold")));
+    });
 }
 
 bool RechargeItemDict::isReviewMode()

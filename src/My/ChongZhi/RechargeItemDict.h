@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,11 +20,12 @@ public:
 
     static QVariantMap fromPayItem(const PayItem* item);
 
-    // The coins of a row: the first run of decimal digits in its "youhui" text (0 without one).
-    static qint64 coinsOf(const QVariantMap& dic);
-    // Adds the row's coins to the session's balance member_gold, both read as 64-bit integers, written back
-    // as decimal text (observers of the balance hear it). Nothing without a session.
-    static void creditBalance(const QVariantMap& dic);
+    // After a recharge the shown balance is the server's total, never the package added here: the game link's
+    // "updatechips" may have written that total already, and adding would count the coins twice. The total is
+    // the confirming reply's "member_gold" when it carries one, else the user record's ("user_info"), and goes
+    // into the session's member_gold as a 64-bit decimal text (observers of the balance hear it). Nothing
+    // without a session; a record that does not come leaves the balance to the next update.
+    static void takeServerBalance(const QJsonObject& confirmation = {});
 
     // Store-review mode: the session's ios_review read as a boolean text (on for a leading non-zero digit).
     static bool isReviewMode();

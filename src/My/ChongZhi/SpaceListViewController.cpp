@@ -154,11 +154,10 @@ void SpaceListViewController::pay_with_row(int)
     ProgressHUD::show(kProcessing);
     QPointer<SpaceListViewController> self(this);
     m_purchase->pay([] { ProgressHUD::show(kSubmitting); },
-                    [self] {
-                        if (!self)
-                            return;
-                        RechargeItemDict::creditBalance(self->m_selectedDic);
-                        self->paySuccess();
+                    [self](const QJsonObject& confirmation) {
+                        RechargeItemDict::takeServerBalance(confirmation);
+                        if (self)
+                            self->paySuccess();
                     },
                     QString());
 }

@@ -188,7 +188,7 @@ kit::TableViewCell* PersonalInfoViewCtl::cellForRow(kit::TableView* tableView, c
         value = user ? user->member_id() : QString();
         break;
     case 2:
-        value = basic ? basic->gender() : QString();
+        value = genderText(basic ? basic->gender() : QString());
         break;
     case 3:
         value = user && !user->member_birth().isEmpty() ? ageText(user->member_birth()) : QString();
@@ -329,6 +329,16 @@ void PersonalInfoViewCtl::editNickname()
         });
 }
 
+QString PersonalInfoViewCtl::genderText(const QString& gender)
+{
+    const QString code = gender.trimmed();
+    if (code == QLatin1String("1") || code == QStringLiteral("男"))
+        return QStringLiteral("男");
+    if (code == QLatin1String("2") || code == QStringLiteral("女"))
+        return QStringLiteral("女");
+    return QString();
+}
+
 QString PersonalInfoViewCtl::titleForRow(kit::PickerView*, int row, int)
 {
     if (current_table_row_for_picker != 2)
@@ -397,6 +407,11 @@ void PersonalInfoViewCtl::openCityPicker()
 {
     CityPickerView* picker = CityPickerView::pickerViewWithTitle(QStringLiteral(""), {});
     openPickerInMask(picker);
+    // "确定" closes the mask as a touch outside does: the row shows the city and the record takes it.
+    picker->selectionBlock = [mask = QPointer<kit::MaskView>(m_openMask)](const QString&) {
+        if (mask)
+            mask->close(true);
+    };
     m_openRow = 4;
     if (const UserInfo* user = userInfo())
         picker->reloadDataWithCurrentLocation(user->member_city());

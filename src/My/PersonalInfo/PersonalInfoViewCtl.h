@@ -91,6 +91,10 @@ public:
                                      const QImage& edited) override;
     void imagePickerDidCancel(kit::ImagePickerController* picker) override;
 
+    // The gender row's text: the server's code ("1" man, "2" woman) or the picker's own text as "男" / "女";
+    // nothing for any other value.
+    static QString genderText(const QString& gender);
+
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;

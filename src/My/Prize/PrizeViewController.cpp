@@ -21,6 +21,7 @@
 #include "kit/GestureRecognizer.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
+#include "kit/WebView.h"
 #include "kit/KeyPathObserver.h"
 #include "kit/Label.h"
 #include "kit/NavigationController.h"
@@ -44,6 +45,13 @@ const UserInfo* sessionUser()
 {
     const LoginModel* session = SessionProvider::session();
     return session ? session->userInfo() : nullptr;
+}
+
+// A detail path that names a page rather than a picture.
+bool isPage(const QString& path)
+{
+    const QString file = QUrl(path).path().toLower();
+    return file.endsWith(QLatin1String(".html")) || file.endsWith(QLatin1String(".htm"));
 }
 
 } // namespace PrizeViewControllerDetail
@@ -356,10 +364,20 @@ void PrizeViewController::showPrizeDetail(const QString& path)
     auto* detail = new kit::View(window->bounds());
     detail->setUserInteractionEnabled(true);
     const QPointF centre(detail->width() / 2, detail->height() / 2 - 30);
-    auto* picture = new kit::ImageView(QRectF(0, 0, 267, 436), detail);
+    // The detail is a picture, or a page of the resource host (an HTML address), which a web view shows.
+    kit::View* picture = nullptr;
+    if (PrizeViewControllerDetail::isPage(path)) {
+        auto* page = new kit::WebView(QRectF(0, 0, 267, 436), detail);
+        page->setBackgroundColor(Qt::white);
+        page->loadRequest(QUrl(url));
+        picture = page;
+    } else {
+        auto* image = new kit::ImageView(QRectF(0, 0, 267, 436), detail);
+        image->setContentMode(kit::ContentMode::ScaleAspectFit);
+        image->setImageWithURL(QUrl(url));
+        picture = image;
+    }
     picture->setCenter(centre);
-    picture->setContentMode(kit::ContentMode::ScaleAspectFit);
-    picture->setImageWithURL(QUrl(url));
     auto* line = new kit::View(QRectF(0, 0, 2, 40), detail);
     line->setBackgroundColor(Qt::lightGray);
     line->setCenter(QPointF(centre.x(), picture->frame().bottom() + 20));

@@ -29,9 +29,9 @@ std::optional<StoreReceipt> StoreReceipt::read(const QString& base64)
     return receipt;
 }
 
-bool StoreReceipt::isSignedBy(const QByteArray& publicKeyPem) const
+bool StoreReceipt::isSignedBy(const QByteArray& publicKey) const
 {
-    return sdk::RsaSigner::verify(payload, signature, publicKeyPem, sdk::RsaSigner::Hash::Sha256);
+    return sdk::RsaSigner::verify(payload, signature, publicKey, sdk::RsaSigner::Hash::Sha256);
 }
 
 } // namespace devserver

@@ -20,8 +20,8 @@ struct StoreReceipt {
 
     // The receipt's parts; none when the text is not such a receipt.
     static std::optional<StoreReceipt> read(const QString& base64);
-    // Whether the store's key signed the payload (publicKeyPem: the store's public key as PEM).
-    bool isSignedBy(const QByteArray& publicKeyPem) const;
+    // Whether the store's key signed the payload (the store's public key as sdk::RsaSigner reads it).
+    bool isSignedBy(const QByteArray& publicKey) const;
 };
 
 } // namespace devserver

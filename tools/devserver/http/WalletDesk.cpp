@@ -2,14 +2,14 @@
 
 #include "devserver/http/ObjectStore.h"
 #include "devserver/http/StoreReceipt.h"
+#include "sdk/AlipayApp.h"
 #include "sdk/RsaSigner.h"
+#include "sdk/WeChatApp.h"
 
 #include "kit/Settings.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonDocument>
-#include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -162,8 +162,7 @@ World::Reply WalletDesk::credit(Order& order)
 World::Reply WalletDesk::checkReceipt(World::User& user, const QString& text)
 {
     const std::optional<StoreReceipt> receipt = StoreReceipt::read(text);
-    const QByteArray key = sdk::RsaSigner::pemFromBase64(
-        kit::Settings::shared().string(QStringLiteral("pay.store.receiptPublicKey")), "PUBLIC KEY");
+    const QByteArray key = kit::Settings::shared().string(QStringLiteral("pay.store.receiptPublicKey")).toLatin1();
     if (!receipt || !receipt->isSignedBy(key))
         return World::error(400, QStringLiteral("收据无效"));
     QHash<QString, QJsonObject> byProduct;
@@ -285,6 +284,14 @@ void WalletDesk::install()
             return World::error(400, QStringLiteral("100元以上才可提现"));
         if (amount > me->rmbCents)
             return World::error(400, QStringLiteral("余额不足"));
+        // The same amount to the same account again within the window is the same request sent twice.
+        const QString fingerprint = me->alipayUser + u'|' + QString::number(amount);
+        const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+        const auto last = m_lastWithdrawal.constFind(me->id);
+        if (last != m_lastWithdrawal.constEnd() && last->first == fingerprint
+            && nowMs - last->second < kRepeatWindowMs)
+            return World::error(409, QStringLiteral("提现申请已提交，请勿重复提交"));
+        m_lastWithdrawal.insert(me->id, {fingerprint, nowMs});
         me->rmbCents -= amount;
         addCashRecord(me->id, World::yuanText(amount), 0);
         return ok();
@@ -325,39 +332,55 @@ void WalletDesk::install()
         const kit::Settings& settings = kit::Settings::shared();
         const QString timestamp = D::now();
         const QString nonce = D::randomHex(16);
-        const QMap<QString, QString> signed_{
+        const QVariantMap signedFields{
             {"appid", settings.string("services.wechatAppId")}, {"noncestr", nonce}, {"package", "Sign=WXPay"},
             {"partnerid", settings.string("pay.wechat.partnerId")}, {"prepayid", order.prepayId},
             {"timestamp", timestamp}};
-        QString signText;
-        for (auto it = signed_.constBegin(); it != signed_.constEnd(); ++it)
-            signText += it.key() + u'=' + it.value() + u'&';
-        signText += QStringLiteral("key=") + settings.string("pay.wechat.apiKey");
         return ok(QJsonObject{
             {"timestamp", timestamp}, {"nonceStr", nonce}, {"prepay_id", order.prepayId}, {"signType", "MD5"},
-            {"paySign", QString::fromLatin1(QCryptographicHash::hash(signText.toUtf8(), QCryptographicHash::Md5)
-                                                .toHex()
-                                                .toUpper())},
+            {"paySign", sdk::WeChatApp::signatureOfFields(signedFields, settings.string("pay.wechat.apiKey"))},
             {"goodsIDstr", order.itemId}, {"price", package.value("money").toString().toDouble()}});
     }));
 
+    // The providers' notices come from the providers, not from a user: no session, but the provider's
+    // signature over every field, then the order's own amount and state. A notice repeated for a paid order
+    // is answered "success" (providers send again until they hear it) and credits nothing.
     m_world->setPlainFormMethod("notify_alipay");
     m_world->setHandler("notify_alipay", [this](const Call& c) {
+        const kit::Settings& settings = kit::Settings::shared();
+        if (!sdk::AlipayApp::noticeSignatureValid(
+                c.params.toVariantMap(), settings.string(QStringLiteral("pay.alipay.providerPublicKey")).toLatin1()))
+            return World::error(403, QStringLiteral("签名无效"));
         auto it = m_orders.find(D::text(c.params, "out_trade_no"));
         if (it == m_orders.end() || it->payType != QLatin1String("alipay"))
             return World::error(404, QStringLiteral("订单不存在"));
+        const QString seller = settings.string(QStringLiteral("pay.alipay.seller"));
         if (D::text(c.params, "trade_status") != QLatin1String("TRADE_SUCCESS")
-            || D::cents(D::text(c.params, "total_fee")) != D::cents(it->money))
+            || D::cents(D::text(c.params, "total_fee")) != D::cents(it->money)
+            || (!seller.isEmpty() && D::text(c.params, "seller_id") != seller))
             return World::error(400, QStringLiteral("支付信息不符"));
         return credit(*it);
     });
 
     m_world->setPlainFormMethod("notify_wxpay");
     m_world->setHandler("notify_wxpay", [this](const Call& c) {
+        const kit::Settings& settings = kit::Settings::shared();
+        const QString apiKey = settings.string(QStringLiteral("pay.wechat.apiKey"));
+        if (apiKey.isEmpty()
+            || D::text(c.params, "sign") != sdk::WeChatApp::signatureOfFields(c.params.toVariantMap(), apiKey))
+            return World::error(403, QStringLiteral("签名无效"));
         const QString orderId = m_prepay.value(D::text(c.params, "prepay_id"));
         auto it = m_orders.find(orderId);
-        if (orderId.isEmpty() || it == m_orders.end() || D::text(c.params, "result_code") != QLatin1String("SUCCESS"))
+        if (orderId.isEmpty() || it == m_orders.end())
             return World::error(404, QStringLiteral("订单不存在"));
+        const QString partner = settings.string(QStringLiteral("pay.wechat.partnerId"));
+        const QString totalFee = D::text(c.params, "total_fee");
+        if (D::text(c.params, "return_code") != QLatin1String("SUCCESS")
+            || D::text(c.params, "result_code") != QLatin1String("SUCCESS")
+            || D::text(c.params, "appid") != settings.string(QStringLiteral("services.wechatAppId"))
+            || (!partner.isEmpty() && D::text(c.params, "mch_id") != partner)
+            || (!totalFee.isEmpty() && totalFee != QString::number(D::cents(it->money))))
+            return World::error(400, QStringLiteral("支付信息不符"));
         return credit(*it);
     });
 

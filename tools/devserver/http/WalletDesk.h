@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <utility>
 
 namespace devserver {
 
@@ -16,12 +17,15 @@ namespace devserver {
 // `lastid` (newest first, 15 to a page, a further page holding the records below that id).
 //
 // A paid order credits the package's coins to the user's balance once and is announced by recharged().
-// Receipts must carry the store's signature (setting "pay.store.receiptPublicKey", Base64 DER); each
+// Receipts must carry the store's signature (setting "pay.store.receiptPublicKey"); each
 // transaction is credited once.
 class WalletDesk : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 15;
+    // A withdrawal of the same amount to the same account within this time of the last one is refused as
+    // the same request sent twice.
+    static constexpr qint64 kRepeatWindowMs = 10000;
 
     explicit WalletDesk(World* world);
 
@@ -66,6 +70,7 @@ private:
     QHash<QString, QJsonArray> m_cashLog;         // user id -> withdrawals
     QHash<QString, QJsonArray> m_giftLog;         // user id -> gifts received (anchor) or sent (viewer)
     QSet<QString> m_transactions;                 // in-app transactions credited
+    QHash<QString, std::pair<QString, qint64>> m_lastWithdrawal;   // user id -> (account|amount, ms since 1970)
     int m_nextRecordId = 1000;
 };
 

@@ -337,17 +337,17 @@ void PayViewController::payForApple(int, bool customPay)
     ProgressHUD::show(kProcessing);
     QPointer<PayViewController> self(this);
     m_purchase->pay({},
-                    [self] {
+                    [self](const QJsonObject& confirmation) {
                         if (self)
-                            self->paySuccess();
+                            self->paySuccess(confirmation);
                     },
                     kChargeRetry);
 }
 
-void PayViewController::paySuccess()
+void PayViewController::paySuccess(const QJsonObject& confirmation)
 {
     ProgressHUD::dismiss();
     TalkingDataTracking::onChargeSuccess(orderId, dic.value(RechargeItemDict::kPriceNumber).toDouble(), m_payType);
-    RechargeItemDict::creditBalance(dic);
+    RechargeItemDict::takeServerBalance(confirmation);
     Tools::showMessageWithTitle(kSucceeded, QStringLiteral(""), Tools::Success);
 }

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QVariantList>
+#include <QJsonObject>
 #include <QVariantMap>
 
 class InAppPurchase;
@@ -16,8 +17,8 @@ class InAppPurchase;
 // The payment screen of one recharge package: Alipay, WeChat Pay or in-app purchase (not for the package at
 // index 4). Alipay and WeChat Pay orders come from the API ("do_charge", "wx_get_package"), are signed here
 // and handed to the provider's application, whose answer returns as "paySuccess" or a banner; in-app
-// purchases have their receipt checked by the API. A success credits the package's coins to the shown
-// balance and says "充值成功".
+// purchases have their receipt checked by the API. A success shows the server's new balance (the receipt
+// check's reply, else the user record; never the package added here) and says "充值成功".
 class PayViewController : public VQViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
@@ -66,7 +67,8 @@ public:
     void wxPay();
     void load_pay();
     void payForApple(int index, bool customPay);
-    void paySuccess();
+    // confirmation: the reply that confirmed the recharge (the receipt check's), empty for "paySuccess".
+    void paySuccess(const QJsonObject& confirmation = {});
     void setupOrderIdForTracking(const QString& orderId, double total, const QString& paymentType,
                                  const QString& iapId);
     // The WeChat Pay signature of the fields (see the class's file).

@@ -6,7 +6,7 @@
 
 #include <QUrl>
 
-RSADataSigner::RSADataSigner(const QString& privateKeyBase64) : m_privateKey(privateKeyBase64) {}
+RSADataSigner::RSADataSigner(const QString& privateKey) : m_privateKey(privateKey) {}
 
 RSADataSigner RSADataSigner::fromSettings()
 {
@@ -15,8 +15,7 @@ RSADataSigner RSADataSigner::fromSettings()
 
 QString RSADataSigner::signString(const QString& text) const
 {
-    const QByteArray pem = sdk::RsaSigner::pemFromBase64(m_privateKey, "PRIVATE KEY");
-    const QByteArray signature = sdk::RsaSigner::sign(text.toUtf8(), pem, sdk::RsaSigner::Hash::Sha1);
+    const QByteArray signature = sdk::RsaSigner::sign(text.toUtf8(), m_privateKey.toLatin1(), sdk::RsaSigner::Hash::Sha1);
     if (signature.isEmpty())
         return QString();
     // Everything but the unreserved characters is escaped, so "+", "/" and "=" become %2B, %2F and %3D.

@@ -1,11 +1,11 @@
 #pragma once
 #include <QString>
 
-// Signs Alipay order strings with the merchant's RSA private key: one line of Base64 of its PKCS#8 DER form
-// (setting "pay.alipay.merchantPrivateKey", never in the code), wrapped into a PEM private-key block.
+// Signs Alipay order strings with the merchant's RSA private key (setting "pay.alipay.merchantPrivateKey",
+// never in the code): PEM, or one line of Base64 of the DER form, PKCS#8 or PKCS#1 (sdk::RsaSigner).
 class RSADataSigner {
 public:
-    explicit RSADataSigner(const QString& privateKeyBase64);
+    explicit RSADataSigner(const QString& privateKey);
     // The key of the settings.
     static RSADataSigner fromSettings();
 

@@ -1,0 +1,15 @@
+#pragma once
+#include <QJsonObject>
+#include <QVariantMap>
+
+namespace testsupport {
+
+// The user's private settings (payment keys, the providers' notice key, the social secrets) made by
+// scripts/make-private-settings, the script scripts/setup runs, into a file of this test process: keys made
+// exactly as a user's are, in openssl's default forms. Made once per process; empty when the script fails.
+QJsonObject privateSettings();
+
+// The same values by dotted setting path ("pay.alipay.merchantPrivateKey" -> its text), for overrides.
+QVariantMap privateSettingValues();
+
+} // namespace testsupport
