@@ -79,7 +79,7 @@ FrameReader::Result FrameReader::next()
         return Result::Frame;
     }
     bool overLimit = false;
-    if (!Codec::decompress(raw, m_inflated, Codec::kMaxInflatedSize, &m_error, &overLimit))
+    if (!Codec::decompress(raw, m_inflated, m_maxInflatedSize, &m_error, &overLimit))
         return overLimit ? fail(m_error) : Result::Dropped;
     m_payload = m_inflated;
     return Result::Frame;

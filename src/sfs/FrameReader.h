@@ -1,4 +1,5 @@
 #pragma once
+#include "sfs/Codec.h"
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -23,6 +24,10 @@ public:
 
     void setMaxFrameSize(qsizetype size) { m_maxFrameSize = size; }
     qsizetype maxFrameSize() const { return m_maxFrameSize; }
+    // Limit on a compressed frame's inflated payload (Codec::kMaxInflatedSize unless set); a frame that
+    // inflates beyond it is fatal, and inflating stops there.
+    void setMaxInflatedSize(qsizetype size) { m_maxInflatedSize = size; }
+    qsizetype maxInflatedSize() const { return m_maxInflatedSize; }
 
     // Appends received bytes. Invalidates the last payload().
     void append(QByteArrayView data);
@@ -53,6 +58,7 @@ private:
     bool m_failed = false;
     qsizetype m_frameSize = 0;
     qsizetype m_maxFrameSize = kDefaultMaxFrameSize;
+    qsizetype m_maxInflatedSize = Codec::kMaxInflatedSize;
     QString m_error;
 };
 

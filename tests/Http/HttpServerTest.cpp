@@ -1,6 +1,7 @@
 #include "Http/AESEncode.h"
 #include "Http/ApiCall.h"
 #include "devserver/http/HttpServer.h"
+#include "devserver/http/MyTabDesk.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -148,8 +149,12 @@ TEST_F(DevServer, LiveListsFollowsAndRanking)
     const QJsonObject anchor = api("user_info", {{"user_token", token}, {"user_id", anchorId}}).json();
     EXPECT_EQ(anchor.value("value").toObject().value("fans_number").toString(), "1");
 
+    // The day's boards rank what was played today: the anchor's winnings.
+    server.world()->myTab()->addDayAmount(devserver::MyTabDesk::Board::Game, anchorId, 500);
     const QJsonObject rank = api("leaderboard", {{"user_token", token}, {"lastupdate", 0}}).json();
-    EXPECT_FALSE(rank.value("value").toObject().value("game_list").toArray().isEmpty());
+    const QJsonArray gameBoard = rank.value("value").toObject().value("game_list").toArray();
+    ASSERT_EQ(gameBoard.size(), 1);
+    EXPECT_EQ(gameBoard.first().toObject().value("day_ranking").toInteger(), 500);
     EXPECT_EQ(api("leaderboard", {{"user_token", token}, {"lastupdate", rank.value("time")}}).json()
                   .value("code").toInt(), 201);
 }

@@ -69,7 +69,7 @@ TEST_F(PhoneProfileSceneModelsTest, TheAvatarModelUploadsWithItsToken)
     picture.fill(Qt::yellow);
     model->UpLoadImageSceneForRequest(picture);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !key.isEmpty(); }));
-    EXPECT_TRUE(key.startsWith("avstar/"));
+    EXPECT_TRUE(key.startsWith("u/" + userId + "/avstar/")) << key.toStdString();
     EXPECT_TRUE(key.endsWith(".jpg"));
     EXPECT_EQ(world()->objects()->count(), 1);
 }

@@ -70,7 +70,8 @@ TEST_F(UploadTest, APictureGoesUnderItsKeyWithAFreshToken)
         uploader->upLoadImage(record(outcome));
         ASSERT_TRUE(testsupport::waitUntil([&] { return outcome.done; }));
         EXPECT_TRUE(outcome.success);
-        static const QRegularExpression kKey(QStringLiteral("^avstar/\\d{8}/\\d+\\.jpg$"));
+        // The storage keeps it under the uploader's own prefix and answers the stored key.
+        const QRegularExpression kKey(QStringLiteral("^u/%1/avstar/\\d{8}/\\d+\\.jpg$").arg(userId));
         EXPECT_TRUE(kKey.match(outcome.key).hasMatch()) << outcome.key.toStdString();
         EXPECT_TRUE(outcome.key.contains(QDate::currentDate().toString("yyyyMMdd")));
         ASSERT_TRUE(world()->objects()->get(outcome.key));
@@ -117,7 +118,7 @@ TEST_F(UploadTest, AVoiceRecordingCarriesItsLength)
     ASSERT_TRUE(testsupport::waitUntil([&] { return outcome.done; }));
     EXPECT_TRUE(outcome.success);
     EXPECT_EQ(outcome.extra, "3");
-    EXPECT_TRUE(outcome.key.startsWith("avstar/" + userId)) << outcome.key.toStdString();
+    EXPECT_TRUE(outcome.key.startsWith("u/" + userId + "/avstar/" + userId)) << outcome.key.toStdString();
     EXPECT_TRUE(outcome.key.endsWith(".mp3"));
 
     // The recording's length goes with upload_record too.

@@ -35,7 +35,7 @@ protected:
     devserver::World::User& signInWithoutPhone(const QString& nickname)
     {
         devserver::World::User& user = signInNew(nickname);
-        user.phone.clear();
+        world()->setPhone(user, QString());
         record()->setMember_mobile(QString());
         record()->setBind_mobilephone(QStringLiteral("0"));
         return user;
@@ -81,7 +81,7 @@ TEST_F(BindPhoneTest, RefusedInputSendsNothing)
 TEST_F(BindPhoneTest, UnbindThenBindANewNumber)
 {
     devserver::World::User& user = signInNew(QStringLiteral("换手机"));
-    user.phone = QStringLiteral("13811112222");
+    world()->setPhone(user, QStringLiteral("13811112222"));
     record()->setMember_mobile(user.phone);
     record()->setBind_mobilephone(QStringLiteral("1"));
     countNotices();
@@ -132,7 +132,7 @@ TEST_F(BindPhoneTest, UnbindThenBindANewNumber)
 TEST_F(BindPhoneTest, ABoundNumberOutsideThePatternCanStillBeUnbound)
 {
     devserver::World::User& user = signInNew(QStringLiteral("旧号码"));
-    user.phone = QStringLiteral("19911112222");
+    world()->setPhone(user, QStringLiteral("19911112222"));
     record()->setMember_mobile(user.phone);
     record()->setBind_mobilephone(QStringLiteral("1"));
     BindPhoneViewController* screen = openBinding();

@@ -125,7 +125,7 @@ TEST_F(DevLoginMenu, SimulatedLoginReachesTestAccountsOnly)
 {
     // An account made by a real QQ login: a simulated login naming its uid is refused.
     devserver::World::User& real = server().world()->addUser(QString(), QStringLiteral("真QQ用户"), 0);
-    real.socialKey = QStringLiteral("1:REAL-OPENID");
+    server().world()->setSocialKey(real, QStringLiteral("1:REAL-OPENID"));
     kit::UserDefaults::standard().setObject(QStringLiteral("REAL-OPENID"), TestLoginViewController::kQQUidKey);
     login(open(), QStringLiteral("模拟QQ登录"));
     EXPECT_EQ(sentUid(), QStringLiteral("REAL-OPENID"));

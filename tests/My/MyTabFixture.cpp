@@ -58,7 +58,7 @@ void MyTabFixture::signIn(const QString& userId)
     const devserver::World::User* user = world()->user(userId);
     ASSERT_NE(user, nullptr);
     const QString token = world()->openSession(userId);
-    const QJsonObject value{{"id", userId}, {"token", token}, {"user_info", world()->userJson(*user)}};
+    const QJsonObject value{{"id", userId}, {"token", token}, {"user_info", world()->userJson(*user, user)}};
     DataCenter::sharedInstance()->setLoginModel(kit::ModelMapping::create<LoginModel>(value));
 }
 

@@ -257,7 +257,9 @@ TEST_F(ProfileTest, TheAvatarIsUploadedThenSent)
     picker->pickImageAt(0);
     ASSERT_TRUE(waitForCalls("update_profile"));
     const QString key = lastParams("update_profile").value("image").toString();
-    EXPECT_TRUE(key.startsWith("avstar/" + QDate::currentDate().toString("yyyyMMdd") + "/")) << key.toStdString();
+    // The storage keeps the picture under the user's own prefix and the profile names that key.
+    EXPECT_TRUE(key.startsWith("u/" + me().id + "/avstar/" + QDate::currentDate().toString("yyyyMMdd") + "/"))
+        << key.toStdString();
     ASSERT_TRUE(world()->objects()->get(key));
     // The edited picture is the centred square.
     EXPECT_EQ(QImage::fromData(world()->objects()->get(key)->bytes).size(), QSize(80, 80));

@@ -146,7 +146,7 @@ TEST_F(Rankings, PullingEitherPageRefreshesBothAndAFailureKeepsTheLists)
     EXPECT_EQ(int(callsTo("leaderboard").size()), calls + 1);
     EXPECT_FALSE(game->refreshHeader()->isRefreshing());
     EXPECT_EQ(own(gift)->lblRank()->text(), "NO.1");
-    EXPECT_EQ(gift->numberOfRows(1), 3);
+    EXPECT_EQ(gift->numberOfRows(1), 2); // the two who gave today
 }
 
 TEST_F(Rankings, SegmentAndPageStayInStep)

@@ -120,7 +120,7 @@ devserver::World::User& WalletFixture::signIn(const QString& phone)
     session->ID = user->id;
     session->token = world()->openSession(user->id);
     session->res_url = world()->endpoints().resUrl;
-    session->setUserInfo(kit::ModelMapping::create<UserInfo>(world()->userJson(*user), session));
+    session->setUserInfo(kit::ModelMapping::create<UserInfo>(world()->userJson(*user, user), session));
     DataCenter::sharedInstance()->setLoginModel(session);
     DataCenter::sharedInstance()->setConfigModel(kit::ModelMapping::create<ConfigModel>(world()->configJson()));
     return *user;

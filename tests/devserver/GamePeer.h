@@ -38,6 +38,14 @@ struct Peer {
                              got.append({command, data});
                          });
     }
+    // The public messages read as chat records (an empty object for a text that is none).
+    QList<QJsonObject> chatRecords() const
+    {
+        QList<QJsonObject> out;
+        for (const QString& text : messages)
+            out.append(QJsonDocument::fromJson(text.toUtf8()).object());
+        return out;
+    }
     int count(const QString& command) const
     {
         int n = 0;

@@ -21,15 +21,6 @@ namespace LiveWorldTestDetail {
 const QString kAnchor = QStringLiteral("10001");
 const QString kViewer = QStringLiteral("10006");
 
-// The chat records of a peer's room, as JSON.
-QList<QJsonObject> chatRecords(const Peer& peer)
-{
-    QList<QJsonObject> out;
-    for (const QString& text : peer.messages)
-        out.append(QJsonDocument::fromJson(text.toUtf8()).object());
-    return out;
-}
-
 } // namespace LiveWorldTestDetail
 
 using namespace LiveWorldTestDetail;
@@ -128,7 +119,7 @@ TEST_F(LiveWorldBots, BotsChatAndBetInTheDemoRooms)
 
     ASSERT_TRUE(world.botSay(kAnchor, QStringLiteral("大家好")));
     ASSERT_TRUE(waitUntil([&] { return !viewer->messages.isEmpty(); }));
-    const QJsonObject line = chatRecords(*viewer).last();
+    const QJsonObject line = viewer->chatRecords().last();
     EXPECT_EQ(line.value("chat_type").toString(), "1");
     EXPECT_EQ(line.value("chat_msg").toString(), QStringLiteral("大家好"));
     EXPECT_EQ(line.value("chat_id").toString(), bot);
@@ -139,7 +130,7 @@ TEST_F(LiveWorldBots, BotsChatAndBetInTheDemoRooms)
     const qsizetype before = viewer->messages.size();
     world.advance(world.options().chatMax);
     ASSERT_TRUE(waitUntil([&] { return viewer->messages.size() > before; }));
-    EXPECT_EQ(chatRecords(*viewer).last().value("chat_id").toString(), bot);
+    EXPECT_EQ(viewer->chatRecords().last().value("chat_id").toString(), bot);
 
     // Into a betting window: the bots stake through the round engine.
     devserver::RoundEngine* rounds = fixture.server().rounds();
@@ -165,7 +156,7 @@ TEST_F(LiveWorldBots, ViewerCountsMoveWithTheBots)
     EXPECT_EQ(fixture.server().world()->roomOf(kAnchor)->viewCount, 3);
     // The newcomer says hello as the application does.
     ASSERT_TRUE(waitUntil([&] {
-        const auto records = chatRecords(*viewer);
+        const auto records = viewer->chatRecords();
         return std::any_of(records.begin(), records.end(), [&](const QJsonObject& r) {
             return r.value("chat_type").toString() == "2" && r.value("chat_id").toString() == joined;
         });

@@ -169,108 +169,6 @@ void drawMedal(QPainter& p, const QSizeF& s, int place)
     p.drawText(QRectF(c.x() - r, c.y() - r - 0.5, 2 * r, 2 * r), Qt::AlignCenter, QString::number(place));
 }
 
-// Gifts by id: rose, lollipop, kiss, sports car, yacht, castle; later ids are wrapped boxes.
-void drawGift(QPainter& p, const QSizeF& s, int id)
-{
-    const qreal w = s.width(), h = s.height();
-    const QPointF c(w / 2, h / 2);
-    p.setPen(Qt::NoPen);
-    switch (id) {
-    case 1: { // rose
-        p.setPen(QPen(QColor(50, 150, 60), w * 0.06, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(c.x(), h * 0.45), QPointF(c.x() - w * 0.05, h * 0.95));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(60, 170, 70));
-        p.drawEllipse(QPointF(c.x() + w * 0.12, h * 0.7), w * 0.12, h * 0.06);
-        QRadialGradient g(QPointF(c.x(), h * 0.32), w * 0.3);
-        g.setColorAt(0, QColor(255, 90, 110));
-        g.setColorAt(1, QColor(190, 10, 40));
-        p.setBrush(g);
-        p.drawEllipse(QPointF(c.x(), h * 0.32), w * 0.26, h * 0.22);
-        p.setPen(QPen(QColor(140, 0, 30, 160), w * 0.03));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(c.x() - w * 0.12, h * 0.2, w * 0.24, h * 0.2), 30 * 16, 300 * 16);
-        break;
-    }
-    case 2: { // lollipop
-        p.setPen(QPen(QColor(240, 240, 240), w * 0.06, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(c.x(), h * 0.5), QPointF(c.x(), h * 0.95));
-        p.setPen(Qt::NoPen);
-        for (int i = 5; i >= 0; --i) {
-            p.setBrush(i % 2 ? QColor(255, 120, 180) : QColor(255, 230, 90));
-            p.drawEllipse(QPointF(c.x(), h * 0.34), w * 0.06 * (i + 1), w * 0.06 * (i + 1));
-        }
-        break;
-    }
-    case 3: { // kiss: lips
-        QPainterPath lips;
-        lips.moveTo(w * 0.12, c.y());
-        lips.cubicTo(w * 0.3, h * 0.22, w * 0.45, h * 0.3, c.x(), h * 0.38);
-        lips.cubicTo(w * 0.55, h * 0.3, w * 0.7, h * 0.22, w * 0.88, c.y());
-        lips.cubicTo(w * 0.7, h * 0.8, w * 0.3, h * 0.8, w * 0.12, c.y());
-        QLinearGradient g(QPointF(0, h * 0.25), QPointF(0, h * 0.75));
-        g.setColorAt(0, QColor(255, 70, 120));
-        g.setColorAt(1, QColor(200, 10, 70));
-        p.setBrush(g);
-        p.drawPath(lips);
-        p.setPen(QPen(QColor(140, 0, 40), w * 0.03));
-        p.drawLine(QPointF(w * 0.14, c.y()), QPointF(w * 0.86, c.y()));
-        break;
-    }
-    case 4: { // sports car
-        p.setBrush(QColor(230, 40, 40));
-        QPainterPath car;
-        car.moveTo(w * 0.05, h * 0.66);
-        car.lineTo(w * 0.08, h * 0.5);
-        car.lineTo(w * 0.32, h * 0.44);
-        car.lineTo(w * 0.45, h * 0.3);
-        car.lineTo(w * 0.7, h * 0.32);
-        car.lineTo(w * 0.92, h * 0.5);
-        car.lineTo(w * 0.95, h * 0.66);
-        car.closeSubpath();
-        p.drawPath(car);
-        p.setBrush(QColor(170, 220, 255));
-        p.drawPolygon(QPolygonF({QPointF(w * 0.42, h * 0.45), QPointF(w * 0.5, h * 0.35), QPointF(w * 0.68, h * 0.36),
-                                 QPointF(w * 0.8, h * 0.46)}));
-        p.setBrush(QColor(30, 30, 30));
-        p.drawEllipse(QPointF(w * 0.25, h * 0.67), w * 0.1, w * 0.1);
-        p.drawEllipse(QPointF(w * 0.75, h * 0.67), w * 0.1, w * 0.1);
-        p.setBrush(QColor(200, 200, 200));
-        p.drawEllipse(QPointF(w * 0.25, h * 0.67), w * 0.04, w * 0.04);
-        p.drawEllipse(QPointF(w * 0.75, h * 0.67), w * 0.04, w * 0.04);
-        break;
-    }
-    case 5: { // yacht
-        p.setBrush(QColor(60, 150, 230));
-        p.drawRect(QRectF(0, h * 0.78, w, h * 0.22));
-        p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF({QPointF(w * 0.06, h * 0.6), QPointF(w * 0.94, h * 0.6), QPointF(w * 0.8, h * 0.8),
-                                 QPointF(w * 0.18, h * 0.8)}));
-        p.setBrush(QColor(240, 240, 250));
-        p.drawPolygon(QPolygonF({QPointF(w * 0.5, h * 0.1), QPointF(w * 0.5, h * 0.56), QPointF(w * 0.84, h * 0.56)}));
-        p.setBrush(QColor(255, 200, 80));
-        p.drawPolygon(QPolygonF({QPointF(w * 0.46, h * 0.18), QPointF(w * 0.46, h * 0.56), QPointF(w * 0.2, h * 0.56)}));
-        break;
-    }
-    case 6: { // castle
-        p.setBrush(QColor(240, 210, 160));
-        p.drawRect(QRectF(w * 0.15, h * 0.45, w * 0.7, h * 0.45));
-        for (qreal x : {0.1, 0.7}) {
-            p.drawRect(QRectF(w * x, h * 0.3, w * 0.2, h * 0.6));
-            p.setBrush(QColor(200, 60, 80));
-            p.drawPolygon(QPolygonF({QPointF(w * (x - 0.02), h * 0.3), QPointF(w * (x + 0.1), h * 0.08),
-                                     QPointF(w * (x + 0.22), h * 0.3)}));
-            p.setBrush(QColor(240, 210, 160));
-        }
-        p.setBrush(QColor(120, 70, 40));
-        p.drawChord(QRectF(w * 0.4, h * 0.62, w * 0.2, h * 0.5), 0, 180 * 16);
-        break;
-    }
-    default:
-        drawGiftBox(p, QRectF(w * 0.1, h * 0.08, w * 0.8, h * 0.84), QColor(120, 90, 220), colors::kGolden);
-        break;
-    }
-}
 
 // A dark panel with a gold rim: the background of the pop-ups.
 void drawPanel(QPainter& p, const QSizeF& s)
@@ -398,7 +296,8 @@ const bool kRegistered = [] {
     Registry::addPicture({"game_btn_recharge", {22, 22}, drawRecharge});
     Registry::addPicture({"game_tab", {80, 28}, drawTab});
     Registry::addPictureSeries("game_rank_%1", 1, 3, {18, 24}, drawMedal);
-    Registry::addPictureSeries("live_gift_%1", 1, 12, {40, 40}, drawGift);
+    // The gift picker's pictures: each gift as the resource host draws it.
+    Registry::addPictureSeries("live_gift_%1", 1, 12, {40, 40}, drawGiftFigure);
     Registry::addPicture({"game_popup_bg", {300, 180}, drawPanel});
     Registry::addPicture({"game_close_btn", {24, 24}, drawCloseButton});
     Registry::addPicture({"game_gift_highlight", {16, 16}, drawGiftHighlight});

@@ -299,9 +299,11 @@ const bool kRegistered = [] {
     }
     for (int level = 1; level <= 10; ++level)
         addCopyOf(QStringLiteral("level/lv%1.png").arg(level), QStringLiteral("lv%1").arg(level), {22, 12});
-    for (int gift = 1; gift <= 8; ++gift)
+    for (const seed::GiftRow& g : seed::kGifts) {
+        const int gift = g.id;
         Registry::addHostPicture({QStringLiteral("gift/%1.png").arg(gift), {120, 120},
                                   [gift](QPainter& p, const QSizeF& s) { drawGiftFigure(p, s, gift); }});
+    }
     for (const seed::PrizeRow& row : seed::kPrizes) {
         const int prize = row.id;
         const QString name = QString::fromUtf8(row.name);

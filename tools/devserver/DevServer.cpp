@@ -114,7 +114,7 @@ void DevServer::seedTestAccounts()
     // sessions above valid.
     World::User& qqAnchor = m_world->addUser(QString(), QStringLiteral("测试主播1"), 100000, true);
     qqAnchor.isTest = true;
-    qqAnchor.socialKey = QStringLiteral("1:") + kTestAnchorQQUid;
+    m_world->setSocialKey(qqAnchor, QStringLiteral("1:") + kTestAnchorQQUid);
 }
 
 void DevServer::stop()

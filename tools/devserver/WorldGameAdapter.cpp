@@ -1,4 +1,5 @@
 #include "WorldGameAdapter.h"
+#include "http/MyTabDesk.h"
 #include "http/World.h"
 #include <QJsonObject>
 #include <QVariant>
@@ -24,9 +25,35 @@ GameWorld::SessionCheck WorldGameAdapter::checkSession(const QString& userId, co
 
 qint64 WorldGameAdapter::balance(const QString& userId) { return m_world->balance(userId); }
 
-bool WorldGameAdapter::debit(const QString& userId, qint64 coins) { return m_world->debit(userId, coins); }
+bool WorldGameAdapter::debit(const QString& userId, qint64 coins)
+{
+    if (!m_world->debit(userId, coins))
+        return false;
+    m_world->myTab()->addDayAmount(MyTabDesk::Board::Game, userId, -coins);
+    return true;
+}
 
-void WorldGameAdapter::credit(const QString& userId, qint64 coins) { m_world->credit(userId, coins); }
+void WorldGameAdapter::credit(const QString& userId, qint64 coins)
+{
+    if (coins <= 0 || !m_world->user(userId))
+        return;
+    m_world->credit(userId, coins);
+    m_world->myTab()->addDayAmount(MyTabDesk::Board::Game, userId, coins);
+}
+
+bool WorldGameAdapter::payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
+{
+    if (!m_world->debit(senderId, coins))
+        return false;
+    m_world->giftSent(senderId, anchorId, giftId, coins);
+    return true;
+}
+
+GameWorld::GiftInfo WorldGameAdapter::giftInfo(int giftId)
+{
+    const World::Gift* gift = m_world->gift(giftId);
+    return gift ? GiftInfo{gift->name, gift->icon} : GiftInfo();
+}
 
 qint64 WorldGameAdapter::giftPrice(int giftId) { return m_world->giftPrice(giftId); }
 
@@ -89,7 +116,7 @@ GameWorld::Profile WorldGameAdapter::profile(const QString& userId)
     const World::User* user = m_world->user(userId);
     if (!user)
         return GameWorld::profile(userId);
-    return Profile{user->nickname, user->avatar};
+    return Profile{user->nickname, user->avatar, user->level, user->gender, user->isOperator};
 }
 
 QList<int> WorldGameAdapter::giftIds()

@@ -5,7 +5,8 @@ namespace devserver {
 
 class World;
 
-// Lets the game server see the HTTP side's world: sessions, balances, gift prices and lives.
+// Lets the game server see the HTTP side's world: sessions, balances, gift prices and lives. The rounds'
+// stakes and payouts (debit, credit) count in the day's game winnings of the world's rankings.
 class WorldGameAdapter : public GameWorld {
 public:
     explicit WorldGameAdapter(World* world);
@@ -21,6 +22,8 @@ public:
     Profile profile(const QString& userId) override;
     QList<int> giftIds() override;
     void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins) override;
+    bool payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins) override;
+    GiftInfo giftInfo(int giftId) override;
 
 private:
     World* m_world;

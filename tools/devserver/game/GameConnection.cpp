@@ -21,6 +21,14 @@ GameConnection::~GameConnection()
     m_socket->abort();
 }
 
+void GameConnection::setReadLimit(qsizetype bytes)
+{
+    m_reader.setMaxFrameSize(bytes);
+    m_reader.setMaxInflatedSize(bytes);
+    // About one frame (header, length and payload) waits in the socket; the system holds the rest back.
+    m_socket->setReadBufferSize(bytes + 8);
+}
+
 bool GameConnection::isOpen() const
 {
     return !m_closedEmitted && m_socket->state() == QAbstractSocket::ConnectedState;
@@ -35,10 +43,21 @@ bool GameConnection::send(const sfs::Message& message, QString* error)
     return true;
 }
 
+qsizetype GameConnection::pendingBytes() const
+{
+    return m_socket->bytesToWrite() + m_queue.size();
+}
+
 void GameConnection::sendRaw(const QByteArray& bytes)
 {
     if (!isOpen())
         return;
+    if (m_sendLimit > 0 && pendingBytes() + bytes.size() > m_sendLimit) {
+        // A peer that does not read what it is sent is dropped rather than buffered for.
+        Q_EMIT protocolError(QStringLiteral("more than %1 bytes left unread: dropped").arg(m_sendLimit), true);
+        abort();
+        return;
+    }
     if (!m_split && m_queue.isEmpty()) {
         m_socket->write(bytes);
         return;
@@ -93,10 +112,26 @@ void GameConnection::onDisconnected()
 
 void GameConnection::onReadyRead()
 {
-    m_reader.append(m_socket->readAll());
+    if (!m_turnScheduled)
+        readTurn();
+}
+
+void GameConnection::readTurn()
+{
+    m_turnScheduled = false;
     QPointer<GameConnection> self(this);
-    while (self && !m_closedEmitted) {
+    for (int frames = 0; self && !m_closedEmitted; ++frames) {
+        if (frames == kFramesPerTurn) {
+            // The other connections get their turn before this one goes on.
+            m_turnScheduled = true;
+            QMetaObject::invokeMethod(this, &GameConnection::readTurn, Qt::QueuedConnection);
+            return;
+        }
         sfs::FrameReader::Result r = m_reader.next();
+        if (r == sfs::FrameReader::Result::NeedMore && m_socket->bytesAvailable() > 0) {
+            m_reader.append(m_socket->readAll());
+            r = m_reader.next();
+        }
         if (r == sfs::FrameReader::Result::NeedMore)
             return;
         if (r == sfs::FrameReader::Result::Fatal) {

@@ -11,6 +11,12 @@ namespace devserver {
 
 // One client socket of the game server: decodes the frames it receives and encodes what is sent,
 // optionally dribbling every byte out on its own (split writes) to exercise the peer's reassembly.
+//
+// Bounds: a compressed frame inflates to at most the read limit (the message size the server announces);
+// the socket buffers at most about one frame of unread bytes (the rest waits in the system's buffers, so a
+// fast sender is slowed down, not stored); each turn of the event loop decodes at most kFramesPerTurn
+// frames of one connection before the others get theirs; and a peer that leaves more than the send limit
+// unread is dropped (closed()), not buffered for.
 class GameConnection : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +28,10 @@ public:
 
     // Outgoing thresholds (those announced in the handshake) and the limit on incoming frames.
     void setFrameOptions(const sfs::FrameOptions& options) { m_options = options; }
-    void setReadLimit(qsizetype bytes) { m_reader.setMaxFrameSize(bytes); }
+    void setReadLimit(qsizetype bytes);
+    // Most bytes that may wait unsent to this peer.
+    void setSendLimit(qsizetype bytes) { m_sendLimit = bytes; }
+    static constexpr int kFramesPerTurn = 8;
     void setSplitWrites(bool on) { m_split = on; }
 
     // False when the message is refused by the outgoing limits.
@@ -40,6 +49,9 @@ Q_SIGNALS:
 
 private:
     void onReadyRead();
+    // Decodes up to kFramesPerTurn frames; schedules the next turn while more may be waiting.
+    void readTurn();
+    qsizetype pendingBytes() const;
     void writeQueued();
     void onDisconnected();
 
@@ -51,6 +63,8 @@ private:
     bool m_closing = false;
     bool m_closedEmitted = false;
     QByteArray m_queue;
+    qsizetype m_sendLimit = 0;       // 0: no limit
+    bool m_turnScheduled = false;
     QTimer m_drip;
 };
 

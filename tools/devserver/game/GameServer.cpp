@@ -168,6 +168,7 @@ void GameServer::onNewConnection()
         }
         auto* conn = new GameConnection(socket, m_nextConnectionId++, this);
         conn->setReadLimit(m_options.maxMessageSize);
+        conn->setSendLimit(m_options.maxSendQueueBytes);
         conn->setSplitWrites(m_splitWrites);
         m_connections.insert(conn, 0);
         connect(conn, &GameConnection::messageReceived, this,
@@ -437,27 +438,89 @@ void GameServer::handlePublicMessage(Session& s, const sfs::Object& p)
         return;
     if (r->banned.contains(s.name()))
         return; // banned from chatting in this room
-    // The sender is the logged-in user, whatever the request names.
+    if (!takeChatAllowance(s.name()))
+        return; // faster than anyone types
+    const QString line = chatLine(p.toString("m"), s);
+    if (line.isEmpty())
+        return;
     sfs::Message relay = GameServerDetail::systemMessage(sfs::Message::kGenericMessage);
     relay.params.putByte("t", sfs::Message::kPublicMessageType);
     relay.params.putInt("r", r->room.id());
     relay.params.putInt("u", s.user.id());
-    relay.params.putString("m", withSender(p.toString("m"), s));
+    relay.params.putString("m", line);
     sendToRoom(*r, relay);
 }
 
-QString GameServer::withSender(const QString& text, const Session& s) const
+bool GameServer::takeChatAllowance(const QString& userName)
 {
-    // A chat record names its sender in chat_id: it must be the user who sent it.
-    QJsonParseError err;
-    QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
-        return text;
-    QJsonObject o = doc.object();
-    if (!o.contains(QStringLiteral("chat_id")) || o.value(QStringLiteral("chat_id")).toString() == s.name())
-        return text;
-    o.insert(QStringLiteral("chat_id"), s.name());
-    return GameServerDetail::compactJson(o);
+    // A bucket of chatBurst messages that refills by one every chatIntervalMs.
+    const qint64 now = m_clock.now();
+    const double burst = qMax(1, m_options.chatBurst);
+    auto it = m_chatAllowance.find(userName);
+    if (it == m_chatAllowance.end())
+        it = m_chatAllowance.insert(userName, ChatAllowance{burst, now});
+    if (m_options.chatIntervalMs > 0)
+        it->tokens = qMin(burst, it->tokens + double(now - it->at) / double(m_options.chatIntervalMs));
+    else
+        it->tokens = burst;
+    it->at = now;
+    if (it->tokens < 1)
+        return false;
+    it->tokens -= 1;
+    return true;
+}
+
+QJsonObject GameServer::senderRecord(const Session& s, const QString& type)
+{
+    // Who the line is from, as the world knows him, whatever the request said.
+    const GameWorld::Profile profile = m_world->profile(s.name());
+    QJsonObject o{{QStringLiteral("chat_id"), s.name()},
+                  {QStringLiteral("chat_name"), profile.name.isEmpty() ? s.displayName : profile.name},
+                  {QStringLiteral("chat_touxiang"), profile.avatar.isEmpty() ? s.avatar : profile.avatar},
+                  {QStringLiteral("count"), 0},
+                  {QStringLiteral("chat_type"), type}};
+    if (profile.level > 0)
+        o.insert(QStringLiteral("chat_level"), QString::number(profile.level));
+    if (!profile.gender.isEmpty())
+        o.insert(QStringLiteral("chat_sex"), profile.gender);
+    return o;
+}
+
+QString GameServer::chatLine(const QString& text, const Session& s)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isObject())
+        return text; // not a chat record: the clients show none of it
+    const QJsonObject sent = doc.object();
+    QString type = sent.value(QStringLiteral("chat_type")).toString();
+    if (type.isEmpty())
+        type = QStringLiteral("1");
+    // Gift lines come from "sendgift" only; the operator's lines from operators only.
+    if (type != QLatin1String("1") && type != QLatin1String("2") && type != QLatin1String("4"))
+        return {};
+    if (type == QLatin1String("4") && !m_world->profile(s.name()).isOperator)
+        return {};
+    const QString message = sent.value(QStringLiteral("chat_msg")).toString();
+    if (message.size() > m_options.maxChatText)
+        return {};
+    QJsonObject line = senderRecord(s, type);
+    if (sent.contains(QStringLiteral("chat_msg")))
+        line.insert(QStringLiteral("chat_msg"), message);
+    return GameServerDetail::compactJson(line);
+}
+
+QString GameServer::giftLine(const Session& s, int giftId, const QString& sentRecord)
+{
+    QJsonObject line = senderRecord(s, QStringLiteral("3"));
+    const GameWorld::GiftInfo gift = m_world->giftInfo(giftId);
+    line.insert(QStringLiteral("gift_id"), QString::number(giftId));
+    line.insert(QStringLiteral("gift_name"), gift.name);
+    line.insert(QStringLiteral("gift_icon"), gift.icon);
+    // The sender's mark of this sending (its banner counts repeats by it), when it is a short text.
+    const QString mark = QJsonDocument::fromJson(sentRecord.toUtf8()).object().value(QStringLiteral("testUUID")).toString();
+    if (!mark.isEmpty() && mark.size() <= 64)
+        line.insert(QStringLiteral("testUUID"), mark);
+    return GameServerDetail::compactJson(line);
 }
 
 // ---- extension commands ----------------------------------------------------------------------------
@@ -667,11 +730,10 @@ void GameServer::sendGift(Session& s, const sfs::Object& p, int roomId)
         replyError(s.name(), command, kErrorBadRequest, QStringLiteral("礼物不存在"));
         return;
     }
-    if (!m_world->debit(s.name(), price * count)) {
+    if (!m_world->payGift(s.name(), r->anchor, giftId, price * count)) {
         replyError(s.name(), command, kErrorBalance, QStringLiteral("余额不足"));
         return;
     }
-    m_world->giftSent(s.name(), r->anchor, giftId, price * count);
     qint64 balance = m_world->balance(s.name());
     QJsonObject chips;
     chips.insert(QStringLiteral("user_chips"), balance);
@@ -688,7 +750,7 @@ void GameServer::sendGift(Session& s, const sfs::Object& p, int roomId)
     gift.insert(QStringLiteral("user_id"), s.name());
     gift.insert(QStringLiteral("gift_id"), giftId);
     gift.insert(QStringLiteral("count"), count);
-    gift.insert(QStringLiteral("message"), withSender(p.toString("message"), s));
+    gift.insert(QStringLiteral("message"), giftLine(s, giftId, p.toString("message")));
     broadcastJson(r->room.name(), QStringLiteral("updategift"), gift);
 }
 

@@ -38,6 +38,13 @@ struct GameServerOptions {
     // A logged-in link that sends no whole message for this long is disconnected as idle (the client
     // sends its heartbeat every 10 s).
     qint64 idleTimeoutMs = 300000;
+    // A link that leaves more than this unread is dropped.
+    qsizetype maxSendQueueBytes = 4 * 1024 * 1024;
+    // Public messages of one user: at most chatBurst at once, then one per chatIntervalMs; more are
+    // dropped. A chat line's text is at most maxChatText characters.
+    int chatBurst = 5;
+    qint64 chatIntervalMs = 1000;
+    int maxChatText = 500;
 };
 
 // One decoded request, as logged.
@@ -61,11 +68,19 @@ struct LoggedRequest {
 // the room and gift commands, the list of online users ("getonlineusers"), disconnection by the server and resumption of lost sessions. Further
 // extension commands (the games' rounds) plug in through setCommandHandler().
 //
+// Chat lines (public messages holding a JSON record) are rebuilt from the sender's record: chat_id, name,
+// level, picture and gender are the world's; a text line ("1"), an entered-the-room line ("2") and, from
+// an operator only, an operator's line ("4") are relayed; gift lines ("3") come only from "sendgift",
+// made by the server from the gift list. Other public messages are relayed as they are.
+//
 // Test controls: push any extension reply, delay or drop heartbeat replies, kick, cut a socket, split
 // writes into single bytes, send raw bytes; every decoded request is logged.
 //
 // Bounds: the login and idle time-outs of the options, on the server's own clock (clock(), real time
-// unless a test steps it); the request log keeps the newest requests within a budget of bytes.
+// unless a test steps it); the request log keeps the newest requests within a budget of bytes; frames
+// inflate to at most the announced message size and each connection decodes a few frames per turn
+// (GameConnection); a peer leaving more than maxSendQueueBytes unread is dropped; each user's public
+// messages are rate-limited.
 class GameServer : public QObject {
     Q_OBJECT
 public:
@@ -216,7 +231,13 @@ private:
     void setRoomVariables(LiveRoom& room, const QList<sfs::Variable>& vars);
     void endSession(int sessionId);
     void playGameReply(Session& s, LiveRoom& room);
-    QString withSender(const QString& text, const Session& s) const;
+    // The chat record relayed for a public message's text; empty when it is refused.
+    QString chatLine(const QString& text, const Session& s);
+    // Whether the user may send another public message now (the rate limit).
+    bool takeChatAllowance(const QString& userName);
+    // The record of a paid gift's line.
+    QString giftLine(const Session& s, int giftId, const QString& sentRecord);
+    QJsonObject senderRecord(const Session& s, const QString& type);
 
     GameWorld* m_world;
     std::unique_ptr<MemoryGameWorld> m_ownWorld;
@@ -235,6 +256,11 @@ private:
     QHash<GameConnection*, int> m_deadlines;   // connection -> clock call of its time-out
     std::map<int, std::unique_ptr<Session>> m_sessions;
     std::map<int, std::unique_ptr<LiveRoom>> m_rooms;
+    struct ChatAllowance {
+        double tokens = 0;
+        qint64 at = 0;
+    };
+    QHash<QString, ChatAllowance> m_chatAllowance; // user name -> public messages he may still send
     QHash<QString, CommandHandler> m_handlers;
     PlayGameState m_playGameState;
     BoundedLog<LoggedRequest> m_log{kDefaultMaxLoggedBytes};

@@ -11,10 +11,25 @@ GameWorld::GameConfig GameWorld::gameConfig(int)
 
 GameWorld::Profile GameWorld::profile(const QString& userId)
 {
-    return Profile{userId, QString()};
+    Profile p;
+    p.name = userId;
+    return p;
 }
 
 void GameWorld::giftSent(const QString&, const QString&, int, qint64) {}
+
+bool GameWorld::payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
+{
+    if (!debit(senderId, coins))
+        return false;
+    giftSent(senderId, anchorId, giftId, coins);
+    return true;
+}
+
+GameWorld::GiftInfo GameWorld::giftInfo(int)
+{
+    return GiftInfo();
+}
 
 QList<int> GameWorld::giftIds()
 {

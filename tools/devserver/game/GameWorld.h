@@ -31,10 +31,18 @@ public:
         QList<int> segments;  // the roulette wheel: the "id" of each entry of "payout_config", in wheel order
         QList<double> odds;   // the roulette bet cards: the "multi" of each entry of "card_list", in card order
     };
-    // What others see of a user.
+    // What others see of a user, from his record: the chat lines the server relays name him by it.
     struct Profile {
         QString name;
         QString avatar;
+        int level = 0;           // 0: the world keeps no levels
+        QString gender;
+        bool isOperator = false; // may speak as the operator
+    };
+    // A gift of the configuration as its lines show it.
+    struct GiftInfo {
+        QString name;
+        QString icon;
     };
 
     virtual ~GameWorld();
@@ -42,7 +50,8 @@ public:
     // A zone login: the user's id and the session token of the HTTP login.
     virtual SessionCheck checkSession(const QString& userId, const QString& token) = 0;
 
-    // Coin balances.
+    // Coin balances. debit() and credit() move the rounds' stakes, payouts and refunds (a world may tally
+    // the day's winnings from them); gifts are paid with payGift().
     virtual qint64 balance(const QString& userId) = 0;
     // Takes coins; false, taking nothing, when the balance is short.
     virtual bool debit(const QString& userId, qint64 coins) = 0;
@@ -63,6 +72,10 @@ public:
     // A gift was paid for (coins already debited from the sender) in the live of anchorId: the anchor's
     // charm grows by the coins, and both keep a record of it. A world without charm ignores it.
     virtual void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
+    // Pays a gift: takes the coins from the sender (false, taking nothing, when short), then giftSent().
+    virtual bool payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
+    // The name and picture of a gift; empty for an unknown gift or a world without them.
+    virtual GiftInfo giftInfo(int giftId);
 };
 
 } // namespace devserver

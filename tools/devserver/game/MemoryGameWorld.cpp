@@ -129,7 +129,11 @@ GameWorld::Profile MemoryGameWorld::profile(const QString& userId)
     auto it = m_accounts.constFind(userId);
     if (it == m_accounts.constEnd())
         return GameWorld::profile(userId);
-    return Profile{it->displayName, it->avatar};
+    Profile p;
+    p.name = it->displayName;
+    p.avatar = it->avatar;
+    p.level = it->level;
+    return p;
 }
 
 QList<int> MemoryGameWorld::giftIds()

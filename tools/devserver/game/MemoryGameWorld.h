@@ -13,6 +13,7 @@ public:
         QString token;
         QString displayName;
         QString avatar;
+        int level = 1;
         qint64 coins = 0;
         bool anchor = false;
         QString liveBan; // non-empty: going live is refused with this reason

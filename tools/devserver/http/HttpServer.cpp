@@ -155,12 +155,30 @@ void HttpServer::armDeadline(QTcpSocket* socket)
     });
 }
 
+qsizetype HttpServer::bufferedBytes() const
+{
+    qsizetype total = 0;
+    for (const Connection& c : m_connections)
+        total += c.buffer.size();
+    return total;
+}
+
 void HttpServer::onReadable(QTcpSocket* socket)
 {
     auto it = m_connections.find(socket);
     if (it == m_connections.end())
         return;
-    it->buffer.append(socket->readAll());
+    const QByteArray bytes = socket->readAll();
+    if (bufferedBytes() + bytes.size() > m_maxBufferedBytes) {
+        // All connections together hold no more than the budget: this one is turned away.
+        it->buffer = QByteArray();
+        if (!it->busy)
+            respond(socket, 503, "text/plain", "too many requests at once", true);
+        else
+            socket->abort();
+        return;
+    }
+    it->buffer.append(bytes);
     processNext(socket);
 }
 
@@ -318,7 +336,7 @@ bool HttpServer::handleStorage(QTcpSocket* socket, const HttpRequest& request, c
         }
         const ObjectStore::PutResult result = m_world->objects()->put(token, key, bytes);
         const QJsonObject answer = result.status == 200
-            ? QJsonObject{{QStringLiteral("key"), key},
+            ? QJsonObject{{QStringLiteral("key"), result.key},
                           {QStringLiteral("hash"), QString::fromLatin1(
                                                        QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())}}
             : QJsonObject{{QStringLiteral("error"), result.error}};
@@ -326,8 +344,9 @@ bool HttpServer::handleStorage(QTcpSocket* socket, const HttpRequest& request, c
                 QJsonDocument(answer).toJson(QJsonDocument::Compact), close);
         return true;
     }
-    // Uploaded objects under the resource address.
-    if (request.verb == "GET" && path.startsWith(QLatin1String("/res/"))) {
+    // Uploaded objects under the resource address: only below the uploads' root, so that no upload stands in
+    // for one of the resource host's own files.
+    if (request.verb == "GET" && path.startsWith(QLatin1String("/res/") + ObjectStore::kUploadRoot)) {
         if (const std::optional<ObjectStore::Object> object = m_world->objects()->get(path.mid(5))) {
             respond(socket, 200, object->contentType, object->bytes, close);
             return true;

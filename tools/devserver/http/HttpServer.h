@@ -29,14 +29,17 @@ class Listener;
 // {"code": 400, "message": "..."}.
 //
 // It is also the object storage: POST "/upload" stores a multipart upload (fields "token", "key", file
-// part "file") with a token from the API, and GET "/res/<key>" serves what was stored.
+// part "file") with a token from the API under the uploader's prefix and answers the stored key; GET
+// "/res/<stored key>" serves what was stored.
 //
 // Tests script it per method (or "*" for every method): force an envelope code, delay the reply, drop the
 // connection, or answer raw bytes. Every call is logged with its deciphered parameters.
 //
 // Bounds: a connection must bring a whole request within the request time-out after it opened or after
 // its last answer (else it is closed: idle and slow clients hold nothing for long); headers are capped at
-// 64 KB and bodies at 32 MB; the call log keeps the newest calls within a budget of bytes. The time-outs
+// 64 KB and bodies at 32 MB, and the bytes of unfinished requests of all connections together at
+// maxBufferedBytes() (a connection that would pass it is answered 503 and closed); the call log keeps the
+// newest calls within a budget of bytes. The time-outs
 // run on the server's own clock (clock(), real time unless a test steps it).
 // The server and its world live on the thread that created them.
 class HttpServer : public QObject {
@@ -103,6 +106,11 @@ public:
     base::Clock& clock() { return m_clock; }
     // Open client connections.
     int connectionCount() const { return int(m_connections.size()); }
+    // The bytes of unfinished requests that all connections together may hold.
+    static constexpr qsizetype kDefaultMaxBufferedBytes = 96 * 1024 * 1024;
+    void setMaxBufferedBytes(qsizetype bytes) { m_maxBufferedBytes = bytes; }
+    qsizetype maxBufferedBytes() const { return m_maxBufferedBytes; }
+    qsizetype bufferedBytes() const;
     // TCP connections accepted since start.
     int connectionsAccepted() const { return m_accepted; }
 
@@ -144,6 +152,7 @@ private:
     QHash<QString, Script> m_scripts;
     BoundedLog<CallRecord> m_calls;
     qint64 m_requestTimeoutMs = kDefaultRequestTimeoutMs;
+    qsizetype m_maxBufferedBytes = kDefaultMaxBufferedBytes;
     QHash<QTcpSocket*, Connection> m_connections;
     int m_accepted = 0;
 };

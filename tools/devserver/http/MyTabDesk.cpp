@@ -53,17 +53,38 @@ bool MyTabDesk::inThisMonth(qint64 seconds)
     return day.year() == today.year() && day.month() == today.month();
 }
 
-void MyTabDesk::addDayAmount(Board board, const QString& userId, qint64 coins)
+void MyTabDesk::followDay()
 {
-    if (coins == 0)
+    const QDate today = m_world->today();
+    if (today == m_boardDay)
         return;
-    m_amounts[int(board)][userId] += coins;
+    m_boardDay = today;
     ++m_boardTime;
+    // Only today's and yesterday's amounts are read.
+    while (!m_days.isEmpty() && m_days.firstKey() < today.addDays(-1))
+        m_days.erase(m_days.begin());
 }
 
-qint64 MyTabDesk::dayAmount(Board board, const QString& userId) const
+void MyTabDesk::addDayAmount(Board board, const QString& userId, qint64 coins)
 {
-    return m_amounts[int(board)].value(userId);
+    followDay();
+    if (coins == 0)
+        return;
+    m_days[m_boardDay][int(board)][userId] += coins;
+    if (board != Board::Income)
+        ++m_boardTime;
+}
+
+const QHash<QString, qint64>& MyTabDesk::amountsOf(Board board, const QDate& day) const
+{
+    static const QHash<QString, qint64> kNone;
+    const auto it = m_days.constFind(day.isValid() ? day : m_world->today());
+    return it == m_days.constEnd() ? kNone : (*it)[int(board)];
+}
+
+qint64 MyTabDesk::dayAmount(Board board, const QString& userId, const QDate& day) const
+{
+    return amountsOf(board, day).value(userId);
 }
 
 MyTabDesk::Notice& MyTabDesk::addNotice(const QString& title, const QString& content, qint64 time)
@@ -110,11 +131,6 @@ void MyTabDesk::seed()
         addLiveRecord(room.anchorId, monthStart + 3600 + i * 600, 2700 + i * 60);
         ++i;
     }
-    // The day so far: the seeded viewer has won and given a little.
-    if (const World::User* viewer = m_world->userByPhone(QStringLiteral("13900000000"))) {
-        m_amounts[int(Board::Game)][viewer->id] = 12345;
-        m_amounts[int(Board::Gift)][viewer->id] = 3000;
-    }
 }
 
 World::User* MyTabDesk::session(const World::Call& call, World::Reply& refusal)
@@ -127,7 +143,7 @@ World::User* MyTabDesk::session(const World::Call& call, World::Reply& refusal)
 
 QJsonObject MyTabDesk::board(Board which, const World::User& me) const
 {
-    const QHash<QString, qint64>& amounts = m_amounts[int(which)];
+    const QHash<QString, qint64>& amounts = amountsOf(which, m_world->today());
     QList<QString> ids;
     for (auto it = amounts.cbegin(); it != amounts.cend(); ++it)
         if (it.value() > 0 && m_world->user(it.key()))
@@ -166,6 +182,7 @@ void MyTabDesk::install()
         World::User* me = session(c, refusal);
         if (!me)
             return refusal;
+        followDay();
         if (D::integer(c.params, "lastupdate", -1) == m_boardTime) {
             World::Reply r = World::error(201, QStringLiteral("数据未修改"));
             r.time = m_boardTime;

@@ -4,9 +4,12 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QDate>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
+#include <array>
 
 namespace devserver {
 
@@ -15,14 +18,18 @@ namespace devserver {
 //
 // Lists page by `lastid`, newest first, 15 to a page: a further page holds the records below that id.
 // Listing the first page of notices reads them all (the user's `unread` goes to 0). The leaderboards rank
-// the day's amounts; a change of them gives the board a new `time`, so a client holding the old one gets
-// 201 only while nothing changed.
+// the day's amounts (the world's today()): the game board the day's winnings of the rounds (payouts less
+// stakes), the gift board the coins of the gifts given; a change of them or of the day gives the board a
+// new `time`, so a client holding the old one gets 201 only while nothing changed. The day's amounts of
+// today and yesterday are kept; yesterday's gift income is "get_yesterday_income"'s `member_gold`.
 class MyTabDesk : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 15;
     static constexpr int kBoardSize = 50;
-    enum class Board { Game, Gift };
+    // The day's amounts kept per user: the two leaderboards, and the coins of the gifts an anchor received
+    // (his income, on no board).
+    enum class Board { Game, Gift, Income };
     struct Notice {
         qint64 id = 0;
         QString title;
@@ -40,9 +47,10 @@ public:
 
     explicit MyTabDesk(World* world);
 
-    // The day's amount of a user on a board grows by coins.
+    // Today's amount of a user on a board moves by coins.
     void addDayAmount(Board board, const QString& userId, qint64 coins);
-    qint64 dayAmount(Board board, const QString& userId) const;
+    // The amount of a day (today when not given); 0 for a day no longer kept.
+    qint64 dayAmount(Board board, const QString& userId, const QDate& day = QDate()) const;
     qint64 boardTime() const { return m_boardTime; }
 
     Notice& addNotice(const QString& title, const QString& content, qint64 time = 0);
@@ -65,8 +73,14 @@ private:
     QJsonObject board(Board board, const World::User& me) const;
     static bool inThisMonth(qint64 seconds);
 
+    using Amounts = std::array<QHash<QString, qint64>, 3>;   // by Board: user id -> coins
+    const QHash<QString, qint64>& amountsOf(Board board, const QDate& day) const;
+    // Starts a new day's amounts when the world's day moved on (the board's time with it).
+    void followDay();
+
     World* m_world;
-    QHash<QString, qint64> m_amounts[2];
+    QMap<QDate, Amounts> m_days;             // today and yesterday
+    QDate m_boardDay;
     qint64 m_boardTime = 1700000000;
     QList<Notice> m_notices;                 // oldest first
     QHash<QString, qint64> m_readUpTo;       // user id -> newest notice id listed

@@ -47,15 +47,28 @@ ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key
     const auto it = m_tokens.constFind(token);
     if (token.isEmpty() || it == m_tokens.constEnd()
         || QDateTime::currentSecsSinceEpoch() - it->issuedAt > kTokenSeconds)
-        return {401, QStringLiteral("invalid upload token")};
-    if (!isValidKey(key))
-        return {400, QStringLiteral("invalid key")};
-    if (bytes.isEmpty() || bytes.size() > kMaxObjectBytes)
-        return {400, QStringLiteral("invalid file size")};
+        return {401, QStringLiteral("invalid upload token"), {}};
     const QString owner = it->userId;
+    const QString prefix = prefixOf(owner);
+    const QString stored = key.startsWith(prefix) ? key : prefix + key;
+    if (!isValidKey(key) || !isValidKey(stored))
+        return {400, QStringLiteral("invalid key"), {}};
+    if (bytes.isEmpty() || bytes.size() > kMaxObjectBytes)
+        return {400, QStringLiteral("invalid file size"), {}};
     m_tokens.remove(token);
-    m_objects.insert(key, Object{bytes, owner, contentTypeOf(key)});
-    return {};
+    m_objects.insert(stored, Object{bytes, owner, contentTypeOf(stored)});
+    return {200, QString(), stored};
+}
+
+bool ObjectStore::isOwnedBy(const QString& key, const QString& userId) const
+{
+    const auto it = m_objects.constFind(key);
+    return it != m_objects.constEnd() && !userId.isEmpty() && it->ownerId == userId && key.startsWith(prefixOf(userId));
+}
+
+QString ObjectStore::prefixOf(const QString& userId)
+{
+    return kUploadRoot + userId + u'/';
 }
 
 std::optional<ObjectStore::Object> ObjectStore::get(const QString& key) const

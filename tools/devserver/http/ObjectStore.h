@@ -11,6 +11,11 @@ namespace devserver {
 // the API handed out ("qiniu_token"). A token serves one upload within kTokenSeconds of being issued. Keys
 // are relative paths of letters, digits, "_", "-" and "." in segments joined by "/" (no empty, "." or ".."
 // segment), at most kMaxKeyLength characters; objects are at most kMaxObjectBytes.
+//
+// Every object lives under its uploader's own prefix ("u/<user id>/"): the key an upload names is stored
+// below the prefix of the token's user (a key that already starts with that prefix keeps it), and the upload
+// answers the stored key. No upload can replace another user's object or reach a path outside "u/", where
+// the resource host keeps its own files.
 class ObjectStore : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +31,10 @@ public:
     struct PutResult {
         int status = 200;       // 200 stored, 400 bad key or size, 401 bad token
         QString error;
+        QString key;            // the stored key (under the uploader's prefix)
     };
+    // The first segment of every stored key.
+    static inline const QString kUploadRoot = QStringLiteral("u/");
 
     explicit ObjectStore(QObject* parent = nullptr) : QObject(parent) {}
 
@@ -34,6 +42,10 @@ public:
     QString issueToken(const QString& userId);
     PutResult put(const QString& token, const QString& key, const QByteArray& bytes);
     std::optional<Object> get(const QString& key) const;
+    // Whether the key names an object of that user.
+    bool isOwnedBy(const QString& key, const QString& userId) const;
+    // "u/<user id>/": where that user's uploads go.
+    static QString prefixOf(const QString& userId);
     int count() const { return int(m_objects.size()); }
 
     static bool isValidKey(const QString& key);

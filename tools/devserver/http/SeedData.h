@@ -1,7 +1,8 @@
 #pragma once
-// The fixed part of the devserver's world: the five games and the demo anchors who are live in them. The
-// world seeds its users and rooms from these tables, and the picture tool draws the anchors' avatars,
-// covers and stream pictures from the same rows, so a name is written once.
+// The fixed part of the devserver's world: the five games, the gifts and the demo anchors who are live in
+// them. The world seeds its users, rooms and gift list from these tables, and the picture tool draws the
+// anchors' avatars, covers and stream pictures and the gifts' pictures (the application's picker and the
+// resource host's alike) from the same rows, so a name is written once.
 
 namespace devserver::seed {
 
@@ -27,6 +28,20 @@ inline constexpr GameRow kGames[] = {
 // none pays back more than it takes.
 inline constexpr int kRouletteOdds[] = {2, 3, 5, 8, 10, 11};
 inline constexpr int kRouletteSegments[] = {1, 2, 3, 1, 4, 2, 5, 1, 3, 2, 6, 1};
+
+// One gift of the configuration's gift list, in its order; its picture is "gift/<id>.png" on the resource
+// host and "live_gift_<id>" in the application, both drawn as the gift that the name says.
+struct GiftRow {
+    int id;
+    const char* name;        // UTF-8
+    long long price;         // coins
+    int combo;               // 1: may be sent in series
+};
+
+inline constexpr GiftRow kGifts[] = {
+    {1, "棒棒糖", 10, 1},   {2, "玫瑰", 50, 1},    {3, "玫瑰花束", 100, 1}, {4, "红包", 5000, 0},
+    {5, "钻戒", 10000, 0}, {6, "对戒", 20000, 0}, {7, "跑车", 30000, 0},   {8, "游轮", 50000, 0},
+};
 
 // One demo anchor, live in his game from the start; two in every game, so a viewer can page from one to the
 // other. They have phone numbers, so a person can also log in as one of them. The first anchor of each

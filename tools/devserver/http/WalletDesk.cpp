@@ -217,7 +217,7 @@ void WalletDesk::install()
             return World::error(400, QStringLiteral("请先解绑当前手机"));
         if (m_world->userByPhone(phone))
             return World::error(400, QStringLiteral("该手机号已被绑定"));
-        me->phone = phone;
+        m_world->setPhone(*me, phone);
         return ok();
     }));
 
@@ -229,7 +229,7 @@ void WalletDesk::install()
         if (step == QLatin1String("0")) {
             if (me->phone.isEmpty() || phone != me->phone)
                 return World::error(400, QStringLiteral("手机号与绑定的不一致"));
-            me->phone.clear();
+            m_world->setPhone(*me, QString());
             return ok();
         }
         if (step != QLatin1String("1"))
@@ -238,7 +238,7 @@ void WalletDesk::install()
             return World::error(400, QStringLiteral("手机号格式不正确"));
         if (World::User* owner = m_world->userByPhone(phone); owner && owner != me)
             return World::error(400, QStringLiteral("该手机号已被绑定"));
-        me->phone = phone;
+        m_world->setPhone(*me, phone);
         return ok();
     }));
 
@@ -247,7 +247,7 @@ void WalletDesk::install()
         if (nickname.size() > 20)
             return World::error(400, QStringLiteral("昵称过长"));
         const QString image = D::text(c.params, "image");
-        if (!image.isEmpty() && !m_world->objects()->get(image))
+        if (!image.isEmpty() && !m_world->objects()->isOwnedBy(image, me->id))
             return World::error(400, QStringLiteral("头像不存在"));
         if (!nickname.trimmed().isEmpty())
             me->nickname = nickname;

@@ -103,7 +103,49 @@ World::User& World::addUser(const QString& phone, const QString& nickname, qint6
     u.type = anchor ? QStringLiteral("1") : QStringLiteral("0");
     u.avatar = QStringLiteral("avatar/%1.png").arg(u.id);
     m_userOrder.append(u.id);
+    if (!phone.isEmpty())
+        m_idByPhone.insert(phone, u.id);
     return m_users[u.id] = u;
+}
+
+bool World::isPhoneNumber(const QString& phone)
+{
+    if (phone.size() != 11)
+        return false;
+    for (const QChar c : phone)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+namespace WorldDetail {
+
+// Moves a user's entry in an index from his old value to the new one.
+void reindex(QHash<QString, QString>& index, QString& field, const QString& value, const QString& userId)
+{
+    if (index.value(field) == userId)
+        index.remove(field);
+    field = value;
+    if (!value.isEmpty())
+        index.insert(value, userId);
+}
+
+} // namespace WorldDetail
+
+void World::setPhone(User& u, const QString& phone)
+{
+    WorldDetail::reindex(m_idByPhone, u.phone, phone, u.id);
+}
+
+void World::setSocialKey(User& u, const QString& key)
+{
+    WorldDetail::reindex(m_idBySocialKey, u.socialKey, key, u.id);
+}
+
+World::User* World::userBySocialKey(const QString& key)
+{
+    User* u = key.isEmpty() ? nullptr : user(m_idBySocialKey.value(key));
+    return u && u->socialKey == key ? u : nullptr;
 }
 
 World::User* World::user(const QString& id)
@@ -114,12 +156,8 @@ World::User* World::user(const QString& id)
 
 World::User* World::userByPhone(const QString& phone)
 {
-    if (phone.isEmpty())
-        return nullptr;
-    for (auto it = m_users.begin(); it != m_users.end(); ++it)
-        if (it->phone == phone)
-            return &it.value();
-    return nullptr;
+    User* u = phone.isEmpty() ? nullptr : user(m_idByPhone.value(phone));
+    return u && u->phone == phone ? u : nullptr;
 }
 
 World::Room& World::addRoom(const QString& anchorId, int gameId)
@@ -207,6 +245,8 @@ void World::giftSent(const QString& senderId, const QString& anchorId, int giftI
     anchor->luckyKeys += coins;
     m_wallet->addGiftRecord(anchor->id, *sender, giftId, coins);
     m_wallet->addGiftRecord(sender->id, *anchor, giftId, coins);
+    m_myTab->addDayAmount(MyTabDesk::Board::Gift, sender->id, coins);
+    m_myTab->addDayAmount(MyTabDesk::Board::Income, anchor->id, coins);
 }
 
 void World::setLive(const QString& anchorId, bool live, int gameId)
@@ -272,11 +312,7 @@ void World::seed()
         m_games.append(game);
     }
 
-    const struct { int id; const char* name; qint64 price; int combo; } gifts[] = {
-        {1, "棒棒糖", 10, 1}, {2, "玫瑰", 50, 1}, {3, "玫瑰花束", 100, 1}, {4, "红包", 5000, 0},
-        {5, "钻戒", 10000, 0}, {6, "对戒", 20000, 0}, {7, "跑车", 30000, 0}, {8, "游轮", 50000, 0},
-    };
-    for (const auto& g : gifts)
+    for (const seed::GiftRow& g : seed::kGifts)
         m_gifts.append(Gift{g.id, QString::fromUtf8(g.name), QStringLiteral("gift/%1.png").arg(g.id), g.price, g.combo});
 
     for (const seed::PrizeRow& p : seed::kPrizes)
@@ -325,28 +361,36 @@ QJsonObject World::userJson(const User& u, const User* viewer) const
     QJsonObject o{
         {"member_id", u.id},
         {"member_type", u.type},
-        {"member_gold", QString::number(u.gold)},
-        {"member_balance", QString::number(u.gold)},
         {"member_level", QString::number(u.level)},
         {"member_lucky_key", QString::number(u.luckyKeys)},
-        {"member_mobile", u.phone},
-        {"bind_mobilephone", u.phone.isEmpty() ? "0" : "1"},
-        {"member_rmb", yuanText(u.rmbCents)},
         {"member_honor", "0"},
         {"member_online", "1"},
         {"fans_number", QString::number(fans(u))},
         {"follower_number", QString::number(u.follows.size())},
-        {"unread", QString::number(m_myTab ? m_myTab->unreadCount(u.id) : 0)},
         {"live_month_time", QString::number(m_myTab ? m_myTab->liveSeconds(u.id, true) : 0)},
         {"live_total_time", QString::number(m_myTab ? m_myTab->liveSeconds(u.id, false) : 0)},
-        {"alipay_name", u.alipayName},
-        {"alipay_user", u.alipayUser},
         {"is_operator", u.isOperator},
-        {"member_isnew", u.isNew},
         {"is_follower", viewer ? viewer->follows.contains(u.id) : false},
         {"is_fans", viewer ? u.follows.contains(viewer->id) : false},
         {"basic_info", basic},
     };
+    // The account's private fields (phone, coins, income, Alipay account, unread notices) go to their owner
+    // only.
+    if (viewer && viewer->id == u.id) {
+        const QJsonObject own{
+            {"member_gold", QString::number(u.gold)},
+            {"member_balance", QString::number(u.gold)},
+            {"member_mobile", u.phone},
+            {"bind_mobilephone", u.phone.isEmpty() ? "0" : "1"},
+            {"member_rmb", yuanText(u.rmbCents)},
+            {"unread", QString::number(m_myTab ? m_myTab->unreadCount(u.id) : 0)},
+            {"alipay_name", u.alipayName},
+            {"alipay_user", u.alipayUser},
+            {"member_isnew", u.isNew},
+        };
+        for (auto it = own.begin(); it != own.end(); ++it)
+            o.insert(it.key(), it.value());
+    }
     if (!u.sign.isEmpty())
         o.insert("member_sign", u.sign);
     if (!u.city.isEmpty())
@@ -383,7 +427,7 @@ QJsonObject World::loginValue(const User& u, const QString& token) const
         {"rongyun_token", ""},
         {"push_url", QString::fromUtf8(QJsonDocument(stream).toJson(QJsonDocument::Compact))},
         {"sig", ""},
-        {"user_info", userJson(u)},
+        {"user_info", userJson(u, &u)},
         {"ios_review", "0"},
         {"login_bonus", u.loginBonus},
         {"login_bonus_detail", u.loginBonusDetail},
@@ -500,7 +544,7 @@ void World::install()
 
     m_handlers.insert("sms_code", [this, ok](const Call& c) {
         const QString phone = D::text(c.params, "mobilephone");
-        if (phone.size() != 11)
+        if (!isPhoneNumber(phone))
             return error(400, QStringLiteral("手机号格式不正确"));
         return ok(QJsonValue(), QStringLiteral("验证码已发送"));
     });
@@ -516,7 +560,7 @@ void World::install()
             u->isNew = false;
         } else if (type == 4) {
             const QString phone = D::text(c.params, "mobilephone");
-            if (phone.size() != 11)
+            if (!isPhoneNumber(phone))
                 return error(400, QStringLiteral("手机号格式不正确"));
             if (D::text(c.params, "sms_code") != m_smsCode)
                 return error(400, QStringLiteral("验证码错误"));
@@ -540,9 +584,7 @@ void World::install()
             if (openId.isEmpty())
                 return error(400, QStringLiteral("第三方登录信息不完整"));
             const QString socialKey = QStringLiteral("%1:%2").arg(type).arg(openId);
-            for (auto i = m_users.begin(); i != m_users.end() && !u; ++i)
-                if (i->socialKey == socialKey)
-                    u = &i.value();
+            u = userBySocialKey(socialKey);
             if (u && simulated && !u->isTest)
                 return error(403, QStringLiteral("模拟登录仅限测试账号"));
             if (u) {
@@ -553,7 +595,7 @@ void World::install()
                     if (nick.isEmpty())
                         nick = D::text(data, QString::fromLatin1(key));
                 u = &addUser(QString(), nick.isEmpty() ? QStringLiteral("新用户") : nick, 1000);
-                u->socialKey = socialKey;
+                setSocialKey(*u, socialKey);
                 u->isTest = simulated;
                 u->isNew = true;
             }
@@ -597,6 +639,7 @@ void World::install()
         return ok(userJson(*u, me));
     });
 
+    // Asked without a session: what anyone may see of a user.
     m_handlers.insert("user_info2", [this, ok](const Call& c) {
         const User* u = user(D::text(c.params, "user_id"));
         return u ? ok(userJson(*u)) : error(404, QStringLiteral("用户不存在"));
@@ -707,7 +750,9 @@ void World::install()
         User* me = sessionUser(c, refusal);
         if (!me)
             return refusal;
-        return ok(QJsonObject{{"member_gold", QString::number(me->gold)}, {"member_rmb", yuanText(me->rmbCents)}});
+        // Yesterday's income: the coins of the gifts received that day.
+        const qint64 income = m_myTab->dayAmount(MyTabDesk::Board::Income, me->id, today().addDays(-1));
+        return ok(QJsonObject{{"member_gold", QString::number(income)}, {"member_rmb", yuanText(me->rmbCents)}});
     });
 
     m_handlers.insert("gift_list", [this, ok](const Call& c) {

@@ -147,7 +147,14 @@ public:
     Endpoints& endpoints() { return m_endpoints; }
     User& addUser(const QString& phone, const QString& nickname, qint64 gold = 0, bool anchor = false);
     User* user(const QString& id);
+    // Users by phone number and by social login ("<type>:<openid>"), found by index: their writes go
+    // through setPhone() and setSocialKey().
     User* userByPhone(const QString& phone);
+    User* userBySocialKey(const QString& key);
+    void setPhone(User& u, const QString& phone);
+    void setSocialKey(User& u, const QString& key);
+    // A phone number as accounts take it: eleven ASCII digits.
+    static bool isPhoneNumber(const QString& phone);
     Room& addRoom(const QString& anchorId, int gameId);
     QList<Room>& rooms() { return m_rooms; }
     QList<Game>& games() { return m_games; }
@@ -185,6 +192,7 @@ public:
     static QString streamNameOf(const QString& anchorId);
 
     // --- JSON of the records, as the API writes them
+    // A user as `viewer` sees him (is_follower, is_fans); the private fields only when viewer is the user.
     QJsonObject userJson(const User& u, const User* viewer = nullptr) const;
     QJsonObject configJson() const;
 
@@ -210,6 +218,8 @@ private:
     MyTabDesk* m_myTab = nullptr;
     QHash<QString, User> m_users;          // by id
     QList<QString> m_userOrder;
+    QHash<QString, QString> m_idByPhone;       // phone -> user id
+    QHash<QString, QString> m_idBySocialKey;   // "<type>:<openid>" -> user id
     QHash<QString, QString> m_tokens;      // token -> user id
     QHash<QString, QString> m_userToken;   // user id -> current token
     QList<Room> m_rooms;

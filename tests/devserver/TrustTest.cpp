@@ -1,0 +1,447 @@
+// The devserver as a server to trust, tried from outside over HTTP and the game port: uploads stay under
+// their uploader's prefix, private fields go to their owner, chat lines name their sender from his record,
+// one client's floods cost the others nothing, and accounts take only phone numbers.
+#include "Http/ApiCall.h"
+#include "devserver/DevServer.h"
+#include "devserver/GamePeer.h"
+#include "devserver/game/GameServer.h"
+#include "devserver/http/HttpServer.h"
+#include "devserver/http/ObjectStore.h"
+#include "devserver/http/World.h"
+#include "sfs/Codec.h"
+
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using devservertest::Peer;
+using devservertest::waitUntil;
+
+namespace TrustTestDetail {
+
+struct Fetched {
+    int status = 0;
+    QByteArray body;
+};
+
+Fetched fetch(const QString& url)
+{
+    QNetworkAccessManager nam;
+    QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(url)));
+    waitUntil([reply] { return reply->isFinished(); });
+    Fetched out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    delete reply;
+    return out;
+}
+
+// A multipart upload as the storage client sends it; the answer's status and JSON.
+std::pair<int, QJsonObject> upload(const QString& url, const QString& token, const QString& key, const QByteArray& bytes)
+{
+    QNetworkAccessManager nam;
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    auto field = [form](const QByteArray& name, const QByteArray& value, const QByteArray& fileName = {}) {
+        QHttpPart part;
+        QByteArray disposition = "form-data; name=\"" + name + '"';
+        if (!fileName.isEmpty())
+            disposition += "; filename=\"" + fileName + '"';
+        part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+        part.setBody(value);
+        form->append(part);
+    };
+    field("token", token.toUtf8());
+    field("key", key.toUtf8());
+    field("file", bytes, "file.bin");
+    QNetworkReply* reply = nam.post(QNetworkRequest(QUrl(url)), form);
+    form->setParent(reply);
+    waitUntil([reply] { return reply->isFinished(); });
+    const std::pair<int, QJsonObject> out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                          QJsonDocument::fromJson(reply->readAll()).object()};
+    delete reply;
+    return out;
+}
+
+} // namespace TrustTestDetail
+
+using namespace TrustTestDetail;
+
+class TrustTest : public ::testing::Test {
+protected:
+    static inline const QString kAnchor = QStringLiteral("10001");
+    static inline const QString kViewer = QStringLiteral("10006");
+
+    void SetUp() override
+    {
+        devserver::DevServer::Options options;
+        options.rounds.secondMs = 0;
+        ASSERT_TRUE(server.start(options));
+    }
+    devserver::World* world() { return server.world(); }
+    QJsonObject api(const QString& method, const QVariantMap& params, bool post = true)
+    {
+        return httptest::callApi(server.http()->apiBaseUrl(), method, params, post).json();
+    }
+    QString token(const QString& user) { return world()->openSession(user); }
+    QString res(const QString& path) { return server.http()->resourceBaseUrl() + path; }
+    QString uploadToken(const QString& sessionToken)
+    {
+        return api("qiniu_token", {{"user_token", sessionToken}}, false).value("value").toObject().value("qiniu_token").toString();
+    }
+    // The anchor is live and the viewer in his room, both on the game port.
+    void openRoom()
+    {
+        anchor = devservertest::loginPeer(server, kAnchor);
+        viewer = devservertest::loginPeer(server, kViewer);
+        ASSERT_TRUE(anchor && viewer);
+        ASSERT_TRUE(anchor->goLive(1001));
+        ASSERT_TRUE(viewer->enter(kAnchor));
+    }
+    void say(Peer& p, const QJsonObject& record)
+    {
+        p.client.sendPublicMessage(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)),
+                                   p.client.lastJoinedRoomId());
+    }
+
+    devserver::DevServer server;
+    std::unique_ptr<Peer> anchor, viewer;
+};
+
+// A viewer's uploads named as the resource host's files (the agreement page, a banner, a gift picture,
+// another user's avatar) go under his own prefix: every client still gets the host's files, and a profile
+// picture must be the user's own upload.
+TEST_F(TrustTest, UploadsStayUnderTheirUploadersPrefix)
+{
+    const QString viewerToken = token(kViewer);
+    const QByteArray forged = "forged";
+    for (const QString& key : {QStringLiteral("help/term.html"), QStringLiteral("ads/1.jpg"), QStringLiteral("gift/2.png"),
+                               QStringLiteral("avatar/10001.png"), QStringLiteral("u/10001/avatar.png")}) {
+        SCOPED_TRACE(key.toStdString());
+        const Fetched before = fetch(res(key));
+        const auto [status, answer] = upload(server.http()->resourceBaseUrl().replace("/res/", "/upload"),
+                                             uploadToken(viewerToken), key, forged);
+        ASSERT_EQ(status, 200);
+        const QString stored = answer.value("key").toString();
+        EXPECT_EQ(stored, "u/" + kViewer + "/" + key);
+        const Fetched after = fetch(res(key));
+        EXPECT_EQ(after.status, before.status);
+        EXPECT_EQ(after.body, before.body);
+        EXPECT_EQ(fetch(res(stored)).body, forged);
+    }
+
+    // The anchor's own upload is his; the viewer cannot wear it.
+    const QString anchorToken = token(kAnchor);
+    const auto [status, answer] = upload(server.http()->resourceBaseUrl().replace("/res/", "/upload"),
+                                         uploadToken(anchorToken), "avstar/1.jpg", "anchor's face");
+    ASSERT_EQ(status, 200);
+    const QString anchorsKey = answer.value("key").toString();
+    EXPECT_EQ(api("update_profile", {{"user_token", viewerToken}, {"image", anchorsKey}}).value("code").toInt(), 400);
+    EXPECT_NE(world()->user(kViewer)->avatar, anchorsKey);
+    const QString own = "u/" + kViewer + "/gift/2.png";
+    EXPECT_EQ(api("update_profile", {{"user_token", viewerToken}, {"image", own}}).value("code").toInt(), 200);
+    EXPECT_EQ(world()->user(kViewer)->avatar, own);
+    EXPECT_EQ(api("update_profile", {{"user_token", anchorToken}, {"image", "gift/2.png"}}).value("code").toInt(), 400);
+}
+
+// Phone, coins, income and Alipay account reach their owner only: not through "user_info2" (no session),
+// another user's "user_info" or the lists that carry users.
+TEST_F(TrustTest, PrivateFieldsGoToTheirOwnerOnly)
+{
+    world()->user(kAnchor)->alipayName = QStringLiteral("张三");
+    world()->user(kAnchor)->alipayUser = QStringLiteral("zhang@example.com");
+    const QStringList privateFields = {"member_mobile", "bind_mobilephone", "member_gold", "member_balance",
+                                       "member_rmb", "alipay_name", "alipay_user", "unread", "member_isnew"};
+    const QString viewerToken = token(kViewer);
+    QJsonArray lives = api("live_list", {{"user_token", viewerToken}, {"page", 1}}, false).value("value").toArray();
+    ASSERT_FALSE(lives.isEmpty());
+    const struct {
+        const char* what;
+        QJsonObject user;
+    } others[] = {
+        {"user_info2", api("user_info2", {{"user_id", kAnchor}}).value("value").toObject()},
+        {"user_info of another", api("user_info", {{"user_token", viewerToken}, {"user_id", kAnchor}}, false)
+                                     .value("value").toObject()},
+        {"live_list", lives.first().toObject().value("live_member_info").toObject()},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.what);
+        EXPECT_EQ(o.user.value("member_id").toString(), kAnchor);
+        EXPECT_FALSE(o.user.value("basic_info").toObject().value("nickname").toString().isEmpty());
+        for (const QString& field : privateFields)
+            EXPECT_FALSE(o.user.contains(field)) << field.toStdString();
+    }
+
+    // The owner gets them, from "user_info" and from his login.
+    const QJsonObject own = api("user_info", {{"user_token", token(kAnchor)}}, false).value("value").toObject();
+    EXPECT_EQ(own.value("member_mobile").toString(), world()->user(kAnchor)->phone);
+    EXPECT_EQ(own.value("alipay_user").toString(), "zhang@example.com");
+    EXPECT_EQ(own.value("member_gold").toString(), QString::number(world()->balance(kAnchor)));
+    const QJsonObject login = api("user_login", {{"type", 4}, {"mobilephone", world()->user(kAnchor)->phone},
+                                                 {"sms_code", world()->smsCode()}});
+    EXPECT_EQ(login.value("value").toObject().value("user_info").toObject().value("member_rmb").toString(),
+              devserver::World::yuanText(world()->user(kAnchor)->rmbCents));
+}
+
+// A chat line names its sender as his record does; gift lines come from "sendgift" only (made from the gift
+// list), the operator's lines from operators only.
+TEST_F(TrustTest, ChatLinesNameTheSenderFromHisRecord)
+{
+    openRoom();
+    const devserver::World::User& me = *world()->user(kViewer);
+    say(*viewer, {{"chat_type", "1"}, {"chat_msg", "hi"}, {"chat_id", kAnchor}, {"chat_name", "岚屿TV管理员"},
+                  {"chat_level", "99"}, {"gift_name", "游轮"}, {"chat_touxiang", "http://evil/x.png"}});
+    say(*viewer, {{"chat_type", "4"}, {"chat_msg", "系统公告"}});
+    say(*viewer, {{"chat_type", "3"}, {"gift_id", "8"}, {"gift_name", "游轮"}});
+    say(*viewer, {{"chat_type", "2"}, {"chat_msg", "进入了游戏间"}});
+    ASSERT_TRUE(viewer->sync());
+    ASSERT_TRUE(anchor->sync());
+    QList<QJsonObject> lines = anchor->chatRecords();
+    ASSERT_EQ(lines.size(), 2);
+    const QJsonObject expected{{"chat_type", "1"}, {"chat_msg", "hi"}, {"chat_id", kViewer}, {"chat_name", me.nickname},
+                               {"chat_level", QString::number(me.level)}, {"chat_touxiang", me.avatar},
+                               {"chat_sex", me.gender}, {"count", 0}};
+    EXPECT_EQ(lines[0], expected);
+    EXPECT_EQ(lines[1].value("chat_type").toString(), "2");
+    EXPECT_EQ(lines[1].value("chat_id").toString(), kViewer);
+
+    // An operator may speak as one.
+    world()->user(kViewer)->isOperator = true;
+    say(*viewer, {{"chat_type", "4"}, {"chat_msg", "系统公告"}});
+    ASSERT_TRUE(viewer->sync());
+    ASSERT_TRUE(anchor->sync());
+    lines = anchor->chatRecords();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2].value("chat_type").toString(), "4");
+
+    // The rose is sent: its line says so, whatever the sender's record claimed.
+    sfs::Object gift;
+    gift.putInt("gift_id", 2);
+    gift.putInt("count", 1);
+    gift.putString("message", R"({"chat_type":"3","chat_id":"10001","chat_name":"x","gift_id":"1","gift_name":"棒棒糖","testUUID":"A-1"})");
+    viewer->send("sendgift", gift);
+    ASSERT_TRUE(anchor->waitFor("updategift"));
+    const QJsonObject line = QJsonDocument::fromJson(anchor->last("updategift").value("message").toString().toUtf8()).object();
+    EXPECT_EQ(line.value("gift_id").toString(), "2");
+    EXPECT_EQ(line.value("gift_name").toString(), QStringLiteral("玫瑰"));
+    EXPECT_EQ(line.value("gift_icon").toString(), world()->gift(2)->icon);
+    EXPECT_EQ(line.value("chat_id").toString(), kViewer);
+    EXPECT_EQ(line.value("chat_name").toString(), me.nickname);
+    EXPECT_EQ(line.value("chat_type").toString(), "3");
+    EXPECT_EQ(line.value("testUUID").toString(), "A-1");
+}
+
+// One user's public messages: a burst, then one a second; the others' are not held back by his.
+TEST_F(TrustTest, ChatIsRateLimitedPerUser)
+{
+    server.game()->clock().setManual(true);
+    openRoom();
+    const int burst = server.game()->options().chatBurst;
+    for (int i = 0; i < burst + 10; ++i)
+        say(*viewer, {{"chat_type", "1"}, {"chat_msg", QString::number(i)}});
+    say(*anchor, {{"chat_type", "1"}, {"chat_msg", "anchor"}});
+    ASSERT_TRUE(viewer->sync());
+    ASSERT_TRUE(anchor->sync());
+    QList<QJsonObject> lines = anchor->chatRecords();
+    ASSERT_EQ(lines.size(), burst + 1);
+    EXPECT_EQ(std::count_if(lines.cbegin(), lines.cend(), [](const QJsonObject& l) { return l.value("chat_msg") == "anchor"; }), 1);
+
+    server.game()->clock().advance(server.game()->options().chatIntervalMs);
+    say(*viewer, {{"chat_type", "1"}, {"chat_msg", "later"}});
+    say(*viewer, {{"chat_type", "1"}, {"chat_msg", "too soon"}});
+    ASSERT_TRUE(viewer->sync());
+    ASSERT_TRUE(anchor->sync());
+    lines = anchor->chatRecords();
+    ASSERT_EQ(lines.size(), burst + 2);
+    EXPECT_EQ(lines.last().value("chat_msg").toString(), "later");
+}
+
+// A compressed frame that inflates beyond the announced message size ends its link; the others go on.
+TEST_F(TrustTest, AnInflatedFrameIsBoundByTheAnnouncedMessageSize)
+{
+    std::unique_ptr<Peer> other = devservertest::loginPeer(server, kAnchor);
+    ASSERT_TRUE(other);
+    QTcpSocket bomb;
+    bomb.connectToHost(QStringLiteral("127.0.0.1"), server.game()->port());
+    ASSERT_TRUE(bomb.waitForConnected(5000));
+    sfs::Message handshake;
+    handshake.controller = sfs::Message::kSystemController;
+    handshake.action = sfs::Message::kHandshake;
+    handshake.params.putString("api", QStringLiteral("1.7.6"));
+    bomb.write(sfs::Codec::encodeFrame(handshake));
+    ASSERT_TRUE(waitUntil([&] { return bomb.bytesAvailable() > 0; }));
+
+    // A well-formed request of about twice the announced size, compressed to a few kilobytes.
+    sfs::Message big;
+    big.controller = sfs::Message::kExtensionController;
+    big.action = sfs::Message::kCallExtension;
+    big.params.putString("c", QStringLiteral("keepconnection"));
+    sfs::Object filler;
+    for (qsizetype i = 0; i * 15000 < server.game()->options().maxMessageSize * 2; ++i)
+        filler.putString(std::to_string(i), QString(15000, u'x'));
+    big.params.putObject("p", filler);
+    sfs::FrameOptions plain;
+    plain.compressionThreshold = plain.maxMessageSize = 64 * 1024 * 1024;
+    const QByteArray whole = sfs::Codec::encodeFrame(big, plain);
+    ASSERT_GT(whole.size(), server.game()->options().maxMessageSize);
+    const QByteArray payload = sfs::Codec::compress(whole.mid(5));
+    ASSERT_LT(payload.size(), 0xFFFF);
+    QByteArray frame(1, char(sfs::Codec::kBinaryBit | sfs::Codec::kCompressedBit));
+    frame.append(char(payload.size() >> 8)).append(char(payload.size() & 0xFF)).append(payload);
+    QSignalSpy errors(server.game(), &devserver::GameServer::protocolError);
+    bomb.write(frame);
+    ASSERT_TRUE(waitUntil([&] { return bomb.state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.last().at(1).toString().contains("exceeds")) << errors.last().at(1).toString().toStdString();
+    EXPECT_TRUE(other->sync());
+}
+
+// A link that sends many frames at once has them decoded a few at a time: another link's request is
+// answered before the flood is through.
+TEST_F(TrustTest, OneLinksFloodDoesNotStarveTheOthers)
+{
+    std::unique_ptr<Peer> flood = devservertest::loginPeer(server, kAnchor);
+    std::unique_ptr<Peer> other = devservertest::loginPeer(server, kViewer);
+    ASSERT_TRUE(flood && other);
+    constexpr int kFrames = 2000;
+    int floodLogged = 0;
+    int floodWhenAnswered = -1;
+    bool asked = false;
+    QObject context;
+    QObject::connect(server.game(), &devserver::GameServer::requestLogged, &context,
+                     [&](const devserver::LoggedRequest& r) {
+                         if (r.userName != kAnchor || r.command != "keepconnection")
+                             return;
+                         ++floodLogged;
+                         if (!asked) {
+                             asked = true;
+                             other->send("reportuser", sfs::Object(), false);
+                         }
+                     });
+    QObject::connect(&other->client, &sfs::Client::extensionResponse, &context, [&](const QString& command) {
+        if (command == "reportuser" && floodWhenAnswered < 0)
+            floodWhenAnswered = floodLogged;
+    });
+    for (int i = 0; i < kFrames; ++i)
+        flood->send("keepconnection", sfs::Object(), false);
+    ASSERT_TRUE(waitUntil([&] { return floodLogged == kFrames && floodWhenAnswered >= 0; }, 20000));
+    EXPECT_LT(floodWhenAnswered, kFrames);
+}
+
+// A peer that leaves what it is sent unread is dropped once more than the send limit waits for it; a peer
+// that reads keeps getting everything.
+TEST_F(TrustTest, ASlowReaderIsDroppedNotBufferedFor)
+{
+    devserver::GameServerOptions options = server.game()->options();
+    options.maxSendQueueBytes = 256 * 1024;
+    server.game()->setOptions(options);
+    std::unique_ptr<Peer> fast = devservertest::loginPeer(server, kViewer);
+    ASSERT_TRUE(fast);
+    const QString slow = world()->addUser(QString(), QStringLiteral("慢读者")).id;
+
+    // The slow peer logs in over a socket with a small receive buffer and never reads.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    const int small = 4096;
+    ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server.game()->port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    sfs::Message handshake;
+    handshake.controller = sfs::Message::kSystemController;
+    handshake.action = sfs::Message::kHandshake;
+    sfs::Message login;
+    login.controller = sfs::Message::kSystemController;
+    login.action = sfs::Message::kLogin;
+    login.params.putString("zn", server.game()->options().zone);
+    login.params.putString("un", slow);
+    login.params.putString("pw", QString());
+    sfs::Object credentials;
+    credentials.putString("user_token", world()->openSession(slow));
+    login.params.putObject("p", credentials);
+    const QByteArray hello = sfs::Codec::encodeFrame(handshake) + sfs::Codec::encodeFrame(login);
+    ASSERT_EQ(::send(fd, hello.constData(), size_t(hello.size()), 0), hello.size());
+    ASSERT_TRUE(waitUntil([&] { return server.game()->isConnected(slow); }));
+
+    // Random letters: the frames stay large after compression.
+    QString noise(32 * 1024, u' ');
+    for (QChar& c : noise)
+        c = QChar(u'!' + QRandomGenerator::global()->bounded(90));
+    sfs::Object big;
+    big.putString("s", noise);
+    constexpr int kPushes = 600; // about 16 MB
+    int sent = 0;
+    for (; sent < kPushes && server.game()->isConnected(slow); ++sent) {
+        server.game()->sendExtension(slow, "push", big);
+        server.game()->sendExtension(kViewer, "push", big);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(server.game()->isConnected(slow));
+    EXPECT_LT(sent, kPushes);
+    ASSERT_TRUE(waitUntil([&] { return fast->count("push") == sent; }, 20000));
+    EXPECT_TRUE(server.game()->isConnected(kViewer));
+    ::close(fd);
+}
+
+// The bytes of unfinished requests are bounded across connections: a connection that would pass the
+// budget is turned away, the others are served.
+TEST_F(TrustTest, RequestBodiesAreBoundedAcrossConnections)
+{
+    devserver::HttpServer& http = *server.http();
+    http.setMaxBufferedBytes(1024 * 1024);
+    const QByteArray head = "POST /ClientApi/user_info HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                            "Content-Length: 900000\r\n\r\n";
+    const QByteArray part(600000, 'a');
+    QTcpSocket first, second;
+    for (QTcpSocket* s : {&first, &second}) {
+        s->connectToHost(QStringLiteral("127.0.0.1"), http.port());
+        ASSERT_TRUE(s->waitForConnected(5000));
+    }
+    first.write(head + part);
+    ASSERT_TRUE(waitUntil([&] { return http.bufferedBytes() >= part.size(); }));
+    second.write(head + part);
+    ASSERT_TRUE(waitUntil([&] { return second.state() == QAbstractSocket::UnconnectedState || second.bytesAvailable() > 0; }));
+    EXPECT_TRUE(second.readAll().startsWith("HTTP/1.1 503"));
+    ASSERT_TRUE(waitUntil([&] { return http.bufferedBytes() <= part.size() + head.size(); }));
+    first.write(QByteArray(300000, 'a'));
+    ASSERT_TRUE(waitUntil([&] { return first.bytesAvailable() > 0; }));
+    EXPECT_TRUE(first.readAll().startsWith("HTTP/1.1 200"));
+}
+
+// A phone number is eleven ASCII digits; nothing else makes an account, or gets a code. A login finds the
+// user by the number he holds now.
+TEST_F(TrustTest, AccountsTakeElevenAsciiDigitsOnly)
+{
+    const QString code = world()->smsCode();
+    const QString bad[] = {QString::fromUtf8("1390000000\0", 11), QStringLiteral("1390000000a"), QStringLiteral("139 0000000"),
+                           QStringLiteral("+8613900000"), QStringLiteral("１３９００００１１１１"),
+                           QStringLiteral("١٣٩٠٠٠٠١١١١"), QStringLiteral("1390000111")};
+    for (const QString& phone : bad) {
+        SCOPED_TRACE(phone.toUtf8().toHex().toStdString());
+        EXPECT_EQ(api("sms_code", {{"mobilephone", phone}}, false).value("code").toInt(), 400);
+        EXPECT_EQ(api("user_login", {{"type", 4}, {"mobilephone", phone}, {"sms_code", code}}).value("code").toInt(), 400);
+        EXPECT_EQ(world()->userByPhone(phone), nullptr);
+    }
+
+    // A number changed over the API: a login by the new number finds him, the old one makes a new account.
+    const QString viewerToken = token(kViewer);
+    const QString old = world()->user(kViewer)->phone;
+    ASSERT_EQ(api("change_mobilephone", {{"user_token", viewerToken}, {"mobilephone", old}, {"sms_code", code}, {"type", "0"}})
+                  .value("code").toInt(), 200);
+    ASSERT_EQ(api("change_mobilephone", {{"user_token", viewerToken}, {"mobilephone", "13911112222"}, {"sms_code", code}, {"type", "1"}})
+                  .value("code").toInt(), 200);
+    auto loginId = [&](const QString& phone) {
+        return api("user_login", {{"type", 4}, {"mobilephone", phone}, {"sms_code", code}}).value("value").toObject().value("id").toString();
+    };
+    EXPECT_EQ(loginId("13911112222"), kViewer);
+    EXPECT_NE(loginId(old), kViewer);
+}
