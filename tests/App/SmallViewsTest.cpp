@@ -452,7 +452,8 @@ TEST_F(SmallViews, KeyboardObserverHandsMovementsToItsClosures)
 
     events.clear();
     kit::Keyboard::shared().resignFirstResponder(field);
-    EXPECT_EQ(events, (std::vector<KeyboardEvent> {{false, 0, h, 0}}));
+    // The frame change comes before "will hide", as on the phone: the last word is the disappearance.
+    EXPECT_EQ(events, (std::vector<KeyboardEvent> {{true, 2, h, -36}, {false, 0, h, 0}}));
     EXPECT_EQ(keyboard->appearPostIndex(), 0u);
     EXPECT_EQ(keyboard->keyboardInfo()->action, unsigned(YBTKeyboardInfo::Disappear));
     advance(300); // did-hide drops what was stored

@@ -134,7 +134,7 @@ TEST_F(DevServer, LiveListsFollowsAndRanking)
 
     const QJsonObject page = api("live_list", {{"user_token", token}, {"page", 1}, {"game_id", "1002"}}).json();
     EXPECT_EQ(page.value("count").toInt(), 15);
-    EXPECT_EQ(page.value("value").toArray().size(), 1);
+    EXPECT_EQ(page.value("value").toArray().size(), 2);   // two demo anchors in every game
     const QJsonObject one = api("live_list", {{"user_token", token}, {"page", 1},
                                               {"live_id", room.value("live_id").toString().toLongLong()}}).json();
     ASSERT_EQ(one.value("value").toArray().size(), 1);

@@ -212,7 +212,8 @@ TEST_F(WidgetMenu, UploadThenShareSharesThePageOfTheStoredPicture)
     EXPECT_EQ(params->toObject().value("anchor_id").toVariant().toLongLong(), DevSettings::integer("widget.anchorId"));
     const QString base = DevSettings::string("widget.resourceBase") + u'/';
     const QString image = params->toObject().value("image").toString();
-    ASSERT_TRUE(image.startsWith(base + "share/")) << image.toStdString();
+    // The picture is stored under its uploader's own prefix.
+    ASSERT_TRUE(image.startsWith(base + "u/" + userId + "/share/")) << image.toStdString();
     EXPECT_TRUE(world()->objects()->get(image.mid(base.size())));
 }
 

@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include "devserver/http/SeedData.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -395,6 +397,6 @@ TEST(RoundEngineDemo, TheWorldsLiveRoomsRunRoundsWithBotsBetting)
         EXPECT_FALSE(round->stakes().isEmpty());
         ++rooms;
     }
-    EXPECT_EQ(rooms, 5);
+    EXPECT_EQ(rooms, int(std::size(devserver::seed::kDemoAnchors)));
     EXPECT_NE(server.world()->balance(bot), botGold);
 }

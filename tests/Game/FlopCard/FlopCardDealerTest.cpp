@@ -1,4 +1,5 @@
 #include "FlopCardFixture.h"
+#include "devserver/game/FlopCardRules.h"
 
 #include "App/KXMainButton.h"
 #include "Game/FlopCard/FlopCardDealerGameView.h"
@@ -65,7 +66,7 @@ TEST_F(FlopCardDealerTest, AnchorPlaysAWholeRoundAndRestartsByHimself)
     settle();
     EXPECT_EQ(m_server.requests(QStringLiteral("draw")).size(), 3);
 
-    advanceRounds(2); // the shuffle's time: betting opens
+    advanceRounds(devserver::FlopCardRules::kShuffleSeconds); // the shuffle's time: betting opens
     EXPECT_FALSE(view->isBoardTouchEnabled());
 
     advanceRounds(5); // the stakes close: the drawn cards fly into the flop view

@@ -1,4 +1,5 @@
 #include "FlopCardFixture.h"
+#include "devserver/game/FlopCardRules.h"
 
 #include "Game/FlopCard/FlopCardDealerGameView.h"
 #include "Game/FlopCard/FlopCardGroupView.h"
@@ -39,7 +40,7 @@ protected:
             GameCommand::drawCard(m_anchorLink.get(), draw, draw - 1);
             settle();
         }
-        advanceRounds(2);
+        advanceRounds(devserver::FlopCardRules::kShuffleSeconds);
     }
 };
 } // namespace FlopCardPlayerTestDetail
@@ -128,13 +129,13 @@ TEST_F(FlopCardPlayerTest, BoardTakesStakesForTheWholeWindowWhicheverComesFirstS
             settle(0); // the reply is in; the shuffle after the third draw has just begun
         }
         if (order.startbetBeforeShuffleEnds) {
-            m_rounds->advance(2);
+            m_rounds->advance(devserver::FlopCardRules::kShuffleSeconds);
             settle(250);
             EXPECT_TRUE(view->isBettingOpen());
         } else {
             settle();
             EXPECT_FALSE(view->isBoardTouchEnabled()); // the shuffle is over, betting is not open yet
-            m_rounds->advance(2);
+            m_rounds->advance(devserver::FlopCardRules::kShuffleSeconds);
             settle(0);
         }
         settle(); // the shuffle ends well inside the window
