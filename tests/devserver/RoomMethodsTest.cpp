@@ -1,4 +1,5 @@
 #include "Http/ApiCall.h"
+#include "WorldServerTest.h"
 #include "devserver/DevServer.h"
 #include "devserver/GamePeer.h"
 #include "devserver/game/GameServer.h"
@@ -14,26 +15,7 @@ using devservertest::waitUntil;
 using httptest::callApi;
 
 // The calls and commands the live room sends, answered by the devserver as the room reads them.
-class RoomMethodsTest : public ::testing::Test {
-protected:
-    static inline const QString kAnchor = QStringLiteral("10001"); // a demo anchor of game 1001
-    static inline const QString kViewer = QStringLiteral("10006");
-
-    void SetUp() override
-    {
-        devserver::DevServer::Options options;
-        options.rounds.secondMs = 0;
-        ASSERT_TRUE(server.start(options));
-    }
-    devserver::World* world() { return server.world(); }
-    QJsonObject api(const QString& method, const QVariantMap& params, bool post = true)
-    {
-        return callApi(server.http()->apiBaseUrl(), method, params, post).json();
-    }
-    QString token(const QString& user) { return world()->openSession(user); }
-
-    devserver::DevServer server;
-};
+class RoomMethodsTest : public devservertest::WorldServerTest {};
 
 TEST_F(RoomMethodsTest, LiveStartEndAndShareContent)
 {

@@ -2,6 +2,7 @@
 // their uploader's prefix, private fields go to their owner, chat lines name their sender from his record,
 // one client's floods cost the others nothing, and accounts take only phone numbers.
 #include "Http/ApiCall.h"
+#include "WorldServerTest.h"
 #include "devserver/DevServer.h"
 #include "devserver/GamePeer.h"
 #include "devserver/game/GameServer.h"
@@ -74,23 +75,8 @@ std::pair<int, QJsonObject> upload(const QString& url, const QString& token, con
 
 using namespace TrustTestDetail;
 
-class TrustTest : public ::testing::Test {
+class TrustTest : public devservertest::WorldServerTest {
 protected:
-    static inline const QString kAnchor = QStringLiteral("10001");
-    static inline const QString kViewer = QStringLiteral("10006");
-
-    void SetUp() override
-    {
-        devserver::DevServer::Options options;
-        options.rounds.secondMs = 0;
-        ASSERT_TRUE(server.start(options));
-    }
-    devserver::World* world() { return server.world(); }
-    QJsonObject api(const QString& method, const QVariantMap& params, bool post = true)
-    {
-        return httptest::callApi(server.http()->apiBaseUrl(), method, params, post).json();
-    }
-    QString token(const QString& user) { return world()->openSession(user); }
     QString res(const QString& path) { return server.http()->resourceBaseUrl() + path; }
     QString uploadToken(const QString& sessionToken)
     {
@@ -111,7 +97,6 @@ protected:
                                    p.client.lastJoinedRoomId());
     }
 
-    devserver::DevServer server;
     std::unique_ptr<Peer> anchor, viewer;
 };
 
