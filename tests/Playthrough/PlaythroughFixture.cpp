@@ -563,12 +563,12 @@ RoundLog PlaythroughFixture::takeLog()
     return log;
 }
 
-void PlaythroughFixture::expectRoundClean(const RoundLog& log, int round, bool resultsOnTop)
+void PlaythroughFixture::expectRoundClean(const RoundLog& log, int round)
 {
     SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
     EXPECT_EQ(log.sent + log.refused, log.stakes) << "stake taps that neither reached the server nor were refused on screen: "
                                                   << log.lost.join(QStringLiteral("; ")).toStdString();
-    EXPECT_TRUE(!resultsOnTop || log.covered.isEmpty()) << "result pop-up under the game's views: "
+    EXPECT_TRUE(log.covered.isEmpty()) << "result pop-up under the game's views: "
                                        << log.covered.join(QStringLiteral("; ")).toStdString();
 }
 

@@ -101,7 +101,7 @@ protected:
 
     // The checks after a round: every stake reached the server or was refused on screen, and (with
     // resultsOnTop) no result pop-up lay under the game's views.
-    static void expectRoundClean(const RoundLog& log, int round, bool resultsOnTop);
+    static void expectRoundClean(const RoundLog& log, int round);
 
     QString userId() const;
     QString anchorId() const { return m_anchorId; }

@@ -44,13 +44,7 @@ struct ViewerGame {
     // Where the balance is shown.
     std::function<kit::Label*(GameView*)> balance;
     int windows = 1;
-    // While set, a result pop-up under the game's views is a known fault: the test is skipped with this
-    // reason instead of failing.
-    QString knownCoveredResult;
 };
-
-const QString kResultUnderGameViews =
-    QStringLiteral("result pop-up drawn under the game's views (the base view's stacking, mended on branch gamelook)");
 
 kit::View* smallestChip(GameView* view)
 {
@@ -77,7 +71,6 @@ protected:
     // The viewer logs in, enters the demo anchor's room from the lobby and plays kRounds rounds by taps.
     void playAsViewer(int gameId, const ViewerGame& game)
     {
-        QStringList covered;
         launchAndLogIn(kViewerPhone);
         GameView* view = enterDemoRoom(gameId);
         ASSERT_TRUE(view);
@@ -109,12 +102,9 @@ protected:
             const RoundLog log = takeLog();
             seenResults += log.resultViews;
             EXPECT_GT(log.stakes, 0);
-            expectRoundClean(log, round, game.knownCoveredResult.isEmpty());
-            covered += log.covered;
+            expectRoundClean(log, round);
         }
         RecordProperty("result_popups", seenResults);
-        if (!covered.isEmpty())
-            GTEST_SKIP() << game.knownCoveredResult.toStdString() << ": " << covered.join(QStringLiteral("; ")).toStdString();
     }
 
     // The anchor taps start, unless the round has started by itself; the room hears "startgame".
@@ -162,7 +152,6 @@ TEST_F(Playthrough, RouletteViewer)
         return cards;
     };
     game.balance = PlaythroughTestDetail::betBarBalance;
-    game.knownCoveredResult = PlaythroughTestDetail::kResultUnderGameViews;
     playAsViewer(1002, game);
 }
 
@@ -175,7 +164,6 @@ TEST_F(Playthrough, BullfightViewer)
     game.raise = [](GameView* view) -> kit::Button* { return static_cast<BullfightGameView*>(view)->addBetBtn(); };
     game.balance = PlaythroughTestDetail::betBarBalance;
     game.windows = 2;
-    game.knownCoveredResult = PlaythroughTestDetail::kResultUnderGameViews;
     playAsViewer(1003, game);
 }
 
@@ -200,7 +188,6 @@ TEST_F(Playthrough, ThreeCardsViewer)
     game.raise = [](GameView* view) -> kit::Button* { return static_cast<ThreeCardsGameView*>(view)->btnAdd(); };
     game.balance = PlaythroughTestDetail::betBarBalance;
     game.windows = 2;
-    game.knownCoveredResult = PlaythroughTestDetail::kResultUnderGameViews;
     playAsViewer(1005, game);
 }
 
@@ -246,7 +233,7 @@ TEST_F(Playthrough, FlopCardAnchor)
         RecordProperty("anchor_flops", requestsSent(QStringLiteral("flop")) - flopsBefore);
         ASSERT_TRUE(waitForReceived(QStringLiteral("result"), results + 1)) << "no result";
         EXPECT_TRUE(waitFor([this] { return serverRound() && serverRound()->status() == Round::Settled; }, 20000));
-        expectRoundClean(takeLog(), round, true);
+        expectRoundClean(takeLog(), round);
     }
 }
 
@@ -274,6 +261,6 @@ TEST_F(Playthrough, RouletteAnchor)
         EXPECT_GE(requestsSent(QStringLiteral("flop")), round);
         ASSERT_TRUE(waitForReceived(QStringLiteral("result"), results + 1)) << "no result";
         EXPECT_TRUE(waitFor([this] { return serverRound() && serverRound()->status() == Round::Settled; }, 20000));
-        expectRoundClean(takeLog(), round, true);
+        expectRoundClean(takeLog(), round);
     }
 }
