@@ -1,5 +1,7 @@
 #include "FlopCardFixture.h"
 #include "devserver/game/FlopCardRules.h"
+#include "devserver/game/MemoryGameWorld.h"
+#include "devserver/http/SeedData.h"
 
 #include "Game/FlopCard/FlopCardDealerGameView.h"
 #include "Game/FlopCard/FlopCardGroupView.h"
@@ -153,6 +155,40 @@ TEST_F(FlopCardPlayerTest, BoardTakesStakesForTheWholeWindowWhicheverComesFirstS
         m_rounds->advance(kInterval); // the round is over on the server too
         settle(0);
     }
+}
+
+// An anchor who leaves the drawing to the server at the seeded length of the drawing phase: the three draws
+// come after the board's start shuffle has ended, so the shuffle after the third draw runs in full before the
+// board turns face up.
+TEST_F(FlopCardPlayerTest, DrawsAtTheEndOfTheSeededDrawingPhaseGetAShuffleOfTheirOwn)
+{
+    int preTime = 0;
+    for (const devserver::seed::GameRow& row : devserver::seed::kGames) {
+        if (row.id == kFlopGame)
+            preTime = row.preTime;
+    }
+    ASSERT_GT(preTime, 0);
+    devserver::GameWorld::GameConfig game = m_server.memoryWorld()->gameConfig(kFlopGame);
+    game.preTime = preTime;
+    m_server.memoryWorld()->setGameConfig(kFlopGame, game);
+
+    FlopCardPlayerGameView* view = joinedView();
+    GameCommand::startGame(m_anchorLink.get());
+    settle(0); // "startgame" is in: the board closes and shuffles
+    ASSERT_FALSE(boardCard(view, 0)->isOpen());
+    for (int second = 0; second < preTime; ++second) {
+        settle(1000);
+        m_rounds->advance(1);
+    }
+    settle(0); // the server's three draws are in
+    qint64 shuffled = 0;
+    while (!boardCard(view, 0)->isOpen() && shuffled < 10000) {
+        settle(250);
+        shuffled += 250;
+    }
+    EXPECT_TRUE(boardCard(view, 0)->isOpen());
+    // The flight to the middle, two turns and the way back home take more than three seconds.
+    EXPECT_GE(shuffled, 3000);
 }
 
 // A stake the server refuses (here one that reaches it just after the window closed) comes off the card and

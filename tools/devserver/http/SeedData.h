@@ -15,8 +15,11 @@ struct GameRow {
     unsigned colour;         // 0xRRGGBB: the game's colour on pictures
 };
 
+// Flop-card's first phase is the anchor's drawing: it outlasts the shuffle the viewers' boards run when a
+// round starts (about 3.5 s), so the draws, and the shuffle that follows the third, are seen in full even
+// when the server makes them for an idle anchor at the phase's end.
 inline constexpr GameRow kGames[] = {
-    {1001, "翻牌", "10,100,1000,5000", 50000, 3, 20, 10, 5, 0xE84A5F},
+    {1001, "翻牌", "10,100,1000,5000", 50000, 10, 20, 10, 5, 0xE84A5F},
     {1002, "轮盘", "10,100,1000,5000", 20000, 3, 20, 12, 5, 0x2A9D8F},
     {1003, "斗牛", "10,100,1000,5000", 50000, 3, 20, 10, 5, 0xF4A261},
     {1004, "德州扑克", "10,100,1000,5000", 50000, 3, 20, 10, 5, 0x457B9D},
