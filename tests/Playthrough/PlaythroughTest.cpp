@@ -200,8 +200,10 @@ TEST_F(Playthrough, FlopCardAnchor)
     ASSERT_TRUE(view);
     for (int round = 1; round <= PlaythroughTestDetail::kRounds; ++round) {
         SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
-        const int results = received(QStringLiteral("result"));
         ASSERT_NO_FATAL_FAILURE(startRound(view->startBtn()));
+        // Counted only now: the room may have been in a round of its own when the anchor went live, and that
+        // round's result comes before this round's "startgame".
+        const int results = received(QStringLiteral("result"));
 
         // Three draws, one at a time, each on its own place of the board.
         for (int place = 0; place < 3; ++place) {
@@ -216,6 +218,7 @@ TEST_F(Playthrough, FlopCardAnchor)
         const int ends = received(QStringLiteral("endbet"));
         ASSERT_TRUE(waitForReceived(QStringLiteral("endbet"), ends + 1)) << "the stakes did not close";
         const int flopsBefore = requestsSent(QStringLiteral("flop"));
+        const int flopsHeard = received(QStringLiteral("flop"));
         for (int step = 0; step < 9 && received(QStringLiteral("result")) == results; ++step) {
             if (!waitFor([&] { return view->cardViews().size() == 3 || received(QStringLiteral("result")) > results; }))
                 break;
@@ -228,10 +231,10 @@ TEST_F(Playthrough, FlopCardAnchor)
             tap(card);
             waitFor([&] { return received(QStringLiteral("flop")) > flops; }, 5000);
         }
-        // The anchor's curl taps are counted, not required: the round ends either way (the server turns
-        // what he leaves).
-        RecordProperty("anchor_flops", requestsSent(QStringLiteral("flop")) - flopsBefore);
         ASSERT_TRUE(waitForReceived(QStringLiteral("result"), results + 1)) << "no result";
+        // The anchor opened every card, three curl steps each, and the server turned none by itself.
+        EXPECT_EQ(requestsSent(QStringLiteral("flop")) - flopsBefore, 9);
+        EXPECT_EQ(received(QStringLiteral("flop")) - flopsHeard, 9);
         EXPECT_TRUE(waitFor([this] { return serverRound() && serverRound()->status() == Round::Settled; }, 20000));
         expectRoundClean(takeLog(), round);
     }
@@ -246,8 +249,8 @@ TEST_F(Playthrough, RouletteAnchor)
     ASSERT_TRUE(view);
     for (int round = 1; round <= PlaythroughTestDetail::kRounds; ++round) {
         SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
-        const int results = received(QStringLiteral("result"));
         ASSERT_NO_FATAL_FAILURE(startRound(view->gameControlBar()->btnStartGame()));
+        const int results = received(QStringLiteral("result")); // after the start, as in the flop-card round
 
         const int ends = received(QStringLiteral("endbet"));
         ASSERT_TRUE(waitForReceived(QStringLiteral("endbet"), ends + 1)) << "the stakes did not close";
