@@ -425,7 +425,12 @@ void FlopCardPlayerGameView::playGame(const QVariantMap& data)
         showTipWithTipName(QStringLiteral("game_tip_user_waitDraw1"));
         stopBetTimer();
         startBetTimer(int(status.left_time));
-        cardGroupView()->close();
+        // With every card drawn the board has had its shuffle and lies face up for the coming stakes;
+        // before that it is face down.
+        if (status.card_index >= kMiniSlots)
+            cardGroupView()->open();
+        else
+            cardGroupView()->close();
         hideFlopView();
         break;
     case GameStatus::Betting:

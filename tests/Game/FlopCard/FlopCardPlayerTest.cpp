@@ -191,6 +191,37 @@ TEST_F(FlopCardPlayerTest, DrawsAtTheEndOfTheSeededDrawingPhaseGetAShuffleOfThei
     EXPECT_GE(shuffled, 3000);
 }
 
+// A viewer who comes in after the third draw, while the server waits for the boards' shuffle before it opens
+// betting, stakes on a face-up board like a viewer who saw the draws.
+TEST_F(FlopCardPlayerTest, AViewerWhoComesInAfterTheThirdDrawStakesOnAFaceUpBoard)
+{
+    viewerWithAnchor();
+    GameCommand::startGame(m_anchorLink.get());
+    settle();
+    for (int draw = 1; draw <= 3; ++draw) {
+        GameCommand::drawCard(m_anchorLink.get(), draw, draw - 1);
+        settle(0);
+    }
+    FlopCardPlayerGameView* view = makePlayerView();
+    view->playGame({{"status", 1}, {"card_index", 3}, {"left_time", devserver::FlopCardRules::kShuffleSeconds}});
+    EXPECT_TRUE(boardCard(view, 0)->isOpen());
+    EXPECT_FALSE(view->isBoardTouchEnabled());
+    view->player()->playGame(kAnchor.toLongLong()); // in the room from now on
+    ServiceClient* link = ServiceClient::sharedInstance();
+    ASSERT_TRUE(testsupport::waitUntil([link] { return link->client()->lastJoinedRoomId() >= 0; }));
+    advanceRounds(devserver::FlopCardRules::kShuffleSeconds);
+    EXPECT_TRUE(view->isBoardTouchEnabled());
+    for (int place = 0; place < 6; ++place)
+        EXPECT_TRUE(boardCard(view, place)->isOpen()) << place;
+
+    // Two drawn of three: still face down.
+    FlopCardPlayerGameView* early = makePlayerView();
+    early->playGame({{"status", 1}, {"card_index", 2}, {"left_time", 5}});
+    EXPECT_FALSE(boardCard(early, 0)->isOpen());
+    early->cleanup();
+    delete early;
+}
+
 // A stake the server refuses (here one that reaches it just after the window closed) comes off the card and
 // the total with the server's message; one tapped while the link is down is never drawn, and the user is
 // told why.
