@@ -33,6 +33,9 @@ kit::View* GameWinResultView::loadContentNib()
     m_winResultCountLabel->setFont(kit::Font::boldSystemFont(15));
     m_winResultCountLabel->setTextColor(Qt::white);
     m_winResultCountLabel->setTextAlignment(kit::TextAlignment::Right);
+    // The longest game text (roulette's with the vegetable's name) is read whole in a smaller font.
+    m_winResultCountLabel->setAdjustsFontSizeToFitWidth(true);
+    m_winResultCountLabel->setMinimumScaleFactor(0.6);
     m_coinIcon = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_coin_icon")), content);
     m_coinIcon->setFrame(QRectF(w / 2 + 14, line + 3, 18, 18));
     m_winResultGoldCountLabel = new kit::Label(QRectF(w / 2 + 36, line, w / 2 - 50, 24), content);

@@ -8,8 +8,10 @@
 #include "Game/Framework/GameWinResultView.h"
 #include "Game/Framework/UserRank.h"
 #include "kit/ImageCache.h"
+#include "kit/Label.h"
 #include "kit/NotificationCenter.h"
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -106,6 +108,18 @@ TEST_F(ResultViews, WinPopUpOffersGiftsAndFliesCoins)
     EXPECT_EQ(view->resultView(), popup);
     view->removeResultView();
     EXPECT_EQ(view->resultView(), nullptr);
+}
+
+// The win line's text is read whole, the longest game text included, on the narrowest phone.
+TEST_F(ResultViews, WinTextIsNeverCut)
+{
+    GameView* view = makeGameView(false);
+    view->setFrame(QRectF(0, 0, 320, view->height()));
+    view->showResultView(result(20, {1}), QStringLiteral("运气爆棚了!您猜中了香蕉,获得"));
+    ASSERT_NE(view->resultView(), nullptr);
+    kit::View::layoutPendingViews();
+    const kit::Label* label = view->resultView()->winResultCountLabel();
+    EXPECT_LE(QFontMetricsF(label->effectiveFont()).horizontalAdvance(label->text()), label->width());
 }
 
 TEST_F(ResultViews, GiftSlotsSkipUnknownIds)
