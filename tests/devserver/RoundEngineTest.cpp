@@ -22,12 +22,12 @@ using devserver::World;
 
 namespace RoundEngineTestDetail {
 
-// Game 1001 with coin tosses that land on heads.
+// Game 1003 with coin tosses that land on heads.
 class RoundEngineTest : public roundtest::RoundFixture {
 protected:
-    static inline const QString kAnchor = QStringLiteral("10001"); // live in game 1001 in the seeded world
-    static inline const QString kRoom = QStringLiteral("live_10001");
-    static constexpr int kGame = 1001; // pre 3 s, bet 20 s, post 10 s, interval 5 s, max_bet 50000
+    static inline const QString kAnchor = QStringLiteral("10003"); // live in game 1003 in the seeded world
+    static inline const QString kRoom = QStringLiteral("live_10003");
+    static constexpr int kGame = 1003; // pre 3 s, bet 20 s, post 10 s, interval 5 s, max_bet 50000
 
     void SetUp() override
     {
@@ -263,7 +263,7 @@ TEST_F(RoundEngineTest, StakesAndWinningsMoveTheBalanceThatHttpReports)
     EXPECT_EQ(anchor->last("result").value("leaderboard_list").toArray().size(), 1);
     const QJsonObject bigWin = anchor->last("bigwin");
     EXPECT_EQ(bigWin.value("user_name").toString(), "观众小王");
-    EXPECT_EQ(bigWin.value("game_name").toString(), "翻牌");
+    EXPECT_EQ(bigWin.value("game_name").toString(), "斗牛");
     EXPECT_EQ(bigWin.value("win_chips").toInteger(), 1200);
 }
 
@@ -279,7 +279,7 @@ TEST_F(RoundEngineTest, PlayGameRepliesCarryTheRoundUnderWay)
 
     // A viewer joining now, and the anchor's client opening the live again after a new login, both get
     // the betting window with its time left and every stake so far; the round goes on.
-    auto late = login(QStringLiteral("10003"));
+    auto late = login(QStringLiteral("10001"));
     ASSERT_TRUE(late);
     join(*late);
     sfs::Object live;
