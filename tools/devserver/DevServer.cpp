@@ -34,6 +34,8 @@ DevServer::DevServer(QObject* parent) : QObject(parent)
             [world = m_world](const QString&, const QString& anchor, int viewers) { world->setViewCount(anchor, viewers); });
     // A recharge reaches a connected client's balance as the game server's balance message.
     connect(m_world->wallet(), &WalletDesk::recharged, this, [this](const QString& userId, qint64 gold) {
+        // The credit is kept before the client hears of it.
+        m_world->commit();
         if (m_game->isLoggedIn(userId))
             m_game->replyJson(userId, QStringLiteral("updatechips"), QJsonObject{{QStringLiteral("user_chips"), gold}});
     });
