@@ -53,10 +53,7 @@ class StoredWorldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QVariantMap values = testsupport::privateSettingValues();
-        ASSERT_FALSE(values.isEmpty()) << "scripts/make-private-settings made no settings";
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-            kit::Settings::shared().setOverride(it.key(), it.value());
+        ASSERT_TRUE(testsupport::overridePrivateSettings()) << "scripts/make-private-settings made no settings";
         ASSERT_TRUE(state.isValid());
     }
     void TearDown() override
