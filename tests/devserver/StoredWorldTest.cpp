@@ -181,6 +181,12 @@ TEST_F(StoredWorldTest, WhatUsersDidIsThereAfterARestart)
     EXPECT_EQ(call("user_logout", {{"user_token", viewerToken}}).value("code").toInt(), 200);
 
     startServer();
+    // Sessions are stored by a hash of their token, never the token itself.
+    for (const QString& file : QDir(state.path()).entryList({"state.db*"}, QDir::Files)) {
+        QFile stored(QDir(state.path()).filePath(file));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(stored.readAll().contains(token.toUtf8())) << file.toStdString();
+    }
     // The user's session is still known: on the game port, and over HTTP, where the login opens the next.
     EXPECT_TRUE(gameLogin(userId, token));
     const QJsonObject relogin = call("user_login", {{"type", 0}, {"id", userId}, {"user_token", token}});

@@ -1,11 +1,11 @@
 #pragma once
+#include "devserver/http/WorldStore.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <optional>
-
-#include "devserver/http/WorldStore.h"
 
 namespace devserver {
 

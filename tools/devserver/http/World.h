@@ -1,4 +1,6 @@
 #pragma once
+#include "devserver/http/WorldStore.h"
+
 #include <QDate>
 #include <QHash>
 #include <QJsonArray>
@@ -11,8 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include "devserver/http/WorldStore.h"
 
 namespace devserver {
 
