@@ -84,7 +84,9 @@ bool FlopCardScreenshots::build(const QString& name, kit::Window& window)
         dealer->handleDraw({{"card_index", 2}, {"card_position", 4}});
         return true;
     }
-    // A round in its betting phase: three cards drawn, the board face up, stakes on the cards.
+    // A round in its betting phase: three cards drawn (the viewer's dimmed waiting board gone), the board face
+    // up, stakes on the cards.
+    view->hideFlopView();
     view->showMiniCardViews(3);
     view->cardGroupView()->open();
     view->bet(QStringLiteral("1#2000,3#500,5#12000,6#100"), QStringLiteral("7"), true);
