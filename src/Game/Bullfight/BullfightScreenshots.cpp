@@ -53,17 +53,8 @@ bool BullfightScreenshots::build(const QString& name, kit::Window& window)
     const QVariantList player{12, 13, 50, 44, 8};
     const QVariantList bets{QVariantMap{{"user_id", 10086}, {"user_bets", QStringLiteral("1#1000")}},
                             QVariantMap{{"user_id", 10087}, {"user_bets", QStringLiteral("1#5000")}}};
-    if (name.startsWith(QLatin1String("game-1003-waiting"))) {
-        // No round running: the anchor's start button, the viewer waiting for the anchor.
-        control->handlePlayGame({{"status", 0}});
+    if (CardGameScreenshotWorld::buildOpening(name, QStringLiteral("game-1003"), control, banker, player))
         return true;
-    }
-    if (name == QLatin1String("game-1003-deal")) {
-        // A round opened and dealt: the cards fly to both hands.
-        control->handlePlayGame({{"status", 1}, {"left_time", 5}});
-        control->handleDraw(QVariantMap{{"banker_cards", banker}, {"player_cards", player}});
-        return true;
-    }
     if (name == QLatin1String("game-1003-fight") || settled) {
         control->handlePlayGame({{"status", 3}, {"bet_index", 2}, {"left_time", 9}, {"banker_cards", banker},
                                  {"player_cards", player}, {"result", QVariantList{3, 10, 1}},

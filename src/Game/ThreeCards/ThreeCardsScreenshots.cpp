@@ -49,17 +49,8 @@ bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
     const QVariantList player{12, 13, 50};
     const QVariantList bets{QVariantMap{{"user_id", 10086}, {"user_bets", QStringLiteral("1#1000")}},
                             QVariantMap{{"user_id", 10087}, {"user_bets", QStringLiteral("1#5000")}}};
-    if (name.startsWith(QLatin1String("game-1005-waiting"))) {
-        // No round running: the anchor's start button, the viewer waiting for the anchor.
-        control->handlePlayGame({{"status", 0}});
+    if (CardGameScreenshotWorld::buildOpening(name, QStringLiteral("game-1005"), control, banker, player))
         return true;
-    }
-    if (name == QLatin1String("game-1005-deal")) {
-        // A round opened and dealt: the cards fly from the deck to both hands.
-        control->handlePlayGame({{"status", 1}, {"left_time", 5}});
-        control->handleDraw(QVariantMap{{"banker_cards", banker}, {"player_cards", player}});
-        return true;
-    }
     if (settled) {
         // Both hands open after the raise phase, the player's pair beating the anchor's high card; then the
         // settlement: the viewer's win pop-up over the hands, the anchor's winners.
