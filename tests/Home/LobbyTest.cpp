@@ -324,3 +324,21 @@ TEST_F(Lobby, LinkHandedToASecondInstanceOpensTheRoom)
 }
 
 } // namespace
+
+// A finger drags the list wherever it starts on a row: on the picture, the counts or the anchors' thumbnails.
+TEST_F(Lobby, ADragAnywhereOnARowScrollsTheList)
+{
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(openLobby());
+    kit::TableView* table = lobby->tableView();
+    kit::View::layoutPendingViews();
+    ASSERT_GT(table->maximumContentOffset().y(), 100.0);
+    for (const QPointF start : {QPointF(60, 500), QPointF(200, 500), QPointF(150, 560), QPointF(300, 440)}) {
+        SCOPED_TRACE(QStringLiteral("from %1,%2").arg(start.x()).arg(start.y()).toStdString());
+        table->setContentOffset(table->minimumContentOffset());
+        kit::View::layoutPendingViews();
+        window->drag(start, start - QPointF(0, 200), 20);
+        kit::Clock::shared().advance(1000);
+        EXPECT_GT(table->contentOffset().y(), table->minimumContentOffset().y() + 100);
+    }
+}
