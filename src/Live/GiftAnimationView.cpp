@@ -56,17 +56,19 @@ QImage GiftAnimationView::loadFrame(const QString& fileName)
     // Decoded frames are kept in a bounded cache of their own (they would crowd the pictures of the
     // screens out of the shared one): in a run of gifts the same animation is built again and again, and
     // decoding its frames on each arrival would stall the room's frames. A frame in use stays shared with
-    // its view when the cache lets it go. Keyed by name, so that a frame found costs no file lookup.
+    // its view when the cache lets it go. Keyed by the pictures' folder and the name, so that a frame found
+    // costs no file lookup and a frame decoded from another folder is never served for this one.
     static QCache<QString, QImage> decoded(kFrameCacheBytes / 1024);
     const QString name = fileName + QStringLiteral(".png");
-    if (const QImage* cached = decoded.object(name))
+    const QString key = kit::assetsDir() + QLatin1Char('/') + name;
+    if (const QImage* cached = decoded.object(key))
         return *cached;
     const QImage image = kit::ImageCache::imageWithContentsOfNamed(name);
     if (image.isNull()) {
         KXLogger::error(kLoadFailedFormat.arg(fileName));
         return image;
     }
-    decoded.insert(name, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    decoded.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     return image;
 }
 

@@ -1,6 +1,7 @@
 #include "sdk/AdTracking.h"
 #include "sdk/LocalAdTracking.h"
 #include <QVariantList>
+#include <utility>
 
 namespace sdk {
 
@@ -31,10 +32,11 @@ AdTracking& AdTracking::shared()
     return *AdTrackingDetail::instance();
 }
 
-void AdTracking::setShared(std::unique_ptr<AdTracking> tracking)
+std::unique_ptr<AdTracking> AdTracking::setShared(std::unique_ptr<AdTracking> tracking)
 {
-    if (tracking)
-        AdTrackingDetail::instance() = std::move(tracking);
+    if (!tracking)
+        return nullptr;
+    return std::exchange(AdTrackingDetail::instance(), std::move(tracking));
 }
 
 } // namespace sdk

@@ -32,7 +32,8 @@ public:
     virtual ~AdTracking() = default;
 
     static AdTracking& shared();
-    static void setShared(std::unique_ptr<AdTracking> tracking);
+    // Installs a replacement and hands back the one it replaces (nothing, and no change, for a null one).
+    static std::unique_ptr<AdTracking> setShared(std::unique_ptr<AdTracking> tracking);
 
     virtual void start(const QString& appId, const QString& channelId) = 0;
     virtual void onRegister(const QString& accountId) = 0;

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <utility>
 
 namespace sdk {
 
@@ -21,10 +22,11 @@ AlipayApp& AlipayApp::shared()
     return *sharedSlot<AlipayApp>();
 }
 
-void AlipayApp::setShared(std::unique_ptr<AlipayApp> app)
+std::unique_ptr<AlipayApp> AlipayApp::setShared(std::unique_ptr<AlipayApp> app)
 {
-    if (app)
-        sharedSlot<AlipayApp>() = std::move(app);
+    if (!app)
+        return nullptr;
+    return std::exchange(sharedSlot<AlipayApp>(), std::move(app));
 }
 
 std::optional<AlipayApp::Order> AlipayApp::readOrder(const QString& orderString, const QByteArray& publicKey)

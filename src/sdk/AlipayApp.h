@@ -36,7 +36,8 @@ public:
     explicit AlipayApp(QObject* parent = nullptr);
 
     static AlipayApp& shared();
-    static void setShared(std::unique_ptr<AlipayApp> app);
+    // Installs a replacement and hands back the one it replaces (nothing, and no change, for a null one).
+    static std::unique_ptr<AlipayApp> setShared(std::unique_ptr<AlipayApp> app);
 
     virtual void payOrder(const QString& orderString, const QString& fromScheme, Callback callback);
     // The result a return link carries (empty when it carries none).

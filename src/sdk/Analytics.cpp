@@ -1,6 +1,8 @@
 #include "sdk/Analytics.h"
 #include "sdk/LocalAnalytics.h"
 
+#include <utility>
+
 namespace sdk {
 
 namespace AnalyticsDetail {
@@ -16,10 +18,11 @@ Analytics& Analytics::shared()
     return *AnalyticsDetail::instance();
 }
 
-void Analytics::setShared(std::unique_ptr<Analytics> analytics)
+std::unique_ptr<Analytics> Analytics::setShared(std::unique_ptr<Analytics> analytics)
 {
-    if (analytics)
-        AnalyticsDetail::instance() = std::move(analytics);
+    if (!analytics)
+        return nullptr;
+    return std::exchange(AnalyticsDetail::instance(), std::move(analytics));
 }
 
 } // namespace sdk

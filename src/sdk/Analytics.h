@@ -11,7 +11,8 @@ public:
 
     // The service in use (a LocalAnalytics unless replaced).
     static Analytics& shared();
-    static void setShared(std::unique_ptr<Analytics> analytics);
+    // Installs a replacement and hands back the one it replaces (nothing, and no change, for a null one).
+    static std::unique_ptr<Analytics> setShared(std::unique_ptr<Analytics> analytics);
 
     virtual void start(const QString& appKey, const QString& channelId) = 0;
 };

@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <utility>
 
 namespace sdk {
 
@@ -27,10 +28,11 @@ AppStore& AppStore::shared()
     return *sharedSlot<AppStore>();
 }
 
-void AppStore::setShared(std::unique_ptr<AppStore> store)
+std::unique_ptr<AppStore> AppStore::setShared(std::unique_ptr<AppStore> store)
 {
-    if (store)
-        sharedSlot<AppStore>() = std::move(store);
+    if (!store)
+        return nullptr;
+    return std::exchange(sharedSlot<AppStore>(), std::move(store));
 }
 
 QString AppStore::appStoreReceiptPath() const

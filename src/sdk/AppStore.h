@@ -40,7 +40,8 @@ public:
     explicit AppStore(QObject* parent = nullptr);
 
     static AppStore& shared();
-    static void setShared(std::unique_ptr<AppStore> store);
+    // Installs a replacement and hands back the one it replaces (nothing, and no change, for a null one).
+    static std::unique_ptr<AppStore> setShared(std::unique_ptr<AppStore> store);
 
     virtual void requestProducts(const QStringList& identifiers, ProductsResult result);
     virtual void addPayment(const QString& productIdentifier, PaymentResult result);

@@ -1,6 +1,8 @@
 #include "sdk/CrashReporter.h"
 #include "sdk/LocalCrashReporter.h"
 
+#include <utility>
+
 namespace sdk {
 
 namespace CrashReporterDetail {
@@ -16,10 +18,11 @@ CrashReporter& CrashReporter::shared()
     return *CrashReporterDetail::instance();
 }
 
-void CrashReporter::setShared(std::unique_ptr<CrashReporter> reporter)
+std::unique_ptr<CrashReporter> CrashReporter::setShared(std::unique_ptr<CrashReporter> reporter)
 {
-    if (reporter)
-        CrashReporterDetail::instance() = std::move(reporter);
+    if (!reporter)
+        return nullptr;
+    return std::exchange(CrashReporterDetail::instance(), std::move(reporter));
 }
 
 } // namespace sdk

@@ -10,7 +10,8 @@ public:
     virtual ~CrashReporter() = default;
 
     static CrashReporter& shared();
-    static void setShared(std::unique_ptr<CrashReporter> reporter);
+    // Installs a replacement and hands back the one it replaces (nothing, and no change, for a null one).
+    static std::unique_ptr<CrashReporter> setShared(std::unique_ptr<CrashReporter> reporter);
 
     virtual void start(const QString& appId) = 0;
     // An empty identifier means none.

@@ -1,6 +1,8 @@
 #include "sdk/GameAnalytics.h"
 #include "sdk/LocalGameAnalytics.h"
 
+#include <utility>
+
 namespace sdk {
 
 namespace GameAnalyticsDetail {
@@ -16,10 +18,11 @@ GameAnalytics& GameAnalytics::shared()
     return *GameAnalyticsDetail::instance();
 }
 
-void GameAnalytics::setShared(std::unique_ptr<GameAnalytics> analytics)
+std::unique_ptr<GameAnalytics> GameAnalytics::setShared(std::unique_ptr<GameAnalytics> analytics)
 {
-    if (analytics)
-        GameAnalyticsDetail::instance() = std::move(analytics);
+    if (!analytics)
+        return nullptr;
+    return std::exchange(GameAnalyticsDetail::instance(), std::move(analytics));
 }
 
 } // namespace sdk

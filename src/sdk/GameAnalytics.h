@@ -10,7 +10,8 @@ public:
     virtual ~GameAnalytics() = default;
 
     static GameAnalytics& shared();
-    static void setShared(std::unique_ptr<GameAnalytics> analytics);
+    // Installs a replacement and hands back the one it replaces (nothing, and no change, for a null one).
+    static std::unique_ptr<GameAnalytics> setShared(std::unique_ptr<GameAnalytics> analytics);
 
     virtual void start(const QString& appId, const QString& channelId) = 0;
     virtual void setVerboseLogEnabled(bool enabled) = 0;

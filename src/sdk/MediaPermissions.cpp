@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMediaDevices>
 #include <QMetaObject>
+#include <utility>
 
 namespace sdk {
 
@@ -21,9 +22,10 @@ MediaPermissions& MediaPermissions::shared()
     return *MediaPermissionsDetail::instance();
 }
 
-void MediaPermissions::setShared(std::unique_ptr<MediaPermissions> permissions)
+std::unique_ptr<MediaPermissions> MediaPermissions::setShared(std::unique_ptr<MediaPermissions> permissions)
 {
-    MediaPermissionsDetail::instance() = permissions ? std::move(permissions) : std::make_unique<MediaPermissions>();
+    return std::exchange(MediaPermissionsDetail::instance(),
+                         permissions ? std::move(permissions) : std::make_unique<MediaPermissions>());
 }
 
 MediaPermissions::Status MediaPermissions::authorizationStatus(Device device) const

@@ -17,8 +17,8 @@ public:
     virtual ~MediaPermissions() = default;
 
     static MediaPermissions& shared();
-    // Replaces the shared instance; nullptr puts the desktop one back.
-    static void setShared(std::unique_ptr<MediaPermissions> permissions);
+    // Replaces the shared instance, handing back the one it replaces; nullptr puts the desktop one back.
+    static std::unique_ptr<MediaPermissions> setShared(std::unique_ptr<MediaPermissions> permissions);
 
     virtual Status authorizationStatus(Device device) const;
     // Asks for access when it has not been decided yet; done(granted) runs afterwards on the main thread,

@@ -1,6 +1,8 @@
 #include "sdk/Push.h"
 #include "sdk/LocalPush.h"
 
+#include <utility>
+
 namespace sdk {
 
 namespace PushDetail {
@@ -16,10 +18,11 @@ Push& Push::shared()
     return *PushDetail::instance();
 }
 
-void Push::setShared(std::unique_ptr<Push> push)
+std::unique_ptr<Push> Push::setShared(std::unique_ptr<Push> push)
 {
-    if (push)
-        PushDetail::instance() = std::move(push);
+    if (!push)
+        return nullptr;
+    return std::exchange(PushDetail::instance(), std::move(push));
 }
 
 } // namespace sdk

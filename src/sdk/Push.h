@@ -41,7 +41,8 @@ public:
     using QObject::QObject;
 
     static Push& shared();
-    static void setShared(std::unique_ptr<Push> push);
+    // Installs a replacement and hands back the one it replaces (nothing, and no change, for a null one).
+    static std::unique_ptr<Push> setShared(std::unique_ptr<Push> push);
 
     // --- the system's registration ---
     // Registers for the notification types (mask) and for remote notifications at once.

@@ -1,6 +1,8 @@
 #include "sdk/SocialHub.h"
 #include "sdk/LocalSocialHub.h"
 
+#include <utility>
+
 namespace sdk {
 
 namespace SocialHubDetail {
@@ -16,10 +18,11 @@ SocialHub& SocialHub::shared()
     return *SocialHubDetail::instance();
 }
 
-void SocialHub::setShared(std::unique_ptr<SocialHub> hub)
+std::unique_ptr<SocialHub> SocialHub::setShared(std::unique_ptr<SocialHub> hub)
 {
-    if (hub)
-        SocialHubDetail::instance() = std::move(hub);
+    if (!hub)
+        return nullptr;
+    return std::exchange(SocialHubDetail::instance(), std::move(hub));
 }
 
 int SocialHub::familyOf(int platform)

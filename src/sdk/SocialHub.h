@@ -52,7 +52,8 @@ public:
     virtual ~SocialHub() = default;
 
     static SocialHub& shared();
-    static void setShared(std::unique_ptr<SocialHub> hub);
+    // Installs a replacement and hands back the one it replaces (nothing, and no change, for a null one).
+    static std::unique_ptr<SocialHub> setShared(std::unique_ptr<SocialHub> hub);
 
     // Registers the application under its aggregator key with the platforms it activates, in order.
     virtual void registerApp(const QString& appKey, const QList<int>& activePlatforms) = 0;

@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QUuid>
+#include <utility>
 
 namespace sdk {
 
@@ -45,10 +46,11 @@ SocialLogin& SocialLogin::shared()
     return *SocialLoginDetail::instance();
 }
 
-void SocialLogin::setShared(std::unique_ptr<SocialLogin> login)
+std::unique_ptr<SocialLogin> SocialLogin::setShared(std::unique_ptr<SocialLogin> login)
 {
-    if (login)
-        SocialLoginDetail::instance() = std::move(login);
+    if (!login)
+        return nullptr;
+    return std::exchange(SocialLoginDetail::instance(), std::move(login));
 }
 
 QString SocialLogin::platformName(int platform)

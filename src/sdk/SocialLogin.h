@@ -46,7 +46,8 @@ public:
     ~SocialLogin() override;
 
     static SocialLogin& shared();
-    static void setShared(std::unique_ptr<SocialLogin> login);
+    // Installs a replacement and hands back the one it replaces (nothing, and no change, for a null one).
+    static std::unique_ptr<SocialLogin> setShared(std::unique_ptr<SocialLogin> login);
 
     // The settings' name of a platform ("qq", "wechat", "weibo"); empty for other numbers.
     static QString platformName(int platform);

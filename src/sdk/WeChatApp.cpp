@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QUrlQuery>
+#include <utility>
 
 namespace sdk {
 
@@ -19,10 +20,11 @@ WeChatApp& WeChatApp::shared()
     return *sharedSlot<WeChatApp>();
 }
 
-void WeChatApp::setShared(std::unique_ptr<WeChatApp> app)
+std::unique_ptr<WeChatApp> WeChatApp::setShared(std::unique_ptr<WeChatApp> app)
 {
-    if (app)
-        sharedSlot<WeChatApp>() = std::move(app);
+    if (!app)
+        return nullptr;
+    return std::exchange(sharedSlot<WeChatApp>(), std::move(app));
 }
 
 bool WeChatApp::isWXAppInstalled() const

@@ -46,7 +46,8 @@ public:
     explicit WeChatApp(QObject* parent = nullptr);
 
     static WeChatApp& shared();
-    static void setShared(std::unique_ptr<WeChatApp> app);
+    // Installs a replacement and hands back the one it replaces (nothing, and no change, for a null one).
+    static std::unique_ptr<WeChatApp> setShared(std::unique_ptr<WeChatApp> app);
 
     virtual bool isWXAppInstalled() const;
     // False (nothing sent) when WeChat is not installed.

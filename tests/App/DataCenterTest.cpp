@@ -5,6 +5,7 @@
 #include "kit/Reachability.h"
 #include "kit/UserDefaults.h"
 #include "sdk/LocalPush.h"
+#include "common/StandIn.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,8 +152,7 @@ TEST_F(DataCenterTest, ClearLoginDropsTheSessionAndKeepsTheConfiguration)
 
 TEST_F(DataCenterTest, ClearLoginUnregistersARegisteredDevice)
 {
-    auto* push = new sdk::LocalPush;
-    sdk::Push::setShared(std::unique_ptr<sdk::Push>(push));
+    testsupport::StandIn<sdk::Push, sdk::LocalPush> push;
     kit::UserDefaults::standard().setObject(QByteArray("\x01\x02token-bytes"), DataCenter::kDeviceTokenKey);
     store(DataCenter::kLoginReplyKey, kLoginReply);
     auto center = launch();
@@ -174,8 +174,7 @@ TEST_F(DataCenterTest, ClearLoginUnregistersARegisteredDevice)
 
 TEST_F(DataCenterTest, RegistePushHubWithoutATokenDoesNothing)
 {
-    auto* push = new sdk::LocalPush;
-    sdk::Push::setShared(std::unique_ptr<sdk::Push>(push));
+    testsupport::StandIn<sdk::Push, sdk::LocalPush> push;
     kit::UserDefaults::standard().removeObject(DataCenter::kDeviceTokenKey);
     store(DataCenter::kLoginReplyKey, kLoginReply);
     auto center = launch();

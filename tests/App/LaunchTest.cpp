@@ -26,6 +26,8 @@
 #include "sdk/LocalPush.h"
 #include "sdk/LocalSocialHub.h"
 
+#include "common/StandIn.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -133,18 +135,6 @@ protected:
         m_hudMinimum = kit::Hud::minimumDisplayTime();
         kit::Hud::setMinimumDisplayTime(0);
         g_sequence.clear();
-        m_analytics = new SeqAnalytics;
-        sdk::Analytics::setShared(std::unique_ptr<sdk::Analytics>(m_analytics));
-        m_adTracking = new SeqAdTracking;
-        sdk::AdTracking::setShared(std::unique_ptr<sdk::AdTracking>(m_adTracking));
-        m_gameAnalytics = new SeqGameAnalytics;
-        sdk::GameAnalytics::setShared(std::unique_ptr<sdk::GameAnalytics>(m_gameAnalytics));
-        m_socialHub = new SeqSocialHub;
-        sdk::SocialHub::setShared(std::unique_ptr<sdk::SocialHub>(m_socialHub));
-        m_push = new SeqPush;
-        sdk::Push::setShared(std::unique_ptr<sdk::Push>(m_push));
-        m_crash = new SeqCrash;
-        sdk::CrashReporter::setShared(std::unique_ptr<sdk::CrashReporter>(m_crash));
 
         kit::UserDefaults& defaults = kit::UserDefaults::standard();
         for (const char* key : {"isFirestLogin", "LiveNotice", "ShareLiveNotice", "DEVICETOKEN"})
@@ -189,12 +179,19 @@ protected:
 
     std::unique_ptr<AppDelegate> m_delegate;
     qreal m_hudMinimum = 0;
-    SeqAnalytics* m_analytics = nullptr;
-    SeqAdTracking* m_adTracking = nullptr;
-    SeqGameAnalytics* m_gameAnalytics = nullptr;
-    SeqSocialHub* m_socialHub = nullptr;
-    SeqPush* m_push = nullptr;
-    SeqCrash* m_crash = nullptr;
+    // The launch's services record their calls while the fixture lives; the ones it found are back after it.
+    testsupport::StandIn<sdk::Analytics, SeqAnalytics> m_analyticsStandIn;
+    testsupport::StandIn<sdk::AdTracking, SeqAdTracking> m_adTrackingStandIn;
+    testsupport::StandIn<sdk::GameAnalytics, SeqGameAnalytics> m_gameAnalyticsStandIn;
+    testsupport::StandIn<sdk::SocialHub, SeqSocialHub> m_socialHubStandIn;
+    testsupport::StandIn<sdk::Push, SeqPush> m_pushStandIn;
+    testsupport::StandIn<sdk::CrashReporter, SeqCrash> m_crashStandIn;
+    SeqAnalytics* m_analytics = m_analyticsStandIn.get();
+    SeqAdTracking* m_adTracking = m_adTrackingStandIn.get();
+    SeqGameAnalytics* m_gameAnalytics = m_gameAnalyticsStandIn.get();
+    SeqSocialHub* m_socialHub = m_socialHubStandIn.get();
+    SeqPush* m_push = m_pushStandIn.get();
+    SeqCrash* m_crash = m_crashStandIn.get();
 };
 
 TEST_F(LaunchTest, StepsRunInOrderBeforeTheBody)

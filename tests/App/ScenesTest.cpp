@@ -26,6 +26,7 @@
 #include "kit/UserDefaults.h"
 #include "kit/Window.h"
 #include "sdk/LocalCrashReporter.h"
+#include "common/StandIn.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -160,7 +161,7 @@ TEST_F(ScenesTest, SplashDismissGrowsFadesAndRemovesItself)
 
 TEST_F(ScenesTest, FirstLaunchShowsTheFiveGuidePagesLaterLaunchTheLogin)
 {
-    sdk::CrashReporter::setShared(std::make_unique<QuietCrashReporter>());
+    testsupport::StandIn<sdk::CrashReporter, QuietCrashReporter> quietReporter;
     kit::UserDefaults::standard().removeObject("isFirestLogin");
     KXCache::shared().removeObjectForKey(DataCenter::kLoginReplyKey);
 

@@ -82,6 +82,16 @@ TEST_P(CaptureConfig, SessionTakesTheClampedPresetAndBeautyInPercent)
     ASSERT_EQ(control->videoStreamingConfigurations().size(), media::kEncodingPresetCount);
     ASSERT_EQ(control->videoCaptureConfigurations().size(), media::kCapturePresetCount);
     EXPECT_EQ(control->videoCaptureConfigurations().at(Live7NCaptureControl::kCapturePresetIndex).frameRate, 30);
+
+    // The picture is the current control's: another stream plays once its own control reports it, and
+    // nothing plays after the room shut the stream down.
+    LiveManager* manager = LiveManager::manager();
+    manager->updateURL(livetest::unreachableDescription(QString::fromLatin1(c.name) + QStringLiteral("-next")), true);
+    EXPECT_FALSE(manager->playing());
+    ASSERT_TRUE(waitUntil([&] { return m_started == 2; }));
+    EXPECT_TRUE(manager->playing());
+    manager->shutDown();
+    EXPECT_FALSE(manager->playing());
 }
 
 INSTANTIATE_TEST_SUITE_P(LiveConfig, CaptureConfig,

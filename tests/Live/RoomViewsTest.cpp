@@ -251,7 +251,7 @@ TEST_F(RoomViews, BigWinNotificationsCrossFromTheMiddleToTheLeft)
 
 TEST_F(RoomViews, AgreementIsStoredOnlyByAgreeing)
 {
-    kit::UserDefaults::standard().setObject(QVariant(), UserLiveProtocolViewController::kReadKey);
+    kit::UserDefaults::standard().removeObject(UserLiveProtocolViewController::kReadKey);
     auto* root = new kit::ViewController;
     m_window->setRootViewController(root);
     for (bool agree : {false, true}) {
@@ -271,6 +271,7 @@ TEST_F(RoomViews, AgreementIsStoredOnlyByAgreeing)
         EXPECT_EQ(kit::UserDefaults::standard().boolForKey(UserLiveProtocolViewController::kReadKey), agree);
     }
     m_window->setRootViewController(nullptr);
+    kit::UserDefaults::standard().removeObject(UserLiveProtocolViewController::kReadKey);
 }
 
 } // namespace

@@ -16,10 +16,12 @@
 #include "kit/ImageView.h"
 #include "kit/Settings.h"
 #include "sdk/LocalSocialHub.h"
+#include "common/StandIn.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -53,8 +55,7 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        m_hub = new sdk::LocalSocialHub;
-        sdk::SocialHub::setShared(std::unique_ptr<sdk::SocialHub>(m_hub));
+        m_hub = m_hubStandIn.emplace().get();
         kit::Settings::shared().setOverride("social.shareRecord", m_dir.filePath("shares.jsonl"));
         kit::Settings::shared().setOverride("social.installed", QStringList {"qq", "wechat", "weibo"});
         auto* config = new ConfigModel;
@@ -71,10 +72,11 @@ protected:
         DataCenter::sharedInstance()->setConfigModel(nullptr);
         kit::Settings::shared().clearOverrides();
         WindowFixture::TearDown();
-        sdk::SocialHub::setShared(std::make_unique<sdk::LocalSocialHub>());
+        m_hubStandIn.reset();
     }
 
     QTemporaryDir m_dir;
+    std::optional<testsupport::StandIn<sdk::SocialHub, sdk::LocalSocialHub>> m_hubStandIn;
     sdk::LocalSocialHub* m_hub = nullptr;
     QPointer<HaveShareViewController> m_screen;
 };
@@ -168,17 +170,17 @@ protected:
     void SetUp() override
     {
         RoomFixture::SetUp();
-        m_hub = new sdk::LocalSocialHub;
-        sdk::SocialHub::setShared(std::unique_ptr<sdk::SocialHub>(m_hub));
+        m_hub = m_hubStandIn.emplace().get();
         kit::Settings::shared().setOverride("social.shareRecord", m_dir.filePath("shares.jsonl"));
         kit::Settings::shared().setOverride("social.installed", QStringList {"wechat"});
     }
     void TearDown() override
     {
         RoomFixture::TearDown();
-        sdk::SocialHub::setShared(std::make_unique<sdk::LocalSocialHub>());
+        m_hubStandIn.reset();
     }
     QTemporaryDir m_dir;
+    std::optional<testsupport::StandIn<sdk::SocialHub, sdk::LocalSocialHub>> m_hubStandIn;
     sdk::LocalSocialHub* m_hub = nullptr;
 };
 

@@ -31,11 +31,13 @@
 #include "kit/TextField.h"
 #include "kit/UserDefaults.h"
 #include "kit/Window.h"
+#include "common/StandIn.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace LoginScreensTestDetail {
 
@@ -55,7 +57,7 @@ protected:
         settings.setOverride(QStringLiteral("http.productionHost"), host);
         settings.setOverride(QStringLiteral("http.testHost"), host);
         KXBaseRequest::switchServer(true);
-        sdk::SocialLogin::setShared(std::make_unique<sdk::SocialLogin>());
+        m_socialLogin.emplace();
         DataCenter::sharedInstance()->clearLogin();
         kit::UserDefaults::standard().setObject(QStringLiteral("1"), AppDelegate::kFirstLaunchKey);
     }
@@ -72,6 +74,7 @@ protected:
         kit::Settings::shared().clearOverrides();
         m_server.stop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_socialLogin.reset();
     }
 
     // Lets animations, HUD fades and banners run out.
@@ -139,6 +142,8 @@ protected:
     static QString bannerTitle() { return MessageBanner::current() ? MessageBanner::current()->title() : QString(); }
 
     devserver::DevServer m_server;
+    // A social login that has authorised nothing yet, while the test runs.
+    std::optional<testsupport::StandIn<sdk::SocialLogin>> m_socialLogin;
     std::unique_ptr<kit::Window> m_window;
     std::unique_ptr<AppDelegate> m_delegate;
 };

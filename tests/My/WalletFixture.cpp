@@ -78,11 +78,10 @@ void WalletFixture::SetUp()
         settings.setOverride(QStringLiteral("pay.%1.outcome").arg(QLatin1String(app)), QStringLiteral("pay"));
     KXBaseRequest::switchServer(true);
 
-    sdk::AlipayApp::setShared(std::make_unique<sdk::AlipayApp>());
-    sdk::WeChatApp::setShared(std::make_unique<sdk::WeChatApp>());
-    auto store = std::make_unique<sdk::AppStore>();
-    store->setAppStoreReceiptPath(m_dir.filePath("receipt"));
-    sdk::AppStore::setShared(std::move(store));
+    m_alipay.emplace();
+    m_wechat.emplace();
+    m_store.emplace();
+    (*m_store)->setAppStoreReceiptPath(m_dir.filePath("receipt"));
     m_delegate = std::make_unique<AppDelegate>();
 
     MyStoryboard::registerLayouts();
@@ -104,6 +103,9 @@ void WalletFixture::TearDown()
     kit::Settings::shared().clearOverrides();
     m_server.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_store.reset();
+    m_wechat.reset();
+    m_alipay.reset();
 }
 
 QString WalletFixture::privateValue(const QString& path)

@@ -4,6 +4,10 @@
 #include "devserver/http/World.h"
 
 #include "App/AppDelegate.h"
+#include "common/StandIn.h"
+#include "sdk/AlipayApp.h"
+#include "sdk/AppStore.h"
+#include "sdk/WeChatApp.h"
 #include "kit/Window.h"
 
 #include <QJsonObject>
@@ -11,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 class MessageAlertView;
 namespace kit {
@@ -78,6 +83,10 @@ protected:
 
 private:
     devserver::DevServer m_server;
+    // Payment applications with nothing received yet, while the test runs.
+    std::optional<testsupport::StandIn<sdk::AlipayApp>> m_alipay;
+    std::optional<testsupport::StandIn<sdk::WeChatApp>> m_wechat;
+    std::optional<testsupport::StandIn<sdk::AppStore>> m_store;
     std::unique_ptr<kit::Window> m_window;
     std::unique_ptr<AppDelegate> m_delegate;
     QString m_userId;

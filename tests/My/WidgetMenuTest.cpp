@@ -26,10 +26,12 @@
 #include "kit/LayoutRegistry.h"
 #include "kit/NavigationController.h"
 #include "kit/Window.h"
+#include "common/StandIn.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <optional>
 
 namespace {
 
@@ -182,11 +184,8 @@ TEST_F(WidgetMenu, UploadThenShareSharesThePageOfTheStoredPicture)
     QTemporaryDir records;
     kit::Settings::shared().setOverride("storage.uploadUrl", QStringLiteral("http://127.0.0.1:%1/upload").arg(server().port()));
     kit::Settings::shared().setOverride("social.shareRecord", QDir(records.path()).filePath("shares.jsonl"));
-    auto* hub = new sdk::LocalSocialHub;
-    sdk::SocialHub::setShared(std::unique_ptr<sdk::SocialHub>(hub));
-    struct RestoreHub {
-        ~RestoreHub() { sdk::SocialHub::setShared(std::make_unique<sdk::LocalSocialHub>()); }
-    } restoreHub;
+    testsupport::StandIn<sdk::SocialHub, sdk::LocalSocialHub> hubStandIn;
+    sdk::LocalSocialHub* hub = hubStandIn.get();
 
     auto* screen = show(new TextScreenShotViewController);
     ASSERT_NE(screen->imageView(), nullptr);

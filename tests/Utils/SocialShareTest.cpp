@@ -8,6 +8,7 @@
 #include "sdk/LocalSocialHub.h"
 #include "sdk/SocialHub.h"
 #include "common/TestSupport.h"
+#include "common/StandIn.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -60,8 +62,7 @@ class SocialShare : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_hub = new sdk::LocalSocialHub;
-        sdk::SocialHub::setShared(std::unique_ptr<sdk::SocialHub>(m_hub));
+        m_hub = m_hubStandIn.emplace().get();
         kit::Settings::shared().setOverride("social.shareRecord", QDir(m_dir.path()).filePath("shares.jsonl"));
         Tools::Presenters presenters;
         presenters.banner = [this](const QString& title, const QString&, int type, double) { banners.append({title, type}); };
@@ -73,7 +74,7 @@ protected:
         kit::Clock::shared().setManual(false);
         Tools::setPresenters({});
         kit::Settings::shared().clearOverrides();
-        sdk::SocialHub::setShared(std::make_unique<sdk::LocalSocialHub>());
+        m_hubStandIn.reset();
     }
     // Shares and runs the clock until the outcome arrives; the outcome state, 0 when none came.
     int share(int type, const QString& image = QStringLiteral("none"))
@@ -87,6 +88,7 @@ protected:
     sdk::Call lastShare() const { return m_hub->callsOf("share").value(m_hub->callsOf("share").size() - 1); }
 
     QTemporaryDir m_dir;
+    std::optional<testsupport::StandIn<sdk::SocialHub, sdk::LocalSocialHub>> m_hubStandIn;
     sdk::LocalSocialHub* m_hub = nullptr;
     QList<Banner> banners;
 };

@@ -4,13 +4,31 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace testsupport {
 
+namespace {
+
+// How many times slower than an idle machine the peers of a test (devserver, nginx, the media workers)
+// may run now: the load average per core, at least 1 and at most 8.
+double slowdown()
+{
+    double load[1] = {0};
+    if (getloadavg(load, 1) < 1)
+        return 1;
+    return std::clamp(load[0] / std::max(1, QThread::idealThreadCount()), 1.0, 8.0);
+}
+
+} // namespace
+
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    // The bound is for an idle machine; on a loaded one (a parallel build, other test binaries) the event
+    // comes as surely but later, so the bound grows with the load.
+    QDeadlineTimer deadline(qint64(timeoutMs * slowdown()));
     while (!pred()) {
         if (deadline.hasExpired())
             return false;

@@ -18,12 +18,16 @@ TEST(ServiceStandIns, SharedInstancesAreLocalUntilReplaced)
     EXPECT_NE(dynamic_cast<sdk::LocalSocialHub*>(&sdk::SocialHub::shared()), nullptr);
     EXPECT_NE(dynamic_cast<sdk::LocalPush*>(&sdk::Push::shared()), nullptr);
 
+    sdk::Analytics* original = &sdk::Analytics::shared();
     auto replacement = std::make_unique<sdk::LocalAnalytics>();
     sdk::Analytics* raw = replacement.get();
-    sdk::Analytics::setShared(std::move(replacement));
+    std::unique_ptr<sdk::Analytics> previous = sdk::Analytics::setShared(std::move(replacement));
+    EXPECT_EQ(previous.get(), original); // handed back, so whoever replaced it can put it back
     EXPECT_EQ(&sdk::Analytics::shared(), raw);
-    sdk::Analytics::setShared(nullptr); // ignored: there is always a service
+    EXPECT_EQ(sdk::Analytics::setShared(nullptr), nullptr); // ignored: there is always a service
     EXPECT_EQ(&sdk::Analytics::shared(), raw);
+    sdk::Analytics::setShared(std::move(previous));
+    EXPECT_EQ(&sdk::Analytics::shared(), original);
 }
 
 TEST(ServiceStandIns, TrackingServicesRememberCallsInOrderWithArguments)

@@ -17,6 +17,8 @@ void LiveManager::updateURL(const QString& url, bool isPush)
         return;
     m_isPush = isPush;
     m_url = url;
+    // The new stream has shown nothing yet.
+    m_playing = false;
     if (m_control) {
         m_control->shutDown();
         dropControl();
@@ -77,6 +79,7 @@ void LiveManager::shutDown()
         dropControl();
     }
     m_url.clear();
+    m_playing = false;
 }
 
 void LiveManager::restart()
@@ -86,7 +89,6 @@ void LiveManager::restart()
     const QString url = m_url;
     const bool push = m_isPush;
     shutDown();
-    m_playing = false;
     updateURL(url, push);
 }
 

@@ -25,7 +25,7 @@ public:
     kit::View* view() const;
     // Starts the current control, when there is one.
     void start();
-    // Shuts the current control down, drops it and clears url.
+    // Shuts the current control down, drops it and clears url; nothing plays afterwards.
     void shutDown();
     // Tries the stored stream again: the current control (if any) is shut down and a fresh one for the same
     // url and direction is started. Nothing once shutDown() has cleared the url.
@@ -36,7 +36,8 @@ public:
     LiveControl* control() const { return m_control; }
     QString url() const { return m_url; }
     bool isPush() const { return m_isPush; }
-    // True once the control reported the picture.
+    // True once the current control reported the picture (false again for a new stream and after
+    // shutDown()).
     bool playing() const { return m_playing; }
 
     // The picture is up; the argument is the control's view.
