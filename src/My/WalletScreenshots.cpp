@@ -36,6 +36,7 @@ void useSession(bool anchor, bool phoneBound)
     auto* session = new LoginModel;
     session->ID = QStringLiteral("10006");
     session->token = QStringLiteral("screenshot");
+    session->res_url = ScreenshotMode::resourceUrl();
     auto* user = new UserInfo(session);
     user->setMember_id(session->ID);
     user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
@@ -52,6 +53,8 @@ void useSession(bool anchor, bool phoneBound)
     auto* basic = new BasicInfo(user);
     basic->setNickname(anchor ? QStringLiteral("主播小美") : QStringLiteral("观众小王"));
     basic->setGender(QStringLiteral("女"));
+    basic->setAvstar(anchor ? QStringLiteral("avatar/10001.png") : QStringLiteral("avatar/pool-1.png"));
+    basic->setAvstar_small(basic->avstar());
     user->setBasic_info(basic);
     session->setUserInfo(user);
     SessionProvider::current()->setLoginModel(session);
@@ -81,8 +84,13 @@ kit::NavigationController* show(kit::Window& window, kit::ViewController* screen
 void fillAccountLists(AccountViewController* page, bool anchor)
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QStringList names{QStringLiteral("观众小王"), QStringLiteral("阿杰"), QStringLiteral("糖糖")};
-    const QStringList gifts{QStringLiteral("玫瑰"), QStringLiteral("香吻"), QStringLiteral("跑车")};
+    // An anchor's gifts came from viewers; a viewer's went to anchors.
+    const QStringList names = anchor ? QStringList{QStringLiteral("观众小王"), QStringLiteral("阿杰"), QStringLiteral("糖糖")}
+                                     : QStringList{QStringLiteral("主播小美"), QStringLiteral("主播阿杰"),
+                                                   QStringLiteral("主播糖糖")};
+    // Gifts of the server's gift table, with its pictures; the senders' stand-in avatars.
+    const QStringList gifts{QStringLiteral("玫瑰"), QStringLiteral("红包"), QStringLiteral("跑车")};
+    const int giftIds[] = {2, 4, 7};
     if (anchor && page->moneyNum() && page->allMoneyNum()) {
         // As yesterday's income would fill them.
         page->moneyNum()->setText(QStringLiteral("36.50"));
@@ -95,6 +103,10 @@ void fillAccountLists(AccountViewController* page, bool anchor)
         gift->idStr = QString::number(300 - i);
         gift->member_nick = names[i];
         gift->name = gifts[i];
+        gift->gift_id = QString::number(giftIds[i]);
+        gift->icon = QStringLiteral("gift/%1.png").arg(giftIds[i]);
+        gift->member_avstar = anchor ? QStringLiteral("avatar/pool-%1.png").arg(i + 1)
+                                     : QStringLiteral("avatar/%1.png").arg(10001 + i);
         gift->points = QString::number((i + 1) * 100);
         gift->time = QString::number(now - i * 3600);
         giftsList->data().append(QVariant::fromValue<QObject*>(gift));

@@ -103,9 +103,9 @@ TEST_F(PaymentRoadsTest, EachRoadBuysThePackageAndCreditsItIn64Bits)
         EXPECT_TRUE(bannerTitles().contains(QStringLiteral("充值成功|")));
         EXPECT_EQ(pay->payType(), road == Alipay ? "支付宝" : road == WeChat ? "微信" : "Apple");
     }
-    // Each road left one recharge record with the package's coins (after the world's seeded one).
+    // Each road left one recharge record with the package's coins, and nothing else did.
     const QJsonArray records = world()->wallet()->payLog().value(me().id);
-    ASSERT_EQ(records.size(), 4);
+    ASSERT_EQ(records.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(records.at(i).toObject().value("point").toString(), "300");
     EXPECT_EQ(records.at(0).toObject().value("type").toString(), "apple");

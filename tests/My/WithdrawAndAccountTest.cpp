@@ -239,8 +239,12 @@ TEST_F(AccountPageTest, MoreAsksAfterTheLastRecordAndAFailedMoreAsksAgain)
 
 TEST_F(AccountPageTest, PagesAndHeadersByRole)
 {
-    // A viewer: gifts sent and recharges; page 1 loads when first shown, page 0 is not reloaded.
+    // A viewer with a gift sent and a recharge: gifts sent and recharges; page 1 loads when first shown,
+    // page 0 is not reloaded.
     signIn(QStringLiteral("13900000000"));
+    const QString viewerId = world()->userByPhone(QStringLiteral("13900000000"))->id;
+    world()->wallet()->addGiftRecord(viewerId, *world()->userByPhone(QStringLiteral("13800000001")), 2, 50);
+    world()->wallet()->addPayRecord(viewerId, QStringLiteral("alipay"), QStringLiteral("98"), 980);
     AccountViewController* page = openPage();
     EXPECT_EQ(page->titleArray, QStringList({"送礼记录", "充值记录"}));
     EXPECT_EQ(page->topView()->height(), 94);

@@ -1,4 +1,6 @@
 #pragma once
+#include "kit/Settings.h"
+
 #include <QJsonObject>
 #include <QVariantMap>
 
@@ -11,5 +13,14 @@ QJsonObject privateSettings();
 
 // The same values by dotted setting path ("pay.alipay.merchantPrivateKey" -> its text), for overrides.
 QVariantMap privateSettingValues();
+
+// Lays the private settings over the shared settings (until clearOverrides()); false when there are none.
+inline bool overridePrivateSettings()
+{
+    const QVariantMap values = privateSettingValues();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        kit::Settings::shared().setOverride(it.key(), it.value());
+    return !values.isEmpty();
+}
 
 } // namespace testsupport

@@ -25,10 +25,7 @@ class PaymentNoticesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QVariantMap values = testsupport::privateSettingValues();
-        ASSERT_FALSE(values.isEmpty()) << "scripts/make-private-settings made no settings";
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-            kit::Settings::shared().setOverride(it.key(), it.value());
+        ASSERT_TRUE(testsupport::overridePrivateSettings()) << "scripts/make-private-settings made no settings";
         ASSERT_TRUE(server.start());
         devserver::World::User& user = server.world()->addUser(QStringLiteral("13712340000"), QStringLiteral("付款人"), 1000);
         userId = user.id;

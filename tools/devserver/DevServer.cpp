@@ -34,6 +34,8 @@ DevServer::DevServer(QObject* parent) : QObject(parent)
             [world = m_world](const QString&, const QString& anchor, int viewers) { world->setViewCount(anchor, viewers); });
     // A recharge reaches a connected client's balance as the game server's balance message.
     connect(m_world->wallet(), &WalletDesk::recharged, this, [this](const QString& userId, qint64 gold) {
+        // The credit is kept before the client hears of it.
+        m_world->commit();
         if (m_game->isLoggedIn(userId))
             m_game->replyJson(userId, QStringLiteral("updatechips"), QJsonObject{{QStringLiteral("user_chips"), gold}});
     });
@@ -51,14 +53,20 @@ DevServer::~DevServer()
 
 bool DevServer::start(const Options& options)
 {
-    if (!m_game->start(options.gamePort))
+    // The stored world replaces the seeded one before anything of this run (bots, test accounts) is added.
+    if (!options.stateDir.isEmpty() && !m_world->isStored() && !m_world->openStore(options.stateDir, &m_lastError))
         return false;
+    if (!m_game->start(options.gamePort)) {
+        m_lastError = QStringLiteral("could not listen on the game port");
+        return false;
+    }
     m_world->endpoints().sfsHost = QStringLiteral("127.0.0.1");
     m_world->endpoints().sfsPort = m_game->port();
     if (!options.rtmpBase.isEmpty())
         m_world->endpoints().rtmpBase = options.rtmpBase;
     if (!m_http->start(options.httpPort)) {
         m_game->stop();
+        m_lastError = QStringLiteral("could not listen on the HTTP port");
         return false;
     }
     if (m_world->endpoints().resUrl.isEmpty())
@@ -74,8 +82,10 @@ bool DevServer::start(const Options& options)
     }
 
     RoundEngine::Options rounds = options.rounds;
-    for (int i = 1; i <= options.bots; ++i)
+    for (int i = 1; i <= options.bots; ++i) {
         rounds.bots.append(m_world->addUser(QString(), QStringLiteral("机器人%1").arg(i), 50000).id);
+        m_world->setTransient(rounds.bots.last());
+    }
     m_rounds->setOptions(rounds);
     if (options.liveWorld)
         m_live->start(options.world, m_world->endpoints().sfsHost, m_game->port(), m_game->options().zone);
@@ -106,6 +116,7 @@ void DevServer::seedTestAccounts()
     for (const auto& a : accounts) {
         World::User& user = m_world->addUser(QString(), QString::fromUtf8(a.nickname), 100000, a.anchor);
         user.isTest = true;
+        m_world->setTransient(user.id);
         const QString id = user.id;
         m_testAccounts.insert(QLatin1String(a.key),
                               QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("token"), m_world->openSession(id)}});
@@ -114,6 +125,7 @@ void DevServer::seedTestAccounts()
     // sessions above valid.
     World::User& qqAnchor = m_world->addUser(QString(), QStringLiteral("测试主播1"), 100000, true);
     qqAnchor.isTest = true;
+    m_world->setTransient(qqAnchor.id);
     m_world->setSocialKey(qqAnchor, QStringLiteral("1:") + kTestAnchorQQUid);
 }
 

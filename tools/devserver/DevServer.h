@@ -21,6 +21,8 @@ public:
     struct Options {
         quint16 httpPort = 0;   // 0: a free port
         quint16 gamePort = 0;
+        // The folder of the stored world (database and uploads); empty keeps the world in memory only.
+        QString stateDir;
         QString rtmpBase;       // "rtmp://127.0.0.1:<port>/live"; empty keeps the world's default
         // The world's live anchors have no session: their rooms open on the game server at start, and
         // their rounds run by themselves.
@@ -43,7 +45,9 @@ public:
     explicit DevServer(QObject* parent = nullptr);
     ~DevServer() override;
 
+    // False when a port cannot be had or the stored world cannot be opened (the reason in lastError()).
     bool start(const Options& options);
+    QString lastError() const { return m_lastError; }
     bool start() { return start(Options{}); }
     void stop();
 
@@ -80,6 +84,7 @@ private:
 
     std::unique_ptr<WorldGameAdapter> m_adapter;
     QJsonObject m_testAccounts;
+    QString m_lastError;
 };
 
 } // namespace devserver

@@ -431,6 +431,7 @@ void LiveWorld::makeBots()
         if (i >= names)
             name += QString::number(i / names + 1);
         World::User& user = m_world->addUser(QString(), name, D::kBotTopUp);
+        m_world->setTransient(user.id);
         user.level = range(1, 10);
         user.gender = range(0, 1) ? QStringLiteral("1") : QStringLiteral("2");
         WorldBot::Identity identity;

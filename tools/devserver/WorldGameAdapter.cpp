@@ -30,6 +30,8 @@ bool WorldGameAdapter::debit(const QString& userId, qint64 coins)
     if (!m_world->debit(userId, coins))
         return false;
     m_world->myTab()->addDayAmount(MyTabDesk::Board::Game, userId, -coins);
+    // A stake is kept before the game server answers it.
+    m_world->commit();
     return true;
 }
 
@@ -39,6 +41,7 @@ void WorldGameAdapter::credit(const QString& userId, qint64 coins)
         return;
     m_world->credit(userId, coins);
     m_world->myTab()->addDayAmount(MyTabDesk::Board::Game, userId, coins);
+    m_world->commit();
 }
 
 bool WorldGameAdapter::payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
@@ -46,6 +49,7 @@ bool WorldGameAdapter::payGift(const QString& senderId, const QString& anchorId,
     if (!m_world->debit(senderId, coins))
         return false;
     m_world->giftSent(senderId, anchorId, giftId, coins);
+    m_world->commit();
     return true;
 }
 
@@ -60,6 +64,7 @@ qint64 WorldGameAdapter::giftPrice(int giftId) { return m_world->giftPrice(giftI
 void WorldGameAdapter::giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
 {
     m_world->giftSent(senderId, anchorId, giftId, coins);
+    m_world->commit();
 }
 
 GameWorld::LiveCheck WorldGameAdapter::mayStartLive(const QString& anchorId, int gameId)

@@ -71,7 +71,11 @@ int main(int argc, char** argv)
                                    QStringLiteral("Betting windows of %1 s and reveals of %2 s in every game.")
                                        .arg(devserver::DevServer::kShortBetSeconds)
                                        .arg(devserver::DevServer::kShortPostSeconds));
-    parser.addOptions({httpPort, gamePort, rtmpPorts, writeConfig, noWorld, noStreams, bots, clips, shortPhases});
+    QCommandLineOption state(QStringLiteral("state"),
+                             QStringLiteral("Keep the world (accounts, balances, records, uploads) in this folder "
+                                            "across runs; without it the world lives in memory."),
+                             QStringLiteral("dir"));
+    parser.addOptions({httpPort, gamePort, rtmpPorts, writeConfig, noWorld, noStreams, bots, clips, shortPhases, state});
     parser.process(app);
 
     devserver::DevServer server;
@@ -85,8 +89,9 @@ int main(int argc, char** argv)
     options.world.streams = !options.rtmpBase.isEmpty() && !parser.isSet(noStreams);
     options.world.clipDir = parser.value(clips);
     options.shortPhases = parser.isSet(shortPhases);
+    options.stateDir = parser.value(state);
     if (!server.start(options)) {
-        QTextStream(stderr) << "devserver: could not listen on the requested ports\n";
+        QTextStream(stderr) << "devserver: " << server.lastError() << "\n";
         return 1;
     }
     server.world()->setDailySignIn(true);
@@ -96,6 +101,8 @@ int main(int argc, char** argv)
         << "devserver: game server on 127.0.0.1:" << server.game()->port() << "\n"
         << "devserver: resources on " << server.http()->resourceBaseUrl() << "\n"
         << "devserver: SMS code " << server.world()->smsCode() << "\n";
+    if (!options.stateDir.isEmpty())
+        out << "devserver: world kept in " << options.stateDir << "\n";
     if (options.liveWorld)
         out << "devserver: live world with " << options.world.bots << " bot viewers"
             << (options.world.streams ? ", demo streams to " + options.rtmpBase : QStringLiteral(", no demo streams"))

@@ -334,7 +334,9 @@ bool HttpServer::handleStorage(QTcpSocket* socket, const HttpRequest& request, c
             else if (part.name == "file" && part.isFile)
                 bytes = part.body;
         }
-        const ObjectStore::PutResult result = m_world->objects()->put(token, key, bytes);
+        ObjectStore::PutResult result = m_world->objects()->put(token, key, bytes);
+        if (result.status == 200 && !m_world->commit())
+            result = {500, QStringLiteral("object not stored"), {}};
         const QJsonObject answer = result.status == 200
             ? QJsonObject{{QStringLiteral("key"), result.key},
                           {QStringLiteral("hash"), QString::fromLatin1(

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QJsonDocument>
 #include <algorithm>
 
 namespace devserver {
@@ -130,6 +131,65 @@ void MyTabDesk::seed()
         addLiveRecord(room.anchorId, monthStart - 5 * 86400 + i * 600, 3630);
         addLiveRecord(room.anchorId, monthStart + 3600 + i * 600, 2700 + i * 60);
         ++i;
+    }
+}
+
+void MyTabDesk::saveTo(WorldStore::Rows& rows) const
+{
+    auto json = [](const auto& value) { return QJsonDocument(value).toJson(QJsonDocument::Compact); };
+    rows.insert(WorldStore::rowName("meta", "mytab"),
+                json(QJsonObject{{"boardDay", m_boardDay.toString(Qt::ISODate)},
+                                 {"boardTime", QString::number(m_boardTime)}}));
+    for (auto day = m_days.cbegin(); day != m_days.cend(); ++day) {
+        QJsonArray boards;
+        for (const QHash<QString, qint64>& amounts : *day) {
+            QJsonObject board;
+            for (auto it = amounts.cbegin(); it != amounts.cend(); ++it)
+                if (!m_world->isTransient(it.key()))
+                    board.insert(it.key(), QString::number(it.value()));
+            boards.append(board);
+        }
+        rows.insert(WorldStore::rowName("day", day.key().toString(Qt::ISODate)), json(boards));
+    }
+    for (auto it = m_readUpTo.cbegin(); it != m_readUpTo.cend(); ++it)
+        if (!m_world->isTransient(it.key()))
+            rows.insert(WorldStore::rowName("read", it.key()), QByteArray::number(it.value()));
+    QJsonArray feedback;
+    for (const Feedback& f : m_feedback)
+        feedback.append(QJsonObject{{"userId", f.userId}, {"content", f.content}});
+    rows.insert(WorldStore::rowName("feedback", "all"), json(feedback));
+}
+
+void MyTabDesk::loadFrom(const WorldStore::Rows& rows)
+{
+    m_days.clear();
+    m_readUpTo.clear();
+    m_feedback.clear();
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const qsizetype slash = it.key().indexOf(u'/');
+        const QStringView kind = QStringView(it.key()).left(slash);
+        const QString id = it.key().mid(slash + 1);
+        const QJsonDocument doc = QJsonDocument::fromJson(it.value());
+        if (kind == u"day") {
+            const QDate day = QDate::fromString(id, Qt::ISODate);
+            const QJsonArray boards = doc.array();
+            if (!day.isValid())
+                continue;
+            Amounts& amounts = m_days[day];
+            for (qsizetype b = 0; b < qsizetype(amounts.size()) && b < boards.size(); ++b) {
+                const QJsonObject board = boards.at(b).toObject();
+                for (auto a = board.begin(); a != board.end(); ++a)
+                    amounts[b].insert(a.key(), a.value().toString().toLongLong());
+            }
+        } else if (kind == u"read") {
+            m_readUpTo.insert(id, it.value().toLongLong());
+        } else if (kind == u"feedback") {
+            for (const QJsonValue& f : doc.array())
+                m_feedback.append(Feedback{f.toObject().value("userId").toString(), f.toObject().value("content").toString()});
+        } else if (kind == u"meta" && id == u"mytab") {
+            m_boardDay = QDate::fromString(doc.object().value("boardDay").toString(), Qt::ISODate);
+            m_boardTime = doc.object().value("boardTime").toString().toLongLong();
+        }
     }
 }
 

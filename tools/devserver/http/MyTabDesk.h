@@ -66,6 +66,11 @@ public:
     };
     const QList<Feedback>& feedback() const { return m_feedback; }
 
+    // The day's amounts, the notices read and the feedback as rows of the world's store, and back (the
+    // notices and live records are the world's own, made at each start).
+    void saveTo(WorldStore::Rows& rows) const;
+    void loadFrom(const WorldStore::Rows& rows);
+
 private:
     void install();
     void seed();

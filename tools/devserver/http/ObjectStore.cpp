@@ -1,6 +1,12 @@
 #include "devserver/http/ObjectStore.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -55,6 +61,11 @@ ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key
         return {400, QStringLiteral("invalid key"), {}};
     if (bytes.isEmpty() || bytes.size() > kMaxObjectBytes)
         return {400, QStringLiteral("invalid file size"), {}};
+    if (!m_folder.isEmpty()) {
+        QSaveFile file(fileOf(stored));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            return {500, QStringLiteral("object not written"), {}};
+    }
     m_tokens.remove(token);
     m_objects.insert(stored, Object{bytes, owner, contentTypeOf(stored)});
     return {200, QString(), stored};
@@ -69,6 +80,45 @@ bool ObjectStore::isOwnedBy(const QString& key, const QString& userId) const
 QString ObjectStore::prefixOf(const QString& userId)
 {
     return kUploadRoot + userId + u'/';
+}
+
+bool ObjectStore::setFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    m_folder = folder;
+    return true;
+}
+
+QString ObjectStore::fileOf(const QString& key) const
+{
+    return QDir(m_folder).filePath(
+        QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex()));
+}
+
+void ObjectStore::saveTo(WorldStore::Rows& rows) const
+{
+    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
+        rows.insert(WorldStore::rowName("object", it.key()),
+                    QJsonDocument(QJsonObject{{"owner", it->ownerId}, {"size", it->bytes.size()}})
+                        .toJson(QJsonDocument::Compact));
+}
+
+void ObjectStore::loadFrom(const WorldStore::Rows& rows)
+{
+    m_objects.clear();
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("object/")))
+            continue;
+        const QString key = it.key().mid(7);
+        const QJsonObject meta = QJsonDocument::fromJson(it.value()).object();
+        QFile file(fileOf(key));
+        if (!isValidKey(key) || m_folder.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            qWarning("devserver: the object %s has no file", qPrintable(key));
+            continue;
+        }
+        m_objects.insert(key, Object{file.readAll(), meta.value("owner").toString(), contentTypeOf(key)});
+    }
 }
 
 std::optional<ObjectStore::Object> ObjectStore::get(const QString& key) const

@@ -1,4 +1,6 @@
 #pragma once
+#include "devserver/http/WorldStore.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -16,6 +18,9 @@ namespace devserver {
 // below the prefix of the token's user (a key that already starts with that prefix keeps it), and the upload
 // answers the stored key. No upload can replace another user's object or reach a path outside "u/", where
 // the resource host keeps its own files.
+//
+// With a folder (setFolder()) each object is also a file there, written before the upload is answered; the
+// world's store keeps which key, owner and type each file holds.
 class ObjectStore : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +34,7 @@ public:
         QByteArray contentType;
     };
     struct PutResult {
-        int status = 200;       // 200 stored, 400 bad key or size, 401 bad token
+        int status = 200;       // 200 stored, 400 bad key or size, 401 bad token, 500 not written
         QString error;
         QString key;            // the stored key (under the uploader's prefix)
     };
@@ -48,6 +53,13 @@ public:
     static QString prefixOf(const QString& userId);
     int count() const { return int(m_objects.size()); }
 
+    // Keeps the objects' files in that folder (made when missing); false when it cannot be made.
+    bool setFolder(const QString& folder);
+    // The objects' keys, owners and types as rows of the world's store; the objects again from them and
+    // their files.
+    void saveTo(WorldStore::Rows& rows) const;
+    void loadFrom(const WorldStore::Rows& rows);
+
     static bool isValidKey(const QString& key);
     static QByteArray contentTypeOf(const QString& key);
 
@@ -58,6 +70,10 @@ private:
     };
     QHash<QString, Token> m_tokens;
     QHash<QString, Object> m_objects;
+    QString m_folder;
+
+    // The file of a stored key in the folder (named by the key's hash, so no key is a path).
+    QString fileOf(const QString& key) const;
 };
 
 } // namespace devserver

@@ -59,7 +59,6 @@ bool phoneLooksValid(const QString& phone)
 WalletDesk::WalletDesk(World* world) : QObject(world), m_world(world)
 {
     install();
-    seedRecords();
 }
 
 World::User* WalletDesk::session(const World::Call& call, World::Reply& refusal)
@@ -109,23 +108,58 @@ QJsonObject WalletDesk::addGiftRecord(const QString& userId, const World::User& 
     return record;
 }
 
-void WalletDesk::seedRecords()
+void WalletDesk::saveTo(WorldStore::Rows& rows) const
 {
-    // The seeded viewer sent each seeded anchor a few gifts; the anchors have one withdrawal each.
-    World::User* viewer = m_world->userByPhone(QStringLiteral("13900000000"));
-    if (!viewer)
-        return;
-    for (int i = 1; i <= 5; ++i) {
-        World::User* anchor = m_world->userByPhone(QStringLiteral("1380000000%1").arg(i));
-        if (!anchor)
-            continue;
-        const int giftId = 1 + i % 3;
-        const qint64 points = m_world->giftPrice(giftId);
-        addGiftRecord(anchor->id, *viewer, giftId, points);
-        addGiftRecord(viewer->id, *anchor, giftId, points);
-        addCashRecord(anchor->id, QStringLiteral("200"), 1);
+    auto json = [](const auto& value) { return QJsonDocument(value).toJson(QJsonDocument::Compact); };
+    rows.insert(WorldStore::rowName("meta", "wallet"), json(QJsonObject{{"nextRecordId", m_nextRecordId}}));
+    for (const Order& o : m_orders)
+        if (!m_world->isTransient(o.userId))
+            rows.insert(WorldStore::rowName("order", o.id),
+                        json(QJsonObject{{"prepayId", o.prepayId}, {"userId", o.userId}, {"itemId", o.itemId},
+                                         {"payType", o.payType}, {"money", o.money},
+                                         {"gold", QString::number(o.gold)}, {"paid", o.paid}}));
+    for (const auto& [kind, lists] : {std::pair{"paylog", &m_payLog}, std::pair{"cashlog", &m_cashLog},
+                                      std::pair{"giftlog", &m_giftLog}})
+        for (auto it = lists->cbegin(); it != lists->cend(); ++it)
+            if (!m_world->isTransient(it.key()))
+                rows.insert(WorldStore::rowName(QLatin1String(kind), it.key()), json(it.value()));
+    for (const QString& transaction : m_transactions)
+        rows.insert(WorldStore::rowName("transaction", transaction), QByteArray("1"));
+}
+
+void WalletDesk::loadFrom(const WorldStore::Rows& rows)
+{
+    m_orders.clear();
+    m_prepay.clear();
+    m_payLog.clear();
+    m_cashLog.clear();
+    m_giftLog.clear();
+    m_transactions.clear();
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const qsizetype slash = it.key().indexOf(u'/');
+        const QStringView kind = QStringView(it.key()).left(slash);
+        const QString id = it.key().mid(slash + 1);
+        const QJsonDocument doc = QJsonDocument::fromJson(it.value());
+        if (kind == u"order") {
+            const QJsonObject o = doc.object();
+            Order order{id, o.value("prepayId").toString(), o.value("userId").toString(), o.value("itemId").toString(),
+                        o.value("payType").toString(), o.value("money").toString(),
+                        o.value("gold").toString().toLongLong(), o.value("paid").toBool()};
+            if (!order.prepayId.isEmpty())
+                m_prepay.insert(order.prepayId, order.id);
+            m_orders.insert(order.id, order);
+        } else if (kind == u"paylog") {
+            m_payLog.insert(id, doc.array());
+        } else if (kind == u"cashlog") {
+            m_cashLog.insert(id, doc.array());
+        } else if (kind == u"giftlog") {
+            m_giftLog.insert(id, doc.array());
+        } else if (kind == u"transaction") {
+            m_transactions.insert(id);
+        } else if (kind == u"meta" && id == u"wallet") {
+            m_nextRecordId = doc.object().value("nextRecordId").toInt(m_nextRecordId);
+        }
     }
-    addPayRecord(viewer->id, QStringLiteral("alipay"), QStringLiteral("98"), 980);
 }
 
 World::Reply WalletDesk::page(const QString& userId, const QHash<QString, QJsonArray>& lists,

@@ -49,13 +49,16 @@ public:
     QJsonObject addCashRecord(const QString& userId, const QString& money, int status);
     QJsonObject addGiftRecord(const QString& userId, const World::User& other, int giftId, qint64 points);
 
+    // The orders, record lists and credited transactions as rows of the world's store, and back.
+    void saveTo(WorldStore::Rows& rows) const;
+    void loadFrom(const WorldStore::Rows& rows);
+
 Q_SIGNALS:
     // A recharge credited the user's balance (the game server tells the user's client).
     void recharged(const QString& userId, qint64 gold);
 
 private:
     void install();
-    void seedRecords();
     World::User* session(const World::Call& call, World::Reply& refusal);
     QJsonObject item(const QString& itemId) const;
     World::Reply credit(Order& order);

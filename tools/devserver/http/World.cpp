@@ -81,7 +81,7 @@ World::~World() = default;
 
 World::User* World::userOfToken(const QString& token)
 {
-    return token.isEmpty() ? nullptr : user(m_tokens.value(token));
+    return token.isEmpty() ? nullptr : user(m_tokens.value(tokenKey(token)));
 }
 
 QString World::yuanText(qint64 cents)
@@ -177,8 +177,8 @@ QString World::openSession(const QString& userId)
 {
     endSession(userId);
     const QString token = WorldDetail::randomToken();
-    m_tokens.insert(token, userId);
-    m_userToken.insert(userId, token);
+    m_tokens.insert(tokenKey(token), userId);
+    m_userToken.insert(userId, tokenKey(token));
     return token;
 }
 
@@ -191,7 +191,7 @@ void World::endSession(const QString& userId)
 
 const World::User* World::userForSession(const QString& userId, const QString& token) const
 {
-    if (token.isEmpty() || m_tokens.value(token) != userId)
+    if (token.isEmpty() || m_tokens.value(tokenKey(token)) != userId)
         return nullptr;
     auto it = m_users.constFind(userId);
     return it == m_users.constEnd() ? nullptr : &it.value();
@@ -517,8 +517,7 @@ QJsonObject World::roomJson(const Room& r, const User* viewer) const
 World::User* World::sessionUser(const Call& call, Reply& refusal, const QString& key)
 {
     const QString token = WorldDetail::text(call.params, key);
-    const QString id = m_tokens.value(token);
-    User* u = token.isEmpty() ? nullptr : user(id);
+    User* u = token.isEmpty() ? nullptr : user(m_tokens.value(tokenKey(token)));
     if (!u)
         refusal = error(401, QStringLiteral("已退出或在另外的设备登录，需要重新登录"));
     return u;
@@ -529,7 +528,11 @@ World::Reply World::handle(const Call& call)
     auto it = m_handlers.constFind(call.method);
     if (it == m_handlers.constEnd())
         return error(404, QStringLiteral("unknown method: %1").arg(call.method));
-    return it.value()(call);
+    const Reply reply = it.value()(call);
+    // Nothing is answered that the store did not keep.
+    if (!commit())
+        return error(500, QStringLiteral("服务器存储失败，请稍后重试"));
+    return reply;
 }
 
 void World::install()

@@ -1,4 +1,6 @@
 #pragma once
+#include "devserver/http/WorldStore.h"
+
 #include <QDate>
 #include <QHash>
 #include <QJsonArray>
@@ -9,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace devserver {
@@ -22,8 +25,12 @@ class WalletDesk;
 // and notices. Everything is in memory and on the thread that owns the world.
 //
 // A fresh world is seeded with a few anchors, each live in one game, and one viewer; tests add what they
-// need. Session tokens are random (never derived from ids); a new login of a user ends the user's earlier
-// session, whose token then gets 401.
+// need. Session tokens are random (never derived from ids) and kept only as their SHA-256; a new login of a
+// user ends the user's earlier session, whose token then gets 401.
+//
+// With a state folder (openStore()) the world lives in an SQLite database there: the first start writes the
+// seeded world, later starts load what is stored. Each call that changed the world is committed before its
+// reply goes out (commit()); users marked transient (the run's bots and test accounts) are never stored.
 class World : public QObject {
     Q_OBJECT
 public:
@@ -141,6 +148,18 @@ public:
     // The rankings, notices, live records and feedback of the my tab.
     MyTabDesk* myTab() const { return m_myTab; }
 
+    // --- the stored world
+    // Keeps the world in the database of that folder (and uploads in files there): loads what is stored, or
+    // writes the fresh world when nothing is. False, with the reason in *error, when the store cannot open.
+    bool openStore(const QString& folder, QString* error = nullptr);
+    bool isStored() const { return m_store != nullptr; }
+    // Writes what changed since the last commit in one transaction; true without a store. Called after
+    // every API call; callers that change the world outside one (the game server) call it themselves.
+    bool commit();
+    // A user made again at each start (bots, test accounts): never stored.
+    void setTransient(const QString& userId) { m_transient.insert(userId); }
+    bool isTransient(const QString& userId) const { return m_transient.contains(userId); }
+
     // --- setup and inspection
     QString smsCode() const { return m_smsCode; }
     void setSmsCode(const QString& code) { m_smsCode = code; }
@@ -200,6 +219,10 @@ Q_SIGNALS:
     void balanceChanged(const QString& userId, qint64 gold);
 
 private:
+    // The world's rows as stored (WorldState.cpp), and the world again from them.
+    WorldStore::Rows snapshot() const;
+    void restore(const WorldStore::Rows& rows);
+    static QString tokenKey(const QString& token);
     void seed();
     void install();
     // The user of the call's session token (under `key`), or a 401 reply.
@@ -220,8 +243,8 @@ private:
     QList<QString> m_userOrder;
     QHash<QString, QString> m_idByPhone;       // phone -> user id
     QHash<QString, QString> m_idBySocialKey;   // "<type>:<openid>" -> user id
-    QHash<QString, QString> m_tokens;      // token -> user id
-    QHash<QString, QString> m_userToken;   // user id -> current token
+    QHash<QString, QString> m_tokens;      // tokenKey(token) -> user id
+    QHash<QString, QString> m_userToken;   // user id -> tokenKey(current token)
     QList<Room> m_rooms;
     QList<Game> m_games;
     QList<Gift> m_gifts;
@@ -236,6 +259,9 @@ private:
     int m_nextRecordId = 1;
     QDate m_today;
     bool m_dailySignIn = false;
+    QSet<QString> m_transient;
+    std::unique_ptr<WorldStore> m_store;
+    WorldStore::Rows m_saved;              // the rows as last committed
 };
 
 } // namespace devserver

@@ -1,0 +1,286 @@
+// The devserver's world kept in a state folder, tried from outside over HTTP and the game port: what users
+// did in one run is there in the next (profile, balance, records, follows, uploads, sessions), logged-out
+// sessions stay refused, a paid order is not credited again, and a world without a folder writes nothing.
+#include "Http/ApiCall.h"
+#include "common/PrivateSettings.h"
+#include "devserver/DevServer.h"
+#include "devserver/GamePeer.h"
+#include "devserver/game/GameServer.h"
+#include "devserver/http/HttpServer.h"
+#include "devserver/http/World.h"
+#include "sdk/WeChatApp.h"
+
+#include "kit/Settings.h"
+
+#include <QDir>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using devservertest::waitUntil;
+
+namespace StoredWorldTestDetail {
+
+constexpr auto kPhone = "13712345678";
+constexpr auto kViewerPhone = "13900000000";
+constexpr auto kAnchorPhone = "13800000001";   // the demo anchor 10001
+const QString kAnchor = QStringLiteral("10001");
+
+QJsonObject api(const QString& base, const QString& method, const QVariantMap& params)
+{
+    return httptest::callApi(base, method, params, true).json();
+}
+
+// A plain request to the server; the status and body.
+std::pair<int, QByteArray> send(QNetworkAccessManager& nam, const QNetworkRequest& request, const QByteArray& verb,
+                                QHttpMultiPart* form = nullptr, const QByteArray& body = {})
+{
+    QNetworkReply* reply = form ? nam.post(request, form) : verb == "POST" ? nam.post(request, body) : nam.get(request);
+    if (form)
+        form->setParent(reply);
+    waitUntil([reply] { return reply->isFinished(); }, 10000);
+    const std::pair<int, QByteArray> out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    delete reply;
+    return out;
+}
+
+class StoredWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::overridePrivateSettings()) << "scripts/make-private-settings made no settings";
+        ASSERT_TRUE(state.isValid());
+    }
+    void TearDown() override
+    {
+        server.reset();
+        kit::Settings::shared().clearOverrides();
+    }
+    // A new run of the devserver on the state folder (the earlier one stopped first).
+    void startServer()
+    {
+        server.reset();
+        server = std::make_unique<devserver::DevServer>();
+        devserver::DevServer::Options options;
+        options.rounds.secondMs = 0;
+        options.stateDir = state.path();
+        ASSERT_TRUE(server->start(options)) << server->lastError().toStdString();
+    }
+    QString base() const { return server->http()->apiBaseUrl(); }
+    QJsonObject call(const QString& method, const QVariantMap& params) { return api(base(), method, params); }
+    // Logs in by phone and SMS code: {id, token}.
+    std::pair<QString, QString> phoneLogin(const QString& phone)
+    {
+        const QJsonObject v = call("user_login", {{"type", 4}, {"mobilephone", phone},
+                                                  {"sms_code", server->world()->smsCode()}}).value("value").toObject();
+        return {v.value("id").toString(), v.value("token").toString()};
+    }
+    QJsonObject me(const QString& token) { return call("user_info", {{"user_token", token}}).value("value").toObject(); }
+    QJsonArray list(const QString& method, const QString& token)
+    {
+        return call(method, {{"user_token", token}, {"lastid", 0}}).value("value").toArray();
+    }
+    // A WeChat Pay order of the second package (300 coins) paid by the provider's signed notice.
+    QByteArray payByWeChat(const QString& token, QString* prepayId)
+    {
+        *prepayId = call("wx_get_package", {{"user_token", token}, {"item_id", 2}})
+                        .value("value").toObject().value("prepay_id").toString();
+        return weChatNotice(*prepayId);
+    }
+    QByteArray weChatNotice(const QString& prepayId)
+    {
+        const kit::Settings& s = kit::Settings::shared();
+        QVariantMap fields{{"appid", s.string("services.wechatAppId")}, {"mch_id", s.string("pay.wechat.partnerId")},
+                           {"nonce_str", "5f2a"}, {"prepay_id", prepayId}, {"return_code", "SUCCESS"},
+                           {"result_code", "SUCCESS"}, {"total_fee", "3000"}};
+        fields.insert("sign", sdk::WeChatApp::signatureOfFields(fields, s.string("pay.wechat.apiKey")));
+        QByteArray body;
+        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+            body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(it.key()) + '='
+                + QUrl::toPercentEncoding(it.value().toString());
+        QNetworkRequest request(QUrl(base() + "notify_wxpay"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        return send(nam, request, "POST", nullptr, body).second.trimmed();
+    }
+    QString upload(const QString& token, const QString& key, const QByteArray& bytes)
+    {
+        const QString uploadToken = call("qiniu_token", {{"user_token", token}}).value("value").toObject()
+                                        .value("qiniu_token").toString();
+        auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto& [name, value] : {std::pair<QByteArray, QByteArray>{"token", uploadToken.toUtf8()},
+                                          {"key", key.toUtf8()}, {"file", bytes}}) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           "form-data; name=\"" + name + '"' + (name == "file" ? "; filename=\"a.jpg\"" : ""));
+            part.setBody(value);
+            form->append(part);
+        }
+        const QString url = server->http()->resourceBaseUrl().replace("/res/", "/upload");
+        const auto [status, body] = send(nam, QNetworkRequest(QUrl(url)), "POST", form);
+        return status == 200 ? QJsonDocument::fromJson(body).object().value("key").toString() : QString();
+    }
+    // Logs in on the game port with a session token; true once the server is ready for the user.
+    bool gameLogin(const QString& userId, const QString& token)
+    {
+        devservertest::Peer peer(userId);
+        QSignalSpy connected(&peer.client, &sfs::Client::connected);
+        peer.client.connectToServer(QStringLiteral("127.0.0.1"), server->game()->port());
+        if (!waitUntil([&] { return connected.count() == 1; }))
+            return false;
+        sfs::Object params;
+        params.putString("user_token", token);
+        QSignalSpy refused(&peer.client, &sfs::Client::loginFailed);
+        peer.client.login(QStringLiteral("Games"), userId, QString(), params);
+        waitUntil([&] { return peer.count(QStringLiteral("serverready")) > 0 || refused.count() > 0; });
+        const bool ready = peer.count(QStringLiteral("serverready")) > 0;
+        peer.client.disconnectFromServer();
+        return ready;
+    }
+
+    QTemporaryDir state;
+    std::unique_ptr<devserver::DevServer> server;
+    QNetworkAccessManager nam;
+};
+
+TEST_F(StoredWorldTest, WhatUsersDidIsThereAfterARestart)
+{
+    startServer();
+    // The fresh world holds no history its users did not make.
+    const auto [viewerId, viewerToken] = phoneLogin(kViewerPhone);
+    const auto [anchorId, anchorToken] = phoneLogin(kAnchorPhone);
+    ASSERT_EQ(anchorId, kAnchor);
+    for (const char* method : {"pay_log", "gift_log", "apply_cash_log"}) {
+        SCOPED_TRACE(method);
+        EXPECT_TRUE(list(method, viewerToken).isEmpty());
+        EXPECT_TRUE(list(method, anchorToken).isEmpty());
+    }
+
+    const auto [userId, firstToken] = phoneLogin(kPhone);
+    const QString& token = firstToken;
+    ASSERT_FALSE(token.isEmpty());
+    const qint64 startGold = me(token).value("member_gold").toString().toLongLong();
+    EXPECT_EQ(call("update_profile", {{"user_token", token}, {"nickname", "小明"}, {"city", "杭州"},
+                                      {"sign", "你好"}, {"gender", "2"}}).value("code").toInt(), 200);
+    QString prepayId;
+    EXPECT_EQ(payByWeChat(token, &prepayId), "success");
+    EXPECT_EQ(call("follow", {{"user_token", token}, {"user_id", kAnchor}, {"type", 1}}).value("code").toInt(), 200);
+    const QByteArray face("a face of the user");
+    const QString avatar = upload(token, "avatar/me.jpg", face);
+    ASSERT_FALSE(avatar.isEmpty());
+    EXPECT_EQ(call("update_profile", {{"user_token", token}, {"image", avatar}}).value("code").toInt(), 200);
+    // The anchor withdraws 100 of his 1200 yuan.
+    EXPECT_EQ(call("bind_alipay", {{"user_token", anchorToken}, {"alipay_name", "李娜"}, {"alipay_user", "ln@example.com"}})
+                  .value("code").toInt(), 200);
+    EXPECT_EQ(call("apply_cash", {{"user_token", anchorToken}, {"money", "100"}}).value("code").toInt(), 200);
+    // The viewer logs out: his token is over.
+    EXPECT_EQ(call("user_logout", {{"user_token", viewerToken}}).value("code").toInt(), 200);
+
+    startServer();
+    // Sessions are stored by a hash of their token, never the token itself.
+    for (const QString& file : QDir(state.path()).entryList({"state.db*"}, QDir::Files)) {
+        QFile stored(QDir(state.path()).filePath(file));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(stored.readAll().contains(token.toUtf8())) << file.toStdString();
+    }
+    // The user's session is still known: on the game port, and over HTTP, where the login opens the next.
+    EXPECT_TRUE(gameLogin(userId, token));
+    const QJsonObject relogin = call("user_login", {{"type", 0}, {"id", userId}, {"user_token", token}});
+    ASSERT_EQ(relogin.value("code").toInt(), 200);
+    const QString secondToken = relogin.value("value").toObject().value("token").toString();
+    const QJsonObject info = me(secondToken);
+    EXPECT_EQ(info.value("basic_info").toObject().value("nickname").toString(), "小明");
+    EXPECT_EQ(info.value("basic_info").toObject().value("gender").toString(), "2");
+    EXPECT_EQ(info.value("basic_info").toObject().value("avstar").toString(), avatar);
+    EXPECT_EQ(info.value("member_city").toString(), "杭州");
+    EXPECT_EQ(info.value("member_sign").toString(), "你好");
+    EXPECT_EQ(info.value("member_mobile").toString(), kPhone);
+    EXPECT_EQ(info.value("member_gold").toString().toLongLong(), startGold + 300);
+    EXPECT_EQ(list("pay_log", secondToken).size(), 1);
+    const QJsonArray follows = call("follow_list", {{"user_token", secondToken}, {"type", 1}}).value("value").toArray();
+    ASSERT_EQ(follows.size(), 1);
+    EXPECT_EQ(follows.at(0).toObject().value("member_id").toString(), kAnchor);
+    const auto [status, served] = send(nam, QNetworkRequest(QUrl(server->http()->resourceBaseUrl() + avatar)), "GET");
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(served, face);
+    // The phone still finds the same account.
+    EXPECT_EQ(phoneLogin(kPhone).first, userId);
+
+    const QJsonObject anchor = me(anchorToken);
+    EXPECT_EQ(anchor.value("member_rmb").toString(), "1100");
+    EXPECT_EQ(anchor.value("alipay_user").toString(), "ln@example.com");
+    EXPECT_EQ(anchor.value("fans_number").toString(), "1");
+    EXPECT_EQ(list("apply_cash_log", anchorToken).size(), 1);
+
+    // The paid order is not credited again, and the logged-out token stays refused.
+    const QString newToken = phoneLogin(kPhone).second;
+    const qint64 gold = me(newToken).value("member_gold").toString().toLongLong();
+    EXPECT_EQ(weChatNotice(prepayId), "success");
+    EXPECT_EQ(me(newToken).value("member_gold").toString().toLongLong(), gold);
+    EXPECT_EQ(call("user_info", {{"user_token", viewerToken}}).value("code").toInt(), 401);
+    EXPECT_FALSE(gameLogin(viewerId, viewerToken));
+    // So are the tokens that later logins replaced.
+    EXPECT_EQ(call("user_info", {{"user_token", token}}).value("code").toInt(), 401);
+    EXPECT_EQ(call("user_info", {{"user_token", secondToken}}).value("code").toInt(), 401);
+}
+
+TEST_F(StoredWorldTest, AWorldWithoutAStateFolderWritesNothing)
+{
+    QTemporaryDir cwd;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+    {
+        devserver::DevServer memory;
+        ASSERT_TRUE(memory.start());
+        EXPECT_FALSE(memory.world()->isStored());
+        const QJsonObject login = api(memory.http()->apiBaseUrl(), "user_login",
+                                      {{"type", 4}, {"mobilephone", kPhone}, {"sms_code", memory.world()->smsCode()}});
+        EXPECT_EQ(login.value("code").toInt(), 200);
+    }
+    QDir::setCurrent(before);
+    EXPECT_TRUE(QDir(cwd.path()).isEmpty());
+    EXPECT_TRUE(QDir(state.path()).isEmpty());
+}
+
+// The devserver program killed outright keeps what it answered: its state is written before each reply.
+TEST_F(StoredWorldTest, AKilledDevserverLosesNothingItAnswered)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/devserver");
+    auto run = [&](QProcess& process) {
+        process.start(program, {"--no-world", "--state", state.path()});
+        QString api;
+        waitUntil([&] {
+            process.waitForReadyRead(50);
+            const QRegularExpressionMatch m = QRegularExpression("HTTP API on (\\S+)").match(
+                QString::fromUtf8(process.peek(1 << 16)));
+            api = m.captured(1);
+            return !api.isEmpty() || process.state() == QProcess::NotRunning;
+        }, 20000);
+        return api;
+    };
+    QProcess first;
+    const QString firstBase = run(first);
+    ASSERT_FALSE(firstBase.isEmpty()) << first.readAllStandardError().toStdString();
+    const QJsonObject v = api(firstBase, "user_login", {{"type", 4}, {"mobilephone", kPhone}, {"sms_code", "123456"}})
+                              .value("value").toObject();
+    const QString id = v.value("id").toString(), token = v.value("token").toString();
+    ASSERT_EQ(api(firstBase, "update_profile", {{"user_token", token}, {"nickname", "留下"}}).value("code").toInt(), 200);
+    first.kill();
+    first.waitForFinished();
+
+    QProcess second;
+    const QString secondBase = run(second);
+    ASSERT_FALSE(secondBase.isEmpty()) << second.readAllStandardError().toStdString();
+    const QJsonObject again = api(secondBase, "user_login", {{"type", 0}, {"id", id}, {"user_token", token}});
+    EXPECT_EQ(again.value("code").toInt(), 200);
+    EXPECT_EQ(again.value("value").toObject().value("user_info").toObject().value("basic_info").toObject()
+                  .value("nickname").toString(), "留下");
+    second.kill();
+    second.waitForFinished();
+}
+
+} // namespace StoredWorldTestDetail
