@@ -26,9 +26,9 @@ ChatMessage* giftRecord(const QString& sender, const QString& name, const QStrin
     return record;
 }
 
-// Into the ship's animation: the water has risen (2 s), the ship is sailing in and the fish's splash flies.
+// Into the ship's animation: the water has risen (2 s), the ship has sailed in (1 s) and rests on the water.
 // The picture is taken after the screenshot mode's own settling time.
-constexpr qint64 kShipShotMs = 2450;
+constexpr qint64 kShipShotMs = 3600;
 
 // A moment between two gifts of a series.
 void settle()

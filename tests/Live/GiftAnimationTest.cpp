@@ -268,6 +268,22 @@ TEST_F(GiftAnimationTest, ShipSailsOnTheRisingWater)
     EXPECT_EQ(sounds(), (QStringList{"WaterSound", "ShipSound"}));
     advance(1000);
     EXPECT_EQ(view->ship()->center(), QPointF(375.0 / 2, 0.75 * 417));
+    // At rest its keel (the picture's lowest drawn row) lies in the water, between the wave's crest and half
+    // the ship's height below it: it neither hangs above the surface nor sinks.
+    const QImage frame = view->ship()->animationImages().value(0);
+    ASSERT_FALSE(frame.isNull());
+    int lowest = -1;
+    for (int y = frame.height() - 1; y >= 0 && lowest < 0; --y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (qAlpha(frame.pixel(x, y)) > 128) {
+                lowest = y;
+                break;
+            }
+    const QRectF ship = view->ship()->frame();
+    const qreal keel = ship.top() + ship.height() * (lowest + 1) / frame.height();
+    const qreal surface = river->frame().top() + river->waterWaveHeight();
+    EXPECT_GE(keel, surface - river->waveAmplitude);
+    EXPECT_LE(keel, surface + ship.height() / 2);
     advance(2000);
     EXPECT_EQ(sounds(), (QStringList{"WaterSound", "ShipSound", "WaterSound"}));
     EXPECT_FALSE(view->finished());

@@ -131,11 +131,12 @@ void drawDealerFrame(QPainter& p, const QSizeF& s)
     p.setPen(QPen(QColor(255, 210, 120, 180), 1));
     p.setBrush(QColor(60, 20, 10, 150));
     p.drawRoundedRect(r, 8, 8);
-    // The banker's mark at the right end (kept out of the stretched middle).
-    drawGlow(p, QPointF(s.width() - 35, s.height() / 2), 22, QColor(255, 150, 40, 120));
+    // The banker's mark at the right end (kept out of the stretched middle), in the last 36 points, which the
+    // banker's row inside the frame leaves free.
+    drawGlow(p, QPointF(s.width() - 19, s.height() / 2), 18, QColor(255, 150, 40, 120));
     p.save();
-    p.translate(s.width() - 55, s.height() / 2 - 12);
-    drawTypeName(p, QSizeF(40, 24), QStringLiteral("庄"), QColor(255, 250, 210), QColor(255, 170, 40));
+    p.translate(s.width() - 35, s.height() / 2 - 12);
+    drawTypeName(p, QSizeF(32, 24), QStringLiteral("庄"), QColor(255, 250, 210), QColor(255, 170, 40));
     p.restore();
 }
 

@@ -31,7 +31,8 @@ void BullfightScreenshots::registerScreens()
 QStringList BullfightScreenshots::screenNames()
 {
     return {QStringLiteral("game-1003-anchor"), QStringLiteral("game-1003-viewer"), QStringLiteral("game-1003-fight"),
-            QStringLiteral("game-1003-win"), QStringLiteral("game-1003-bigwin")};
+            QStringLiteral("game-1003-win"), QStringLiteral("game-1003-bigwin"), QStringLiteral("game-1003-waiting"),
+            QStringLiteral("game-1003-waiting-anchor"), QStringLiteral("game-1003-deal")};
 }
 
 bool BullfightScreenshots::build(const QString& name, kit::Window& window)
@@ -39,7 +40,8 @@ bool BullfightScreenshots::build(const QString& name, kit::Window& window)
     using namespace BullfightScreenshotsDetail;
     if (!screenNames().contains(name))
         return false;
-    const bool anchor = name == QLatin1String("game-1003-anchor") || name == QLatin1String("game-1003-bigwin");
+    const bool anchor = name == QLatin1String("game-1003-anchor") || name == QLatin1String("game-1003-bigwin")
+                        || name == QLatin1String("game-1003-waiting-anchor");
     const bool settled = name == QLatin1String("game-1003-win") || name == QLatin1String("game-1003-bigwin");
     kit::View* room = CardGameScreenshotWorld::install(window, BullfightGameManager::kGameId, QStringLiteral("斗牛"), anchor);
     g_manager = GameManager::create<BullfightGameManager>(BullfightGameManager::kGameId, qint64(10002), anchor, room);
@@ -51,6 +53,8 @@ bool BullfightScreenshots::build(const QString& name, kit::Window& window)
     const QVariantList player{12, 13, 50, 44, 8};
     const QVariantList bets{QVariantMap{{"user_id", 10086}, {"user_bets", QStringLiteral("1#1000")}},
                             QVariantMap{{"user_id", 10087}, {"user_bets", QStringLiteral("1#5000")}}};
+    if (CardGameScreenshotWorld::buildOpening(name, QStringLiteral("game-1003"), control, banker, player))
+        return true;
     if (name == QLatin1String("game-1003-fight") || settled) {
         control->handlePlayGame({{"status", 3}, {"bet_index", 2}, {"left_time", 9}, {"banker_cards", banker},
                                  {"player_cards", player}, {"result", QVariantList{3, 10, 1}},

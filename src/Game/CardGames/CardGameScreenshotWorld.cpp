@@ -1,6 +1,7 @@
 #include "Game/CardGames/CardGameScreenshotWorld.h"
 
 #include "App/DataCenter.h"
+#include "Game/Framework/GameControl.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
@@ -22,4 +23,21 @@ kit::View* CardGameScreenshotWorld::install(kit::Window& window, qint64 gameId, 
 void CardGameScreenshotWorld::restore()
 {
     GameScreenshots::tearDown();
+}
+
+bool CardGameScreenshotWorld::buildOpening(const QString& name, const QString& prefix, GameControl* control,
+                                           const QVariantList& bankerCards, const QVariantList& playerCards)
+{
+    if (name.startsWith(prefix + QLatin1String("-waiting"))) {
+        // No round running: the anchor's start button, the viewer waiting for the anchor.
+        control->handlePlayGame({{"status", 0}});
+        return true;
+    }
+    if (name == prefix + QLatin1String("-deal")) {
+        // A round opened and dealt: the cards fly to both hands.
+        control->handlePlayGame({{"status", 1}, {"left_time", 5}});
+        control->handleDraw(QVariantMap{{"banker_cards", bankerCards}, {"player_cards", playerCards}});
+        return true;
+    }
+    return false;
 }

@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
+
+class GameControl;
 
 namespace kit {
 class View;
@@ -13,4 +16,9 @@ class CardGameScreenshotWorld {
 public:
     static kit::View* install(kit::Window& window, qint64 gameId, const QString& gameName, bool anchor);
     static void restore();
+    // The screens before the betting of a banker game named by prefix: "<prefix>-waiting" and
+    // "<prefix>-waiting-anchor" (no round running) and "<prefix>-deal" (a round opened and its cards dealt);
+    // false for any other name.
+    static bool buildOpening(const QString& name, const QString& prefix, GameControl* control,
+                             const QVariantList& bankerCards, const QVariantList& playerCards);
 };

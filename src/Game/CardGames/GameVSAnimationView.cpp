@@ -39,6 +39,8 @@ GameVSAnimationView::GameVSAnimationView(const QRectF& frame, const QString& lef
                                          const QString& rightUserImageURL, bool haveBull)
     : kit::View(frame), m_haveBull(haveBull)
 {
+    // The intro is only shown: the controls it passes over (history, chips, raise) keep their taps.
+    setUserInteractionEnabled(false);
     m_backgroundImageView = new kit::ImageView(kit::ImageCache::imageNamed(kBackgroundImage), this);
     m_backgroundImageView->sizeToFit();
     m_backgroundImageView->setCenter(boundsCenter());

@@ -22,6 +22,9 @@ const QString kViewerScreen = QStringLiteral("game-1001-viewer");
 const QString kWinScreen = QStringLiteral("game-1001-win");
 const QString kResultScreen = QStringLiteral("game-1001-result");
 const QString kHistoryScreen = QStringLiteral("game-1001-history");
+const QString kWaitingScreen = QStringLiteral("game-1001-waiting");
+const QString kWaitingAnchorScreen = QStringLiteral("game-1001-waiting-anchor");
+const QString kDrawScreen = QStringLiteral("game-1001-draw");
 
 QList<UserRank*> bettors(QObject* owner)
 {
@@ -48,7 +51,8 @@ void FlopCardScreenshots::registerScreens()
 QStringList FlopCardScreenshots::screenNames()
 {
     using namespace FlopCardScreenshotsDetail;
-    return {kAnchorScreen, kViewerScreen, kWinScreen, kResultScreen, kHistoryScreen};
+    return {kAnchorScreen, kViewerScreen, kWinScreen,           kResultScreen,
+            kHistoryScreen, kWaitingScreen, kWaitingAnchorScreen, kDrawScreen};
 }
 
 bool FlopCardScreenshots::build(const QString& name, kit::Window& window)
@@ -56,7 +60,7 @@ bool FlopCardScreenshots::build(const QString& name, kit::Window& window)
     using namespace FlopCardScreenshotsDetail;
     if (!screenNames().contains(name))
         return false;
-    const bool anchor = name == kAnchorScreen || name == kResultScreen;
+    const bool anchor = name == kAnchorScreen || name == kResultScreen || name == kWaitingAnchorScreen || name == kDrawScreen;
     GameScreenshots::installWorld(QJsonArray{QJsonObject{{"id", FlopCardGameManager::kGameId},
                                                           {"name", QStringLiteral("翻牌")},
                                                           {"bet_option", QStringLiteral("100,1000,10000")},
@@ -69,7 +73,20 @@ bool FlopCardScreenshots::build(const QString& name, kit::Window& window)
                                     : FlopCardGameView::create<FlopCardPlayerGameView>(frame, 10001);
     room->addSubview(view);
     view->setGameId(FlopCardGameManager::kGameId);
-    // A round in its betting phase: three cards drawn, the board face up, stakes on the cards.
+    // A board as it opens: no round running, the anchor's start button, the viewer waiting for the anchor.
+    if (name == kWaitingScreen || name == kWaitingAnchorScreen)
+        return true;
+    if (name == kDrawScreen) {
+        // The anchor draws: the round started, two of the three cards drawn.
+        auto* dealer = static_cast<FlopCardDealerGameView*>(view);
+        dealer->handleStartGame(QVariant());
+        dealer->handleDraw({{"card_index", 1}, {"card_position", 2}});
+        dealer->handleDraw({{"card_index", 2}, {"card_position", 4}});
+        return true;
+    }
+    // A round in its betting phase: three cards drawn (the viewer's dimmed waiting board gone), the board face
+    // up, stakes on the cards.
+    view->hideFlopView();
     view->showMiniCardViews(3);
     view->cardGroupView()->open();
     view->bet(QStringLiteral("1#2000,3#500,5#12000,6#100"), QStringLiteral("7"), true);

@@ -123,6 +123,8 @@ void RouletteCardView::showTotal(const QString& text)
     const qreal width = qMax(imageWidth, textWidth + kBadgeTextInset + 2);
     badge->setFrame(QRectF(m_cardSize.width() - width, badge->frame().y(), width, badge->height()));
     label->setFrame(QRectF(kBadgeTextInset, 0, width - kBadgeTextInset, badge->height()));
+    // The number box takes the badge's round ends, so the badge stays a badge around it.
+    label->setCornerRadius(badge->height() / 2, true);
 }
 
 void RouletteCardView::setSelected(bool selected)

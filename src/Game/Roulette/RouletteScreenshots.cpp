@@ -56,7 +56,8 @@ void RouletteScreenshots::registerScreens()
 QStringList RouletteScreenshots::screenNames()
 {
     return {QStringLiteral("game-1002-anchor"), QStringLiteral("game-1002-viewer"), QStringLiteral("game-1002-spin"),
-            QStringLiteral("game-1002-win"),    QStringLiteral("game-1002-bigwin"), QStringLiteral("game-1002-history")};
+            QStringLiteral("game-1002-win"),    QStringLiteral("game-1002-bigwin"), QStringLiteral("game-1002-history"),
+            QStringLiteral("game-1002-waiting"), QStringLiteral("game-1002-waiting-anchor")};
 }
 
 bool RouletteScreenshots::build(const QString& name, kit::Window& window)
@@ -65,7 +66,7 @@ bool RouletteScreenshots::build(const QString& name, kit::Window& window)
     if (!screenNames().contains(name))
         return false;
     const bool anchor = name != QLatin1String("game-1002-viewer") && name != QLatin1String("game-1002-win")
-                        && name != QLatin1String("game-1002-history");
+                        && name != QLatin1String("game-1002-history") && name != QLatin1String("game-1002-waiting");
     installRouletteWorld(anchor);
     kit::View* room = makeRoom(window);
 
@@ -74,6 +75,11 @@ bool RouletteScreenshots::build(const QString& name, kit::Window& window)
     view->setFrame(QRectF(0, room->height() - view->height(), room->width(), view->height()));
     room->addSubview(view);
     RouletteControl* control = g_manager->rouletteControl();
+    if (name.startsWith(QLatin1String("game-1002-waiting"))) {
+        // No round running: the anchor's start button, the viewer waiting for the anchor.
+        control->handlePlayGame({{"status", 0}});
+        return true;
+    }
     control->handleStartGame(RouletteGameManager::kGameId);
 
     if (name == QLatin1String("game-1002-win") || name == QLatin1String("game-1002-bigwin")) {

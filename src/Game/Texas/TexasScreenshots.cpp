@@ -18,6 +18,9 @@ const QString kAnchor = QStringLiteral("game-1004-anchor");
 const QString kShowdown = QStringLiteral("game-1004-showdown");
 const QString kWin = QStringLiteral("game-1004-win");
 const QString kBigWin = QStringLiteral("game-1004-bigwin");
+const QString kWaiting = QStringLiteral("game-1004-waiting");
+const QString kWaitingAnchor = QStringLiteral("game-1004-waiting-anchor");
+const QString kDeal = QStringLiteral("game-1004-deal");
 
 // A round in which the anchor holds two pairs and the user draws to a flush in hearts and makes it.
 const QVariantList kPublic {50, 34, 9, 22, 45};
@@ -49,7 +52,7 @@ void TexasScreenshots::registerScreens()
 QStringList TexasScreenshots::screenNames()
 {
     using namespace TexasScreenshotsDetail;
-    return {kViewer, kAnchor, kShowdown, kWin, kBigWin};
+    return {kViewer, kAnchor, kShowdown, kWin, kBigWin, kWaiting, kWaitingAnchor, kDeal};
 }
 
 bool TexasScreenshots::build(const QString& name, kit::Window& window)
@@ -57,12 +60,23 @@ bool TexasScreenshots::build(const QString& name, kit::Window& window)
     using namespace TexasScreenshotsDetail;
     if (!screenNames().contains(name))
         return false;
-    const bool anchor = name == kAnchor || name == kBigWin;
+    const bool anchor = name == kAnchor || name == kBigWin || name == kWaitingAnchor;
     GameScreenshots::installWorld(anchor, TexasGameManager::kGameId, QStringLiteral("德州扑克"));
     kit::View* room = GameScreenshots::makeRoom(window);
     TexasGameView* view = makeView(room, anchor);
 
-    if (name == kViewer) {
+    if (name == kWaiting || name == kWaitingAnchor) {
+        // No round running: the anchor's start button, the viewer waiting for the anchor.
+        view->reset();
+        if (anchor)
+            view->gameControlBar()->btnStartGame()->setEnabled(true);
+        view->showTipWithTipName(anchor ? QStringLiteral("game_tip_dealer_startGame")
+                                        : QStringLiteral("game_tip_user_waitStartGame"));
+    } else if (name == kDeal) {
+        // A round opened and dealt: the cards fly from the pile to the three rows.
+        view->reset();
+        view->deal(kDealer, kPlayer, kPublic);
+    } else if (name == kViewer) {
         // The first raise: four community cards open, the user's hand and type, his stake and the raise.
         view->addPublicCards(kPublic, 0, 4);
         view->addDealerCards(kDealer, 0, 0);

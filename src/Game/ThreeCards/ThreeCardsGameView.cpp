@@ -350,7 +350,9 @@ void ThreeCardsGameView::addAnchorCards(const QVariantList& bankerCards, const Q
     btnDeal()->setHidden(true);
     result = resultList;
     PokerGroupView* banker = anchorPokerGroupView()->pokerGroupView();
+    bool filled = false;
     if (!bankerCards.isEmpty() && banker->cards().isEmpty()) {
+        filled = true;
         anchorPokerGroupView()->show(true);
         banker->addAllPokerView(bankerCards, kCardClass, 0, 1);
         if (openAll && !isFirstBet) {
@@ -361,6 +363,7 @@ void ThreeCardsGameView::addAnchorCards(const QVariantList& bankerCards, const Q
     }
     PokerGroupView* player = userPokerGroupView()->pokerGroupView();
     if (!playerCards.isEmpty() && player->cards().isEmpty()) {
+        filled = true;
         userPokerGroupView()->show(true);
         player->addAllPokerView(playerCards, kCardClass, 0, 1);
         if (resultAt(1).isValid()) {
@@ -368,6 +371,10 @@ void ThreeCardsGameView::addAnchorCards(const QVariantList& bankerCards, const Q
             showCardResult(true, false, resultAt(1));
         }
     }
+    // A round joined after its deal shows the round badge as the deal would have, until the raise phase has
+    // closed (the badge goes with the rows' move to the centre).
+    if (filled && !(openAll && !isFirstBet))
+        coinView()->show(false);
 }
 
 void ThreeCardsGameView::setAddBetButtonHidden(bool hidden, bool enable)

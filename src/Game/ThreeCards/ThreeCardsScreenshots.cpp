@@ -26,7 +26,8 @@ void ThreeCardsScreenshots::registerScreens()
 QStringList ThreeCardsScreenshots::screenNames()
 {
     return {QStringLiteral("game-1005-anchor"), QStringLiteral("game-1005-viewer"), QStringLiteral("game-1005-vs"),
-            QStringLiteral("game-1005-win"), QStringLiteral("game-1005-bigwin")};
+            QStringLiteral("game-1005-win"), QStringLiteral("game-1005-bigwin"), QStringLiteral("game-1005-waiting"),
+            QStringLiteral("game-1005-waiting-anchor"), QStringLiteral("game-1005-deal")};
 }
 
 bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
@@ -34,7 +35,8 @@ bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
     using namespace ThreeCardsScreenshotsDetail;
     if (!screenNames().contains(name))
         return false;
-    const bool anchor = name == QLatin1String("game-1005-anchor") || name == QLatin1String("game-1005-bigwin");
+    const bool anchor = name == QLatin1String("game-1005-anchor") || name == QLatin1String("game-1005-bigwin")
+                        || name == QLatin1String("game-1005-waiting-anchor");
     const bool settled = name == QLatin1String("game-1005-win") || name == QLatin1String("game-1005-bigwin");
     kit::View* room = CardGameScreenshotWorld::install(window, ThreeCardsGameManager::kGameId, QStringLiteral("三张牌"), anchor);
 
@@ -47,6 +49,8 @@ bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
     const QVariantList player{12, 13, 50};
     const QVariantList bets{QVariantMap{{"user_id", 10086}, {"user_bets", QStringLiteral("1#1000")}},
                             QVariantMap{{"user_id", 10087}, {"user_bets", QStringLiteral("1#5000")}}};
+    if (CardGameScreenshotWorld::buildOpening(name, QStringLiteral("game-1005"), control, banker, player))
+        return true;
     if (settled) {
         // Both hands open after the raise phase, the player's pair beating the anchor's high card; then the
         // settlement: the viewer's win pop-up over the hands, the anchor's winners.

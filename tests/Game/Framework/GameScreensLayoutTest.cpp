@@ -95,14 +95,22 @@ struct Screen {
     // Cards a viewer taps to stake in this phase, reached through the round's own phase display (the tip
     // must leave them free once the phase has begun).
     bool cardsToTap = false;
+    // The phase dims the whole board under a layer of its own (the viewer's board before a round, the drawn
+    // cards shown large, the fight), which takes the taps until it goes.
+    bool dimmed = false;
 };
 
 const Screen kScreens[] = {
-    {"game-1001-anchor"}, {"game-1001-viewer"}, {"game-1001-win"}, {"game-1001-result"},
-    {"game-1002-anchor"}, {"game-1002-viewer", true}, {"game-1002-spin"}, {"game-1002-win"}, {"game-1002-bigwin"},
-    {"game-1003-anchor"}, {"game-1003-viewer"}, {"game-1003-fight"}, {"game-1003-win"}, {"game-1003-bigwin"},
-    {"game-1004-anchor"}, {"game-1004-viewer"}, {"game-1004-showdown"}, {"game-1004-win"}, {"game-1004-bigwin"},
-    {"game-1005-anchor"}, {"game-1005-viewer"}, {"game-1005-vs"}, {"game-1005-win"}, {"game-1005-bigwin"},
+    {"game-1001-waiting", false, true}, {"game-1001-waiting-anchor"}, {"game-1001-draw"}, {"game-1001-anchor"},
+    {"game-1001-viewer"}, {"game-1001-win"}, {"game-1001-result", false, true},
+    {"game-1002-waiting"}, {"game-1002-waiting-anchor"}, {"game-1002-anchor"}, {"game-1002-viewer", true},
+    {"game-1002-spin"}, {"game-1002-win"}, {"game-1002-bigwin"},
+    {"game-1003-waiting"}, {"game-1003-waiting-anchor"}, {"game-1003-deal"}, {"game-1003-anchor"},
+    {"game-1003-viewer"}, {"game-1003-fight", false, true}, {"game-1003-win"}, {"game-1003-bigwin"},
+    {"game-1004-waiting"}, {"game-1004-waiting-anchor"}, {"game-1004-deal"}, {"game-1004-anchor"},
+    {"game-1004-viewer"}, {"game-1004-showdown"}, {"game-1004-win"}, {"game-1004-bigwin"},
+    {"game-1005-waiting"}, {"game-1005-waiting-anchor"}, {"game-1005-deal"}, {"game-1005-anchor"},
+    {"game-1005-viewer"}, {"game-1005-vs"}, {"game-1005-win"}, {"game-1005-bigwin"},
 };
 
 // In every game, at every phone size and in every phase that has a screen, what a user must read or tap is
@@ -189,8 +197,30 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                 const QList<RouletteCardView*> betCards = shownViews<RouletteCardView>(game);
                 for (int i = 0; i + 1 < betCards.size(); ++i)
                     EXPECT_LE(faceOf(betCards[i]).right(), faceOf(betCards[i + 1]).left() + 0.5) << "bet cards overlap";
-                // While cards take stakes, the tip leaves them free (it never takes their taps).
+                // A control that answers takes its tap, also while a tip or a banner is drawn over it (unless a
+                // result pop-up is up: it is the one to close first).
+                const bool resultUp = !shownViews<GameWinResultView>(game).isEmpty() || !shownViews<BigWinResultView>(game).isEmpty();
+                for (kit::Button* button : resultUp || screen.dimmed ? QList<kit::Button*>() : shownViews<kit::Button>(game)) {
+                    bool answers = button->isEnabled();
+                    for (kit::View* v = button; answers && v && v != game->superview(); v = v->superview())
+                        answers = v->isUserInteractionEnabled();
+                    if (!answers || aboveTheGame(game, button))
+                        continue;
+                    const QRectF area = onScreen(button);
+                    if (!area.intersects(onScreen(game)))
+                        continue;
+                    kit::View* hit = tapped(game, area.center());
+                    EXPECT_TRUE(hit && (hit == button || hit->isDescendantOfView(button)))
+                        << "button " << button->titleForState(0).toStdString() << " at " << area.x() << "," << area.y()
+                        << " takes no tap: " << (hit ? hit->metaObject()->className() : "nothing");
+                }
+                // While cards take stakes, a tap on a card reaches it even under the tip, and once the tip has
+                // gone they are free.
                 if (screen.cardsToTap) {
+                    for (CardView* card : cards) {
+                        kit::View* hit = tapped(game, faceOf(card).center());
+                        EXPECT_TRUE(hit && (hit == card || hit->isDescendantOfView(card))) << "card " << card->cardID();
+                    }
                     kit::Clock::shared().advance(3500);
                     for (GameTipView* tip : shownViews<GameTipView>(game)) {
                         for (CardView* card : cards)

@@ -225,14 +225,19 @@ TEST_F(ThreeCardsRound, ViewerJoiningMidRoundSeesTheRoundAsTheServerHasIt)
         const char* banker;
         const char* player;
         bool playerBadge, bankerBadge, dimmed;
+        bool roundBadge; // the countdown and stake total, as in a round followed live
     } cases[] = {
-        {"first phase", kPreSeconds + devserver::CardGameRules::kDealSeconds + 1, "oxx", "oxx", false, false, false},
+        {"first phase", kPreSeconds + devserver::CardGameRules::kDealSeconds + 1, "oxx", "oxx", false, false, false, true},
         {"first phase closed", kPreSeconds + devserver::CardGameRules::kDealSeconds + kBetSeconds + 1, "oxx", "ooo", true,
-         false, false},
+         false, false, true},
+        {"raise phase",
+         kPreSeconds + devserver::CardGameRules::kDealSeconds + kBetSeconds + kPostSeconds
+             + devserver::CardGameRules::kFlipSeconds + 2,
+         "oxx", "ooo", true, false, false, true},
         {"raise phase closed",
          kPreSeconds + devserver::CardGameRules::kDealSeconds + 2 * kBetSeconds + kPostSeconds
              + devserver::CardGameRules::kFlipSeconds + 1,
-         "ooo", "ooo", true, true, true},
+         "ooo", "ooo", true, true, true, false},
     };
     m_anchor = loginAnchor();
     sfs::Object live;
@@ -257,6 +262,7 @@ TEST_F(ThreeCardsRound, ViewerJoiningMidRoundSeesTheRoundAsTheServerHasIt)
         EXPECT_EQ(!view()->userTypeView()->isHidden(), c.playerBadge);
         EXPECT_EQ(!view()->anchorTypeView()->isHidden(), c.bankerBadge);
         EXPECT_EQ(view()->anchorPokerGroupView()->maskView() || view()->userPokerGroupView()->maskView(), c.dimmed);
+        EXPECT_EQ(!view()->coinView()->isHidden() && view()->coinView()->alpha() > 0.99, c.roundBadge);
     }
 }
 
