@@ -34,7 +34,9 @@ SignViewCollectionViewCell::SignViewCollectionViewCell(const QRectF& frame, kit:
     goldCountLable->setBackgroundColor(QColor(103, 96, 189));
     KXExtent::addRoundedCorners(goldCountLable, kit::CornerBottomLeft | kit::CornerBottomRight, QSizeF(5, 5));
 
+    // Shown only on a received day, inside the dimming container; the cell owns it either way.
     haveGotGoldImageView = new kit::ImageView(QRectF(0, 0, 36, 36));
+    haveGotGoldImageView->setParent(this);
     haveGotGoldImageView->setContentMode(kit::ContentMode::ScaleAspectFit);
 }
 

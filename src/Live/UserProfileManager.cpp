@@ -24,6 +24,10 @@ UserProfileManager::UserProfileManager(QObject* parent) : QObject(parent)
 UserProfileManager::~UserProfileManager()
 {
     hideProfileView();
+    // A card that never came up (its user's record did not arrive before the room closed, or its request
+    // failed) sits in no container: nothing else frees it.
+    if (m_profileView && !m_profileView->superview())
+        delete m_profileView;
     if (m_containerView)
         m_containerView->deleteLater();
 }

@@ -267,7 +267,8 @@ TEST_F(Lobby, SignInPopupShowsTheServersCalendarAndPlaysTodaysReward)
     EXPECT_TRUE(subviewsOfClass<SignInAnimateView>(lobby->view()).isEmpty());
 }
 
-// A calendar that is short or has short entries shows empty cells and reads nothing past its end.
+// A calendar that is short or has short entries shows empty cells and reads nothing past its end; every
+// day's pictures go with the pop-up, the tick of a day not received too.
 TEST(SignInCalendar, ShortCalendarsLeaveCellsEmpty)
 {
     struct Case {
@@ -282,13 +283,20 @@ TEST(SignInCalendar, ShortCalendarsLeaveCellsEmpty)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);
-        SignInView view(QString::fromUtf8(c.detail));
-        QStringList days;
-        for (SignViewCollectionViewCell* cell : view.dayCells)
-            days.append(cell->dayLable->text());
-        EXPECT_EQ(days, c.days);
-        EXPECT_EQ(view.todayData, c.today);
-        EXPECT_TRUE(view.dayCells[3]->goldCountLable->text().isEmpty());
+        QList<QPointer<kit::View>> ticks;
+        {
+            SignInView view(QString::fromUtf8(c.detail));
+            QStringList days;
+            for (SignViewCollectionViewCell* cell : view.dayCells) {
+                days.append(cell->dayLable->text());
+                ticks.append(cell->haveGotGoldImageView);
+            }
+            EXPECT_EQ(days, c.days);
+            EXPECT_EQ(view.todayData, c.today);
+            EXPECT_TRUE(view.dayCells[3]->goldCountLable->text().isEmpty());
+        }
+        for (const QPointer<kit::View>& tick : ticks)
+            EXPECT_TRUE(tick.isNull());
     }
 }
 

@@ -238,7 +238,8 @@ TEST_F(GiftTest, OtherSendersTakeTheOtherSlotThenTheOlderOne)
     advance(1000);
     manager->showGift(gift(QStringLiteral("1"), QStringLiteral("6")));
     manager->showGift(gift(QStringLiteral("1"), QStringLiteral("6")));
-    ZVGiftShowView* first = manager->giftShowViewWithMsg(gift(QStringLiteral("1"), QStringLiteral("6")));
+    const std::unique_ptr<ChatMessage> probe(gift(QStringLiteral("1"), QStringLiteral("6")));
+    ZVGiftShowView* first = manager->giftShowViewWithMsg(probe.get());
     EXPECT_EQ(first->count(), 2);
     advance(100);
     ChatMessage* second = gift(QStringLiteral("2"), QStringLiteral("6"));

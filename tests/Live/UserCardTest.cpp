@@ -187,6 +187,29 @@ TEST(UserCard, DropsInAndSlidesUpOnATap)
     }
 }
 
+// The card goes with its manager (the room), whether it came up or its user's record never arrived.
+TEST(UserCard, GoesWithItsManagerShownOrNot)
+{
+    SessionAs session(QStringLiteral("20"), false);
+    kit::Window window;
+    window.makeKey();
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "never shown");
+        QObject owner;
+        auto* manager = new UserProfileManager;
+        QPointer<kit::View> card = manager->profileView();
+        if (shown) {
+            manager->profileView()->setUserInfo(record(&owner, QStringLiteral("10"), true));
+            manager->setupView();
+            manager->showProfileView();
+            ASSERT_NE(manager->host(), nullptr);
+        }
+        delete manager;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(card.isNull());
+    }
+}
+
 class UserCardRoom : public roomtest::RoomFixture {
 protected:
     static constexpr int kGame = 1003;

@@ -11,6 +11,7 @@
 #include "Game/Bullfight/BullfightFightView.h"
 #include "Game/Bullfight/BullfightFlopView.h"
 #include "Game/Bullfight/BullfightGameView.h"
+#include "Game/CardGames/GameVSAnimationView.h"
 #include "Game/CardGames/PokerGroupView.h"
 #include "Game/Framework/CardView.h"
 #include "Game/Framework/CoinButton.h"
@@ -46,6 +47,7 @@
 #include "kit/NavigationController.h"
 #include "kit/TextView.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -157,6 +159,7 @@ TEST_F(DevGames, ViewRowsLayNewViewsOnEveryTap)
           "牛牛历史界面", "押注条", "显示提示消息", "隐藏提示消息"}},
         {new TestThreeCardsViewController(), {"CardGroup测试", "GamePokerGroupView测试"}},
     };
+    QPointer<GameVSAnimationView> vs;
     for (const auto& [screen, rows] : menus) {
         auto* menu = static_cast<TestMenuViewController*>(screen);
         open(menu);
@@ -169,9 +172,16 @@ TEST_F(DevGames, ViewRowsLayNewViewsOnEveryTap)
             if (row != QStringLiteral("押注条") && row != QStringLiteral("隐藏提示消息")) {
                 EXPECT_GT(menu->view()->subviews().size(), before);
             }
+            if (row == QStringLiteral("vs动画显示")) {
+                vs = static_cast<TestBullfightUIViewController*>(menu)->vsView();
+                ASSERT_FALSE(vs.isNull());
+            }
         }
         step(8000);
     }
+    // The VS animation leaves the screen when it ends, and is gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(vs.isNull());
 }
 
 TEST_F(DevGames, FlopCardRowsStackViewsAndTheThreeCardGroupOpensItsFirstThree)

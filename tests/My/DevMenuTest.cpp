@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
 using mytabtest::MyTabFixture;
@@ -55,13 +57,15 @@ TEST_F(DevMenu, NormalFlowLeavesForTheTabsOnlyWithAStoredToken)
     TestViewController* menu = open();
     menu->tapRow(QStringLiteral("正常流程"));
     step(500);
-    EXPECT_EQ(SceneMap::sceneName(m_window->rootViewController()), SceneMap::sceneName(SceneMap::gameListTabBarScene()));
+    EXPECT_EQ(SceneMap::sceneName(m_window->rootViewController()),
+              SceneMap::sceneName(std::unique_ptr<kit::ViewController>(SceneMap::gameListTabBarScene()).get()));
 
     DataCenter::sharedInstance()->loginModel()->token.clear();
     menu = open();
     menu->tapRow(QStringLiteral("正常流程"));
     step(500);
-    EXPECT_EQ(SceneMap::sceneName(m_window->rootViewController()), SceneMap::sceneName(SceneMap::loginScene()));
+    EXPECT_EQ(SceneMap::sceneName(m_window->rootViewController()),
+              SceneMap::sceneName(std::unique_ptr<kit::ViewController>(SceneMap::loginScene()).get()));
 }
 
 TEST(DevSettingsFile, FileValuesUnderTheApplicationsDeveloperSection)

@@ -49,7 +49,7 @@ void TestBullfightUIViewController::viewDidLoad()
         vs->showWithCompletion([](GameVSAnimationView* shown) {
             Tools::showMessageWithTitle(QStringLiteral("动画结束了"), QString(), 3);
             if (shown)
-                shown->removeFromSuperview();
+                shown->removeFromSuperviewAndDelete();
         });
     });
     const auto flopRow = [](bool dealer) {
