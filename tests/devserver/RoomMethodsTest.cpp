@@ -199,3 +199,28 @@ TEST_F(RoomMethodsTest, SendGiftMovesTheAnchorsCharmInTheOneWorld)
     ASSERT_TRUE(viewer->waitFor("error"));
     EXPECT_EQ(charm(), before + price);
 }
+
+// A client sends back the time of the configuration it keeps: "not modified" while the configuration is the
+// same, the new one as soon as it changed (a client that kept the older roulette odds gets the new ones).
+TEST_F(RoomMethodsTest, AChangedConfigurationReachesAClientThatKeptTheOlderOne)
+{
+    const QString viewerToken = token(kViewer);
+    const QJsonObject first = api("config_list", {{"user_token", viewerToken}, {"lastupdate", 0}}, false);
+    ASSERT_EQ(first.value("code").toInt(), 200);
+    const qint64 kept = first.value("time").toInteger();
+    EXPECT_EQ(api("config_list", {{"user_token", viewerToken}, {"lastupdate", kept}}, false).value("code").toInt(), 201);
+
+    for (devserver::World::Game& game : world()->games())
+        if (game.id == 1002)
+            game.cardList[3] = QJsonObject{{"multi", 9}};
+    const QJsonObject changed = api("config_list", {{"user_token", viewerToken}, {"lastupdate", kept}}, false);
+    ASSERT_EQ(changed.value("code").toInt(), 200);
+    EXPECT_NE(changed.value("time").toInteger(), kept);
+    bool seen = false;
+    for (const QJsonValue& game : changed.value("value").toObject().value("game_config").toArray())
+        if (game.toObject().value("id").toInt() == 1002) {
+            seen = true;
+            EXPECT_EQ(game.toObject().value("card_list").toArray().at(3).toObject().value("multi").toInt(), 9);
+        }
+    EXPECT_TRUE(seen);
+}

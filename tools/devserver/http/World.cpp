@@ -5,6 +5,7 @@
 #include "devserver/http/ObjectStore.h"
 #include "devserver/http/WalletDesk.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -492,6 +493,13 @@ QJsonObject World::configJson() const
     };
 }
 
+qint64 World::configStamp() const
+{
+    const QByteArray digest = QCryptographicHash::hash(QJsonDocument(configJson()).toJson(QJsonDocument::Compact),
+                                                       QCryptographicHash::Sha256);
+    return (qint64(quint8(digest[0])) << 16) | (qint64(quint8(digest[1])) << 8) | qint64(quint8(digest[2]));
+}
+
 QJsonObject World::roomJson(const Room& r, const User* viewer) const
 {
     QJsonObject o{
@@ -623,10 +631,10 @@ void World::install()
         Reply refusal;
         if (!sessionUser(c, refusal))
             return refusal;
-        Reply r = D::integer(c.params, "lastupdate", -1) == m_configTime
-            ? error(201, QStringLiteral("数据未修改"))
-            : ok(configJson());
-        r.time = m_configTime;
+        const qint64 time = configTime();
+        Reply r = D::integer(c.params, "lastupdate", -1) == time ? error(201, QStringLiteral("数据未修改"))
+                                                                 : ok(configJson());
+        r.time = time;
         return r;
     });
 

@@ -178,8 +178,11 @@ public:
     QList<Room>& rooms() { return m_rooms; }
     QList<Game>& games() { return m_games; }
     QList<Gift>& gifts() { return m_gifts; }
-    qint64 configTime() const { return m_configTime; }
-    void setConfigTime(qint64 t) { m_configTime = t; }
+    // The configuration's time, which a client keeps with it and sends back: "not modified" while they match.
+    // It carries a stamp of the configuration's content, so a changed configuration (a new seed, a test's
+    // change) reaches clients that kept an older one, across restarts too.
+    qint64 configTime() const { return m_configTimeBase + configStamp(); }
+    void setConfigTime(qint64 t) { m_configTimeBase = t - configStamp(); }
     // The daily sign-in at login; off in a fresh world (balances stay as seeded), on in the devserver program.
     void setDailySignIn(bool on) { m_dailySignIn = on; }
     // The day the sign-in counts as today (tests move it); the local date unless set.
@@ -214,6 +217,8 @@ public:
     // A user as `viewer` sees him (is_follower, is_fans); the private fields only when viewer is the user.
     QJsonObject userJson(const User& u, const User* viewer = nullptr) const;
     QJsonObject configJson() const;
+    // 0 to 2^24 - 1, from the configuration's content.
+    qint64 configStamp() const;
 
 Q_SIGNALS:
     void balanceChanged(const QString& userId, qint64 gold);
@@ -253,7 +258,7 @@ private:
     QHash<QString, QJsonArray> m_records;  // user id -> own exchange records
     QString m_smsCode = QStringLiteral("123456");
     Endpoints m_endpoints;
-    qint64 m_configTime = 1700000000;
+    qint64 m_configTimeBase = 1700000000;
     int m_nextUserId = 10001;
     int m_nextLiveId = 501;
     int m_nextRecordId = 1;
