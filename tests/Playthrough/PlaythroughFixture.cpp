@@ -133,10 +133,15 @@ void PlaythroughFixture::SetUp()
     defaults.removeObject(GameListViewController::kHasReadUserProtocolKey);
 
     m_observers = std::make_unique<QObject>();
+    m_since.start();
     for (const QString& command : kCommands) {
         kit::NotificationCenter::defaultCenter().addObserver(
-            m_observers.get(), LogUtil::serviceNotificationNameForCommand(command),
-            [this, command](const kit::Notification&) { ++m_received[command]; });
+            m_observers.get(), LogUtil::serviceNotificationNameForCommand(command), [this, command](const kit::Notification&) {
+                ++m_received[command];
+                m_trail.append(QStringLiteral("%1 at %2 s").arg(command).arg(m_since.elapsed() / 1000.0, 0, 'f', 1));
+                if (m_trail.size() > 12)
+                    m_trail.removeFirst();
+            });
     }
 }
 
@@ -462,10 +467,11 @@ void PlaythroughFixture::tapStake(kit::View* target, const QString& what)
     else if (m_banners > bannersBefore)
         ++m_log.refused;
     else
-        m_log.lost.append(QStringLiteral("%1 with %2 s of betting left (the tap went to %3)")
+        m_log.lost.append(QStringLiteral("%1 with %2 s of betting left at %3 s (the tap went to %4; received before: %5)")
                               .arg(what)
                               .arg(secondsLeft())
-                              .arg(hitViewAt(target)));
+                              .arg(m_since.elapsed() / 1000.0, 0, 'f', 1)
+                              .arg(hitViewAt(target), m_trail.join(QStringLiteral(", "))));
 }
 
 bool PlaythroughFixture::tappable(kit::View* view) const
@@ -483,7 +489,16 @@ QString PlaythroughFixture::hitViewAt(kit::View* target) const
     if (!root)
         return QStringLiteral("nothing");
     kit::View* hit = root->hitTest(target->convertPoint(target->boundsCenter(), nullptr));
-    return hit ? describe(hit) : QStringLiteral("nothing");
+    if (!hit)
+        return QStringLiteral("nothing");
+    // The hit view and the views it lies in, up to the game's view.
+    QStringList chain{describe(hit)};
+    for (kit::View* up = hit->superview(); up && chain.size() < 6; up = up->superview()) {
+        chain.append(QString::fromLatin1(up->metaObject()->className()));
+        if (qobject_cast<GameView*>(up))
+            break;
+    }
+    return chain.join(QStringLiteral(" in "));
 }
 
 void PlaythroughFixture::noteBanner()

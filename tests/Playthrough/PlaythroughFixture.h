@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -133,6 +134,9 @@ private:
     QPointer<RoomScene> m_room;
     QString m_anchorId;
     QHash<QString, int> m_received;
+    // The last commands the application received, with the time since the test began (for a failure's report).
+    QStringList m_trail;
+    QElapsedTimer m_since;
     int m_startbetsSeen = 0;
     QPointer<MessageBanner> m_lastBanner;
     int m_banners = 0;
