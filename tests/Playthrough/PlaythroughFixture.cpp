@@ -138,6 +138,8 @@ void PlaythroughFixture::SetUp()
         kit::NotificationCenter::defaultCenter().addObserver(
             m_observers.get(), LogUtil::serviceNotificationNameForCommand(command), [this, command](const kit::Notification&) {
                 ++m_received[command];
+                if (command == QLatin1String("startbet"))
+                    m_lastStartbetMs = m_since.elapsed();
                 m_trail.append(QStringLiteral("%1 at %2 s").arg(command).arg(m_since.elapsed() / 1000.0, 0, 'f', 1));
                 if (m_trail.size() > 12)
                     m_trail.removeFirst();
@@ -410,8 +412,12 @@ int PlaythroughFixture::requestsSent(const QString& command) const
 
 bool PlaythroughFixture::waitForBettingOpen(int window, int timeoutMs)
 {
+    // A window whose "startbet" came a while ago (the test was busy elsewhere, on a loaded machine) may be
+    // about to close: it is passed over for the next one, which leaves a user's time to stake.
     const bool open = waitFor([&] {
         const devserver::Round* round = serverRound();
+        if (received(QStringLiteral("startbet")) > m_startbetsSeen && m_since.elapsed() - m_lastStartbetMs > kFreshWindowMs)
+            m_startbetsSeen = received(QStringLiteral("startbet"));
         return round && round->status() == devserver::Round::Betting && round->window() == window
             && received(QStringLiteral("startbet")) > m_startbetsSeen;
     }, timeoutMs);

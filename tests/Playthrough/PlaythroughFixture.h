@@ -137,6 +137,9 @@ private:
     // The last commands the application received, with the time since the test began (for a failure's report).
     QStringList m_trail;
     QElapsedTimer m_since;
+    qint64 m_lastStartbetMs = 0;
+    // How long after its "startbet" a bet window still counts as just opened.
+    static constexpr qint64 kFreshWindowMs = 2500;
     int m_startbetsSeen = 0;
     QPointer<MessageBanner> m_lastBanner;
     int m_banners = 0;

@@ -166,9 +166,8 @@ void MyTabDesk::loadFrom(const WorldStore::Rows& rows)
     m_readUpTo.clear();
     m_feedback.clear();
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        const qsizetype slash = it.key().indexOf(u'/');
-        const QStringView kind = QStringView(it.key()).left(slash);
-        const QString id = it.key().mid(slash + 1);
+        const QStringView kind = WorldStore::rowKind(it.key());
+        const QString id = WorldStore::rowId(it.key());
         const QJsonDocument doc = QJsonDocument::fromJson(it.value());
         if (kind == u"day") {
             const QDate day = QDate::fromString(id, Qt::ISODate);

@@ -136,9 +136,8 @@ void WalletDesk::loadFrom(const WorldStore::Rows& rows)
     m_giftLog.clear();
     m_transactions.clear();
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        const qsizetype slash = it.key().indexOf(u'/');
-        const QStringView kind = QStringView(it.key()).left(slash);
-        const QString id = it.key().mid(slash + 1);
+        const QStringView kind = WorldStore::rowKind(it.key());
+        const QString id = WorldStore::rowId(it.key());
         const QJsonDocument doc = QJsonDocument::fromJson(it.value());
         if (kind == u"order") {
             const QJsonObject o = doc.object();

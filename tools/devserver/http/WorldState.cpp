@@ -114,9 +114,8 @@ void World::restore(const WorldStore::Rows& rows)
     m_userToken.clear();
     m_records.clear();
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        const qsizetype slash = it.key().indexOf(u'/');
-        const QStringView kind = QStringView(it.key()).left(slash);
-        const QString id = it.key().mid(slash + 1);
+        const QStringView kind = WorldStore::rowKind(it.key());
+        const QString id = WorldStore::rowId(it.key());
         if (kind == u"user") {
             User u = D::userOfRow(QJsonDocument::fromJson(it.value()).object());
             if (u.id != id)

@@ -32,6 +32,9 @@ public:
     QString lastError() const { return m_error; }
 
     static QString rowName(const QString& kind, const QString& id) { return kind + u'/' + id; }
+    // The parts of a row's name "<kind>/<id>".
+    static QStringView rowKind(const QString& name) { return QStringView(name).left(name.indexOf(u'/')); }
+    static QString rowId(const QString& name) { return name.mid(name.indexOf(u'/') + 1); }
 
 private:
     WorldStore(sqlite3* db, const QString& folder) : m_db(db), m_folder(folder) {}
