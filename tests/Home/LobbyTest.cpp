@@ -87,7 +87,9 @@ TEST_F(Lobby, RowsComeFromTheGameListWithTheConfigurationsLook)
     EXPECT_FALSE(known->logoURL.isEmpty());
     EXPECT_FALSE(known->commingSoon);
     EXPECT_FALSE(known->liveList.isEmpty());
-    EXPECT_TRUE(rowOf(world()->games()[1].id)->commingSoon);
+    GameListCellItem* soon = rowOf(world()->games()[1].id);
+    ASSERT_TRUE(soon);
+    EXPECT_TRUE(soon->commingSoon);
     GameListCellItem* stranger = rowOf(1099);
     ASSERT_TRUE(stranger);
     EXPECT_FALSE(stranger->color.isValid());
@@ -95,7 +97,7 @@ TEST_F(Lobby, RowsComeFromTheGameListWithTheConfigurationsLook)
     EXPECT_FALSE(stranger->commingSoon);
 
     // The coming-soon row hides its counts and buttons and shows its picture.
-    const int row = int(lobby->rows().indexOf(rowOf(world()->games()[1].id)));
+    const int row = int(lobby->rows().indexOf(soon));
     lobby->tableView()->scrollToRow(kit::IndexPath::forRow(row, 0), kit::TableViewScrollPosition::Top, false);
     kit::View::layoutPendingViews();
     auto* cell = qobject_cast<GameListUserCell*>(lobby->tableView()->cellForRow(kit::IndexPath::forRow(row, 0)));
@@ -106,10 +108,11 @@ TEST_F(Lobby, RowsComeFromTheGameListWithTheConfigurationsLook)
     EXPECT_TRUE(cell->helpButton->isHidden());
 
     // A coming-soon row without viewers answers a tap with its message; an unknown game opens its list.
+    ASSERT_TRUE(lobby->listSceneMode()->items.get());
     for (GameListItem* game : *lobby->listSceneMode()->items.get())
         if (game->game_id == world()->games()[1].id)
             game->view_count = 0;
-    rowOf(world()->games()[1].id)->selectionHandler();
+    soon->selectionHandler();
     EXPECT_EQ(views.bannerTitle(), GameListViewController::kComingSoonMessage);
     stranger->selectionHandler();
     kit::Clock::shared().advance(1000);
