@@ -6,6 +6,7 @@
 #include "kit/BlockAnimations.h"
 #include "kit/ContentCache.h"
 #include "kit/GestureRecognizer.h"
+#include "kit/NotificationCenter.h"
 #include "kit/ViewPresentation.h"
 #include "kit/Window.h"
 
@@ -31,6 +32,8 @@ View::View(const QRectF& frame, View* superview)
 
 View::~View()
 {
+    // A subclass's part is gone; the subviews that go below must not call back into it.
+    NotificationCenter::defaultCenter().removeObserver(this);
     ViewDetail::BlockAnimations::instance().removeForView(this, false);
     const auto recognizers = m_recognizers;
     m_recognizers.clear();

@@ -3,6 +3,7 @@
 #include "kit/Log.h"
 #include "kit/NavigationBar.h"
 #include "kit/NavigationController.h"
+#include "kit/NotificationCenter.h"
 #include "kit/ScrollView.h"
 #include "kit/TabBar.h"
 #include "kit/TabBarController.h"
@@ -41,6 +42,10 @@ ViewController::ViewController(QObject* parent) : QObject(parent) {}
 
 ViewController::~ViewController()
 {
+    // What a subclass observes reaches it no more: its part of the object is already gone, though a
+    // QPointer to it still reads as set until this destructor ends (a focused field in the view below
+    // announces the keyboard going away as it goes).
+    NotificationCenter::defaultCenter().removeObserver(this);
     // Children and presented screens go first, while this object is still whole.
     if (m_presented) {
         ViewController* presented = m_presented;

@@ -57,7 +57,9 @@ TEST_F(ServiceFixture, LoginSendsSessionAndCountsOnlyAfterServerReady)
     ASSERT_NE(p.object("p"), nullptr);
     EXPECT_EQ(p.object("p")->toString("user_token"), kToken);
     EXPECT_EQ(p.object("p")->toString("device_id"), Tools::getUUID());
-    // The first heartbeat went out with "serverready", before any time passed.
+    // The first heartbeat went out with "serverready", before any time passed (the clock is stepped by
+    // hand); the server reads it on a later turn of the loop.
+    EXPECT_TRUE(testsupport::waitUntil([this] { return !m_server.requests(QStringLiteral("keepconnection")).isEmpty(); }));
     EXPECT_EQ(m_server.requests(QStringLiteral("keepconnection")).size(), 1);
     EXPECT_TRUE(client->isHeartbeatRunning());
 }

@@ -4,6 +4,7 @@
 #include "kit/NotificationCenter.h"
 #include "kit/TextField.h"
 #include "kit/TextView.h"
+#include "kit/ViewController.h"
 #include "kit/Window.h"
 
 #include <QGraphicsProxyWidget>
@@ -194,6 +195,70 @@ TEST_F(TextFieldTest, TextViewTakesLineBreaksThroughItsDelegate)
     EXPECT_EQ(changes, 2);
     view->setEditable(false);
     EXPECT_FALSE(view->isFirstResponder());
+}
+
+// A screen or view that goes while its field is being edited: the keyboard goes away for everyone else,
+// and nothing reaches the half-destroyed owner (its subclass part is gone, its QPointer still set).
+TEST_F(TextFieldTest, AFieldGoingWithItsOwnerHidesTheKeyboardWithoutCallingTheOwner)
+{
+    struct Owned {
+        QStringList* calls;
+        bool gone = false;
+    };
+    class WatchingScreen : public kit::ViewController {
+    public:
+        explicit WatchingScreen(Owned* owned) : m_owned(owned)
+        {
+            QPointer<WatchingScreen> self(this);
+            kit::NotificationCenter::defaultCenter().addObserver(this, Keyboard::kWillHideNotification,
+                                                                  [self](const kit::Notification&) {
+                                                                      if (self)
+                                                                          self->heard();
+                                                                  });
+        }
+        ~WatchingScreen() override { m_owned->gone = true; }
+        void heard() { m_owned->calls->append(m_owned->gone ? "screen after it went" : "screen"); }
+
+    private:
+        Owned* m_owned;
+    };
+    class WatchingView : public kit::View {
+    public:
+        WatchingView(Owned* owned, kit::View* parent) : kit::View(QRectF(0, 0, 375, 300), parent), m_owned(owned)
+        {
+            QPointer<WatchingView> self(this);
+            kit::NotificationCenter::defaultCenter().addObserver(this, Keyboard::kWillHideNotification,
+                                                                  [self](const kit::Notification&) {
+                                                                      if (self)
+                                                                          self->heard();
+                                                                  });
+        }
+        ~WatchingView() override { m_owned->gone = true; }
+        void heard() { m_owned->calls->append(m_owned->gone ? "view after it went" : "view"); }
+
+    private:
+        Owned* m_owned;
+    };
+
+    QStringList calls;
+    Owned screenState {&calls};
+    auto* screen = new WatchingScreen(&screenState);
+    root->addSubview(screen->view());
+    auto* field = new TextField(QRectF(20, 100, 200, 30), screen->view());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    heard.clear();
+    delete screen;
+    EXPECT_TRUE(heard.contains("WillHide"));
+    EXPECT_EQ(Keyboard::shared().firstResponder(), nullptr);
+
+    Owned viewState {&calls};
+    auto* panel = new WatchingView(&viewState, root);
+    auto* other = new TextField(QRectF(20, 100, 200, 30), panel);
+    ASSERT_TRUE(other->becomeFirstResponder());
+    heard.clear();
+    delete panel;
+    EXPECT_TRUE(heard.contains("WillHide"));
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
 }
 
 } // namespace
