@@ -197,52 +197,37 @@ TEST_F(TextFieldTest, TextViewTakesLineBreaksThroughItsDelegate)
     EXPECT_FALSE(view->isFirstResponder());
 }
 
+// A screen or view that observes the keyboard and, once its own part is destroyed, says so when it is
+// still called.
+template <class Base>
+class KeyboardWatcher : public Base {
+public:
+    template <class... Args>
+    KeyboardWatcher(QStringList* calls, const QString& name, Args&&... args)
+        : Base(std::forward<Args>(args)...), m_calls(calls), m_name(name)
+    {
+        QPointer<KeyboardWatcher> self(this);
+        kit::NotificationCenter::defaultCenter().addObserver(this, Keyboard::kWillHideNotification,
+                                                              [self](const kit::Notification&) {
+                                                                  if (self)
+                                                                      self->heard();
+                                                              });
+    }
+    ~KeyboardWatcher() override { m_gone = true; }
+
+private:
+    void heard() { m_calls->append(m_gone ? m_name + " after it went" : m_name); }
+    QStringList* m_calls;
+    QString m_name;
+    bool m_gone = false;
+};
+
 // A screen or view that goes while its field is being edited: the keyboard goes away for everyone else,
 // and nothing reaches the half-destroyed owner (its subclass part is gone, its QPointer still set).
 TEST_F(TextFieldTest, AFieldGoingWithItsOwnerHidesTheKeyboardWithoutCallingTheOwner)
 {
-    struct Owned {
-        QStringList* calls;
-        bool gone = false;
-    };
-    class WatchingScreen : public kit::ViewController {
-    public:
-        explicit WatchingScreen(Owned* owned) : m_owned(owned)
-        {
-            QPointer<WatchingScreen> self(this);
-            kit::NotificationCenter::defaultCenter().addObserver(this, Keyboard::kWillHideNotification,
-                                                                  [self](const kit::Notification&) {
-                                                                      if (self)
-                                                                          self->heard();
-                                                                  });
-        }
-        ~WatchingScreen() override { m_owned->gone = true; }
-        void heard() { m_owned->calls->append(m_owned->gone ? "screen after it went" : "screen"); }
-
-    private:
-        Owned* m_owned;
-    };
-    class WatchingView : public kit::View {
-    public:
-        WatchingView(Owned* owned, kit::View* parent) : kit::View(QRectF(0, 0, 375, 300), parent), m_owned(owned)
-        {
-            QPointer<WatchingView> self(this);
-            kit::NotificationCenter::defaultCenter().addObserver(this, Keyboard::kWillHideNotification,
-                                                                  [self](const kit::Notification&) {
-                                                                      if (self)
-                                                                          self->heard();
-                                                                  });
-        }
-        ~WatchingView() override { m_owned->gone = true; }
-        void heard() { m_owned->calls->append(m_owned->gone ? "view after it went" : "view"); }
-
-    private:
-        Owned* m_owned;
-    };
-
     QStringList calls;
-    Owned screenState {&calls};
-    auto* screen = new WatchingScreen(&screenState);
+    auto* screen = new KeyboardWatcher<kit::ViewController>(&calls, QStringLiteral("screen"));
     root->addSubview(screen->view());
     auto* field = new TextField(QRectF(20, 100, 200, 30), screen->view());
     ASSERT_TRUE(field->becomeFirstResponder());
@@ -251,8 +236,7 @@ TEST_F(TextFieldTest, AFieldGoingWithItsOwnerHidesTheKeyboardWithoutCallingTheOw
     EXPECT_TRUE(heard.contains("WillHide"));
     EXPECT_EQ(Keyboard::shared().firstResponder(), nullptr);
 
-    Owned viewState {&calls};
-    auto* panel = new WatchingView(&viewState, root);
+    auto* panel = new KeyboardWatcher<kit::View>(&calls, QStringLiteral("view"), QRectF(0, 0, 375, 300), root);
     auto* other = new TextField(QRectF(20, 100, 200, 30), panel);
     ASSERT_TRUE(other->becomeFirstResponder());
     heard.clear();
