@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 #include "App/WindowFixture.h"
+#include "common/TestSupport.h"
 #include <memory>
 #include <vector>
 
@@ -174,8 +175,8 @@ TEST_F(SmallViews, UserViewIsRoundShowsThePlaceholderAndHasOneSpinner)
     EXPECT_EQ(image->borderColor(), QColor(Qt::red));
     EXPECT_DOUBLE_EQ(image->borderWidth(), 3);
 
-    user->setImageURL(QStringLiteral("http://127.0.0.1:9/avatar.png"));
-    EXPECT_EQ(user->imageURL(), QStringLiteral("http://127.0.0.1:9/avatar.png"));
+    user->setImageURL(testsupport::closedBase() + QStringLiteral("/avatar.png"));
+    EXPECT_EQ(user->imageURL(), testsupport::closedBase() + QStringLiteral("/avatar.png"));
     EXPECT_EQ(image->image(), kit::ImageCache::imageNamed(UserView::kPlaceholder));
     EXPECT_FALSE(image->image().isNull());
 
@@ -305,7 +306,7 @@ QStringList adAddresses(int count)
 {
     QStringList out;
     for (int i = 0; i < count; ++i)
-        out << QStringLiteral("http://127.0.0.1:9/ad%1.png").arg(i);
+        out << testsupport::closedBase() + QStringLiteral("/ad%1.png").arg(i);
     return out;
 }
 

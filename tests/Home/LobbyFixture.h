@@ -1,4 +1,5 @@
 #pragma once
+#include "common/DevServerOptions.h"
 #include "App/DataCenter.h"
 #include "App/SceneMap.h"
 #include "Home/GameListViewController.h"
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         kit::Clock::shared().setManual(true);
-        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(server.start(testsupport::devServerOptions()));
         const QString host = QStringLiteral("127.0.0.1:%1").arg(server.http()->port());
         kit::Settings::shared().setOverride(QStringLiteral("http.productionHost"), host);
         kit::Settings::shared().setOverride(QStringLiteral("http.testHost"), host);

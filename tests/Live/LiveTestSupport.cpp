@@ -51,8 +51,8 @@ QString description(const QString& name, const QString& security, const QString&
 QString unreachableDescription(const QString& name, const QString& key)
 {
     return QStringLiteral(R"({"id":"z1.%1","title":"%1","hub":"live","publishKey":"%2","publishSecurity":"static",)"
-                          R"("disabled":false,"hosts":{"publish":{"rtmp":"127.0.0.1:1"}}})")
-        .arg(name, key);
+                          R"("disabled":false,"hosts":{"publish":{"rtmp":"%3"}}})")
+        .arg(name, key, testsupport::closedHost());
 }
 
 std::unique_ptr<media::StreamPublisher> testPublisher(const QString& description)

@@ -1,3 +1,4 @@
+#include "common/DevServerOptions.h"
 #include "App/AppDelegate.h"
 #include "App/DataCenter.h"
 #include "App/KXMainButton.h"
@@ -51,7 +52,7 @@ protected:
     void SetUp() override
     {
         kit::Clock::shared().setManual(true);
-        ASSERT_TRUE(m_server.start());
+        ASSERT_TRUE(m_server.start(testsupport::devServerOptions()));
         const QString host = QStringLiteral("127.0.0.1:%1").arg(m_server.http()->port());
         kit::Settings& settings = kit::Settings::shared();
         settings.setOverride(QStringLiteral("http.productionHost"), host);

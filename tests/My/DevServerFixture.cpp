@@ -1,3 +1,4 @@
+#include "common/DevServerOptions.h"
 #include "DevServerFixture.h"
 
 #include "common/TestSupport.h"
@@ -43,7 +44,7 @@ QStringList& DevServerFixture::consoleLines()
 void DevServerFixture::SetUp()
 {
     kit::Clock::shared().setManual(true);
-    ASSERT_TRUE(m_server.start());
+    ASSERT_TRUE(m_server.start(testsupport::devServerOptions()));
     const QJsonObject config = m_server.appConfig();
     kit::Settings& settings = kit::Settings::shared();
     const QString host = QStringLiteral("127.0.0.1:%1").arg(m_server.http()->port());

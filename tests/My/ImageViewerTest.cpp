@@ -8,6 +8,7 @@
 
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
+#include "common/TestSupport.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -61,7 +62,7 @@ TEST_F(ImageViewer, PicturesAreOnlyEverMadeSmallerToFitTheScreen)
 
         auto* viewer = new GSCropViewController;
         viewer->cropImage = picture(c.picture.width(), c.picture.height());
-        viewer->url = QStringLiteral("http://127.0.0.1:1/never.png");
+        viewer->url = testsupport::closedBase() + QStringLiteral("/never.png");
         present(viewer);
         EXPECT_NEAR(viewer->imageView()->width(), c.shown.width(), 1);
         EXPECT_NEAR(viewer->imageView()->height(), c.shown.height(), 1);

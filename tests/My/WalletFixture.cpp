@@ -1,3 +1,4 @@
+#include "common/DevServerOptions.h"
 #include "My/WalletFixture.h"
 
 #include "App/AppDelegate.h"
@@ -60,7 +61,7 @@ void WalletFixture::SetUp()
     const QVariantMap privateSettings = testsupport::privateSettingValues();
     ASSERT_FALSE(privateSettings.isEmpty()) << "scripts/make-private-settings made no settings";
     kit::Clock::shared().setManual(true);
-    devserver::DevServer::Options options;
+    devserver::DevServer::Options options = testsupport::devServerOptions();
     options.openDemoLives = false;
     ASSERT_TRUE(m_server.start(options));
     kit::Settings& settings = kit::Settings::shared();

@@ -21,16 +21,21 @@
 
 namespace {
 
-// Nobody listens on these: pages fail at once.
+// Addresses written on "127.0.0.1:1" lead to the port that the test binary holds closed: pages fail at once.
 constexpr const char* kRes = "http://127.0.0.1:1/r/";
 constexpr const char* kAgreementHost = "http://127.0.0.1:1/agree/";
+
+QString closed(const char* address)
+{
+    return QString::fromLatin1(address).replace(QStringLiteral("127.0.0.1:1/"), testsupport::closedHost() + u'/');
+}
 
 class WebPage : public WindowFixture {
 protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        kit::Settings::shared().setOverride(GeneralWebViewController::kAgreementHostSetting, QString::fromLatin1(kAgreementHost));
+        kit::Settings::shared().setOverride(GeneralWebViewController::kAgreementHostSetting, closed(kAgreementHost));
     }
     void TearDown() override
     {
@@ -42,7 +47,7 @@ protected:
     static void signIn(const QString& memberType)
     {
         auto* session = new LoginModel;
-        session->res_url = QString::fromLatin1(kRes);
+        session->res_url = closed(kRes);
         auto* user = new UserInfo;
         user->setMember_type(memberType);
         session->setUserInfo(user);
@@ -93,14 +98,14 @@ TEST_F(WebPage, TypesResolveToTheirAddressAndTitle)
         signIn(QString::fromLatin1(c.memberType));
         GeneralWebViewController* screen = show(c.type, [&c](GeneralWebViewController* s) {
             s->gameIdStr = QStringLiteral("1003");
-            s->Advertisement = QStringLiteral("http://127.0.0.1:1/ad/x.html");
+            s->Advertisement = closed("http://127.0.0.1:1/ad/x.html");
             s->titleName = c.type == 13 ? QStringLiteral("广告") : QStringLiteral("横幅");
-            s->html = QStringLiteral("http://127.0.0.1:1/r/banner/1.html");
+            s->html = closed("http://127.0.0.1:1/r/banner/1.html");
         });
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->title(), QString::fromUtf8(c.title));
-        EXPECT_EQ(screen->pageAddress(), QString::fromLatin1(c.address));
-        EXPECT_EQ(screen->webView()->requestURL(), QUrl(QString::fromLatin1(c.address)));
+        EXPECT_EQ(screen->pageAddress(), closed(c.address));
+        EXPECT_EQ(screen->webView()->requestURL(), QUrl(closed(c.address)));
     }
 }
 
@@ -219,9 +224,9 @@ TEST_F(WebPage, OnlyPagesOfTheResourceAndConfiguredHostsOpen)
     kit::Settings::shared().setOverride(GeneralWebViewController::kPageHostsSetting,
                                         QStringList{QStringLiteral("https://pages.example/open/")});
     const QList<QUrl> origins = GeneralWebViewController::pageOrigins();
-    EXPECT_EQ(origins, QList<QUrl>({QUrl(kRes), QUrl(kAgreementHost), QUrl("https://pages.example/open/")}));
+    EXPECT_EQ(origins, QList<QUrl>({QUrl(closed(kRes)), QUrl(closed(kAgreementHost)), QUrl("https://pages.example/open/")}));
 
-    GeneralWebViewController* screen = show(0, [](GeneralWebViewController* s) { s->html = "http://127.0.0.1:1/r/a.html"; });
+    GeneralWebViewController* screen = show(0, [](GeneralWebViewController* s) { s->html = closed("http://127.0.0.1:1/r/a.html"); });
     ASSERT_NE(screen, nullptr);
     kit::WebView* web = screen->webView();
     const struct {
@@ -241,7 +246,7 @@ TEST_F(WebPage, OnlyPagesOfTheResourceAndConfiguredHostsOpen)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
-        EXPECT_EQ(web->isAllowedPage(QUrl(c.address)), c.opens);
+        EXPECT_EQ(web->isAllowedPage(QUrl(closed(c.address))), c.opens);
     }
 
     // A resource host that the login reply names as a local folder is no page host.

@@ -1,10 +1,14 @@
 #include "Utils/HMTool.h"
 
+#include "common/TestSupport.h"
 #include "kit/AlertView.h"
 #include "kit/Reachability.h"
 #include "kit/Settings.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <gtest/gtest.h>
 
@@ -24,8 +28,12 @@ TEST(HMTool, ServerSwitchBuildsTheBaseAddressFromSettings)
 
 TEST(HMTool, DefaultSettingsNameBothServers)
 {
-    EXPECT_FALSE(kit::Settings::shared().string("http.productionHost").isEmpty());
-    EXPECT_TRUE(kit::Settings::shared().string("http.testHost").endsWith(":8080"));
+    // The shipped file (the test binary's settings lead every address to a closed port).
+    QFile shipped(testsupport::sourcePath("config/default.json"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QJsonObject http = QJsonDocument::fromJson(shipped.readAll()).object().value("http").toObject();
+    EXPECT_FALSE(http.value("productionHost").toString().isEmpty());
+    EXPECT_TRUE(http.value("testHost").toString().endsWith(":8080"));
 }
 
 TEST(HMTool, NetworkClassFollowsReachability)

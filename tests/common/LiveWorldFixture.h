@@ -8,6 +8,7 @@
 //     testsupport::LiveWorldFixture fixture;
 //     ASSERT_TRUE(fixture.start({.streams = true})) << fixture.error();
 //     fixture.server().http()->apiBaseUrl() ...; fixture.world().botSay("10001");
+#include "common/DevServerOptions.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "devserver/LiveWorld.h"
@@ -41,7 +42,7 @@ public:
     bool start() { return start(Options()); }
     bool start(const Options& options)
     {
-        devserver::DevServer::Options o;
+        devserver::DevServer::Options o = devServerOptions();
         if (options.streams) {
             m_rtmp = std::make_unique<media::testing::RtmpServer>(media::testing::RtmpServer::Kind::NodeMedia);
             if (!m_rtmp->start())

@@ -6,7 +6,11 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -55,6 +59,36 @@ QString sourcePath(const QString& relative)
 {
     QString root = qEnvironmentVariable("ZUVIN_SOURCE_DIR", QStringLiteral(ZUVIN_SOURCE_DIR));
     return QDir(root).filePath(relative);
+}
+
+quint16 closedPort()
+{
+    // Bound but not listening: the kernel answers a connection with a reset, and the port stays ours. The
+    // descriptor is kept for the life of the process on purpose.
+    static const quint16 port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        socklen_t length = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            qFatal("tests: cannot hold a closed loopback port");
+        }
+        return quint16(ntohs(address.sin_port));
+    }();
+    return port;
+}
+
+QString closedHost()
+{
+    return QStringLiteral("127.0.0.1:%1").arg(closedPort());
+}
+
+QString closedBase()
+{
+    return QStringLiteral("http://") + closedHost();
 }
 
 } // namespace testsupport

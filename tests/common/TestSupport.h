@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
 namespace testsupport {
@@ -17,5 +18,14 @@ unsigned permissions(const QString& path);
 
 // Absolute path of a file under the source tree (tests/fixtures/..., config/...).
 QString sourcePath(const QString& relative);
+
+// A loopback port that this process holds bound and never listens on, for as long as it runs: a connection
+// to it is refused at once, and no other program can take it meanwhile. Every address that a test means to
+// lead nowhere points here, never at a fixed port.
+quint16 closedPort();
+
+// "127.0.0.1:<closedPort()>", and "http://" before it.
+QString closedHost();
+QString closedBase();
 
 } // namespace testsupport

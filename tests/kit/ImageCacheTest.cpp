@@ -91,7 +91,7 @@ TEST_F(ImageCacheTest, FailuresAndOtherSchemesLeaveThePlaceholder)
     };
     const Case cases[] = {
         {server.url("/missing.png"), "404"},
-        {QUrl(QStringLiteral("http://127.0.0.1:1/x.png")), "connection refused"},
+        {QUrl(testsupport::closedBase() + QStringLiteral("/x.png")), "connection refused"},
         {QUrl::fromLocalFile(QDir::temp().filePath("x.png")), "local files are not fetched"},
         {QUrl(), "empty address"},
     };

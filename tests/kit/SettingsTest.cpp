@@ -19,9 +19,10 @@ TEST(SettingsTest, OverlayFileAndOverridesWinKeyByKey)
         testsupport::writeFile(overlay, R"({"http": {"paramKey": "from-overlay", "extra": {"depth": 2}}, "sfs": 5})"));
 
     kit::Settings& settings = kit::Settings::shared();
+    const QByteArray previous = qgetenv("APP_CONFIG"); // the test binary's own overlay comes back after
     qputenv("APP_CONFIG", overlay.toUtf8());
     settings.reload();
-    qunsetenv("APP_CONFIG");
+    qputenv("APP_CONFIG", previous);
 
     EXPECT_TRUE(settings.contains("services")); // sections of the default file stay
     EXPECT_EQ(settings.string("http.paramKey"), "from-overlay");

@@ -103,8 +103,8 @@ TEST_F(WebViewTest, FragmentOfTheAddressScrollsToItsPlace)
 
 TEST_F(WebViewTest, UnreachableOrForeignAddressesFail)
 {
-    web->setAllowedOrigins({QUrl::fromLocalFile(dir.path() + u'/'), QUrl("http://127.0.0.1:1/")});
-    for (const QString& address : {QStringLiteral("http://127.0.0.1:1/none.html"), QStringLiteral("ftp://host/x.html"),
+    web->setAllowedOrigins({QUrl::fromLocalFile(dir.path() + u'/'), QUrl(testsupport::closedBase() + u'/')});
+    for (const QString& address : {testsupport::closedBase() + QStringLiteral("/none.html"), QStringLiteral("ftp://host/x.html"),
                                    page(QStringLiteral("missing.html")).toString(),
                                    QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/x.html")).toString()}) {
         SCOPED_TRACE(address.toStdString());

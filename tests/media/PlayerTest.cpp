@@ -144,7 +144,7 @@ TEST_F(PlayerFeed, EndOfAFileIsAStopWithAnError)
 TEST(Player, UnreachableStreamStopsWithAnError)
 {
     Player player;
-    player.setUrl(QStringLiteral("rtmp://127.0.0.1:1/live/none"));
+    player.setUrl(QStringLiteral("rtmp://%1/live/none").arg(testsupport::closedHost()));
     QSignalSpy errors(&player, &Player::stoppedWithError);
     QSignalSpy frames(&player, &Player::frameReady);
     player.start();

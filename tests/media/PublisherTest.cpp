@@ -173,10 +173,10 @@ TEST(Publisher, NoServerIsADisconnectionWithAnError)
 {
     Publisher publisher;
     publisher.setSource(Publisher::Source::TestPicture);
-    // A loopback port nobody listens on (the server's own HTTP port does not speak RTMP either).
+    // The loopback port that the test binary holds closed (the server's own HTTP port does not speak RTMP either).
     publisher.setStreamDescription(
         QStringLiteral(R"({"hub":"live","title":"x","publishKey":"k","publishSecurity":"static",)"
-                       R"("hosts":{"publish":{"rtmp":"127.0.0.1:1"}}})"));
+                       R"("hosts":{"publish":{"rtmp":"%1"}}})").arg(testsupport::closedHost()));
     QSignalSpy connected(&publisher, &Publisher::connected);
     QSignalSpy disconnected(&publisher, &Publisher::disconnected);
     ASSERT_TRUE(publisher.start());
