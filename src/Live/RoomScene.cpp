@@ -391,6 +391,13 @@ void RoomScene::setupRoomNotification()
             self->showUserInfoViewWithID(n.object.toString());
     });
     if (!isHost()) {
+        // A room the server refuses to let the viewer play has no live on it any more (it ended after the
+        // list was loaded): the viewer is told so, as when he joins a room whose live is off.
+        center.addObserver(this, ServiceErrorOrSuccessResponseNotification, [self](const kit::Notification& n) {
+            if (self && n.userInfo.value(ServiceErrorOrSuccessResponseCommandKey).toString() == QLatin1String("playgame")
+                && n.userInfo.contains(ServiceErrorOrSuccessResponseCodeKey))
+                self->roomSceneLiveBlock(false);
+        });
         center.addObserver(this, LogUtil::serviceNotificationNameForCommand(QStringLiteral("banuser")),
                            [self](const kit::Notification& n) {
                                if (!self)
@@ -592,6 +599,9 @@ void RoomScene::roomSceneLiveBlock(bool isLive)
         return;
     quitGame();
     _showFinishView();
+    // Nothing is published any more: the player stops waiting for a picture.
+    LiveManager::manager()->shutDown();
+    hideLoadingActivity();
 }
 
 void RoomScene::roomSceneGameRemoteError()
@@ -716,6 +726,12 @@ void RoomScene::_showFinishView()
 {
     stopScreenshotObservation();
     resignInputBar();
+    // The live is over: a menu left open goes, and the close button stands as it does with the menu shut.
+    if (m_liveMenuView && m_liveMenuView->superview()) {
+        m_liveMenuView->removeFromSuperviewAndDelete();
+        if (m_contentView)
+            m_contentView->startAnimate();
+    }
     if (m_userProfileManager)
         m_userProfileManager->hideProfileView();
     LiveFinishView* finish = finishView();
