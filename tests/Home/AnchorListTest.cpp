@@ -11,10 +11,14 @@
 #include "Login/Model/UserInfo.h"
 
 #include "kit/Button.h"
+#include "kit/Label.h"
+#include "kit/ViewController.h"
 #include "kit/NavigationController.h"
 #include "kit/UserDefaults.h"
 #include "kit/RefreshFooter.h"
 #include "kit/RefreshHeader.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -78,6 +82,38 @@ TEST_F(AnchorList, PagesUntilAShortPageAndARefreshStartsOver)
     ASSERT_TRUE(waitFor([model] { return model->getDataSucceed.get(); }));
     EXPECT_EQ(model->lists.get().size(), HomeSceneModel::kDefaultPageSize);
     EXPECT_NE(list->tableView()->refreshFooter()->state(), kit::RefreshFooter::State::NoMoreData);
+}
+
+// Back on screen after a room, the list asks for its first page again: a live that ended meanwhile has left
+// it and one that started shows with its start time.
+TEST_F(AnchorList, ComingBackShowsTheLivesAsTheyAreNow)
+{
+    addAnchors(1002, 2);
+    HomeViewController* list = openList(1002);
+    ASSERT_TRUE(list);
+    HomeSceneModel* model = list->sceneModel();
+    const QStringList before = memberIds(list);
+    ASSERT_GE(before.size(), 2);
+
+    auto* room = new kit::ViewController;
+    list->presentViewController(room, false);
+    world()->roomOf(before.first())->status = 0;
+    auto& newcomer = world()->addUser(QStringLiteral("13700003000"), QStringLiteral("新开播"), 0, true);
+    world()->addRoom(newcomer.id, 1002).startTime = 1700000000;
+    const qsizetype calls = server.http()->callsTo(QStringLiteral("live_list")).size();
+
+    room->dismissViewController(false);
+    ASSERT_TRUE(waitFor([&] { return server.http()->callsTo(QStringLiteral("live_list")).size() == calls + 1
+                                  && model->getDataSucceed.get(); }));
+    const QStringList after = memberIds(list);
+    EXPECT_FALSE(after.contains(before.first()));
+    const int row = int(after.indexOf(newcomer.id));
+    ASSERT_GE(row, 0);
+    list->tableView()->scrollToRow(kit::IndexPath::forRow(row, 0), kit::TableViewScrollPosition::Bottom, false);
+    ZVHomeCell* cell = cellAt(list, row);
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->lblDetail->text().startsWith(
+        QDateTime::fromSecsSinceEpoch(1700000000).toString(QStringLiteral("HH:mm")) + u' '));
 }
 
 // The follow reply finds its anchor by id after a refresh has moved the rows; a second tap while it is on
