@@ -1,6 +1,7 @@
 #include "Live/RoomScene.h"
 #include "Live/ZVGiftListView.h"
 #include "Live/ZVGiftManager.h"
+#include "Live/ZVGiftShowView.h"
 
 #include "App/AlertContainerView.h"
 #include "App/DataCenter.h"
@@ -349,10 +350,21 @@ void RoomScene::layoutChatView()
     const QRectF bounds = m_containerView->bounds();
     const qreal bottom = isHost() ? bounds.height() - (Tools::getGameAreaHeight(bounds.width()) + kInputBarHeight)
                                   : inputBar()->frame().top();
-    // On a short screen the chat does not reach up into the gift banners' band: it keeps the room below them.
-    const qreal top = qMin(qMax(bottom - kChatHeight, ZVGiftManager::kSlotsBottom + kChatBelowBanners),
-                           bottom - kChatMinHeight);
-    chatView->setFrame(QRectF(0, top, bounds.width() - kChatTrailingInset, bottom - top));
+    chatView->setFrame(QRectF(0, bottom - kChatHeight, bounds.width() - kChatTrailingInset, kChatHeight));
+    // The gift banners sit above the chat as it rests (no keyboard up). Where their usual band would reach
+    // into it (a short screen), they move up under the top bar, one close below the other: they then cover
+    // at most the chat's oldest line, and only while a gift shows, in front of the chat.
+    const qreal restingTop = bounds.height() - (Tools::getGameAreaHeight(bounds.width()) + kInputBarHeight) - kChatHeight;
+    ZVGiftManager* gifts = ZVGiftManager::manager();
+    if (ZVGiftManager::kSlotTop + ZVGiftManager::kSlotsHeight + kChatBelowBanners <= restingTop) {
+        gifts->placeSlots(ZVGiftManager::kSlotTop, ZVGiftManager::kSlotStep);
+    } else {
+        gifts->placeSlots(LiveControlView::kBarTop + LiveControlView::kBarHeight + kBannersBelowTopBar,
+                          ZVGiftManager::kSlotHeight + kBannersBelowTopBar);
+        for (ZVGiftShowView* slot : gifts->giftShowViews())
+            if (slot->superview() == m_containerView)
+                m_containerView->bringSubviewToFront(slot);
+    }
 }
 
 void RoomScene::installChatNameTaps()

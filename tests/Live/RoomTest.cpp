@@ -341,6 +341,63 @@ TEST_F(Room, ViewerOfALiveThatEndedMeanwhileIsToldItIsOver)
     }
 }
 
+// The room's chat shows four lines at every phone size, on the input bar. The gift banners keep their band
+// where it lies above the chat; on the short screen, where it would not, they sit under the top bar, in
+// front of the chat, and cover at most its oldest line.
+TEST_F(Room, ChatShowsFourLinesAndTheBannersStayOffItsNewestAtEverySize)
+{
+    signIn(kViewerPhone);
+    const QString anchor = seededAnchor(kGame);
+    for (const QSizeF size : {QSizeF(320, 480), QSizeF(375, 667), QSizeF(414, 736)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        m_window->setRootViewController(nullptr);
+        m_window = std::make_unique<kit::Window>(size);
+        m_window->makeKey();
+        m_root = new kit::ViewController;
+        m_window->setRootViewController(m_root);
+        const QList<ZVLiveItem*> items = liveItems(kGame);
+        QPointer<RoomScene> room = enterRoom(itemOfAnchor(items, anchor), kGame, items);
+        settle();
+        ChatManager* chat = ChatManager::manager();
+        for (int i = 0; i < 6; ++i)
+            chat->receiveMessage(QJsonDocument(QJsonObject {{"chat_type", "1"}, {"chat_id", "20001"},
+                                                            {"chat_name", QStringLiteral("路人")}, {"chat_level", "3"},
+                                                            {"chat_msg", QStringLiteral("第%1句").arg(i)}})
+                                     .toJson(QJsonDocument::Compact));
+        settle();
+        ChatShowView* view = chat->chatShowView();
+        EXPECT_EQ(view->frame().height(), RoomScene::kChatHeight);
+        EXPECT_EQ(view->frame().bottom(), room->inputBar()->frame().top());
+
+        // The rows wholly in sight, top to bottom, in the container's coordinates.
+        QList<QRectF> shown;
+        for (kit::TableViewCell* cell : view->tableView()->visibleCells()) {
+            const QRectF inChat = cell->convertRect(cell->bounds(), view);
+            if (view->bounds().contains(inChat))
+                shown.append(cell->convertRect(cell->bounds(), room->containerView()));
+        }
+        std::sort(shown.begin(), shown.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+        ASSERT_EQ(shown.size(), 4);
+
+        const QList<ZVGiftShowView*>& banners = ZVGiftManager::manager()->giftShowViews();
+        const qreal bandBottom = banners.last()->frame().top() + ZVGiftManager::kSlotHeight;
+        const bool usualBand = banners.first()->frame().top() == ZVGiftManager::kSlotTop;
+        EXPECT_EQ(usualBand, size.height() > 480);
+        if (usualBand) {
+            EXPECT_LE(bandBottom, view->frame().top());
+        } else {
+            EXPECT_GE(banners.first()->frame().top(), LiveControlView::kBarTop + LiveControlView::kBarHeight);
+            EXPECT_LE(bandBottom, shown.at(1).top());
+            const QList<kit::View*> order = room->containerView()->subviews();
+            for (ZVGiftShowView* banner : banners)
+                EXPECT_GT(order.indexOf(banner), order.indexOf(view));
+        }
+        room->dismissScene();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A demo anchor opens his room: "startlive" goes out, the world's clip gives way to his own stream on the
 // RTMP server, bots come to watch and the count follows; the room has neither cover nor input bar nor paging. Exit asks first; confirmed, "endlive" goes out and the
 // finish view shows; the server's end fills in the duration and stops the stream. An end with a ban reason
