@@ -95,6 +95,16 @@ void HomeViewController::viewDidLoad()
     }
 }
 
+void HomeViewController::viewDidAppear(bool animated)
+{
+    KXScene::viewDidAppear(animated);
+    // The first appearance has its refresh from loading; later ones ask again without pulling the list down.
+    if (appearCount() <= 1 || !m_tableView)
+        return;
+    m_tableView->refreshFooter()->resetNoMoreData();
+    requestDataFromServer();
+}
+
 void HomeViewController::viewDidLayoutSubviews()
 {
     KXScene::viewDidLayoutSubviews();

@@ -17,6 +17,9 @@ class ZVLiveItem;
 // A follow reply finds its rows by the anchor's member id, so a refresh while it was on its way does not
 // send it to another row; while one follow is on its way, further taps send nothing.
 //
+// Each time the list comes back on screen (after a room, say) its first page is asked for again, so that
+// lives that ended meanwhile leave it and new ones show with their start.
+//
 // For an anchor the start-live button (LiveStartView) sits under the list: it opens his own room in this
 // game, after the live agreement when he has not accepted it yet (the room opens once the accepted
 // agreement has closed; closing it without accepting opens nothing).
@@ -56,6 +59,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:

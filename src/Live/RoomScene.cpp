@@ -1,6 +1,7 @@
 #include "Live/RoomScene.h"
 #include "Live/ZVGiftListView.h"
 #include "Live/ZVGiftManager.h"
+#include "Live/ZVGiftShowView.h"
 
 #include "App/AlertContainerView.h"
 #include "App/DataCenter.h"
@@ -349,10 +350,21 @@ void RoomScene::layoutChatView()
     const QRectF bounds = m_containerView->bounds();
     const qreal bottom = isHost() ? bounds.height() - (Tools::getGameAreaHeight(bounds.width()) + kInputBarHeight)
                                   : inputBar()->frame().top();
-    // On a short screen the chat does not reach up into the gift banners' band: it keeps the room below them.
-    const qreal top = qMin(qMax(bottom - kChatHeight, ZVGiftManager::kSlotsBottom + kChatBelowBanners),
-                           bottom - kChatMinHeight);
-    chatView->setFrame(QRectF(0, top, bounds.width() - kChatTrailingInset, bottom - top));
+    chatView->setFrame(QRectF(0, bottom - kChatHeight, bounds.width() - kChatTrailingInset, kChatHeight));
+    // The gift banners sit above the chat as it rests (no keyboard up). Where their usual band would reach
+    // into it (a short screen), they move up under the top bar, one close below the other: they then cover
+    // at most the chat's oldest line, and only while a gift shows, in front of the chat.
+    const qreal restingTop = bounds.height() - (Tools::getGameAreaHeight(bounds.width()) + kInputBarHeight) - kChatHeight;
+    ZVGiftManager* gifts = ZVGiftManager::manager();
+    if (ZVGiftManager::kSlotTop + ZVGiftManager::kSlotsHeight + kChatBelowBanners <= restingTop) {
+        gifts->placeSlots(ZVGiftManager::kSlotTop, ZVGiftManager::kSlotStep);
+    } else {
+        gifts->placeSlots(LiveControlView::kBarTop + LiveControlView::kBarHeight + kBannersBelowTopBar,
+                          ZVGiftManager::kSlotHeight + kBannersBelowTopBar);
+        for (ZVGiftShowView* slot : gifts->giftShowViews())
+            if (slot->superview() == m_containerView)
+                m_containerView->bringSubviewToFront(slot);
+    }
 }
 
 void RoomScene::installChatNameTaps()
@@ -391,6 +403,13 @@ void RoomScene::setupRoomNotification()
             self->showUserInfoViewWithID(n.object.toString());
     });
     if (!isHost()) {
+        // A room the server refuses to let the viewer play has no live on it any more (it ended after the
+        // list was loaded): the viewer is told so, as when he joins a room whose live is off.
+        center.addObserver(this, ServiceErrorOrSuccessResponseNotification, [self](const kit::Notification& n) {
+            if (self && n.userInfo.value(ServiceErrorOrSuccessResponseCommandKey).toString() == QLatin1String("playgame")
+                && n.userInfo.contains(ServiceErrorOrSuccessResponseCodeKey))
+                self->roomSceneLiveBlock(false);
+        });
         center.addObserver(this, LogUtil::serviceNotificationNameForCommand(QStringLiteral("banuser")),
                            [self](const kit::Notification& n) {
                                if (!self)
@@ -592,6 +611,9 @@ void RoomScene::roomSceneLiveBlock(bool isLive)
         return;
     quitGame();
     _showFinishView();
+    // Nothing is published any more: the player stops waiting for a picture.
+    LiveManager::manager()->shutDown();
+    hideLoadingActivity();
 }
 
 void RoomScene::roomSceneGameRemoteError()
@@ -716,6 +738,12 @@ void RoomScene::_showFinishView()
 {
     stopScreenshotObservation();
     resignInputBar();
+    // The live is over: a menu left open goes, and the close button stands as it does with the menu shut.
+    if (m_liveMenuView && m_liveMenuView->superview()) {
+        m_liveMenuView->removeFromSuperviewAndDelete();
+        if (m_contentView)
+            m_contentView->startAnimate();
+    }
     if (m_userProfileManager)
         m_userProfileManager->hideProfileView();
     LiveFinishView* finish = finishView();

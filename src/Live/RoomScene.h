@@ -58,7 +58,7 @@ public:
     static constexpr qreal kChatHeight = 120;
     static constexpr qreal kChatTrailingInset = 40;
     static constexpr qreal kChatBelowBanners = 4;
-    static constexpr qreal kChatMinHeight = 44;
+    static constexpr qreal kBannersBelowTopBar = 4;
     static constexpr double kSwapSeconds = 0.25;
     static constexpr double kKeyboardSeconds = 0.25;
     static constexpr qreal kWaitingBelow = 20;

@@ -78,6 +78,12 @@ void ZVGiftManager::setView(kit::View* view)
         view->addSubview(slot);
 }
 
+void ZVGiftManager::placeSlots(qreal top, qreal step)
+{
+    for (int i = 0; i < int(m_giftShowViews.size()); ++i)
+        m_giftShowViews[i]->setHomeTop(top + step * i);
+}
+
 void ZVGiftManager::reset()
 {
     setView(nullptr);

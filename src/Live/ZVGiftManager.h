@@ -27,8 +27,8 @@ public:
     static constexpr qreal kSlotTop = 100;
     static constexpr qreal kSlotStep = 60;
     static constexpr qreal kSlotHeight = 50;
-    // The bottom of the band the slots show in (the last slot's bottom edge).
-    static constexpr qreal kSlotsBottom = kSlotTop + (kSlotCount - 1) * kSlotStep + kSlotHeight;
+    // The height of the band the slots show in (from the first slot's top to the last one's bottom).
+    static constexpr qreal kSlotsHeight = (kSlotCount - 1) * kSlotStep + kSlotHeight;
     // The frame-sequence animations: their height, and where they fly to before fading out.
     static constexpr qreal kAnimationHeight = 200;
     static constexpr QPointF kAnimationEndPosition = QPointF(80, 100);
@@ -40,6 +40,9 @@ public:
     qreal userControlPanelHeight = 0;
     void reset();
     void resetCount();
+    // Where the slots sit: the first with its top at `top`, each next `step` lower (kSlotTop and kSlotStep
+    // unless a room has less room above its chat).
+    void placeSlots(qreal top, qreal step);
 
     const QList<ZVGiftShowView*>& giftShowViews() const { return m_giftShowViews; }
     ZVGiftListView* giftListView();

@@ -75,6 +75,13 @@ void ZVGiftShowView::setGift(ChatMessage* message)
     show();
 }
 
+void ZVGiftShowView::setHomeTop(qreal y)
+{
+    if (!m_originRect.isNull())
+        m_originRect.moveTop(y);
+    setOrigin(QPointF(frame().x(), y));
+}
+
 void ZVGiftShowView::show()
 {
     if (m_isShow) {

@@ -34,6 +34,9 @@ public:
     double timeInterval() const { return m_timeInterval; }
     bool isShow() const { return m_isShow; }
 
+    // Moves the banner's place (where it slides in) to a new height, at once.
+    void setHomeTop(qreal y);
+
     void show();
     void hide();
     void startAnimate();

@@ -14,6 +14,7 @@ constexpr int kStampBits = 48;    // 32 bits of stamp, 16 bits of check
 constexpr int kReferenceWidth = 480;
 constexpr uint8_t kBlack = 16;
 constexpr uint8_t kWhite = 235;
+constexpr uint8_t kBoxLuma = 48;
 
 struct Yuv {
     uint8_t y, u, v;
@@ -69,7 +70,8 @@ void TestPicture::render(const YuvImage& out, int64_t frame, uint32_t stamp) con
         std::memcpy(out.v + std::ptrdiff_t(y) * out.vStride, m_barsV.data() + shift / 2, size_t(cw));
     }
 
-    // A white box bouncing between the edges.
+    // A dark box bouncing between the edges: dark, so that light text laid over the picture stays legible
+    // wherever the box passes.
     const int box = std::max(2, (w / 5) & ~1);
     const auto bounce = [](int64_t t, int range) {
         if (range <= 0)
@@ -80,7 +82,7 @@ void TestPicture::render(const YuvImage& out, int64_t frame, uint32_t stamp) con
     const int bx = bounce(frame * 6, w - box) & ~1;
     const int by = bounce(frame * 4 + h / 3, h - box - 2 * kBlock) + 2 * kBlock;
     for (int y = by & ~1; y < std::min(h, by + box); ++y)
-        std::memset(out.y + std::ptrdiff_t(y) * out.yStride + bx, 235, size_t(std::min(box, w - bx)));
+        std::memset(out.y + std::ptrdiff_t(y) * out.yStride + bx, kBoxLuma, size_t(std::min(box, w - bx)));
     for (int y = by / 2; y < std::min(ch, (by + box) / 2); ++y) {
         std::memset(out.u + std::ptrdiff_t(y) * out.uStride + bx / 2, 128, size_t(std::min(box, w - bx) / 2));
         std::memset(out.v + std::ptrdiff_t(y) * out.vStride + bx / 2, 128, size_t(std::min(box, w - bx) / 2));

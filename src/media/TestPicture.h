@@ -8,7 +8,7 @@
 
 namespace media {
 
-// The built-in moving picture published when there is no camera: colour bars sliding sideways, a
+// The built-in moving picture published when there is no camera: colour bars sliding sideways, a dark
 // bouncing box, and along the top edge a strip of black and white blocks that carries a 32-bit stamp
 // (the capture time in milliseconds), so a receiver can tell when the picture it shows was taken.
 class TestPicture {

@@ -11,10 +11,14 @@
 #include "Login/Model/UserInfo.h"
 
 #include "kit/Button.h"
+#include "kit/Label.h"
+#include "kit/ViewController.h"
 #include "kit/NavigationController.h"
 #include "kit/UserDefaults.h"
 #include "kit/RefreshFooter.h"
 #include "kit/RefreshHeader.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -80,6 +84,38 @@ TEST_F(AnchorList, PagesUntilAShortPageAndARefreshStartsOver)
     EXPECT_NE(list->tableView()->refreshFooter()->state(), kit::RefreshFooter::State::NoMoreData);
 }
 
+// Back on screen after a room, the list asks for its first page again: a live that ended meanwhile has left
+// it and one that started shows with its start time.
+TEST_F(AnchorList, ComingBackShowsTheLivesAsTheyAreNow)
+{
+    addAnchors(1002, 2);
+    HomeViewController* list = openList(1002);
+    ASSERT_TRUE(list);
+    HomeSceneModel* model = list->sceneModel();
+    const QStringList before = memberIds(list);
+    ASSERT_GE(before.size(), 2);
+
+    auto* room = new kit::ViewController;
+    list->presentViewController(room, false);
+    world()->roomOf(before.first())->status = 0;
+    auto& newcomer = world()->addUser(QStringLiteral("13700003000"), QStringLiteral("新开播"), 0, true);
+    world()->addRoom(newcomer.id, 1002).startTime = 1700000000;
+    const qsizetype calls = server.http()->callsTo(QStringLiteral("live_list")).size();
+
+    room->dismissViewController(false);
+    ASSERT_TRUE(waitFor([&] { return server.http()->callsTo(QStringLiteral("live_list")).size() == calls + 1
+                                  && model->getDataSucceed.get(); }));
+    const QStringList after = memberIds(list);
+    EXPECT_FALSE(after.contains(before.first()));
+    const int row = int(after.indexOf(newcomer.id));
+    ASSERT_GE(row, 0);
+    list->tableView()->scrollToRow(kit::IndexPath::forRow(row, 0), kit::TableViewScrollPosition::Bottom, false);
+    ZVHomeCell* cell = cellAt(list, row);
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->lblDetail->text().startsWith(
+        QDateTime::fromSecsSinceEpoch(1700000000).toString(QStringLiteral("HH:mm")) + u' '));
+}
+
 // The follow reply finds its anchor by id after a refresh has moved the rows; a second tap while it is on
 // its way sends nothing.
 TEST_F(AnchorList, FollowFindsItsAnchorAfterARefreshAndSendsOneAtATime)
@@ -89,21 +125,23 @@ TEST_F(AnchorList, FollowFindsItsAnchorAfterARefreshAndSendsOneAtATime)
     ASSERT_TRUE(list);
     HomeSceneModel* model = list->sceneModel();
     ASSERT_GE(model->lists.get().size(), 3);
-    const QString followed = memberIds(list).at(0);
+    const QString followed = memberIds(list).at(1);
+    const QString first = memberIds(list).at(0);
 
     devserver::HttpServer::Script slow;
     slow.delayMs = 400;
     server.http()->script(QStringLiteral("follow"), slow);
-    ZVHomeCell* cell = cellAt(list, 0);
+    ZVHomeCell* cell = cellAt(list, 1);
     ASSERT_TRUE(cell);
     cell->btnFollow->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
-    cellAt(list, 1)->btnFollow->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    cellAt(list, 0)->btnFollow->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
 
-    // Meanwhile the followed anchor goes off air: a refresh lists him last.
-    world()->roomOf(followed)->status = 0;
+    // Meanwhile the first anchor's live ends: a refresh no longer lists him, and the followed anchor moves up.
+    world()->roomOf(first)->status = 0;
     list->requestDataFromServer();
     ASSERT_TRUE(waitFor([model] { return model->getDataSucceed.get(); }));
-    ASSERT_NE(memberIds(list).at(0), followed);
+    ASSERT_FALSE(memberIds(list).contains(first));
+    ASSERT_EQ(memberIds(list).at(0), followed);
 
     ASSERT_TRUE(waitFor([&] { return server.http()->callsTo(QStringLiteral("follow")).size() == 1
                                   && !model->followRequest()->sending(); }, 5000));
@@ -112,20 +150,18 @@ TEST_F(AnchorList, FollowFindsItsAnchorAfterARefreshAndSendsOneAtATime)
     EXPECT_TRUE(world()->user(DataCenter::sharedInstance()->loginModel()->ID)->follows.contains(followed));
     for (ZVLiveItem* live : model->lists.get())
         EXPECT_EQ(live->is_follow, live->live_member_info->member_id() == followed) << live->live_member_info->member_id().toStdString();
-    EXPECT_EQ(cellAt(list, 0)->btnFollow->currentTitle(), ZVHomeCell::kFollow);
+    EXPECT_EQ(cellAt(list, 1)->btnFollow->currentTitle(), ZVHomeCell::kFollow);
 
     // Unfollow after the reply: one more call, the button back to "关注".
-    const int last = int(model->lists.get().size()) - 1;
-    list->tableView()->scrollToRow(kit::IndexPath::forRow(last, 0), kit::TableViewScrollPosition::Bottom, false);
-    ZVHomeCell* lastCell = cellAt(list, last);
-    ASSERT_TRUE(lastCell);
-    EXPECT_EQ(lastCell->btnFollow->currentTitle(), ZVHomeCell::kFollowed);
+    ZVHomeCell* followedCell = cellAt(list, 0);
+    ASSERT_TRUE(followedCell);
+    EXPECT_EQ(followedCell->btnFollow->currentTitle(), ZVHomeCell::kFollowed);
     server.http()->clearScripts();
-    lastCell->btnFollow->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    followedCell->btnFollow->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
     ASSERT_TRUE(waitFor([&] { return server.http()->callsTo(QStringLiteral("follow")).size() == 2
                                   && !model->followRequest()->sending(); }));
     kit::Clock::shared().advance(100);
-    EXPECT_EQ(lastCell->btnFollow->currentTitle(), ZVHomeCell::kFollow);
+    EXPECT_EQ(followedCell->btnFollow->currentTitle(), ZVHomeCell::kFollow);
     EXPECT_FALSE(world()->user(DataCenter::sharedInstance()->loginModel()->ID)->follows.contains(followed));
 }
 

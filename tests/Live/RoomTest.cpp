@@ -13,6 +13,8 @@
 #include "Live/Model/LiveManager.h"
 #include "Live/Model/LiveVideoView.h"
 #include "Live/RoomScene.h"
+#include "Live/ZVGiftManager.h"
+#include "Live/ZVGiftShowView.h"
 #include "Login/Model/LoginModel.h"
 #include "Service/ChatManager.h"
 #include "Service/ChatMessage.h"
@@ -30,9 +32,14 @@
 #include "kit/ImageView.h"
 #include "kit/Keyboard.h"
 #include "kit/Label.h"
+#include "kit/TableView.h"
+#include "kit/TableViewCell.h"
 #include "kit/TextField.h"
+#include "kit/ViewController.h"
+#include "kit/Window.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -257,7 +264,7 @@ TEST_F(Room, ViewerLeavesThroughTheMenu)
     ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), 1));
 
     room->contentView()->btnAction();
-    ASSERT_NE(room->liveMenuView(), nullptr);
+    ASSERT_TRUE(room->liveMenuView() && room->liveMenuView()->superview());
     room->clickLiveMenuTableViewWithIndex(LiveMenuView::kExitRow, true);
     EXPECT_TRUE(m_views.alerts().isEmpty());
     ASSERT_TRUE(waitForRequests(QStringLiteral("quitgame"), 1));
@@ -291,6 +298,7 @@ TEST_F(Room, RoomNotLiveOnJoiningShowsTheFinishView)
     ASSERT_TRUE(room->hasFinishView());
     EXPECT_EQ(room->finishView()->superview(), room->view());
     EXPECT_FALSE(room->screenshotEnabled());
+    EXPECT_EQ(LiveManager::manager()->control(), nullptr);
     ASSERT_TRUE(waitForRequests(QStringLiteral("quitgame"), 1));
     room->roomSceneLiveBlock(false);
     EXPECT_EQ(room->view()->subviews().count(room->finishView()), 1);
@@ -298,6 +306,96 @@ TEST_F(Room, RoomNotLiveOnJoiningShowsTheFinishView)
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(room.isNull());
+}
+
+// A viewer enters a live from a list loaded before it ended. Whether the server still has the room (its
+// live flag off) or has let it go (it refuses "playgame"), the room says that the live is over: the finish
+// view, no stream and no spinner left waiting for a picture; back leaves.
+TEST_F(Room, ViewerOfALiveThatEndedMeanwhileIsToldItIsOver)
+{
+    // Both anchors are listed live; then one's live ends on the game server, the other's room is gone there.
+    const QString endedInRoom = addLiveAnchor(kGame, QStringLiteral("刚下播"));
+    devserver::World::User& gone = world().addUser(QStringLiteral("13700009999"), QStringLiteral("早下播"), 0, true);
+    const QString roomGone = gone.id;
+    world().addRoom(roomGone, kGame);
+    signIn(kViewerPhone);
+    const QList<ZVLiveItem*> items = liveItems(kGame);
+    ASSERT_TRUE(game().endLiveOf(endedInRoom));
+
+    int entered = 0;
+    for (const QString& anchor : {endedInRoom, roomGone}) {
+        SCOPED_TRACE(anchor.toStdString());
+        ZVLiveItem* item = itemOfAnchor(items, anchor);
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->live_status, 1);
+        QPointer<RoomScene> room = enterRoom(item, kGame, items);
+        ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), ++entered));
+        ASSERT_TRUE(waitUntil([room] { return room->hasFinishView() && room->finishView()->superview(); }));
+        EXPECT_EQ(room->finishView()->superview(), room->view());
+        EXPECT_EQ(LiveManager::manager()->control(), nullptr);
+        EXPECT_EQ(room->loadingActivityIndicatorView(), nullptr);
+        room->finishView()->btnAction();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(room.isNull());
+    }
+}
+
+// The room's chat shows four lines at every phone size, on the input bar. The gift banners keep their band
+// where it lies above the chat; on the short screen, where it would not, they sit under the top bar, in
+// front of the chat, and cover at most its oldest line.
+TEST_F(Room, ChatShowsFourLinesAndTheBannersStayOffItsNewestAtEverySize)
+{
+    signIn(kViewerPhone);
+    const QString anchor = seededAnchor(kGame);
+    for (const QSizeF size : {QSizeF(320, 480), QSizeF(375, 667), QSizeF(414, 736)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        m_window->setRootViewController(nullptr);
+        m_window = std::make_unique<kit::Window>(size);
+        m_window->makeKey();
+        m_root = new kit::ViewController;
+        m_window->setRootViewController(m_root);
+        const QList<ZVLiveItem*> items = liveItems(kGame);
+        QPointer<RoomScene> room = enterRoom(itemOfAnchor(items, anchor), kGame, items);
+        settle();
+        ChatManager* chat = ChatManager::manager();
+        for (int i = 0; i < 6; ++i)
+            chat->receiveMessage(QJsonDocument(QJsonObject {{"chat_type", "1"}, {"chat_id", "20001"},
+                                                            {"chat_name", QStringLiteral("路人")}, {"chat_level", "3"},
+                                                            {"chat_msg", QStringLiteral("第%1句").arg(i)}})
+                                     .toJson(QJsonDocument::Compact));
+        settle();
+        ChatShowView* view = chat->chatShowView();
+        EXPECT_EQ(view->frame().height(), RoomScene::kChatHeight);
+        EXPECT_EQ(view->frame().bottom(), room->inputBar()->frame().top());
+
+        // The rows wholly in sight, top to bottom, in the container's coordinates.
+        QList<QRectF> shown;
+        for (kit::TableViewCell* cell : view->tableView()->visibleCells()) {
+            const QRectF inChat = cell->convertRect(cell->bounds(), view);
+            if (view->bounds().contains(inChat))
+                shown.append(cell->convertRect(cell->bounds(), room->containerView()));
+        }
+        std::sort(shown.begin(), shown.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+        ASSERT_EQ(shown.size(), 4);
+
+        const QList<ZVGiftShowView*>& banners = ZVGiftManager::manager()->giftShowViews();
+        const qreal bandBottom = banners.last()->frame().top() + ZVGiftManager::kSlotHeight;
+        const bool usualBand = banners.first()->frame().top() == ZVGiftManager::kSlotTop;
+        EXPECT_EQ(usualBand, size.height() > 480);
+        if (usualBand) {
+            EXPECT_LE(bandBottom, view->frame().top());
+        } else {
+            EXPECT_GE(banners.first()->frame().top(), LiveControlView::kBarTop + LiveControlView::kBarHeight);
+            EXPECT_LE(bandBottom, shown.at(1).top());
+            const QList<kit::View*> order = room->containerView()->subviews();
+            for (ZVGiftShowView* banner : banners)
+                EXPECT_GT(order.indexOf(banner), order.indexOf(view));
+        }
+        room->dismissScene();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A demo anchor opens his room: "startlive" goes out, the world's clip gives way to his own stream on the
@@ -347,17 +445,24 @@ TEST_F(Room, AnchorPublishesEndsTheLiveAndSeesTheDuration)
     EXPECT_EQ(m_views.alerts().first()->message, RoomScene::kExitAlertMessage);
     testsupport::RecordedViews::tap(m_views.alerts().first(), true);
     EXPECT_FALSE(room->hasFinishView());
+    // Confirmed from the open menu: the finish view comes, and the menu has gone.
+    room->contentView()->btnAction();
+    ASSERT_TRUE(room->liveMenuView() && room->liveMenuView()->superview());
     room->clickLiveMenuTableViewWithIndex(LiveMenuView::kExitRow, true);
     testsupport::RecordedViews::tap(m_views.alerts().first(), false);
     ASSERT_TRUE(room->hasFinishView());
     EXPECT_EQ(room->finishView()->superview(), room->view());
+    EXPECT_FALSE(room->liveMenuView() && room->liveMenuView()->superview());
     ASSERT_TRUE(waitForRequests(QStringLiteral("endlive"), 1));
     ASSERT_TRUE(waitUntil([room] { return !room->finishView()->time().isEmpty(); }));
     EXPECT_TRUE(room->finishView()->time().startsWith(QStringLiteral("时长:")));
     EXPECT_EQ(LiveManager::manager()->control(), nullptr);
     EXPECT_TRUE(m_views.alerts().isEmpty());
 
-    // The server ends it again, with a ban: the same finish view, a new duration, and the reason.
+    // The server ends it again, with a ban, while he has opened the menu once more: the same finish view, a
+    // new duration, the reason, and the menu gone.
+    room->contentView()->btnAction();
+    ASSERT_TRUE(room->liveMenuView() && room->liveMenuView()->superview());
     ASSERT_TRUE(game().replyJson(session->ID, QStringLiteral("endlive"),
                                  QJsonObject {{"live_duration", 3725}, {"ban_reason", QStringLiteral("涉嫌违规")}}));
     ASSERT_TRUE(waitUntil([this] { return !m_views.alerts().isEmpty(); }));
@@ -365,6 +470,7 @@ TEST_F(Room, AnchorPublishesEndsTheLiveAndSeesTheDuration)
     EXPECT_EQ(m_views.alerts().first()->message, QStringLiteral("涉嫌违规"));
     EXPECT_EQ(room->finishView()->time(), QStringLiteral("时长:01小时02分钟05秒"));
     EXPECT_EQ(room->view()->subviews().count(room->finishView()), 1);
+    EXPECT_FALSE(room->liveMenuView() && room->liveMenuView()->superview());
 
     room->finishView()->btnAction();
     settle();

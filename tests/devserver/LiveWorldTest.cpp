@@ -8,6 +8,7 @@
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/World.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -234,4 +235,56 @@ TEST_F(LiveWorldBots, APersonWhoGoesLiveIsWatchedByBots)
     anchor->send("endlive");
     ASSERT_TRUE(anchor->waitFor("endlive"));
     EXPECT_TRUE(fixture.world().botsIn(newcomer.id).isEmpty());
+}
+
+// A demo anchor who goes live over the world's own live starts a new live, whose start the lists show at
+// once; when he ends it and stays logged in, no list offers his room any more (the world does not bring its
+// own live back while he is there), and asked for by its id it says that it has ended.
+TEST_F(LiveWorldBots, AnEndedLiveLeavesTheListsAndANewOneShowsItsStart)
+{
+    devserver::DevServer& server = fixture.server();
+    const QString token = server.world()->openSession(kViewer);
+    auto call = [&](const QString& method, const QVariantMap& params) {
+        QVariantMap withToken = params;
+        withToken.insert("user_token", token);
+        return httptest::callApi(server.http()->apiBaseUrl(), method, withToken, false).json().value("value").toArray();
+    };
+    // The anchor's item in each list the application reads (null where it is missing): a game's anchors, every
+    // live, and the lobby's games.
+    auto itemsOfAnchor = [&] {
+        QList<QJsonObject> found;
+        QList<QJsonArray> lists{call("live_list", {{"page", 1}, {"game_id", 1001}}), call("live_list", {{"page", 1}})};
+        QJsonArray lobbyLives;
+        for (const QJsonValue& game : call("live_game_list", {}))
+            for (const QJsonValue& live : game.toObject().value("live_list").toArray())
+                lobbyLives.append(live);
+        lists.append(lobbyLives);
+        for (const QJsonArray& list : lists) {
+            QJsonObject item;
+            for (const QJsonValue& live : list)
+                if (live.toObject().value("live_member_info").toObject().value("member_id").toString() == kAnchor)
+                    item = live.toObject();
+            found.append(item);
+        }
+        return found;
+    };
+    for (const QJsonObject& item : itemsOfAnchor())
+        EXPECT_EQ(item.value("live_status").toInt(), 1);
+
+    server.world()->roomOf(kAnchor)->startTime = 1000; // the world's live began long ago
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    std::unique_ptr<Peer> person = devservertest::loginPeer(server, kAnchor);
+    ASSERT_TRUE(person && person->goLive(1001));
+    for (const QJsonObject& item : itemsOfAnchor())
+        EXPECT_GE(item.value("live_start_time").toString().toLongLong(), before);
+    const QString liveId = itemsOfAnchor().first().value("live_id").toString();
+
+    person->send("endlive");
+    ASSERT_TRUE(person->waitFor("endlive"));
+    fixture.world().advance(fixture.world().options().reopenSeconds + 1);
+    for (const QJsonObject& item : itemsOfAnchor())
+        EXPECT_TRUE(item.isEmpty());
+    const QJsonArray byId = call("live_list", {{"live_id", liveId}});
+    ASSERT_EQ(byId.size(), 1);
+    EXPECT_EQ(byId.first().toObject().value("live_status").toInt(), 0);
 }

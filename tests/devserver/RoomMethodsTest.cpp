@@ -39,14 +39,12 @@ TEST_F(RoomMethodsTest, LiveStartEndAndShareContent)
     EXPECT_EQ(end.value("value").toObject().value("live_id").toString(), liveId);
     EXPECT_GE(end.value("value").toObject().value("live_length").toInt(-1), 0);
     EXPECT_EQ(world()->roomOf(kAnchor)->status, 0);
-    // The game's anchor list keeps him, as not on air after the game's other demo anchor; the list of lives
-    // on air drops him.
+    // The game's anchor list and the list of every live drop him: only the game's other demo anchor is left.
     const QJsonArray anchors =
         api("live_list", {{"user_token", viewerToken}, {"page", 1}, {"game_id", 1001}}, false).value("value").toArray();
-    ASSERT_EQ(anchors.size(), 2);
+    ASSERT_EQ(anchors.size(), 1);
     EXPECT_EQ(anchors.first().toObject().value("live_status").toInt(), 1);
-    EXPECT_EQ(anchors.last().toObject().value("live_status").toInt(), 0);
-    EXPECT_EQ(anchors.last().toObject().value("live_member_info").toObject().value("member_id").toString(), kAnchor);
+    EXPECT_NE(anchors.first().toObject().value("live_member_info").toObject().value("member_id").toString(), kAnchor);
     EXPECT_EQ(api("live_list", {{"user_token", viewerToken}, {"page", 1}}, false).value("value").toArray().size(),
               qsizetype(std::size(devserver::seed::kDemoAnchors)) - 1);
 

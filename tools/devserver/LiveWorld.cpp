@@ -347,15 +347,20 @@ void LiveWorld::onLiveChanged(const QString& roomName, const QString& anchor, in
             setDemoLive(*demo, true);
         return;
     }
-    // A person went live: his clip gives way to his own stream, and a few bots come to watch.
-    if (demo)
+    // A person went live: his clip gives way to his own stream, and a few bots come to watch. Over the
+    // world's own live his is a new one, which the lists show from its own start.
+    if (demo) {
+        if (demo->demoLive) {
+            m_world->setLive(anchor, false, gameId);
+            m_world->setLive(anchor, true, gameId);
+        }
         setDemoLive(*demo, false);
+    }
     for (int i = 0; i < m_options.watchersOfNewLive; ++i) {
         if (botJoin(anchor).isEmpty())
             break;
     }
     Q_UNUSED(roomName);
-    Q_UNUSED(gameId);
 }
 
 void LiveWorld::setDemoLive(Anchor& a, bool live)

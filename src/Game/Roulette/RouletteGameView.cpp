@@ -154,7 +154,7 @@ void RouletteGameView::touchCard(RouletteCardView* card)
         return;
     const qint64 coin = gameBetBar()->currentCoin();
     if (coin + m_maxBetValue > kRoundStakeCap) {
-        Tools::showMessageWithTitle(kCapText, kCapText, 1);
+        Tools::showMessageWithTitle(kCapText, QString(), 1);
         return;
     }
     if (sessionGold() < coin) {

@@ -173,11 +173,12 @@ TEST_F(RouletteFixture, StakeTapsKeepTheRoundCapAndTheBalance)
         qint64 chip;
         const char* gold;
         const char* banner; // title of the refusal, empty when accepted
+        const char* subtitle; // of the refusal (the cap's is said once, in the title)
     } cases[] = {
-        {"cap reached exactly", 19900, 100, "100000", ""},
-        {"cap passed", 19900, 1000, "100000", "押注总金额超过20000"},
-        {"balance equals the chip", 0, 1000, "1000", ""},
-        {"balance a coin short", 0, 1000, "999", "金币不足"},
+        {"cap reached exactly", 19900, 100, "100000", "", ""},
+        {"cap passed", 19900, 1000, "100000", "押注总金额超过20000", ""},
+        {"balance equals the chip", 0, 1000, "1000", "", ""},
+        {"balance a coin short", 0, 1000, "999", "金币不足", "金币不足,请充值后再试"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +202,7 @@ TEST_F(RouletteFixture, StakeTapsKeepTheRoundCapAndTheBalance)
             EXPECT_EQ(card(4)->total(), bar->currentCoin());
         } else {
             EXPECT_EQ(bannerTitle(), QString::fromUtf8(c.banner));
+            EXPECT_EQ(m_views.banners.last().subTitle, QString::fromUtf8(c.subtitle));
             EXPECT_EQ(card(4)->total(), 0);
             EXPECT_EQ(v->maxBetValue(), c.staked);
             EXPECT_EQ(int(m_server.requests("bet").size()), before);

@@ -684,17 +684,14 @@ void World::install()
         const qint64 count = std::clamp<qint64>(D::integer(c.params, "count", D::kPageSize), 1, 100);
         const QString liveId = D::text(c.params, "live_id");
         const qint64 gameId = D::integer(c.params, "game_id", 0);
-        // One live by its id; or a game's anchors, those on air first and then those who are not (the
-        // anchor list shows them as not started); or every live on air.
+        // One live by its id, on air or ended (its status tells which); else the lives on air, of one game
+        // or of all. A live that has ended is offered in no list.
         QJsonArray all;
-        for (int onAir : {1, 0}) {
-            for (const Room& r : m_rooms) {
-                const bool wanted = !liveId.isEmpty() ? r.liveId == liveId
-                                    : gameId != 0     ? r.gameId == gameId
-                                                      : r.status == 1;
-                if (wanted && (r.status == 1) == (onAir == 1))
-                    all.append(roomJson(r, me));
-            }
+        for (const Room& r : m_rooms) {
+            const bool wanted = !liveId.isEmpty() ? r.liveId == liveId
+                                                  : r.status == 1 && (gameId == 0 || r.gameId == gameId);
+            if (wanted)
+                all.append(roomJson(r, me));
         }
         QJsonArray pageItems;
         for (qint64 i = (page - 1) * count; i < all.size() && i < page * count; ++i)
