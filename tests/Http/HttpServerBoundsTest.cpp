@@ -1,10 +1,15 @@
 // What the devserver's HTTP side keeps: connections that bring no whole request in time are closed, the
-// header cap counts the whole header however it arrives, and the call log stays within its byte budget.
+// header cap counts the whole header however it arrives, and the call log stays within its byte budget, in
+// memory too.
+#include "Http/KXEncode.h"
 #include "common/TestSupport.h"
 #include "devserver/http/HttpServer.h"
 
 #include <QTcpSocket>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 using devserver::HttpServer;
 using testsupport::waitUntil;
@@ -127,4 +132,42 @@ TEST_F(HttpServerBounds, CallLogKeepsTheNewestCallsWithinItsByteBudget)
     server.setMaxLoggedBytes(1);
     ASSERT_EQ(server.calls().size(), 1);
     EXPECT_EQ(server.calls().last().files.value("file").size(), 1024 * 1024);
+}
+
+// The call log's budget holds for what it keeps in memory, not only for its own estimate: calls with big
+// replies (the lobby's list of every live room) grow the heap by about the budget, however many are made.
+TEST_F(HttpServerBounds, CallLogMemoryStaysWithinItsBudget)
+{
+    constexpr qsizetype kBudget = 4 * 1024 * 1024;
+    server.setMaxLoggedBytes(kBudget);
+    const QString token = server.world()->openSession(QStringLiteral("10006"));
+    const QByteArray params = "params=" + QUrl::toPercentEncoding(
+        KXEncode::encodeParamsValue({{"user_token", token}}, server.paramKey()));
+    const QByteArray request = "POST /ClientApi/live_game_list HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded"
+                               "\r\nContent-Length: " + QByteArray::number(params.size()) + "\r\n\r\n" + params;
+    auto socket = open();
+    ASSERT_TRUE(socket);
+    int logged = 0;
+    QObject::connect(&server, &HttpServer::callLogged, &server, [&logged] { ++logged; });
+    auto call = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            const int before = logged;
+            socket->write(request);
+            if (!waitUntil([&] { return logged > before && socket->bytesAvailable() > 0; }))
+                return false;
+            socket->readAll();
+        }
+        return true;
+    };
+    ASSERT_TRUE(call(50));
+    ASSERT_GT(server.calls().last().reply.text().size(), 4000);
+    const size_t heapBefore = mallinfo2().uordblks;
+    const qsizetype loggedBefore = server.loggedBytes();
+    // Enough calls to fill the budget several times over.
+    const int calls = int(3 * kBudget / server.calls().last().reply.text().size());
+    ASSERT_TRUE(call(calls));
+    EXPECT_LE(server.loggedBytes(), kBudget);
+    const qsizetype grown = qsizetype(mallinfo2().uordblks) - qsizetype(heapBefore);
+    EXPECT_LT(grown, kBudget - loggedBefore + kBudget / 2) << "the log holds " << grown << " bytes more";
+    EXPECT_EQ(server.calls().last().reply.value("code").toInt(), 200);
 }

@@ -34,14 +34,18 @@ QByteArray reason(int status)
     }
 }
 
-// The memory a logged call holds, roughly: its texts (UTF-16), the deciphered parameters (about as large
-// as their cipher text), its files and its reply.
-qsizetype approximateBytes(const HttpServer::CallRecord& c, qsizetype replyBytes)
+// The memory a logged call holds: the record and its small texts, the cipher text (UTF-16), the deciphered
+// parameters as an object (several times their JSON text, which is about half the cipher text), its files
+// and its reply's text.
+qsizetype approximateBytes(const HttpServer::CallRecord& c)
 {
-    qsizetype bytes = 512 + c.target.size() + 2 * (c.method.size() + c.contentType.size()) + 4 * c.rawParams.size()
-                      + replyBytes;
+    qsizetype bytes = 1024 + c.target.capacity() + c.userAgent.capacity()
+                      + 2 * (c.method.capacity() + c.verb.capacity() + c.contentType.capacity())
+                      + 2 * c.rawParams.capacity() + 3 * c.rawParams.size() + c.reply.size();
+    for (const QString& field : c.fileFields)
+        bytes += 64 + 2 * field.capacity();
     for (auto it = c.files.cbegin(); it != c.files.cend(); ++it)
-        bytes += 2 * it.key().size() + it.value().size();
+        bytes += 64 + 2 * it.key().capacity() + it.value().capacity();
     return bytes;
 }
 
@@ -290,15 +294,16 @@ void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
                 reply = m_world->handle(World::Call{call.method, call.params, call.fileFields});
             }
         }
-        call.reply = reply.toJson();
-        body = QJsonDocument(call.reply).toJson(QJsonDocument::Compact);
+        body = QJsonDocument(reply.toJson()).toJson(QJsonDocument::Compact);
+        call.reply = CompactJson::fromText(body);
         if (plainForm) {
             type = "text/plain; charset=utf-8";
             body = reply.code.toInt() == 200 ? "success" : "fail";
         }
     }
     // A long-running devserver keeps the most recent calls within a budget of bytes (uploads can be large).
-    m_calls.append(call, HttpServerDetail::approximateBytes(call, body.size()));
+    const qsizetype logged = HttpServerDetail::approximateBytes(call);
+    m_calls.append(std::move(call), logged);
     Q_EMIT callLogged(int(m_calls.records().size() - 1));
 
     QPointer<QTcpSocket> guard(socket);

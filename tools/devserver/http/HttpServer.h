@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Clock.h"
 #include "devserver/common/BoundedLog.h"
+#include "devserver/http/CompactJson.h"
 #include "devserver/http/HttpRequest.h"
 #include "devserver/http/ResourceHost.h"
 #include "devserver/http/World.h"
@@ -67,7 +68,7 @@ public:
         QJsonObject params;                 // deciphered parameters
         QStringList fileFields;             // multipart: form fields of the file parts
         QHash<QString, QByteArray> files;   // multipart: field -> bytes
-        QJsonObject reply;                  // the envelope answered (empty when none)
+        CompactJson reply;                  // the envelope answered (empty when none)
     };
 
     // With no world given, the server makes and owns one.
