@@ -1,10 +1,15 @@
-// What the devserver's HTTP side keeps: connections that bring no whole request in time are closed, the
-// header cap counts the whole header however it arrives, and the call log stays within its byte budget.
+// What the devserver's HTTP side keeps: connections that bring no whole request in time are closed, stalled
+// requests sooner; a few clients holding big unfinished bodies lock no one else out; the header cap counts the
+// whole header however it arrives, and the call log stays within its byte budget, in memory too.
+#include "Http/KXEncode.h"
 #include "common/TestSupport.h"
 #include "devserver/http/HttpServer.h"
 
 #include <QTcpSocket>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 using devserver::HttpServer;
 using testsupport::waitUntil;
@@ -19,11 +24,13 @@ protected:
         ASSERT_TRUE(server.start());
     }
 
-    // A raw connection the server has accepted.
-    std::unique_ptr<QTcpSocket> open()
+    // A raw connection the server has accepted, from the given client address.
+    std::unique_ptr<QTcpSocket> open(const QHostAddress& from = QHostAddress::LocalHost)
     {
         auto socket = std::make_unique<QTcpSocket>();
         const int before = server.connectionsAccepted();
+        if (!socket->bind(from))
+            return nullptr;
         socket->connectToHost(QHostAddress::LocalHost, server.port());
         if (!waitUntil([&] { return server.connectionsAccepted() == before + 1; }))
             return nullptr;
@@ -64,25 +71,48 @@ using HttpServerBoundsTestDetail::HttpServerBounds;
 
 TEST_F(HttpServerBounds, ConnectionsWithoutAWholeRequestInTimeAreClosed)
 {
+    // An idle connection has the request time; a begun request that stops coming has the stall time.
+    const qint64 timeout = HttpServer::kDefaultRequestTimeoutMs;
+    const qint64 stall = HttpServer::kDefaultStallTimeoutMs;
     const struct {
         const char* name;
         QByteArray sent;
+        qint64 closesAfter;
     } cases[] = {
-        {"idle", ""},
-        {"half a header", "GET /ClientApi/user_info HTTP/1.1\r\nHost: a\r\n"},
-        {"half a body", "POST /ClientApi/user_login HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc"},
+        {"idle", "", timeout},
+        {"half a header", "GET /ClientApi/user_info HTTP/1.1\r\nHost: a\r\n", stall},
+        {"half a body", "POST /ClientApi/user_login HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", stall},
     };
-    const qint64 timeout = HttpServer::kDefaultRequestTimeoutMs;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto socket = open();
         ASSERT_TRUE(socket);
         socket->write(c.sent);
-        server.clock().advance(timeout - 1);
+        ASSERT_TRUE(waitUntil([&] { return server.bufferedBytes() == c.sent.size(); }));
+        server.clock().advance(c.closesAfter - 1);
         EXPECT_EQ(server.connectionCount(), 1);
         server.clock().advance(1);
         EXPECT_EQ(server.connectionCount(), 0);
         EXPECT_TRUE(waitUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }));
+    }
+
+    // A request that keeps coming is not stalled: each of its pieces gives it the stall time again (within
+    // the request time).
+    {
+        auto socket = open();
+        ASSERT_TRUE(socket);
+        const QByteArray request = "POST /elsewhere HTTP/1.1\r\nContent-Length: 4\r\n\r\nabcd";
+        const qsizetype pieces = timeout / stall - 1;
+        const qsizetype piece = request.size() / pieces;
+        for (qsizetype at = 0; at < pieces * piece; at += piece) {
+            socket->write(request.mid(at, piece));
+            ASSERT_TRUE(waitUntil([&] { return server.bufferedBytes() == at + piece; }));
+            server.clock().advance(stall - 1);
+        }
+        EXPECT_EQ(server.connectionCount(), 1);
+        socket->write(request.mid(pieces * piece));
+        EXPECT_TRUE(waitUntil([&] { return socket->bytesAvailable() > 0; }));
+        EXPECT_TRUE(socket->readAll().startsWith("HTTP/1.1 404"));
     }
 
     // An answer gives a kept-alive connection the whole time again.
@@ -127,4 +157,98 @@ TEST_F(HttpServerBounds, CallLogKeepsTheNewestCallsWithinItsByteBudget)
     server.setMaxLoggedBytes(1);
     ASSERT_EQ(server.calls().size(), 1);
     EXPECT_EQ(server.calls().last().files.value("file").size(), 1024 * 1024);
+}
+
+// Five clients that announce 32 MB bodies and stall lock no one out: small requests fit in each
+// connection's own share, one address holds no more than its part of the pool, a big request from another
+// address still gets through, and the stalled bodies are dropped after the stall time, not the request time.
+TEST_F(HttpServerBounds, StalledBodiesLockNoOneOut)
+{
+    constexpr qsizetype kPool = 4 * 1024 * 1024;
+    constexpr qsizetype kPart = 2 * 1024 * 1024;
+    server.setMaxBufferedBytes(kPool);
+    server.setMaxBufferedBytesPerAddress(kPart);
+    const QHostAddress stalling(QStringLiteral("127.0.0.2"));
+    const QHostAddress other(QStringLiteral("127.0.0.3"));
+    const QByteArray head = "POST /upload HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n"
+                            "Content-Length: 33554432\r\n\r\n";
+    const QByteArray piece(900 * 1024, 'x');
+    std::vector<std::unique_ptr<QTcpSocket>> stalled;
+    for (int i = 0; i < 5; ++i) {
+        stalled.push_back(open(stalling));
+        ASSERT_TRUE(stalled.back());
+        stalled.back()->write(head + piece);
+    }
+    // Two fit in the address's part; the others are turned away at once (answered 503, or reset when the
+    // close overtakes the answer).
+    QList<QByteArray> answers(stalled.size());
+    ASSERT_TRUE(waitUntil([&] {
+        int refused = 0;
+        for (size_t i = 0; i < stalled.size(); ++i) {
+            answers[i] += stalled[i]->readAll();
+            refused += answers[i].startsWith("HTTP/1.1 503") || stalled[i]->state() == QAbstractSocket::UnconnectedState;
+        }
+        return refused == 3 && server.connectionCount() == 2;
+    }));
+    for (const QByteArray& answer : answers)
+        EXPECT_TRUE(answer.isEmpty() || answer.startsWith("HTTP/1.1 503")) << answer.left(20).data();
+    EXPECT_LE(server.pooledBytes(), kPart);
+
+    // A small request from the same address and a picture-sized upload from another are served.
+    EXPECT_EQ(statusOf("GET /elsewhere HTTP/1.1\r\n\r\n", 1 << 20), "HTTP/1.1 404 Not Found");
+    auto upload = open(other);
+    ASSERT_TRUE(upload);
+    const QByteArray body(1536 * 1024, 'u');
+    upload->write("POST /elsewhere HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    ASSERT_TRUE(waitUntil([&] { return upload->bytesAvailable() > 0; }));
+    EXPECT_TRUE(upload->readAll().startsWith("HTTP/1.1 404"));
+
+    // The stalled ones are answered 408 and closed after the stall time; their bytes go with them.
+    server.clock().advance(HttpServer::kDefaultStallTimeoutMs);
+    EXPECT_EQ(server.bufferedBytes(), 0);
+    EXPECT_EQ(server.pooledBytes(), 0);
+    for (size_t i = 0; i < stalled.size(); ++i) {
+        EXPECT_TRUE(waitUntil([&] { return stalled[i]->state() == QAbstractSocket::UnconnectedState; }));
+        answers[i] += stalled[i]->readAll();
+        EXPECT_TRUE(answers[i].isEmpty() || answers[i].startsWith("HTTP/1.1 408") || answers[i].startsWith("HTTP/1.1 503"))
+            << answers[i].left(20).data();
+    }
+}
+
+// The call log's budget holds for what it keeps in memory, not only for its own estimate: calls with big
+// replies (the lobby's list of every live room) grow the heap by about the budget, however many are made.
+TEST_F(HttpServerBounds, CallLogMemoryStaysWithinItsBudget)
+{
+    constexpr qsizetype kBudget = 4 * 1024 * 1024;
+    server.setMaxLoggedBytes(kBudget);
+    const QString token = server.world()->openSession(QStringLiteral("10006"));
+    const QByteArray params = "params=" + QUrl::toPercentEncoding(
+        KXEncode::encodeParamsValue({{"user_token", token}}, server.paramKey()));
+    const QByteArray request = "POST /ClientApi/live_game_list HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded"
+                               "\r\nContent-Length: " + QByteArray::number(params.size()) + "\r\n\r\n" + params;
+    auto socket = open();
+    ASSERT_TRUE(socket);
+    int logged = 0;
+    QObject::connect(&server, &HttpServer::callLogged, &server, [&logged] { ++logged; });
+    auto call = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            const int before = logged;
+            socket->write(request);
+            if (!waitUntil([&] { return logged > before && socket->bytesAvailable() > 0; }))
+                return false;
+            socket->readAll();
+        }
+        return true;
+    };
+    ASSERT_TRUE(call(50));
+    ASSERT_GT(server.calls().last().reply.text().size(), 4000);
+    const size_t heapBefore = mallinfo2().uordblks;
+    const qsizetype loggedBefore = server.loggedBytes();
+    // Enough calls to fill the budget several times over.
+    const int calls = int(3 * kBudget / server.calls().last().reply.text().size());
+    ASSERT_TRUE(call(calls));
+    EXPECT_LE(server.loggedBytes(), kBudget);
+    const qsizetype grown = qsizetype(mallinfo2().uordblks) - qsizetype(heapBefore);
+    EXPECT_LT(grown, kBudget - loggedBefore + kBudget / 2) << "the log holds " << grown << " bytes more";
+    EXPECT_EQ(server.calls().last().reply.value("code").toInt(), 200);
 }

@@ -68,8 +68,9 @@ TEST_F(ProfileTest, NicknameRules)
     const QList<Case> cases{
         {"", "昵称不能为空"},
         {"一二三四五六七八九十一", "昵称过长"},
+        // Refused (by the server when the screen sends it); the name stays.
+        {"   ", "昵称不能为空"},
         {"一二三四五六七八九十", ""},
-        {"   ", ""},
     };
     int sent = 0;
     for (const Case& c : cases) {
@@ -80,15 +81,16 @@ TEST_F(ProfileTest, NicknameRules)
             EXPECT_EQ(lastParams("update_profile").value("nickname").toString(), c.text);
             ASSERT_TRUE(waitFor([&] { return bannerTitles().contains("修改成功|"); }));
         } else {
-            EXPECT_TRUE(bannerTitles().contains(c.banner + "|"));
+            EXPECT_TRUE(waitFor([&] { return bannerTitles().contains(c.banner + "|"); }));
         }
         settle(6000);
+        sent = callCount("update_profile");
     }
+    EXPECT_EQ(me().nickname, "一二三四五六七八九十");
     // The same nickname again sends nothing.
-    enterNickname("   ");
+    enterNickname("一二三四五六七八九十");
     settle(500);
     EXPECT_EQ(callCount("update_profile"), sent);
-    EXPECT_EQ(me().nickname, "一二三四五六七八九十");
 }
 
 TEST_F(ProfileTest, EveryUpdateCarriesAllFieldsAndGenderIsSentUnchanged)

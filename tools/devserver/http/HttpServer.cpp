@@ -25,6 +25,7 @@ QByteArray reason(int status)
     case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
     case 413: return "Payload Too Large";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
@@ -34,14 +35,18 @@ QByteArray reason(int status)
     }
 }
 
-// The memory a logged call holds, roughly: its texts (UTF-16), the deciphered parameters (about as large
-// as their cipher text), its files and its reply.
-qsizetype approximateBytes(const HttpServer::CallRecord& c, qsizetype replyBytes)
+// The memory a logged call holds: the record and its small texts, the cipher text (UTF-16), the deciphered
+// parameters as an object (several times their JSON text, which is about half the cipher text), its files
+// and its reply's text.
+qsizetype approximateBytes(const HttpServer::CallRecord& c)
 {
-    qsizetype bytes = 512 + c.target.size() + 2 * (c.method.size() + c.contentType.size()) + 4 * c.rawParams.size()
-                      + replyBytes;
+    qsizetype bytes = 1024 + c.target.capacity() + c.userAgent.capacity()
+                      + 2 * (c.method.capacity() + c.verb.capacity() + c.contentType.capacity())
+                      + 2 * c.rawParams.capacity() + 3 * c.rawParams.size() + c.reply.size();
+    for (const QString& field : c.fileFields)
+        bytes += 64 + 2 * field.capacity();
     for (auto it = c.files.cbegin(); it != c.files.cend(); ++it)
-        bytes += 2 * it.key().size() + it.value().size();
+        bytes += 64 + 2 * it.key().capacity() + it.value().capacity();
     return bytes;
 }
 
@@ -73,7 +78,8 @@ void HttpServer::stop()
 {
     m_server->stop();
     const auto sockets = m_connections.keys();
-    m_connections.clear();
+    for (QTcpSocket* s : sockets)
+        forget(s);
     for (QTcpSocket* s : sockets) {
         s->disconnect(this);
         s->abort();
@@ -128,10 +134,12 @@ void HttpServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         ++m_accepted;
-        m_connections.insert(socket, Connection());
+        Connection connection;
+        connection.address = socket->peerAddress().toString();
+        m_connections.insert(socket, connection);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket]() {
-            m_connections.remove(socket);
+            forget(socket);
             socket->deleteLater();
         });
         armDeadline(socket);
@@ -149,10 +157,65 @@ void HttpServer::armDeadline(QTcpSocket* socket)
         auto conn = m_connections.find(socket);
         if (conn == m_connections.end() || conn->busy)
             return;
-        m_connections.erase(conn);
+        forget(socket);
         socket->abort();
         socket->deleteLater();
     });
+}
+
+void HttpServer::watchStall(QTcpSocket* socket)
+{
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    if (it->busy || it->buffer.isEmpty()) {
+        m_clock.cancel(it->stall);
+        it->stall = 0;
+    } else if (it->stall == 0) {
+        it->stall = m_clock.afterDelay(socket, m_stallTimeoutMs, [this, socket] { onStall(socket); });
+    }
+}
+
+void HttpServer::onStall(QTcpSocket* socket)
+{
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    it->stall = 0;
+    if (it->busy || it->buffer.isEmpty())
+        return;
+    // Bytes came meanwhile: the watch goes on from the last of them.
+    const qint64 quiet = m_clock.now() - it->lastRead;
+    if (quiet < m_stallTimeoutMs) {
+        it->stall = m_clock.afterDelay(socket, m_stallTimeoutMs - quiet, [this, socket] { onStall(socket); });
+        return;
+    }
+    respond(socket, 408, "text/plain", "request stalled", true);
+}
+
+void HttpServer::account(Connection& c)
+{
+    const qsizetype pooled = qMax<qsizetype>(0, c.buffer.size() - kConnectionShareBytes);
+    if (pooled == c.pooled)
+        return;
+    m_pooledBytes += pooled - c.pooled;
+    qsizetype& ofAddress = m_pooledByAddress[c.address];
+    ofAddress += pooled - c.pooled;
+    if (ofAddress == 0)
+        m_pooledByAddress.remove(c.address);
+    c.pooled = pooled;
+}
+
+void HttpServer::forget(QTcpSocket* socket)
+{
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    it->buffer = QByteArray();
+    account(*it);
+    m_clock.cancel(it->deadline);
+    m_clock.cancel(it->stall);
+    m_connections.erase(it);
 }
 
 qsizetype HttpServer::bufferedBytes() const
@@ -169,9 +232,16 @@ void HttpServer::onReadable(QTcpSocket* socket)
     if (it == m_connections.end())
         return;
     const QByteArray bytes = socket->readAll();
-    if (bufferedBytes() + bytes.size() > m_maxBufferedBytes) {
-        // All connections together hold no more than the budget: this one is turned away.
+    if (bytes.isEmpty())
+        return;
+    // Beyond its own share a request draws on the pool, within its address's part: one that would pass
+    // either is turned away.
+    const qsizetype more = qMax<qsizetype>(0, it->buffer.size() + bytes.size() - kConnectionShareBytes) - it->pooled;
+    if (more > 0
+        && (m_pooledBytes + more > m_maxBufferedBytes
+            || m_pooledByAddress.value(it->address) + more > m_maxBufferedBytesPerAddress)) {
         it->buffer = QByteArray();
+        account(*it);
         if (!it->busy)
             respond(socket, 503, "text/plain", "too many requests at once", true);
         else
@@ -179,6 +249,8 @@ void HttpServer::onReadable(QTcpSocket* socket)
         return;
     }
     it->buffer.append(bytes);
+    account(*it);
+    it->lastRead = m_clock.now();
     processNext(socket);
 }
 
@@ -189,16 +261,20 @@ void HttpServer::processNext(QTcpSocket* socket)
         return;
     HttpRequest request;
     const HttpRequest::Outcome outcome = HttpRequest::take(it->buffer, request, HttpRequest::Limits());
-    if (outcome.kind == HttpRequest::Outcome::NeedMore)
+    if (outcome.kind == HttpRequest::Outcome::NeedMore) {
+        watchStall(socket);
         return;
+    }
     if (outcome.kind == HttpRequest::Outcome::Error) {
         respond(socket, outcome.status, "text/plain", outcome.message, true);
         return;
     }
     if (it->buffer.isEmpty())
         it->buffer = QByteArray(); // an upload's room is not kept for the next request
+    account(*it);
     it->busy = true;
     m_clock.cancel(it->deadline);
+    watchStall(socket);
     handle(socket, request);
 }
 
@@ -290,15 +366,16 @@ void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
                 reply = m_world->handle(World::Call{call.method, call.params, call.fileFields});
             }
         }
-        call.reply = reply.toJson();
-        body = QJsonDocument(call.reply).toJson(QJsonDocument::Compact);
+        body = QJsonDocument(reply.toJson()).toJson(QJsonDocument::Compact);
+        call.reply = CompactJson::fromText(body);
         if (plainForm) {
             type = "text/plain; charset=utf-8";
             body = reply.code.toInt() == 200 ? "success" : "fail";
         }
     }
     // A long-running devserver keeps the most recent calls within a budget of bytes (uploads can be large).
-    m_calls.append(call, HttpServerDetail::approximateBytes(call, body.size()));
+    const qsizetype logged = HttpServerDetail::approximateBytes(call);
+    m_calls.append(std::move(call), logged);
     Q_EMIT callLogged(int(m_calls.records().size() - 1));
 
     QPointer<QTcpSocket> guard(socket);
@@ -306,7 +383,7 @@ void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
         if (!guard)
             return;
         if (drop) {
-            m_connections.remove(guard.data());
+            forget(guard.data());
             guard->abort();
             guard->deleteLater();
             return;
@@ -382,11 +459,12 @@ void HttpServer::respond(QTcpSocket* socket, int status, const QByteArray& conte
     socket->write(headOnly ? head : head + body);
     auto it = m_connections.find(socket);
     if (close || it == m_connections.end()) {
-        m_connections.remove(socket);
+        forget(socket);
         socket->disconnectFromHost();
         return;
     }
     it->busy = false;
+    it->lastRead = m_clock.now(); // a request that came meanwhile is waited for from now
     armDeadline(socket);
     if (!it->buffer.isEmpty())
         QTimer::singleShot(0, this, [this, guard = QPointer<QTcpSocket>(socket)]() {

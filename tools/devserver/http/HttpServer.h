@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Clock.h"
 #include "devserver/common/BoundedLog.h"
+#include "devserver/http/CompactJson.h"
 #include "devserver/http/HttpRequest.h"
 #include "devserver/http/ResourceHost.h"
 #include "devserver/http/World.h"
@@ -36,11 +37,16 @@ class Listener;
 // connection, or answer raw bytes. Every call is logged with its deciphered parameters.
 //
 // Bounds: a connection must bring a whole request within the request time-out after it opened or after
-// its last answer (else it is closed: idle and slow clients hold nothing for long); headers are capped at
-// 64 KB and bodies at 32 MB, and the bytes of unfinished requests of all connections together at
-// maxBufferedBytes() (a connection that would pass it is answered 503 and closed); the call log keeps the
-// newest calls within a budget of bytes. The time-outs
-// run on the server's own clock (clock(), real time unless a test steps it).
+// its last answer (else it is closed: idle and slow clients hold nothing for long), and a request it has
+// begun must keep coming: one that brings nothing for the stall time-out is answered 408 and closed.
+// Headers are capped at 64 KB and bodies at 32 MB. The bytes of an unfinished request up to
+// kConnectionShareBytes are the connection's own share (every API call and picture request fits in it); what
+// a request holds beyond its share comes from a pool of maxBufferedBytes() for all connections together, of
+// which the connections of one client address together take at most maxBufferedBytesPerAddress(). A
+// request that would pass either is answered 503 and closed, so a few stalled uploads neither lock out the
+// other clients nor hold their bytes for long. The call log keeps the newest calls within a budget of bytes
+// (replies kept as compact text). The time-outs run on the server's own clock (clock(), real time unless a
+// test steps it).
 // The server and its world live on the thread that created them.
 class HttpServer : public QObject {
     Q_OBJECT
@@ -67,7 +73,7 @@ public:
         QJsonObject params;                 // deciphered parameters
         QStringList fileFields;             // multipart: form fields of the file parts
         QHash<QString, QByteArray> files;   // multipart: field -> bytes
-        QJsonObject reply;                  // the envelope answered (empty when none)
+        CompactJson reply;                  // the envelope answered (empty when none)
     };
 
     // With no world given, the server makes and owns one.
@@ -103,14 +109,25 @@ public:
     // Time a connection has to bring a whole request (from its opening or its last answer).
     static constexpr qint64 kDefaultRequestTimeoutMs = 30000;
     void setRequestTimeout(qint64 ms) { m_requestTimeoutMs = ms; }
+    // Time a begun request may bring nothing before it is dropped.
+    static constexpr qint64 kDefaultStallTimeoutMs = 5000;
+    void setStallTimeout(qint64 ms) { m_stallTimeoutMs = ms; }
     base::Clock& clock() { return m_clock; }
     // Open client connections.
     int connectionCount() const { return int(m_connections.size()); }
-    // The bytes of unfinished requests that all connections together may hold.
+    // The bytes of an unfinished request that are its connection's own.
+    static constexpr qsizetype kConnectionShareBytes = 64 * 1024;
+    // The pool for the bytes of unfinished requests beyond their connections' shares, and the part of it
+    // that the connections of one client address may hold together.
     static constexpr qsizetype kDefaultMaxBufferedBytes = 96 * 1024 * 1024;
+    static constexpr qsizetype kDefaultMaxBufferedBytesPerAddress = 32 * 1024 * 1024;
     void setMaxBufferedBytes(qsizetype bytes) { m_maxBufferedBytes = bytes; }
     qsizetype maxBufferedBytes() const { return m_maxBufferedBytes; }
+    void setMaxBufferedBytesPerAddress(qsizetype bytes) { m_maxBufferedBytesPerAddress = bytes; }
+    qsizetype maxBufferedBytesPerAddress() const { return m_maxBufferedBytesPerAddress; }
+    // The bytes of unfinished requests of all connections, and those drawn from the pool.
     qsizetype bufferedBytes() const;
+    qsizetype pooledBytes() const { return m_pooledBytes; }
     // TCP connections accepted since start.
     int connectionsAccepted() const { return m_accepted; }
 
@@ -129,10 +146,21 @@ private:
     struct Connection {
         QByteArray buffer;
         bool busy = false;
-        int deadline = 0; // clock call that closes the connection
+        int deadline = 0;       // clock call that closes the connection
+        int stall = 0;          // clock call that drops an unfinished request that stopped coming
+        qint64 lastRead = 0;    // clock time of its last bytes or its last answer
+        QString address;        // the client's
+        qsizetype pooled = 0;   // the bytes of its buffer drawn from the pool
     };
     void onNewConnection();
     void armDeadline(QTcpSocket* socket);
+    // Watches a connection's unfinished request for a stall (stops watching when there is none).
+    void watchStall(QTcpSocket* socket);
+    void onStall(QTcpSocket* socket);
+    // Counts a connection's buffer, after it changed, against the pool and its address's part.
+    void account(Connection& c);
+    // Forgets a connection (its buffer, time-outs and counts); the socket is left to the caller.
+    void forget(QTcpSocket* socket);
     void onReadable(QTcpSocket* socket);
     void processNext(QTcpSocket* socket);
     void handle(QTcpSocket* socket, const HttpRequest& request);
@@ -152,7 +180,11 @@ private:
     QHash<QString, Script> m_scripts;
     BoundedLog<CallRecord> m_calls;
     qint64 m_requestTimeoutMs = kDefaultRequestTimeoutMs;
+    qint64 m_stallTimeoutMs = kDefaultStallTimeoutMs;
     qsizetype m_maxBufferedBytes = kDefaultMaxBufferedBytes;
+    qsizetype m_maxBufferedBytesPerAddress = kDefaultMaxBufferedBytesPerAddress;
+    qsizetype m_pooledBytes = 0;
+    QHash<QString, qsizetype> m_pooledByAddress;
     QHash<QTcpSocket*, Connection> m_connections;
     int m_accepted = 0;
 };

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -11,6 +12,19 @@
 #include <QRegularExpression>
 
 namespace devserver {
+
+namespace ObjectStoreDetail {
+
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+} // namespace ObjectStoreDetail
+
+ObjectStore::ObjectStore(QObject* parent) : QObject(parent) {}
+
+ObjectStore::~ObjectStore() = default;
 
 QString ObjectStore::issueToken(const QString& userId)
 {
@@ -61,14 +75,27 @@ ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key
         return {400, QStringLiteral("invalid key"), {}};
     if (bytes.isEmpty() || bytes.size() > kMaxObjectBytes)
         return {400, QStringLiteral("invalid file size"), {}};
-    if (!m_folder.isEmpty()) {
-        QSaveFile file(fileOf(stored));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            return {500, QStringLiteral("object not written"), {}};
-    }
+    const qint64 replaced = m_objects.value(stored).size;
+    if (bytesOf(owner) - replaced + bytes.size() > m_quotaBytes)
+        return {413, QStringLiteral("upload quota exceeded"), {}};
+    if (folder().isEmpty())
+        return {500, QStringLiteral("object not written"), {}};
+    QSaveFile file(fileOf(stored));
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ObjectStoreDetail::kOwnerFile)
+        || file.write(bytes) != bytes.size() || !file.commit())
+        return {500, QStringLiteral("object not written"), {}};
     m_tokens.remove(token);
-    m_objects.insert(stored, Object{bytes, owner, contentTypeOf(stored)});
+    insert(stored, Meta{owner, bytes.size()});
     return {200, QString(), stored};
+}
+
+void ObjectStore::insert(const QString& key, const Meta& meta)
+{
+    const auto old = m_objects.constFind(key);
+    if (old != m_objects.constEnd())
+        m_usedBytes[old->ownerId] -= old->size;
+    m_objects.insert(key, meta);
+    m_usedBytes[meta.ownerId] += meta.size;
 }
 
 bool ObjectStore::isOwnedBy(const QString& key, const QString& userId) const
@@ -84,10 +111,28 @@ QString ObjectStore::prefixOf(const QString& userId)
 
 bool ObjectStore::setFolder(const QString& folder)
 {
-    if (!QDir().mkpath(folder))
+    namespace D = ObjectStoreDetail;
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, D::kOwnerFolder))
         return false;
+    // Files written before the folder was the owner's only become his only too.
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        if (file.permissions() & D::kOthers)
+            QFile::setPermissions(file.filePath(), D::kOwnerFile);
+    m_scratch.reset();
     m_folder = folder;
     return true;
+}
+
+QString ObjectStore::folder()
+{
+    if (m_folder.isEmpty()) {
+        m_scratch = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("devserver-objects-XXXXXX")));
+        if (m_scratch->isValid())
+            m_folder = m_scratch->path();
+        else
+            m_scratch.reset();
+    }
+    return m_folder;
 }
 
 QString ObjectStore::fileOf(const QString& key) const
@@ -100,24 +145,25 @@ void ObjectStore::saveTo(WorldStore::Rows& rows) const
 {
     for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
         rows.insert(WorldStore::rowName("object", it.key()),
-                    QJsonDocument(QJsonObject{{"owner", it->ownerId}, {"size", it->bytes.size()}})
+                    QJsonDocument(QJsonObject{{"owner", it->ownerId}, {"size", it->size}})
                         .toJson(QJsonDocument::Compact));
 }
 
 void ObjectStore::loadFrom(const WorldStore::Rows& rows)
 {
     m_objects.clear();
+    m_usedBytes.clear();
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
         if (!it.key().startsWith(QLatin1String("object/")))
             continue;
         const QString key = it.key().mid(7);
         const QJsonObject meta = QJsonDocument::fromJson(it.value()).object();
-        QFile file(fileOf(key));
-        if (!isValidKey(key) || m_folder.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        const QFileInfo file(m_folder.isEmpty() ? QString() : fileOf(key));
+        if (!isValidKey(key) || m_folder.isEmpty() || !file.isFile()) {
             qWarning("devserver: the object %s has no file", qPrintable(key));
             continue;
         }
-        m_objects.insert(key, Object{file.readAll(), meta.value("owner").toString(), contentTypeOf(key)});
+        insert(key, Meta{meta.value("owner").toString(), file.size()});
     }
 }
 
@@ -126,7 +172,12 @@ std::optional<ObjectStore::Object> ObjectStore::get(const QString& key) const
     const auto it = m_objects.constFind(key);
     if (it == m_objects.constEnd())
         return std::nullopt;
-    return *it;
+    QFile file(fileOf(key));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("devserver: the file of the object %s cannot be read", qPrintable(key));
+        return std::nullopt;
+    }
+    return Object{file.readAll(), it->ownerId, contentTypeOf(key)};
 }
 
 } // namespace devserver

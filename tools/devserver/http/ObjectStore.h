@@ -5,28 +5,34 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
+#include <memory>
 #include <optional>
 
 namespace devserver {
 
-// The object storage behind uploads: objects kept in memory by key, written only with an upload token that
-// the API handed out ("qiniu_token"). A token serves one upload within kTokenSeconds of being issued. Keys
-// are relative paths of letters, digits, "_", "-" and "." in segments joined by "/" (no empty, "." or ".."
-// segment), at most kMaxKeyLength characters; objects are at most kMaxObjectBytes.
+// The object storage behind uploads: objects kept as files, written only with an upload token that the API
+// handed out ("qiniu_token"). A token serves one upload within kTokenSeconds of being issued. Keys are
+// relative paths of letters, digits, "_", "-" and "." in segments joined by "/" (no empty, "." or ".."
+// segment), at most kMaxKeyLength characters; objects are at most kMaxObjectBytes, and the objects of one
+// user together at most quotaBytes() (an object replaced by the same key counts once).
 //
 // Every object lives under its uploader's own prefix ("u/<user id>/"): the key an upload names is stored
 // below the prefix of the token's user (a key that already starts with that prefix keeps it), and the upload
 // answers the stored key. No upload can replace another user's object or reach a path outside "u/", where
 // the resource host keeps its own files.
 //
-// With a folder (setFolder()) each object is also a file there, written before the upload is answered; the
-// world's store keeps which key, owner and type each file holds.
+// Memory holds only each object's owner and size; its bytes are read from its file when it is fetched. The
+// files are in the folder of setFolder() (the state folder's "objects", the owner's only), written before
+// the upload is answered, and the world's store keeps which key, owner and size each holds; without a folder
+// they go to a private temporary folder that goes with the store.
 class ObjectStore : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kTokenSeconds = 3600;
     static constexpr int kMaxKeyLength = 200;
     static constexpr qint64 kMaxObjectBytes = 16 * 1024 * 1024;
+    static constexpr qint64 kDefaultQuotaBytes = 64 * 1024 * 1024;
 
     struct Object {
         QByteArray bytes;
@@ -34,29 +40,37 @@ public:
         QByteArray contentType;
     };
     struct PutResult {
-        int status = 200;       // 200 stored, 400 bad key or size, 401 bad token, 500 not written
+        int status = 200;       // 200 stored, 400 bad key or size, 401 bad token, 413 over the quota,
+                                // 500 not written
         QString error;
         QString key;            // the stored key (under the uploader's prefix)
     };
     // The first segment of every stored key.
     static inline const QString kUploadRoot = QStringLiteral("u/");
 
-    explicit ObjectStore(QObject* parent = nullptr) : QObject(parent) {}
+    explicit ObjectStore(QObject* parent = nullptr);
+    ~ObjectStore() override;
 
     // A fresh token for that user's next upload.
     QString issueToken(const QString& userId);
     PutResult put(const QString& token, const QString& key, const QByteArray& bytes);
+    // The object with its bytes, read from its file.
     std::optional<Object> get(const QString& key) const;
     // Whether the key names an object of that user.
     bool isOwnedBy(const QString& key, const QString& userId) const;
     // "u/<user id>/": where that user's uploads go.
     static QString prefixOf(const QString& userId);
     int count() const { return int(m_objects.size()); }
+    // The bytes of that user's objects together.
+    qint64 bytesOf(const QString& userId) const { return m_usedBytes.value(userId); }
+    qint64 quotaBytes() const { return m_quotaBytes; }
+    void setQuotaBytes(qint64 bytes) { m_quotaBytes = bytes; }
 
-    // Keeps the objects' files in that folder (made when missing); false when it cannot be made.
+    // Keeps the objects' files in that folder (made when missing, the owner's only, as are its files); false
+    // when it cannot be made.
     bool setFolder(const QString& folder);
-    // The objects' keys, owners and types as rows of the world's store; the objects again from them and
-    // their files.
+    // The objects' keys, owners and sizes as rows of the world's store; the objects again from them (those
+    // whose file is there).
     void saveTo(WorldStore::Rows& rows) const;
     void loadFrom(const WorldStore::Rows& rows);
 
@@ -68,12 +82,22 @@ private:
         QString userId;
         qint64 issuedAt = 0;
     };
+    struct Meta {
+        QString ownerId;
+        qint64 size = 0;
+    };
     QHash<QString, Token> m_tokens;
-    QHash<QString, Object> m_objects;
+    QHash<QString, Meta> m_objects;
+    QHash<QString, qint64> m_usedBytes;     // owner -> bytes of his objects
+    qint64 m_quotaBytes = kDefaultQuotaBytes;
     QString m_folder;
+    std::unique_ptr<QTemporaryDir> m_scratch;  // the folder when none was given
 
+    // The folder the files go to (the temporary one made when none was given); empty when none can be had.
+    QString folder();
     // The file of a stored key in the folder (named by the key's hash, so no key is a path).
     QString fileOf(const QString& key) const;
+    void insert(const QString& key, const Meta& meta);
 };
 
 } // namespace devserver

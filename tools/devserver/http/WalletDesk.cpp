@@ -1,6 +1,7 @@
 #include "devserver/http/WalletDesk.h"
 
 #include "devserver/http/ObjectStore.h"
+#include "devserver/http/ProfileFields.h"
 #include "devserver/http/StoreReceipt.h"
 #include "sdk/AlipayApp.h"
 #include "sdk/RsaSigner.h"
@@ -46,12 +47,6 @@ qint64 cents(const QString& money)
     if (!m.hasMatch())
         return -1;
     return m.captured(1).toLongLong() * 100 + m.captured(2).leftJustified(2, u'0').toLongLong();
-}
-
-bool phoneLooksValid(const QString& phone)
-{
-    static const QRegularExpression kPhone(QStringLiteral("^1\\d{10}$"));
-    return kPhone.match(phone).hasMatch();
 }
 
 } // namespace WalletDeskDetail
@@ -242,7 +237,7 @@ void WalletDesk::install()
 
     m_world->setHandler("bind_mobilephone", signedIn([this, ok](const Call& c, World::User* me) {
         const QString phone = D::text(c.params, "mobilephone");
-        if (!D::phoneLooksValid(phone))
+        if (!World::isPhoneNumber(phone))
             return World::error(400, QStringLiteral("手机号格式不正确"));
         if (D::text(c.params, "sms_code") != m_world->smsCode())
             return World::error(400, QStringLiteral("验证码错误"));
@@ -267,7 +262,7 @@ void WalletDesk::install()
         }
         if (step != QLatin1String("1"))
             return World::error(400, QStringLiteral("参数错误"));
-        if (!D::phoneLooksValid(phone))
+        if (!World::isPhoneNumber(phone))
             return World::error(400, QStringLiteral("手机号格式不正确"));
         if (World::User* owner = m_world->userByPhone(phone); owner && owner != me)
             return World::error(400, QStringLiteral("该手机号已被绑定"));
@@ -276,22 +271,42 @@ void WalletDesk::install()
     }));
 
     m_world->setHandler("update_profile", signedIn([this, ok](const Call& c, World::User* me) {
+        // Every field is checked before any is taken. A value the user already has passes as it is, so a
+        // client that sends back the whole profile is never refused for a field it did not change.
         const QString nickname = D::text(c.params, "nickname");
-        if (nickname.size() > 20)
-            return World::error(400, QStringLiteral("昵称过长"));
+        const QString gender = D::text(c.params, "gender");
         const QString image = D::text(c.params, "image");
+        struct Field {
+            const char* key;
+            QString* stored;
+            std::optional<QString> (*check)(const QString&);
+        };
+        const Field fields[] = {{"birth", &me->birth, &ProfileFields::checkBirth},
+                                {"sign", &me->sign, &ProfileFields::checkSign},
+                                {"city", &me->city, &ProfileFields::checkCity}};
+        std::optional<QString> refusal;
+        if (!nickname.isEmpty() && nickname != me->nickname)
+            refusal = ProfileFields::checkNickname(nickname);
+        if (!refusal && !gender.isEmpty() && gender != me->gender)
+            refusal = ProfileFields::checkGender(gender);
+        for (const Field& f : fields) {
+            const QString value = D::text(c.params, QLatin1String(f.key));
+            if (!refusal && c.params.contains(QLatin1String(f.key)) && value != *f.stored)
+                refusal = f.check(value);
+        }
+        if (refusal)
+            return World::error(400, *refusal);
         if (!image.isEmpty() && !m_world->objects()->isOwnedBy(image, me->id))
             return World::error(400, QStringLiteral("头像不存在"));
-        if (!nickname.trimmed().isEmpty())
+        if (!nickname.isEmpty())
             me->nickname = nickname;
-        if (const QString gender = D::text(c.params, "gender"); !gender.isEmpty())
+        if (!gender.isEmpty())
             me->gender = gender;
         if (!image.isEmpty())
             me->avatar = image;
-        for (auto [key, field] : {std::pair{"birth", &me->birth}, std::pair{"sign", &me->sign},
-                                  std::pair{"city", &me->city}})
-            if (c.params.contains(QLatin1String(key)))
-                *field = D::text(c.params, QLatin1String(key));
+        for (const Field& f : fields)
+            if (c.params.contains(QLatin1String(f.key)))
+                *f.stored = D::text(c.params, QLatin1String(f.key));
         return ok();
     }));
 
@@ -300,6 +315,8 @@ void WalletDesk::install()
         const QString account = D::text(c.params, "alipay_user").trimmed();
         if (name.isEmpty() || account.isEmpty())
             return World::error(400, QStringLiteral("请填写姓名和支付宝账号"));
+        if (const std::optional<QString> refusal = ProfileFields::checkAlipay(name, account))
+            return World::error(400, *refusal);
         me->alipayName = name;
         me->alipayUser = account;
         return ok();

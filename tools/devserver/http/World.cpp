@@ -3,6 +3,7 @@
 
 #include "devserver/http/MyTabDesk.h"
 #include "devserver/http/ObjectStore.h"
+#include "devserver/http/ProfileFields.h"
 #include "devserver/http/WalletDesk.h"
 
 #include <QCryptographicHash>
@@ -605,7 +606,8 @@ void World::install()
                 for (const char* key : {"nickname", "screen_name", "name"})
                     if (nick.isEmpty())
                         nick = D::text(data, QString::fromLatin1(key));
-                u = &addUser(QString(), nick.isEmpty() ? QStringLiteral("新用户") : nick, 1000);
+                // The platform's name, within the caps of a name chosen here.
+                u = &addUser(QString(), ProfileFields::fitNickname(nick, QStringLiteral("新用户")), 1000);
                 setSocialKey(*u, socialKey);
                 u->isTest = simulated;
                 u->isNew = true;

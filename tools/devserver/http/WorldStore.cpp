@@ -1,6 +1,10 @@
 #include "devserver/http/WorldStore.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -22,6 +26,28 @@ bool bindText(sqlite3_stmt* s, int index, const QByteArray& utf8)
     return sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
+// Makes the folder when missing and leaves it and its database files (state.db, its log and shared memory)
+// readable by the owner alone. The database is made here, empty, so that SQLite, which gives its log and
+// shared-memory files the database's mode, makes them the owner's only as well.
+bool makePrivate(const QString& folder)
+{
+    constexpr QFileDevice::Permissions kFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, kFile | QFileDevice::ExeOwner))
+        return false;
+    const QDir dir(folder);
+    const QByteArray db = QFile::encodeName(dir.filePath(QStringLiteral("state.db")));
+    const int fd = ::open(db.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    for (const char* name : {"state.db", "state.db-wal", "state.db-shm"}) {
+        const QString file = dir.filePath(QLatin1String(name));
+        if (QFile::exists(file) && !QFile::setPermissions(file, kFile))
+            return false;
+    }
+    return true;
+}
+
 } // namespace WorldStoreDetail
 
 WorldStore::~WorldStore()
@@ -36,8 +62,8 @@ std::unique_ptr<WorldStore> WorldStore::open(const QString& folder, QString* err
             *error = reason;
         return std::unique_ptr<WorldStore>();
     };
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("cannot make the folder %1").arg(folder));
+    if (!WorldStoreDetail::makePrivate(folder))
+        return fail(QStringLiteral("cannot make the folder %1 the owner's only").arg(folder));
     const QByteArray path = QDir(folder).filePath(QStringLiteral("state.db")).toUtf8();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,

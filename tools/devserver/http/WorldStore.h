@@ -20,7 +20,9 @@ public:
     WorldStore(const WorldStore&) = delete;
     WorldStore& operator=(const WorldStore&) = delete;
 
-    // Opens (and makes) the database in that folder; nullptr, with the reason in *error, when it cannot.
+    // Opens (and makes) the database in that folder; nullptr, with the reason in *error, when it cannot. The
+    // folder (mode 0700) and the database's files (0600) are left the owner's only, also when an earlier
+    // run made them readable by others.
     static std::unique_ptr<WorldStore> open(const QString& folder, QString* error = nullptr);
 
     QString folder() const { return m_folder; }

@@ -1,0 +1,69 @@
+#include "devserver/http/ProfileFields.h"
+
+#include <QDate>
+
+namespace devserver {
+
+std::optional<QString> ProfileFields::checkNickname(const QString& nickname)
+{
+    if (nickname.trimmed().isEmpty())
+        return QStringLiteral("昵称不能为空");
+    if (nickname.size() > kMaxNickname)
+        return QStringLiteral("昵称过长");
+    return std::nullopt;
+}
+
+QString ProfileFields::fitNickname(const QString& nickname, const QString& fallback)
+{
+    if (nickname.trimmed().isEmpty())
+        return fallback;
+    if (nickname.size() <= kMaxNickname)
+        return nickname;
+    // A surrogate pair stays whole: the cut moves before its first half.
+    qsizetype end = kMaxNickname;
+    if (nickname.at(end - 1).isHighSurrogate())
+        --end;
+    return nickname.left(end);
+}
+
+std::optional<QString> ProfileFields::checkGender(const QString& gender)
+{
+    for (const char16_t* known : {u"0", u"1", u"2", u"男", u"女"})
+        if (gender == QStringView(known))
+            return std::nullopt;
+    return QStringLiteral("性别只能是男或女");
+}
+
+std::optional<QString> ProfileFields::checkBirth(const QString& birth)
+{
+    if (birth.isEmpty() || birth == QStringLiteral("未知"))
+        return std::nullopt;
+    if (birth.size() == 10 && QDate::fromString(birth, QStringLiteral("yyyy-MM-dd")).isValid())
+        return std::nullopt;
+    return QStringLiteral("生日格式不正确");
+}
+
+std::optional<QString> ProfileFields::checkSign(const QString& sign)
+{
+    if (sign.size() > kMaxSign)
+        return QStringLiteral("个性签名不能超过%1个字").arg(kMaxSign);
+    return std::nullopt;
+}
+
+std::optional<QString> ProfileFields::checkCity(const QString& city)
+{
+    if (city.size() > kMaxCity)
+        return QStringLiteral("城市名称过长");
+    return std::nullopt;
+}
+
+std::optional<QString> ProfileFields::checkAlipay(const QString& name, const QString& account)
+{
+    if (name.size() > kMaxAlipayName)
+        return QStringLiteral("姓名不能超过%1个字").arg(kMaxAlipayName);
+    if (account.size() > kMaxAlipayUser)
+        return QStringLiteral("支付宝账号不能超过%1个字符").arg(kMaxAlipayUser);
+    return std::nullopt;
+}
+
+} // namespace devserver

@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+namespace devserver {
+
+// What a user's texts may be, wherever they come in (the logins, "update_profile", "bind_alipay"). Lengths
+// count UTF-16 units, as the application's fields count them; each cap holds what the application's screens
+// let a user enter and what they show (a nickname of 10 typed, a signature of 32, a city of the picker's
+// "province-city", a birthday of the date picker). A check answers the refusal's message, or nothing when the
+// value is fine.
+class ProfileFields {
+public:
+    static constexpr int kMaxNickname = 20;
+    static constexpr int kMaxSign = 32;
+    static constexpr int kMaxCity = 20;
+    static constexpr int kMaxAlipayName = 30;
+    static constexpr int kMaxAlipayUser = 64;
+
+    // A nickname someone chose: not blank, at most kMaxNickname.
+    static std::optional<QString> checkNickname(const QString& nickname);
+    // A nickname a social platform names for a new account: cut to kMaxNickname without splitting a
+    // character; a blank one gives `fallback`.
+    static QString fitNickname(const QString& nickname, const QString& fallback);
+    // "1" or "男" (male), "2" or "女" (female), "0" (not told).
+    static std::optional<QString> checkGender(const QString& gender);
+    // "yyyy-MM-dd" of a real date, "未知", or empty (none).
+    static std::optional<QString> checkBirth(const QString& birth);
+    static std::optional<QString> checkSign(const QString& sign);
+    static std::optional<QString> checkCity(const QString& city);
+    // The holder's name and the account, both given (already trimmed).
+    static std::optional<QString> checkAlipay(const QString& name, const QString& account);
+};
+
+} // namespace devserver
