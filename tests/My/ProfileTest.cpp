@@ -68,8 +68,10 @@ TEST_F(ProfileTest, NicknameRules)
     const QList<Case> cases{
         {"", "昵称不能为空"},
         {"一二三四五六七八九十一", "昵称过长"},
+        {"   ", "昵称不能为空"},
+        {"\u3000\t", "昵称不能为空"},
+        {" 小 明 ", ""},
         {"一二三四五六七八九十", ""},
-        {"   ", ""},
     };
     int sent = 0;
     for (const Case& c : cases) {
@@ -85,7 +87,7 @@ TEST_F(ProfileTest, NicknameRules)
         settle(6000);
     }
     // The same nickname again sends nothing.
-    enterNickname("   ");
+    enterNickname("一二三四五六七八九十");
     settle(500);
     EXPECT_EQ(callCount("update_profile"), sent);
     EXPECT_EQ(me().nickname, "一二三四五六七八九十");
