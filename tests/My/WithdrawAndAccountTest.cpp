@@ -6,10 +6,13 @@
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "My/Account/AccountViewController.h"
+#include "My/Account/ChongZhiHeadCell.h"
 #include "My/Account/GetMoneyTableView.h"
 #include "My/Account/GetMoneyTableViewCell.h"
 #include "My/Account/SendPresentTableView.h"
 #include "My/Account/ZVTiXianViewController.h"
+#include "My/ChongZhi/PayTypeCtl/PayViewController.h"
+#include "My/ChongZhi/SpaceListViewController.h"
 #include "My/MyStoryboard.h"
 #include "devserver/http/WalletDesk.h"
 
@@ -20,6 +23,7 @@
 #include "kit/Reachability.h"
 #include "kit/RefreshFooter.h"
 #include "kit/TextField.h"
+#include "kit/TableView.h"
 #include "kit/Window.h"
 
 namespace WithdrawAndAccountTestDetail {
@@ -314,6 +318,42 @@ TEST_F(AccountPageTest, PagesAndHeadersByRole)
     ASSERT_TRUE(waitForCalls("get_yesterday_income"));
     page->selectPage(1);
     ASSERT_TRUE(waitForCalls("apply_cash_log"));
+}
+
+// A viewer recharges from the header's own button, by Alipay and by the store, and comes back: the balance is
+// the server's total and the recharge records, loaded empty before, hold each recharge without a pull.
+TEST_F(AccountPageTest, ARechargeFromTheHeaderShowsInTheBalanceAndTheRecords)
+{
+    devserver::World::User& viewer = signInNew(QStringLiteral("充值者"));
+    AccountViewController* page = openPage();
+    page->selectPage(1);
+    ASSERT_TRUE(waitForCalls("pay_log"));
+    settle(1000);
+    RecordListTableView* recharges = page->classArray.at(1);
+    EXPECT_TRUE(recharges->data().isEmpty());
+    auto* header = qobject_cast<ChongZhiHeadCell*>(page->topView()->viewWithStringTag(QStringLiteral("ChongZhiHeadCell")));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->goldBtn()->currentTitle(), "1000");
+    int records = 0;
+    for (int road : {0, 2}) {
+        SCOPED_TRACE(road);
+        const qint64 before = viewer.gold;
+        tap(header->chongZhiBtn());
+        settle(1000);
+        auto* packages = qobject_cast<SpaceListViewController*>(nav()->topViewController());
+        ASSERT_NE(packages, nullptr);
+        tap(packages->table_view()->cellForRow(kit::IndexPath{0, 1}));
+        settle(1000);
+        auto* pay = qobject_cast<PayViewController*>(nav()->topViewController());
+        ASSERT_NE(pay, nullptr);
+        tap(pay->tableView()->cellForRow(kit::IndexPath{0, road}));
+        ASSERT_TRUE(waitFor([&] { return viewer.gold == before + 300; }));
+        nav()->popToViewController(page, false);
+        ASSERT_TRUE(waitFor([&] { return header->goldBtn()->currentTitle() == QString::number(viewer.gold); }));
+        ++records;
+        ASSERT_TRUE(waitFor([&] { return recharges->data().size() == records; }));
+        settle(6000);
+    }
 }
 
 TEST_F(AccountPageTest, IncomeLabelsAndWithdrawalStatus)
