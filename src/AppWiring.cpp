@@ -28,6 +28,7 @@
 #include "Login/LoginBaseViewController.h"
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
+#include "My/ChongZhi/StorePurchaseFinisher.h"
 #include "My/MyStoryboard.h"
 #include "My/MyTabScreenshots.h"
 #include "My/Test/DevHomeScreenshots.h"
@@ -74,6 +75,9 @@ void AppWiring::install()
     // The developer menus (app --dev-menu) push their screens by class name.
     TestViewController::registerScreens();
     TestWidgetViewController::registerScreens();
+
+    // Store purchases charged and not yet credited are finished when the server can be reached again.
+    StorePurchaseFinisher::shared().watch();
 
     // The games in the factory's table.
     RouletteGameManager::registerGame();

@@ -16,12 +16,14 @@
 #include "Home/HomeTableViewHeaderView.h"
 #include "Home/SignInAnimateView.h"
 #include "Home/SignInView.h"
+#include "Http/Core.h"
 #include "Http/HomeRequest.h"
 #include "Http/HomeSceneModel.h"
 #include "Http/LiveGameRequest.h"
 #include "Http/LiveGameSceneModel.h"
 #include "Live/RoomScene.h"
 #include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
 #include "My/GeneralWebViewController.h"
 #include "Service/ServiceClient.h"
 #include "Service/ServiceClientManager.h"
@@ -35,6 +37,7 @@
 #include "kit/TabBarController.h"
 #include "kit/UserDefaults.h"
 
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace GameListViewControllerDetail {
@@ -398,11 +401,38 @@ void GameListViewController::showSignInView()
     popup->setGetRewardAndCloseAction([self, start, heldContainer](SignInView* shown, const QStringList& today) {
         ViewAnimator::dismiss(shown, start);
         AlertContainerView::dismiss(heldContainer);
-        if (!self || today.size() < 2)
+        if (self && today.size() >= 2)
+            self->claimSignIn(today);
+    });
+}
+
+void GameListViewController::claimSignIn(const QStringList& today)
+{
+    QPointer<GameListViewController> self(this);
+    Core::current()->recheck_is_alert(false, [self, today](const QJsonValue& code, const QJsonValue& value,
+                                                           const QString& message) {
+        if (Core::codeValue(code) != 200) {
+            Tools::showMessageWithTitle(message.isEmpty() ? Core::kTransportFailedMessage : message, QString(),
+                                        Tools::Error);
             return;
+        }
+        const QJsonObject credited = value.toObject();
+        LoginModel* session = DataCenter::sharedInstance()->loginModel();
+        if (session) {
+            // Claimed: this session has no bonus left to offer.
+            session->login_bonus = 0;
+            const QJsonValue gold = credited.value(QStringLiteral("member_gold"));
+            bool ok = false;
+            const qint64 total = gold.isDouble() ? qint64(gold.toDouble()) : gold.toString().toLongLong(&ok);
+            if (session->userInfo() && (gold.isDouble() || ok))
+                session->userInfo()->setGoldAmount(total);
+        }
         const QString kind = today.value(3);
-        if (kind == QLatin1String("0") || kind == QLatin1String("1"))
-            SignInAnimateView::showInView(self->view(), today.at(1).toULongLong(), kind == QLatin1String("0") ? 1 : 0, 2.5);
+        if (!self || (kind != QLatin1String("0") && kind != QLatin1String("1")))
+            return;
+        const QJsonValue points = credited.value(QStringLiteral("points"));
+        const qulonglong coins = points.isDouble() ? qulonglong(points.toDouble()) : today.at(1).toULongLong();
+        SignInAnimateView::showInView(self->view(), coins, kind == QLatin1String("0") ? 1 : 0, 2.5);
     });
 }
 

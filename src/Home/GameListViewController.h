@@ -22,6 +22,10 @@ class ZVLiveItem;
 // Room entry (goToRoom), the first rule that applies: an unsupported game is refused; the first entry into
 // a game shows its help page; a help tap shows the help page once; otherwise the room opens.
 //
+// The daily sign-in: "领取" on the calendar claims today's coins from the server ("recheck"); the reward
+// plays, and the balance shown becomes the server's, only once the server has credited them. A refused
+// claim says the server's reason.
+//
 // Live notices (a live id stored under "ShareLiveNotice" by a shared link, or "LiveNotice" by a push) are
 // offered at load, and again whenever the application stores one while the lobby lives. Only a stored
 // value of digits is a live id; anything else is dropped. Each "前往" sends one request of its own and has
@@ -61,6 +65,8 @@ public:
     void showAnchorList(qint64 gameId);
     void showSignInView();
     SignInView* signInView() const;
+    // Claims today's sign-in (today: the calendar's entry of today, its fields).
+    void claimSignIn(const QStringList& today);
     // Offers the notice stored under that key, if any (what the lobby does at load for both keys).
     void showLiveNotice(const QString& key);
 

@@ -10,6 +10,7 @@
 #include "Utils/TalkingDataTracking.h"
 
 #include "kit/ModelMapping.h"
+#include "kit/NotificationCenter.h"
 
 void LoginSceneModel::loadSceneModel()
 {
@@ -53,8 +54,10 @@ void LoginSceneModel::loginDidSucceed()
         record->setParent(this);
     requestConfigList();
     TalkingDataTracking::logUser(record->ID, record->userInfo() && record->userInfo()->member_isnew());
-    if (store)
+    if (store) {
         store->registePushHub();
+        kit::NotificationCenter::defaultCenter().post(kLoginDidSucceedNotification);
+    }
 }
 
 void LoginSceneModel::requestConfigList()

@@ -18,9 +18,14 @@ class LoginModel;
 //
 // Callers fill loginRequest (setID with type 0 and the stored session, type 1-3 and the social platform's
 // user record, or setPhone after an SMS code was asked through getCodeRequest) and activate it.
+//
+// Every login that succeeded is also announced to the whole application (kLoginDidSucceedNotification, no
+// object) as soon as its session is stored: whatever waits for a live session can go on with it.
 class LoginSceneModel : public KXSceneModel {
     Q_OBJECT
 public:
+    static inline const QString kLoginDidSucceedNotification = QStringLiteral("LoginSceneModelLoginDidSucceed");
+
     using KXSceneModel::KXSceneModel;
     void loadSceneModel() override;
 

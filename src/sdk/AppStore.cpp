@@ -89,12 +89,66 @@ void AppStore::addPayment(const QString& productIdentifier, PaymentResult result
                    transaction.transactionIdentifier = QString::number(
                        1000000000000000LL + qint64(QRandomGenerator::global()->bounded(899999999999999LL)));
                    self->appendToReceipt(productIdentifier, transaction.transactionIdentifier);
+                   QList<Transaction> unfinished = self->unfinishedTransactions();
+                   unfinished.append(transaction);
+                   self->writeUnfinished(unfinished);
                } else {
                    transaction.cancelled = outcome == Outcome::Cancel;
                }
                if (result)
                    result(transaction);
            });
+}
+
+QString AppStore::unfinishedPath() const
+{
+    return QDir(QFileInfo(appStoreReceiptPath()).absolutePath()).filePath(QStringLiteral("unfinished.json"));
+}
+
+QList<AppStore::Transaction> AppStore::unfinishedTransactions() const
+{
+    QList<Transaction> out;
+    QFile file(unfinishedPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const QJsonValue& v : QJsonDocument::fromJson(file.readAll()).array()) {
+        const QJsonObject o = v.toObject();
+        Transaction t;
+        t.state = Transaction::State::Purchased;
+        t.productIdentifier = o.value(QStringLiteral("product_id")).toString();
+        t.transactionIdentifier = o.value(QStringLiteral("transaction_id")).toString();
+        if (!t.transactionIdentifier.isEmpty())
+            out.append(t);
+    }
+    return out;
+}
+
+void AppStore::finishTransaction(const QString& transactionIdentifier)
+{
+    QList<Transaction> unfinished = unfinishedTransactions();
+    const qsizetype before = unfinished.size();
+    unfinished.removeIf([&](const Transaction& t) { return t.transactionIdentifier == transactionIdentifier; });
+    if (unfinished.size() != before)
+        writeUnfinished(unfinished);
+}
+
+void AppStore::writeUnfinished(const QList<Transaction>& transactions)
+{
+    QJsonArray list;
+    for (const Transaction& t : transactions)
+        list.append(QJsonObject{{QStringLiteral("product_id"), t.productIdentifier},
+                                {QStringLiteral("transaction_id"), t.transactionIdentifier}});
+    const QString path = unfinishedPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        kit::logWarning(QStringLiteral("App Store | cannot keep the unfinished purchases"));
+        return;
+    }
+    file.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!file.commit())
+        kit::logWarning(QStringLiteral("App Store | cannot keep the unfinished purchases"));
 }
 
 bool AppStore::appendToReceipt(const QString& productIdentifier, const QString& transactionIdentifier)

@@ -17,6 +17,10 @@ namespace sdk {
 // "transaction_id", "purchase_date_ms", "quantity"}]}, "signature": Base64 of its RSA-SHA256 signature} made
 // with the store's key (setting "pay.store.receiptPrivateKey"). Without that key no receipt is
 // written. Results come later on the main thread.
+//
+// As a store's payment queue does, it keeps every purchase it charged as unfinished until the application
+// finishes it (once the application's server has credited it): in a file beside the receipt, so that a
+// purchase outlives the application that made it and is handed out again at the next launch.
 class AppStore : public PaymentApp {
     Q_OBJECT
 public:
@@ -49,6 +53,10 @@ public:
     // The catalogue's product of the identifier (a null identifier when the catalogue has none).
     static Product catalogueProduct(const QString& productIdentifier);
 
+    // The charged purchases not finished yet, oldest first, and the end of one of them.
+    QList<Transaction> unfinishedTransactions() const;
+    void finishTransaction(const QString& transactionIdentifier);
+
     // The application's receipt file (in the application's data folder unless a test names another).
     QString appStoreReceiptPath() const;
     void setAppStoreReceiptPath(const QString& path) { m_receiptPath = path; }
@@ -58,6 +66,9 @@ public:
 
 private:
     bool appendToReceipt(const QString& productIdentifier, const QString& transactionIdentifier);
+    // The file of the unfinished purchases, beside the receipt.
+    QString unfinishedPath() const;
+    void writeUnfinished(const QList<Transaction>& transactions);
 
     QString m_receiptPath;
     bool m_failNextRequest = false;

@@ -239,9 +239,12 @@ TEST_F(Lobby, HeaderFollowsTheSessionsBalanceInSixtyFourBits)
 TEST_F(Lobby, SignInPopupShowsTheServersCalendarAndPlaysTodaysReward)
 {
     world()->setDailySignIn(true);
+    devserver::World::User& me = *world()->userByPhone(kViewerPhone);
+    const qint64 before = me.gold;
     ASSERT_TRUE(login());
     const LoginModel* session = DataCenter::sharedInstance()->loginModel();
     ASSERT_EQ(session->login_bonus, 1);
+    UserInfo* user = session->userInfo();
     ASSERT_TRUE(openLobby());
     ASSERT_TRUE(waitFor([this] { return lobby->signInView() != nullptr; }));
     SignInView* popup = lobby->signInView();
@@ -260,7 +263,16 @@ TEST_F(Lobby, SignInPopupShowsTheServersCalendarAndPlaysTodaysReward)
     EXPECT_EQ(container->convertRect(container->bounds(), nullptr), list);
     lobby->tableView()->setContentOffset(QPointF(0, 0));
 
+    // The login offered the coins and credited none; they arrive when claimed, and the balance shown is the
+    // server's.
+    EXPECT_EQ(me.gold, before);
+    EXPECT_EQ(user->goldAmount(), before);
+    const QStringList today = popup->todayData;
     popup->confirmButton->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    ASSERT_TRUE(waitFor([this] { return !subviewsOfClass<SignInAnimateView>(lobby->view()).isEmpty(); }));
+    EXPECT_EQ(me.gold, before + 100);
+    EXPECT_EQ(user->goldAmount(), before + 100);
+    EXPECT_EQ(session->login_bonus, 0);
     QList<SignInAnimateView*> rewards = subviewsOfClass<SignInAnimateView>(lobby->view());
     ASSERT_EQ(rewards.size(), 1);
     EXPECT_EQ(rewards.first()->moneyLabel->text(), QStringLiteral("+ 100 金币"));
@@ -268,6 +280,17 @@ TEST_F(Lobby, SignInPopupShowsTheServersCalendarAndPlaysTodaysReward)
     kit::Clock::shared().advance(8000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(subviewsOfClass<SignInAnimateView>(lobby->view()).isEmpty());
+
+    // Once a day: a second claim is refused with the server's reason and plays nothing; the day's next login
+    // offers nothing and shows the day received.
+    lobby->claimSignIn(today);
+    ASSERT_TRUE(waitFor([this] { return views.bannerTitle() == QStringLiteral("今天已经签到过了"); }));
+    EXPECT_TRUE(subviewsOfClass<SignInAnimateView>(lobby->view()).isEmpty());
+    EXPECT_EQ(me.gold, before + 100);
+    ASSERT_TRUE(login());
+    EXPECT_EQ(DataCenter::sharedInstance()->loginModel()->login_bonus, 0);
+    EXPECT_TRUE(DataCenter::sharedInstance()->loginModel()->login_bonus_detail.startsWith(QStringLiteral("1-100-1-0,2-200-0-0")));
+    EXPECT_EQ(me.gold, before + 100);
 }
 
 // A calendar that is short or has short entries shows empty cells and reads nothing past its end; every

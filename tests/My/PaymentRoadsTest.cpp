@@ -4,18 +4,23 @@
 
 #include "App/AppDelegate.h"
 #include "App/MessageAlertView.h"
+#include "App/MessageBanner.h"
 #include "App/DataCenter.h"
+#include "Http/LoginSceneModel.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "Service/LogUtil.h"
 #include "Service/ServiceClient.h"
 #include "Service/ServiceClientManager.h"
+#include "My/ChongZhi/InAppPurchase.h"
 #include "My/ChongZhi/PayTypeCtl/AlipayOrder.h"
 #include "My/ChongZhi/PayTypeCtl/PayViewController.h"
 #include "My/ChongZhi/RechargeItemDict.h"
 #include "My/ChongZhi/SpaceListViewController.h"
+#include "My/ChongZhi/StorePurchaseFinisher.h"
 #include "My/MyStoryboard.h"
 #include "Utils/ProgressHUD.h"
+#include "common/TestSupport.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/http/WalletDesk.h"
 #include "sdk/AlipayApp.h"
@@ -44,6 +49,7 @@ namespace PaymentRoadsTestDetail {
 using wallettest::WalletFixture;
 
 constexpr qint64 kBigBalance = std::numeric_limits<qint32>::max();
+const QString kWaiting = QStringLiteral("充值处理中|支付已完成，金币将在连接服务器后自动到账");
 // The configuration's second package: 300 coins for 30 yuan, product "gold_300".
 constexpr int kPackage = 1;
 constexpr qint64 kCoins = 300;
@@ -192,17 +198,22 @@ TEST_F(PaymentRoadsTest, TheStoreAsksForThePackageByItsName)
     EXPECT_EQ(session()->goldAmount(), kBigBalance);
 }
 
-TEST_F(PaymentRoadsTest, AnUnreadableReceiptCreditsNothingAndIsNotSent)
+// A receipt the application cannot read yet: nothing is sent, and the charged purchase waits, said to be
+// processed, never failed.
+TEST_F(PaymentRoadsTest, AnUnreadableReceiptIsNotSentAndThePurchaseWaits)
 {
     // The store writes its receipt where nothing can read it back as a file.
     QDir(m_dir.path()).mkpath("receipt-dir");
     sdk::AppStore::shared().setAppStoreReceiptPath(m_dir.filePath("receipt-dir"));
     payBy(openPayment(), Store);
-    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付失败，请重试|")); }));
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(kWaiting); }));
+    EXPECT_FALSE(bannerTitles().contains(QStringLiteral("支付失败，请重试|")));
     EXPECT_EQ(callCount("applepay_check"), 0);
     EXPECT_EQ(session()->goldAmount(), kBigBalance);
+    EXPECT_EQ(sdk::AppStore::shared().unfinishedTransactions().size(), 1);
 }
 
+// A receipt the server refuses is its final word: said as failed, finished, never sent again.
 TEST_F(PaymentRoadsTest, AReceiptTheServerRefusesSaysRechargeFailed)
 {
     // A receipt signed with another store's key.
@@ -212,6 +223,105 @@ TEST_F(PaymentRoadsTest, AReceiptTheServerRefusesSaysRechargeFailed)
     EXPECT_EQ(http()->callsTo("applepay_check").last().reply.value("code").toInt(), 400);
     EXPECT_EQ(session()->goldAmount(), kBigBalance);
     EXPECT_EQ(me().gold, kBigBalance);
+    EXPECT_TRUE(sdk::AppStore::shared().unfinishedTransactions().isEmpty());
+    settle(2 * StorePurchaseFinisher::kRetryMaxMs);
+    EXPECT_EQ(callCount("applepay_check"), 1);
+}
+
+// The store charged purchases while the server could not be reached: the user reads that each is being
+// processed; it waits, is checked again after a pause, at a login and when the network is back, and is
+// credited exactly once, also when a check got through and only its answer was lost. A later purchase
+// credits its own package only.
+TEST_F(PaymentRoadsTest, AChargedPurchaseIsFinishedOnceTheServerCanBeReached)
+{
+    sdk::AppStore& store = sdk::AppStore::shared();
+    devserver::HttpServer::Script unreachable;
+    unreachable.drop = true;
+    // Waits with the clock standing nearly still: what happens comes from the trigger, not from a pause.
+    auto waitNow = [](const std::function<bool()>& pred) {
+        return testsupport::waitUntil([&] {
+            kit::Clock::shared().advance(1);
+            return pred();
+        }, 8000);
+    };
+    auto clearBanners = [] {
+        if (MessageBanner* banner = MessageBanner::current())
+            banner->dismiss();
+        settle(500);
+    };
+    auto buyWhileUnreachable = [&] {
+        http()->script("applepay_check", unreachable);
+        const int checks = callCount("applepay_check");
+        clearBanners();
+        payBy(openPayment(), Store);
+        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(kWaiting); }));
+        // (The network layer may send a request again over a fresh connection when the first one closed.)
+        EXPECT_GT(callCount("applepay_check"), checks);
+        EXPECT_EQ(store.unfinishedTransactions().size(), 1);
+        EXPECT_FALSE(bannerTitles().contains(QStringLiteral("充值失败，请重试|")));
+    };
+
+    buyWhileUnreachable();
+    EXPECT_EQ(me().gold, kBigBalance);
+    EXPECT_EQ(session()->goldAmount(), kBigBalance);
+    // Still unreachable after a pause: checked again, and it waits on without a word.
+    clearBanners();
+    const int firstChecks = callCount("applepay_check");
+    settle(StorePurchaseFinisher::kRetryFirstMs + 1000);
+    ASSERT_TRUE(waitForCalls("applepay_check", firstChecks + 1));
+    settle(500);
+    EXPECT_EQ(store.unfinishedTransactions().size(), 1);
+    EXPECT_TRUE(bannerTitles().isEmpty());
+
+    enum Trigger { Pause, Login, NetworkBack, AnswerLost };
+    for (Trigger trigger : {Pause, Login, NetworkBack, AnswerLost}) {
+        SCOPED_TRACE(trigger);
+        if (trigger != Pause)
+            buyWhileUnreachable();
+        http()->clearScripts();
+        const qint64 before = me().gold;
+        const int checks = callCount("applepay_check");
+        clearBanners();
+        switch (trigger) {
+        case Pause:
+            for (qint64 ms = 0; ms < StorePurchaseFinisher::kRetryMaxMs + 1000 && !store.unfinishedTransactions().isEmpty(); ms += 100)
+                settle(100);
+            break;
+        case Login:
+            kit::NotificationCenter::defaultCenter().post(LoginSceneModel::kLoginDidSucceedNotification);
+            break;
+        case AnswerLost: {
+            // The same receipt reached the server, which credited it; its answer never came back.
+            const devserver::World::Reply lost = world()->handle(devserver::World::Call{
+                "applepay_check", QJsonObject{{"user_token", DataCenter::sharedInstance()->loginModel()->token},
+                                              {"receipt", InAppPurchase::receiptBase64()}, {"is_sandbox", 0}},
+                QStringList()});
+            ASSERT_EQ(lost.code.toInt(), 200);
+            ASSERT_EQ(me().gold, before + kCoins);
+            [[fallthrough]];
+        }
+        case NetworkBack:
+            DataCenter::postReachabilityStatus(2);
+            break;
+        }
+        ASSERT_TRUE(waitNow([&] { return store.unfinishedTransactions().isEmpty(); }));
+        EXPECT_EQ(callCount("applepay_check"), checks + 1);
+        EXPECT_EQ(me().gold, before + kCoins);
+        EXPECT_TRUE(waitNow([&] { return session()->goldAmount() == me().gold; }));
+        EXPECT_TRUE(waitNow([&] { return bannerTitles().contains(QStringLiteral("充值成功|")); }));
+    }
+    // A purchase with the server at hand credits its own package, once; nothing is checked after that.
+    const qint64 before = me().gold;
+    payBy(openPayment(), Store);
+    ASSERT_TRUE(waitFor([&] { return session()->goldAmount() == before + kCoins; }));
+    const int checks = callCount("applepay_check");
+    settle(2 * StorePurchaseFinisher::kRetryMaxMs);
+    EXPECT_EQ(callCount("applepay_check"), checks);
+    EXPECT_EQ(me().gold, before + kCoins);
+    const QJsonArray records = world()->wallet()->payLog().value(me().id);
+    ASSERT_EQ(records.size(), 5);
+    for (const QJsonValue& record : records)
+        EXPECT_EQ(record.toObject().value("point").toString(), QString::number(kCoins));
 }
 
 TEST_F(PaymentRoadsTest, TheAlipayOrderIsSignedAndATamperedOneRefused)

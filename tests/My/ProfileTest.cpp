@@ -68,8 +68,9 @@ TEST_F(ProfileTest, NicknameRules)
     const QList<Case> cases{
         {"", "昵称不能为空"},
         {"一二三四五六七八九十一", "昵称过长"},
-        // Refused (by the server when the screen sends it); the name stays.
         {"   ", "昵称不能为空"},
+        {"\u3000\t", "昵称不能为空"},
+        {" 小 明 ", ""},
         {"一二三四五六七八九十", ""},
     };
     int sent = 0;

@@ -6,10 +6,13 @@
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "My/Account/AccountViewController.h"
+#include "My/Account/ChongZhiHeadCell.h"
 #include "My/Account/GetMoneyTableView.h"
 #include "My/Account/GetMoneyTableViewCell.h"
 #include "My/Account/SendPresentTableView.h"
 #include "My/Account/ZVTiXianViewController.h"
+#include "My/ChongZhi/PayTypeCtl/PayViewController.h"
+#include "My/ChongZhi/SpaceListViewController.h"
 #include "My/MyStoryboard.h"
 #include "devserver/http/WalletDesk.h"
 
@@ -20,6 +23,7 @@
 #include "kit/Reachability.h"
 #include "kit/RefreshFooter.h"
 #include "kit/TextField.h"
+#include "kit/TableView.h"
 #include "kit/Window.h"
 
 namespace WithdrawAndAccountTestDetail {
@@ -50,43 +54,86 @@ protected:
     }
 };
 
-TEST_F(WithdrawTest, AmountsAreCheckedAsDecimalsBeforeAnythingIsSent)
+// The amount as the user types it, key by key; the server's withdrawable income (not the record's figure of
+// the login, which says 100 here) decides what is covered.
+TEST_F(WithdrawTest, AmountsAreCheckedAsTypedAgainstTheServersIncome)
 {
     struct Case {
-        QString amount, rmb;
+        QString typed, serverRmb;
         QString banner;   // empty: sent
         QString sent;
     };
     const QList<Case> cases{
-        {"", "100", "请填写提现金额", {}},
-        {"99", "100", "100元以上才可提现", {}},
-        {"99.99", "100", "100元以上才可提现", {}},
+        {"", "1200", "请填写提现金额", {}},
+        {"99", "1200", "100元以上才可提现", {}},
+        {"99.99", "1200", "100元以上才可提现", {}},
+        {"10.5", "1200", "100元以上才可提现", {}},
+        {"-100", "1200", "请填写正确的提现金额", {}},
+        {"1 00", "1200", "请填写正确的提现金额", {}},
+        {"abc", "1200", "请填写正确的提现金额", {}},
+        {"100.123", "1200", "请填写正确的提现金额", {}},
+        {"1e3", "5000", "请填写正确的提现金额", {}},
         {"101", "100.9", "余额不足", {}},
         {"100.95", "100.9", "余额不足", {}},
-        {"abc", "100", "请填写正确的提现金额", {}},
-        {"100.123", "100", "请填写正确的提现金额", {}},
-        {"1e3", "5000", "请填写正确的提现金额", {}},
+        // Earlier withdrawals left 645 of the 1000 known at login.
+        {"700", "645", "余额不足", {}},
         {"100", "100", {}, "100"},
+        {"1100.01", "1200", {}, "1100.01"},
         {"0150.50", "1200", {}, "150.5"},
+        // More than the login's figure, covered by gifts received since.
+        {"300", "450", {}, "300"},
     };
     int sent = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.amount.toStdString());
-        me().rmbCents = 1200 * 100;
-        record()->setMember_rmb(c.rmb);
+        SCOPED_TRACE(c.typed.toStdString());
+        me().rmbCents = *ZVTiXianViewController::amountCents(c.serverRmb);
+        record()->setMember_rmb(QStringLiteral("100"));
         ZVTiXianViewController* screen = openWithdrawal("2");
-        screen->numField()->setText(c.amount);
+        for (QChar key : c.typed)
+            screen->numField()->insertText(QString(key));
+        ASSERT_EQ(screen->numField()->text(), c.typed);
+        const int asked = callCount("get_yesterday_income");
         screen->clickBtn();
         if (c.banner.isEmpty()) {
             ASSERT_TRUE(waitForCalls("apply_cash", ++sent));
             EXPECT_EQ(lastParams("apply_cash").value("money").toString(), c.sent);
             ASSERT_TRUE(waitFor([&] { return bannerTitle() == "申请提现成功"; }));
         } else {
-            EXPECT_EQ(bannerTitle(), c.banner);
+            ASSERT_TRUE(waitFor([&] { return bannerTitle() == c.banner; }));
+            // Only an amount that reads as one is compared with the server's figure.
+            if (c.banner == "余额不足") {
+                EXPECT_EQ(callCount("get_yesterday_income"), asked + 1);
+            }
         }
         settle(6000);
     }
     EXPECT_EQ(callCount("apply_cash"), sent);
+}
+
+// The server refuses what it does not allow: its reason is shown; only a transport failure says to try later.
+TEST_F(WithdrawTest, ARefusalSaysTheServersReason)
+{
+    me().rmbCents = 500 * 100;
+    struct Case {
+        int code;
+        QString message, banner;
+    };
+    for (const Case& c : {Case{400, "余额不足", "余额不足"}, Case{409, "提现申请已提交，请勿重复提交", "提现申请已提交，请勿重复提交"},
+                          Case{500, "", "申请提现失败，请稍候重试"}}) {
+        SCOPED_TRACE(c.code);
+        devserver::HttpServer::Script refuse;
+        refuse.code = c.code;
+        refuse.message = c.message;
+        refuse.times = 1;
+        http()->script("apply_cash", refuse);
+        ZVTiXianViewController* screen = openWithdrawal("2");
+        screen->numField()->setText("200");
+        screen->clickBtn();
+        ASSERT_TRUE(waitFor([&] { return bannerTitle() == c.banner; }));
+        EXPECT_EQ(nav()->topViewController(), screen);
+        settle(6000);
+    }
+    EXPECT_EQ(me().rmbCents, 500 * 100);
 }
 
 // Two quick taps on the confirm button send one withdrawal; once it has ended the button sends again.
@@ -271,6 +318,42 @@ TEST_F(AccountPageTest, PagesAndHeadersByRole)
     ASSERT_TRUE(waitForCalls("get_yesterday_income"));
     page->selectPage(1);
     ASSERT_TRUE(waitForCalls("apply_cash_log"));
+}
+
+// A viewer recharges from the header's own button, by Alipay and by the store, and comes back: the balance is
+// the server's total and the recharge records, loaded empty before, hold each recharge without a pull.
+TEST_F(AccountPageTest, ARechargeFromTheHeaderShowsInTheBalanceAndTheRecords)
+{
+    devserver::World::User& viewer = signInNew(QStringLiteral("充值者"));
+    AccountViewController* page = openPage();
+    page->selectPage(1);
+    ASSERT_TRUE(waitForCalls("pay_log"));
+    settle(1000);
+    RecordListTableView* recharges = page->classArray.at(1);
+    EXPECT_TRUE(recharges->data().isEmpty());
+    auto* header = qobject_cast<ChongZhiHeadCell*>(page->topView()->viewWithStringTag(QStringLiteral("ChongZhiHeadCell")));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->goldBtn()->currentTitle(), "1000");
+    int records = 0;
+    for (int road : {0, 2}) {
+        SCOPED_TRACE(road);
+        const qint64 before = viewer.gold;
+        tap(header->chongZhiBtn());
+        settle(1000);
+        auto* packages = qobject_cast<SpaceListViewController*>(nav()->topViewController());
+        ASSERT_NE(packages, nullptr);
+        tap(packages->table_view()->cellForRow(kit::IndexPath{0, 1}));
+        settle(1000);
+        auto* pay = qobject_cast<PayViewController*>(nav()->topViewController());
+        ASSERT_NE(pay, nullptr);
+        tap(pay->tableView()->cellForRow(kit::IndexPath{0, road}));
+        ASSERT_TRUE(waitFor([&] { return viewer.gold == before + 300; }));
+        nav()->popToViewController(page, false);
+        ASSERT_TRUE(waitFor([&] { return header->goldBtn()->currentTitle() == QString::number(viewer.gold); }));
+        ++records;
+        ASSERT_TRUE(waitFor([&] { return recharges->data().size() == records; }));
+        settle(6000);
+    }
 }
 
 TEST_F(AccountPageTest, IncomeLabelsAndWithdrawalStatus)

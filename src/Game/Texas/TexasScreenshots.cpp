@@ -4,6 +4,7 @@
 #include "Game/CardGames/GameCoinView.h"
 #include "Game/Framework/GameBetBar.h"
 #include "Game/Framework/GameControlBar.h"
+#include "Game/Framework/GameResult.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Game/Texas/TexasGameManager.h"
 #include "Game/Texas/TexasGameView.h"

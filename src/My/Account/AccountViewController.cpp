@@ -10,6 +10,7 @@
 #include "My/Account/GetMoneyTableView.h"
 #include "My/Account/SendPresentTableView.h"
 #include "My/Account/ZVTiXianViewController.h"
+#include "My/ChongZhi/RechargeItemDict.h"
 #include "My/ChongZhi/SpaceListViewController.h"
 #include "My/MyStoryboard.h"
 #include "App/Table/PullRefreshHelper.h"
@@ -22,6 +23,7 @@
 #include "kit/ImageCache.h"
 #include "kit/Label.h"
 #include "kit/NavigationBar.h"
+#include "kit/NotificationCenter.h"
 
 namespace AccountViewControllerDetail {
 
@@ -157,6 +159,11 @@ void AccountViewController::buildViewerTop()
     };
     m_topView->addSubview(header);
     header->setStringTag(QStringLiteral("ChongZhiHeadCell"));
+    kit::NotificationCenter::defaultCenter().addObserver(this, RechargeItemDict::kRechargedNotification,
+                                                         [self](const kit::Notification&) {
+                                                             if (self && self->classArray.size() > 1)
+                                                                 self->classArray.at(1)->requestData();
+                                                         });
 }
 
 void AccountViewController::viewDidLayoutSubviews()

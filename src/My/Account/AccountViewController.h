@@ -16,7 +16,8 @@
 // viewer sees a header with avatar, nickname, balance, level and a recharge button. Below, a two-item segment
 // control and a horizontal pager switch between the gift records and the withdrawal (anchor) or recharge
 // (viewer) records; page 0 loads at once, page 1 when it is first shown, and an empty list loads again when
-// it is shown.
+// it is shown. A viewer's recharge records load again after every recharge the server credited (the header's
+// balance follows the record by itself).
 class AccountViewController : public VQViewController, public kit::ScrollViewDelegate {
     Q_OBJECT
 public:

@@ -8,7 +8,8 @@
 #include <functional>
 
 // The viewer's header of the account page: round avatar, nickname, coin balance, level and the recharge
-// button. It shows the record as it was when filled (set_CellData); it does not follow later changes.
+// button, filled from the session's record (set_CellData). The balance follows the record's member_gold from
+// then on (a recharge made from its own button comes back as the server's total).
 class ChongZhiHeadCell : public VQTableViewCell {
     Q_OBJECT
 public:
@@ -35,4 +36,5 @@ private:
     QPointer<kit::Button> m_zuanshiBtn;
     QPointer<kit::Button> m_chongZhiBtn;
     QPointer<kit::ImageView> m_level;
+    QMetaObject::Connection m_goldFollower;
 };

@@ -16,6 +16,7 @@
 #include "kit/NavigationController.h"
 #include "kit/TextField.h"
 
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace ZVTiXianViewControllerDetail {
@@ -26,9 +27,10 @@ UserInfo* user()
     return session ? session->userInfo() : nullptr;
 }
 
-// The record's withdrawable amount in fen: a decimal text, read up to two decimals; 0 when unreadable.
-qint64 withdrawableCents(const QString& rmb)
+// A withdrawable amount in fen: a decimal (text or number), read up to two decimals; 0 when unreadable.
+qint64 withdrawableCents(const QJsonValue& value)
 {
+    const QString rmb = value.isDouble() ? QString::number(value.toDouble(), 'f', 2) : value.toString();
     static const QRegularExpression kDecimal(QStringLiteral("^\\s*(\\d+)(?:\\.(\\d*))?"));
     const QRegularExpressionMatch m = kDecimal.match(rmb);
     if (!m.hasMatch())
@@ -156,7 +158,8 @@ void ZVTiXianViewController::applyMode()
     setTitle(kTitle);
     m_bindBtn->setCornerRadius(5, true);
     m_nextBtn->setCornerRadius(5, true);
-    m_numField->setKeyboardType(kit::KeyboardType::NumberPad);
+    // A keyboard whose keys all reach the field: the amount is checked, never filtered.
+    m_numField->setKeyboardType(kit::KeyboardType::NumbersAndPunctuation);
     if (type == QLatin1String("2")) {
         const UserInfo* user = ZVTiXianViewControllerDetail::user();
         m_nameField->setText(user ? user->alipay_user() : QString());
@@ -221,12 +224,7 @@ void ZVTiXianViewController::clickBtn()
         Tools::showMessageWithTitle(kMinimum, QStringLiteral(""), Tools::Warning);
         return;
     }
-    const UserInfo* user = ZVTiXianViewControllerDetail::user();
-    if (*cents > ZVTiXianViewControllerDetail::withdrawableCents(user ? user->member_rmb() : QString())) {
-        Tools::showMessageWithTitle(kShort, QStringLiteral(""), Tools::Warning);
-        return;
-    }
-    withdraw();
+    withdraw(*cents);
 }
 
 void ZVTiXianViewController::setWithdrawing(bool withdrawing)
@@ -236,17 +234,50 @@ void ZVTiXianViewController::setWithdrawing(bool withdrawing)
         m_nextBtn->setEnabled(!withdrawing);
 }
 
-void ZVTiXianViewController::withdraw()
+void ZVTiXianViewController::withdraw(qint64 cents)
 {
     if (m_withdrawing)
         return;
-    const QString money = amountText(*amountCents(m_numField->text()));
+    setWithdrawing(true);
     QPointer<ZVTiXianViewController> self(this);
-    auto done = [self](const QJsonValue& code, const QJsonValue&, const QString&) {
+    auto income = [self, cents](const QJsonValue& code, const QJsonValue& value, const QString&) {
+        if (!self)
+            return;
+        if (Core::codeValue(code) != 200) {
+            self->setWithdrawing(false);
+            // A refusal of this GET already showed its message; a transport failure has none.
+            if (code.isUndefined())
+                Tools::showMessageWithTitle(kApplyFailed, QStringLiteral(""), Tools::Error);
+            return;
+        }
+        const qint64 withdrawable =
+            ZVTiXianViewControllerDetail::withdrawableCents(value.toObject().value(QStringLiteral("member_rmb")));
+        if (cents > withdrawable) {
+            self->setWithdrawing(false);
+            Tools::showMessageWithTitle(kShort, QStringLiteral(""), Tools::Warning);
+            return;
+        }
+        self->apply(cents);
+    };
+    Core* core = Core::current();
+    // Not sent (no network, no session): no result comes, and the button takes taps again.
+    core->sendTracked([&] { return core->get_yesterday_income_is_alert(false, income); },
+                      [self] {
+                          if (self)
+                              self->setWithdrawing(false);
+                      });
+}
+
+void ZVTiXianViewController::apply(qint64 cents)
+{
+    QPointer<ZVTiXianViewController> self(this);
+    auto done = [self](const QJsonValue& code, const QJsonValue&, const QString& message) {
         if (self)
             self->setWithdrawing(false);
         if (Core::codeValue(code) != 200) {
-            Tools::showMessageWithTitle(kApplyFailed, QStringLiteral(""), Tools::Error);
+            // The server's reason when it gave one ("余额不足"); a transport failure says to try again later.
+            const bool reason = !code.isUndefined() && !message.trimmed().isEmpty();
+            Tools::showMessageWithTitle(reason ? message : kApplyFailed, QStringLiteral(""), Tools::Error);
             return;
         }
         Tools::showMessageWithTitle(kApplied, QStringLiteral(""), Tools::Success);
@@ -257,10 +288,8 @@ void ZVTiXianViewController::withdraw()
         if (kit::NavigationController* nav = self->navigationController())
             nav->popViewController(true);
     };
-    setWithdrawing(true);
     Core* core = Core::current();
-    // Not sent (no network, no session): no result comes, and the button takes taps again.
-    core->sendTracked([&] { return core->apply_cash_money(money, false, done); },
+    core->sendTracked([&] { return core->apply_cash_money(amountText(cents), false, done); },
                       [self] {
                           if (self)
                               self->setWithdrawing(false);

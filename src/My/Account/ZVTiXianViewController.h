@@ -11,9 +11,15 @@
 
 // Withdrawal of income to Alipay, one screen in three modes (type): "1" no account bound (the bind button
 // shows), "2" withdraw to the bound account, "3" bind an account (the holder's name and the account). The
-// amount is checked on the device first: digits with at most two decimals, at least 100 yuan and at most the
-// record's member_rmb, compared as decimals; the normalised text is sent. A binding updates the record and
-// returns to the withdrawal screen below in mode "2".
+// amount is checked before it is sent: digits with at most two decimals, at least 100 yuan and at most the
+// server's current withdrawable income, compared as decimals; the normalised text is sent. A binding updates
+// the record and returns to the withdrawal screen below in mode "2".
+//
+// The amount field keeps every character typed (a key the field would drop could turn "-100" into 100), so
+// anything that is not an amount is refused with a message rather than changed. The withdrawable income is
+// the server's figure of the moment (get_yesterday_income), asked before each withdrawal: the record's
+// member_rmb is the one of the login and goes stale with every withdrawal and every gift received. A
+// refused withdrawal says the server's reason when it gives one.
 class ZVTiXianViewController : public VQViewController {
     Q_OBJECT
 public:
@@ -61,7 +67,9 @@ protected:
 
 private:
     void applyMode();
-    void withdraw();
+    // Asks the server for the current withdrawable income, then applies for the amount when it is covered.
+    void withdraw(qint64 cents);
+    void apply(qint64 cents);
     void setWithdrawing(bool withdrawing);
     void bind();
 

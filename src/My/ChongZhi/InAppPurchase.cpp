@@ -1,7 +1,7 @@
 #include "My/ChongZhi/InAppPurchase.h"
 
 #include "App/AppDelegate.h"
-#include "Http/Core.h"
+#include "My/ChongZhi/StorePurchaseFinisher.h"
 #include "Utils/ProgressHUD.h"
 #include "Utils/Tools.h"
 
@@ -49,33 +49,42 @@ void InAppPurchase::pay(std::function<void()> verifying, std::function<void(cons
     QPointer<InAppPurchase> self(this);
     sdk::AppStore::shared().addPayment(product.productIdentifier, [self, verifying, verified, refusedText, fail](
                                                                       const sdk::AppStore::Transaction& transaction) {
-        if (!self)
-            return;
-        const QString receipt = receiptBase64();
         if (transaction.cancelled) {
-            ProgressHUD::dismiss();
-            Tools::showMessageWithTitle(AppDelegate::kPayResult, AppDelegate::kPayCancelled, Tools::Error);
+            if (self) {
+                ProgressHUD::dismiss();
+                Tools::showMessageWithTitle(AppDelegate::kPayResult, AppDelegate::kPayCancelled, Tools::Error);
+            }
             return;
         }
-        if (transaction.state != sdk::AppStore::Transaction::State::Purchased || receipt.isEmpty()) {
-            fail(kRetry);
+        if (transaction.state != sdk::AppStore::Transaction::State::Purchased) {
+            if (self)
+                fail(kRetry);
+            return;
+        }
+        // Charged: the finisher sees it credited, also when the screen that bought it is gone.
+        if (!self) {
+            StorePurchaseFinisher::shared().finishPending();
             return;
         }
         if (verifying)
             verifying();
-        Core* core = Core::current();
-        core->sendTracked(
-            [&] {
-                return core->applepay_check_with_receipt(
-                    receipt, 0, false,
-                    [verified, refusedText, fail](const QJsonValue& code, const QJsonValue& value,
-                                                  const QString& message) {
-                        if (Core::codeValue(code) != 200)
-                            fail(refusedText.isNull() ? message : refusedText);
-                        else if (verified)
-                            verified(value.toObject());
-                    });
-            },
-            [fail] { fail(QString()); });
+        using Outcome = StorePurchaseFinisher::Outcome;
+        StorePurchaseFinisher::shared().finishPending(
+            [verified, refusedText, fail](Outcome outcome, const QJsonObject& confirmation, const QString& message) {
+                switch (outcome) {
+                case Outcome::Credited:
+                    if (verified)
+                        verified(confirmation);
+                    return;
+                case Outcome::Refused:
+                    fail(refusedText.isNull() ? message : refusedText);
+                    return;
+                case Outcome::Waiting:
+                    ProgressHUD::dismiss();
+                    Tools::showMessageWithTitle(StorePurchaseFinisher::kWaitingTitle,
+                                                StorePurchaseFinisher::kWaitingMessage, Tools::Message);
+                    return;
+                }
+            });
     });
 }

@@ -12,9 +12,10 @@
 // check; the recharge list (review mode) and the payment screen show their own texts for each end.
 //
 // The product of a package is the store product whose identifier equals the package's "ios_key" (the
-// products are also kept sorted by price in price_list). After a purchase the application's receipt file is
-// read whole and sent in Base64 to "applepay_check"; a receipt that cannot be read ends the purchase without
-// a check. Every end of a payment takes the progress HUD down.
+// products are also kept sorted by price in price_list). A purchase the store charged is handed to the
+// StorePurchaseFinisher, which has its receipt checked and finishes it once the server has credited it; a
+// charged purchase is never told as failed: while the server cannot confirm it, the user reads that it is
+// being processed. Every end of a payment takes the progress HUD down.
 class InAppPurchase : public QObject {
     Q_OBJECT
 public:
@@ -26,11 +27,12 @@ public:
     // `identifier` came back (it is then `product`).
     void requestProducts(const QStringList& identifiers, const QString& identifier,
                          std::function<void(bool found, bool failed)> done);
-    // Buys `product`: verifying runs once the store has sold it, before the receipt goes to the server;
-    // verified once the server has credited it, with the server's reply value (the new "member_gold"). The
-    // store's refusal and a receipt that cannot be read say "支付失败，请重试", the user's cancel "支付结果" /
-    // "支付取消"; a receipt the server refuses says refusedText, or the server's message when refusedText is
-    // null; a check that was not sent (no network, an ended session) says nothing.
+    // Buys `product`: verifying runs once the store has charged it, before the receipt goes to the server;
+    // verified once the server has credited it, with the server's reply value (the new "member_gold"; the
+    // session's balance already holds it). The store's refusal says "支付失败，请重试", the user's cancel
+    // "支付结果" / "支付取消"; a receipt the server refuses says refusedText, or the server's message when
+    // refusedText is null; a charged purchase the server has not confirmed yet (no network, the server
+    // unreachable, an ended session, no receipt yet) says "充值处理中" and is finished later.
     void pay(std::function<void()> verifying, std::function<void(const QJsonObject& confirmation)> verified,
              const QString& refusedText);
 

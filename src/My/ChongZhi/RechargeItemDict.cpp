@@ -6,6 +6,8 @@
 #include "Login/Model/UserInfo.h"
 #include "Utils/SessionProvider.h"
 
+#include "kit/NotificationCenter.h"
+
 #include <QRegularExpression>
 
 QVariantMap RechargeItemDict::fromPayItem(const PayItem* item)
@@ -43,6 +45,7 @@ bool setBalance(const QJsonValue& gold)
 void RechargeItemDict::takeServerBalance(const QJsonObject& confirmation)
 {
     namespace D = RechargeItemDictDetail;
+    kit::NotificationCenter::defaultCenter().post(kRechargedNotification);
     if (D::setBalance(confirmation.value(QStringLiteral("member_gold"))) || !SessionProvider::session())
         return;
     Core::current()->get_user_info_with_is_alert(false, [](const QJsonValue& code, const QJsonValue& value,

@@ -24,8 +24,11 @@ public:
     // "updatechips" may have written that total already, and adding would count the coins twice. The total is
     // the confirming reply's "member_gold" when it carries one, else the user record's ("user_info"), and goes
     // into the session's member_gold as a 64-bit decimal text (observers of the balance hear it). Nothing
-    // without a session; a record that does not come leaves the balance to the next update.
+    // without a session; a record that does not come leaves the balance to the next update. Every call is a
+    // recharge the server has credited, and says so (kRechargedNotification, no object): the recharge
+    // records are one longer.
     static void takeServerBalance(const QJsonObject& confirmation = {});
+    static inline const QString kRechargedNotification = QStringLiteral("RechargeItemDictRecharged");
 
     // Store-review mode: the session's ios_review read as a boolean text (on for a leading non-zero digit).
     static bool isReviewMode();

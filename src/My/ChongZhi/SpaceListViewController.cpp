@@ -154,8 +154,7 @@ void SpaceListViewController::pay_with_row(int)
     ProgressHUD::show(kProcessing);
     QPointer<SpaceListViewController> self(this);
     m_purchase->pay([] { ProgressHUD::show(kSubmitting); },
-                    [self](const QJsonObject& confirmation) {
-                        RechargeItemDict::takeServerBalance(confirmation);
+                    [self](const QJsonObject&) {
                         if (self)
                             self->paySuccess();
                     },

@@ -309,7 +309,8 @@ void PersonalInfoViewCtl::editNickname()
                 return;
             const kit::TextField* field = alert->textFieldAtIndex(0);
             const QString text = field ? field->text() : QString();
-            if (text.isEmpty()) {
+            // A name of spaces alone would show as no name at all.
+            if (text.trimmed().isEmpty()) {
                 self->showMessageInViewControllerWithTitle(kNicknameEmpty, QStringLiteral(""), Tools::Error);
                 return;
             }

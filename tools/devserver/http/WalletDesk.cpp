@@ -196,22 +196,29 @@ World::Reply WalletDesk::checkReceipt(World::User& user, const QString& text)
     QHash<QString, QJsonObject> byProduct;
     for (const QJsonValue& v : m_world->configJson().value(QStringLiteral("item_list")).toArray())
         byProduct.insert(v.toObject().value(QStringLiteral("ios_key")).toString(), v.toObject());
-    int credited = 0;
+    int credited = 0, creditedBefore = 0;
     for (const StoreReceipt::Purchase& purchase : receipt->purchases) {
         const QJsonObject package = byProduct.value(purchase.productId);
-        if (package.isEmpty() || m_transactions.contains(purchase.transactionId))
+        if (package.isEmpty())
             continue;
+        if (m_transactions.contains(purchase.transactionId)) {
+            ++creditedBefore;
+            continue;
+        }
         m_transactions.insert(purchase.transactionId);
         const qint64 gold = package.value(QStringLiteral("gold")).toString().toLongLong();
         m_world->credit(user.id, gold);
         addPayRecord(user.id, QStringLiteral("apple"), package.value(QStringLiteral("money")).toString(), gold);
         ++credited;
     }
-    if (credited == 0)
-        return World::error(400, QStringLiteral("收据中没有新的购买"));
-    Q_EMIT recharged(user.id, user.gold);
+    // A receipt whose purchases were all credited before is the same check again (its answer was lost):
+    // answered as done, crediting nothing.
+    if (credited == 0 && creditedBefore == 0)
+        return World::error(400, QStringLiteral("收据中没有可用的购买"));
+    if (credited > 0)
+        Q_EMIT recharged(user.id, user.gold);
     World::Reply reply;
-    reply.value = QJsonObject{{"member_gold", QString::number(user.gold)}};
+    reply.value = QJsonObject{{"member_gold", QString::number(user.gold)}, {"credited", credited}};
     return reply;
 }
 

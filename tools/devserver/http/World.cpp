@@ -819,8 +819,12 @@ void World::install()
 
     m_handlers.insert("recheck", [this, ok](const Call& c) {
         Reply refusal;
-        if (!sessionUser(c, refusal, c.params.contains("token") ? QStringLiteral("token") : QStringLiteral("user_token")))
+        User* me = sessionUser(c, refusal, c.params.contains("token") ? QStringLiteral("token") : QStringLiteral("user_token"));
+        if (!me)
             return refusal;
+        if (m_dailySignIn)
+            return claimSignIn(*me);
+        // Without the daily sign-in (a test's world) the check answers and credits nothing.
         Reply r = ok();
         r.extra.insert("points", 100);
         return r;

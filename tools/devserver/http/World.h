@@ -55,7 +55,7 @@ public:
         QString socialKey;          // "<type>:<openid>" of a social login
         bool isTest = false;        // a test account: the only kind a login that names a bare uid may reach
         QSet<QString> follows;      // ids this user follows
-        // The daily sign-in: days signed in a row (1 to 7, then again from 1), the last day signed, and what
+        // The daily sign-in: days claimed in a row (1 to 7, then again from 1), the last day claimed, and what
         // the last login reply said of it.
         int signInDays = 0;
         QDate lastSignIn;
@@ -235,9 +235,12 @@ private:
     QJsonObject loginValue(const User& u, const QString& token) const;
     QJsonObject roomJson(const Room& r, const User* viewer) const;
     QJsonObject rankJson() const;
-    // The daily sign-in of a login (WorldSignIn.cpp): a viewer's first login of a day signs him in, credits
-    // that day's coins and fills loginBonus and loginBonusDetail for the login reply.
+    // The daily sign-in (WorldSignIn.cpp). The day of his week a user may claim now (1 to 7), 0 when there
+    // is none (sign-in off, an anchor, today's claimed); a login fills loginBonus and loginBonusDetail for
+    // its reply and credits nothing; a claim credits that day's coins, once a day.
+    int signInDayToClaim(const User& u) const;
     void signInAtLogin(User& u);
+    Reply claimSignIn(User& u);
 
     QHash<QString, Handler> m_handlers;
     QSet<QString> m_plainFormMethods;

@@ -348,6 +348,8 @@ void PayViewController::paySuccess(const QJsonObject& confirmation)
 {
     ProgressHUD::dismiss();
     TalkingDataTracking::onChargeSuccess(orderId, dic.value(RechargeItemDict::kPriceNumber).toDouble(), m_payType);
-    RechargeItemDict::takeServerBalance(confirmation);
+    // A store purchase's check wrote the server's balance already.
+    if (m_payType != kAppleType)
+        RechargeItemDict::takeServerBalance(confirmation);
     Tools::showMessageWithTitle(kSucceeded, QStringLiteral(""), Tools::Success);
 }

@@ -1,0 +1,57 @@
+#pragma once
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+// Finishes the in-app store's charged purchases once the server has credited them, each exactly once.
+//
+// A purchase the store charged stays unfinished in the store until a receipt check ("applepay_check") has
+// the server's word on it: credited (also when an earlier check credited it and its answer was lost), or
+// refused for good (a 4xx code). While there is no word (no network, no session, the server unreachable or
+// failing, a receipt that cannot be read yet) the purchase waits, and is checked again when a login
+// succeeds (at launch too), when the network comes back, and after a pause that grows from kRetryFirstMs
+// to kRetryMaxMs while any purchase waits. One check runs at a time; the receipt holds every purchase, so
+// one credited answer finishes every purchase that was unfinished when it was sent.
+//
+// A credited check writes the server's balance into the session (RechargeItemDict::takeServerBalance).
+// The purchase in front of the user hears the outcome through its closure; a purchase finished in the
+// background tells the user by a banner ("充值成功", or the server's reason).
+class StorePurchaseFinisher : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { Credited, Refused, Waiting };
+    // confirmation: the credited check's reply value; message: the server's reason of a refusal.
+    using Done = std::function<void(Outcome outcome, const QJsonObject& confirmation, const QString& message)>;
+
+    static inline const QString kCredited = QStringLiteral("充值成功");
+    static inline const QString kWaitingTitle = QStringLiteral("充值处理中");
+    static inline const QString kWaitingMessage = QStringLiteral("支付已完成，金币将在连接服务器后自动到账");
+    static constexpr qint64 kRetryFirstMs = 10000;
+    static constexpr qint64 kRetryMaxMs = 60000;
+
+    static StorePurchaseFinisher& shared();
+
+    // Starts listening for the moments to check waiting purchases (a login, the network back); once.
+    void watch();
+    // Checks the store's unfinished purchases now, or right after the check on its way. done, when given,
+    // hears the outcome of the check that covers the purchases unfinished at this call.
+    void finishPending(Done done = {});
+    bool isChecking() const { return m_checking; }
+
+private:
+    explicit StorePurchaseFinisher(QObject* parent = nullptr) : QObject(parent) {}
+    void check();
+    void ended(Outcome outcome, const QStringList& covered, const QJsonObject& confirmation, const QString& message);
+    void scheduleRetry();
+
+    bool m_watching = false;
+    bool m_checking = false;
+    // Callers of the check on its way, and of the next one.
+    QList<Done> m_current;
+    QList<Done> m_next;
+    bool m_again = false;
+    int m_retry = 0;
+    qint64 m_retryMs = kRetryFirstMs;
+};
