@@ -199,7 +199,8 @@ void drawBack(QPainter& p, const QSizeF& s, const QColor& base, const QColor& ac
         fillSuit(p, c, e * 0.62, 3, accent);
 }
 
-// The vegetable logos of the bet cards, by card number.
+// The vegetable logos of the bet cards, by card number: the vegetable each id names in the games' texts
+// (1 banana, 2 carrot, 3 cucumber, 4 green soybeans in their pod, 5 chili, 6 tomato).
 void drawVegetable(QPainter& p, const QSizeF& s, int number)
 {
     const qreal w = s.width(), h = s.height();
@@ -219,7 +220,41 @@ void drawVegetable(QPainter& p, const QSizeF& s, int number)
     };
     const QColor green(64, 170, 72);
     switch ((number - 1) % 6) {
-    case 0: { // carrot
+    case 0: { // banana: a yellow crescent from its dark tip at the left up to its stalk at the upper right
+        QPainterPath body;
+        body.moveTo(w * 0.1, h * 0.44);
+        body.cubicTo(w * 0.12, h * 0.96, w * 0.72, h * 0.96, w * 0.82, h * 0.2);
+        body.lineTo(w * 0.88, h * 0.24);
+        body.cubicTo(w * 0.74, h * 0.58, w * 0.32, h * 0.7, w * 0.1, h * 0.44);
+        body.closeSubpath();
+        QLinearGradient g(QPointF(w * 0.4, h * 0.55), QPointF(w * 0.5, h * 0.9));
+        g.setColorAt(0, QColor(255, 238, 100));
+        g.setColorAt(1, QColor(236, 180, 24));
+        p.setPen(QPen(QColor(180, 130, 20), 0.8));
+        p.setBrush(g);
+        p.drawPath(body);
+        // A ridge along the middle of the fruit.
+        p.setPen(QPen(QColor(255, 250, 190), 1.2, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath ridge;
+        ridge.moveTo(w * 0.2, h * 0.6);
+        ridge.cubicTo(w * 0.32, h * 0.76, w * 0.6, h * 0.72, w * 0.72, h * 0.46);
+        p.drawPath(ridge);
+        p.setPen(Qt::NoPen);
+        // The stalk and the dark tip.
+        p.setBrush(QColor(120, 150, 50));
+        QPainterPath stalk;
+        stalk.moveTo(w * 0.8, h * 0.24);
+        stalk.lineTo(w * 0.85, h * 0.08);
+        stalk.lineTo(w * 0.93, h * 0.1);
+        stalk.lineTo(w * 0.88, h * 0.26);
+        stalk.closeSubpath();
+        p.drawPath(stalk);
+        p.setBrush(QColor(90, 60, 30));
+        p.drawEllipse(QPointF(w * 0.11, h * 0.46), w * 0.04, h * 0.04);
+        break;
+    }
+    case 1: { // carrot
         QPainterPath body;
         body.moveTo(c.x() - w * 0.2, c.y() - h * 0.18);
         body.quadTo(c.x() + w * 0.05, c.y() - h * 0.3, c.x() + w * 0.2, c.y() - h * 0.12);
@@ -234,7 +269,111 @@ void drawVegetable(QPainter& p, const QSizeF& s, int number)
             leaf(QPointF(c.x() + w * 0.02, c.y() - h * 0.2), 30 + i * 25, h * 0.3, green);
         break;
     }
-    case 1: { // tomato
+    case 2: { // cucumber: a long green gherkin with pale stripes and pricks, its yellow flower at the tip
+        p.save();
+        p.translate(c);
+        p.rotate(-40);
+        const QRectF body(-w * 0.42, -h * 0.13, w * 0.84, h * 0.26);
+        QLinearGradient g(QPointF(0, body.top()), QPointF(0, body.bottom()));
+        g.setColorAt(0, QColor(110, 190, 80));
+        g.setColorAt(0.5, QColor(50, 140, 50));
+        g.setColorAt(1, QColor(25, 90, 35));
+        p.setPen(QPen(QColor(20, 80, 30), 0.8));
+        p.setBrush(g);
+        p.drawRoundedRect(body, h * 0.13, h * 0.13);
+        p.setPen(QPen(QColor(170, 220, 130, 200), 0.9, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 2; ++i) {
+            const qreal y = -h * 0.05 + i * h * 0.08;
+            p.drawLine(QPointF(-w * 0.32, y), QPointF(w * 0.32, y));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(235, 250, 220));
+        for (int i = 0; i < 7; ++i)
+            p.drawEllipse(QPointF(-w * 0.3 + i * w * 0.1, (i % 2 ? -1 : 1) * h * 0.085), w * 0.014, w * 0.014);
+        // The stalk at one end, the flower at the other.
+        p.setBrush(QColor(90, 120, 50));
+        p.drawRect(QRectF(-w * 0.48, -h * 0.025, w * 0.07, h * 0.05));
+        p.setBrush(QColor(255, 210, 40));
+        p.drawPath(starPath(QPointF(w * 0.44, 0), w * 0.08, w * 0.035));
+        p.restore();
+        break;
+    }
+    case 3: { // green soybeans: a fuzzy pod bulging over three beans, a second pod behind it
+        auto pod = [&p, w, h](const QPointF& at, qreal angle, const QColor& base) {
+            p.save();
+            p.translate(at);
+            p.rotate(angle);
+            QPainterPath shape;
+            shape.setFillRule(Qt::WindingFill);
+            for (int i = -1; i <= 1; ++i)
+                shape.addEllipse(QPointF(i * w * 0.17, 0), w * 0.12, h * 0.1);
+            shape.addRoundedRect(QRectF(-w * 0.3, -h * 0.06, w * 0.6, h * 0.12), h * 0.06, h * 0.06);
+            QPainterPath tip;
+            tip.moveTo(w * 0.26, -h * 0.05);
+            tip.quadTo(w * 0.4, -h * 0.02, w * 0.42, -h * 0.1);
+            tip.quadTo(w * 0.38, h * 0.04, w * 0.24, h * 0.05);
+            tip.closeSubpath();
+            shape = shape.united(tip);
+            QLinearGradient g(QPointF(0, -h * 0.1), QPointF(0, h * 0.1));
+            g.setColorAt(0, base.lighter(125));
+            g.setColorAt(1, base.darker(125));
+            p.setPen(QPen(base.darker(170), 0.8));
+            p.setBrush(g);
+            p.drawPath(shape.simplified());
+            // The beans show as lighter bulges, the fuzz as short pale hairs along the edge.
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(200, 240, 150, 150));
+            for (int i = -1; i <= 1; ++i)
+                p.drawEllipse(QPointF(i * w * 0.17 - w * 0.02, -h * 0.025), w * 0.055, h * 0.04);
+            p.setPen(QPen(QColor(230, 250, 210, 110), 0.5));
+            for (int i = 0; i < 9; ++i) {
+                const qreal x = -w * 0.28 + i * w * 0.07;
+                p.drawLine(QPointF(x, -h * 0.1), QPointF(x - w * 0.01, -h * 0.12));
+                p.drawLine(QPointF(x, h * 0.1), QPointF(x + w * 0.01, h * 0.12));
+            }
+            p.restore();
+        };
+        pod(QPointF(c.x() + w * 0.05, c.y() - h * 0.14), -30, QColor(70, 150, 50));
+        pod(QPointF(c.x() - w * 0.03, c.y() + h * 0.12), -20, QColor(110, 190, 70));
+        break;
+    }
+    case 4: { // chili: a slender red pod curving down to its point, a green cap and stalk at the top
+        QPainterPath body;
+        body.moveTo(w * 0.3, h * 0.2);
+        body.cubicTo(w * 0.46, h * 0.12, w * 0.62, h * 0.2, w * 0.62, h * 0.4);
+        body.cubicTo(w * 0.62, h * 0.66, w * 0.5, h * 0.86, w * 0.22, h * 0.92);
+        body.cubicTo(w * 0.4, h * 0.78, w * 0.44, h * 0.6, w * 0.38, h * 0.44);
+        body.cubicTo(w * 0.34, h * 0.34, w * 0.28, h * 0.3, w * 0.3, h * 0.2);
+        body.closeSubpath();
+        QLinearGradient g(QPointF(w * 0.3, 0), QPointF(w * 0.65, 0));
+        g.setColorAt(0, QColor(255, 90, 70));
+        g.setColorAt(1, QColor(180, 20, 20));
+        p.setPen(QPen(QColor(140, 10, 10), 0.8));
+        p.setBrush(g);
+        p.drawPath(body);
+        p.setPen(QPen(QColor(255, 190, 170, 200), 1, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath shine;
+        shine.moveTo(w * 0.52, h * 0.3);
+        shine.cubicTo(w * 0.56, h * 0.44, w * 0.54, h * 0.56, w * 0.46, h * 0.68);
+        p.drawPath(shine);
+        p.setPen(Qt::NoPen);
+        p.setBrush(green.darker(110));
+        QPainterPath cap;
+        cap.moveTo(w * 0.26, h * 0.22);
+        cap.quadTo(w * 0.44, h * 0.08, w * 0.66, h * 0.24);
+        cap.quadTo(w * 0.46, h * 0.24, w * 0.26, h * 0.22);
+        p.drawPath(cap);
+        QPainterPath stalk;
+        stalk.moveTo(w * 0.44, h * 0.16);
+        stalk.quadTo(w * 0.5, h * 0.04, w * 0.66, h * 0.06);
+        stalk.lineTo(w * 0.66, h * 0.11);
+        stalk.quadTo(w * 0.54, h * 0.1, w * 0.5, h * 0.18);
+        stalk.closeSubpath();
+        p.drawPath(stalk);
+        break;
+    }
+    default: { // tomato
         QRadialGradient g(c - QPointF(w * 0.1, h * 0.08), w * 0.4);
         g.setColorAt(0, QColor(255, 110, 90));
         g.setColorAt(1, QColor(200, 30, 30));
@@ -242,63 +381,6 @@ void drawVegetable(QPainter& p, const QSizeF& s, int number)
         p.drawEllipse(QPointF(c.x(), c.y() + h * 0.05), w * 0.36, h * 0.32);
         p.setBrush(green);
         p.drawPath(starPath(QPointF(c.x(), c.y() - h * 0.22), w * 0.16, w * 0.06));
-        break;
-    }
-    case 2: { // eggplant
-        p.save();
-        p.translate(c);
-        p.rotate(-30);
-        QLinearGradient g(QPointF(-w * 0.2, 0), QPointF(w * 0.2, 0));
-        g.setColorAt(0, QColor(150, 80, 190));
-        g.setColorAt(1, QColor(80, 30, 120));
-        p.setBrush(g);
-        p.drawEllipse(QRectF(-w * 0.18, -h * 0.22, w * 0.36, h * 0.6));
-        p.setBrush(green);
-        p.drawPie(QRectF(-w * 0.16, -h * 0.34, w * 0.32, h * 0.26), 200 * 16, 140 * 16);
-        p.drawRect(QRectF(-w * 0.03, -h * 0.42, w * 0.06, h * 0.12));
-        p.restore();
-        break;
-    }
-    case 3: { // cabbage
-        for (int i = 3; i >= 0; --i) {
-            QRadialGradient g(c, w * (0.18 + 0.06 * i));
-            g.setColorAt(0, QColor(200, 240, 150));
-            g.setColorAt(1, QColor(90 + i * 10, 170 + i * 5, 70));
-            p.setBrush(g);
-            p.drawEllipse(c, w * (0.16 + 0.06 * i), h * (0.14 + 0.055 * i));
-        }
-        p.setPen(QPen(QColor(90, 150, 60), 0.8));
-        p.drawLine(c, c + QPointF(0, h * 0.3));
-        break;
-    }
-    case 4: { // corn
-        p.save();
-        p.translate(c);
-        p.rotate(20);
-        p.setBrush(QColor(250, 200, 40));
-        p.drawRoundedRect(QRectF(-w * 0.14, -h * 0.36, w * 0.28, h * 0.64), w * 0.14, w * 0.14);
-        p.setBrush(QColor(255, 230, 120));
-        for (int row = 0; row < 7; ++row)
-            for (int col = 0; col < 3; ++col)
-                p.drawEllipse(QPointF(-w * 0.08 + col * w * 0.08, -h * 0.3 + row * h * 0.08), w * 0.03, h * 0.03);
-        leaf(QPointF(-w * 0.1, h * 0.3), -25, h * 0.5, green);
-        leaf(QPointF(w * 0.1, h * 0.3), 25, h * 0.45, green.darker(110));
-        p.restore();
-        break;
-    }
-    default: { // green pepper
-        QRadialGradient g(c - QPointF(w * 0.1, 0), w * 0.4);
-        g.setColorAt(0, QColor(120, 220, 90));
-        g.setColorAt(1, QColor(30, 130, 40));
-        p.setBrush(g);
-        QPainterPath pepper;
-        pepper.moveTo(c.x() - w * 0.3, c.y() - h * 0.12);
-        pepper.cubicTo(c.x() - w * 0.34, c.y() + h * 0.3, c.x() - w * 0.05, c.y() + h * 0.42, c.x(), c.y() + h * 0.3);
-        pepper.cubicTo(c.x() + w * 0.05, c.y() + h * 0.42, c.x() + w * 0.34, c.y() + h * 0.3, c.x() + w * 0.3, c.y() - h * 0.12);
-        pepper.quadTo(c.x(), c.y() - h * 0.28, c.x() - w * 0.3, c.y() - h * 0.12);
-        p.drawPath(pepper);
-        p.setBrush(QColor(60, 110, 40));
-        p.drawRect(QRectF(c.x() - w * 0.03, c.y() - h * 0.36, w * 0.06, h * 0.14));
         break;
     }
     }

@@ -1,6 +1,6 @@
 // The resource host's pictures (the devserver serves them under res_url): the demo anchors' avatars and
 // covers, stand-in avatars for everyone else, a default cover, the lobby banners, the games' logos and word
-// marks, the level, gift, prize and recharge-package pictures and the share picture.
+// marks, the bet cards' vegetables, the level, gift, prize and recharge-package pictures and the share picture.
 #include "Paint.h"
 #include "Registry.h"
 #include "devserver/http/SeedData.h"
@@ -297,6 +297,9 @@ const bool kRegistered = [] {
         Registry::addHostPicture({QStringLiteral("game/%1_word.png").arg(id), {200, 60},
                                   [id](QPainter& p, const QSizeF& s) { drawGameWord(p, s, id); }});
     }
+    // The bet cards' vegetables, for the roulette's help pages.
+    for (int card = 1; card <= 6; ++card)
+        addCopyOf(QStringLiteral("game/card_%1.png").arg(card), QStringLiteral("card_logo_%1.png").arg(card), {36, 36});
     for (int level = 1; level <= 10; ++level)
         addCopyOf(QStringLiteral("level/lv%1.png").arg(level), QStringLiteral("lv%1").arg(level), {22, 12});
     for (const seed::GiftRow& g : seed::kGifts) {

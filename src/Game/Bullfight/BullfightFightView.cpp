@@ -7,6 +7,8 @@
 #include "kit/Animation.h"
 #include "kit/Clock.h"
 #include "kit/GestureRecognizer.h"
+#include "kit/ImageCache.h"
+#include "kit/ImageView.h"
 
 BullfightFightView::BullfightFightView(const QRectF& frame) : kit::View(frame)
 {
@@ -79,7 +81,7 @@ void BullfightFightView::playCardGroupAnimation()
 
 BullfightCardGroupView* BullfightFightView::createCardGroupView(const QVariantList& ids)
 {
-    auto* row = new BullfightCardGroupView(QRectF(0, 0, 230, 60));
+    auto* row = new BullfightCardGroupView(QRectF(QPointF(0, 0), kRowSize));
     for (int i = 0; i < ids.size(); ++i) {
         PokerView* card = CardView::cardView<PokerView>(ids.at(i).toInt());
         row->addPokerView(card);
@@ -89,16 +91,34 @@ BullfightCardGroupView* BullfightFightView::createCardGroupView(const QVariantLi
     return row;
 }
 
+double BullfightFightView::rowScale(bool) const
+{
+    if (dealerGroupViewSize.width() > 0)
+        return qMin(screenScale, dealerGroupViewSize.width() / kRowSize.width());
+    return screenScale;
+}
+
+QPointF BullfightFightView::rowCenter(bool isDealerRow, const QPointF& groupCenter) const
+{
+    if (isDealerRow || dealerGroupViewSize.width() <= 0)
+        return groupCenter;
+    const qreal scale = rowScale(false);
+    const qreal badge = kit::ImageView::pointSize(kit::ImageCache::imageNamed(GameCardTypeView::kBackgroundImage)).height();
+    const qreal top = dealerGroupViewCenter.y() + (kRowSize.height() / 2 + 2 * kTypeGap + badge) * scale;
+    return QPointF(dealerGroupViewCenter.x(), qMax(groupCenter.y(), top + kRowSize.height() * scale / 2));
+}
+
 void BullfightFightView::cardGroupViewFadeIn(const QVariantList& ids, const QPointF& center, bool isDealerRow,
                                              std::function<void()> completion)
 {
     BullfightCardGroupView* row = createCardGroupView(ids);
     addSubview(row);
-    row->setTransformScale(0.9 * screenScale, 0.9 * screenScale);
-    // At its full size the row stays inside the screen: on a 320-point screen the banker's row centred on
-    // the banker's frame would reach 5 points past the left edge.
-    const qreal half = row->width() * screenScale / 2;
-    row->setCenter(QPointF(width() > 2 * half ? qBound(half, center.x(), width() - half) : center.x(), center.y()));
+    const double scale = rowScale(isDealerRow);
+    row->setTransformScale(0.9 * scale, 0.9 * scale);
+    // At its full size the row stays inside the screen.
+    const QPointF at = rowCenter(isDealerRow, center);
+    const qreal half = row->width() * scale / 2;
+    row->setCenter(QPointF(width() > 2 * half ? qBound(half, at.x(), width() - half) : at.x(), at.y()));
     PokerView* last = row->lastPokerView();
     if (isDealerRow) {
         m_lastDealerPokerView = last;
@@ -109,7 +129,7 @@ void BullfightFightView::cardGroupViewFadeIn(const QVariantList& ids, const QPoi
     }
     auto* grow = new kit::BasicAnimation;
     grow->keyPath = QStringLiteral("scaleXY");
-    grow->to = QSizeF(screenScale, screenScale);
+    grow->to = QSizeF(scale, scale);
     grow->duration = 1;
     QPointer<BullfightFightView> self(this);
     QPointer<PokerView> weakLast(last);
@@ -165,8 +185,13 @@ void BullfightFightView::addBullTypeView(bool isDealer)
     GameCardTypeView* badge = GameCardTypeView::viewWithType(kTypeFormat.arg(isDealer ? dealerResult : playerResult));
     if (!row || !badge)
         return;
+    // Clear of the cards: under the banker's row (the player's row leaves it room) and on the player's row's
+    // right.
     row->addSubview(badge);
-    badge->setCenter(QPointF(row->width() / 2, row->height() / 2 + 10));
+    if (isDealer)
+        badge->setCenter(QPointF(row->width() / 2, row->height() + kTypeGap + badge->height() / 2));
+    else
+        badge->setCenter(QPointF(row->width() + kTypeGap + badge->width() / 2, row->height() / 2));
 }
 
 void BullfightFightView::checkFlopAction()

@@ -10,21 +10,27 @@
 class BullfightCardGroupView;
 class PokerView;
 
-// The showdown overlay of the raise phase's close: an optional VS intro, then both rows enlarged with all but
-// their last card face up; each last card turns on the server's "flop" and shows its row's hand type; once
-// both lie face up the losing row sinks behind the dimming layer.
+// The showdown overlay of the raise phase's close: an optional VS intro, then both rows with all but their
+// last card face up; each last card turns on the server's "flop" and shows its row's hand type beside the
+// row; once both lie face up the losing row sinks behind the dimming layer.
 class BullfightFightView : public kit::View {
     Q_OBJECT
 public:
     static inline const QString kTypeFormat = QStringLiteral("bullfight_bull_%1");
     static inline const QString kPlayerPicture = QStringLiteral("bullfighting_player.png");
     static constexpr double kDimAlpha = 0.4;
+    // A row of five cards before its scale, and the gap between a row and its hand badge below it.
+    static constexpr QSizeF kRowSize{230, 60};
+    static constexpr qreal kTypeGap = 2;
 
     explicit BullfightFightView(const QRectF& frame);
 
     double screenScale = 1;
     QVariantList dealerCards, playerCards;
     QPointF dealerGroupViewCenter, playerGroupViewCenter;
+    // The banker's row of the game view as drawn (inside his frame, left of its "庄" mark); the banker's row
+    // here is no wider. Empty: drawn at the screen's scale.
+    QSizeF dealerGroupViewSize;
     qint64 dealerResult = 0, playerResult = 0;
     bool isDealerWin = false;
     bool isHost = false;
@@ -54,6 +60,13 @@ public:
     // Turns a face-down card: a curl from its left corner in two steps 1 s apart while active, at once
     // otherwise; then done(owner) while the owner lives.
     static void turnCard(kit::View* owner, PokerView* card, bool isActive, std::function<void(QPointer<kit::View>)> done);
+
+    // Where a row ends up, grown to its full size. The banker's lies over his row of the game view and his
+    // hand badge under it; the player's row, as large, stands below that badge, its left end under the
+    // banker's, with room on its right for its own badge (the bet bar is under it). Without the banker's
+    // row's size both rows are drawn at the screen's scale where the game view had them.
+    double rowScale(bool isDealerRow) const;
+    QPointF rowCenter(bool isDealerRow, const QPointF& groupCenter) const;
 
 private:
     QPointer<BullfightCardGroupView> m_dealerCardGroupView;

@@ -344,6 +344,7 @@ void BullfightGameView::showFightView(bool isDealerWin, qint64 dealerResult, qin
     addSubview(m_fightView);
     m_fightView->dealerCards = m_dealerCardGroupView->cards();
     m_fightView->dealerGroupViewCenter = m_dealerBgView->convertPoint(m_dealerCardGroupView->center(), this);
+    m_fightView->dealerGroupViewSize = m_dealerCardGroupView->convertRect(m_dealerCardGroupView->bounds(), this).size();
     m_fightView->playerCards = m_playerCardGroupView->cards();
     m_fightView->playerGroupViewCenter = m_playerCardGroupView->center();
     m_fightView->isHost = isAnchor();

@@ -87,7 +87,7 @@ void GamePokerGroupView::layoutSubviews()
             m_lblTitle->setFrame(QRectF(0, 0, m_headerHeight, all.height()));
             m_lblTitle->setFont(kit::Font::boldSystemFont(titleFontSizeForColumn(all.height())));
         } else if (m_position == kHeaderTop) {
-            m_lblTitle->setFrame(QRectF(0, 0, all.width(), m_headerHeight));
+            m_lblTitle->setFrame(QRectF(0, 0, qMax(0.0, all.width() - m_headerTrailingSpace), m_headerHeight));
         }
     }
     if (m_separatorView && m_lblTitle) {
@@ -95,7 +95,7 @@ void GamePokerGroupView::layoutSubviews()
         if (m_position == kHeaderLeft)
             m_separatorView->setFrame(QRectF(title.width() - 1, 0, 1, title.height()));
         else
-            m_separatorView->setFrame(QRectF(0, title.height() - 1, title.width(), 1));
+            m_separatorView->setFrame(QRectF(0, title.height() - 1, all.width(), 1));
     }
     if (m_maskView)
         m_maskView->setFrame(all);
@@ -122,6 +122,12 @@ void GamePokerGroupView::setHeaderTitle(const QString& title)
     const QString shown = m_position == kHeaderLeft ? Tools::newLineWords(title) : title;
     lblTitle()->setNumberOfLines(int(shown.size()));
     lblTitle()->setText(shown);
+    setNeedsLayout();
+}
+
+void GamePokerGroupView::setHeaderTrailingSpace(double space)
+{
+    m_headerTrailingSpace = qMax(0.0, space);
     setNeedsLayout();
 }
 

@@ -42,6 +42,10 @@ public:
     void setHeaderTitleColor(const QColor& color);
     void setHeaderBackgroundColor(const QColor& color);
     void setPokerGroupViewBackgroundColor(const QColor& color);
+    // Room kept free at the right end of a top strip (for a badge laid there): the title is centred in
+    // the rest of the strip.
+    double headerTrailingSpace() const { return m_headerTrailingSpace; }
+    void setHeaderTrailingSpace(double space);
 
     void show(bool animated);
     void hide(bool animated);
@@ -59,6 +63,7 @@ private:
 
     qint64 m_position = kHeaderLeft;
     double m_headerHeight = 0;
+    double m_headerTrailingSpace = 0;
     quint64 m_cardNumbers = 0;
     kit::EdgeInsets m_edgeInsets;
     QString m_headerTitle;

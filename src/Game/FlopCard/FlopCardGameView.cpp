@@ -28,6 +28,7 @@ constexpr qreal kRightWidth = 80;
 constexpr qreal kRightMargin = 5;
 constexpr qreal kFlopScale = 1.5;
 constexpr qreal kFlopRaise = 25;
+constexpr qreal kFlopMinGap = 4;
 constexpr double kFlightDelay = 0.2;
 constexpr qreal kMiniSlotGap = 10;
 constexpr qreal kMiniSlotLeft = 20;
@@ -138,22 +139,29 @@ void FlopCardGameView::showFlopView(const QString&, const QVariantList& cards, i
     dim->setUserInteractionEnabled(false);
     if (!cards.isEmpty()) {
         m_cardViews.clear();
-        const qreal FW = m_flopView->width(), FH = m_flopView->height();
+        // The cards lie over the board's own cards, between the left column (history and countdown) and the
+        // ranking, so the ranking's names stay readable and none of its rows lies where a card was: on a
+        // narrow board they are drawn smaller than the usual one and a half times.
+        const QRectF area = m_cardGroupView ? m_cardGroupView->frame() : m_flopView->bounds();
         const int n = int(cards.size());
+        qreal scale = kFlopScale;
         qreal gap = 0;
         int degree = 0;
         QPointer<FlopCardGameView> self(this);
         for (int i = 0; i < n; ++i) {
             FlopCardView* card = CardView::cardView<FlopCardView>(cards.at(i).toInt());
-            const QSizeF size = card->size() * kFlopScale;
-            card->setTransformScale(kFlopScale, kFlopScale);
-            if (i == 0)
-                gap = (FW - n * size.width()) / (n + 1);
-            const QPointF centre((i + 1) * gap + i * size.width() + size.width() / 2, FH / 2 - kFlopRaise);
+            if (i == 0 && card->width() > 0) {
+                scale = qMin(kFlopScale, (area.width() - (n + 1) * kFlopMinGap) / (n * card->width()));
+                gap = (area.width() - n * card->width() * scale) / (n + 1);
+            }
+            const QSizeF size = card->size() * scale;
+            card->setTransformScale(scale, scale);
+            const QPointF centre(area.left() + (i + 1) * gap + i * size.width() + size.width() / 2,
+                                 m_flopView->height() / 2 - kFlopRaise);
             card->setCenter(centre);
             if (state == kFlopState) {
                 auto* background = new kit::ImageView(kit::ImageCache::imageNamed(kBigCardImage), m_flopView);
-                background->setTransformScale(kFlopScale, kFlopScale);
+                background->setTransformScale(scale, scale);
                 background->setCenter(centre);
                 background->setUserInteractionEnabled(false);
             }
@@ -313,7 +321,8 @@ void FlopCardGameView::flyTopToBottom(int index)
     const QPointF start = superview()->convertPoint(slot->center(), this);
     const QPointF end = m_flopView->convertPoint(target->center(), this);
     QPointer<FlopCardView> shown(target);
-    CardAnimator::flyOutCard(copy, start, end, kFlopScale, kFlightDelay, [shown](kit::View* card) {
+    // It lands at the size the card has in the flop view.
+    CardAnimator::flyOutCard(copy, start, end, target->layerTransform().scaleX, kFlightDelay, [shown](kit::View* card) {
         if (shown)
             shown->setHidden(false);
         if (card)

@@ -29,7 +29,9 @@ kit::View* GameWinResultView::loadContentNib()
 
     // The win line: the game's text, a coin and the amount, centred together.
     const qreal line = 0.2 * h;
-    m_winResultCountLabel = new kit::Label(QRectF(0, line, w / 2 + 10, 24), content);
+    // It starts inside the panel's border (a long text is right-aligned up to its left edge).
+    const qreal textLeft = 20;
+    m_winResultCountLabel = new kit::Label(QRectF(textLeft, line, w / 2 + 10 - textLeft, 24), content);
     m_winResultCountLabel->setFont(kit::Font::boldSystemFont(15));
     m_winResultCountLabel->setTextColor(Qt::white);
     m_winResultCountLabel->setTextAlignment(kit::TextAlignment::Right);

@@ -10,6 +10,8 @@ constexpr qreal kLogoScale = 0.5;
 constexpr qreal kLogoRise = 6;
 constexpr qreal kValueHeight = 16;
 constexpr qreal kBadgeTextInset = 8;
+// A total as wide as the card (seven digits) is still read at this share of the font's size.
+constexpr qreal kTotalMinimumScale = 0.7;
 } // namespace RouletteCardViewDetail
 
 using namespace RouletteCardViewDetail;
@@ -86,6 +88,7 @@ kit::Label* RouletteCardView::lblTotal()
         m_lblTotal->setBackgroundColor(AppColor::mainColor());
         m_lblTotal->setTextAlignment(kit::TextAlignment::Right);
         m_lblTotal->setAdjustsFontSizeToFitWidth(true);
+        m_lblTotal->setMinimumScaleFactor(kTotalMinimumScale);
     }
     return m_lblTotal;
 }
@@ -112,7 +115,8 @@ void RouletteCardView::cleanBet()
     setSelected(false);
 }
 
-// The badge keeps its right edge on the card's and widens to the left for a longer total.
+// The badge keeps its right edge on the card's and widens to the left for a longer total, up to the card's
+// width: a total longer still is written smaller.
 void RouletteCardView::showTotal(const QString& text)
 {
     kit::Label* label = lblTotal();
@@ -120,7 +124,7 @@ void RouletteCardView::showTotal(const QString& text)
     kit::ImageView* badge = imageView();
     const qreal imageWidth = badge->image().isNull() ? 0 : kit::ImageView::pointSize(badge->image()).width();
     const qreal textWidth = label->sizeThatFits(QSizeF(1000, badge->height())).width();
-    const qreal width = qMax(imageWidth, textWidth + kBadgeTextInset + 2);
+    const qreal width = qMin(m_cardSize.width(), qMax(imageWidth, textWidth + kBadgeTextInset + 2));
     badge->setFrame(QRectF(m_cardSize.width() - width, badge->frame().y(), width, badge->height()));
     label->setFrame(QRectF(kBadgeTextInset, 0, width - kBadgeTextInset, badge->height()));
     // The number box takes the badge's round ends, so the badge stays a badge around it.

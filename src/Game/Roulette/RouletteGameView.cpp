@@ -130,6 +130,21 @@ void RouletteGameView::configViews()
     gameTimer()->setFrame(QRectF(10, 10, gameTimer()->width(), gameTimer()->height()));
 }
 
+void RouletteGameView::showTipWithTipName(const QString& tipName)
+{
+    const qreal middle = height() / 2 - 10;
+    const QList<RouletteCardView*>& cards = cardGroupView()->views();
+    if (isAnchor() || cards.isEmpty() || !cards.first()->superview()) {
+        GameView::showTipWithTipName(tipName);
+        return;
+    }
+    // A card's centre is the middle of its bottom edge, which its turns leave in place.
+    RouletteCardView* card = cards.first();
+    const qreal cardsTop = card->superview()->convertPoint(card->center(), this).y() - card->cardSize().height();
+    const qreal y = qMin(middle, cardsTop - kTipSize.height() / 2 - 1);
+    showTipWithTipName(tipName, QPointF(width() / 2, y));
+}
+
 // ---- actions --------------------------------------------------------------------------------------------
 
 void RouletteGameView::sendAction(int tag)
@@ -216,7 +231,7 @@ void RouletteGameView::handleGameStatus(int state, const QVariantMap& userInfo)
         } else {
             showTipWithTipName(QStringLiteral("game_tip_user_startBet1"));
             hideOverlayView();
-            // The tip stands over the cards' upper edge: gone before the viewer stakes in earnest.
+            // The tip goes after a moment, leaving the wheel in view while the viewer stakes.
             QPointer<RouletteGameView> self(this);
             kit::Clock::shared().afterDelay(this, kBetTipMs, [self, phase] {
                 if (self && self->m_phaseShown == phase)

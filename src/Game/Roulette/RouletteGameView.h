@@ -68,6 +68,11 @@ public:
     // The stake tap of a viewer on a card.
     void touchCard(RouletteCardView* card);
 
+    // A viewer's tips stand above the bet cards, clear of their stake badges (the base's middle of the
+    // game area lies over the cards' upper part on the smaller screens); the anchor's as the base places them.
+    using GameView::showTipWithTipName;
+    void showTipWithTipName(const QString& tipName) override;
+
     void cleanup() override;
     void addMiddleView() override;
     void configViews() override;

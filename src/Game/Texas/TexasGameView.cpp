@@ -32,7 +32,7 @@ constexpr qreal kRowSideMargin = 20;
 constexpr qreal kPublicRowHeight = 70;
 constexpr qreal kPublicHeaderWidth = 30;
 constexpr qreal kHoleHeaderHeight = 18;
-constexpr qreal kBadgeLift = 2;
+constexpr qreal kBadgeInset = 2;
 constexpr qreal kDealPileScale = 0.7;
 constexpr qreal kFightPublicScale = 0.8;
 constexpr qreal kFightHoleScale = 1.2;
@@ -158,20 +158,27 @@ QStringList TexasGameView::prepareCardsPositions(GamePokerGroupView* row, int co
     return positions;
 }
 
+// The hand's name stands at the right end of its row's title strip, where it covers no card (the cards fill
+// the row below the strip); the title moves into the rest of the strip while it shows.
 GameCardTypeView* TexasGameView::addTypeView(GamePokerGroupView* row)
 {
     GameCardTypeView* badge = GameCardTypeView::viewWithType(kCardTypeImage.arg(0));
     if (!badge)
         return nullptr;
     row->addSubview(badge);
-    const qreal h = badge->height();
-    if (m_screenScale < 1) {
-        badge->setTransformScale(m_screenScale, m_screenScale);
-        badge->setCenter(QPointF(row->width() / 2, row->height() - h * m_screenScale * m_screenScale / 2 + kBadgeLift));
-    } else {
-        badge->setCenter(QPointF(row->width() / 2, row->height() - h / 2 + kBadgeLift));
-    }
+    const qreal scale = qMin<qreal>(1, (kHoleHeaderHeight - 2) / badge->height());
+    badge->setTransformScale(scale, scale);
+    badge->setCenter(QPointF(row->width() - kBadgeInset - badge->width() * scale / 2, kHoleHeaderHeight / 2));
     return badge;
+}
+
+void TexasGameView::setTypeViewShown(GameCardTypeView* badge, bool shown)
+{
+    if (!badge)
+        return;
+    badge->setHidden(!shown);
+    if (auto* row = qobject_cast<GamePokerGroupView*>(badge->superview()))
+        row->setHeaderTrailingSpace(shown ? row->width() - badge->frame().left() + kBadgeInset : 0);
 }
 
 void TexasGameView::addAddBetButton()
@@ -328,7 +335,7 @@ void TexasGameView::refreshPlayerCardType(quint64 cardType)
 {
     if (!m_playerTypeView)
         return;
-    m_playerTypeView->setHidden(false);
+    setTypeViewShown(m_playerTypeView, true);
     m_playerTypeView->refreshType(kCardTypeImage.arg(cardType));
 }
 
@@ -336,15 +343,14 @@ void TexasGameView::refreshDealerCardType(quint64 cardType)
 {
     if (!m_dealerTypeView)
         return;
-    m_dealerTypeView->setHidden(false);
+    setTypeViewShown(m_dealerTypeView, true);
     m_dealerTypeView->refreshType(kCardTypeImage.arg(cardType));
 }
 
 void TexasGameView::setTypeViewHidden(bool hidden)
 {
     for (GameCardTypeView* badge : {m_dealerTypeView.data(), m_playerTypeView.data()})
-        if (badge)
-            badge->setHidden(hidden);
+        setTypeViewShown(badge, !hidden);
 }
 
 void TexasGameView::setCardsViewHidden(bool hidden)

@@ -117,6 +117,8 @@ private:
                                 const QString& title, const QColor& titleColor);
     QStringList prepareCardsPositions(GamePokerGroupView* row, int count);
     GameCardTypeView* addTypeView(GamePokerGroupView* row);
+    // Shows or hides a row's hand badge, and makes room for it in the row's title strip.
+    static void setTypeViewShown(GameCardTypeView* badge, bool shown);
     void addCards(GamePokerGroupView* row, QVariantList& held, const QVariantList& cards, qint64 location,
                   qint64 length);
     void dealRow(GamePokerGroupView* row, const QVariantList& cards, const QStringList& positions,

@@ -21,6 +21,8 @@
 namespace ThreeCardsGameViewDetail {
 
 const QString kDealSound = QStringLiteral("DealSound.mp3");
+constexpr qreal kTypeViewDesignWidth = 375;
+constexpr qreal kTypeViewGap = 4;
 
 } // namespace ThreeCardsGameViewDetail
 
@@ -69,11 +71,15 @@ GameCardTypeView* makeTypeView()
     return badge;
 }
 
-// Centred on the row's cards, its bottom 5 points above the row's bottom.
-void placeTypeView(GamePokerGroupView* row, GameCardTypeView* badge)
+// Beside the row on its right, its bottom 5 points above the row's bottom: it names the hand without
+// covering a card and moves with the row. Narrower than 375 points, the screen leaves less room between
+// the row and the round badge and the raise button on the right: the badge is drawn smaller there.
+void placeTypeView(GamePokerGroupView* row, GameCardTypeView* badge, qreal screenWidth)
 {
-    const QRectF cards = row->pokerGroupView()->frame();
-    badge->setCenter(QPointF(cards.center().x(), row->height() - 5 - badge->height() / 2));
+    const qreal scale = qMin<qreal>(1, screenWidth / kTypeViewDesignWidth);
+    badge->setTransformScale(scale, scale);
+    const QSizeF size = badge->size() * scale;
+    badge->setCenter(QPointF(row->width() + kTypeViewGap + size.width() / 2, row->height() - 5 - size.height() / 2));
 }
 
 } // namespace ThreeCardsGameViewDetail
@@ -161,8 +167,8 @@ void ThreeCardsGameView::addMiddleView()
 {
     addSubview(anchorPokerGroupView());
     addSubview(userPokerGroupView());
-    placeTypeView(anchorPokerGroupView(), anchorTypeView());
-    placeTypeView(userPokerGroupView(), userTypeView());
+    placeTypeView(anchorPokerGroupView(), anchorTypeView(), width());
+    placeTypeView(userPokerGroupView(), userTypeView(), width());
     m_anchorCardPosition = prepareCardsPositions(anchorPokerGroupView()->pokerGroupView(), 3);
     m_userCardPositon = prepareCardsPositions(userPokerGroupView()->pokerGroupView(), 3);
 
@@ -593,6 +599,8 @@ void ThreeCardsGameView::playVSAnimation(std::function<void()> completion)
     auto* vs = new GameVSAnimationView(QRectF(0, 0, width(), 150), isAnchor() ? me : anchorIcon,
                                        isAnchor() ? kPlayerPicture : me, false);
     vs->setCenter(QPointF(width() / 2, (height() - bottomHeight()) / 2));
+    // The band stands where the round's tip does: the raise phase's tip is over by now.
+    hideTip();
     addSubview(vs);
     vs->showWithCompletion([completion](GameVSAnimationView* view) {
         view->removeFromSuperviewAndDelete();

@@ -5,10 +5,16 @@
 #include "Game/FlopCard/FlopCardDealerGameView.h"
 #include "Game/FlopCard/FlopCardGroupView.h"
 #include "Game/Framework/FlopCardView.h"
+#include "Game/Framework/GameRankView.h"
 #include "Game/Framework/GameTipView.h"
+#include "Game/Framework/UserRank.h"
 #include "common/TestSupport.h"
 #include "kit/Button.h"
 #include "kit/ImageView.h"
+#include "kit/Label.h"
+#include "kit/NotificationCenter.h"
+#include "kit/TableViewCell.h"
+#include "kit/Window.h"
 
 using flopcardtest::FlopCardFixture;
 
@@ -17,8 +23,23 @@ class FlopCardDealerTest : public FlopCardFixture {
 protected:
     FlopCardView* boardCard(FlopCardDealerGameView* view, int place) { return view->cardGroupView()->cardViewWithIndex(place); }
 };
+
+// The shown views of a class under a view, in drawing order.
+template <typename T> QList<T*> shownDescendants(kit::View* root)
+{
+    QList<T*> found;
+    for (kit::View* sub : root->subviews()) {
+        if (sub->isHidden() || sub->alpha() <= 0.01)
+            continue;
+        if (auto* t = qobject_cast<T*>(sub))
+            found.append(t);
+        found += shownDescendants<T>(sub);
+    }
+    return found;
+}
 } // namespace FlopCardDealerTestDetail
 using FlopCardDealerTestDetail::FlopCardDealerTest;
+using FlopCardDealerTestDetail::shownDescendants;
 
 TEST_F(FlopCardDealerTest, AnchorPlaysAWholeRoundAndRestartsByHimself)
 {
@@ -133,4 +154,60 @@ TEST_F(FlopCardDealerTest, LoggedOutTapsLeaveTheControlsAsTheyWere)
     tapOn(view->startBtn());
     settle();
     EXPECT_TRUE(view->startBtn()->isEnabled());
+}
+
+// While the anchor opens the drawn cards, the ranking beside them stays readable; once the result has taken
+// the cards away, a tap meant for one of them lands on the board and opens no bettor's card (a tap on the
+// ranking itself still does).
+TEST_F(FlopCardDealerTest, DrawnCardsLeaveTheRankingFreeAndATapWhereOneLayOpensNoUserCard)
+{
+    FlopCardDealerGameView* view = makeDealerView();
+    QObject owner;
+    QList<UserRank*> bettors;
+    QVariantList winners;
+    const char* names[] = {"夜空中最亮的星", "小明", "Lucky_88", "幸运儿"};
+    for (int i = 0; i < 4; ++i) {
+        auto* rank = new UserRank(&owner);
+        rank->user_id = 101 + i;
+        rank->user_name = QString::fromUtf8(names[i]);
+        rank->user_chips = 9000 - 2000 * i;
+        bettors.append(rank);
+        winners.append(QVariantMap{{"user_id", rank->user_id}, {"user_name", rank->user_name}, {"user_chips", rank->user_chips}});
+    }
+    view->handleStartGame(QVariant()); // the drawn cards' slots
+    view->refreshRankList(bettors);
+    view->handleEndBet({{"result", QVariantList{5, 2, 5}}});
+    settle(1500); // the drawn cards' flights land
+    ASSERT_EQ(view->cardViews().size(), 3);
+    QList<QPointF> cardCentres;
+    for (FlopCardView* card : view->cardViews()) {
+        ASSERT_FALSE(card->isHidden());
+        const QRectF face = card->convertRect(card->bounds(), nullptr);
+        const QList<kit::Label*> labels = shownDescendants<kit::Label>(view->rankView());
+        ASSERT_GT(labels.size(), 4); // the title and each bettor's name and amount
+        for (kit::Label* label : labels) {
+            if (label->text().isEmpty())
+                continue;
+            const QRectF both = face.intersected(label->convertRect(label->bounds(), nullptr));
+            EXPECT_TRUE(both.width() < 1 || both.height() < 1) << "card " << card->cardID() << " over " << label->text().toStdString();
+        }
+        cardCentres.append(face.center());
+    }
+
+    QStringList opened;
+    kit::NotificationCenter::defaultCenter().addObserver(&owner, GameRankView::kShowUserInfoNotification,
+                                                         [&opened](const kit::Notification& n) { opened.append(n.object.toString()); });
+    view->handleResult(QVariantMap{{"leaderboard_list", winners}});
+    EXPECT_EQ(view->flopView(), nullptr);
+    for (const QPointF& centre : cardCentres) {
+        m_window->tap(centre);
+        settle(500);
+    }
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(QLatin1Char(',')).toStdString();
+    kit::View::layoutPendingViews();
+    const QList<kit::TableViewCell*> rows = shownDescendants<kit::TableViewCell>(view->rankView());
+    ASSERT_FALSE(rows.isEmpty());
+    tapOn(rows.first());
+    settle(500);
+    EXPECT_EQ(opened.size(), 1);
 }

@@ -1,11 +1,18 @@
 #include "App/ScreenshotMode.h"
+#include "Game/Bullfight/BullfightCardGroupView.h"
+#include "Game/Bullfight/BullfightFightView.h"
+#include "Game/Bullfight/BullfightGameView.h"
+#include "Game/CardGames/GameCoinView.h"
+#include "Game/CardGames/GameVSAnimationView.h"
 #include "Game/CardGames/GameCardTypeView.h"
 #include "Game/Framework/BigWinResultView.h"
 #include "Game/Framework/CardView.h"
 #include "Game/Framework/FlopCardHelpView.h"
 #include "Game/Framework/GameTipView.h"
+#include "Game/Framework/GameRankView.h"
 #include "Game/Framework/GameView.h"
 #include "Game/Framework/GameWinResultView.h"
+#include "Game/Framework/PokerView.h"
 #include "Game/Roulette/RouletteCardView.h"
 #include "kit/Button.h"
 #include "kit/Clock.h"
@@ -154,12 +161,45 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                         EXPECT_FALSE(overlaps(area, onScreen(label))) << "over " << label->text().toStdString();
                     }
                 }
-                // A hand-type badge may cover the foot of a card, never the upper half a player reads.
+                // A hand-type badge covers no part of a card.
                 for (GameCardTypeView* badge : shownViews<GameCardTypeView>(game)) {
-                    for (CardView* card : cards) {
-                        const QRectF face = faceOf(card);
-                        const QRectF upper(face.topLeft(), QSizeF(face.width(), face.height() * 0.5));
-                        EXPECT_FALSE(overlaps(onScreen(badge), upper)) << "type badge over card " << card->cardID();
+                    for (CardView* card : cards)
+                        EXPECT_FALSE(overlaps(onScreen(badge), faceOf(card))) << "type badge over card " << card->cardID();
+                }
+                // The ranking's names and amounts lie under no card (the drawn cards shown large among them).
+                for (GameRankView* ranking : shownViews<GameRankView>(game)) {
+                    for (kit::Label* label : shownViews<kit::Label>(ranking)) {
+                        if (label->text().isEmpty())
+                            continue;
+                        for (CardView* card : cards)
+                            EXPECT_FALSE(overlaps(onScreen(label), faceOf(card)))
+                                << "card " << card->cardID() << " over " << label->text().toStdString();
+                    }
+                }
+                // A bet card's stake badge stays on its card, and the tip shown leaves it in view.
+                for (RouletteCardView* bet : shownViews<RouletteCardView>(game)) {
+                    if (!shown(bet->imageView()))
+                        continue;
+                    const QRectF badge = onScreen(bet->imageView());
+                    EXPECT_TRUE(faceOf(bet).adjusted(-0.5, -0.5, 0.5, 0.5).contains(badge))
+                        << bet->lblTotal()->text().toStdString() << " badge runs past card " << bet->cardID();
+                    for (GameTipView* tip : shownViews<GameTipView>(game))
+                        EXPECT_FALSE(overlaps(onScreen(tip), badge)) << "tip over the stake on card " << bet->cardID();
+                }
+                // The win line's text starts inside the pop-up's panel, clear of its border, also the longest
+                // game's text (the roulette's first vegetable).
+                for (GameWinResultView* popup : shownViews<GameWinResultView>(game)) {
+                    kit::Label* line = popup->winResultCountLabel();
+                    const QRectF panel = onScreen(popup).adjusted(12, 0, -12, 0);
+                    for (const QString& text : {line->text(), QStringLiteral("运气爆棚了!您猜中了香蕉,获得")}) {
+                        line->setText(text);
+                        const qreal natural = line->sizeThatFits(QSizeF(1e6, line->height())).width();
+                        const qreal scale = line->adjustsFontSizeToFitWidth()
+                                                ? qBound(line->minimumScaleFactor(), line->width() / natural, 1.0)
+                                                : 1;
+                        const qreal drawn = qMin(natural * scale, line->width());
+                        const QRectF ink = line->convertRect(QRectF(line->width() - drawn, 0, drawn, line->height()), nullptr);
+                        EXPECT_GE(ink.left(), panel.left()) << text.toStdString() << " starts on the pop-up's border";
                     }
                 }
                 // A text fits the box it is written in, in a readable size, and an amount stays on its badge.
@@ -229,6 +269,65 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                 }
             });
             EXPECT_TRUE(built);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// The card games' showdowns, played to their end at every phone size: the VS band stands alone (no tip of the
+// round before it shows through), every card stays clear of the screen's sides, the banker's revealed row lies
+// where his row was (inside his frame, left of its mark), and the hand-type badges cover no card, no control
+// and no round badge.
+TEST(GameScreensLayout, ShowdownsLeaveCardsAndBadgesClear)
+{
+    for (const char* screen : {"game-1003-fight", "game-1004-showdown", "game-1005-vs", "game-1005-viewer"}) {
+        for (const QSizeF& size : kSizes) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(QLatin1String(screen)).arg(size.width()).arg(size.height()).toStdString());
+            ScreenshotMode::inspect(QString::fromLatin1(screen), size, [&](kit::Window& window) {
+                GameView* game = gameViewIn(window);
+                ASSERT_NE(game, nullptr);
+                for (GameVSAnimationView* vs : shownViews<GameVSAnimationView>(game)) {
+                    for (GameTipView* tip : shownViews<GameTipView>(game))
+                        EXPECT_FALSE(overlaps(onScreen(tip), onScreen(vs))) << "a tip under the VS band";
+                }
+                for (int step = 0; step < 100; ++step) {
+                    kit::Clock::shared().advance(100);
+                    QCoreApplication::processEvents();
+                }
+                kit::View::layoutPendingViews();
+                const QList<CardView*> cards = shownViews<CardView>(game);
+                const QList<GameCardTypeView*> badges = shownViews<GameCardTypeView>(game);
+                EXPECT_FALSE(badges.isEmpty());
+                for (CardView* card : cards) {
+                    const QRectF face = faceOf(card);
+                    EXPECT_TRUE(face.left() >= 1 && face.right() <= size.width() - 1)
+                        << "card " << card->cardID() << " at the screen's side: " << face.left() << "-" << face.right();
+                }
+                QList<kit::View*> controls;
+                for (kit::Button* button : shownViews<kit::Button>(game))
+                    controls.append(button);
+                for (GameCoinView* round : shownViews<GameCoinView>(game))
+                    controls.append(round);
+                for (GameCardTypeView* badge : badges) {
+                    const QRectF area = onScreen(badge);
+                    EXPECT_TRUE(QRectF(QPointF(0, 0), size).contains(area)) << "badge off the screen at " << area.x();
+                    for (CardView* card : cards)
+                        EXPECT_FALSE(overlaps(area, faceOf(card))) << "badge over card " << card->cardID();
+                    for (kit::View* control : controls)
+                        EXPECT_FALSE(overlaps(area, onScreen(control))) << "badge over a " << control->metaObject()->className();
+                    for (GameCardTypeView* other : badges)
+                        EXPECT_TRUE(other == badge || !overlaps(area, onScreen(other))) << "badges over each other";
+                }
+                if (auto* bullfight = qobject_cast<BullfightGameView*>(game)) {
+                    ASSERT_NE(bullfight->fightView(), nullptr);
+                    BullfightCardGroupView* revealed = bullfight->fightView()->dealerCardGroupView();
+                    ASSERT_NE(revealed, nullptr);
+                    const QRectF row = onScreen(bullfight->dealerCardGroupView());
+                    for (PokerView* card : revealed->cardViews())
+                        EXPECT_TRUE(row.adjusted(-1, -1, 1, 1).contains(faceOf(card)))
+                            << "banker's card " << card->cardID() << " outside his row " << row.left() << "-" << row.right();
+                }
+            });
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }

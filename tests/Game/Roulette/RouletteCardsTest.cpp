@@ -7,15 +7,19 @@
 #include "Game/Roulette/RouletteCardView.h"
 #include "Game/Roulette/RouletteGameView.h"
 #include "kit/Clock.h"
+#include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
 #include "kit/ModelMapping.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -193,4 +197,37 @@ TEST_F(RouletteCards, WinTextsFollowTheWinningSegment)
     kit::Clock::shared().advance(15000);
     for (RouletteCardView* card : view->cardGroupView()->views())
         EXPECT_NEAR(card->layerTransform().rotationX, RouletteCardGroupView::kFlipDownRadians, 1e-2);
+}
+
+// Both roulette help pages show the six vegetables as the cards and the wheel draw them (the resource host's
+// copy of each card's picture), each named as the win text of its id names it.
+TEST_F(RouletteCards, HelpPagesShowEachCardsVegetableUnderItsName)
+{
+    configure({2, 3, 4, 5, 10, 20});
+    auto* view = GameView::create<RouletteGameView>(QRectF(0, 0, 375, 300), false);
+    views.emplace_back(view);
+    view->setGameConfig(DataCenter::sharedInstance()->gameConfigForId(1002));
+    const QString res = QCoreApplication::applicationDirPath() + QStringLiteral("/res/");
+    static const QRegularExpression cell(QStringLiteral("<img src=\"\\.\\./\\.\\./\\.\\./(game/card_(\\d)\\.png)\"[^>]*><br>([^<]+)</td>"));
+    for (const char* role : {"user", "anchor"}) {
+        SCOPED_TRACE(role);
+        QFile page(res + QStringLiteral("gamehelp/1002/%1/help.html").arg(QLatin1String(role)));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        QList<int> ids;
+        for (QRegularExpressionMatchIterator it = cell.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const int id = m.captured(2).toInt();
+            ids.append(id);
+            view->setRouletteIndex(id - 1);
+            EXPECT_TRUE(view->getResultString().contains(m.captured(3))) << id << " named " << m.captured(3).toStdString();
+            QImage shown(res + m.captured(1));
+            QImage card = kit::ImageCache::imageNamed(QStringLiteral("card_logo_%1.png").arg(id));
+            ASSERT_FALSE(shown.isNull());
+            ASSERT_FALSE(card.isNull());
+            card.setDevicePixelRatio(1);
+            EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), card.convertToFormat(QImage::Format_ARGB32)) << id;
+        }
+        EXPECT_EQ(ids, (QList<int>{1, 2, 3, 4, 5, 6}));
+    }
 }

@@ -48,8 +48,7 @@ protected:
 
 TEST_F(TexasGameViewTest, RowsAndBadgesFollowTheScreenWidth)
 {
-    const struct { qreal width; double scale; double badgeScale; } cases[] = {
-        {320, 320.0 / 375, 320.0 / 375}, {375, 1, 1}, {414, 414.0 / 375, 1}};
+    const struct { qreal width; double scale; } cases[] = {{320, 320.0 / 375}, {375, 1}, {414, 414.0 / 375}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         TexasGameView* view = makeView(false, c.width);
@@ -58,7 +57,18 @@ TEST_F(TexasGameViewTest, RowsAndBadgesFollowTheScreenWidth)
         EXPECT_NEAR(view->dealerCardsView()->width(), 110 * c.scale, 1e-9);
         EXPECT_DOUBLE_EQ(view->dealerCardsView()->frame().left(), view->publicCardsView()->frame().left());
         EXPECT_DOUBLE_EQ(view->playerCardsView()->frame().right(), view->publicCardsView()->frame().right());
-        EXPECT_NEAR(view->playerTypeView()->layerTransform().scaleX, c.badgeScale, 1e-9);
+        // The hand badge fits the right end of the title strip, above the cards; shown, it leaves the title
+        // the rest of the strip.
+        GamePokerGroupView* row = view->playerCardsView();
+        const QRectF badge = view->playerTypeView()->frame();
+        EXPECT_TRUE(QRectF(0, 0, row->width(), row->headerHeight()).contains(badge)) << badge.x() << "," << badge.y();
+        view->refreshPlayerCardType(3);
+        kit::View::layoutPendingViews();
+        EXPECT_LE(row->lblTitle()->frame().right(), badge.left());
+        EXPECT_GE(row->lblTitle()->width(), row->lblTitle()->sizeThatFits(QSizeF(1000, row->headerHeight())).width());
+        view->setTypeViewHidden(true);
+        kit::View::layoutPendingViews();
+        EXPECT_DOUBLE_EQ(row->lblTitle()->width(), row->width());
         EXPECT_EQ(view->publicCardsPositions().size(), 5);
         EXPECT_EQ(view->coinView()->center().y(), view->dealerCardsView()->center().y());
         // The title column's three lines fit the row; they keep 15 points where there is room.
