@@ -123,6 +123,8 @@ void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.
                                                                                    : QStringLiteral("夜空中最亮的星")},
                                                                {"avstar", anchor ? QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)
                                                                                  : QStringLiteral("avatar/pool-4.png")},
+                                                               {"avstar_small", anchor ? QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)
+                                                                                       : QStringLiteral("avatar/pool-4.png")},
                                                                {"gender", "2"}}}}}};
     data->setLoginModel(kit::ModelMapping::create<LoginModel>(login));
 }
@@ -142,6 +144,7 @@ ZVLiveItem* demoItem(QObject* owner)
                                           {"member_level", "8"},
                                           {"basic_info", QJsonObject {{"nickname", QStringLiteral("主播糖糖")},
                                                                       {"avstar", QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)},
+                                                                      {"avstar_small", QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)},
                                                                       {"gender", "2"}}}}}};
     return kit::ModelMapping::create<ZVLiveItem>(item, owner);
 }
