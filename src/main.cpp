@@ -1,9 +1,11 @@
 #include "AppInstance.h"
+#include "AppOptions.h"
 #include "AppWiring.h"
 #include "App/AppDelegate.h"
 #include "App/ScreenshotMode.h"
 #include "Utils/Tools.h"
 
+#include "kit/Application.h"
 #include "kit/SingleInstance.h"
 #include "kit/Window.h"
 
@@ -97,6 +99,11 @@ int main(int argc, char** argv)
 {
     const qint64 mainStart = MainDetail::monotonicNanoseconds();
     std::signal(SIGPIPE, SIG_IGN);
+    // The options are printed before anything starts (no display is needed for them).
+    if (AppOptions::helpRequested(argc, argv)) {
+        std::fputs(qPrintable(AppOptions::usage()), stdout);
+        return AppOptions::kOk;
+    }
 
     bool exitAfterFirstFrame = false;
     bool reportFirstFrame = false;
@@ -116,6 +123,14 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (ScreenshotMode::requested(arguments))
         return ScreenshotMode::run(arguments);
+
+    QString sizeError;
+    const QSizeF windowSize = AppOptions::windowSize(arguments, &sizeError);
+    if (windowSize.isEmpty()) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(sizeError), qPrintable(AppOptions::usage()));
+        return AppOptions::kUsage;
+    }
+    kit::Application::shared().setScreenSize(windowSize);
 
     // One instance per user: a later one hands its links and notices to the running one and ends.
     const QStringList messages = AppInstance::messagesFromArguments(arguments);

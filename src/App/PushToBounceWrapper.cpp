@@ -103,7 +103,12 @@ void PushToBounceWrapper::stopLoadingAnimation()
     kit::EdgeInsets inset = m_scrollView->contentInset();
     inset.top -= kPullDistance;
     m_scrollView->setContentInset(inset);
-    if (m_scrollView->contentOffset().y() < -inset.top && !m_scrollView->isDragging())
+    if (m_scrollView->isDragging() || m_scrollView->isDecelerating())
+        return;
+    // The content may still be on its way down to the loading gap (a refresh that ended at once): that
+    // move ends here, or it would leave the gap open above the content.
+    m_scrollView->stopScrolling();
+    if (m_scrollView->contentOffset().y() < -inset.top)
         m_scrollView->setContentOffset(QPointF(m_scrollView->contentOffset().x(), -inset.top), true);
 }
 

@@ -7,6 +7,7 @@
 #include "App/SceneMap.h"
 #include "App/SplashView.h"
 #include "App/VQAlert.h"
+#include "Login/Model/BasicInfo.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 
@@ -51,13 +52,21 @@ QString argumentAfter(const QStringList& arguments, const QString& flag)
     return i >= 0 && i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
 }
 
-// A session in memory only, so the tab bar picks the tabs of that role.
+// A session in memory only, so the tab bar picks the tabs of that role; the viewer's header shows his face,
+// name, level and coins.
 void useSessionOfRole(bool anchor)
 {
     auto* session = new LoginModel;
     session->res_url = ScreenshotMode::resourceUrl();
     auto* user = new UserInfo;
     user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
+    user->setMember_level(QStringLiteral("3"));
+    user->setMember_gold(QStringLiteral("128600"));
+    auto* face = new BasicInfo(user);
+    face->setNickname(anchor ? QStringLiteral("主播小美") : QStringLiteral("小鱼儿"));
+    face->setAvstar(anchor ? QStringLiteral("avatar/10001.png") : QStringLiteral("avatar/pool-1.png"));
+    face->setAvstar_small(face->avstar());
+    user->setBasic_info(face);
     session->setUserInfo(user);
     DataCenter::sharedInstance()->setLoginModel(session);
 }
@@ -92,27 +101,6 @@ const AddedScreens* addedScreensOf(const QString& name)
         if (it->names.contains(name))
             return &*it;
     return nullptr;
-}
-
-// User defaults set for the screen being built, with the values they had before.
-QList<std::pair<QString, QVariant>>& changedDefaults()
-{
-    static QList<std::pair<QString, QVariant>> changed;
-    return changed;
-}
-
-void restoreUserDefaults()
-{
-    kit::UserDefaults& defaults = kit::UserDefaults::standard();
-    QList<std::pair<QString, QVariant>>& changed = changedDefaults();
-    // Latest first, so a key set twice gets its first previous value back.
-    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
-        if (it->second.isValid())
-            defaults.setObject(it->second, it->first);
-        else
-            defaults.removeObject(it->first);
-    }
-    changed.clear();
 }
 
 // The build's own copy of the resource host's pictures goes into the image cache under the sessions'
@@ -156,9 +144,8 @@ void ScreenshotMode::settle()
 
 void ScreenshotMode::setUserDefault(const QString& key, const QVariant& value)
 {
-    kit::UserDefaults& defaults = kit::UserDefaults::standard();
-    ScreenshotModeDetail::changedDefaults().append({key, defaults.objectForKey(key)});
-    defaults.setObject(value, key);
+    // Set in the screenshot's scratch session of the store (inspect()): the user's own value comes back.
+    kit::UserDefaults::standard().setObject(value, key);
 }
 
 QString ScreenshotMode::resourceUrl()
@@ -221,6 +208,11 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
     if (!screenNames().contains(name) || size.isEmpty())
         return false;
     kit::Clock::shared().setManual(true);
+    // Whatever the screen stores (a sign-in's date, a device id, the defaults a fixture sets) stays in
+    // memory and goes once the picture is taken: the user's defaults are left as they were found.
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    const bool ownScratch = !defaults.isScratch();
+    defaults.beginScratch();
     AppAppearance::apply();
     const bool wasOffline = kit::NetworkAccessManager::isOffline();
     kit::NetworkAccessManager::setOffline(true);
@@ -261,8 +253,9 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
         added->tearDown();
     if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert"))
         DataCenter::sharedInstance()->setLoginModel(nullptr);
-    restoreUserDefaults();
     settle();
+    if (ownScratch)
+        defaults.endScratch();
     kit::NetworkAccessManager::setOffline(wasOffline);
     return true;
 }

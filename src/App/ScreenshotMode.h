@@ -40,8 +40,9 @@ public:
     // Runs the shared clock and the event loop until entrance animations are over (kSettleMs), for builders
     // that tap their way to a screen.
     static void settle();
-    // Sets a user default for the screen being built; render() puts the previous value (or its absence) back
-    // once the picture is taken, so a screenshot leaves the user's own defaults as they were.
+    // Sets a user default for the screen being built. The whole store is a scratch copy while a screen is
+    // built and drawn (kit::UserDefaults::beginScratch): the file is not written, and every value, this one
+    // and whatever the screen itself stores, is as before once the picture is taken.
     static void setUserDefault(const QString& key, const QVariant& value);
     // The resource host of the screens' sessions (ending in "/"): nothing answers there, but the build's own
     // copy of its pictures beside the program is in the image cache under it, so a screen shows the real

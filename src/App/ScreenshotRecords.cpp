@@ -2,6 +2,7 @@
 
 #include "App/DataCenter.h"
 #include "App/Model/ConfigModel.h"
+#include "App/ScreenshotMode.h"
 #include "Login/Model/LoginModel.h"
 
 #include <QPointer>
@@ -37,4 +38,12 @@ void ScreenshotRecords::restore()
     DataCenter* data = DataCenter::sharedInstance();
     data->setLoginModel(g_session);
     data->setConfigModel(g_config);
+}
+
+void ScreenshotRecords::useResourceSession()
+{
+    keep();
+    auto* session = new LoginModel;
+    session->res_url = ScreenshotMode::resourceUrl();
+    DataCenter::sharedInstance()->setLoginModel(session);
 }

@@ -7,4 +7,7 @@ class ScreenshotRecords {
 public:
     static void keep();
     static void restore();
+    // keep(), then a session of no one whose resource address is the screenshot's resource host, so a
+    // screen that names pictures by path shows them (restore() puts the kept records back).
+    static void useResourceSession();
 };

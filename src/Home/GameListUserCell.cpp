@@ -3,11 +3,15 @@
 #include "App/Views/UserView.h"
 #include "Home/GameListCellItem.h"
 #include "Utils/AppColor.h"
+#include "Utils/KXExtent.h"
 
 #include "kit/Button.h"
 #include "kit/Font.h"
 #include "kit/GestureRecognizer.h"
+#include "kit/ImageView.h"
 #include "kit/Label.h"
+
+#include <QPointer>
 
 GameListUserCell::GameListUserCell(const QString& reuseIdentifier) : GameListCell(reuseIdentifier)
 {
@@ -39,10 +43,22 @@ void GameListUserCell::cellWillAppear()
         view->setHidden(!live);
         if (!live)
             continue;
-        view->setImageURL(live->live_cover);
+        QPointer<kit::ImageView> image(view->imageView());
+        KXExtent::showWebImageWithURL(image, live->live_cover, UserView::kPlaceholder, [image](const QImage& cover) {
+            if (image && !cover.isNull())
+                image->setImage(coverMiddle(cover));
+        });
         view->setBorderColor(Qt::white);
         view->setBorderWidth(1);
     }
+}
+
+QImage GameListUserCell::coverMiddle(const QImage& cover)
+{
+    const int side = qMin(cover.width(), cover.height()) / 2;
+    if (side < 1)
+        return cover;
+    return cover.copy((cover.width() - side) / 2, (cover.height() - side) / 2, side, side);
 }
 
 QList<kit::View*> GameListUserCell::hiddenWhenComingSoon() const

@@ -12,12 +12,13 @@
 
 namespace GiftScreenshotsDetail {
 
-ChatMessage* giftRecord(const QString& sender, const QString& name, const QString& level, int giftId,
-                        const QString& giftName)
+ChatMessage* giftRecord(const QString& sender, const QString& name, const QString& avatar, const QString& level,
+                        int giftId, const QString& giftName)
 {
     auto* record = new ChatMessage;
     record->chat_id = sender;
     record->chat_name = name;
+    record->chat_touxiang = avatar;
     record->chat_level = level;
     record->gift_id = QString::number(giftId);
     record->gift_name = giftName;
@@ -71,12 +72,12 @@ bool GiftScreenshots::build(const QString& name, kit::Window& window)
         manager->giftListView()->selectItem(5);
     } else {
         for (int i = 0; i < 3; ++i) {
-            manager->showGift(giftRecord(QStringLiteral("20002"), QStringLiteral("阿花"), QStringLiteral("6"), 6,
-                                         QStringLiteral("对戒")));
+            manager->showGift(giftRecord(QStringLiteral("20002"), QStringLiteral("阿花"), QStringLiteral("avatar/pool-6.png"),
+                                         QStringLiteral("6"), 6, QStringLiteral("对戒")));
             settle();
         }
-        manager->showGift(giftRecord(QStringLiteral("20003"), QStringLiteral("大海"), QStringLiteral("9"), 2,
-                                     QStringLiteral("玫瑰")));
+        manager->showGift(giftRecord(QStringLiteral("20003"), QStringLiteral("大海"), QStringLiteral("avatar/pool-9.png"),
+                                     QStringLiteral("9"), 2, QStringLiteral("玫瑰")));
     }
     return true;
 }

@@ -36,7 +36,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QTcpServer>
-#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -123,6 +123,8 @@ void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.
                                                                                    : QStringLiteral("夜空中最亮的星")},
                                                                {"avstar", anchor ? QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)
                                                                                  : QStringLiteral("avatar/pool-4.png")},
+                                                               {"avstar_small", anchor ? QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)
+                                                                                       : QStringLiteral("avatar/pool-4.png")},
                                                                {"gender", "2"}}}}}};
     data->setLoginModel(kit::ModelMapping::create<LoginModel>(login));
 }
@@ -142,20 +144,37 @@ ZVLiveItem* demoItem(QObject* owner)
                                           {"member_level", "8"},
                                           {"basic_info", QJsonObject {{"nickname", QStringLiteral("主播糖糖")},
                                                                       {"avstar", QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)},
+                                                                      {"avstar_small", QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)},
                                                                       {"gender", "2"}}}}}};
     return kit::ModelMapping::create<ZVLiveItem>(item, owner);
 }
 
 // Runs the event loop in real time (the stream and the page work on threads and processes of their own)
-// until done holds or the time is up, moving the stepped clock along.
+// until done holds or the time is up. The stepped clock stands still meanwhile: however long the wait took,
+// the screen's animations are where the same steps put them, so two runs draw the same picture.
 void waitFor(const std::function<bool()>& done, int ms)
 {
     QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        kit::Clock::shared().advance(kit::Clock::kFrameMs);
-        QThread::msleep(5);
-    }
+    // Wakes the loop while nothing else comes; a picture posted by the player wakes it at once.
+    QTimer tick;
+    tick.start(10);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The stream's first picture stays on screen: its control stops (no picture decoded later in real time
+// replaces it), and its view is put back where it was.
+void holdFirstPicture()
+{
+    LiveManager* manager = LiveManager::manager();
+    LiveControl* control = manager->control();
+    kit::View* picture = manager->view();
+    kit::View* holder = picture ? picture->superview() : nullptr;
+    if (!control || !holder)
+        return;
+    const int index = int(holder->subviews().indexOf(picture));
+    control->shutDown();
+    holder->insertSubview(picture, index);
 }
 
 void chatLine(const QString& name, const QString& id, const QString& level, const QString& type, const QString& text)
@@ -203,6 +222,7 @@ RoomScene* openRoom(kit::Window& window, bool anchor)
         auto* video = qobject_cast<LiveVideoView*>(LiveManager::manager()->view());
         return video && !video->image().isNull() && video->superview();
     }, RoomScreenshots::kFrameWaitMs);
+    holdFirstPicture();
     return room;
 }
 

@@ -11,6 +11,9 @@ void ShareScreenshots::registerScreens()
     RoomScreenshots::addViewerRoomScreens(screenNames(), [](RoomScene* room, const QString& name) {
         if (kit::Window* window = room->view()->window())
             window->makeKey();
+        // The room settles first (its game area in, the entrance animations over): what the preview shows is
+        // the room as its picture shows it.
+        ScreenshotMode::settle();
         if (name == QLatin1String("share-sheet"))
             room->shareAction();
         else

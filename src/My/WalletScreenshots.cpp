@@ -67,6 +67,7 @@ void useSession(bool anchor, bool phoneBound)
         item->gold = QString::number(golds[i]);
         item->money = QString::number(golds[i] / 10);
         item->ios_key = QStringLiteral("gold_%1").arg(golds[i]);
+        item->icon = QStringLiteral("pay/%1.png").arg(i + 1);
         config->item_list.append(item);
     }
     SessionProvider::current()->setConfigModel(config);

@@ -13,6 +13,7 @@ namespace ActionSheetDetail {
 constexpr qreal kMargin = 8;
 constexpr qreal kButtonHeight = 57;
 constexpr qreal kTitleHeight = 44;
+constexpr qreal kTitleInset = 14;
 } // namespace ActionSheetDetail
 
 ActionSheet::ActionSheet(const QString& title, const QString& cancelButtonTitle,
@@ -38,6 +39,7 @@ ActionSheet::ActionSheet(const QString& title, const QString& cancelButtonTitle,
     m_titleLabel = new Label();
     m_titleLabel->setFont(Font::systemFont(13));
     m_titleLabel->setTextAlignment(TextAlignment::Center);
+    m_titleLabel->setNumberOfLines(0);
     m_group->addSubview(m_titleLabel);
     build();
 }
@@ -110,8 +112,11 @@ void ActionSheet::layoutSubviews()
     const bool hasTitle = !m_title.isEmpty();
     m_titleLabel->setHidden(!hasTitle);
     if (hasTitle) {
-        m_titleLabel->setFrame(QRectF(0, 0, w, kTitleHeight));
-        y = kTitleHeight;
+        // A long title wraps, and the title's part grows to hold it.
+        const qreal textWidth = qMax<qreal>(1, w - 2 * kTitleInset);
+        const qreal height = qMax(kTitleHeight, m_titleLabel->sizeThatFits(QSizeF(textWidth, 0)).height() + 2 * kTitleInset);
+        m_titleLabel->setFrame(QRectF(kTitleInset, 0, textWidth, height));
+        y = height;
     }
     int shown = 0;
     for (int i = 0; i < m_buttons.size(); ++i) {

@@ -10,6 +10,7 @@
 namespace kit {
 
 const QString Font::kSystemFamily = QStringLiteral("Noto Sans CJK SC");
+const QString Font::kEmojiFamily = QStringLiteral("Noto Color Emoji");
 
 namespace FontDetail {
 
@@ -19,9 +20,12 @@ void applySize(QFont& f, qreal size)
     f.setPixelSize(qMax(1, qRound(size)));
 }
 
-QFont make(const QStringList& families, qreal size, QFont::Weight weight)
+QFont make(QStringList families, qreal size, QFont::Weight weight)
 {
     QFont f;
+    // Emoji come from the colour emoji family: left to the platform's own fallback, some would be drawn
+    // from a black-and-white symbol font, or not at all.
+    families << Font::kEmojiFamily;
     f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
     f.setWeight(weight);

@@ -6,10 +6,12 @@ namespace kit {
 
 // Fonts in scene points: a font of size 14 is 14 points high in the scene (its pixel size), whatever the
 // screen's DPI, so text measures the same on the desktop, offscreen and in rendered images. The system
-// family is Noto Sans CJK SC, which holds Latin and Chinese glyphs alike.
+// family is Noto Sans CJK SC, which holds Latin and Chinese glyphs alike; every font made here draws the
+// emoji its families lack from Noto Color Emoji.
 class Font {
 public:
     static const QString kSystemFamily;
+    static const QString kEmojiFamily;
 
     static QFont systemFont(qreal size);
     static QFont boldSystemFont(qreal size);

@@ -106,6 +106,8 @@ void UserDefaults::load()
 
 bool UserDefaults::save()
 {
+    if (m_scratch)
+        return m_lastWriteOk = true;
     // A folder made here is the user's alone; one that was there already is left as it is.
     const QDir dir = QFileInfo(m_path).dir();
     if (!dir.exists() && !PrivateFiles::makeFolder(dir.path())) {
@@ -142,6 +144,31 @@ void UserDefaults::removeObject(const QString& key)
         return;
     save();
     Q_EMIT changed(key);
+}
+
+void UserDefaults::beginScratch()
+{
+    if (!m_scratch)
+        m_scratch = m_values;
+}
+
+void UserDefaults::endScratch()
+{
+    if (!m_scratch)
+        return;
+    const QVariantMap before = std::move(*m_scratch);
+    m_scratch.reset();
+    QStringList changedKeys;
+    for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it)
+        if (!before.contains(it.key()) || before.value(it.key()) != it.value())
+            changedKeys.append(it.key());
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+        if (!m_values.contains(it.key()))
+            changedKeys.append(it.key());
+    // The file was not written meanwhile: it still holds these values.
+    m_values = before;
+    for (const QString& key : changedKeys)
+        Q_EMIT changed(key);
 }
 
 QString UserDefaults::stringForKey(const QString& key) const

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
 
 namespace kit {
 
@@ -24,12 +25,21 @@ public:
     void removeObject(const QString& key);
 
     QString stringForKey(const QString& key) const;
+    // Every key with its value.
+    QVariantMap dictionaryRepresentation() const { return m_values; }
     bool boolForKey(const QString& key) const;
     qint64 integerForKey(const QString& key) const;
 
     // Writes are immediate; true when the last write reached the disk.
     bool synchronize() const { return m_lastWriteOk; }
     QString filePath() const { return m_path; }
+
+    // A scratch session (a rendering that must leave the user's store as it found it): from beginScratch()
+    // every change stays in memory and the file is not written; endScratch() brings back the values of
+    // beginScratch(), announcing each key it changes back. A second beginScratch() inside one does nothing.
+    void beginScratch();
+    void endScratch();
+    bool isScratch() const { return m_scratch.has_value(); }
 
 Q_SIGNALS:
     void changed(const QString& key);
@@ -40,6 +50,7 @@ private:
 
     QString m_path;
     QVariantMap m_values;
+    std::optional<QVariantMap> m_scratch;   // the values at beginScratch()
     bool m_lastWriteOk = true;
 };
 

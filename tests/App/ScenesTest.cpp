@@ -398,4 +398,41 @@ TEST_F(ScenesTest, BlurOutStepsThroughTheFramesToTheBaseImage)
     EXPECT_EQ(completed, 1);
 }
 
+// Paths ("Class/Class/ImageView") of the image views on screen that show one of the placeholder pictures.
+void collectPlaceholders(const kit::View* view, const kit::Window& window, const QList<QImage>& placeholders,
+                         const QString& path, QStringList& found)
+{
+    if (view->isHidden() || view->alpha() < 0.02)
+        return;
+    const QString here = path + QLatin1Char('/') + QString::fromLatin1(view->metaObject()->className());
+    if (auto* image = qobject_cast<const kit::ImageView*>(view)) {
+        const QRectF onScreen = view->convertRect(view->bounds(), &window).intersected(window.bounds());
+        if (!onScreen.isEmpty() && !image->image().isNull())
+            for (const QImage& placeholder : placeholders)
+                if (image->image().cacheKey() == placeholder.cacheKey() || image->image() == placeholder)
+                    found.append(here);
+    }
+    for (const kit::View* sub : view->subviews())
+        collectPlaceholders(sub, window, placeholders, here, found);
+}
+
+// The screenshots' fixtures give every picture a screen shows (avatars, package pictures): no screen shows
+// the grey stand-in of a picture that never came.
+TEST_F(ScenesTest, NoScreenShowsAPlaceholderPicture)
+{
+    const QList<QImage> placeholders{kit::ImageCache::imageNamed(QStringLiteral("temp_userImg")),
+                                     kit::ImageCache::imageNamed(QStringLiteral("logo")),
+                                     kit::ImageCache::imageNamed(QStringLiteral("home-placehold"))};
+    QStringList faults;
+    for (const QString& name : ScreenshotMode::screenNames()) {
+        ScreenshotMode::inspect(name, kit::Window::kScreen375x667, [&](kit::Window& window) {
+            QStringList found;
+            collectPlaceholders(&window, window, placeholders, QString(), found);
+            for (const QString& path : found)
+                faults.append(name + QLatin1String(": ") + path);
+        });
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace ScenesTestDetail

@@ -278,6 +278,16 @@ TEST_F(ScreenBases, ScenePullToRefreshWrapsTheScrollView)
     EXPECT_EQ(scroll->contentInset().top, 0);
     EXPECT_EQ(scroll->contentOffset().y(), 0);
 
+    // A refresh that ends before the content has come down (at once, or half-way) leaves no gap.
+    for (qint64 loadingMs : {0, 100}) {
+        scene->startRefresh();
+        kit::Clock::shared().advance(loadingMs);
+        scene->stopRefreshAnimation();
+        kit::Clock::shared().advance(1000);
+        EXPECT_EQ(scroll->contentOffset().y(), 0) << loadingMs;
+    }
+    EXPECT_EQ(refreshes, 3);
+
     // A short pull springs back; a long one starts loading.
     const QPointF from(100, 200);
     for (qreal dy : {40.0, 220.0}) {
@@ -290,7 +300,7 @@ TEST_F(ScreenBases, ScenePullToRefreshWrapsTheScrollView)
         window->release(from + QPointF(0, dy));
         kit::Clock::shared().advance(1000);
     }
-    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(refreshes, 4);
     EXPECT_TRUE(wrapper->isLoading());
     EXPECT_EQ(scroll->contentOffset().y(), -PushToBounceWrapper::kPullDistance);
 

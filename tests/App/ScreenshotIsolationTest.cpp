@@ -4,9 +4,11 @@
 
 #include "kit/NetworkAccessManager.h"
 #include "kit/Settings.h"
+#include "kit/UserDefaults.h"
 #include "kit/Window.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -109,4 +111,28 @@ TEST(ScreenshotIsolation, NoScreenConnectsToAServerWhereTheSettingsPoint)
     }
     EXPECT_TRUE(connected.isEmpty()) << connected.join(QLatin1String(", ")).toStdString();
     EXPECT_FALSE(kit::NetworkAccessManager::isOffline());
+}
+
+// A screenshot leaves the user's defaults as it found them, on disk and in memory, whatever the screen
+// stores while it is built (a sign-in's date, a device id, the defaults a fixture sets).
+TEST(ScreenshotIsolation, AScreenshotLeavesTheUserDefaultsAsItFoundThem)
+{
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    defaults.setObject(QStringLiteral("kept"), QStringLiteral("screenshotIsolationProbe"));
+    const auto fileBytes = [&defaults] {
+        QFile file(defaults.filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray onDisk = fileBytes();
+    const QVariantMap inMemory = defaults.dictionaryRepresentation();
+    ASSERT_FALSE(onDisk.isEmpty());
+    QStringList changed;
+    for (const QString& name : ScreenshotMode::screenNames()) {
+        ScreenshotMode::render(name, kit::Window::kScreen320x480);
+        if (fileBytes() != onDisk || defaults.dictionaryRepresentation() != inMemory)
+            changed.append(name);
+    }
+    EXPECT_TRUE(changed.isEmpty()) << changed.join(QLatin1String(", ")).toStdString();
+    EXPECT_FALSE(defaults.isScratch());
+    defaults.removeObject(QStringLiteral("screenshotIsolationProbe"));
 }

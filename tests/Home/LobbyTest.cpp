@@ -16,7 +16,10 @@
 #include "Login/Model/UserInfo.h"
 #include "My/GeneralWebViewController.h"
 
+#include "App/Views/UserView.h"
 #include "kit/Button.h"
+#include "kit/ImageCache.h"
+#include "kit/ImageView.h"
 #include "kit/Label.h"
 #include "kit/SingleInstance.h"
 
@@ -324,6 +327,30 @@ TEST(SignInCalendar, ShortCalendarsLeaveCellsEmpty)
         for (const QPointer<kit::View>& tick : ticks)
             EXPECT_TRUE(tick.isNull());
     }
+}
+
+// A thumbnail is a small circle: it shows the middle of the tall cover, not the whole cover shrunk into it.
+TEST(LobbyThumbnail, ShowsTheMiddleOfTheCover)
+{
+    QImage cover(90, 160, QImage::Format_RGB32);
+    cover.fill(Qt::blue);
+    for (int y = 57; y < 57 + 45; ++y)
+        for (int x = 22; x < 22 + 45; ++x)
+            cover.setPixel(x, y, qRgb(0, 255, 0));
+    const QString address = QStringLiteral("http://thumbnail.test/cover.png");
+    kit::ImageCache::shared().storeImage(QUrl(address), cover);
+
+    ZVLiveItem live;
+    live.live_cover = address;
+    GameListCellItem row;
+    row.liveList = {&live};
+    GameListUserCell cell;
+    cell.setItem(&row);
+    const QImage shown = cell.anchorViews.first()->imageView()->image();
+    ASSERT_EQ(shown.size(), QSize(45, 45));
+    for (const QPoint& p : {QPoint(0, 0), QPoint(44, 0), QPoint(22, 22), QPoint(0, 44), QPoint(44, 44)})
+        EXPECT_EQ(shown.pixel(p), qRgb(0, 255, 0)) << p.x() << "," << p.y();
+    EXPECT_TRUE(cell.anchorViews.at(1)->isHidden());
 }
 
 // A link given to a second instance of the program reaches the first one, which offers and opens its room.

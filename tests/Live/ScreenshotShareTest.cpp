@@ -11,7 +11,10 @@
 #include "Live/ShareView.h"
 #include "common/TestSupport.h"
 #include "devserver/http/World.h"
+#include "App/ScreenshotMode.h"
 #include "kit/Application.h"
+#include "kit/Clock.h"
+#include "kit/NotificationCenter.h"
 #include "kit/Button.h"
 #include "kit/ImageView.h"
 #include "kit/Settings.h"
@@ -234,6 +237,32 @@ TEST_F(ShareRoom, ShareButtonSharesTheRoom)
     kit::Application::shared().userDidTakeScreenshot();
     EXPECT_NE(room->screenshotView, nullptr);
     EXPECT_TRUE(sheet.isNull() || !sheet->superview());
+}
+
+// The screenshot mode's preview of a screenshot shows the room settled, and is taken at the same moment
+// of the stepped clock in every run, however long the stream took to show its first picture (it runs in
+// real time): two runs draw the same picture.
+TEST(ScreenshotModeRoom, ThePreviewIsTakenOfTheSettledRoomInEveryRun)
+{
+    kit::Clock& clock = kit::Clock::shared();
+    qint64 start = 0;
+    QList<qint64> taken;
+    QList<qint64> drawn;
+    QObject context;
+    kit::NotificationCenter::defaultCenter().addObserver(
+        &context, kit::Application::kUserDidTakeScreenshotNotification,
+        [&](const kit::Notification&) { taken.append(clock.now() - start); });
+    for (int run = 0; run < 2; ++run) {
+        start = clock.now();
+        ASSERT_TRUE(ScreenshotMode::inspect(QStringLiteral("screenshot-preview"), kit::Window::kScreen375x667,
+                                            [&](kit::Window&) { drawn.append(clock.now() - start); }));
+    }
+    ASSERT_EQ(taken.size(), 2);
+    ASSERT_EQ(drawn.size(), 2);
+    EXPECT_EQ(taken.at(0), taken.at(1));
+    EXPECT_EQ(drawn.at(0), drawn.at(1));
+    // The room had settled (its entrance over) before the screenshot was taken.
+    EXPECT_GE(taken.at(0), ScreenshotMode::kSettleMs);
 }
 
 } // namespace

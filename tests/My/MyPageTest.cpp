@@ -9,6 +9,7 @@
 #include "My/MyHome/MYViewController.h"
 #include "My/MyHome/View/Cell/MyViewContentCell.h"
 #include "My/MyHome/View/Cell/MyViewContentCell2.h"
+#include "My/MyHome/View/Cell/MyViewContentCell3.h"
 #include "My/MyHome/View/Cell/MyViewHeadCell.h"
 #include "My/PublicList/PublicListViewController.h"
 #include "My/PublicList/PublicTableView.h"
@@ -133,6 +134,28 @@ TEST_F(MyPage, SummaryColumnsOpenTheirPages)
         SCOPED_TRACE(c.name);
         MYViewController* page = open(c.anchor, false);
         EXPECT_EQ(destinationOf([&] { page->columnTapped(c.row, c.value); }), c.destination);
+    }
+}
+
+// The anchor's two summary rows share a cell class: each keeps its own captions however the table reuses
+// its cells.
+TEST_F(MyPage, AnchorsSummaryRowsKeepTheirCaptionsAcrossReloads)
+{
+    MYViewController* page = open(true, false);
+    for (int reload = 0; reload < 3; ++reload) {
+        SCOPED_TRACE(reload);
+        page->table_view()->reloadData();
+        kit::View::layoutPendingViews();
+        auto* summary = cell<MyViewContentCell3>(page, 0, 1);
+        auto* times = cell<MyViewContentCell3>(page, 0, 2);
+        ASSERT_TRUE(summary && times);
+        EXPECT_EQ(summary->fansBtn()->currentTitle().toStdString(), "粉丝");
+        EXPECT_EQ(summary->moenyBtn()->currentTitle().toStdString(), "魅力");
+        EXPECT_TRUE(summary->fansBtn()->currentImage().isNull());
+        EXPECT_TRUE(summary->moneyNum()->currentTitle().endsWith("魅力"));
+        EXPECT_EQ(times->fansBtn()->currentTitle().toStdString(), "本月直播");
+        EXPECT_EQ(times->moenyBtn()->currentTitle().toStdString(), "总共直播");
+        EXPECT_FALSE(times->fansBtn()->currentImage().isNull());
     }
 }
 

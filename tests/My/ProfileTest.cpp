@@ -242,15 +242,27 @@ TEST_F(ProfileTest, TheSignatureEditorsTextIsAdoptedOnReturn)
 
 TEST_F(ProfileTest, TheAvatarIsUploadedThenSent)
 {
-    QImage picture(120, 80, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(m_dir.filePath("photo.png")));
+    // With no picture to choose from, the sheet says why and where pictures go.
     kit::Settings::shared().setOverride("device.photoLibrary", m_dir.path());
-
     m_profile->changeUserImage();
     kit::ActionSheet* sheet = kit::ActionSheet::visibleSheet();
     ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->numberOfButtons(), 1);
+    EXPECT_EQ(sheet->title(), PersonalInfoViewCtl::kNoPictures.arg(QDir::toNativeSeparators(m_dir.path())));
+    EXPECT_FALSE(sheet->titleLabel()->isHidden());
+    sheet->tapButton(sheet->cancelButtonIndex());
+    settle(1000);
+    EXPECT_EQ(m_profile->presentedViewController(), nullptr);
+
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(m_dir.filePath("photo.png")));
+
+    m_profile->changeUserImage();
+    sheet = kit::ActionSheet::visibleSheet();
+    ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->numberOfButtons(), 2);   // "照片库" and "取消": this machine has no camera
+    EXPECT_TRUE(sheet->title().isEmpty());
     EXPECT_EQ(sheet->buttonTitle(1), "照片库");
     sheet->tapButton(1);
     settle(1000);

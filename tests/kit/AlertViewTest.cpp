@@ -156,6 +156,18 @@ TEST_F(AlertViewTest, ActionSheetOrdersDestructiveOthersThenCancel)
     EXPECT_EQ(destructive.destructiveButtonIndex(), 0);
     EXPECT_EQ(destructive.buttonTitle(1), "其他");
     EXPECT_EQ(destructive.cancelButtonIndex(), 2);
+
+    // A title longer than a line wraps, whole, above the first button.
+    auto* worded = new ActionSheet(QStringLiteral("照片库里还没有照片，请先把照片放进 /home/someone/Pictures/Screenshots/2024"),
+                                   QStringLiteral("取消"));
+    worded->showInView(window.rootView());
+    Clock::shared().runUntilIdle();
+    kit::Label* title = worded->titleLabel();
+    EXPECT_GT(title->visibleLines().size(), 1);
+    EXPECT_FALSE(title->visibleLines().join(QString()).contains(QChar(0x2026)));
+    EXPECT_GE(worded->buttonAt(0)->convertRect(worded->buttonAt(0)->bounds(), nullptr).top(),
+              title->convertRect(title->bounds(), nullptr).bottom());
+    worded->dismissWithClickedButtonIndex(0, false);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "kit/Font.h"
 #include "kit/Label.h"
+#include "kit/Window.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -28,6 +29,29 @@ TEST(Font, SystemFontIsNotoCjkSizedInPoints)
     const QFont named = kit::Font::fontWithName(QStringLiteral("NoSuchFamily-Medium"), 12);
     EXPECT_EQ(named.weight(), QFont::Medium);
     EXPECT_TRUE(QFontInfo(named).family().startsWith(QStringLiteral("Noto Sans CJK")));
+}
+
+// Emoji in names and chat draw from the colour emoji family, in colour: neither as empty boxes nor from a
+// black-and-white symbol font.
+TEST(Font, EmojiDrawInColour)
+{
+    for (const char* emoji : {"😀", "🎉", "❤️"}) {
+        kit::Window window(QSizeF(120, 40));
+        window.setBackgroundColor(Qt::white);
+        auto* label = new Label(QRectF(0, 0, 120, 40));
+        label->setFont(kit::Font::systemFont(28));
+        label->setTextColor(Qt::black);
+        label->setText(QStringLiteral("小") + QString::fromUtf8(emoji));
+        window.addOverlay(label);
+        const QImage image = window.renderToImage(1);
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                coloured += qMax(qMax(c.red(), c.green()), c.blue()) - qMin(qMin(c.red(), c.green()), c.blue()) > 60;
+            }
+        EXPECT_GT(coloured, 40) << emoji;
+    }
 }
 
 TEST(Label, WrapsChineseTextWithinTheWidth)

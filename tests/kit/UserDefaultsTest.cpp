@@ -2,11 +2,18 @@
 #include "kit/UserDefaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace UserDefaultsTestCases {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 TEST(UserDefaultsTest, ValuesSurviveARestartInAFileOnlyTheUserCanRead)
 {
@@ -52,6 +59,43 @@ TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplacedOnWrite)
     EXPECT_FALSE(defaults.objectForKey("x").isValid());
     defaults.setObject(5, "x");
     EXPECT_EQ(kit::UserDefaults(path).integerForKey("x"), 5);
+}
+
+// A scratch session writes nothing and ends with the values it began with, each key that comes back
+// announced once.
+TEST(UserDefaultsTest, AScratchSessionLeavesTheStoreAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("userdefaults.json");
+    kit::UserDefaults defaults(path);
+    defaults.setObject("kept", "a");
+    defaults.setObject("old", "b");
+    const QByteArray onDisk = fileBytes(path);
+
+    QStringList announced;
+    QObject::connect(&defaults, &kit::UserDefaults::changed, [&](const QString& key) { announced << key; });
+    defaults.beginScratch();
+    defaults.setObject("new", "b");
+    defaults.removeObject("a");
+    defaults.setObject("2024-01-01T00:00:00", "siginTime");
+    defaults.beginScratch();   // nested: still the first session's values at the end
+    defaults.setObject("again", "b");
+    EXPECT_EQ(defaults.stringForKey("b"), "again");
+    EXPECT_EQ(fileBytes(path), onDisk);
+    EXPECT_EQ(kit::UserDefaults(path).stringForKey("b"), "old");
+
+    announced.clear();
+    defaults.endScratch();
+    EXPECT_FALSE(defaults.isScratch());
+    EXPECT_EQ(defaults.stringForKey("a"), "kept");
+    EXPECT_EQ(defaults.stringForKey("b"), "old");
+    EXPECT_FALSE(defaults.objectForKey("siginTime").isValid());
+    announced.sort();
+    EXPECT_EQ(announced, QStringList({"a", "b", "siginTime"}));
+    EXPECT_EQ(fileBytes(path), onDisk);
+    // Afterwards changes are written again.
+    defaults.setObject("later", "b");
+    EXPECT_EQ(kit::UserDefaults(path).stringForKey("b"), "later");
 }
 
 TEST(UserDefaultsTest, TheApplicationsSettingsFolderIsTheUsersAlone)

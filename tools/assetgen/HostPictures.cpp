@@ -80,9 +80,10 @@ void drawStandInAvatar(QPainter& p, const QSizeF& s, int n)
 }
 
 // A cover: the game's colour going dark, lights, a round initial, the nickname, the game and a tagline.
-// What names the anchor sits around the middle: the lists show covers cropped to their middle (the anchor
-// list to the middle 40 % of the height, the lobby's round thumbnails to the middle square), and the
-// initial's disc is in the middle of both.
+// The lists show covers cropped to their middle: the anchor list to the middle 40 % of the height, the
+// lobby's small round thumbnails to the middle square half as wide as the cover. So the initial's disc sits
+// in the very middle and fills that square, the game and "直播中" stand in a row above it and the nickname
+// below it, both outside the square and inside the anchor list's band.
 void drawCover(QPainter& p, const QSizeF& s, const QColor& colour, const QString& nickname, const QString& game,
                const QString& tagline)
 {
@@ -90,26 +91,26 @@ void drawCover(QPainter& p, const QSizeF& s, const QColor& colour, const QString
     const qreal w = s.width(), h = s.height();
     fillVertical(p, r, colour.lighter(115), mix(colour, colors::kNight, 0.85));
     drawBokeh(p, r, qHash(nickname) ^ 0x5eed, 18, colour.lighter(160));
-    drawGlow(p, QPointF(w / 2, h * 0.45), w * 0.5, QColor(255, 255, 255, 70));
+    drawGlow(p, QPointF(w / 2, h / 2), w * 0.5, QColor(255, 255, 255, 70));
 
-    const qreal radius = w * 0.19;
-    const QPointF centre(w / 2, h * 0.44);
+    const qreal radius = w * 0.2;
+    const QPointF centre(w / 2, h / 2);
     const QRectF disc(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
     p.setPen(QPen(QColor(255, 255, 255, 220), w * 0.014));
     p.setBrush(colour.darker(120));
     p.drawEllipse(disc);
-    drawShadowText(p, disc, initialOf(nickname), uiFont(int(w * 0.2), QFont::Bold), Qt::white);
+    drawShadowText(p, disc, initialOf(nickname), uiFont(int(w * 0.22), QFont::Bold), Qt::white);
 
-    drawShadowText(p, QRectF(0, h * 0.555, w, h * 0.06), nickname, uiFont(int(w * 0.085), QFont::Bold), Qt::white);
+    drawShadowText(p, QRectF(0, h * 0.65, w, h * 0.045), nickname, uiFont(int(w * 0.08), QFont::Bold), Qt::white);
+    const qreal rowTop = h * 0.305, rowHeight = h * 0.04;
     if (!game.isEmpty()) {
-        const QRectF badge(w / 2 - w * 0.16, h * 0.625, w * 0.32, h * 0.05);
+        const QRectF badge(w * 0.34, rowTop, w * 0.32, rowHeight);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 60));
         p.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
         drawShadowText(p, badge, game, uiFont(int(w * 0.05), QFont::DemiBold), Qt::white);
     }
-    // "直播中" beside the disc, up and to the right.
-    const QRectF live(w * 0.73, h * 0.31, w * 0.2, h * 0.04);
+    const QRectF live(w * 0.76, rowTop, w * 0.2, rowHeight);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 56, 100));
     p.drawRoundedRect(live, live.height() / 2, live.height() / 2);

@@ -45,6 +45,7 @@ bool BullfightScreenshots::build(const QString& name, kit::Window& window)
     const bool settled = name == QLatin1String("game-1003-win") || name == QLatin1String("game-1003-bigwin");
     kit::View* room = CardGameScreenshotWorld::install(window, BullfightGameManager::kGameId, QStringLiteral("斗牛"), anchor);
     g_manager = GameManager::create<BullfightGameManager>(BullfightGameManager::kGameId, qint64(10002), anchor, room);
+    g_manager->setAnchorIcon(GameScreenshots::anchorAvatar());
     BullfightGameView* view = g_manager->bGameView();
     view->setFrame(QRectF(0, room->height() - view->height(), room->width(), view->height()));
     room->addSubview(view);

@@ -35,6 +35,7 @@ QList<UserRank*> bettors(QObject* owner)
         auto* rank = new UserRank(owner);
         rank->user_id = 100 + i;
         rank->user_name = QString::fromUtf8(names[i]);
+        rank->user_icon = GameScreenshots::standInAvatar(i);
         rank->user_chips = chips[i];
         list.append(rank);
     }

@@ -98,6 +98,7 @@ QList<UserRank*> winners(QObject* owner)
         auto* rank = new UserRank(owner);
         rank->user_id = 100 + i;
         rank->user_name = QString::fromUtf8(names[i]);
+        rank->user_icon = GameScreenshots::standInAvatar(i);
         rank->user_chips = chips[i];
         list.append(rank);
     }
@@ -202,7 +203,8 @@ bool GameScreenshots::build(const QString& name, kit::Window& window)
         view->showTipWithTipName(QStringLiteral("game_tip_dealer_waitResult"));
         view->showBigWinResultView(winners(view));
         const qreal w = room->width();
-        auto* banner = KXView::create<BigWinView>(QRectF(w, 100, 256, 80), QString(), QStringLiteral("夜空中最亮的星"),
+        auto* banner = KXView::create<BigWinView>(QRectF(w, 100, 256, 80), GameScreenshots::standInAvatar(0),
+                                                  QStringLiteral("夜空中最亮的星"),
                                                   QStringLiteral("斗牛"), 128000);
         room->addSubview(banner);
         banner->setCenter(QPointF(w / 2, banner->center().y()));
@@ -237,11 +239,17 @@ void GameScreenshots::installWorld(const QJsonArray& gameConfig, bool anchor)
 
     auto* session = new LoginModel();
     session->ID = QStringLiteral("10086");
+    // Pictures named by path come from the resource host's pictures beside the program.
+    session->res_url = ScreenshotMode::resourceUrl();
     auto* user = new UserInfo();
     user->setMember_id(session->ID);
     user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
     user->setMember_gold(QString::number(kBalance));
-    user->setBasic_info(new BasicInfo());
+    auto* face = new BasicInfo();
+    face->setNickname(anchor ? QStringLiteral("主播阿杰") : QStringLiteral("小鱼儿"));
+    face->setAvstar(anchor ? anchorAvatar() : QStringLiteral("avatar/pool-1.png"));
+    face->setAvstar_small(face->avstar());
+    user->setBasic_info(face);
     session->setUserInfo(user);
     data->setLoginModel(session);
 }
@@ -251,6 +259,16 @@ void GameScreenshots::installWorld(bool anchor, qint64 gameId, const QString& ga
     installWorld(QJsonArray{QJsonObject{{"id", gameId}, {"name", gameName},
                                         {"bet_option", QStringLiteral("10,100,1000,5000")}, {"max_bet", 50000}}},
                  anchor);
+}
+
+QString GameScreenshots::standInAvatar(int n)
+{
+    return QStringLiteral("avatar/pool-%1.png").arg(n % 12);
+}
+
+QString GameScreenshots::anchorAvatar()
+{
+    return QStringLiteral("avatar/10002.png");
 }
 
 kit::View* GameScreenshots::makeRoom(kit::Window& window)

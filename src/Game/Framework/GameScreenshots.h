@@ -38,4 +38,8 @@ public:
     static GameResult* makeResult(QObject* owner, qint64 winChips);
     // The balance of that signed-in user.
     static constexpr qint64 kBalance = 86520;
+    // Pictures of the resource host, by path on the session's resource address: the face of a stand-in
+    // player (n: any number) and of the anchor whose room the screens show (10002).
+    static QString standInAvatar(int n);
+    static QString anchorAvatar();
 };

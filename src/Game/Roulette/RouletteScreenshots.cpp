@@ -95,7 +95,7 @@ bool RouletteScreenshots::build(const QString& name, kit::Window& window)
         const qint64 chips[] = {125000, 10000, 2400};
         for (int i = 0; i < 3; ++i)
             winners.append(QVariantMap{{"user_id", 100 + i}, {"user_name", QString::fromUtf8(names[i])},
-                                       {"user_chips", chips[i]}});
+                                       {"user_icon", GameScreenshots::standInAvatar(i)}, {"user_chips", chips[i]}});
         control->handleResult(QVariantMap{{"win_chips", 10000}, {"win_count", 1}, {"gift_ids", QVariantList{1, 3, 5}},
                                           {"leaderboard_list", winners}});
         return true;

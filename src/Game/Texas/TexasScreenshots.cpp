@@ -34,6 +34,7 @@ TexasGameView* makeView(kit::View* room, bool anchor)
     auto* view = GameView::create<TexasGameView>(QRectF(0, room->height() - h, w, h), anchor);
     room->addSubview(view);
     view->setGameId(TexasGameManager::kGameId);
+    view->anchorIcon = GameScreenshots::anchorAvatar();
     if (anchor)
         view->gameControlBar()->btnStartGame()->setEnabled(false);
     else

@@ -41,6 +41,7 @@ bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
     kit::View* room = CardGameScreenshotWorld::install(window, ThreeCardsGameManager::kGameId, QStringLiteral("三张牌"), anchor);
 
     g_manager = GameManager::create<ThreeCardsGameManager>(ThreeCardsGameManager::kGameId, qint64(10002), anchor, room);
+    g_manager->setAnchorIcon(GameScreenshots::anchorAvatar());
     ThreeCardsGameView* view = g_manager->bGameView();
     view->setFrame(QRectF(0, room->height() - view->height(), room->width(), view->height()));
     room->addSubview(view);

@@ -30,6 +30,8 @@
 #include "kit/TableViewCell.h"
 #include "kit/TextField.h"
 
+#include <QDir>
+
 namespace PersonalInfoViewCtlDetail {
 
 const QString kDefaultCell = QStringLiteral("defaultCell");
@@ -491,12 +493,24 @@ void PersonalInfoViewCtl::goBindCtl()
 
 void PersonalInfoViewCtl::changeUserImage()
 {
-    auto* sheet = new kit::ActionSheet(QString(), QStringLiteral("取消"));
+    using Source = kit::ImagePickerController::SourceType;
+    const bool hasLibrary = kit::ImagePickerController::isSourceTypeAvailable(Source::PhotoLibrary);
+    const bool hasCamera = kit::ImagePickerController::isSourceTypeAvailable(Source::Camera);
+    // With nothing to choose from the sheet says why, instead of offering 取消 alone.
+    QString title;
+    if (!hasLibrary && !hasCamera) {
+        QString folder = QDir::toNativeSeparators(kit::ImagePickerController::photoLibraryPath());
+        const QString home = QDir::toNativeSeparators(QDir::homePath());
+        if (folder.startsWith(home + QDir::separator()))
+            folder = QStringLiteral("~") + folder.mid(home.size());
+        title = kNoPictures.arg(folder);
+    }
+    auto* sheet = new kit::ActionSheet(title, QStringLiteral("取消"));
     int library = -1;
     int camera = -1;
-    if (kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerController::SourceType::PhotoLibrary))
+    if (hasLibrary)
         library = sheet->addButton(QStringLiteral("照片库"));
-    if (kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerController::SourceType::Camera))
+    if (hasCamera)
         camera = sheet->addButton(QStringLiteral("拍照"));
     sheet->setStyle(kit::ActionSheet::Style::BlackTranslucent);
     QPointer<PersonalInfoViewCtl> self(this);

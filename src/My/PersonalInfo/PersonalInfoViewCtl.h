@@ -35,6 +35,8 @@ public:
     static inline const QString kPreparing = QStringLiteral("准备上传");
     static inline const QString kUploadingPicture = QStringLiteral("上传图片中..");
     static inline const QString kUploadFailed = QStringLiteral("头像上传失败，请重试");
+    // The avatar sheet's title when there is no picture to choose from (%1: the pictures folder).
+    static inline const QString kNoPictures = QStringLiteral("照片库里还没有照片\n请先把照片放进 %1");
     static constexpr int kNicknameLimit = 10;
     static constexpr qreal kPanelHeight = 206;
     static constexpr qreal kPickerCloseDelayMs = 1000;

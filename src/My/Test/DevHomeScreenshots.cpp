@@ -1,6 +1,7 @@
 #include "My/Test/DevHomeScreenshots.h"
 
 #include "App/ScreenshotMode.h"
+#include "App/ScreenshotRecords.h"
 #include "Home/DWsigninView.h"
 #include "My/Test/TestHomeUIViewController.h"
 
@@ -14,6 +15,8 @@ void DevHomeScreenshots::registerScreens()
     ScreenshotMode::addScreens({QStringLiteral("dev-old-signin"), QStringLiteral("dev-bottom-bar"),
                                 QStringLiteral("dev-rank-cell")},
                                [](const QString& name, kit::Window& window) {
+        // The ranking's avatars are pictures of the resource host.
+        ScreenshotRecords::useResourceSession();
         auto* menu = new TestHomeUIViewController();
         window.setRootViewController(new kit::NavigationController(menu));
         menu->view();
@@ -28,5 +31,5 @@ void DevHomeScreenshots::registerScreens()
             menu->tapRow(TestHomeUIViewController::kRankCellRow);
         }
         ScreenshotMode::settle();
-    });
+    }, &ScreenshotRecords::restore);
 }

@@ -1,6 +1,7 @@
 #include "My/Test/DevLiveScreenshots.h"
 
 #include "App/ScreenshotMode.h"
+#include "App/ScreenshotRecords.h"
 #include "Game/Framework/FlopCardView.h"
 #include "My/Test/TestCardAnimationViewController.h"
 #include "My/Test/TestLiveUIViewController.h"
@@ -13,6 +14,8 @@ void DevLiveScreenshots::registerScreens()
     ScreenshotMode::addScreens({QStringLiteral("dev-live-bar"), QStringLiteral("dev-cards")},
                                [](const QString& name, kit::Window& window) {
         if (name == QStringLiteral("dev-live-bar")) {
+            // The bar's avatar is a picture of the resource host.
+            ScreenshotRecords::useResourceSession();
             auto* menu = new TestLiveUIViewController();
             window.setRootViewController(new kit::NavigationController(menu));
             menu->view();
@@ -28,5 +31,5 @@ void DevLiveScreenshots::registerScreens()
                 cards->views().at(i)->flop();
         }
         ScreenshotMode::settle();
-    });
+    }, &ScreenshotRecords::restore);
 }

@@ -22,10 +22,13 @@ TestRankCellViewController::TestRankCellViewController(QObject* parent) : kit::V
 {
     using namespace TestRankCellViewControllerDetail;
     qint64 id = 20001;
+    int face = 0;
     for (const Player& player : kPlayers) {
         auto* item = new RankItem(this);
         item->member_id = id++;
         item->member_nick = QString::fromUtf8(player.nick);
+        // Stand-in faces of the resource host.
+        item->member_avstar = QStringLiteral("avatar/pool-%1.png").arg(face++);
         item->member_level = player.level;
         item->day_ranking = player.amount;
         item->luckykey = QString::fromLatin1(player.keys);

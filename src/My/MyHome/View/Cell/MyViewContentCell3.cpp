@@ -23,11 +23,12 @@ kit::Button* captionButton(const QString& title, int tag, kit::View* parent)
     return button;
 }
 
-void showPicture(kit::Button* button, const QString& title, const QString& picture)
+// A caption with its picture, or a plain one without.
+void showCaption(kit::Button* button, const QString& title, const QString& picture = QString())
 {
     button->setTitle(title);
-    button->setImage(kit::ImageCache::imageNamed(picture));
-    button->setImageEdgeInsets(kit::EdgeInsets(0, 0, 0, 5));
+    button->setImage(picture.isEmpty() ? QImage() : kit::ImageCache::imageNamed(picture));
+    button->setImageEdgeInsets(picture.isEmpty() ? kit::EdgeInsets() : kit::EdgeInsets(0, 0, 0, 5));
 }
 
 } // namespace MyViewContentCell3Detail
@@ -36,13 +37,13 @@ MyViewContentCell3::MyViewContentCell3(const QString& reuseIdentifier) : MySumma
 {
     using namespace MyViewContentCell3Detail;
     kit::View* content = contentView();
-    m_fansBtn = captionButton(QStringLiteral("粉丝"), 1, content);
+    m_fansBtn = captionButton(kFansCaption, 1, content);
     m_guanzhuNum = new kit::Label(QRectF(), content);
     m_guanzhuNum->setTag(2);
     m_guanzhuNum->setTextAlignment(kit::TextAlignment::Center);
     m_guanzhuNum->setFont(kit::Font::boldSystemFont(16));
     m_guanzhuNum->setTextColor(AppColor::mainColor());
-    m_moenyBtn = captionButton(QStringLiteral("魅力"), 5, content);
+    m_moenyBtn = captionButton(kCharmCaption, 5, content);
     m_moneyNum = new kit::Button(QRectF(), content);
     m_moneyNum->setTag(6);
     m_moneyNum->titleLabel()->setFont(kit::Font::boldSystemFont(16));
@@ -57,11 +58,15 @@ void MyViewContentCell3::reloadData(const QVariant& data)
     const UserInfo* user = session ? session->userInfo() : nullptr;
     m_guanzhuNum->setText(user ? user->fans_number() : QString());
     m_moneyNum->setTitle(QStringLiteral("%1魅力").arg(user ? user->member_lucky_key() : QString()));
-    if (data.toString() != kLiveTime)
+    using MyViewContentCell3Detail::showCaption;
+    // The table reuses one cell for both rows: the captions are set every time.
+    if (data.toString() != kLiveTime) {
+        showCaption(m_fansBtn, kFansCaption);
+        showCaption(m_moenyBtn, kCharmCaption);
         return;
-    using MyViewContentCell3Detail::showPicture;
-    showPicture(m_moenyBtn, QStringLiteral("总共直播"), QStringLiteral("allLiveImg"));
-    showPicture(m_fansBtn, QStringLiteral("本月直播"), QStringLiteral("monthLiveImg"));
+    }
+    showCaption(m_moenyBtn, QStringLiteral("总共直播"), QStringLiteral("allLiveImg"));
+    showCaption(m_fansBtn, QStringLiteral("本月直播"), QStringLiteral("monthLiveImg"));
     m_guanzhuNum->setText(HMTool::TimeformatFromSeconds(user ? user->live_month_time() : QString()));
     m_moneyNum->setTitle(HMTool::TimeformatFromSeconds(user ? user->live_total_time() : QString()));
 }

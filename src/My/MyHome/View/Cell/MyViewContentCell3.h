@@ -11,6 +11,8 @@ class MyViewContentCell3 : public MySummaryCell {
     Q_OBJECT
 public:
     static inline const QString kLiveTime = QStringLiteral("liveTimeStr");
+    static inline const QString kFansCaption = QStringLiteral("粉丝");
+    static inline const QString kCharmCaption = QStringLiteral("魅力");
 
     Q_INVOKABLE explicit MyViewContentCell3(const QString& reuseIdentifier = QString());
 

@@ -1,0 +1,22 @@
+#pragma once
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+// The program's command line, read before anything starts: `--help` prints the options and ends the
+// program before a window or a connection is made; `--size WxH` picks the phone size in points of the
+// window (as it does for a screenshot).
+class AppOptions {
+public:
+    static constexpr int kOk = 0;
+    static constexpr int kUsage = 2;
+
+    // The options, one per line, for --help (standard output) and a refused command line (standard error).
+    static QString usage();
+    // True when the arguments ask for the options (--help or -h).
+    static bool helpRequested(int argc, char** argv);
+
+    // The window's size in points from --size (the default phone size without it). An empty size and the
+    // reason in *error when --size is given without a valid WxH.
+    static QSizeF windowSize(const QStringList& arguments, QString* error = nullptr);
+};

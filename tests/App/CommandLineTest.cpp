@@ -1,0 +1,112 @@
+// The program's command line, run as a user runs it: the options it prints, and the window size it takes.
+#include "common/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace CommandLineTestDetail {
+
+// The program in folders of its own (settings, defaults, runtime), its own instance key, and every HTTP
+// address of its settings on a listener the test holds.
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        ASSERT_TRUE(m_listener.listen(QHostAddress::LocalHost));
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(m_listener.serverPort());
+        const QJsonObject overlay{{"http", QJsonObject{{"productionHost", host}, {"testHost", host}}}};
+        QFile config(m_home.filePath("app-config.json"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QJsonDocument(overlay).toJson());
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QDir home(m_home.path());
+        home.mkpath("runtime");
+        QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                            | QFileDevice::ExeOwner);
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        env.insert("APP_CONFIG", home.filePath("app-config.json"));
+        env.insert("APP_INSTANCE_KEY", QStringLiteral("command-line-test-%1").arg(QCoreApplication::applicationPid()));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("DISABLE_SOUND", "1");
+        return env;
+    }
+
+    // Runs the program to its end; false when it is still running after the time.
+    bool run(const QStringList& arguments, const QProcessEnvironment& env, int timeoutMs = 30000)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/app"), arguments);
+        if (!m_process.waitForStarted(10000))
+            return false;
+        const bool ended = testsupport::waitUntil([this] { return m_process.state() == QProcess::NotRunning; },
+                                                  timeoutMs);
+        if (!ended) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+        m_out = QString::fromUtf8(m_process.readAllStandardOutput());
+        m_err = QString::fromUtf8(m_process.readAllStandardError());
+        return ended;
+    }
+
+    QTemporaryDir m_home;
+    QTcpServer m_listener;
+    QProcess m_process;
+    QString m_out;
+    QString m_err;
+};
+
+// --help prints the options and ends before anything starts: also where no display could be opened.
+TEST_F(CommandLine, HelpPrintsTheOptionsAndOpensNothing)
+{
+    QProcessEnvironment env = environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    for (const char* flag : {"--help", "-h"}) {
+        SCOPED_TRACE(flag);
+        ASSERT_TRUE(run({QString::fromLatin1(flag)}, env, 15000));
+        EXPECT_EQ(m_process.exitCode(), 0) << m_err.toStdString();
+        for (const char* option : {"--size WxH", "--screenshot FILE", "--dev-menu", "--push JSON", "--help"})
+            EXPECT_TRUE(m_out.contains(QString::fromLatin1(option))) << option;
+    }
+}
+
+// --size sizes the application's own window, as it sizes a screenshot; a size that is none is refused.
+TEST_F(CommandLine, SizeSizesTheWindow)
+{
+    const QString shot = m_home.filePath("window.png");
+    for (const QSize size : {QSize(320, 480), QSize(414, 736)}) {
+        SCOPED_TRACE(size.width());
+        QFile::remove(shot);
+        ASSERT_TRUE(run({"--size", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), "--window-screenshot",
+                         shot, "--quit-after", "0"},
+                        environment()));
+        EXPECT_EQ(m_process.exitCode(), 0) << m_err.toStdString();
+        EXPECT_EQ(QImageReader(shot).size(), size);
+    }
+
+    ASSERT_TRUE(run({"--size", "12"}, environment(), 15000));
+    EXPECT_EQ(m_process.exitCode(), 2);
+    EXPECT_TRUE(m_err.contains("--size")) << m_err.toStdString();
+}
+
+} // namespace CommandLineTestDetail
