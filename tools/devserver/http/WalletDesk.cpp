@@ -357,9 +357,13 @@ void WalletDesk::install()
         const QJsonObject package = item(D::text(c.params, "item_id"));
         if (package.isEmpty())
             return World::error(400, QStringLiteral("充值套餐不存在"));
-        Order order{QStringLiteral("W%1%2").arg(D::now(), D::randomHex(6)), QStringLiteral("wx") + D::randomHex(14),
-                    me->id, package.value("id").toString(), QStringLiteral("wxpay"),
-                    package.value("money").toString(), package.value("gold").toString().toLongLong()};
+        // The prepay id names the order's amount in fen after its last "-": it is all the paying
+        // application is given, and the provider's notice states that amount.
+        const QString money = package.value("money").toString();
+        Order order{QStringLiteral("W%1%2").arg(D::now(), D::randomHex(6)),
+                    QStringLiteral("wx%1-%2").arg(D::randomHex(14)).arg(D::cents(money)), me->id,
+                    package.value("id").toString(), QStringLiteral("wxpay"), money,
+                    package.value("gold").toString().toLongLong()};
         m_orders.insert(order.id, order);
         m_prepay.insert(order.prepayId, order.id);
         const kit::Settings& settings = kit::Settings::shared();
@@ -407,12 +411,12 @@ void WalletDesk::install()
         if (orderId.isEmpty() || it == m_orders.end())
             return World::error(404, QStringLiteral("订单不存在"));
         const QString partner = settings.string(QStringLiteral("pay.wechat.partnerId"));
-        const QString totalFee = D::text(c.params, "total_fee");
+        // The notice states the amount paid, in fen; one that does not is no proof of this order's payment.
         if (D::text(c.params, "return_code") != QLatin1String("SUCCESS")
             || D::text(c.params, "result_code") != QLatin1String("SUCCESS")
             || D::text(c.params, "appid") != settings.string(QStringLiteral("services.wechatAppId"))
             || (!partner.isEmpty() && D::text(c.params, "mch_id") != partner)
-            || (!totalFee.isEmpty() && totalFee != QString::number(D::cents(it->money))))
+            || D::text(c.params, "total_fee") != QString::number(D::cents(it->money)))
             return World::error(400, QStringLiteral("支付信息不符"));
         return credit(*it);
     });
