@@ -67,6 +67,8 @@ ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key
             return {500, QStringLiteral("object not written"), {}};
     }
     m_tokens.remove(token);
+    if (m_marker)
+        m_marker(WorldStore::rowName("object", stored));
     m_objects.insert(stored, Object{bytes, owner, contentTypeOf(stored)});
     return {200, QString(), stored};
 }
@@ -99,26 +101,30 @@ QString ObjectStore::fileOf(const QString& key) const
 void ObjectStore::saveTo(WorldStore::Rows& rows) const
 {
     for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
-        rows.insert(WorldStore::rowName("object", it.key()),
-                    QJsonDocument(QJsonObject{{"owner", it->ownerId}, {"size", it->bytes.size()}})
-                        .toJson(QJsonDocument::Compact));
+        rows.insert(WorldStore::rowName("object", it.key()), *rowData(it.key()));
 }
 
-void ObjectStore::loadFrom(const WorldStore::Rows& rows)
+std::optional<QByteArray> ObjectStore::rowData(const QString& key) const
 {
-    m_objects.clear();
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        if (!it.key().startsWith(QLatin1String("object/")))
-            continue;
-        const QString key = it.key().mid(7);
-        const QJsonObject meta = QJsonDocument::fromJson(it.value()).object();
-        QFile file(fileOf(key));
-        if (!isValidKey(key) || m_folder.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-            qWarning("devserver: the object %s has no file", qPrintable(key));
-            continue;
-        }
-        m_objects.insert(key, Object{file.readAll(), meta.value("owner").toString(), contentTypeOf(key)});
+    const auto it = m_objects.constFind(key);
+    if (it == m_objects.cend())
+        return std::nullopt;
+    return QJsonDocument(QJsonObject{{"owner", it->ownerId}, {"size", it->bytes.size()}}).toJson(QJsonDocument::Compact);
+}
+
+void ObjectStore::loadRow(const QString& key, const std::optional<QByteArray>& data)
+{
+    if (!data) {
+        m_objects.remove(key);
+        return;
     }
+    const QJsonObject meta = QJsonDocument::fromJson(*data).object();
+    QFile file(fileOf(key));
+    if (!isValidKey(key) || m_folder.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        qWarning("devserver: the object %s has no file", qPrintable(key));
+        return;
+    }
+    m_objects.insert(key, Object{file.readAll(), meta.value("owner").toString(), contentTypeOf(key)});
 }
 
 std::optional<ObjectStore::Object> ObjectStore::get(const QString& key) const

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace devserver {
@@ -55,10 +56,14 @@ public:
 
     // Keeps the objects' files in that folder (made when missing); false when it cannot be made.
     bool setFolder(const QString& folder);
-    // The objects' keys, owners and types as rows of the world's store; the objects again from them and
-    // their files.
+    // The objects' keys, owners and types as rows of the world's store ("object/<key>"): all of them, one
+    // row's content, and one object again from its row and file (none: removed).
     void saveTo(WorldStore::Rows& rows) const;
-    void loadFrom(const WorldStore::Rows& rows);
+    std::optional<QByteArray> rowData(const QString& key) const;
+    void loadRow(const QString& key, const std::optional<QByteArray>& data);
+    void clear() { m_objects.clear(); }
+    // Called with the row of an object about to be stored (the world marks it as changing).
+    void setChangeMarker(std::function<void(const QString& row)> marker) { m_marker = std::move(marker); }
 
     static bool isValidKey(const QString& key);
     static QByteArray contentTypeOf(const QString& key);
@@ -71,6 +76,7 @@ private:
     QHash<QString, Token> m_tokens;
     QHash<QString, Object> m_objects;
     QString m_folder;
+    std::function<void(const QString& row)> m_marker;
 
     // The file of a stored key in the folder (named by the key's hash, so no key is a path).
     QString fileOf(const QString& key) const;

@@ -15,6 +15,7 @@ const QList<int>& World::signInCoins()
 
 void World::signInAtLogin(User& u)
 {
+    change(WorldStore::rowName("user", u.id));
     u.loginBonus = 0;
     const QDate day = today();
     const bool viewer = u.type != QLatin1String("1");
