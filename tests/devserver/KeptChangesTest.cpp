@@ -1,10 +1,14 @@
-// What the devserver keeps of a call, tried from outside over HTTP on a world kept in a state folder, with
-// another writer holding the database where the store must fail: a call the store refuses is answered so
-// and leaves nothing, in memory or on disk (a retry then acts once); a read writes nothing and a call
-// writes only its own rows; unpaid orders expire; feedback is capped.
+// What the devserver keeps of a call, tried from outside over HTTP and the game port on a world kept in a
+// state folder, with another writer holding the database where the store must fail: a call the store
+// refuses is answered so and leaves nothing, in memory or on disk (a retry then acts once); a stake or a
+// gift the store refuses is refused, a settlement is stored once it can be; a read writes nothing and a
+// call writes only its own rows; unpaid orders expire; feedback is capped.
 #include "Http/ApiCall.h"
 #include "common/PrivateSettings.h"
 #include "devserver/DevServer.h"
+#include "devserver/GamePeer.h"
+#include "devserver/game/GameServer.h"
+#include "devserver/game/RoundEngine.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/MyTabDesk.h"
 #include "devserver/http/WalletDesk.h"
@@ -20,12 +24,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-using testsupport::waitUntil;
+using devservertest::Peer;
+using devservertest::waitUntil;
 
 namespace KeptChangesTestDetail {
 
 constexpr auto kViewerPhone = "13900000000";   // 10006, 100000 coins, 300 lucky keys
 constexpr auto kAnchorPhone = "13800000001";   // 10001, live in game 1001, 1200 yuan of income
+const QString kRoom = QStringLiteral("live_10001");
 
 // A second connection to the world's database: reads its rows as stored, or holds its write lock as
 // another writer would (the devserver's writes then fail once its wait for the lock runs out).
@@ -154,6 +160,30 @@ protected:
         return api("wx_get_package", {{"user_token", token}, {"item_id", 2}}).value("value").toObject()
             .value("prepay_id").toString();
     }
+    // The user on the game port with his HTTP session, in the room of the anchor 10001.
+    std::unique_ptr<Peer> enterRoom(const QString& userId, const QString& token)
+    {
+        auto peer = std::make_unique<Peer>(userId);
+        QSignalSpy connected(&peer->client, &sfs::Client::connected);
+        peer->client.connectToServer(QStringLiteral("127.0.0.1"), server.game()->port());
+        if (!waitUntil([&] { return connected.count() == 1; }))
+            return nullptr;
+        sfs::Object params;
+        params.putString("user_token", token);
+        peer->client.login(QStringLiteral("Games"), userId, QString(), params);
+        if (!peer->waitFor(QStringLiteral("serverready")) || !peer->enter(QStringLiteral("10001")))
+            return nullptr;
+        return peer;
+    }
+    // Steps the rounds until the room takes stakes: the bet string of one chip on the first open stake.
+    QString openBetting()
+    {
+        for (int i = 0; i < 120 && server.rounds()->openBetIndices(kRoom).isEmpty(); ++i)
+            server.rounds()->advance(1);
+        const QList<int> open = server.rounds()->openBetIndices(kRoom);
+        return open.isEmpty() ? QString() : QStringLiteral("%1#100").arg(open.first());
+    }
+
     QTemporaryDir state;
     devserver::DevServer server;
     std::unique_ptr<OtherWriter> other;
@@ -200,6 +230,64 @@ TEST_F(KeptChangesTest, ACallTheStoreRefusesIsAnsweredSoAndLeavesNothing)
     EXPECT_EQ(api("apply_cash_log", {{"user_token", anchor}}).value("value").toArray().size(), 1);
     EXPECT_EQ(notify("notify_wxpay", weChatNotice(prepayId)), "success");
     EXPECT_EQ(gold(viewer), viewerGold + 300);
+    EXPECT_EQ(world()->unstoredRows(), QStringList());
+}
+
+TEST_F(KeptChangesTest, StakesAndGiftsTheStoreRefusesAreRefusedAndASettlementIsStoredOnceItCanBe)
+{
+    const QString token = login(kViewerPhone);
+    std::unique_ptr<Peer> viewer = enterRoom("10006", token);
+    ASSERT_TRUE(viewer);
+    const QString bet = openBetting();
+    ASSERT_FALSE(bet.isEmpty());
+    const qint64 start = gold(token);
+
+    auto refusals = [&] { return viewer->count("error"); };
+    other->hold();
+    viewer->bet(bet);
+    sfs::Object gift;
+    gift.putInt("gift_id", world()->gifts().first().id);
+    gift.putLong("count", 1);
+    viewer->send("sendgift", gift);
+    ASSERT_TRUE(waitUntil([&] { return refusals() == 2; }, 20000));
+    for (const auto& [command, data] : viewer->got) {
+        if (command == "error") {
+            EXPECT_EQ(data.value("m").toString(), devserver::GameServer::kNotKeptMessage)
+                << data.value("s").toString().toStdString();
+        }
+    }
+    other->release();
+    EXPECT_EQ(gold(token), start);
+    EXPECT_EQ(viewer->count("bet"), 0);
+    EXPECT_EQ(world()->unstoredRows(), QStringList());
+
+    // Taken once stored.
+    viewer->bet(bet);
+    ASSERT_TRUE(viewer->waitFor("bet"));
+    ASSERT_TRUE(viewer->sync());
+    EXPECT_EQ(refusals(), 2);
+    EXPECT_EQ(gold(token), start - 100);
+    viewer->send("sendgift", gift);
+    ASSERT_TRUE(viewer->waitFor("updategift"));
+    EXPECT_EQ(world()->unstoredRows(), QStringList());
+    const qint64 afterGift = gold(token);
+
+    // The settlement comes while the database is held: the result is told, the payout waits for the store.
+    other->hold();
+    for (int i = 0; i < 120 && viewer->count("result") == 0; ++i) {
+        server.rounds()->advance(1);
+        viewer->sync();
+    }
+    ASSERT_EQ(viewer->count("result"), 1);
+    const qint64 won = viewer->last("result").value("win_chips").toInteger();
+    EXPECT_EQ(world()->balance("10006"), afterGift);
+    other->release();
+    server.rounds()->advance(1);
+    ASSERT_TRUE(viewer->sync());
+    EXPECT_EQ(gold(token), afterGift + won);
+    if (won > 0) {
+        EXPECT_EQ(viewer->last("updatechips").value("user_chips").toInteger(), afterGift + won);
+    }
     EXPECT_EQ(world()->unstoredRows(), QStringList());
 }
 

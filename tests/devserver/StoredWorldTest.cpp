@@ -329,4 +329,74 @@ TEST_F(StoredWorldTest, AKilledDevserverLosesNothingItAnswered)
     second.waitForFinished();
 }
 
+// A stake in an open round of the devserver program, stopped (SIGTERM) or killed outright (SIGKILL): back
+// with its user on the same state folder, once. A stopped server gives it back at once and tells the user
+// who is connected; a killed one gives it back when it starts again.
+TEST_F(StoredWorldTest, AStakeOfARoundLeftOpenIsGivenBackOnceOverAStopOrAKill)
+{
+    QString token;
+    qint64 start = -1;
+    // Each run starts on what the one before left: a stake given back twice would show there.
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGTERM ? "stopped" : "killed");
+        QProcess first;
+        const auto [base, gamePort] = runProgram(first);
+        ASSERT_FALSE(base.isEmpty()) << first.readAllStandardError().toStdString();
+        if (token.isEmpty()) {
+            token = api(base, "user_login", {{"type", 4}, {"mobilephone", kViewerPhone}, {"sms_code", "123456"}})
+                        .value("value").toObject().value("token").toString();
+            start = api(base, "user_info", {{"user_token", token}}).value("value").toObject()
+                        .value("member_gold").toString().toLongLong();
+        }
+        // Nothing came back twice: the balance is what it was before any stake.
+        EXPECT_EQ(api(base, "user_info", {{"user_token", token}}).value("value").toObject()
+                      .value("member_gold").toString().toLongLong(), start);
+
+        // The viewer stakes 100 in the roulette room of the demo anchor 10008 as soon as it takes stakes.
+        devservertest::Peer viewer("10006");
+        QSignalSpy connected(&viewer.client, &sfs::Client::connected);
+        viewer.client.connectToServer(QStringLiteral("127.0.0.1"), gamePort);
+        ASSERT_TRUE(waitUntil([&] { return connected.count() == 1; }));
+        sfs::Object login;
+        login.putString("user_token", token);
+        viewer.client.login(QStringLiteral("Games"), "10006", QString(), login);
+        ASSERT_TRUE(viewer.waitFor("serverready"));
+        ASSERT_TRUE(viewer.enter("10008"));
+        // A stake refused as betting closes waits for the next window.
+        auto staked = [&] { return viewer.last("updatechips").value("user_chips").toInteger(-1) == start - 100; };
+        int windowsSeen = viewer.last("playgame").value("status").toInt() == 2 ? -1 : 0;
+        for (int attempt = 0; attempt < 3 && !staked(); ++attempt) {
+            if (windowsSeen >= 0) {
+                ASSERT_TRUE(waitUntil([&] { return viewer.count("startbet") > windowsSeen; }, 60000));
+            }
+            windowsSeen = viewer.count("startbet");
+            const int refusals = viewer.count("error");
+            viewer.bet("1#100");
+            waitUntil([&] { return staked() || viewer.count("error") > refusals; });
+        }
+        ASSERT_TRUE(staked());
+
+        const qsizetype pushes = viewer.count("updatechips");
+        if (signal == SIGTERM) {
+            first.terminate();
+            ASSERT_TRUE(first.waitForFinished(20000));
+            EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+            // Told before the link closed.
+            EXPECT_TRUE(waitUntil([&] { return viewer.count("updatechips") > pushes; }));
+            EXPECT_EQ(viewer.last("updatechips").value("user_chips").toInteger(), start);
+        } else {
+            first.kill();
+            first.waitForFinished();
+        }
+
+        QProcess second;
+        const QString again = runProgram(second).first;
+        ASSERT_FALSE(again.isEmpty()) << second.readAllStandardError().toStdString();
+        EXPECT_EQ(api(again, "user_info", {{"user_token", token}}).value("value").toObject()
+                      .value("member_gold").toString().toLongLong(), start);
+        second.kill();
+        second.waitForFinished();
+    }
+}
+
 } // namespace StoredWorldTestDetail

@@ -141,6 +141,9 @@ void DevServer::stop()
         m_live->stop();
     if (m_http)
         m_http->stop();
+    // The rounds under way give their stakes back while their users are still connected to hear it.
+    if (m_rounds)
+        m_rounds->refundOpenRounds();
     if (m_game)
         m_game->stop();
 }

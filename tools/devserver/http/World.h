@@ -34,6 +34,10 @@ class WalletDesk;
 // nothing. Whatever changes a stored row marks it first (change()), so that a write that fails puts the row
 // back in memory as well: a call's change is kept only once it is stored. Users marked transient (the
 // run's bots and test accounts) and what is theirs are never stored.
+//
+// The coins staked in the game server's open rounds are held by the world (takeStake()) until their round
+// ends (closeStakes()); held stakes are stored, and a start gives back any that a stopped or killed server
+// left held.
 class World : public QObject {
     Q_OBJECT
 public:
@@ -219,6 +223,16 @@ public:
     qint64 giftPrice(int giftId) const;                // -1 for an unknown gift
     // A paid gift: the anchor's charm (member_lucky_key) grows by the coins; the gift log of both gets it.
     void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
+    // The stakes of the game server's rounds, each round named by its room and a number unique in the run.
+    // A stake leaves the user's balance and is held for its round (false, taking nothing, when short); held
+    // coins go back before the round ends (a withdrawn bet); the end of a round releases all it holds and
+    // credits each user the coins given (his winnings, or his stakes when the round is refunded). Stakes and
+    // credits count in the day's game winnings.
+    bool takeStake(const QString& room, int round, const QString& userId, qint64 coins);
+    void returnStake(const QString& room, int round, const QString& userId, qint64 coins);
+    void closeStakes(const QString& room, int round, const QHash<QString, qint64>& credits);
+    // Gives back every held stake (those a stopped or killed server left); the coins given back by user.
+    QHash<QString, qint64> refundHeldStakes();
     void setLive(const QString& anchorId, bool live, int gameId);
     void setViewCount(const QString& anchorId, int viewers);
     Room* roomOf(const QString& anchorId);
@@ -289,6 +303,7 @@ private:
     QDate m_today;
     bool m_dailySignIn = false;
     QSet<QString> m_transient;
+    QHash<QString, qint64> m_stakes;       // "<room>/<round>/<user id>" -> coins held
     std::unique_ptr<WorldStore> m_store;
     // The rows marked since the last commit with what they held when marked (none: no such row), in the
     // order of their marks, and the actions that wait for the commit.

@@ -1,5 +1,6 @@
 // The world as rows of its store: users (profile, balances, follows, sign-in), sessions by the SHA-256 of
-// their token, prize stock and exchanges, then what the wallet, the my tab and the object storage keep. A call's change is written as the rows it marked (change()), and undone in
+// their token, prize stock and exchanges, the stakes held for open rounds, then what the wallet, the my tab
+// and the object storage keep. A call's change is written as the rows it marked (change()), and undone in
 // memory from what they held when marked should the write fail.
 #include "devserver/http/World.h"
 
@@ -73,6 +74,11 @@ World::User userOfRow(const QJsonObject& o)
     return u;
 }
 
+QString stakeId(const QString& room, int round, const QString& userId)
+{
+    return room + u'/' + QString::number(round) + u'/' + userId;
+}
+
 } // namespace WorldStateDetail
 
 QString World::tokenKey(const QString& token)
@@ -109,6 +115,10 @@ std::optional<QByteArray> World::rowData(const QString& name) const
     }
     if (kind == u"exchange" && id == u"all")
         return D::json(m_exchanges);
+    if (kind == u"stake") {
+        const auto it = m_stakes.constFind(id);
+        return it == m_stakes.cend() ? std::nullopt : std::optional(QByteArray::number(*it));
+    }
     if (kind == u"object")
         return m_objects->rowData(id);
     if (WalletDesk::ownsKind(kind, id))
@@ -174,6 +184,12 @@ void World::loadRow(const QString& name, const std::optional<QByteArray>& data)
                 p.count = data->toInt();
     } else if (kind == u"exchange" && id == u"all") {
         m_exchanges = QJsonDocument::fromJson(data.value_or(QByteArray())).array();
+    } else if (kind == u"stake") {
+        const qint64 coins = data ? data->toLongLong() : 0;
+        if (coins > 0)
+            m_stakes.insert(id, coins);
+        else
+            m_stakes.remove(id);
     } else if (kind == u"object") {
         m_objects->loadRow(id, data);
     } else if (WalletDesk::ownsKind(kind, id)) {
@@ -197,6 +213,8 @@ bool World::keeps(const QString& name, const QByteArray& data) const
         owner = id.section(u'/', 0, 0);
     else if (kind == u"day")
         owner = id.section(u'/', 1);
+    else if (kind == u"stake")
+        owner = id.section(u'/', -1);
     else if (kind == u"order")
         owner = QJsonDocument::fromJson(data).object().value("userId").toString();
     return owner.isEmpty() || !isTransient(owner);
@@ -216,6 +234,8 @@ WorldStore::Rows World::snapshot() const
         rows.insert(WorldStore::rowName("session", it.key()), it.value().toUtf8());
     for (const Prize& p : m_prizes)
         rows.insert(WorldStore::rowName("prize", QString::number(p.id)), QByteArray::number(p.count));
+    for (auto it = m_stakes.cbegin(); it != m_stakes.cend(); ++it)
+        rows.insert(WorldStore::rowName("stake", it.key()), QByteArray::number(it.value()));
     m_wallet->saveTo(rows);
     m_myTab->saveTo(rows);
     m_objects->saveTo(rows);
@@ -233,6 +253,7 @@ void World::restore(const WorldStore::Rows& rows)
     m_tokens.clear();
     m_userToken.clear();
     m_records.clear();
+    m_stakes.clear();
     m_wallet->clear();
     m_myTab->clear();
     m_objects->clear();
@@ -289,6 +310,15 @@ bool World::openStore(const QString& folder, QString* error)
     if ((!changed.isEmpty() || !removed.isEmpty()) && !store->write(changed, removed))
         return fail(store->lastError());
     m_store = std::move(store);
+    // Stakes a stopped or killed run left held go back to their users.
+    const QHash<QString, qint64> refunds = refundHeldStakes();
+    if (!commit()) {
+        m_store.reset();
+        return fail(QStringLiteral("cannot give back the stakes left held: not stored"));
+    }
+    for (auto it = refunds.cbegin(); it != refunds.cend(); ++it)
+        qCInfo(lcWorldState) << "gave back" << it.value() << "coins that user" << it.key()
+                             << "staked in rounds left open";
     return true;
 }
 
@@ -359,6 +389,67 @@ QStringList World::unstoredRows() const
             differing.append(it.key());
     std::sort(differing.begin(), differing.end());
     return differing;
+}
+
+// ---- stakes -------------------------------------------------------------------------------------------
+
+bool World::takeStake(const QString& room, int round, const QString& userId, qint64 coins)
+{
+    if (coins <= 0 || !debit(userId, coins))
+        return false;
+    const QString id = WorldStateDetail::stakeId(room, round, userId);
+    change(WorldStore::rowName("stake", id));
+    m_stakes[id] += coins;
+    m_myTab->addDayAmount(MyTabDesk::Board::Game, userId, -coins);
+    return true;
+}
+
+void World::returnStake(const QString& room, int round, const QString& userId, qint64 coins)
+{
+    const QString id = WorldStateDetail::stakeId(room, round, userId);
+    const auto it = m_stakes.find(id);
+    if (it == m_stakes.end() || coins <= 0)
+        return;
+    change(WorldStore::rowName("stake", id));
+    coins = qMin(coins, *it);
+    if ((*it -= coins) <= 0)
+        m_stakes.erase(it);
+    credit(userId, coins);
+    m_myTab->addDayAmount(MyTabDesk::Board::Game, userId, coins);
+}
+
+void World::closeStakes(const QString& room, int round, const QHash<QString, qint64>& credits)
+{
+    const QString prefix = room + u'/' + QString::number(round) + u'/';
+    for (auto it = m_stakes.begin(); it != m_stakes.end();) {
+        if (it.key().startsWith(prefix)) {
+            change(WorldStore::rowName("stake", it.key()));
+            it = m_stakes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = credits.cbegin(); it != credits.cend(); ++it) {
+        if (it.value() <= 0 || !user(it.key()))
+            continue;
+        credit(it.key(), it.value());
+        m_myTab->addDayAmount(MyTabDesk::Board::Game, it.key(), it.value());
+    }
+}
+
+QHash<QString, qint64> World::refundHeldStakes()
+{
+    QHash<QString, qint64> refunds;
+    for (auto it = m_stakes.cbegin(); it != m_stakes.cend(); ++it)
+        refunds[it.key().section(u'/', -1)] += it.value();
+    for (const QString& id : m_stakes.keys())
+        change(WorldStore::rowName("stake", id));
+    m_stakes.clear();
+    for (auto it = refunds.cbegin(); it != refunds.cend(); ++it) {
+        credit(it.key(), it.value());
+        m_myTab->addDayAmount(MyTabDesk::Board::Game, it.key(), it.value());
+    }
+    return refunds;
 }
 
 } // namespace devserver
