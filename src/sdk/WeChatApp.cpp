@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QUrlQuery>
+#include <algorithm>
 #include <utility>
 
 namespace sdk {
@@ -78,12 +79,17 @@ bool WeChatApp::sendReq(const PayReq& request)
             return;
         }
         const kit::Settings& current = kit::Settings::shared();
+        // The platform's prepay ids name their order's amount in fen after their last "-".
+        const QString totalFee = prepayId.section(u'-', -1);
         QVariantMap notice{{QStringLiteral("appid"), appId},
                            {QStringLiteral("mch_id"), current.string(QStringLiteral("pay.wechat.partnerId"))},
                            {QStringLiteral("nonce_str"), QString::number(QRandomGenerator::system()->generate64(), 16)},
                            {QStringLiteral("prepay_id"), prepayId},
                            {QStringLiteral("return_code"), QStringLiteral("SUCCESS")},
                            {QStringLiteral("result_code"), QStringLiteral("SUCCESS")}};
+        if (prepayId.contains(u'-') && !totalFee.isEmpty()
+            && std::all_of(totalFee.cbegin(), totalFee.cend(), [](QChar c) { return c.isDigit(); }))
+            notice.insert(QStringLiteral("total_fee"), totalFee);
         notice.insert(QStringLiteral("sign"),
                       signatureOfFields(notice, current.string(QStringLiteral("pay.wechat.apiKey"))));
         self->notifyMerchant(QUrl(kit::Settings::shared().string(QStringLiteral("pay.wechat.notifyUrl"))), notice,

@@ -34,8 +34,9 @@ struct PayResp {
 // response.
 //
 // The notice to the merchant's server carries appid, mch_id, nonce_str, prepay_id, return_code and
-// result_code "SUCCESS" and sign, the provider's signature of those fields (signatureOfFields) with the API
-// key.
+// result_code "SUCCESS", total_fee (the amount paid in fen, which the local platform's prepay ids name
+// after their last "-"; left out for a prepay id that names none) and sign, the provider's signature of
+// those fields (signatureOfFields) with the API key.
 class WeChatApp : public PaymentApp {
     Q_OBJECT
 public:

@@ -144,6 +144,7 @@ TEST_F(PaymentNoticesTest, AWeChatNoticeCreditsOnlyWhenSignedWithTheApiKeyAndOnl
         {"signed with another key", notice({}, QStringLiteral("0123456789abcdef0123456789abcdef"))},
         {"prepay id changed after signing", tampered},
         {"signed for another amount", notice({{"total_fee", "1"}}, apiKey)},
+        {"signed without the amount", notice({}, apiKey)},
         {"signed for another merchant", notice({{"mch_id", "1999999999"}}, apiKey)},
         {"not paid", notice({{"result_code", "FAIL"}}, apiKey)},
     };

@@ -7,7 +7,9 @@
 #include "devserver/GamePeer.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/http/HttpServer.h"
+#include "devserver/http/MyTabDesk.h"
 #include "devserver/http/World.h"
+#include "devserver/http/WorldStore.h"
 #include "sdk/WeChatApp.h"
 
 #include "kit/Settings.h"
@@ -19,7 +21,9 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using devservertest::waitUntil;
@@ -142,6 +146,23 @@ protected:
         return ready;
     }
 
+    // The devserver program on the state folder: its API address and game port once it serves (empty
+    // when it did not start).
+    std::pair<QString, quint16> runProgram(QProcess& process)
+    {
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/devserver"),
+                      {"--no-world", "--state", state.path()});
+        QRegularExpressionMatch api, game;
+        waitUntil([&] {
+            process.waitForReadyRead(50);
+            const QString out = QString::fromUtf8(process.peek(1 << 16));
+            api = QRegularExpression("HTTP API on (\\S+)").match(out);
+            game = QRegularExpression("game server on 127.0.0.1:(\\d+)").match(out);
+            return (api.hasMatch() && game.hasMatch()) || process.state() == QProcess::NotRunning;
+        }, 20000);
+        return {api.captured(1), quint16(game.captured(1).toUInt())};
+    }
+
     QTemporaryDir state;
     std::unique_ptr<devserver::DevServer> server;
     QNetworkAccessManager nam;
@@ -179,6 +200,8 @@ TEST_F(StoredWorldTest, WhatUsersDidIsThereAfterARestart)
     EXPECT_EQ(call("apply_cash", {{"user_token", anchorToken}, {"money", "100"}}).value("code").toInt(), 200);
     // The viewer logs out: his token is over.
     EXPECT_EQ(call("user_logout", {{"user_token", viewerToken}}).value("code").toInt(), 200);
+    // Each of these was stored as it was answered.
+    EXPECT_EQ(server->world()->unstoredRows(), QStringList());
 
     startServer();
     // Sessions are stored by a hash of their token, never the token itself.
@@ -246,24 +269,47 @@ TEST_F(StoredWorldTest, AWorldWithoutAStateFolderWritesNothing)
     EXPECT_TRUE(QDir(state.path()).isEmpty());
 }
 
+// A world stored when a user's records, the day's amounts and all feedback were one row each loads whole,
+// and is stored again a row for each.
+TEST_F(StoredWorldTest, AWorldStoredInTheEarlierLayoutLoadsWhole)
+{
+    startServer();
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    server.reset();
+    {
+        std::unique_ptr<devserver::WorldStore> store = devserver::WorldStore::open(state.path());
+        ASSERT_TRUE(store);
+        const auto row = [](const QJsonArray& a) { return QJsonDocument(a).toJson(QJsonDocument::Compact); };
+        const QJsonObject paid{{"type", "alipay"}, {"money", "30"}, {"point", "300"}, {"status", "1"}};
+        QJsonObject older = paid, newer = paid;
+        older.insert("id", "1000");
+        newer.insert("id", "1001");
+        ASSERT_TRUE(store->write(
+            {{"paylog/10006", row({newer, older})},
+             {"feedback/all", row({QJsonObject{{"userId", "10006"}, {"content", "旧的反馈"}}})},
+             {"day/" + today, row({QJsonObject{{"10006", "-500"}}, QJsonObject(), QJsonObject()})}},
+            {}));
+    }
+    startServer();
+    const QString token = phoneLogin(kViewerPhone).second;
+    const QJsonArray payments = list("pay_log", token);
+    ASSERT_EQ(payments.size(), 2);
+    EXPECT_EQ(payments.at(0).toObject().value("id").toString(), "1001");
+    EXPECT_EQ(server->world()->myTab()->feedback().size(), 1);
+    EXPECT_EQ(call("leaderboard", {{"user_token", token}}).value("value").toObject().value("game_amount").toInteger(), -500);
+    EXPECT_EQ(server->world()->unstoredRows(), QStringList());
+    const QStringList rows = devserver::WorldStore::open(state.path())->load().keys();
+    for (const QString& name : QStringList{"paylog/10006/1000", "paylog/10006/1001", "feedback/1", "day/" + today + "/10006"})
+        EXPECT_TRUE(rows.contains(name)) << name.toStdString();
+    for (const QString& name : QStringList{"paylog/10006", "feedback/all", "day/" + today})
+        EXPECT_FALSE(rows.contains(name)) << name.toStdString();
+}
+
 // The devserver program killed outright keeps what it answered: its state is written before each reply.
 TEST_F(StoredWorldTest, AKilledDevserverLosesNothingItAnswered)
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/devserver");
-    auto run = [&](QProcess& process) {
-        process.start(program, {"--no-world", "--state", state.path()});
-        QString api;
-        waitUntil([&] {
-            process.waitForReadyRead(50);
-            const QRegularExpressionMatch m = QRegularExpression("HTTP API on (\\S+)").match(
-                QString::fromUtf8(process.peek(1 << 16)));
-            api = m.captured(1);
-            return !api.isEmpty() || process.state() == QProcess::NotRunning;
-        }, 20000);
-        return api;
-    };
     QProcess first;
-    const QString firstBase = run(first);
+    const QString firstBase = runProgram(first).first;
     ASSERT_FALSE(firstBase.isEmpty()) << first.readAllStandardError().toStdString();
     const QJsonObject v = api(firstBase, "user_login", {{"type", 4}, {"mobilephone", kPhone}, {"sms_code", "123456"}})
                               .value("value").toObject();
@@ -273,7 +319,7 @@ TEST_F(StoredWorldTest, AKilledDevserverLosesNothingItAnswered)
     first.waitForFinished();
 
     QProcess second;
-    const QString secondBase = run(second);
+    const QString secondBase = runProgram(second).first;
     ASSERT_FALSE(secondBase.isEmpty()) << second.readAllStandardError().toStdString();
     const QJsonObject again = api(secondBase, "user_login", {{"type", 0}, {"id", id}, {"user_token", token}});
     EXPECT_EQ(again.value("code").toInt(), 200);
@@ -281,6 +327,76 @@ TEST_F(StoredWorldTest, AKilledDevserverLosesNothingItAnswered)
                   .value("nickname").toString(), "留下");
     second.kill();
     second.waitForFinished();
+}
+
+// A stake in an open round of the devserver program, stopped (SIGTERM) or killed outright (SIGKILL): back
+// with its user on the same state folder, once. A stopped server gives it back at once and tells the user
+// who is connected; a killed one gives it back when it starts again.
+TEST_F(StoredWorldTest, AStakeOfARoundLeftOpenIsGivenBackOnceOverAStopOrAKill)
+{
+    QString token;
+    qint64 start = -1;
+    // Each run starts on what the one before left: a stake given back twice would show there.
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGTERM ? "stopped" : "killed");
+        QProcess first;
+        const auto [base, gamePort] = runProgram(first);
+        ASSERT_FALSE(base.isEmpty()) << first.readAllStandardError().toStdString();
+        if (token.isEmpty()) {
+            token = api(base, "user_login", {{"type", 4}, {"mobilephone", kViewerPhone}, {"sms_code", "123456"}})
+                        .value("value").toObject().value("token").toString();
+            start = api(base, "user_info", {{"user_token", token}}).value("value").toObject()
+                        .value("member_gold").toString().toLongLong();
+        }
+        // Nothing came back twice: the balance is what it was before any stake.
+        EXPECT_EQ(api(base, "user_info", {{"user_token", token}}).value("value").toObject()
+                      .value("member_gold").toString().toLongLong(), start);
+
+        // The viewer stakes 100 in the roulette room of the demo anchor 10008 as soon as it takes stakes.
+        devservertest::Peer viewer("10006");
+        QSignalSpy connected(&viewer.client, &sfs::Client::connected);
+        viewer.client.connectToServer(QStringLiteral("127.0.0.1"), gamePort);
+        ASSERT_TRUE(waitUntil([&] { return connected.count() == 1; }));
+        sfs::Object login;
+        login.putString("user_token", token);
+        viewer.client.login(QStringLiteral("Games"), "10006", QString(), login);
+        ASSERT_TRUE(viewer.waitFor("serverready"));
+        ASSERT_TRUE(viewer.enter("10008"));
+        // A stake refused as betting closes waits for the next window.
+        auto staked = [&] { return viewer.last("updatechips").value("user_chips").toInteger(-1) == start - 100; };
+        int windowsSeen = viewer.last("playgame").value("status").toInt() == 2 ? -1 : 0;
+        for (int attempt = 0; attempt < 3 && !staked(); ++attempt) {
+            if (windowsSeen >= 0) {
+                ASSERT_TRUE(waitUntil([&] { return viewer.count("startbet") > windowsSeen; }, 60000));
+            }
+            windowsSeen = viewer.count("startbet");
+            const int refusals = viewer.count("error");
+            viewer.bet("1#100");
+            waitUntil([&] { return staked() || viewer.count("error") > refusals; });
+        }
+        ASSERT_TRUE(staked());
+
+        const qsizetype pushes = viewer.count("updatechips");
+        if (signal == SIGTERM) {
+            first.terminate();
+            ASSERT_TRUE(first.waitForFinished(20000));
+            EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+            // Told before the link closed.
+            EXPECT_TRUE(waitUntil([&] { return viewer.count("updatechips") > pushes; }));
+            EXPECT_EQ(viewer.last("updatechips").value("user_chips").toInteger(), start);
+        } else {
+            first.kill();
+            first.waitForFinished();
+        }
+
+        QProcess second;
+        const QString again = runProgram(second).first;
+        ASSERT_FALSE(again.isEmpty()) << second.readAllStandardError().toStdString();
+        EXPECT_EQ(api(again, "user_info", {{"user_token", token}}).value("value").toObject()
+                      .value("member_gold").toString().toLongLong(), start);
+        second.kill();
+        second.waitForFinished();
+    }
 }
 
 } // namespace StoredWorldTestDetail

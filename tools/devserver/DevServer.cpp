@@ -32,10 +32,9 @@ DevServer::DevServer(QObject* parent) : QObject(parent)
     // The lists' viewer counts follow the game server's rooms.
     connect(m_game, &GameServer::viewerCountChanged, m_world,
             [world = m_world](const QString&, const QString& anchor, int viewers) { world->setViewCount(anchor, viewers); });
-    // A recharge reaches a connected client's balance as the game server's balance message.
+    // A recharge reaches a connected client's balance as the game server's balance message (once it is
+    // stored: the wallet announces it after the commit).
     connect(m_world->wallet(), &WalletDesk::recharged, this, [this](const QString& userId, qint64 gold) {
-        // The credit is kept before the client hears of it.
-        m_world->commit();
         if (m_game->isLoggedIn(userId))
             m_game->replyJson(userId, QStringLiteral("updatechips"), QJsonObject{{QStringLiteral("user_chips"), gold}});
     });
@@ -87,6 +86,13 @@ bool DevServer::start(const Options& options)
         m_world->setTransient(rounds.bots.last());
     }
     m_rounds->setOptions(rounds);
+    // What this run added to the stored world (its counters) is kept; the run's own users are not.
+    if (!m_world->commit()) {
+        m_game->stop();
+        m_http->stop();
+        m_lastError = QStringLiteral("could not store the world");
+        return false;
+    }
     if (options.liveWorld)
         m_live->start(options.world, m_world->endpoints().sfsHost, m_game->port(), m_game->options().zone);
     if (options.openDemoLives) {
@@ -135,6 +141,9 @@ void DevServer::stop()
         m_live->stop();
     if (m_http)
         m_http->stop();
+    // The rounds under way give their stakes back while their users are still connected to hear it.
+    if (m_rounds)
+        m_rounds->refundOpenRounds();
     if (m_game)
         m_game->stop();
 }

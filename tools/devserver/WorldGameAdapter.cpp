@@ -1,5 +1,4 @@
 #include "WorldGameAdapter.h"
-#include "http/MyTabDesk.h"
 #include "http/World.h"
 #include <QJsonObject>
 #include <QVariant>
@@ -27,30 +26,41 @@ qint64 WorldGameAdapter::balance(const QString& userId) { return m_world->balanc
 
 bool WorldGameAdapter::debit(const QString& userId, qint64 coins)
 {
-    if (!m_world->debit(userId, coins))
-        return false;
-    m_world->myTab()->addDayAmount(MyTabDesk::Board::Game, userId, -coins);
-    // A stake is kept before the game server answers it.
-    m_world->commit();
-    return true;
+    return m_world->debit(userId, coins) && m_world->commit();
 }
 
 void WorldGameAdapter::credit(const QString& userId, qint64 coins)
 {
-    if (coins <= 0 || !m_world->user(userId))
-        return;
     m_world->credit(userId, coins);
-    m_world->myTab()->addDayAmount(MyTabDesk::Board::Game, userId, coins);
     m_world->commit();
 }
 
-bool WorldGameAdapter::payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
+GameWorld::Outcome WorldGameAdapter::takeStake(const QString& room, int round, const QString& userId, qint64 coins)
+{
+    if (!m_world->takeStake(room, round, userId, coins))
+        return Outcome::Short;
+    // A stake is kept before the game server answers it.
+    return m_world->commit() ? Outcome::Done : Outcome::NotKept;
+}
+
+bool WorldGameAdapter::returnStake(const QString& room, int round, const QString& userId, qint64 coins)
+{
+    m_world->returnStake(room, round, userId, coins);
+    return m_world->commit();
+}
+
+bool WorldGameAdapter::closeStakes(const QString& room, int round, const QHash<QString, qint64>& credits)
+{
+    m_world->closeStakes(room, round, credits);
+    return m_world->commit();
+}
+
+GameWorld::Outcome WorldGameAdapter::payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
 {
     if (!m_world->debit(senderId, coins))
-        return false;
+        return Outcome::Short;
     m_world->giftSent(senderId, anchorId, giftId, coins);
-    m_world->commit();
-    return true;
+    return m_world->commit() ? Outcome::Done : Outcome::NotKept;
 }
 
 GameWorld::GiftInfo WorldGameAdapter::giftInfo(int giftId)

@@ -5,8 +5,9 @@ namespace devserver {
 
 class World;
 
-// Lets the game server see the HTTP side's world: sessions, balances, gift prices and lives. The rounds'
-// stakes and payouts (debit, credit) count in the day's game winnings of the world's rankings.
+// Lets the game server see the HTTP side's world: sessions, balances, gift prices and lives. The world
+// holds the rounds' stakes, which count in the day's game winnings of its rankings. Each change is stored
+// before it is answered: one the world cannot store is undone and reported as not kept.
 class WorldGameAdapter : public GameWorld {
 public:
     explicit WorldGameAdapter(World* world);
@@ -21,8 +22,11 @@ public:
     GameConfig gameConfig(int gameId) override;
     Profile profile(const QString& userId) override;
     QList<int> giftIds() override;
+    Outcome takeStake(const QString& room, int round, const QString& userId, qint64 coins) override;
+    bool returnStake(const QString& room, int round, const QString& userId, qint64 coins) override;
+    bool closeStakes(const QString& room, int round, const QHash<QString, qint64>& credits) override;
     void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins) override;
-    bool payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins) override;
+    Outcome payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins) override;
     GiftInfo giftInfo(int giftId) override;
 
 private:

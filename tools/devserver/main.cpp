@@ -13,9 +13,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace DevServerMain {
 
@@ -37,7 +40,15 @@ QString rtmpBaseFromPortsFile(const QString& path)
     return {};
 }
 
-void onSignal(int) { QCoreApplication::quit(); }
+// SIGTERM and SIGINT end the event loop through a pipe (nothing else is safe in a signal handler); the
+// server then stops as it does at the end of main: the rounds under way give their stakes back.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
 
 } // namespace DevServerMain
 
@@ -46,6 +57,12 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("devserver"));
+    if (::pipe2(DevServerMain::signalPipe, O_CLOEXEC) != 0) {
+        QTextStream(stderr) << "devserver: no pipe for signals\n";
+        return 1;
+    }
+    QSocketNotifier signalled(DevServerMain::signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalled, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
     std::signal(SIGTERM, DevServerMain::onSignal);
     std::signal(SIGINT, DevServerMain::onSignal);
 

@@ -18,6 +18,11 @@ GameConnection::GameConnection(QTcpSocket* socket, int id, QObject* parent)
 GameConnection::~GameConnection()
 {
     m_socket->disconnect(this);
+    // What was sent last (the balances a stopping server gives back) leaves before the socket closes.
+    if (isOpen() && !m_split) {
+        m_socket->write(std::exchange(m_queue, {}));
+        m_socket->flush();
+    }
     m_socket->abort();
 }
 

@@ -730,8 +730,14 @@ void GameServer::sendGift(Session& s, const sfs::Object& p, int roomId)
         replyError(s.name(), command, kErrorBadRequest, QStringLiteral("礼物不存在"));
         return;
     }
-    if (!m_world->payGift(s.name(), r->anchor, giftId, price * count)) {
+    switch (m_world->payGift(s.name(), r->anchor, giftId, price * count)) {
+    case GameWorld::Outcome::Done:
+        break;
+    case GameWorld::Outcome::Short:
         replyError(s.name(), command, kErrorBalance, QStringLiteral("余额不足"));
+        return;
+    case GameWorld::Outcome::NotKept:
+        replyError(s.name(), command, kErrorRefused, kNotKeptMessage);
         return;
     }
     qint64 balance = m_world->balance(s.name());

@@ -93,6 +93,8 @@ public:
     static constexpr int kErrorBadRequest = 4;
     static constexpr int kErrorBalance = 5;
     static constexpr int kErrorForbidden = 6;
+    // The message of a refusal because the world could not keep the change (a stake, a gift).
+    static inline const QString kNotKeptMessage = QStringLiteral("服务器存储失败，请稍后重试");
 
     // A request to an extension command, for handlers added with setCommandHandler().
     struct CommandContext {

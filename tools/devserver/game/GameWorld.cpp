@@ -18,11 +18,29 @@ GameWorld::Profile GameWorld::profile(const QString& userId)
 
 void GameWorld::giftSent(const QString&, const QString&, int, qint64) {}
 
-bool GameWorld::payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
+GameWorld::Outcome GameWorld::payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
 {
     if (!debit(senderId, coins))
-        return false;
+        return Outcome::Short;
     giftSent(senderId, anchorId, giftId, coins);
+    return Outcome::Done;
+}
+
+GameWorld::Outcome GameWorld::takeStake(const QString&, int, const QString& userId, qint64 coins)
+{
+    return debit(userId, coins) ? Outcome::Done : Outcome::Short;
+}
+
+bool GameWorld::returnStake(const QString&, int, const QString& userId, qint64 coins)
+{
+    credit(userId, coins);
+    return true;
+}
+
+bool GameWorld::closeStakes(const QString&, int, const QHash<QString, qint64>& credits)
+{
+    for (auto it = credits.cbegin(); it != credits.cend(); ++it)
+        credit(it.key(), it.value());
     return true;
 }
 

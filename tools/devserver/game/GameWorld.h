@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -45,17 +46,30 @@ public:
         QString icon;
     };
 
+    // What became of a change of balances. A world that keeps its state may fail to keep one: the change
+    // is then undone, and nothing of it remains.
+    enum class Outcome { Done, Short, NotKept };
+
     virtual ~GameWorld();
 
     // A zone login: the user's id and the session token of the HTTP login.
     virtual SessionCheck checkSession(const QString& userId, const QString& token) = 0;
 
-    // Coin balances. debit() and credit() move the rounds' stakes, payouts and refunds (a world may tally
-    // the day's winnings from them); gifts are paid with payGift().
+    // Coin balances; the rounds move them with the stakes below, gifts are paid with payGift().
     virtual qint64 balance(const QString& userId) = 0;
     // Takes coins; false, taking nothing, when the balance is short.
     virtual bool debit(const QString& userId, qint64 coins) = 0;
     virtual void credit(const QString& userId, qint64 coins) = 0;
+
+    // The stakes of the rounds, each round named by its room and a number unique in the server's run (a
+    // world may hold the coins staked and tally the day's winnings from them). takeStake() takes a user's
+    // coins for a round (Short, taking nothing, when the balance is short); returnStake() gives some back
+    // before the round ends (a withdrawn bet); closeStakes() ends the round's stakes and credits each user
+    // the coins given (his winnings, or his stakes when the round is refunded). False or NotKept: the world
+    // could not keep the change, and nothing of it was done. By default they debit and credit balances.
+    virtual Outcome takeStake(const QString& room, int round, const QString& userId, qint64 coins);
+    virtual bool returnStake(const QString& room, int round, const QString& userId, qint64 coins);
+    virtual bool closeStakes(const QString& room, int round, const QHash<QString, qint64>& credits);
 
     // Price in coins of one gift; -1 for an unknown gift.
     virtual qint64 giftPrice(int giftId) = 0;
@@ -72,8 +86,8 @@ public:
     // A gift was paid for (coins already debited from the sender) in the live of anchorId: the anchor's
     // charm grows by the coins, and both keep a record of it. A world without charm ignores it.
     virtual void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
-    // Pays a gift: takes the coins from the sender (false, taking nothing, when short), then giftSent().
-    virtual bool payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
+    // Pays a gift: takes the coins from the sender (Short, taking nothing, when short), then giftSent().
+    virtual Outcome payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
     // The name and picture of a gift; empty for an unknown gift or a world without them.
     virtual GiftInfo giftInfo(int giftId);
 };

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
 
 namespace devserver {
 
@@ -29,6 +30,7 @@ struct RoundEngine::Room {
     QJsonArray history;
     QJsonArray winners; // the ranking of the last settlement, while it is shown
     int idle = 0;       // seconds spent waiting without the anchor
+    int stakeRound = 0; // the running round's number for the world's stakes
 };
 
 RoundEngine::RoundEngine(GameServer* server, QObject* parent) : RoundEngine(server, Options(), parent) {}
@@ -145,6 +147,7 @@ void RoundEngine::tick()
 {
     if (!m_server)
         return;
+    closeUnclosed();
     QStringList names;
     for (const auto& [name, room] : m_rooms)
         names.append(name);
@@ -154,6 +157,7 @@ void RoundEngine::tick()
             continue;
         if (!m_server->room(name)) {
             // The server dropped its rooms (it stopped).
+            refundRound(*it->second);
             m_rooms.erase(it);
             continue;
         }
@@ -245,6 +249,7 @@ void RoundEngine::startRound(Room& room)
     r.m_startTime = QDateTime::currentSecsSinceEpoch();
     room.winners = QJsonArray();
     room.idle = 0;
+    room.stakeRound = ++m_stakeRounds;
     r.broadcast(RoundEngineDetail::kStartGame, QJsonObject{{QStringLiteral("game_id"), r.gameId()}});
     room.rules->roundStarted(r);
     runDuePhases(room);
@@ -283,12 +288,14 @@ void RoundEngine::settle(Room& room)
         return payouts.value(a).coins > payouts.value(b).coins;
     });
     room.winners = QJsonArray();
+    QHash<QString, qint64> credits;
     for (const QString& user : winners) {
-        world->credit(user, payouts.value(user).coins);
-        sendBalance(r, user);
+        credits.insert(user, payouts.value(user).coins);
         if (room.winners.size() < RoundEngineDetail::kRankSize)
             room.winners.append(rankEntry(user, payouts.value(user).coins));
     }
+    if (!r.m_stakes.isEmpty())
+        closeStakes(r.roomName(), room.stakeRound, credits);
 
     room.history.prepend(room.rules->historyEntry(r));
     while (room.history.size() > qMax(0, m_options.historySize))
@@ -326,13 +333,51 @@ void RoundEngine::settle(Room& room)
 void RoundEngine::refundRound(Room& room)
 {
     Round& r = room.round;
-    if (r.m_status == Round::Waiting || r.m_status == Round::Settled || !m_server)
+    if (r.m_status == Round::Waiting || r.m_status == Round::Settled || !m_server || r.m_stakes.isEmpty())
         return;
+    QHash<QString, qint64> credits;
+    qint64 total = 0;
     for (const QString& user : r.bettors()) {
-        m_server->world()->credit(user, r.totalOf(user));
-        sendBalance(r, user);
+        credits.insert(user, r.totalOf(user));
+        total += r.totalOf(user);
     }
     r.m_stakes.clear();
+    qInfo("devserver: round %d of %s will not be settled: %lld coins staked by %lld users go back", r.number(),
+          qPrintable(r.roomName()), qlonglong(total), qlonglong(credits.size()));
+    closeStakes(r.roomName(), room.stakeRound, credits);
+}
+
+void RoundEngine::refundOpenRounds()
+{
+    for (auto& [name, room] : m_rooms) {
+        refundRound(*room);
+        room->round.m_status = Round::Waiting;
+        room->round.m_left = 0;
+    }
+    closeUnclosed();
+}
+
+void RoundEngine::closeStakes(const QString& roomName, int round, const QHash<QString, qint64>& credits)
+{
+    m_unclosed.append(Unclosed{roomName, round, credits});
+    closeUnclosed();
+}
+
+void RoundEngine::closeUnclosed()
+{
+    if (!m_server)
+        return;
+    for (auto it = m_unclosed.begin(); it != m_unclosed.end();) {
+        if (!m_server->world()->closeStakes(it->roomName, it->round, it->credits)) {
+            qWarning("devserver: the end of round %d of %s was not stored; tried again in a second", it->round,
+                     qPrintable(it->roomName));
+            ++it;
+            continue;
+        }
+        for (auto credit = it->credits.cbegin(); credit != it->credits.cend(); ++credit)
+            sendBalance(it->roomName, credit.key());
+        it = m_unclosed.erase(it);
+    }
 }
 
 // ---- stakes ------------------------------------------------------------------------------------------
@@ -359,14 +404,20 @@ RoundEngine::Refusal RoundEngine::placeBet(Room& room, const QString& user, cons
     const qint64 cap = r.config().maxBet;
     if (cap > 0 && room.rules->capsStakes(r) && r.totalOf(user) + total > cap)
         return {GameServer::kErrorRefused, QStringLiteral("本局竞猜上限%1").arg(cap)};
-    if (!m_server->world()->debit(user, total))
+    switch (m_server->world()->takeStake(r.roomName(), room.stakeRound, user, total)) {
+    case GameWorld::Outcome::Done:
+        break;
+    case GameWorld::Outcome::Short:
         return {GameServer::kErrorBalance, QStringLiteral("余额不足")};
+    case GameWorld::Outcome::NotKept:
+        return {GameServer::kErrorRefused, GameServer::kNotKeptMessage};
+    }
 
     r.m_stakes.append(stakes);
     r.broadcast(RoundEngineDetail::kBet, QJsonObject{{QStringLiteral("user_id"), user.toLongLong()},
                                                      {QStringLiteral("user_bets"), Round::betString(stakes)},
                                                      {QStringLiteral("leaderboard_list"), stakeRanking(r)}});
-    sendBalance(r, user);
+    sendBalance(r.roomName(), user);
     return {};
 }
 
@@ -387,10 +438,12 @@ void RoundEngine::betByBots(Room& room)
     }
 }
 
-void RoundEngine::sendBalance(const Round& round, const QString& user) const
+void RoundEngine::sendBalance(const QString& roomName, const QString& user) const
 {
-    round.send(user, QStringLiteral("updatechips"),
-               QJsonObject{{QStringLiteral("user_chips"), m_server->world()->balance(user)}});
+    const std::optional<sfs::Room> room = m_server->room(roomName);
+    m_server->replyJson(user, QStringLiteral("updatechips"),
+                        QJsonObject{{QStringLiteral("user_chips"), m_server->world()->balance(user)}},
+                        room ? room->id() : -1);
 }
 
 QJsonObject RoundEngine::rankEntry(const QString& user, qint64 coins) const
@@ -460,17 +513,10 @@ void RoundEngine::onClearBet(const GameServer::CommandContext& ctx)
         return;
     Round& r = room->round;
     // Only the stakes of the open window come back.
+    auto isTaken = [&](const Round::Stake& s) { return s.user == ctx.userName && s.window == r.m_window; };
     QList<Round::Stake> taken;
-    if (r.m_status == Round::Betting) {
-        for (auto it = r.m_stakes.begin(); it != r.m_stakes.end();) {
-            if (it->user == ctx.userName && it->window == r.m_window) {
-                taken.append(*it);
-                it = r.m_stakes.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    if (r.m_status == Round::Betting)
+        std::copy_if(r.m_stakes.cbegin(), r.m_stakes.cend(), std::back_inserter(taken), isTaken);
     if (taken.isEmpty()) {
         m_server->replyError(ctx.userName, ctx.command, GameServer::kErrorRefused, QStringLiteral("没有可撤回的下注"));
         return;
@@ -478,11 +524,15 @@ void RoundEngine::onClearBet(const GameServer::CommandContext& ctx)
     qint64 total = 0;
     for (const Round::Stake& s : taken)
         total += s.coins;
-    m_server->world()->credit(ctx.userName, total);
+    if (!m_server->world()->returnStake(r.roomName(), room->stakeRound, ctx.userName, total)) {
+        m_server->replyError(ctx.userName, ctx.command, GameServer::kErrorRefused, GameServer::kNotKeptMessage);
+        return;
+    }
+    r.m_stakes.removeIf(isTaken);
     r.broadcast(RoundEngineDetail::kClearBet, QJsonObject{{QStringLiteral("user_id"), ctx.userName.toLongLong()},
                                                           {QStringLiteral("user_bets"), Round::betString(taken)},
                                                           {QStringLiteral("leaderboard_list"), stakeRanking(r)}});
-    sendBalance(r, ctx.userName);
+    sendBalance(r.roomName(), ctx.userName);
 }
 
 void RoundEngine::onHistory(const GameServer::CommandContext& ctx)

@@ -24,6 +24,11 @@ namespace devserver {
 //
 // Rounds start on the anchor's "startgame"; when the anchor is not in his room they start by
 // themselves. Each game plugs its rules in by game id; a default serves the games without their own.
+//
+// Every stake is settled or refunded: a round that will not be settled (its live ended, the server stops:
+// refundOpenRounds()) gives its stakes back. The world keeps each stake before it is answered; a stake,
+// a withdrawal of one, a settlement or a refund the world cannot keep is refused (the first two) or tried
+// again each second until it is kept (the last two).
 class RoundEngine : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +67,9 @@ public:
 
     // Steps the clock by whole seconds.
     void advance(int seconds = 1);
+    // Gives back the stakes of every round under way (the server is about to stop); the users hear their
+    // balances.
+    void refundOpenRounds();
 
     // The round of a live room ("live_<anchor id>"), or nullptr.
     const Round* round(const QString& roomName) const;
@@ -105,10 +113,14 @@ private:
     void endPhase(Room& room);
     // Gives back the stakes of a round that will not be settled.
     void refundRound(Room& room);
+    // Ends the stakes of a round in the world with these credits; the users hear their balances once the
+    // world kept it, else it is tried again on each tick.
+    void closeStakes(const QString& roomName, int round, const QHash<QString, qint64>& credits);
+    void closeUnclosed();
 
     int phaseLength(const Round& round, int status) const;
     bool anchorPresent(const Room& room) const;
-    void sendBalance(const Round& round, const QString& user) const;
+    void sendBalance(const QString& roomName, const QString& user) const;
     QJsonObject rankEntry(const QString& user, qint64 coins) const;
     QJsonArray stakeRanking(const Round& round) const;
 
@@ -119,6 +131,14 @@ private:
     QHash<int, RulesFactory> m_factories;
     RulesFactory m_defaultFactory;
     std::map<QString, std::unique_ptr<Room>> m_rooms;
+    // Rounds of this run are numbered for the world's stakes across all rooms.
+    int m_stakeRounds = 0;
+    struct Unclosed {
+        QString roomName;
+        int round = 0;
+        QHash<QString, qint64> credits;
+    };
+    QList<Unclosed> m_unclosed;
 };
 
 } // namespace devserver

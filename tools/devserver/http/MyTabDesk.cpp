@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QSet>
 #include <algorithm>
 
 namespace devserver {
@@ -59,11 +60,17 @@ void MyTabDesk::followDay()
     const QDate today = m_world->today();
     if (today == m_boardDay)
         return;
+    m_world->change(WorldStore::rowName("meta", "mytab"));
     m_boardDay = today;
     ++m_boardTime;
     // Only today's and yesterday's amounts are read.
-    while (!m_days.isEmpty() && m_days.firstKey() < today.addDays(-1))
+    while (!m_days.isEmpty() && m_days.firstKey() < today.addDays(-1)) {
+        const QString day = m_days.firstKey().toString(Qt::ISODate);
+        for (const QHash<QString, qint64>& amounts : m_days.first())
+            for (auto it = amounts.cbegin(); it != amounts.cend(); ++it)
+                m_world->change(WorldStore::rowName("day", day + u'/' + it.key()));
         m_days.erase(m_days.begin());
+    }
 }
 
 void MyTabDesk::addDayAmount(Board board, const QString& userId, qint64 coins)
@@ -71,9 +78,12 @@ void MyTabDesk::addDayAmount(Board board, const QString& userId, qint64 coins)
     followDay();
     if (coins == 0)
         return;
+    m_world->change(WorldStore::rowName("day", m_boardDay.toString(Qt::ISODate) + u'/' + userId));
     m_days[m_boardDay][int(board)][userId] += coins;
-    if (board != Board::Income)
+    if (board != Board::Income) {
+        m_world->change(WorldStore::rowName("meta", "mytab"));
         ++m_boardTime;
+    }
 }
 
 const QHash<QString, qint64>& MyTabDesk::amountsOf(Board board, const QDate& day) const
@@ -134,62 +144,134 @@ void MyTabDesk::seed()
     }
 }
 
-void MyTabDesk::saveTo(WorldStore::Rows& rows) const
+namespace MyTabDeskDetail {
+
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+QByteArray json(const QJsonArray& a) { return QJsonDocument(a).toJson(QJsonDocument::Compact); }
+
+} // namespace MyTabDeskDetail
+
+bool MyTabDesk::ownsKind(QStringView kind, const QString& id)
 {
-    auto json = [](const auto& value) { return QJsonDocument(value).toJson(QJsonDocument::Compact); };
-    rows.insert(WorldStore::rowName("meta", "mytab"),
-                json(QJsonObject{{"boardDay", m_boardDay.toString(Qt::ISODate)},
-                                 {"boardTime", QString::number(m_boardTime)}}));
-    for (auto day = m_days.cbegin(); day != m_days.cend(); ++day) {
-        QJsonArray boards;
-        for (const QHash<QString, qint64>& amounts : *day) {
-            QJsonObject board;
-            for (auto it = amounts.cbegin(); it != amounts.cend(); ++it)
-                if (!m_world->isTransient(it.key()))
-                    board.insert(it.key(), QString::number(it.value()));
-            boards.append(board);
-        }
-        rows.insert(WorldStore::rowName("day", day.key().toString(Qt::ISODate)), json(boards));
-    }
-    for (auto it = m_readUpTo.cbegin(); it != m_readUpTo.cend(); ++it)
-        if (!m_world->isTransient(it.key()))
-            rows.insert(WorldStore::rowName("read", it.key()), QByteArray::number(it.value()));
-    QJsonArray feedback;
-    for (const Feedback& f : m_feedback)
-        feedback.append(QJsonObject{{"userId", f.userId}, {"content", f.content}});
-    rows.insert(WorldStore::rowName("feedback", "all"), json(feedback));
+    return (kind == u"meta" && id == u"mytab") || kind == u"day" || kind == u"read" || kind == u"feedback";
 }
 
-void MyTabDesk::loadFrom(const WorldStore::Rows& rows)
+void MyTabDesk::saveTo(WorldStore::Rows& rows) const
+{
+    rows.insert(WorldStore::rowName("meta", "mytab"), *rowData(u"meta", QStringLiteral("mytab")));
+    for (auto day = m_days.cbegin(); day != m_days.cend(); ++day) {
+        QSet<QString> users;
+        for (const QHash<QString, qint64>& amounts : *day)
+            for (auto it = amounts.cbegin(); it != amounts.cend(); ++it)
+                users.insert(it.key());
+        for (const QString& userId : users) {
+            const QString id = day.key().toString(Qt::ISODate) + u'/' + userId;
+            rows.insert(WorldStore::rowName("day", id), *rowData(u"day", id));
+        }
+    }
+    for (auto it = m_readUpTo.cbegin(); it != m_readUpTo.cend(); ++it)
+        rows.insert(WorldStore::rowName("read", it.key()), QByteArray::number(it.value()));
+    for (const Feedback& f : m_feedback)
+        rows.insert(WorldStore::rowName("feedback", QString::number(f.id)),
+                    MyTabDeskDetail::json(QJsonObject{{"userId", f.userId}, {"content", f.content}}));
+}
+
+std::optional<QByteArray> MyTabDesk::rowData(QStringView kind, const QString& id) const
+{
+    namespace D = MyTabDeskDetail;
+    if (kind == u"meta")
+        return D::json(QJsonObject{{"boardDay", m_boardDay.toString(Qt::ISODate)},
+                                   {"boardTime", QString::number(m_boardTime)}});
+    if (kind == u"day") {
+        // The user's amounts of the day on each board.
+        const auto day = m_days.constFind(QDate::fromString(id.section(u'/', 0, 0), Qt::ISODate));
+        const QString userId = id.section(u'/', 1);
+        if (userId.isEmpty() || day == m_days.cend())
+            return std::nullopt;
+        QJsonArray amounts;
+        bool any = false;
+        for (const QHash<QString, qint64>& board : *day) {
+            const auto it = board.constFind(userId);
+            any = any || it != board.cend();
+            amounts.append(QString::number(it == board.cend() ? 0 : *it));
+        }
+        return any ? std::optional(D::json(amounts)) : std::nullopt;
+    }
+    if (kind == u"read") {
+        const auto it = m_readUpTo.constFind(id);
+        return it == m_readUpTo.cend() ? std::nullopt : std::optional(QByteArray::number(*it));
+    }
+    if (kind == u"feedback") {
+        const qint64 feedbackId = id.toLongLong();
+        const auto it = std::lower_bound(m_feedback.cbegin(), m_feedback.cend(), feedbackId,
+                                         [](const Feedback& f, qint64 wanted) { return f.id < wanted; });
+        if (it == m_feedback.cend() || it->id != feedbackId)
+            return std::nullopt;
+        return D::json(QJsonObject{{"userId", it->userId}, {"content", it->content}});
+    }
+    return std::nullopt;
+}
+
+void MyTabDesk::loadRow(QStringView kind, const QString& id, const std::optional<QByteArray>& data)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(data.value_or(QByteArray()));
+    if (kind == u"meta") {
+        m_boardDay = QDate::fromString(doc.object().value("boardDay").toString(), Qt::ISODate);
+        m_boardTime = doc.object().value("boardTime").toString().toLongLong();
+    } else if (kind == u"day") {
+        const QDate day = QDate::fromString(id.section(u'/', 0, 0), Qt::ISODate);
+        const QString userId = id.section(u'/', 1);
+        if (!day.isValid())
+            return;
+        Amounts& amounts = m_days[day];
+        const QJsonArray values = doc.array();
+        if (userId.isEmpty()) {
+            // A whole day in one row, each board's amounts by user (the earlier layout).
+            for (qsizetype b = 0; b < qsizetype(amounts.size()) && b < values.size(); ++b) {
+                const QJsonObject board = values.at(b).toObject();
+                for (auto a = board.begin(); a != board.end(); ++a)
+                    amounts[b].insert(a.key(), a.value().toString().toLongLong());
+            }
+            return;
+        }
+        for (qsizetype b = 0; b < qsizetype(amounts.size()); ++b) {
+            if (data && b < values.size())
+                amounts[b].insert(userId, values.at(b).toString().toLongLong());
+            else
+                amounts[b].remove(userId);
+        }
+    } else if (kind == u"read") {
+        if (data)
+            m_readUpTo.insert(id, data->toLongLong());
+        else
+            m_readUpTo.remove(id);
+    } else if (kind == u"feedback") {
+        auto put = [this](qint64 feedbackId, const QJsonObject& f) {
+            auto it = std::lower_bound(m_feedback.begin(), m_feedback.end(), feedbackId,
+                                       [](const Feedback& x, qint64 wanted) { return x.id < wanted; });
+            if (it != m_feedback.end() && it->id == feedbackId)
+                it = m_feedback.erase(it);
+            if (!f.isEmpty())
+                m_feedback.insert(it, Feedback{feedbackId, f.value("userId").toString(), f.value("content").toString()});
+            m_nextFeedbackId = qMax(m_nextFeedbackId, feedbackId + 1);
+        };
+        if (id == u"all") {
+            // All feedback in one row (the earlier layout).
+            for (const QJsonValue& f : doc.array())
+                put(m_nextFeedbackId, f.toObject());
+            return;
+        }
+        const qint64 feedbackId = id.toLongLong();
+        if (feedbackId > 0)
+            put(feedbackId, data ? doc.object() : QJsonObject());
+    }
+}
+
+void MyTabDesk::clear()
 {
     m_days.clear();
     m_readUpTo.clear();
     m_feedback.clear();
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        const QStringView kind = WorldStore::rowKind(it.key());
-        const QString id = WorldStore::rowId(it.key());
-        const QJsonDocument doc = QJsonDocument::fromJson(it.value());
-        if (kind == u"day") {
-            const QDate day = QDate::fromString(id, Qt::ISODate);
-            const QJsonArray boards = doc.array();
-            if (!day.isValid())
-                continue;
-            Amounts& amounts = m_days[day];
-            for (qsizetype b = 0; b < qsizetype(amounts.size()) && b < boards.size(); ++b) {
-                const QJsonObject board = boards.at(b).toObject();
-                for (auto a = board.begin(); a != board.end(); ++a)
-                    amounts[b].insert(a.key(), a.value().toString().toLongLong());
-            }
-        } else if (kind == u"read") {
-            m_readUpTo.insert(id, it.value().toLongLong());
-        } else if (kind == u"feedback") {
-            for (const QJsonValue& f : doc.array())
-                m_feedback.append(Feedback{f.toObject().value("userId").toString(), f.toObject().value("content").toString()});
-        } else if (kind == u"meta" && id == u"mytab") {
-            m_boardDay = QDate::fromString(doc.object().value("boardDay").toString(), Qt::ISODate);
-            m_boardTime = doc.object().value("boardTime").toString().toLongLong();
-        }
-    }
 }
 
 World::User* MyTabDesk::session(const World::Call& call, World::Reply& refusal)
@@ -271,8 +353,10 @@ void MyTabDesk::install()
                                                                        {"time", QString::number(n.time)},
                                                                        {"is_read", n.id <= readUpTo ? "1" : "0"}};
                                                 });
-        if (lastId <= 0 && !m_notices.isEmpty())
+        if (lastId <= 0 && !m_notices.isEmpty()) {
+            m_world->change(WorldStore::rowName("read", me->id));
             m_readUpTo.insert(me->id, m_notices.last().id);
+        }
         return ok(list);
     });
 
@@ -307,7 +391,11 @@ void MyTabDesk::install()
         const QString content = D::text(c.params, "content");
         if (content.isEmpty())
             return World::error(400, QStringLiteral("反馈内容不能为空"));
-        m_feedback.append(Feedback{me->id, content});
+        if (content.size() > kMaxFeedbackChars)
+            return World::error(400, QStringLiteral("反馈内容不能超过%1字").arg(kMaxFeedbackChars));
+        const qint64 id = m_nextFeedbackId++;
+        m_world->change(WorldStore::rowName("feedback", QString::number(id)));
+        m_feedback.append(Feedback{id, me->id, content});
         return ok(QJsonValue(), QStringLiteral("感谢您的反馈"));
     });
 }

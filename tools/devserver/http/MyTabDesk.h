@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace devserver {
 
@@ -27,6 +28,8 @@ class MyTabDesk : public QObject {
 public:
     static constexpr int kPageSize = 15;
     static constexpr int kBoardSize = 50;
+    // Characters of one feedback text.
+    static constexpr int kMaxFeedbackChars = 1000;
     // The day's amounts kept per user: the two leaderboards, and the coins of the gifts an anchor received
     // (his income, on no board).
     enum class Board { Game, Gift, Income };
@@ -61,15 +64,20 @@ public:
     int unreadCount(const QString& userId) const;
     // What users sent through "reason", oldest first.
     struct Feedback {
+        qint64 id = 0;
         QString userId;
         QString content;
     };
     const QList<Feedback>& feedback() const { return m_feedback; }
 
-    // The day's amounts, the notices read and the feedback as rows of the world's store, and back (the
-    // notices and live records are the world's own, made at each start).
+    // The day's amounts (a row per day and user), the notices read and the feedback (a row each) as rows of
+    // the world's store: all of them, one row's content, one row put into memory (none: removed). The
+    // notices and live records are the world's own, made at each start.
+    static bool ownsKind(QStringView kind, const QString& id);
     void saveTo(WorldStore::Rows& rows) const;
-    void loadFrom(const WorldStore::Rows& rows);
+    std::optional<QByteArray> rowData(QStringView kind, const QString& id) const;
+    void loadRow(QStringView kind, const QString& id, const std::optional<QByteArray>& data);
+    void clear();
 
 private:
     void install();
@@ -92,6 +100,7 @@ private:
     QList<LiveRecord> m_lives;               // oldest first
     QList<Feedback> m_feedback;
     qint64 m_nextNoticeId = 1;
+    qint64 m_nextFeedbackId = 1;
     qint64 m_nextLiveId = 1;
 };
 

@@ -85,6 +85,8 @@ ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key
         || file.write(bytes) != bytes.size() || !file.commit())
         return {500, QStringLiteral("object not written"), {}};
     m_tokens.remove(token);
+    if (m_marker)
+        m_marker(WorldStore::rowName("object", stored));
     insert(stored, Meta{owner, bytes.size()});
     return {200, QString(), stored};
 }
@@ -144,27 +146,45 @@ QString ObjectStore::fileOf(const QString& key) const
 void ObjectStore::saveTo(WorldStore::Rows& rows) const
 {
     for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
-        rows.insert(WorldStore::rowName("object", it.key()),
-                    QJsonDocument(QJsonObject{{"owner", it->ownerId}, {"size", it->size}})
-                        .toJson(QJsonDocument::Compact));
+        rows.insert(WorldStore::rowName("object", it.key()), *rowData(it.key()));
 }
 
-void ObjectStore::loadFrom(const WorldStore::Rows& rows)
+std::optional<QByteArray> ObjectStore::rowData(const QString& key) const
+{
+    const auto it = m_objects.constFind(key);
+    if (it == m_objects.cend())
+        return std::nullopt;
+    return QJsonDocument(QJsonObject{{"owner", it->ownerId}, {"size", it->size}}).toJson(QJsonDocument::Compact);
+}
+
+void ObjectStore::loadRow(const QString& key, const std::optional<QByteArray>& data)
+{
+    if (!data) {
+        remove(key);
+        return;
+    }
+    const QJsonObject meta = QJsonDocument::fromJson(*data).object();
+    const QFileInfo file(m_folder.isEmpty() ? QString() : fileOf(key));
+    if (!isValidKey(key) || m_folder.isEmpty() || !file.isFile()) {
+        qWarning("devserver: the object %s has no file", qPrintable(key));
+        return;
+    }
+    insert(key, Meta{meta.value("owner").toString(), file.size()});
+}
+
+void ObjectStore::remove(const QString& key)
+{
+    const auto it = m_objects.constFind(key);
+    if (it == m_objects.constEnd())
+        return;
+    m_usedBytes[it->ownerId] -= it->size;
+    m_objects.erase(it);
+}
+
+void ObjectStore::clear()
 {
     m_objects.clear();
     m_usedBytes.clear();
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        if (!it.key().startsWith(QLatin1String("object/")))
-            continue;
-        const QString key = it.key().mid(7);
-        const QJsonObject meta = QJsonDocument::fromJson(it.value()).object();
-        const QFileInfo file(m_folder.isEmpty() ? QString() : fileOf(key));
-        if (!isValidKey(key) || m_folder.isEmpty() || !file.isFile()) {
-            qWarning("devserver: the object %s has no file", qPrintable(key));
-            continue;
-        }
-        insert(key, Meta{meta.value("owner").toString(), file.size()});
-    }
 }
 
 std::optional<ObjectStore::Object> ObjectStore::get(const QString& key) const

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,10 +70,14 @@ public:
     // Keeps the objects' files in that folder (made when missing, the owner's only, as are its files); false
     // when it cannot be made.
     bool setFolder(const QString& folder);
-    // The objects' keys, owners and sizes as rows of the world's store; the objects again from them (those
-    // whose file is there).
+    // The objects' keys, owners and sizes as rows of the world's store ("object/<key>"): all of them, one
+    // row's content, and one object again from its row and file (none: removed).
     void saveTo(WorldStore::Rows& rows) const;
-    void loadFrom(const WorldStore::Rows& rows);
+    std::optional<QByteArray> rowData(const QString& key) const;
+    void loadRow(const QString& key, const std::optional<QByteArray>& data);
+    void clear();
+    // Called with the row of an object about to be stored (the world marks it as changing).
+    void setChangeMarker(std::function<void(const QString& row)> marker) { m_marker = std::move(marker); }
 
     static bool isValidKey(const QString& key);
     static QByteArray contentTypeOf(const QString& key);
@@ -92,12 +97,14 @@ private:
     qint64 m_quotaBytes = kDefaultQuotaBytes;
     QString m_folder;
     std::unique_ptr<QTemporaryDir> m_scratch;  // the folder when none was given
+    std::function<void(const QString& row)> m_marker;
 
     // The folder the files go to (the temporary one made when none was given); empty when none can be had.
     QString folder();
     // The file of a stored key in the folder (named by the key's hash, so no key is a path).
     QString fileOf(const QString& key) const;
     void insert(const QString& key, const Meta& meta);
+    void remove(const QString& key);
 };
 
 } // namespace devserver

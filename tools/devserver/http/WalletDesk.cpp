@@ -49,6 +49,34 @@ qint64 cents(const QString& money)
     return m.captured(1).toLongLong() * 100 + m.captured(2).leftJustified(2, u'0').toLongLong();
 }
 
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+qint64 recordId(const QJsonValue& record)
+{
+    return record.toObject().value(QStringLiteral("id")).toString().toLongLong();
+}
+
+// Where a record of that id is, or would go, in a list newest (highest id) first.
+qsizetype placeOf(const QJsonArray& list, qint64 id)
+{
+    qsizetype low = 0, high = list.size();
+    while (low < high) {
+        const qsizetype mid = low + (high - low) / 2;
+        if (recordId(list.at(mid)) > id)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+QJsonObject orderRow(const WalletDesk::Order& o)
+{
+    return QJsonObject{{"prepayId", o.prepayId}, {"userId", o.userId}, {"itemId", o.itemId},
+                       {"payType", o.payType}, {"money", o.money}, {"gold", QString::number(o.gold)},
+                       {"paid", o.paid}, {"created", QString::number(o.created)}};
+}
+
 } // namespace WalletDeskDetail
 
 WalletDesk::WalletDesk(World* world) : QObject(world), m_world(world)
@@ -72,21 +100,29 @@ QJsonObject WalletDesk::item(const QString& itemId) const
     return {};
 }
 
+QJsonObject WalletDesk::addRecord(QStringView kind, const QString& userId, QJsonObject record)
+{
+    m_world->change(WorldStore::rowName("meta", "wallet"));
+    const QString id = nextRecordId();
+    m_world->change(WorldStore::rowName(kind.toString(), userId + u'/' + id));
+    record.insert(QStringLiteral("id"), id);
+    (*log(kind))[userId].prepend(record);
+    return record;
+}
+
 QJsonObject WalletDesk::addPayRecord(const QString& userId, const QString& type, const QString& money, qint64 gold)
 {
     const QString time = WalletDeskDetail::now();
-    const QJsonObject record{{"id", nextRecordId()}, {"type", type}, {"money", money},
-                             {"point", QString::number(gold)}, {"time", time}, {"pay_time", time}, {"status", "1"}};
-    m_payLog[userId].prepend(record);
-    return record;
+    return addRecord(u"paylog", userId,
+                     {{"type", type}, {"money", money}, {"point", QString::number(gold)}, {"time", time},
+                      {"pay_time", time}, {"status", "1"}});
 }
 
 QJsonObject WalletDesk::addCashRecord(const QString& userId, const QString& money, int status)
 {
-    const QJsonObject record{{"id", nextRecordId()}, {"type", "1"}, {"money", money}, {"point", ""},
-                             {"time", WalletDeskDetail::now()}, {"pay_time", ""}, {"status", QString::number(status)}};
-    m_cashLog[userId].prepend(record);
-    return record;
+    return addRecord(u"cashlog", userId,
+                     {{"type", "1"}, {"money", money}, {"point", ""}, {"time", WalletDeskDetail::now()},
+                      {"pay_time", ""}, {"status", QString::number(status)}});
 }
 
 QJsonObject WalletDesk::addGiftRecord(const QString& userId, const World::User& other, int giftId, qint64 points)
@@ -94,66 +130,180 @@ QJsonObject WalletDesk::addGiftRecord(const QString& userId, const World::User& 
     const World::Gift* gift = m_world->gift(giftId);
     const QString name = gift ? gift->name : QString();
     const QString icon = gift ? gift->icon : QString();
-    const QJsonObject record{{"id", nextRecordId()}, {"gift_id", QString::number(giftId)},
-                             {"dec_points", QString::number(points)}, {"time", WalletDeskDetail::now()},
-                             {"name", name}, {"icon", icon}, {"points", QString::number(points)},
-                             {"member_id", other.id}, {"member_nick", other.nickname},
-                             {"member_avstar", other.avatar}, {"member_gender", other.gender}};
-    m_giftLog[userId].prepend(record);
-    return record;
+    return addRecord(u"giftlog", userId,
+                     {{"gift_id", QString::number(giftId)}, {"dec_points", QString::number(points)},
+                      {"time", WalletDeskDetail::now()}, {"name", name}, {"icon", icon},
+                      {"points", QString::number(points)}, {"member_id", other.id}, {"member_nick", other.nickname},
+                      {"member_avstar", other.avatar}, {"member_gender", other.gender}});
+}
+
+QHash<QString, QJsonArray>* WalletDesk::log(QStringView kind)
+{
+    return kind == u"paylog" ? &m_payLog : kind == u"cashlog" ? &m_cashLog : kind == u"giftlog" ? &m_giftLog : nullptr;
+}
+
+const QHash<QString, QJsonArray>* WalletDesk::log(QStringView kind) const
+{
+    return const_cast<WalletDesk*>(this)->log(kind);
+}
+
+bool WalletDesk::ownsKind(QStringView kind, const QString& id)
+{
+    return (kind == u"meta" && id == u"wallet") || kind == u"order" || kind == u"paylog" || kind == u"cashlog"
+           || kind == u"giftlog" || kind == u"transaction";
 }
 
 void WalletDesk::saveTo(WorldStore::Rows& rows) const
 {
-    auto json = [](const auto& value) { return QJsonDocument(value).toJson(QJsonDocument::Compact); };
-    rows.insert(WorldStore::rowName("meta", "wallet"), json(QJsonObject{{"nextRecordId", m_nextRecordId}}));
+    namespace D = WalletDeskDetail;
+    rows.insert(WorldStore::rowName("meta", "wallet"), *rowData(u"meta", QStringLiteral("wallet")));
     for (const Order& o : m_orders)
-        if (!m_world->isTransient(o.userId))
-            rows.insert(WorldStore::rowName("order", o.id),
-                        json(QJsonObject{{"prepayId", o.prepayId}, {"userId", o.userId}, {"itemId", o.itemId},
-                                         {"payType", o.payType}, {"money", o.money},
-                                         {"gold", QString::number(o.gold)}, {"paid", o.paid}}));
-    for (const auto& [kind, lists] : {std::pair{"paylog", &m_payLog}, std::pair{"cashlog", &m_cashLog},
-                                      std::pair{"giftlog", &m_giftLog}})
-        for (auto it = lists->cbegin(); it != lists->cend(); ++it)
-            if (!m_world->isTransient(it.key()))
-                rows.insert(WorldStore::rowName(QLatin1String(kind), it.key()), json(it.value()));
+        rows.insert(WorldStore::rowName("order", o.id), D::json(D::orderRow(o)));
+    for (const char* kind : {"paylog", "cashlog", "giftlog"}) {
+        const QHash<QString, QJsonArray>& lists = *log(QString::fromLatin1(kind));
+        for (auto it = lists.cbegin(); it != lists.cend(); ++it)
+            for (const QJsonValue& record : it.value())
+                rows.insert(WorldStore::rowName(kind, it.key() + u'/' + record.toObject().value("id").toString()),
+                            D::json(record.toObject()));
+    }
     for (const QString& transaction : m_transactions)
         rows.insert(WorldStore::rowName("transaction", transaction), QByteArray("1"));
 }
 
-void WalletDesk::loadFrom(const WorldStore::Rows& rows)
+std::optional<QByteArray> WalletDesk::rowData(QStringView kind, const QString& id) const
+{
+    namespace D = WalletDeskDetail;
+    if (kind == u"meta")
+        return D::json(QJsonObject{{"nextRecordId", m_nextRecordId}});
+    if (kind == u"order") {
+        const auto it = m_orders.constFind(id);
+        return it == m_orders.cend() ? std::nullopt : std::optional(D::json(D::orderRow(*it)));
+    }
+    if (kind == u"transaction")
+        return m_transactions.contains(id) ? std::optional(QByteArray("1")) : std::nullopt;
+    if (const QHash<QString, QJsonArray>* lists = log(kind)) {
+        const auto list = lists->constFind(id.section(u'/', 0, 0));
+        const qint64 recordId = id.section(u'/', 1).toLongLong();
+        if (list == lists->cend())
+            return std::nullopt;
+        const qsizetype at = D::placeOf(*list, recordId);
+        if (at < list->size() && D::recordId(list->at(at)) == recordId)
+            return D::json(list->at(at).toObject());
+    }
+    return std::nullopt;
+}
+
+void WalletDesk::loadRow(QStringView kind, const QString& id, const std::optional<QByteArray>& data)
+{
+    namespace D = WalletDeskDetail;
+    const QJsonDocument doc = QJsonDocument::fromJson(data.value_or(QByteArray()));
+    if (kind == u"meta") {
+        m_nextRecordId = doc.object().value("nextRecordId").toInt(m_nextRecordId);
+    } else if (kind == u"order") {
+        dropOrder(id);
+        if (!data)
+            return;
+        const QJsonObject o = doc.object();
+        Order order{id, o.value("prepayId").toString(), o.value("userId").toString(), o.value("itemId").toString(),
+                    o.value("payType").toString(), o.value("money").toString(),
+                    o.value("gold").toString().toLongLong(), o.value("paid").toBool(),
+                    // An order stored without its time has its whole time to be paid from now.
+                    o.contains("created") ? o.value("created").toString().toLongLong() : now()};
+        if (!order.prepayId.isEmpty())
+            m_prepay.insert(order.prepayId, order.id);
+        if (!order.paid)
+            m_unpaidSince.insert(order.created, order.id);
+        m_orders.insert(order.id, order);
+    } else if (kind == u"transaction") {
+        if (data)
+            m_transactions.insert(id);
+        else
+            m_transactions.remove(id);
+    } else if (QHash<QString, QJsonArray>* lists = log(kind)) {
+        const QString userId = id.section(u'/', 0, 0);
+        QJsonArray& list = (*lists)[userId];
+        auto put = [&list](const QJsonObject& record) {
+            const qint64 recordId = D::recordId(record);
+            const qsizetype at = D::placeOf(list, recordId);
+            if (at < list.size() && D::recordId(list.at(at)) == recordId)
+                list[at] = record;
+            else
+                list.insert(at, record);
+        };
+        if (!id.contains(u'/')) {
+            // A user's whole list in one row (the earlier layout).
+            for (const QJsonValue& record : doc.array())
+                put(record.toObject());
+        } else if (data) {
+            put(doc.object());
+        } else {
+            const qint64 recordId = id.section(u'/', 1).toLongLong();
+            const qsizetype at = D::placeOf(list, recordId);
+            if (at < list.size() && D::recordId(list.at(at)) == recordId)
+                list.removeAt(at);
+        }
+        if (list.isEmpty())
+            lists->remove(userId);
+    }
+}
+
+void WalletDesk::clear()
 {
     m_orders.clear();
     m_prepay.clear();
+    m_unpaidSince.clear();
     m_payLog.clear();
     m_cashLog.clear();
     m_giftLog.clear();
     m_transactions.clear();
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        const QStringView kind = WorldStore::rowKind(it.key());
-        const QString id = WorldStore::rowId(it.key());
-        const QJsonDocument doc = QJsonDocument::fromJson(it.value());
-        if (kind == u"order") {
-            const QJsonObject o = doc.object();
-            Order order{id, o.value("prepayId").toString(), o.value("userId").toString(), o.value("itemId").toString(),
-                        o.value("payType").toString(), o.value("money").toString(),
-                        o.value("gold").toString().toLongLong(), o.value("paid").toBool()};
-            if (!order.prepayId.isEmpty())
-                m_prepay.insert(order.prepayId, order.id);
-            m_orders.insert(order.id, order);
-        } else if (kind == u"paylog") {
-            m_payLog.insert(id, doc.array());
-        } else if (kind == u"cashlog") {
-            m_cashLog.insert(id, doc.array());
-        } else if (kind == u"giftlog") {
-            m_giftLog.insert(id, doc.array());
-        } else if (kind == u"transaction") {
-            m_transactions.insert(id);
-        } else if (kind == u"meta" && id == u"wallet") {
-            m_nextRecordId = doc.object().value("nextRecordId").toInt(m_nextRecordId);
-        }
+}
+
+qint64 WalletDesk::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentSecsSinceEpoch();
+}
+
+WalletDesk::Order& WalletDesk::addOrder(Order order)
+{
+    expireOrders();
+    m_world->change(WorldStore::rowName("order", order.id));
+    order.created = now();
+    if (!order.prepayId.isEmpty())
+        m_prepay.insert(order.prepayId, order.id);
+    m_unpaidSince.insert(order.created, order.id);
+    return *m_orders.insert(order.id, order);
+}
+
+void WalletDesk::dropOrder(const QString& orderId)
+{
+    const auto it = m_orders.find(orderId);
+    if (it == m_orders.end())
+        return;
+    if (m_prepay.value(it->prepayId) == orderId)
+        m_prepay.remove(it->prepayId);
+    m_orders.erase(it);
+}
+
+void WalletDesk::expireOrders()
+{
+    const qint64 oldest = now() - kUnpaidOrderSeconds;
+    // The times of orders paid or gone since are passed over.
+    while (!m_unpaidSince.isEmpty() && m_unpaidSince.firstKey() < oldest) {
+        const QString id = m_unpaidSince.first();
+        m_unpaidSince.erase(m_unpaidSince.begin());
+        const auto it = m_orders.constFind(id);
+        if (it == m_orders.cend() || it->paid || it->created >= oldest)
+            continue;
+        m_world->change(WorldStore::rowName("order", id));
+        dropOrder(id);
     }
+}
+
+WalletDesk::Order* WalletDesk::liveOrder(const QString& orderId)
+{
+    expireOrders();
+    const auto it = m_orders.find(orderId);
+    return orderId.isEmpty() || it == m_orders.end() ? nullptr : &*it;
 }
 
 World::Reply WalletDesk::page(const QString& userId, const QHash<QString, QJsonArray>& lists,
@@ -179,10 +329,11 @@ World::Reply WalletDesk::credit(Order& order)
     if (!user)
         return World::error(404, QStringLiteral("用户不存在"));
     if (!order.paid) {
+        m_world->change(WorldStore::rowName("order", order.id));
         order.paid = true;
         m_world->credit(order.userId, order.gold);
         addPayRecord(order.userId, order.payType, order.money, order.gold);
-        Q_EMIT recharged(order.userId, user->gold);
+        m_world->afterCommit([this, userId = user->id, gold = user->gold] { Q_EMIT recharged(userId, gold); });
     }
     return World::Reply();
 }
@@ -205,6 +356,7 @@ World::Reply WalletDesk::checkReceipt(World::User& user, const QString& text)
             ++creditedBefore;
             continue;
         }
+        m_world->change(WorldStore::rowName("transaction", purchase.transactionId));
         m_transactions.insert(purchase.transactionId);
         const qint64 gold = package.value(QStringLiteral("gold")).toString().toLongLong();
         m_world->credit(user.id, gold);
@@ -216,7 +368,7 @@ World::Reply WalletDesk::checkReceipt(World::User& user, const QString& text)
     if (credited == 0 && creditedBefore == 0)
         return World::error(400, QStringLiteral("收据中没有可用的购买"));
     if (credited > 0)
-        Q_EMIT recharged(user.id, user.gold);
+        m_world->afterCommit([this, userId = user.id, gold = user.gold] { Q_EMIT recharged(userId, gold); });
     World::Reply reply;
     reply.value = QJsonObject{{"member_gold", QString::number(user.gold)}, {"credited", credited}};
     return reply;
@@ -348,7 +500,10 @@ void WalletDesk::install()
         if (last != m_lastWithdrawal.constEnd() && last->first == fingerprint
             && nowMs - last->second < kRepeatWindowMs)
             return World::error(409, QStringLiteral("提现申请已提交，请勿重复提交"));
-        m_lastWithdrawal.insert(me->id, {fingerprint, nowMs});
+        // A withdrawal that is not stored did not happen: only a stored one makes the next the same request.
+        m_world->afterCommit([this, userId = me->id, fingerprint, nowMs] {
+            m_lastWithdrawal.insert(userId, {fingerprint, nowMs});
+        });
         me->rmbCents -= amount;
         addCashRecord(me->id, World::yuanText(amount), 0);
         return ok();
@@ -370,10 +525,9 @@ void WalletDesk::install()
         const QString payType = D::text(c.params, "pay_type");
         if (payType != QLatin1String("alipay"))
             return World::error(400, QStringLiteral("不支持的支付方式"));
-        Order order{QStringLiteral("Z%1%2").arg(D::now(), D::randomHex(6)), QString(), me->id,
-                    package.value("id").toString(), payType, package.value("money").toString(),
-                    package.value("gold").toString().toLongLong()};
-        m_orders.insert(order.id, order);
+        const Order& order = addOrder(Order{QStringLiteral("Z%1%2").arg(D::now(), D::randomHex(6)), QString(), me->id,
+                                            package.value("id").toString(), payType, package.value("money").toString(),
+                                            package.value("gold").toString().toLongLong()});
         return ok(QJsonObject{{"order_id", order.id}});
     }));
 
@@ -381,11 +535,13 @@ void WalletDesk::install()
         const QJsonObject package = item(D::text(c.params, "item_id"));
         if (package.isEmpty())
             return World::error(400, QStringLiteral("充值套餐不存在"));
-        Order order{QStringLiteral("W%1%2").arg(D::now(), D::randomHex(6)), QStringLiteral("wx") + D::randomHex(14),
-                    me->id, package.value("id").toString(), QStringLiteral("wxpay"),
-                    package.value("money").toString(), package.value("gold").toString().toLongLong()};
-        m_orders.insert(order.id, order);
-        m_prepay.insert(order.prepayId, order.id);
+        // The prepay id names the order's amount in fen after its last "-": it is all the paying
+        // application is given, and the provider's notice states that amount.
+        const QString money = package.value("money").toString();
+        const Order& order = addOrder(Order{QStringLiteral("W%1%2").arg(D::now(), D::randomHex(6)),
+                                            QStringLiteral("wx%1-%2").arg(D::randomHex(14)).arg(D::cents(money)),
+                                            me->id, package.value("id").toString(), QStringLiteral("wxpay"), money,
+                                            package.value("gold").toString().toLongLong()});
         const kit::Settings& settings = kit::Settings::shared();
         const QString timestamp = D::now();
         const QString nonce = D::randomHex(16);
@@ -408,8 +564,8 @@ void WalletDesk::install()
         if (!sdk::AlipayApp::noticeSignatureValid(
                 c.params.toVariantMap(), settings.string(QStringLiteral("pay.alipay.providerPublicKey")).toLatin1()))
             return World::error(403, QStringLiteral("签名无效"));
-        auto it = m_orders.find(D::text(c.params, "out_trade_no"));
-        if (it == m_orders.end() || it->payType != QLatin1String("alipay"))
+        Order* it = liveOrder(D::text(c.params, "out_trade_no"));
+        if (!it || it->payType != QLatin1String("alipay"))
             return World::error(404, QStringLiteral("订单不存在"));
         const QString seller = settings.string(QStringLiteral("pay.alipay.seller"));
         if (D::text(c.params, "trade_status") != QLatin1String("TRADE_SUCCESS")
@@ -426,17 +582,16 @@ void WalletDesk::install()
         if (apiKey.isEmpty()
             || D::text(c.params, "sign") != sdk::WeChatApp::signatureOfFields(c.params.toVariantMap(), apiKey))
             return World::error(403, QStringLiteral("签名无效"));
-        const QString orderId = m_prepay.value(D::text(c.params, "prepay_id"));
-        auto it = m_orders.find(orderId);
-        if (orderId.isEmpty() || it == m_orders.end())
+        Order* it = liveOrder(m_prepay.value(D::text(c.params, "prepay_id")));
+        if (!it)
             return World::error(404, QStringLiteral("订单不存在"));
         const QString partner = settings.string(QStringLiteral("pay.wechat.partnerId"));
-        const QString totalFee = D::text(c.params, "total_fee");
+        // The notice states the amount paid, in fen; one that does not is no proof of this order's payment.
         if (D::text(c.params, "return_code") != QLatin1String("SUCCESS")
             || D::text(c.params, "result_code") != QLatin1String("SUCCESS")
             || D::text(c.params, "appid") != settings.string(QStringLiteral("services.wechatAppId"))
             || (!partner.isEmpty() && D::text(c.params, "mch_id") != partner)
-            || (!totalFee.isEmpty() && totalFee != QString::number(D::cents(it->money))))
+            || D::text(c.params, "total_fee") != QString::number(D::cents(it->money)))
             return World::error(400, QStringLiteral("支付信息不符"));
         return credit(*it);
     });

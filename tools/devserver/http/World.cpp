@@ -76,6 +76,7 @@ World::World(QObject* parent) : QObject(parent)
     install();
     m_myTab = new MyTabDesk(this);
     m_objects = new ObjectStore(this);
+    m_objects->setChangeMarker([this](const QString& row) { change(row); });
     m_wallet = new WalletDesk(this);
 }
 
@@ -83,7 +84,11 @@ World::~World() = default;
 
 World::User* World::userOfToken(const QString& token)
 {
-    return token.isEmpty() ? nullptr : user(m_tokens.value(tokenKey(token)));
+    User* u = token.isEmpty() ? nullptr : user(m_tokens.value(tokenKey(token)));
+    // What a session calls for mostly changes its own user.
+    if (u)
+        change(WorldStore::rowName("user", u->id));
+    return u;
 }
 
 QString World::yuanText(qint64 cents)
@@ -98,7 +103,9 @@ QString World::yuanText(qint64 cents)
 World::User& World::addUser(const QString& phone, const QString& nickname, qint64 gold, bool anchor)
 {
     User u;
+    change(WorldStore::rowName("meta", "world"));
     u.id = QString::number(m_nextUserId++);
+    change(WorldStore::rowName("user", u.id));
     u.phone = phone;
     u.nickname = nickname;
     u.gold = gold;
@@ -120,28 +127,25 @@ bool World::isPhoneNumber(const QString& phone)
     return true;
 }
 
-namespace WorldDetail {
+void World::setPhone(User& u, const QString& phone)
+{
+    change(WorldStore::rowName("user", u.id));
+    reindex(m_idByPhone, u.phone, phone, u.id);
+}
 
-// Moves a user's entry in an index from his old value to the new one.
-void reindex(QHash<QString, QString>& index, QString& field, const QString& value, const QString& userId)
+void World::setSocialKey(User& u, const QString& key)
+{
+    change(WorldStore::rowName("user", u.id));
+    reindex(m_idBySocialKey, u.socialKey, key, u.id);
+}
+
+void World::reindex(QHash<QString, QString>& index, QString& field, const QString& value, const QString& userId)
 {
     if (index.value(field) == userId)
         index.remove(field);
     field = value;
     if (!value.isEmpty())
         index.insert(value, userId);
-}
-
-} // namespace WorldDetail
-
-void World::setPhone(User& u, const QString& phone)
-{
-    WorldDetail::reindex(m_idByPhone, u.phone, phone, u.id);
-}
-
-void World::setSocialKey(User& u, const QString& key)
-{
-    WorldDetail::reindex(m_idBySocialKey, u.socialKey, key, u.id);
 }
 
 World::User* World::userBySocialKey(const QString& key)
@@ -179,6 +183,7 @@ QString World::openSession(const QString& userId)
 {
     endSession(userId);
     const QString token = WorldDetail::randomToken();
+    change(WorldStore::rowName("session", tokenKey(token)));
     m_tokens.insert(tokenKey(token), userId);
     m_userToken.insert(userId, tokenKey(token));
     return token;
@@ -187,8 +192,10 @@ QString World::openSession(const QString& userId)
 void World::endSession(const QString& userId)
 {
     const QString old = m_userToken.take(userId);
-    if (!old.isEmpty())
+    if (!old.isEmpty()) {
+        change(WorldStore::rowName("session", old));
         m_tokens.remove(old);
+    }
 }
 
 const World::User* World::userForSession(const QString& userId, const QString& token) const
@@ -210,6 +217,7 @@ bool World::debit(const QString& userId, qint64 coins)
     User* u = user(userId);
     if (!u || coins < 0 || u->gold < coins)
         return false;
+    change(WorldStore::rowName("user", userId));
     u->gold -= coins;
     Q_EMIT balanceChanged(userId, u->gold);
     return true;
@@ -220,6 +228,7 @@ void World::credit(const QString& userId, qint64 coins)
     User* u = user(userId);
     if (!u || coins <= 0)
         return;
+    change(WorldStore::rowName("user", userId));
     u->gold += coins;
     Q_EMIT balanceChanged(userId, u->gold);
 }
@@ -244,6 +253,7 @@ void World::giftSent(const QString& senderId, const QString& anchorId, int giftI
     User* anchor = user(anchorId);
     if (!sender || !anchor || coins <= 0)
         return;
+    change(WorldStore::rowName("user", anchorId));
     anchor->luckyKeys += coins;
     m_wallet->addGiftRecord(anchor->id, *sender, giftId, coins);
     m_wallet->addGiftRecord(sender->id, *anchor, giftId, coins);
@@ -525,8 +535,7 @@ QJsonObject World::roomJson(const Room& r, const User* viewer) const
 
 World::User* World::sessionUser(const Call& call, Reply& refusal, const QString& key)
 {
-    const QString token = WorldDetail::text(call.params, key);
-    User* u = token.isEmpty() ? nullptr : user(m_tokens.value(tokenKey(token)));
+    User* u = userOfToken(WorldDetail::text(call.params, key));
     if (!u)
         refusal = error(401, QStringLiteral("已退出或在另外的设备登录，需要重新登录"));
     return u;
@@ -578,6 +587,7 @@ void World::install()
                 return error(400, QStringLiteral("验证码错误"));
             u = userByPhone(phone);
             if (u) {
+                change(WorldStore::rowName("user", u->id));
                 u->isNew = false;
             } else {
                 u = &addUser(phone, QStringLiteral("用户%1").arg(phone.right(4)), 1000);
@@ -600,6 +610,7 @@ void World::install()
             if (u && simulated && !u->isTest)
                 return error(403, QStringLiteral("模拟登录仅限测试账号"));
             if (u) {
+                change(WorldStore::rowName("user", u->id));
                 u->isNew = false;
             } else {
                 QString nick;
@@ -799,6 +810,10 @@ void World::install()
             return error(400, QStringLiteral("奖品已兑完"));
         if (me->luckyKeys < prize->price)
             return error(400, QStringLiteral("幸运钥匙不足"));
+        change(WorldStore::rowName("prize", QString::number(prize->id)));
+        change(WorldStore::rowName("exchange", "all"));
+        change(WorldStore::rowName("exchangelog", me->id));
+        change(WorldStore::rowName("meta", "world"));
         me->luckyKeys -= prize->price;
         --prize->count;
         const qint64 when = QDateTime::currentSecsSinceEpoch();

@@ -29,8 +29,15 @@ class WalletDesk;
 // user ends the user's earlier session, whose token then gets 401.
 //
 // With a state folder (openStore()) the world lives in an SQLite database there: the first start writes the
-// seeded world, later starts load what is stored. Each call that changed the world is committed before its
-// reply goes out (commit()); users marked transient (the run's bots and test accounts) are never stored.
+// seeded world, later starts load what is stored. Each call is committed before its reply goes out
+// (commit()): the rows it changed, and only those, in one transaction; a call that changed nothing writes
+// nothing. Whatever changes a stored row marks it first (change()), so that a write that fails puts the row
+// back in memory as well: a call's change is kept only once it is stored. Users marked transient (the
+// run's bots and test accounts) and what is theirs are never stored.
+//
+// The coins staked in the game server's open rounds are held by the world (takeStake()) until their round
+// ends (closeStakes()); held stakes are stored, and a start gives back any that a stopped or killed server
+// left held.
 class World : public QObject {
     Q_OBJECT
 public:
@@ -136,7 +143,7 @@ public:
     void setPlainFormMethod(const QString& method) { m_plainFormMethods.insert(method); }
     bool takesPlainForm(const QString& method) const { return m_plainFormMethods.contains(method); }
     static Reply error(int code, const QString& message);
-    // The user of a session token, or nullptr.
+    // The user of a session token, or nullptr; his row is marked as about to change (change()).
     User* userOfToken(const QString& token);
     // An amount in fen as yuan text: 120000 -> "1200", 15050 -> "150.5", 15005 -> "150.05".
     static QString yuanText(qint64 cents);
@@ -153,9 +160,20 @@ public:
     // writes the fresh world when nothing is. False, with the reason in *error, when the store cannot open.
     bool openStore(const QString& folder, QString* error = nullptr);
     bool isStored() const { return m_store != nullptr; }
-    // Writes what changed since the last commit in one transaction; true without a store. Called after
-    // every API call; callers that change the world outside one (the game server) call it themselves.
+    // Writes the rows changed since the last commit (those marked with change() whose content differs from
+    // when they were marked) in one transaction; true without a store. Called after every API call; callers
+    // that change the world outside one (the game server) call it themselves. When the write fails, every
+    // marked row goes back in memory to what it held when it was marked, the actions waiting for the commit
+    // are dropped, and the result is false.
     bool commit();
+    // Runs `action` once the changes made so far are stored (at once without a store); never when they are
+    // not (what a call announces to others waits for its commit).
+    void afterCommit(std::function<void()> action);
+    // Marks a row ("<kind>/<id>") that is about to change: what it holds now is what a failed commit puts
+    // back. Marking a row again before the commit keeps the first mark.
+    void change(const QString& row);
+    // The rows that memory and the store hold differently: none while every change is marked and committed.
+    QStringList unstoredRows() const;
     // A user made again at each start (bots, test accounts): never stored.
     void setTransient(const QString& userId) { m_transient.insert(userId); }
     bool isTransient(const QString& userId) const { return m_transient.contains(userId); }
@@ -205,6 +223,16 @@ public:
     qint64 giftPrice(int giftId) const;                // -1 for an unknown gift
     // A paid gift: the anchor's charm (member_lucky_key) grows by the coins; the gift log of both gets it.
     void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
+    // The stakes of the game server's rounds, each round named by its room and a number unique in the run.
+    // A stake leaves the user's balance and is held for its round (false, taking nothing, when short); held
+    // coins go back before the round ends (a withdrawn bet); the end of a round releases all it holds and
+    // credits each user the coins given (his winnings, or his stakes when the round is refunded). Stakes and
+    // credits count in the day's game winnings.
+    bool takeStake(const QString& room, int round, const QString& userId, qint64 coins);
+    void returnStake(const QString& room, int round, const QString& userId, qint64 coins);
+    void closeStakes(const QString& room, int round, const QHash<QString, qint64>& credits);
+    // Gives back every held stake (those a stopped or killed server left); the coins given back by user.
+    QHash<QString, qint64> refundHeldStakes();
     void setLive(const QString& anchorId, bool live, int gameId);
     void setViewCount(const QString& anchorId, int viewers);
     Room* roomOf(const QString& anchorId);
@@ -224,10 +252,20 @@ Q_SIGNALS:
     void balanceChanged(const QString& userId, qint64 gold);
 
 private:
-    // The world's rows as stored (WorldState.cpp), and the world again from them.
+    // The world's rows (WorldState.cpp): every row as the store would hold it (without the transient
+    // users' rows), one row's content in memory (none: no such row), and one row put into memory (none:
+    // the row removed). A row's content is the same bytes whichever of the first two makes it.
     WorldStore::Rows snapshot() const;
+    std::optional<QByteArray> rowData(const QString& name) const;
+    void loadRow(const QString& name, const std::optional<QByteArray>& data);
+    // Whether a row goes to the store: not when it is a transient user's.
+    bool keeps(const QString& name, const QByteArray& data) const;
     void restore(const WorldStore::Rows& rows);
+    // Puts every marked row back as it was marked.
+    void rollBack();
     static QString tokenKey(const QString& token);
+    // Moves a user's entry in an index from the field's old value to the new one.
+    static void reindex(QHash<QString, QString>& index, QString& field, const QString& value, const QString& userId);
     void seed();
     void install();
     // The user of the call's session token (under `key`), or a 401 reply.
@@ -268,8 +306,13 @@ private:
     QDate m_today;
     bool m_dailySignIn = false;
     QSet<QString> m_transient;
+    QHash<QString, qint64> m_stakes;       // "<room>/<round>/<user id>" -> coins held
     std::unique_ptr<WorldStore> m_store;
-    WorldStore::Rows m_saved;              // the rows as last committed
+    // The rows marked since the last commit with what they held when marked (none: no such row), in the
+    // order of their marks, and the actions that wait for the commit.
+    QHash<QString, std::optional<QByteArray>> m_marked;
+    QStringList m_markOrder;
+    QList<std::function<void()>> m_afterCommit;
 };
 
 } // namespace devserver

@@ -25,6 +25,7 @@ int World::signInDayToClaim(const User& u) const
 
 void World::signInAtLogin(User& u)
 {
+    change(WorldStore::rowName("user", u.id));
     if (!m_dailySignIn) {
         u.loginBonus = 0;
         u.loginBonusDetail.clear();
@@ -50,11 +51,12 @@ World::Reply World::claimSignIn(User& u)
     if (day == 0)
         return error(400, QStringLiteral("今天已经签到过了"));
     const int coins = signInCoins().at(day - 1);
+    change(WorldStore::rowName("user", u.id));
     u.signInDays = day;
     u.lastSignIn = today();
     u.loginBonus = 0;
     u.gold += coins;
-    Q_EMIT balanceChanged(u.id, u.gold);
+    afterCommit([this, id = u.id, gold = u.gold] { Q_EMIT balanceChanged(id, gold); });
     Reply r;
     r.message = QStringLiteral("签到成功");
     r.value = QJsonObject{{"points", coins}, {"member_gold", QString::number(u.gold)}};

@@ -1,5 +1,7 @@
 // The world as rows of its store: users (profile, balances, follows, sign-in), sessions by the SHA-256 of
-// their token, prize stock and exchanges, then what the wallet, the my tab and the object storage keep.
+// their token, prize stock and exchanges, the stakes held for open rounds, then what the wallet, the my tab
+// and the object storage keep. A call's change is written as the rows it marked (change()), and undone in
+// memory from what they held when marked should the write fail.
 #include "devserver/http/World.h"
 
 #include "devserver/http/MyTabDesk.h"
@@ -61,6 +63,7 @@ World::User userOfRow(const QJsonObject& o)
     u.isOperator = o.value("isOperator").toBool();
     u.isNew = o.value("isNew").toBool();
     u.liveBan = o.value("liveBan").toString();
+    u.socialKey = o.value("socialKey").toString();
     u.isTest = o.value("isTest").toBool();
     for (const QJsonValue& id : o.value("follows").toArray())
         u.follows.insert(id.toString());
@@ -71,6 +74,11 @@ World::User userOfRow(const QJsonObject& o)
     return u;
 }
 
+QString stakeId(const QString& room, int round, const QString& userId)
+{
+    return room + u'/' + QString::number(round) + u'/' + userId;
+}
+
 } // namespace WorldStateDetail
 
 QString World::tokenKey(const QString& token)
@@ -78,34 +86,166 @@ QString World::tokenKey(const QString& token)
     return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+// ---- rows ---------------------------------------------------------------------------------------------
+
+std::optional<QByteArray> World::rowData(const QString& name) const
+{
+    namespace D = WorldStateDetail;
+    const QStringView kind = WorldStore::rowKind(name);
+    const QString id = WorldStore::rowId(name);
+    if (kind == u"meta" && id == u"world")
+        return D::json(QJsonObject{{"nextUserId", m_nextUserId}, {"nextRecordId", m_nextRecordId}});
+    if (kind == u"user") {
+        const auto it = m_users.constFind(id);
+        return it == m_users.cend() ? std::nullopt : std::optional(D::json(D::userRow(*it)));
+    }
+    if (kind == u"session") {
+        const auto it = m_tokens.constFind(id);
+        return it == m_tokens.cend() ? std::nullopt : std::optional(it->toUtf8());
+    }
+    if (kind == u"exchangelog") {
+        const auto it = m_records.constFind(id);
+        return it == m_records.cend() ? std::nullopt : std::optional(D::json(*it));
+    }
+    if (kind == u"prize") {
+        for (const Prize& p : m_prizes)
+            if (QString::number(p.id) == id)
+                return QByteArray::number(p.count);
+        return std::nullopt;
+    }
+    if (kind == u"exchange" && id == u"all")
+        return D::json(m_exchanges);
+    if (kind == u"stake") {
+        const auto it = m_stakes.constFind(id);
+        return it == m_stakes.cend() ? std::nullopt : std::optional(QByteArray::number(*it));
+    }
+    if (kind == u"object")
+        return m_objects->rowData(id);
+    if (WalletDesk::ownsKind(kind, id))
+        return m_wallet->rowData(kind, id);
+    if (MyTabDesk::ownsKind(kind, id))
+        return m_myTab->rowData(kind, id);
+    return std::nullopt;
+}
+
+void World::loadRow(const QString& name, const std::optional<QByteArray>& data)
+{
+    namespace D = WorldStateDetail;
+    const QStringView kind = WorldStore::rowKind(name);
+    const QString id = WorldStore::rowId(name);
+    if (kind == u"meta" && id == u"world") {
+        const QJsonObject meta = QJsonDocument::fromJson(data.value_or(QByteArray())).object();
+        m_nextUserId = meta.value("nextUserId").toInt(m_nextUserId);
+        m_nextRecordId = meta.value("nextRecordId").toInt(m_nextRecordId);
+    } else if (kind == u"user") {
+        auto it = m_users.find(id);
+        if (!data) {
+            if (it == m_users.end())
+                return;
+            QString phone = it->phone, socialKey = it->socialKey;
+            reindex(m_idByPhone, phone, QString(), id);
+            reindex(m_idBySocialKey, socialKey, QString(), id);
+            m_users.erase(it);
+            m_userOrder.removeOne(id);
+            return;
+        }
+        User u = D::userOfRow(QJsonDocument::fromJson(*data).object());
+        if (u.id != id)
+            return;
+        if (it == m_users.end()) {
+            it = m_users.insert(id, User());
+            m_userOrder.append(id);
+        }
+        // The indexes move from the user's values in memory to the row's.
+        const QString phone = u.phone, socialKey = u.socialKey;
+        u.phone = it->phone;
+        u.socialKey = it->socialKey;
+        *it = u;
+        reindex(m_idByPhone, it->phone, phone, id);
+        reindex(m_idBySocialKey, it->socialKey, socialKey, id);
+    } else if (kind == u"session") {
+        if (!data) {
+            const QString userId = m_tokens.take(id);
+            if (!userId.isEmpty() && m_userToken.value(userId) == id)
+                m_userToken.remove(userId);
+            return;
+        }
+        const QString userId = QString::fromUtf8(*data);
+        m_tokens.insert(id, userId);
+        m_userToken.insert(userId, id);
+    } else if (kind == u"exchangelog") {
+        if (data)
+            m_records.insert(id, QJsonDocument::fromJson(*data).array());
+        else
+            m_records.remove(id);
+    } else if (kind == u"prize") {
+        for (Prize& p : m_prizes)
+            if (QString::number(p.id) == id && data)
+                p.count = data->toInt();
+    } else if (kind == u"exchange" && id == u"all") {
+        m_exchanges = QJsonDocument::fromJson(data.value_or(QByteArray())).array();
+    } else if (kind == u"stake") {
+        const qint64 coins = data ? data->toLongLong() : 0;
+        if (coins > 0)
+            m_stakes.insert(id, coins);
+        else
+            m_stakes.remove(id);
+    } else if (kind == u"object") {
+        m_objects->loadRow(id, data);
+    } else if (WalletDesk::ownsKind(kind, id)) {
+        m_wallet->loadRow(kind, id, data);
+    } else if (MyTabDesk::ownsKind(kind, id)) {
+        m_myTab->loadRow(kind, id, data);
+    }
+}
+
+bool World::keeps(const QString& name, const QByteArray& data) const
+{
+    // The user a row belongs to, when it is one's.
+    const QStringView kind = WorldStore::rowKind(name);
+    const QString id = WorldStore::rowId(name);
+    QString owner;
+    if (kind == u"user" || kind == u"exchangelog" || kind == u"read")
+        owner = id;
+    else if (kind == u"session")
+        owner = QString::fromUtf8(data);
+    else if (kind == u"paylog" || kind == u"cashlog" || kind == u"giftlog")
+        owner = id.section(u'/', 0, 0);
+    else if (kind == u"day")
+        owner = id.section(u'/', 1);
+    else if (kind == u"stake")
+        owner = id.section(u'/', -1);
+    else if (kind == u"order")
+        owner = QJsonDocument::fromJson(data).object().value("userId").toString();
+    return owner.isEmpty() || !isTransient(owner);
+}
+
 WorldStore::Rows World::snapshot() const
 {
     namespace D = WorldStateDetail;
     WorldStore::Rows rows;
-    rows.insert(WorldStore::rowName("meta", "world"),
-                D::json(QJsonObject{{"nextUserId", m_nextUserId}, {"nextRecordId", m_nextRecordId}}));
-    for (const User& u : m_users) {
-        if (isTransient(u.id))
-            continue;
+    for (const QString& name : {WorldStore::rowName("meta", "world"), WorldStore::rowName("exchange", "all")})
+        rows.insert(name, *rowData(name));
+    for (const User& u : m_users)
         rows.insert(WorldStore::rowName("user", u.id), D::json(D::userRow(u)));
-        if (m_records.contains(u.id))
-            rows.insert(WorldStore::rowName("exchangelog", u.id), D::json(m_records.value(u.id)));
-    }
+    for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
+        rows.insert(WorldStore::rowName("exchangelog", it.key()), D::json(it.value()));
     for (auto it = m_tokens.cbegin(); it != m_tokens.cend(); ++it)
-        if (!isTransient(it.value()))
-            rows.insert(WorldStore::rowName("session", it.key()), it.value().toUtf8());
+        rows.insert(WorldStore::rowName("session", it.key()), it.value().toUtf8());
     for (const Prize& p : m_prizes)
         rows.insert(WorldStore::rowName("prize", QString::number(p.id)), QByteArray::number(p.count));
-    rows.insert(WorldStore::rowName("exchange", "all"), D::json(m_exchanges));
+    for (auto it = m_stakes.cbegin(); it != m_stakes.cend(); ++it)
+        rows.insert(WorldStore::rowName("stake", it.key()), QByteArray::number(it.value()));
     m_wallet->saveTo(rows);
     m_myTab->saveTo(rows);
     m_objects->saveTo(rows);
+    for (auto it = rows.begin(); it != rows.end();)
+        it = keeps(it.key(), it.value()) ? std::next(it) : rows.erase(it);
     return rows;
 }
 
 void World::restore(const WorldStore::Rows& rows)
 {
-    namespace D = WorldStateDetail;
     m_users.clear();
     m_userOrder.clear();
     m_idByPhone.clear();
@@ -113,39 +253,12 @@ void World::restore(const WorldStore::Rows& rows)
     m_tokens.clear();
     m_userToken.clear();
     m_records.clear();
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        const QStringView kind = WorldStore::rowKind(it.key());
-        const QString id = WorldStore::rowId(it.key());
-        if (kind == u"user") {
-            User u = D::userOfRow(QJsonDocument::fromJson(it.value()).object());
-            if (u.id != id)
-                continue;
-            const QString socialKey = QJsonDocument::fromJson(it.value()).object().value("socialKey").toString();
-            m_users.insert(u.id, u);
-            m_userOrder.append(u.id);
-            User& stored = m_users[u.id];
-            const QString phone = stored.phone;
-            stored.phone.clear();
-            setPhone(stored, phone);
-            setSocialKey(stored, socialKey);
-        } else if (kind == u"session") {
-            const QString userId = QString::fromUtf8(it.value());
-            m_tokens.insert(id, userId);
-            m_userToken.insert(userId, id);
-        } else if (kind == u"exchangelog") {
-            m_records.insert(id, QJsonDocument::fromJson(it.value()).array());
-        } else if (kind == u"prize") {
-            for (Prize& p : m_prizes)
-                if (QString::number(p.id) == id)
-                    p.count = it.value().toInt();
-        } else if (kind == u"exchange") {
-            m_exchanges = QJsonDocument::fromJson(it.value()).array();
-        } else if (kind == u"meta" && id == u"world") {
-            const QJsonObject meta = QJsonDocument::fromJson(it.value()).object();
-            m_nextUserId = meta.value("nextUserId").toInt(m_nextUserId);
-            m_nextRecordId = meta.value("nextRecordId").toInt(m_nextRecordId);
-        }
-    }
+    m_stakes.clear();
+    m_wallet->clear();
+    m_myTab->clear();
+    m_objects->clear();
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        loadRow(it.key(), it.value());
     std::sort(m_userOrder.begin(), m_userOrder.end(),
               [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
     // A session of a user no longer stored ends.
@@ -157,62 +270,186 @@ void World::restore(const WorldStore::Rows& rows)
             it = m_tokens.erase(it);
         }
     }
-    m_wallet->loadFrom(rows);
-    m_myTab->loadFrom(rows);
-    m_objects->loadFrom(rows);
 }
+
+// ---- the store ----------------------------------------------------------------------------------------
 
 bool World::openStore(const QString& folder, QString* error)
 {
+    auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     std::unique_ptr<WorldStore> store = WorldStore::open(folder, error);
     if (!store)
         return false;
-    if (!m_objects->setFolder(QDir(folder).filePath(QStringLiteral("objects")))) {
-        if (error)
-            *error = QStringLiteral("cannot make the objects folder in %1").arg(folder);
-        return false;
-    }
+    if (!m_objects->setFolder(QDir(folder).filePath(QStringLiteral("objects"))))
+        return fail(QStringLiteral("cannot make the objects folder in %1").arg(folder));
     const WorldStore::Rows rows = store->load();
-    m_store = std::move(store);
     if (rows.isEmpty()) {
         qCInfo(lcWorldState) << "a fresh world in" << folder;
     } else {
         restore(rows);
-        m_saved = rows;
+        m_wallet->expireOrders();
         qCInfo(lcWorldState) << "the world of" << folder << "loaded:" << m_users.size() << "users";
     }
-    if (!commit()) {
-        if (error)
-            *error = m_store->lastError();
-        m_store.reset();
-        return false;
-    }
-    return true;
-}
-
-bool World::commit()
-{
-    if (!m_store)
-        return true;
+    // What memory holds now replaces what was stored: the whole world the first time; later, rows of an
+    // earlier layout, expired orders and dangling sessions.
     const WorldStore::Rows now = snapshot();
     WorldStore::Rows changed;
     QStringList removed;
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
-        const auto saved = m_saved.constFind(it.key());
-        if (saved == m_saved.cend() || *saved != it.value())
+        const auto stored = rows.constFind(it.key());
+        if (stored == rows.cend() || *stored != it.value())
             changed.insert(it.key(), it.value());
     }
-    for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it)
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
         if (!now.contains(it.key()))
             removed.append(it.key());
-    if (changed.isEmpty() && removed.isEmpty())
-        return true;
-    if (!m_store->write(changed, removed)) {
-        qCWarning(lcWorldState) << "the world was not stored:" << m_store->lastError();
-        return false;
+    if ((!changed.isEmpty() || !removed.isEmpty()) && !store->write(changed, removed))
+        return fail(store->lastError());
+    m_store = std::move(store);
+    // Stakes a stopped or killed run left held go back to their users.
+    const QHash<QString, qint64> refunds = refundHeldStakes();
+    if (!commit()) {
+        m_store.reset();
+        return fail(QStringLiteral("cannot give back the stakes left held: not stored"));
     }
-    m_saved = now;
+    for (auto it = refunds.cbegin(); it != refunds.cend(); ++it)
+        qCInfo(lcWorldState) << "gave back" << it.value() << "coins that user" << it.key()
+                             << "staked in rounds left open";
     return true;
+}
+
+void World::change(const QString& row)
+{
+    if (!m_store || m_marked.contains(row))
+        return;
+    m_marked.insert(row, rowData(row));
+    m_markOrder.append(row);
+}
+
+void World::afterCommit(std::function<void()> action)
+{
+    if (!m_store) {
+        action();
+        return;
+    }
+    m_afterCommit.append(std::move(action));
+}
+
+void World::rollBack()
+{
+    for (auto it = m_markOrder.crbegin(); it != m_markOrder.crend(); ++it)
+        loadRow(*it, m_marked.value(*it));
+}
+
+bool World::commit()
+{
+    WorldStore::Rows changed;
+    QStringList removed;
+    for (const QString& name : std::as_const(m_markOrder)) {
+        const std::optional<QByteArray> before = m_marked.value(name);
+        const std::optional<QByteArray> now = rowData(name);
+        if (now == before)
+            continue;
+        if (now && keeps(name, *now))
+            changed.insert(name, *now);
+        else if (before && keeps(name, *before))
+            removed.append(name);
+    }
+    bool stored = true;
+    if (m_store && (!changed.isEmpty() || !removed.isEmpty()) && !m_store->write(changed, removed)) {
+        qCWarning(lcWorldState) << "a change was not stored, and is undone:" << m_store->lastError();
+        rollBack();
+        stored = false;
+    }
+    m_marked.clear();
+    m_markOrder.clear();
+    const QList<std::function<void()>> actions = std::exchange(m_afterCommit, {});
+    if (stored)
+        for (const std::function<void()>& action : actions)
+            action();
+    return stored;
+}
+
+QStringList World::unstoredRows() const
+{
+    if (!m_store)
+        return {};
+    const WorldStore::Rows stored = m_store->load();
+    const WorldStore::Rows now = snapshot();
+    QStringList differing;
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (stored.value(it.key()) != it.value())
+            differing.append(it.key());
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        if (!now.contains(it.key()))
+            differing.append(it.key());
+    std::sort(differing.begin(), differing.end());
+    return differing;
+}
+
+// ---- stakes -------------------------------------------------------------------------------------------
+
+bool World::takeStake(const QString& room, int round, const QString& userId, qint64 coins)
+{
+    if (coins <= 0 || !debit(userId, coins))
+        return false;
+    const QString id = WorldStateDetail::stakeId(room, round, userId);
+    change(WorldStore::rowName("stake", id));
+    m_stakes[id] += coins;
+    m_myTab->addDayAmount(MyTabDesk::Board::Game, userId, -coins);
+    return true;
+}
+
+void World::returnStake(const QString& room, int round, const QString& userId, qint64 coins)
+{
+    const QString id = WorldStateDetail::stakeId(room, round, userId);
+    const auto it = m_stakes.find(id);
+    if (it == m_stakes.end() || coins <= 0)
+        return;
+    change(WorldStore::rowName("stake", id));
+    coins = qMin(coins, *it);
+    if ((*it -= coins) <= 0)
+        m_stakes.erase(it);
+    credit(userId, coins);
+    m_myTab->addDayAmount(MyTabDesk::Board::Game, userId, coins);
+}
+
+void World::closeStakes(const QString& room, int round, const QHash<QString, qint64>& credits)
+{
+    const QString prefix = room + u'/' + QString::number(round) + u'/';
+    for (auto it = m_stakes.begin(); it != m_stakes.end();) {
+        if (it.key().startsWith(prefix)) {
+            change(WorldStore::rowName("stake", it.key()));
+            it = m_stakes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = credits.cbegin(); it != credits.cend(); ++it) {
+        if (it.value() <= 0 || !user(it.key()))
+            continue;
+        credit(it.key(), it.value());
+        m_myTab->addDayAmount(MyTabDesk::Board::Game, it.key(), it.value());
+    }
+}
+
+QHash<QString, qint64> World::refundHeldStakes()
+{
+    QHash<QString, qint64> refunds;
+    for (auto it = m_stakes.cbegin(); it != m_stakes.cend(); ++it)
+        refunds[it.key().section(u'/', -1)] += it.value();
+    for (const QString& id : m_stakes.keys())
+        change(WorldStore::rowName("stake", id));
+    m_stakes.clear();
+    for (auto it = refunds.cbegin(); it != refunds.cend(); ++it) {
+        credit(it.key(), it.value());
+        m_myTab->addDayAmount(MyTabDesk::Board::Game, it.key(), it.value());
+    }
+    return refunds;
 }
 
 } // namespace devserver

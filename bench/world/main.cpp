@@ -1,0 +1,150 @@
+// Time of a plain API call ("user_info" over HTTP, enciphered as the application sends it) in a devserver that
+// keeps its world in a state folder, as the world grows: fresh; after 32 MB of feedback; after 5,000 unpaid
+// recharge orders. The world is grown through the API's own handlers in the same process (quick), the calls
+// are timed over loopback HTTP. Prints p50, p90 and max of each.
+//
+//   bench_world [calls]   calls: user_info calls timed per state (200 by default)
+#include "Http/KXEncode.h"
+#include "Http/VQHttpWrapper.h"
+#include "devserver/DevServer.h"
+#include "devserver/http/HttpServer.h"
+#include "devserver/http/World.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace WorldBench {
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const size_t i = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[i];
+}
+
+// A devserver on a fresh state folder with one signed-in user.
+struct Server {
+    QTemporaryDir state;
+    devserver::DevServer server;
+    QString token;
+
+    bool start()
+    {
+        devserver::DevServer::Options options;
+        options.stateDir = state.path();
+        options.rounds.secondMs = 0;
+        if (!server.start(options)) {
+            std::fprintf(stderr, "devserver: %s\n", qPrintable(server.lastError()));
+            return false;
+        }
+        const devserver::World::Reply login = call("user_login", {{"type", 4}, {"mobilephone", "13712345678"},
+                                                                  {"sms_code", server.world()->smsCode()}});
+        token = login.value.toObject().value("token").toString();
+        return !token.isEmpty();
+    }
+    // A call straight to the world's handlers, as the HTTP server makes it.
+    devserver::World::Reply call(const QString& method, const QJsonObject& params)
+    {
+        return server.world()->handle(devserver::World::Call{method, params, {}});
+    }
+};
+
+// Milliseconds of `calls` user_info calls over HTTP.
+std::vector<double> timeUserInfo(Server& s, int calls)
+{
+    VQHttpWrapper* http = VQHttpWrapper::current();
+    http->setBase_url(s.server.http()->apiBaseUrl());
+    const QVariantMap params = KXEncode::encodeParams({{"user_token", s.token}});
+    std::vector<double> ms;
+    for (int i = 0; i < calls; ++i) {
+        QEventLoop loop;
+        bool ok = false;
+        QElapsedTimer timer;
+        timer.start();
+        http->post(QStringLiteral("user_info"), params,
+                   [&](bool success, const QVariant&, const VQHttpError&, QNetworkReply*) {
+                       ok = success;
+                       loop.quit();
+                   });
+        loop.exec();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!ok) {
+            std::fprintf(stderr, "user_info failed\n");
+            break;
+        }
+    }
+    return ms;
+}
+
+void report(const char* what, const std::vector<double>& ms)
+{
+    if (ms.empty())
+        return;
+    std::printf("%-34s p50 %8.2f ms   p90 %8.2f ms   max %8.2f ms\n", what, percentile(ms, 0.5), percentile(ms, 0.9),
+                *std::max_element(ms.begin(), ms.end()));
+    std::fflush(stdout);
+}
+
+// Sends feedback until `bytes` of it are kept, in the longest pieces the server takes.
+qint64 growFeedback(Server& s, qint64 bytes)
+{
+    qsizetype piece = 1024 * 1024;
+    qint64 kept = 0;
+    while (kept < bytes) {
+        const QString text(qMin<qint64>(piece, bytes - kept), QLatin1Char('x'));
+        const devserver::World::Reply r = s.call("reason", {{"user_token", s.token}, {"content", text}});
+        if (r.code.toInt() == 200) {
+            kept += text.size();
+        } else if (piece > 1) {
+            piece /= 2;
+        } else {
+            break;
+        }
+    }
+    std::printf("feedback kept: %lld bytes in pieces of %lld\n", qlonglong(kept), qlonglong(piece));
+    return kept;
+}
+
+int growOrders(Server& s, int orders)
+{
+    int made = 0;
+    for (int i = 0; i < orders; ++i)
+        made += s.call("do_charge", {{"user_token", s.token}, {"item_id", "1"}, {"pay_type", "alipay"}}).code.toInt() == 200;
+    std::printf("unpaid orders made: %d\n", made);
+    return made;
+}
+
+} // namespace WorldBench
+
+int main(int argc, char** argv)
+{
+    namespace B = WorldBench;
+    QCoreApplication app(argc, argv);
+    const int calls = argc > 1 ? std::max(10, atoi(argv[1])) : 200;
+    {
+        B::Server s;
+        if (!s.start())
+            return 1;
+        B::timeUserInfo(s, 20); // warm-up
+        B::report("user_info, fresh world", B::timeUserInfo(s, calls));
+        B::growFeedback(s, 32LL * 1024 * 1024);
+        B::report("user_info, 32 MB of feedback", B::timeUserInfo(s, calls));
+    }
+    {
+        B::Server s;
+        if (!s.start())
+            return 1;
+        B::timeUserInfo(s, 20);
+        B::growOrders(s, 5000);
+        B::report("user_info, 5,000 unpaid orders", B::timeUserInfo(s, calls));
+    }
+    return 0;
+}
