@@ -293,6 +293,7 @@ TEST_F(KeptChangesTest, StakesAndGiftsTheStoreRefusesAreRefusedAndASettlementIsS
 
 TEST_F(KeptChangesTest, ACallWritesOnlyItsOwnRowsAndAReadWritesNothing)
 {
+    world()->setDailySignIn(true);
     const QString token = login(kViewerPhone);
     const struct {
         const char* method;
@@ -308,6 +309,8 @@ TEST_F(KeptChangesTest, ACallWritesOnlyItsOwnRowsAndAReadWritesNothing)
         // Listing the notices reads them; the day's first look at the boards moves them to the day.
         {"notice_list", {{"user_token", token}, {"lastid", 0}}, {"read/10006"}},
         {"leaderboard", {{"user_token", token}}, {"meta/mytab"}},
+        // Claiming the day's sign-in coins.
+        {"recheck", {{"user_token", token}}, {"user/10006"}},
     };
     for (const auto& w : writes) {
         SCOPED_TRACE(w.method);
