@@ -3,6 +3,7 @@
 // user's uploads stay within the quota across a restart.
 #include "Http/ApiCall.h"
 #include "common/TestSupport.h"
+#include "devserver/UploadForm.h"
 #include "devserver/http/ObjectStore.h"
 
 #include <QCoreApplication>
@@ -68,15 +69,7 @@ protected:
     {
         const QString uploadToken = call("qiniu_token", {{"user_token", token}}, false).value("value").toObject()
                                         .value("qiniu_token").toString();
-        auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (const auto& [name, value] : {std::pair<QByteArray, QByteArray>{"token", uploadToken.toUtf8()},
-                                          {"key", key.toUtf8()}, {"file", bytes}}) {
-            QHttpPart part;
-            part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                           "form-data; name=\"" + name + '"' + (name == "file" ? "; filename=\"a.jpg\"" : ""));
-            part.setBody(value);
-            form->append(part);
-        }
+        QHttpMultiPart* form = devservertest::uploadForm(uploadToken, key, bytes);
         QNetworkReply* reply = nam.post(QNetworkRequest(QUrl(QString(base).replace("/ClientApi/", "/upload"))), form);
         form->setParent(reply);
         waitUntil([reply] { return reply->isFinished(); }, 20000);

@@ -5,6 +5,7 @@
 #include "common/PrivateSettings.h"
 #include "devserver/DevServer.h"
 #include "devserver/GamePeer.h"
+#include "devserver/UploadForm.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/MyTabDesk.h"
@@ -115,15 +116,7 @@ protected:
     {
         const QString uploadToken = call("qiniu_token", {{"user_token", token}}).value("value").toObject()
                                         .value("qiniu_token").toString();
-        auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (const auto& [name, value] : {std::pair<QByteArray, QByteArray>{"token", uploadToken.toUtf8()},
-                                          {"key", key.toUtf8()}, {"file", bytes}}) {
-            QHttpPart part;
-            part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                           "form-data; name=\"" + name + '"' + (name == "file" ? "; filename=\"a.jpg\"" : ""));
-            part.setBody(value);
-            form->append(part);
-        }
+        QHttpMultiPart* form = devservertest::uploadForm(uploadToken, key, bytes);
         const QString url = server->http()->resourceBaseUrl().replace("/res/", "/upload");
         const auto [status, body] = send(nam, QNetworkRequest(QUrl(url)), "POST", form);
         return status == 200 ? QJsonDocument::fromJson(body).object().value("key").toString() : QString();
