@@ -24,6 +24,7 @@ namespace devserver {
 
 class GameConnection;
 class Listener;
+class TurnBudget;
 class MemoryGameWorld;
 
 // Settings of the game server; the handshake announces the first two.
@@ -80,7 +81,11 @@ struct LoggedRequest {
 // unless a test steps it); the request log keeps the newest requests within a budget of bytes; frames
 // inflate to at most the announced message size and each connection decodes a few frames per turn
 // (GameConnection); a peer leaving more than maxSendQueueBytes unread is dropped; each user's public
-// messages are rate-limited.
+// messages are rate-limited. A room keeps its members, and the logged-in sessions are found by name and
+// by user id, so what is sent to a room costs its members (the frame is encoded once for all of them) and
+// not the whole server's sessions. Reading and writing of all links share a time budget per turn of the
+// event loop (kTurnBudgetMs): a crowd's burst is spread over several turns, and the HTTP server on the same
+// loop answers in between.
 class GameServer : public QObject {
     Q_OBJECT
 public:
@@ -93,6 +98,8 @@ public:
     static constexpr int kErrorBadRequest = 4;
     static constexpr int kErrorBalance = 5;
     static constexpr int kErrorForbidden = 6;
+
+    static constexpr qint64 kTurnBudgetMs = 10;
 
     // A request to an extension command, for handlers added with setCommandHandler().
     struct CommandContext {
@@ -217,6 +224,10 @@ private:
     void onlineUsers(Session& s, const sfs::Object& p);
 
     Session* sessionByName(const QString& userName) const;
+    Session* sessionByUserId(int userId) const;
+    // Logs the session in as the user (indexed by name and user id), or out of it.
+    void setLoggedIn(Session& s, const sfs::User& user);
+    void setLoggedOut(Session& s);
     Session* sessionById(int sessionId) const;
     LiveRoom* roomById(int id) const;
     LiveRoom* roomByName(const QString& name) const;
@@ -244,6 +255,7 @@ private:
     GameServerOptions m_options;
     base::Clock m_clock;
     Listener* m_server;
+    std::unique_ptr<TurnBudget> m_turnBudget;
     bool m_accepting = true;
     bool m_splitWrites = false;
     int m_heartbeatDelayMs = 0;
@@ -255,6 +267,8 @@ private:
     QHash<GameConnection*, int> m_connections; // connection -> session id (0 before the handshake)
     QHash<GameConnection*, int> m_deadlines;   // connection -> clock call of its time-out
     std::map<int, std::unique_ptr<Session>> m_sessions;
+    QHash<QString, Session*> m_sessionByName; // logged-in sessions by user name
+    QHash<int, Session*> m_sessionByUserId;   // logged-in sessions by user id
     std::map<int, std::unique_ptr<LiveRoom>> m_rooms;
     struct ChatAllowance {
         double tokens = 0;
