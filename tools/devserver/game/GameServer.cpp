@@ -81,6 +81,7 @@ struct GameServer::LiveRoom {
     QString anchor; // the anchor's user name; empty for a room without one
     int gameId = 0;
     bool live = false;
+    bool ownLive = false;   // went live by the anchor's own "startlive"
     bool permanent = false; // stays when empty (openRoom)
     QSet<QString> banned;
     QElapsedTimer since;
@@ -140,7 +141,7 @@ void GameServer::setPlayGameState(PlayGameState fill)
 
 void GameServer::openLive(const QString& anchorId, int gameId)
 {
-    goLive(anchorId, gameId);
+    goLive(anchorId, gameId, false);
 }
 
 void GameServer::setSplitWrites(bool on)
@@ -621,7 +622,7 @@ void GameServer::startLive(Session& s, const sfs::Object& p)
         replyError(s.name(), QStringLiteral("startlive"), kErrorRefused, check.reason);
         return;
     }
-    LiveRoom* r = &goLive(s.name(), gameId);
+    LiveRoom* r = &goLive(s.name(), gameId, true);
     if (LiveRoom* old = liveRoomOf(s); old && old != r)
         leaveRoom(s, *old);
     if (!s.roomIds.contains(r->room.id()))
@@ -629,7 +630,7 @@ void GameServer::startLive(Session& s, const sfs::Object& p)
     playGameReply(s, *r);
 }
 
-GameServer::LiveRoom& GameServer::goLive(const QString& anchor, int gameId)
+GameServer::LiveRoom& GameServer::goLive(const QString& anchor, int gameId, bool ownLive)
 {
     QString name = GameServerDetail::kLivePrefix + anchor;
     LiveRoom* r = roomByName(name);
@@ -638,6 +639,7 @@ GameServer::LiveRoom& GameServer::goLive(const QString& anchor, int gameId)
     r->anchor = anchor;
     r->gameId = gameId;
     r->live = true;
+    r->ownLive = ownLive;
     r->since.start();
     m_world->setLive(anchor, true, gameId);
     setRoomVariables(*r, {sfs::Variable::fromBool(QStringLiteral("islive"), true),
@@ -687,6 +689,15 @@ void GameServer::endLive(Session& s)
         return;
     }
     finishLive(*r, QString());
+}
+
+bool GameServer::isAnchorAway(const QString& roomName) const
+{
+    const LiveRoom* r = roomByName(roomName);
+    if (!r || !r->live || !r->ownLive)
+        return false;
+    const Session* anchor = sessionByName(r->anchor);
+    return anchor && !anchor->conn;
 }
 
 bool GameServer::endLiveOf(const QString& anchorId, const QString& banReason)

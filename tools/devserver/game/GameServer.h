@@ -141,6 +141,8 @@ public:
     // Ends a running live as the server does (the room hears "endlive" with the duration and, when given,
     // the ban reason); false when the anchor is not live.
     bool endLiveOf(const QString& anchorId, const QString& banReason = QString());
+    // The live room's anchor went live himself and his link is lost: his session waits for its resume.
+    bool isAnchorAway(const QString& roomName) const;
 
     // Replies and broadcasts, also for command handlers. The reply's data goes as JSON text in "s".
     bool sendExtension(const QString& userName, const QString& command, const sfs::Object& params, int roomId = -1);
@@ -214,7 +216,8 @@ private:
 
     void heartbeat(Session& s);
     void startLive(Session& s, const sfs::Object& p);
-    LiveRoom& goLive(const QString& anchor, int gameId);
+    // ownLive: opened by the anchor's own "startlive" (not a room that runs without him).
+    LiveRoom& goLive(const QString& anchor, int gameId, bool ownLive);
     void playGame(Session& s, const sfs::Object& p);
     void quitGame(Session& s);
     void endLive(Session& s);
