@@ -495,8 +495,8 @@ QJsonObject GameServer::senderRecord(const Session& s, const QString& type)
 QString GameServer::chatLine(const QString& text, const Session& s)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isObject())
-        return text; // not a chat record: the clients show none of it
+    if (!doc.isObject()) // not a chat record: the clients show none of it
+        return text.size() > m_options.maxChatText ? QString() : text;
     const QJsonObject sent = doc.object();
     QString type = sent.value(QStringLiteral("chat_type")).toString();
     if (type.isEmpty())

@@ -42,7 +42,8 @@ struct GameServerOptions {
     // A link that leaves more than this unread is dropped.
     qsizetype maxSendQueueBytes = 4 * 1024 * 1024;
     // Public messages of one user: at most chatBurst at once, then one per chatIntervalMs; more are
-    // dropped. A chat line's text is at most maxChatText characters.
+    // dropped. A public message's text (a chat record's chat_msg, or the whole of a message that is no
+    // chat record) is at most maxChatText characters; a longer one is dropped.
     int chatBurst = 5;
     qint64 chatIntervalMs = 1000;
     int maxChatText = 500;
@@ -72,7 +73,8 @@ struct LoggedRequest {
 // Chat lines (public messages holding a JSON record) are rebuilt from the sender's record: chat_id, name,
 // level, picture and gender are the world's; a text line ("1"), an entered-the-room line ("2") and, from
 // an operator only, an operator's line ("4") are relayed; gift lines ("3") come only from "sendgift",
-// made by the server from the gift list. Other public messages are relayed as they are.
+// made by the server from the gift list. Other public messages are relayed as they are, within the same
+// length as a line's text.
 //
 // Test controls: push any extension reply, delay or drop heartbeat replies, kick, cut a socket, split
 // writes into single bytes, send raw bytes; every decoded request is logged.
