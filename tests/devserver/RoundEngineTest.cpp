@@ -49,7 +49,7 @@ protected:
     qint64 goldOverHttp(const QString& user)
     {
         const httptest::Outcome out = httptest::callApi(server.http()->apiBaseUrl(), QStringLiteral("user_info"),
-                                                        {{"user_token", world()->openSession(user)}});
+                                                        {{"user_token", token(user)}});
         return out.json().value("value").toObject().value("member_gold").toString().toLongLong();
     }
 };

@@ -29,6 +29,10 @@ DevServer::DevServer(QObject* parent) : QObject(parent)
     // A game the world adds beyond these five tosses a coin.
     m_rounds->setDefaultRules([](int) { return std::make_unique<TestGameRules>(); });
     m_live = new LiveWorld(m_world, m_game, m_rounds, this);
+    // A game session lives no longer than the account's session it logged in with: a logout or a newer
+    // login ends it, and its resume token with it.
+    connect(m_world, &World::sessionEnded, m_game,
+            [game = m_game](const QString& userId) { game->kick(userId, GameServer::DisconnectReason::Kick); });
     // The lists' viewer counts follow the game server's rooms.
     connect(m_game, &GameServer::viewerCountChanged, m_world,
             [world = m_world](const QString&, const QString& anchor, int viewers) { world->setViewCount(anchor, viewers); });

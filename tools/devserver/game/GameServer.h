@@ -157,7 +157,8 @@ public:
     // Test controls.
     void setHeartbeatDelay(int ms) { m_heartbeatDelayMs = ms; }
     void setHeartbeatDropped(bool dropped) { m_heartbeatDropped = dropped; }
-    // Sends the disconnection message with the reason and closes; the session ends.
+    // Sends the disconnection message with the reason and closes; the session ends, also one waiting for
+    // its resume (whose resume token then finds nothing). False when the user has no session.
     bool kick(const QString& userName, DisconnectReason reason);
     // Drops the user's socket without a word; the session waits for a resume unless keepSession is false.
     bool cutSocket(const QString& userName, bool keepSession = true);

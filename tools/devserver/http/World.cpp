@@ -186,8 +186,10 @@ QString World::openSession(const QString& userId)
 void World::endSession(const QString& userId)
 {
     const QString old = m_userToken.take(userId);
-    if (!old.isEmpty())
-        m_tokens.remove(old);
+    if (old.isEmpty())
+        return;
+    m_tokens.remove(old);
+    Q_EMIT sessionEnded(userId);
 }
 
 const World::User* World::userForSession(const QString& userId, const QString& token) const
