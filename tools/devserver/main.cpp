@@ -13,9 +13,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace DevServerMain {
 
@@ -37,7 +40,16 @@ QString rtmpBaseFromPortsFile(const QString& path)
     return {};
 }
 
-void onSignal(int) { QCoreApplication::quit(); }
+// SIGTERM and SIGINT end the program through its event loop: the handler only writes a byte into this pipe,
+// whose reading end the loop watches (so a signal that comes while the program is still starting is not
+// lost either).
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
 
 } // namespace DevServerMain
 
@@ -46,8 +58,12 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("devserver"));
-    std::signal(SIGTERM, DevServerMain::onSignal);
-    std::signal(SIGINT, DevServerMain::onSignal);
+    if (::pipe2(DevServerMain::g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        auto* stopping = new QSocketNotifier(DevServerMain::g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(stopping, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGTERM, DevServerMain::onSignal);
+        std::signal(SIGINT, DevServerMain::onSignal);
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Local HTTP API and game server"));
