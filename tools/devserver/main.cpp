@@ -130,8 +130,17 @@ int main(int argc, char** argv)
             break;
         if (user->phone.isEmpty())
             continue; // a bot
+        // An anchor of the world plays one game in his room: its id and name.
+        QString game;
+        if (const devserver::World::Room* room = user->type == QLatin1String("1") ? server.world()->roomOf(user->id) : nullptr) {
+            game = QStringLiteral(", game %1").arg(room->gameId);
+            for (const devserver::World::Game& g : server.world()->games()) {
+                if (g.id == room->gameId)
+                    game += u' ' + g.name;
+            }
+        }
         out << "devserver: user " << user->id << " phone " << user->phone << " (" << user->nickname
-            << (user->type == QLatin1String("1") ? ", anchor" : "") << ")\n";
+            << (user->type == QLatin1String("1") ? ", anchor" : "") << game << ")\n";
     }
     const QJsonObject accounts = server.testAccounts();
     for (auto it = accounts.begin(); it != accounts.end(); ++it)
