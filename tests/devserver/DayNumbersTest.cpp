@@ -23,7 +23,7 @@ protected:
     }
     QJsonObject board(const QString& user)
     {
-        return api("leaderboard", {{"user_token", world()->openSession(user)}, {"lastupdate", 0}}).value("value").toObject();
+        return api("leaderboard", {{"user_token", token(user)}, {"lastupdate", 0}}).value("value").toObject();
     }
 };
 
@@ -95,17 +95,17 @@ TEST_F(DayNumbersTest, GiftsMoveTheGiftBoardAndTomorrowsYesterdaysIncome)
     const QJsonObject first = yesterday.value("gift_list").toArray().first().toObject();
     EXPECT_EQ(first.value("member_id").toInteger(), kViewer.toLongLong());
 
-    const qint64 time = api("leaderboard", {{"user_token", world()->openSession(kViewer)}, {"lastupdate", 0}}).value("time").toInteger();
+    const qint64 time = api("leaderboard", {{"user_token", token(kViewer)}, {"lastupdate", 0}}).value("time").toInteger();
     world()->setToday(today);
-    const QJsonObject reply = api("leaderboard", {{"user_token", world()->openSession(kViewer)}, {"lastupdate", time}});
+    const QJsonObject reply = api("leaderboard", {{"user_token", token(kViewer)}, {"lastupdate", time}});
     ASSERT_EQ(reply.value("code").toInt(), 200);
     EXPECT_EQ(reply.value("value").toObject().value("gift_amount").toInteger(), 0);
     EXPECT_EQ(reply.value("value").toObject().value("gift_ranking").toInt(), -1);
-    const QJsonObject income = api("get_yesterday_income", {{"user_token", world()->openSession(anchorId)}});
+    const QJsonObject income = api("get_yesterday_income", {{"user_token", token(anchorId)}});
     ASSERT_EQ(income.value("code").toInt(), 200);
     EXPECT_EQ(income.value("value").toObject().value("member_gold").toString(), QString::number(3 * price));
     // The viewer received nothing.
-    EXPECT_EQ(api("get_yesterday_income", {{"user_token", world()->openSession(kViewer)}}).value("value").toObject()
+    EXPECT_EQ(api("get_yesterday_income", {{"user_token", token(kViewer)}}).value("value").toObject()
                   .value("member_gold").toString(), "0");
 }
 

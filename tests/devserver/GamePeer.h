@@ -17,6 +17,7 @@ using testsupport::waitUntil;
 // command "s", code "c" and message "m").
 struct Peer {
     QString name;
+    QString token; // the session token of the HTTP side it logged in with
     sfs::Client client;
     QList<std::pair<QString, QJsonObject>> got;
 
@@ -123,7 +124,8 @@ inline std::unique_ptr<Peer> loginPeer(devserver::DevServer& server, const QStri
     if (!waitUntil([&] { return connected.count() == 1; }))
         return nullptr;
     sfs::Object params;
-    params.putString("user_token", server.world()->openSession(user));
+    p->token = server.world()->openSession(user);
+    params.putString("user_token", p->token);
     p->client.login(QStringLiteral("Games"), user, QString(), params);
     if (!p->waitFor(QStringLiteral("serverready")))
         return nullptr;

@@ -159,8 +159,8 @@ TEST_F(RoomMethodsTest, SendGiftMovesTheAnchorsCharmInTheOneWorld)
     ASSERT_TRUE(anchor->goLive(1001));
     ASSERT_TRUE(viewer->enter(kAnchor));
 
-    const QString viewerToken = token(kViewer);
-    const QString anchorToken = token(kAnchor);
+    const QString viewerToken = viewer->token;
+    const QString anchorToken = anchor->token;
     auto charm = [&] {
         const QJsonObject info = api("user_info", {{"user_token", viewerToken}, {"user_id", kAnchor}}, false);
         return info.value("value").toObject().value("member_lucky_key").toString().toLongLong();

@@ -49,7 +49,7 @@ protected:
     qint64 goldOverHttp(const QString& user)
     {
         const httptest::Outcome out = httptest::callApi(server.http()->apiBaseUrl(), QStringLiteral("user_info"),
-                                                        {{"user_token", world()->openSession(user)}});
+                                                        {{"user_token", token(user)}});
         return out.json().value("value").toObject().value("member_gold").toString().toLongLong();
     }
 };
@@ -369,6 +369,34 @@ TEST_F(RoundEngineTest, AnAnchorsLinkLostForGoodEndsTheLiveForItsViewers)
     ASSERT_TRUE(viewer->waitFor(QStringLiteral("updatechips"), 2));
     EXPECT_EQ(world()->balance(kViewer), gold);
     EXPECT_FALSE(game.isLoggedIn(kAnchor));
+    game.clock().setManual(false);
+}
+
+// While the link of an anchor who went live himself is lost (his application killed), the round under way
+// runs to its end but no new one opens that viewers could stake on; the live ends when he has not come back
+// within the server's window.
+TEST_F(RoundEngineTest, NoRoundOpensWhileTheAnchorIsAway)
+{
+    openRoom();
+    startBetting();
+    GameServer& game = *server.game();
+    game.clock().setManual(true);
+    anchor.reset(); // his socket closes without a word
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !game.isConnected(kAnchor); }));
+    ASSERT_TRUE(game.isLoggedIn(kAnchor)); // his session waits for its resume
+
+    // Far past the round's end, its pause and the idle wait after which a room without its anchor in it
+    // starts the next round by itself.
+    server.rounds()->advance(20 + 10 + 5 + 10 * server.rounds()->options().idleStartSeconds);
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("result")));
+    EXPECT_EQ(round()->status(), Round::Waiting);
+    EXPECT_EQ(round()->number(), 1);
+    EXPECT_EQ(viewer->placeBet(QStringLiteral("1#100")), QStringLiteral("现在不能下注"));
+    EXPECT_EQ(viewer->count(QStringLiteral("startgame")), 1);
+
+    game.clock().advance(qint64(game.options().reconnectionSeconds) * 1000);
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("endlive")));
+    EXPECT_EQ(round(), nullptr);
     game.clock().setManual(false);
 }
 

@@ -149,11 +149,21 @@ std::unique_ptr<Peer> RoundFixture::login(const QString& user)
     if (!waitUntil([&] { return connected.count() == 1; }))
         return nullptr;
     sfs::Object params;
-    params.putString("user_token", world()->openSession(user));
+    const QString session = world()->openSession(user);
+    m_tokens.insert(user, session);
+    params.putString("user_token", session);
     p->client.login(QStringLiteral("Games"), user, QString(), params);
     if (!p->waitFor(QStringLiteral("serverready")))
         return nullptr;
     return p;
+}
+
+QString RoundFixture::token(const QString& user)
+{
+    auto it = m_tokens.find(user);
+    if (it == m_tokens.end())
+        it = m_tokens.insert(user, world()->openSession(user));
+    return *it;
 }
 
 void RoundFixture::openRoom(const QString& anchorId, int gameId)

@@ -4,6 +4,7 @@
 #include "devserver/http/World.h"
 #include "sfs/Client.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
@@ -53,6 +54,9 @@ protected:
     void startServer();
 
     std::unique_ptr<Peer> login(const QString& user);
+    // The user's session token: the one his game link logged in with, else a new session's. A new
+    // session would end his game session, as a newer login does.
+    QString token(const QString& user);
     // `anchorId` goes live in `gameId` and the viewer joins; both got their "playgame".
     void openRoom(const QString& anchorId, int gameId);
     // `p` (re)joins the room (of `anchorId`) and got its "playgame".
@@ -71,6 +75,7 @@ protected:
     std::unique_ptr<Peer> viewer;
 
 private:
+    QHash<QString, QString> m_tokens;
     QString m_anchorId;
     int m_gameId = 0;
 };

@@ -248,6 +248,42 @@ TEST_F(TrustTest, ChatIsRateLimitedPerUser)
     EXPECT_EQ(lines.last().value("chat_msg").toString(), "later");
 }
 
+// The cap on a public message's text holds for any text: a chat record's chat_msg, and the whole of a message
+// that is no chat record (relayed as it is when within the cap).
+TEST_F(TrustTest, EveryPublicMessageKeepsToTheTextCap)
+{
+    openRoom();
+    const int cap = server.game()->options().maxChatText;
+    auto record = [](const QString& text) {
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{"chat_type", "1"}, {"chat_msg", text}}).toJson(QJsonDocument::Compact));
+    };
+    const struct {
+        QString sent;
+        QString shown; // what the room gets (a record's chat_msg); empty: nothing
+    } cases[] = {
+        {QString(cap, u'啊'), QString(cap, u'啊')},
+        {QString(cap + 1, u'a'), {}},
+        {QString(60000, u'a'), {}},
+        {record(QString(cap, u'b')), QString(cap, u'b')},
+        {record(QString(cap + 1, u'b')), {}},
+    };
+    ASSERT_LE(int(std::size(cases)), server.game()->options().chatBurst); // none held back by the rate limit
+    QStringList expected;
+    for (const auto& c : cases) {
+        viewer->client.sendPublicMessage(c.sent, viewer->client.lastJoinedRoomId());
+        if (!c.shown.isEmpty())
+            expected.append(c.shown);
+    }
+    ASSERT_TRUE(viewer->sync());
+    ASSERT_TRUE(anchor->sync());
+    QStringList shown;
+    for (const QString& m : std::as_const(anchor->messages)) {
+        const QJsonObject line = QJsonDocument::fromJson(m.toUtf8()).object();
+        shown.append(line.isEmpty() ? m : line.value("chat_msg").toString());
+    }
+    EXPECT_EQ(shown, expected);
+}
+
 // A compressed frame that inflates beyond the announced message size ends its link; the others go on.
 TEST_F(TrustTest, AnInflatedFrameIsBoundByTheAnnouncedMessageSize)
 {

@@ -10,9 +10,44 @@
 #include "http/HttpServer.h"
 #include "http/WalletDesk.h"
 #include "http/World.h"
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 
 namespace devserver {
+
+namespace DevServerDetail {
+
+// The ports a stored world last used, beside its database.
+const QString kPortsFile = QStringLiteral("ports.json");
+
+QJsonObject readPorts(const QString& stateDir)
+{
+    QFile file(QDir(stateDir).filePath(kPortsFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.read(4096)).object();
+}
+
+quint16 portOf(const QJsonObject& ports, const char* key)
+{
+    const int port = ports.value(QLatin1String(key)).toInt();
+    return port > 0 && port <= 65535 ? quint16(port) : 0;
+}
+
+void writePorts(const QString& stateDir, quint16 http, quint16 game)
+{
+    QSaveFile file(QDir(stateDir).filePath(kPortsFile));
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return;
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("http"), int(http)}, {QStringLiteral("game"), int(game)}})
+                   .toJson(QJsonDocument::Compact));
+    file.commit();
+}
+
+} // namespace DevServerDetail
 
 DevServer::DevServer(QObject* parent) : QObject(parent)
 {
@@ -29,6 +64,10 @@ DevServer::DevServer(QObject* parent) : QObject(parent)
     // A game the world adds beyond these five tosses a coin.
     m_rounds->setDefaultRules([](int) { return std::make_unique<TestGameRules>(); });
     m_live = new LiveWorld(m_world, m_game, m_rounds, this);
+    // A game session lives no longer than the account's session it logged in with: a logout or a newer
+    // login ends it, and its resume token with it.
+    connect(m_world, &World::sessionEnded, m_game,
+            [game = m_game](const QString& userId) { game->kick(userId, GameServer::DisconnectReason::Kick); });
     // The lists' viewer counts follow the game server's rooms.
     connect(m_game, &GameServer::viewerCountChanged, m_world,
             [world = m_world](const QString&, const QString& anchor, int viewers) { world->setViewCount(anchor, viewers); });
@@ -55,7 +94,12 @@ bool DevServer::start(const Options& options)
     // The stored world replaces the seeded one before anything of this run (bots, test accounts) is added.
     if (!options.stateDir.isEmpty() && !m_world->isStored() && !m_world->openStore(options.stateDir, &m_lastError))
         return false;
-    if (!m_game->start(options.gamePort)) {
+    // A stored world takes the ports it last used when they are free, so a running application that keeps
+    // the old addresses reaches the restarted servers.
+    const QJsonObject lastPorts = options.stateDir.isEmpty() ? QJsonObject() : DevServerDetail::readPorts(options.stateDir);
+    const quint16 lastGame = options.gamePort == 0 ? DevServerDetail::portOf(lastPorts, "game") : 0;
+    const quint16 lastHttp = options.httpPort == 0 ? DevServerDetail::portOf(lastPorts, "http") : 0;
+    if (!(lastGame && m_game->start(lastGame)) && !m_game->start(options.gamePort)) {
         m_lastError = QStringLiteral("could not listen on the game port");
         return false;
     }
@@ -63,11 +107,13 @@ bool DevServer::start(const Options& options)
     m_world->endpoints().sfsPort = m_game->port();
     if (!options.rtmpBase.isEmpty())
         m_world->endpoints().rtmpBase = options.rtmpBase;
-    if (!m_http->start(options.httpPort)) {
+    if (!(lastHttp && m_http->start(lastHttp)) && !m_http->start(options.httpPort)) {
         m_game->stop();
         m_lastError = QStringLiteral("could not listen on the HTTP port");
         return false;
     }
+    if (!options.stateDir.isEmpty())
+        DevServerDetail::writePorts(options.stateDir, m_http->port(), m_game->port());
     if (m_world->endpoints().resUrl.isEmpty())
         m_world->endpoints().resUrl = QStringLiteral("http://127.0.0.1:%1/res/").arg(m_http->port());
 

@@ -40,14 +40,15 @@ QString rtmpBaseFromPortsFile(const QString& path)
     return {};
 }
 
-// SIGTERM and SIGINT end the event loop through a pipe (nothing else is safe in a signal handler); the
-// server then stops as it does at the end of main: the rounds under way give their stakes back.
-int signalPipe[2] = {-1, -1};
+// SIGTERM and SIGINT end the program through its event loop: the handler only writes a byte into this pipe,
+// whose reading end the loop watches (so a signal that comes while the program is still starting is not
+// lost either).
+int g_signalPipe[2] = {-1, -1};
 
 void onSignal(int)
 {
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
 }
 
 } // namespace DevServerMain
@@ -57,14 +58,12 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("devserver"));
-    if (::pipe2(DevServerMain::signalPipe, O_CLOEXEC) != 0) {
-        QTextStream(stderr) << "devserver: no pipe for signals\n";
-        return 1;
+    if (::pipe2(DevServerMain::g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        auto* stopping = new QSocketNotifier(DevServerMain::g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(stopping, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGTERM, DevServerMain::onSignal);
+        std::signal(SIGINT, DevServerMain::onSignal);
     }
-    QSocketNotifier signalled(DevServerMain::signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalled, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-    std::signal(SIGTERM, DevServerMain::onSignal);
-    std::signal(SIGINT, DevServerMain::onSignal);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Local HTTP API and game server"));
@@ -131,8 +130,17 @@ int main(int argc, char** argv)
             break;
         if (user->phone.isEmpty())
             continue; // a bot
+        // An anchor of the world plays one game in his room: its id and name.
+        QString game;
+        if (const devserver::World::Room* room = user->type == QLatin1String("1") ? server.world()->roomOf(user->id) : nullptr) {
+            game = QStringLiteral(", game %1").arg(room->gameId);
+            for (const devserver::World::Game& g : server.world()->games()) {
+                if (g.id == room->gameId)
+                    game += u' ' + g.name;
+            }
+        }
         out << "devserver: user " << user->id << " phone " << user->phone << " (" << user->nickname
-            << (user->type == QLatin1String("1") ? ", anchor" : "") << ")\n";
+            << (user->type == QLatin1String("1") ? ", anchor" : "") << game << ")\n";
     }
     const QJsonObject accounts = server.testAccounts();
     for (auto it = accounts.begin(); it != accounts.end(); ++it)

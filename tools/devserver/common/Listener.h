@@ -16,11 +16,19 @@ namespace devserver {
 // fails for want of descriptors or memory it stops listening for kRetryMs on its clock and then tries
 // again, so it neither spins nor stays deaf once descriptors are free. It keeps its own queue of
 // accepted sockets: QTcpServer's nextPendingConnection() would switch QTcpServer's loop back on.
+//
+// Its queue of connections waiting to be accepted holds kBacklog (the system may cap it lower): a local
+// world's whole crowd joining at once, while the server is busy, waits in it rather than having its
+// connection attempts dropped and sent again a second or more later.
 class Listener : public QTcpServer {
 public:
     static constexpr qint64 kRetryMs = 500;
+    static constexpr int kBacklog = 1024;
 
-    explicit Listener(base::Clock& clock, QObject* parent = nullptr) : QTcpServer(parent), m_clock(clock) {}
+    explicit Listener(base::Clock& clock, QObject* parent = nullptr) : QTcpServer(parent), m_clock(clock)
+    {
+        setListenBacklogSize(kBacklog);
+    }
 
     // Starts listening (port 0: a free one).
     bool start(const QHostAddress& address, quint16 port)

@@ -1,6 +1,9 @@
 #include "devserver/game/GameConnection.h"
+#include "devserver/common/TurnBudget.h"
 #include <QPointer>
 #include <QTcpSocket>
+#include <cerrno>
+#include <sys/socket.h>
 
 namespace devserver {
 
@@ -50,7 +53,7 @@ bool GameConnection::send(const sfs::Message& message, QString* error)
 
 qsizetype GameConnection::pendingBytes() const
 {
-    return m_socket->bytesToWrite() + m_queue.size();
+    return m_socket->bytesToWrite() + m_queue.size() + m_outbox.size();
 }
 
 void GameConnection::sendRaw(const QByteArray& bytes)
@@ -64,12 +67,49 @@ void GameConnection::sendRaw(const QByteArray& bytes)
         return;
     }
     if (!m_split && m_queue.isEmpty()) {
-        m_socket->write(bytes);
+        m_outbox.append(bytes);
+        scheduleFlush();
         return;
     }
     m_queue.append(bytes);
     if (!m_drip.isActive())
         m_drip.start();
+}
+
+void GameConnection::scheduleFlush()
+{
+    if (m_flushScheduled)
+        return;
+    m_flushScheduled = true;
+    QMetaObject::invokeMethod(this, [this] { flushOutbox(); }, Qt::QueuedConnection);
+}
+
+void GameConnection::flushOutbox(bool force)
+{
+    m_flushScheduled = false;
+    if (!force && m_budget && !m_outbox.isEmpty() && !m_budget->allows()) {
+        scheduleFlush();
+        return;
+    }
+    if (m_outbox.isEmpty() || !isOpen()) {
+        m_outbox.clear();
+        return;
+    }
+    qsizetype written = 0;
+    if (m_socket->bytesToWrite() == 0) {
+        // Nothing waits in the socket's buffer: straight to the system, whose buffer usually takes it all.
+        const ssize_t n = ::send(int(m_socket->socketDescriptor()), m_outbox.constData(), size_t(m_outbox.size()),
+                                 MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            abort(); // the peer is gone
+            return;
+        }
+        written = qMax<qsizetype>(0, n);
+    }
+    // The rest waits in the socket's buffer, written as the system takes it.
+    if (written < m_outbox.size())
+        m_socket->write(m_outbox.constData() + written, m_outbox.size() - written);
+    m_outbox.clear();
 }
 
 void GameConnection::writeQueued()
@@ -93,6 +133,7 @@ void GameConnection::writeQueued()
 
 void GameConnection::closeGracefully()
 {
+    flushOutbox(true);
     m_closing = true;
     if (m_queue.isEmpty())
         m_socket->disconnectFromHost();
@@ -101,6 +142,7 @@ void GameConnection::closeGracefully()
 void GameConnection::abort()
 {
     m_queue.clear();
+    m_outbox.clear();
     m_drip.stop();
     m_socket->abort();
     onDisconnected();
@@ -126,8 +168,8 @@ void GameConnection::readTurn()
     m_turnScheduled = false;
     QPointer<GameConnection> self(this);
     for (int frames = 0; self && !m_closedEmitted; ++frames) {
-        if (frames == kFramesPerTurn) {
-            // The other connections get their turn before this one goes on.
+        if (frames == kFramesPerTurn || (m_budget && !m_budget->allows())) {
+            // The other connections (and the other sockets of the loop) get their turn before this one goes on.
             m_turnScheduled = true;
             QMetaObject::invokeMethod(this, &GameConnection::readTurn, Qt::QueuedConnection);
             return;

@@ -9,6 +9,8 @@ class QTcpSocket;
 
 namespace devserver {
 
+class TurnBudget;
+
 // One client socket of the game server: decodes the frames it receives and encodes what is sent,
 // optionally dribbling every byte out on its own (split writes) to exercise the peer's reassembly.
 //
@@ -17,6 +19,11 @@ namespace devserver {
 // fast sender is slowed down, not stored); each turn of the event loop decodes at most kFramesPerTurn
 // frames of one connection before the others get theirs; and a peer that leaves more than the send limit
 // unread is dropped (closed()), not buffered for.
+//
+// What is sent in one turn of the event loop is gathered and written in one go at the end of the turn,
+// straight to the socket while nothing waits in the socket's own buffer (which takes what the system does
+// not), so a room's many messages to one member cost one write, not one each. With a turn budget, reading
+// and writing stop for the turn once the budget is spent, and go on in a later one.
 class GameConnection : public QObject {
     Q_OBJECT
 public:
@@ -28,11 +35,18 @@ public:
 
     // Outgoing thresholds (those announced in the handshake) and the limit on incoming frames.
     void setFrameOptions(const sfs::FrameOptions& options) { m_options = options; }
+    const sfs::FrameOptions& frameOptions() const { return m_options; }
     void setReadLimit(qsizetype bytes);
     // Most bytes that may wait unsent to this peer.
     void setSendLimit(qsizetype bytes) { m_sendLimit = bytes; }
     static constexpr int kFramesPerTurn = 8;
-    void setSplitWrites(bool on) { m_split = on; }
+    // Shared by the server's connections; nullptr: no limit but kFramesPerTurn.
+    void setTurnBudget(TurnBudget* budget) { m_budget = budget; }
+    void setSplitWrites(bool on)
+    {
+        flushOutbox(true); // what was sent before goes first
+        m_split = on;
+    }
 
     // False when the message is refused by the outgoing limits.
     bool send(const sfs::Message& message, QString* error = nullptr);
@@ -52,6 +66,9 @@ private:
     // Decodes up to kFramesPerTurn frames; schedules the next turn while more may be waiting.
     void readTurn();
     qsizetype pendingBytes() const;
+    // Writes what was gathered this turn (unless the turn budget is spent and not forced: then later).
+    void flushOutbox(bool force = false);
+    void scheduleFlush();
     void writeQueued();
     void onDisconnected();
 
@@ -62,9 +79,12 @@ private:
     bool m_split = false;
     bool m_closing = false;
     bool m_closedEmitted = false;
-    QByteArray m_queue;
+    QByteArray m_queue;              // split writes, a byte at a time
+    QByteArray m_outbox;             // gathered this turn
+    bool m_flushScheduled = false;
     qsizetype m_sendLimit = 0;       // 0: no limit
     bool m_turnScheduled = false;
+    TurnBudget* m_budget = nullptr;
     QTimer m_drip;
 };
 

@@ -1,5 +1,6 @@
 #include "devserver/game/GameServer.h"
 #include "devserver/common/Listener.h"
+#include "devserver/common/TurnBudget.h"
 #include "devserver/game/GameConnection.h"
 #include "devserver/game/MemoryGameWorld.h"
 #include "sfs/ErrorCodes.h"
@@ -80,13 +81,15 @@ struct GameServer::LiveRoom {
     QString anchor; // the anchor's user name; empty for a room without one
     int gameId = 0;
     bool live = false;
+    bool ownLive = false;   // went live by the anchor's own "startlive"
     bool permanent = false; // stays when empty (openRoom)
     QSet<QString> banned;
     QElapsedTimer since;
 };
 
 GameServer::GameServer(GameWorld* world, QObject* parent)
-    : QObject(parent), m_world(world), m_server(new Listener(m_clock, this))
+    : QObject(parent), m_world(world), m_server(new Listener(m_clock, this)),
+      m_turnBudget(std::make_unique<TurnBudget>(this, kTurnBudgetMs))
 {
     if (!m_world) {
         m_ownWorld = std::make_unique<MemoryGameWorld>();
@@ -115,6 +118,8 @@ void GameServer::stop()
     }
     m_connections.clear();
     m_deadlines.clear();
+    m_sessionByName.clear();
+    m_sessionByUserId.clear();
     m_sessions.clear();
     m_rooms.clear();
 }
@@ -136,7 +141,7 @@ void GameServer::setPlayGameState(PlayGameState fill)
 
 void GameServer::openLive(const QString& anchorId, int gameId)
 {
-    goLive(anchorId, gameId);
+    goLive(anchorId, gameId, false);
 }
 
 void GameServer::setSplitWrites(bool on)
@@ -170,6 +175,7 @@ void GameServer::onNewConnection()
         conn->setReadLimit(m_options.maxMessageSize);
         conn->setSendLimit(m_options.maxSendQueueBytes);
         conn->setSplitWrites(m_splitWrites);
+        conn->setTurnBudget(m_turnBudget.get());
         m_connections.insert(conn, 0);
         connect(conn, &GameConnection::messageReceived, this,
                 [this, conn](const sfs::Message& m, bool compressed, qsizetype size, qsizetype payload) {
@@ -246,6 +252,7 @@ void GameServer::endSession(int sessionId)
         s->conn->abort();
         s->conn->deleteLater();
     }
+    setLoggedOut(*s);
     m_sessions.erase(sessionId);
 }
 
@@ -371,8 +378,7 @@ void GameServer::handleLogin(Session& s, const sfs::Object& p)
     if (Session* other = sessionByName(name); other && other != &s)
         kick(name, DisconnectReason::Kick);
 
-    s.loggedIn = true;
-    s.user = sfs::User(m_nextUserId++, name);
+    setLoggedIn(s, sfs::User(m_nextUserId++, name));
     s.displayName = check.displayName;
     s.avatar = check.avatar;
     s.user.setVariable(sfs::Variable::fromDouble(QStringLiteral("cp"), double(m_world->balance(name))));
@@ -404,7 +410,7 @@ void GameServer::handleLogout(Session& s)
             leaveRoom(s, *r);
     }
     s.ending = false;
-    s.loggedIn = false;
+    setLoggedOut(s);
     sfs::Message reply = GameServerDetail::systemMessage(sfs::Message::kLogout);
     reply.params.putString("zn", m_options.zone);
     sendTo(s, reply);
@@ -489,8 +495,8 @@ QJsonObject GameServer::senderRecord(const Session& s, const QString& type)
 QString GameServer::chatLine(const QString& text, const Session& s)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isObject())
-        return text; // not a chat record: the clients show none of it
+    if (!doc.isObject()) // not a chat record: the clients show none of it
+        return text.size() > m_options.maxChatText ? QString() : text;
     const QJsonObject sent = doc.object();
     QString type = sent.value(QStringLiteral("chat_type")).toString();
     if (type.isEmpty())
@@ -616,7 +622,7 @@ void GameServer::startLive(Session& s, const sfs::Object& p)
         replyError(s.name(), QStringLiteral("startlive"), kErrorRefused, check.reason);
         return;
     }
-    LiveRoom* r = &goLive(s.name(), gameId);
+    LiveRoom* r = &goLive(s.name(), gameId, true);
     if (LiveRoom* old = liveRoomOf(s); old && old != r)
         leaveRoom(s, *old);
     if (!s.roomIds.contains(r->room.id()))
@@ -624,7 +630,7 @@ void GameServer::startLive(Session& s, const sfs::Object& p)
     playGameReply(s, *r);
 }
 
-GameServer::LiveRoom& GameServer::goLive(const QString& anchor, int gameId)
+GameServer::LiveRoom& GameServer::goLive(const QString& anchor, int gameId, bool ownLive)
 {
     QString name = GameServerDetail::kLivePrefix + anchor;
     LiveRoom* r = roomByName(name);
@@ -633,6 +639,7 @@ GameServer::LiveRoom& GameServer::goLive(const QString& anchor, int gameId)
     r->anchor = anchor;
     r->gameId = gameId;
     r->live = true;
+    r->ownLive = ownLive;
     r->since.start();
     m_world->setLive(anchor, true, gameId);
     setRoomVariables(*r, {sfs::Variable::fromBool(QStringLiteral("islive"), true),
@@ -682,6 +689,15 @@ void GameServer::endLive(Session& s)
         return;
     }
     finishLive(*r, QString());
+}
+
+bool GameServer::isAnchorAway(const QString& roomName) const
+{
+    const LiveRoom* r = roomByName(roomName);
+    if (!r || !r->live || !r->ownLive)
+        return false;
+    const Session* anchor = sessionByName(r->anchor);
+    return anchor && !anchor->conn;
 }
 
 bool GameServer::endLiveOf(const QString& anchorId, const QString& banReason)
@@ -810,11 +826,10 @@ void GameServer::joinRoom(Session& s, LiveRoom& room)
     updateViewerCount(room);
 
     sfs::Array users;
+    users.reserve(room.room.userIds().size());
     for (int id : room.room.userIds()) {
-        for (const auto& [sid, other] : m_sessions) {
-            if (other->loggedIn && other->user.id() == id)
-                users.append(sfs::Value::fromArray(userRecord(*other).toArray()));
-        }
+        if (const Session* member = sessionByUserId(id))
+            users.append(sfs::Value::fromArray(userRecord(*member).toArray()));
     }
     sfs::Message reply = GameServerDetail::systemMessage(sfs::Message::kJoinRoom);
     reply.params.putArray("r", room.room.toArray());
@@ -860,16 +875,10 @@ void GameServer::leaveRoom(Session& s, LiveRoom& room)
 
 void GameServer::updateViewerCount(LiveRoom& room)
 {
-    int viewers = 0;
-    for (int id : room.room.userIds()) {
-        bool isAnchor = false;
-        for (const auto& [sid, s] : m_sessions) {
-            if (s->loggedIn && s->user.id() == id && s->name() == room.anchor)
-                isAnchor = true;
-        }
-        if (!isAnchor)
-            ++viewers;
-    }
+    int viewers = int(room.room.userIds().size());
+    if (const Session* anchor = room.anchor.isEmpty() ? nullptr : sessionByName(room.anchor);
+        anchor && room.room.containsUser(anchor->user.id()))
+        --viewers;
     std::optional<sfs::Variable> current = room.room.variable(QStringLiteral("viewercount"));
     if (current && current->toInt() == viewers)
         return;
@@ -907,11 +916,30 @@ void GameServer::sendTo(Session& s, const sfs::Message& m)
 
 void GameServer::sendToRoom(LiveRoom& room, const sfs::Message& m, const Session* except)
 {
-    for (int id : room.room.userIds()) {
-        for (auto& [sid, s] : m_sessions) {
-            if (s.get() != except && s->loggedIn && s->user.id() == id)
-                sendTo(*s, m);
+    // One frame for every member whose link writes with the same options (all of them, unless the options
+    // changed between their handshakes).
+    QByteArray frame;
+    std::optional<sfs::FrameOptions> encodedFor;
+    bool refused = false;
+    // A copy: a member dropped for what he left unread leaves the room (and may take it along) meanwhile.
+    const QList<int> members = room.room.userIds();
+    const QString roomName = room.room.name();
+    for (int id : members) {
+        Session* s = sessionByUserId(id);
+        if (!s || s == except || !s->conn)
+            continue; // a lost session waiting for its resume misses what is sent meanwhile
+        const sfs::FrameOptions& options = s->conn->frameOptions();
+        if (!encodedFor || encodedFor->compressionThreshold != options.compressionThreshold
+            || encodedFor->maxMessageSize != options.maxMessageSize) {
+            encodedFor = options;
+            frame.clear();
+            QString error;
+            refused = !sfs::Codec::appendFrame(frame, m, options, &error);
+            if (refused)
+                qCWarning(lcDevGame) << "not sent to room" << roomName << ":" << error;
         }
+        if (!refused)
+            s->conn->sendRaw(frame);
     }
 }
 
@@ -1053,10 +1081,8 @@ QStringList GameServer::usersInRoom(const QString& roomName) const
     if (!r)
         return out;
     for (int id : r->room.userIds()) {
-        for (const auto& [sid, s] : m_sessions) {
-            if (s->loggedIn && s->user.id() == id)
-                out.append(s->name());
-        }
+        if (const Session* s = sessionByUserId(id))
+            out.append(s->name());
     }
     return out;
 }
@@ -1069,11 +1095,32 @@ bool GameServer::isBanned(const QString& roomName, const QString& userName) cons
 
 GameServer::Session* GameServer::sessionByName(const QString& userName) const
 {
-    for (const auto& [id, s] : m_sessions) {
-        if (s->loggedIn && s->name() == userName)
-            return s.get();
-    }
-    return nullptr;
+    return m_sessionByName.value(userName);
+}
+
+GameServer::Session* GameServer::sessionByUserId(int userId) const
+{
+    return m_sessionByUserId.value(userId);
+}
+
+void GameServer::setLoggedIn(Session& s, const sfs::User& user)
+{
+    setLoggedOut(s);
+    s.loggedIn = true;
+    s.user = user;
+    m_sessionByName.insert(s.name(), &s);
+    m_sessionByUserId.insert(s.user.id(), &s);
+}
+
+void GameServer::setLoggedOut(Session& s)
+{
+    if (!s.loggedIn)
+        return;
+    s.loggedIn = false;
+    if (m_sessionByName.value(s.name()) == &s)
+        m_sessionByName.remove(s.name());
+    if (m_sessionByUserId.value(s.user.id()) == &s)
+        m_sessionByUserId.remove(s.user.id());
 }
 
 GameServer::Session* GameServer::sessionById(int sessionId) const

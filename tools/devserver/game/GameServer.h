@@ -24,6 +24,7 @@ namespace devserver {
 
 class GameConnection;
 class Listener;
+class TurnBudget;
 class MemoryGameWorld;
 
 // Settings of the game server; the handshake announces the first two.
@@ -41,7 +42,8 @@ struct GameServerOptions {
     // A link that leaves more than this unread is dropped.
     qsizetype maxSendQueueBytes = 4 * 1024 * 1024;
     // Public messages of one user: at most chatBurst at once, then one per chatIntervalMs; more are
-    // dropped. A chat line's text is at most maxChatText characters.
+    // dropped. A public message's text (a chat record's chat_msg, or the whole of a message that is no
+    // chat record) is at most maxChatText characters; a longer one is dropped.
     int chatBurst = 5;
     qint64 chatIntervalMs = 1000;
     int maxChatText = 500;
@@ -71,7 +73,8 @@ struct LoggedRequest {
 // Chat lines (public messages holding a JSON record) are rebuilt from the sender's record: chat_id, name,
 // level, picture and gender are the world's; a text line ("1"), an entered-the-room line ("2") and, from
 // an operator only, an operator's line ("4") are relayed; gift lines ("3") come only from "sendgift",
-// made by the server from the gift list. Other public messages are relayed as they are.
+// made by the server from the gift list. Other public messages are relayed as they are, within the same
+// length as a line's text.
 //
 // Test controls: push any extension reply, delay or drop heartbeat replies, kick, cut a socket, split
 // writes into single bytes, send raw bytes; every decoded request is logged.
@@ -80,7 +83,11 @@ struct LoggedRequest {
 // unless a test steps it); the request log keeps the newest requests within a budget of bytes; frames
 // inflate to at most the announced message size and each connection decodes a few frames per turn
 // (GameConnection); a peer leaving more than maxSendQueueBytes unread is dropped; each user's public
-// messages are rate-limited.
+// messages are rate-limited. A room keeps its members, and the logged-in sessions are found by name and
+// by user id, so what is sent to a room costs its members (the frame is encoded once for all of them) and
+// not the whole server's sessions. Reading and writing of all links share a time budget per turn of the
+// event loop (kTurnBudgetMs): a crowd's burst is spread over several turns, and the HTTP server on the same
+// loop answers in between.
 class GameServer : public QObject {
     Q_OBJECT
 public:
@@ -95,6 +102,8 @@ public:
     static constexpr int kErrorForbidden = 6;
     // The message of a refusal because the world could not keep the change (a stake, a gift).
     static inline const QString kNotKeptMessage = QStringLiteral("服务器存储失败，请稍后重试");
+
+    static constexpr qint64 kTurnBudgetMs = 10;
 
     // A request to an extension command, for handlers added with setCommandHandler().
     struct CommandContext {
@@ -136,6 +145,8 @@ public:
     // Ends a running live as the server does (the room hears "endlive" with the duration and, when given,
     // the ban reason); false when the anchor is not live.
     bool endLiveOf(const QString& anchorId, const QString& banReason = QString());
+    // The live room's anchor went live himself and his link is lost: his session waits for its resume.
+    bool isAnchorAway(const QString& roomName) const;
 
     // Replies and broadcasts, also for command handlers. The reply's data goes as JSON text in "s".
     bool sendExtension(const QString& userName, const QString& command, const sfs::Object& params, int roomId = -1);
@@ -148,7 +159,8 @@ public:
     // Test controls.
     void setHeartbeatDelay(int ms) { m_heartbeatDelayMs = ms; }
     void setHeartbeatDropped(bool dropped) { m_heartbeatDropped = dropped; }
-    // Sends the disconnection message with the reason and closes; the session ends.
+    // Sends the disconnection message with the reason and closes; the session ends, also one waiting for
+    // its resume (whose resume token then finds nothing). False when the user has no session.
     bool kick(const QString& userName, DisconnectReason reason);
     // Drops the user's socket without a word; the session waits for a resume unless keepSession is false.
     bool cutSocket(const QString& userName, bool keepSession = true);
@@ -209,7 +221,8 @@ private:
 
     void heartbeat(Session& s);
     void startLive(Session& s, const sfs::Object& p);
-    LiveRoom& goLive(const QString& anchor, int gameId);
+    // ownLive: opened by the anchor's own "startlive" (not a room that runs without him).
+    LiveRoom& goLive(const QString& anchor, int gameId, bool ownLive);
     void playGame(Session& s, const sfs::Object& p);
     void quitGame(Session& s);
     void endLive(Session& s);
@@ -219,6 +232,10 @@ private:
     void onlineUsers(Session& s, const sfs::Object& p);
 
     Session* sessionByName(const QString& userName) const;
+    Session* sessionByUserId(int userId) const;
+    // Logs the session in as the user (indexed by name and user id), or out of it.
+    void setLoggedIn(Session& s, const sfs::User& user);
+    void setLoggedOut(Session& s);
     Session* sessionById(int sessionId) const;
     LiveRoom* roomById(int id) const;
     LiveRoom* roomByName(const QString& name) const;
@@ -246,6 +263,7 @@ private:
     GameServerOptions m_options;
     base::Clock m_clock;
     Listener* m_server;
+    std::unique_ptr<TurnBudget> m_turnBudget;
     bool m_accepting = true;
     bool m_splitWrites = false;
     int m_heartbeatDelayMs = 0;
@@ -257,6 +275,8 @@ private:
     QHash<GameConnection*, int> m_connections; // connection -> session id (0 before the handshake)
     QHash<GameConnection*, int> m_deadlines;   // connection -> clock call of its time-out
     std::map<int, std::unique_ptr<Session>> m_sessions;
+    QHash<QString, Session*> m_sessionByName; // logged-in sessions by user name
+    QHash<int, Session*> m_sessionByUserId;   // logged-in sessions by user id
     std::map<int, std::unique_ptr<LiveRoom>> m_rooms;
     struct ChatAllowance {
         double tokens = 0;

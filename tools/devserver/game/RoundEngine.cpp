@@ -164,7 +164,9 @@ void RoundEngine::tick()
         Room& room = *it->second;
         Round& r = room.round;
         if (r.m_status == Round::Waiting) {
-            if (anchorPresent(room))
+            // An anchor in his room starts the rounds himself; while the link of one who went live himself
+            // is lost, no round opens without him (his live ends if he does not come back in time).
+            if (anchorPresent(room) || m_server->isAnchorAway(name))
                 room.idle = 0;
             else if (++room.idle >= m_options.idleStartSeconds)
                 startRound(room);

@@ -23,7 +23,8 @@ namespace devserver {
 // adds the state of the round under way to every "playgame" reply (the resume path).
 //
 // Rounds start on the anchor's "startgame"; when the anchor is not in his room they start by
-// themselves. Each game plugs its rules in by game id; a default serves the games without their own.
+// themselves, except while the link of an anchor who went live himself is lost (the round under way
+// still runs to its end). Each game plugs its rules in by game id; a default serves the games without their own.
 //
 // Every stake is settled or refunded: a round that will not be settled (its live ended, the server stops:
 // refundOpenRounds()) gives its stakes back. The world keeps each stake before it is answered; a stake,

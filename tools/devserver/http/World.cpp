@@ -192,10 +192,11 @@ QString World::openSession(const QString& userId)
 void World::endSession(const QString& userId)
 {
     const QString old = m_userToken.take(userId);
-    if (!old.isEmpty()) {
-        change(WorldStore::rowName("session", old));
-        m_tokens.remove(old);
-    }
+    if (old.isEmpty())
+        return;
+    change(WorldStore::rowName("session", old));
+    m_tokens.remove(old);
+    Q_EMIT sessionEnded(userId);
 }
 
 const World::User* World::userForSession(const QString& userId, const QString& token) const

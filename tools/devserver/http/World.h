@@ -208,8 +208,9 @@ public:
     QDate today() const { return m_today.isValid() ? m_today : QDate::currentDate(); }
     // The coins of each day of the sign-in week, and the reward kind of each ("0" gold, "1" treasure box).
     static const QList<int>& signInCoins();
-    // Opens a session for a user (as a login does) and gives its token.
+    // Opens a session for a user (as a login does) and gives its token; the user's earlier session ends.
     QString openSession(const QString& userId);
+    // Ends the user's session (sessionEnded() when he had one).
     void endSession(const QString& userId);
 
     // --- what the game server needs
@@ -250,6 +251,8 @@ public:
 
 Q_SIGNALS:
     void balanceChanged(const QString& userId, qint64 gold);
+    // A user's session ended (logout, or a newer login of the account): what it opened elsewhere ends too.
+    void sessionEnded(const QString& userId);
 
 private:
     // The world's rows (WorldState.cpp): every row as the store would hold it (without the transient
