@@ -23,6 +23,7 @@ GameConnection::~GameConnection()
     m_socket->disconnect(this);
     // What was sent last (the balances a stopping server gives back) leaves before the socket closes.
     if (isOpen() && !m_split) {
+        flushOutbox(true);
         m_socket->write(std::exchange(m_queue, {}));
         m_socket->flush();
     }
