@@ -254,7 +254,7 @@ void FlopCardPlayerGameView::showResultView(GameResult* result)
     m_winResultView = popup;
     QPointer<GameWinResultView> weakPopup(popup);
     popup->tipButton()->addTarget(kit::ControlEventTouchUpInside, [weakPopup](kit::Button*) {
-        if (weakPopup)
+        if (weakPopup && weakPopup->selectedGiftID() > 0)
             kit::NotificationCenter::defaultCenter().post(kSendGiftNotification, QVariant(weakPopup->selectedGiftID()));
     }, popup);
     kit::SoundPlayer::shared().playEffect(kWinSound);
