@@ -37,6 +37,8 @@ constexpr qreal kChipGap = 7;
 constexpr qreal kCoinLeft = 10;
 constexpr qreal kLabelWidth = 70;
 constexpr qreal kBuyWidth = 40;
+// The win pop-up stands this much above the board; its foot is the board's, at the screen's bottom, so
+// its tip button stays on the screen.
 constexpr qreal kResultOverhang = 50;
 constexpr qreal kCoinTargetRaise = 10;
 constexpr qreal kHelpRaise = 38;
@@ -247,7 +249,7 @@ void FlopCardPlayerGameView::showResultView(GameResult* result)
         kit::SoundPlayer::shared().playEffect(kLoseSound);
         return;
     }
-    auto* popup = KXView::create<GameWinResultView>(QRectF(0, -kResultOverhang, width(), height() + 2 * kResultOverhang),
+    auto* popup = KXView::create<GameWinResultView>(QRectF(0, -kResultOverhang, width(), height() + kResultOverhang),
                                                     result->gift_ids, kWinText.arg(result->win_count),
                                                     quint64(result->win_chips));
     addSubviewAboveGame(popup, kResultLevel);
