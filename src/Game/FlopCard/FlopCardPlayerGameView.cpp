@@ -17,6 +17,7 @@
 #include "Service/ChatManager.h"
 #include "Service/ServiceClient.h"
 #include "Utils/Glow.h"
+#include "Utils/RPSoundPlayer.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 #include "kit/Clock.h"
@@ -27,7 +28,6 @@
 #include "kit/Label.h"
 #include "kit/ModelMapping.h"
 #include "kit/NotificationCenter.h"
-#include "kit/SoundPlayer.h"
 
 #include <algorithm>
 
@@ -234,7 +234,7 @@ void FlopCardPlayerGameView::onTouchCard(FlopCardView* card)
     });
     flyCoinToPoint(card->superview()->convertPoint(card->center(), this),
                    m_betButton->superview()->convertPoint(m_betButton->center(), this));
-    kit::SoundPlayer::shared().playEffect(kStakeSound);
+    RPSoundPlayer::playSystemSound(kStakeSound);
 }
 
 // ---- result -------------------------------------------------------------------------------------------------
@@ -246,7 +246,7 @@ void FlopCardPlayerGameView::showResultView(GameResult* result)
         return;
     if (result->win_chips < 1) {
         showTipWithTipName(QStringLiteral("game_tip_user_lose2"));
-        kit::SoundPlayer::shared().playEffect(kLoseSound);
+        RPSoundPlayer::playSystemSound(kLoseSound);
         return;
     }
     auto* popup = KXView::create<GameWinResultView>(QRectF(0, -kResultOverhang, width(), height() + kResultOverhang),
@@ -259,7 +259,7 @@ void FlopCardPlayerGameView::showResultView(GameResult* result)
         if (weakPopup && weakPopup->selectedGiftID() > 0)
             kit::NotificationCenter::defaultCenter().post(kSendGiftNotification, QVariant(weakPopup->selectedGiftID()));
     }, popup);
-    kit::SoundPlayer::shared().playEffect(kWinSound);
+    RPSoundPlayer::playSystemSound(kWinSound);
     QPointer<FlopCardPlayerGameView> self(this);
     kit::Clock::shared().afterDelay(this, kResultCoinDelayMs, [self] {
         if (!self || !self->m_winResultView || !self->m_coinsImageView)
@@ -444,7 +444,7 @@ void FlopCardPlayerGameView::playGame(const QVariantMap& data)
         m_myTotalBet = resumeBets(status.bet_info);
         showMiniCardViews(kMiniSlots);
         showTipBriefly(QStringLiteral("game_tip_user_startBet3"));
-        kit::SoundPlayer::shared().playEffect(kBeginSound);
+        RPSoundPlayer::playSystemSound(kBeginSound);
         break;
     case GameStatus::Revealing: {
         QVariantList degrees;

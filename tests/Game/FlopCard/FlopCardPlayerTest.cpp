@@ -9,7 +9,9 @@
 #include "Game/Framework/FlopCardView.h"
 #include "Game/Framework/GameBetBar.h"
 #include "Game/Framework/StakeLedger.h"
+#include "Game/Framework/GameResult.h"
 #include "Game/Framework/GameWinResultView.h"
+#include "Utils/RPSoundPlayer.h"
 #include "Service/ChatManager.h"
 #include "Service/GameCommand.h"
 #include "common/TestSupport.h"
@@ -287,6 +289,41 @@ TEST_F(FlopCardPlayerTest, ResultTextsFollowTheWinnings)
     ASSERT_NE(view->winResultView(), nullptr);
     EXPECT_EQ(view->winResultView()->winResultCountLabel()->text(), QStringLiteral("你猜中了2个，获得"));
     EXPECT_EQ(takeSounds(), (QStringList{"GuessNoSound", "GuessSuccessSound"}));
+}
+
+// The room menu's sound switch silences every sound of the viewer's board: stakes, wins, losses and a resumed
+// betting window.
+TEST_F(FlopCardPlayerTest, TheRoomsSoundSwitchSilencesTheViewersSounds)
+{
+    struct SwitchBack {
+        bool was = RPSoundPlayer::enable();
+        ~SwitchBack() { RPSoundPlayer::setEnable(was); }
+    } switchBack;
+    FlopCardPlayerGameView* view = joinedView();
+    anchorDrawsAndBettingOpens();
+    int bets = 0;
+    for (const bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn);
+        RPSoundPlayer::setEnable(soundOn);
+        takeSounds();
+        tapOn(boardCard(view, 1));
+        waitForRequests(QStringLiteral("bet"), ++bets);
+        GameResult won;
+        won.win_chips = 200;
+        view->showResultView(&won);
+        view->hideResultView();
+        GameResult lost;
+        view->showResultView(&lost);
+        view->playGame({{"status", 2}, {"left_time", 3}});
+        settle(0);
+        const QStringList sounds = takeSounds();
+        if (soundOn) {
+            for (const char* sound : {"FlyGoldSound", "GuessSuccessSound", "GuessNoSound", "BeginGuessSound"})
+                EXPECT_TRUE(sounds.contains(QString::fromLatin1(sound))) << sound;
+        } else {
+            EXPECT_EQ(sounds, QStringList());
+        }
+    }
 }
 
 // Joining a round under way, for both roles: what the view shows in each phase of the "playgame" reply.
