@@ -245,8 +245,13 @@ void FlopCardPlayerGameView::showResultView(GameResult* result)
     if (!result || m_winResultView)
         return;
     if (result->win_chips < 1) {
-        showTipWithTipName(QStringLiteral("game_tip_user_lose2"));
-        RPSoundPlayer::playSystemSound(kLoseSound);
+        // Only a viewer who staked in the round has lost it; one who did not waits for the next.
+        if (m_myTotalBet > 0) {
+            showTipWithTipName(QStringLiteral("game_tip_user_lose2"));
+            RPSoundPlayer::playSystemSound(kLoseSound);
+        } else {
+            showTipWithTipName(QStringLiteral("game_tip_user_waitStartGame"));
+        }
         return;
     }
     auto* popup = KXView::create<GameWinResultView>(QRectF(0, -kResultOverhang, width(), height() + kResultOverhang),

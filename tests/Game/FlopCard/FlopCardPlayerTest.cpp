@@ -278,17 +278,43 @@ TEST_F(FlopCardPlayerTest, AnUnplacedBetBarGoesWithTheBoard)
     EXPECT_TRUE(bar.isNull());
 }
 
-TEST_F(FlopCardPlayerTest, ResultTextsFollowTheWinnings)
+// The result tells a viewer who staked whether he won; one who staked nothing is told neither.
+TEST_F(FlopCardPlayerTest, ResultTextsFollowTheViewersStakeAndWinnings)
 {
-    FlopCardPlayerGameView* view = makePlayerView();
-    view->handleResult(QVariantMap{{"win_count", 2}, {"win_chips", 0}});
-    EXPECT_EQ(view->tipName(), QStringLiteral("game_tip_user_lose2"));
-    EXPECT_EQ(view->winResultView(), nullptr);
-    settle(kInterval * 1000);
-    view->handleResult(QVariantMap{{"win_count", 2}, {"win_chips", 400}, {"gift_ids", QVariantList{1, 2, 3}}});
-    ASSERT_NE(view->winResultView(), nullptr);
-    EXPECT_EQ(view->winResultView()->winResultCountLabel()->text(), QStringLiteral("你猜中了2个，获得"));
-    EXPECT_EQ(takeSounds(), (QStringList{"GuessNoSound", "GuessSuccessSound"}));
+    struct Case {
+        const char* name;
+        bool staked;
+        qint64 winChips;
+        const char* tip; // without a win pop-up
+        QStringList sounds;
+    };
+    const QList<Case> cases = {
+        {"no stake", false, 0, "game_tip_user_waitStartGame", {}},
+        {"lost", true, 0, "game_tip_user_lose2", {"GuessNoSound"}},
+        {"won", true, 400, nullptr, {"GuessSuccessSound"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlopCardPlayerGameView* view = makePlayerView();
+        if (c.staked) {
+            view->playGame({{"status", 2},
+                            {"left_time", 9},
+                            {"bet_info", QVariantList{QVariantMap{{"user_id", kViewer.toLongLong()}, {"user_bets", "3#100"}}}}});
+            ASSERT_EQ(view->myTotalBet(), 100);
+        }
+        takeSounds();
+        view->handleResult(QVariantMap{{"win_count", 2}, {"win_chips", c.winChips}, {"gift_ids", QVariantList{1, 2, 3}}});
+        EXPECT_EQ(takeSounds().filter(QStringLiteral("Guess")), c.sounds);
+        if (c.tip) {
+            EXPECT_EQ(view->tipName(), QString::fromLatin1(c.tip));
+            EXPECT_EQ(view->winResultView(), nullptr);
+        } else {
+            ASSERT_NE(view->winResultView(), nullptr);
+            EXPECT_EQ(view->winResultView()->winResultCountLabel()->text(), QStringLiteral("你猜中了2个，获得"));
+        }
+        view->cleanup();
+        delete view;
+    }
 }
 
 // The room menu's sound switch silences every sound of the viewer's board: stakes, wins, losses and a resumed
