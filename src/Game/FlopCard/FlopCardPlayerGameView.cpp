@@ -217,8 +217,10 @@ void FlopCardPlayerGameView::onTouchCard(FlopCardView* card)
         Tools::showMessageWithTitle(kCapText.arg(cap), QString(), 2);
         return;
     }
-    if (balance() < chip)
+    if (balance() < chip) {
+        Tools::showMessageWithTitle(kShortOfCoinsText, QString(), 2);
         return;
+    }
     // A stake counts only once it has left for the server, and until the server refuses it.
     if (!StakeLedger::canSend(m_player->serviceClient()) || !m_player->bet(int(chip), card->cardID()))
         return;

@@ -12,6 +12,8 @@
 #include "Game/Framework/GameResult.h"
 #include "Game/Framework/GameWinResultView.h"
 #include "Utils/RPSoundPlayer.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
 #include "Service/ChatManager.h"
 #include "Service/GameCommand.h"
 #include "common/TestSupport.h"
@@ -159,6 +161,44 @@ TEST_F(FlopCardPlayerTest, BoardTakesStakesForTheWholeWindowWhicheverComesFirstS
     }
 }
 
+// The server may open the window while the board's shuffle after the third draw is still running (a busy
+// phone): from the first instant, a tap where a card lies stakes on that card, though the card is still on
+// its way back there and the drawn card's flight passes over the board.
+TEST_F(FlopCardPlayerTest, ATapOnACardsPlaceStakesFromTheWindowsFirstInstant)
+{
+    FlopCardPlayerGameView* view = joinedView();
+    kit::View::layoutPendingViews();
+    const int places[] = {0, 5};
+    QPointF where[2];
+    for (int i = 0; i < 2; ++i) {
+        FlopCardView* card = boardCard(view, places[i]);
+        where[i] = card->convertPoint(card->boundsCenter(), nullptr);
+    }
+    GameCommand::startGame(m_anchorLink.get());
+    settle();
+    for (int draw = 1; draw <= 3; ++draw) {
+        GameCommand::drawCard(m_anchorLink.get(), draw, draw - 1);
+        settle(0);
+    }
+    m_rounds->advance(devserver::FlopCardRules::kShuffleSeconds);
+    settle(0);
+    ASSERT_TRUE(view->isBettingOpen());
+
+    // Ten taps of 100 fill the round's cap of 1000, over the window's first two seconds.
+    int away = 0;
+    for (int tap = 0; tap < 10; ++tap) {
+        SCOPED_TRACE(tap);
+        FlopCardView* card = boardCard(view, places[tap % 2]);
+        away += card->convertPoint(card->boundsCenter(), nullptr) != where[tap % 2] ? 1 : 0;
+        m_window->tap(where[tap % 2]);
+        const QList<sfs::Object> bets = waitForRequests(QStringLiteral("bet"), tap + 1);
+        EXPECT_EQ(bets.size(), tap + 1);
+        EXPECT_EQ(bets.last().toString("user_bets"), QStringLiteral("%1#100").arg(boardCard(view, places[tap % 2])->cardID()));
+        kit::Clock::shared().advance(200);
+    }
+    EXPECT_GT(away, 5); // most taps came while the cards were shuffled
+}
+
 // An anchor who leaves the drawing to the server at the seeded length of the drawing phase: the three draws
 // come after the board's start shuffle has ended, so the shuffle after the third draw runs in full before the
 // board turns face up.
@@ -231,6 +271,15 @@ TEST_F(FlopCardPlayerTest, RefusedAndUnsentStakesAreTakenBackAndExplained)
 {
     FlopCardPlayerGameView* view = joinedView();
     anchorDrawsAndBettingOpens();
+    // With a balance below the chip nothing is staked, and the user is told.
+    UserInfo* user = m_session.loginModel()->userInfo();
+    const QString gold = user->member_gold();
+    user->setMember_gold(QStringLiteral("50"));
+    tapOn(boardCard(view, 2));
+    EXPECT_EQ(bannerTitle(), FlopCardPlayerGameView::kShortOfCoinsText);
+    EXPECT_EQ(boardCard(view, 2)->myBets(), 0);
+    user->setMember_gold(gold);
+
     tapOn(boardCard(view, 2));
     m_rounds->advance(5); // the window closes before the server reads the stake
     waitForRequests(QStringLiteral("bet"), 1);
