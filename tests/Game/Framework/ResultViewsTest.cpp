@@ -2,6 +2,7 @@
 
 #include "App/DataCenter.h"
 #include "App/Model/ConfigModel.h"
+#include "Game/Bullfight/BankerGameManager.h"
 #include "Game/Framework/BigWinResultView.h"
 #include "Game/Framework/BigWinResultViewCell.h"
 #include "Game/Framework/BigWinView.h"
@@ -9,6 +10,8 @@
 #include "Game/Framework/GameView.h"
 #include "Game/Framework/GameWinResultView.h"
 #include "Game/Framework/UserRank.h"
+#include "Game/Texas/TexasGameManager.h"
+#include "devserver/http/SeedData.h"
 #include "kit/ImageCache.h"
 #include "kit/Label.h"
 #include "kit/ModelMapping.h"
@@ -18,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -202,6 +206,26 @@ TEST_F(ResultViews, TheGiftHighlightedIsTheGiftSent)
     for (const kit::Label* price : popup->giftPrices())
         prices.append(price->text());
     EXPECT_EQ(prices, (QStringList{"5000", "25", "700"}));
+}
+
+// Under the round times the local world seeds, every game's win pop-up stays long enough to read it and to
+// send the anchor a gift: from when the game shows it (flop-card and roulette with the result, the card games
+// after their showdown) until the result's interval ends and the game clears it.
+TEST(SeededRoundTimes, KeepEveryWinPopUpLongEnoughToSendAGift)
+{
+    constexpr int kReadAndTipSeconds = 8;
+    const std::map<int, double> shownAfterResult = {
+        {1001, 0},
+        {1002, 0},
+        {1003, double(BankerGameManager::kResultDelaySeconds)},
+        {1004, TexasGameManager::kSettlementDelayMs / 1000.0},
+        {1005, double(BankerGameManager::kResultDelaySeconds)},
+    };
+    for (const devserver::seed::GameRow& row : devserver::seed::kGames) {
+        SCOPED_TRACE(row.id);
+        ASSERT_TRUE(shownAfterResult.count(row.id));
+        EXPECT_GE(row.intervalTime - shownAfterResult.at(row.id), kReadAndTipSeconds);
+    }
 }
 
 TEST_F(ResultViews, NoPopUpWithoutASuperview)
