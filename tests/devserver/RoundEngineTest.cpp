@@ -5,6 +5,7 @@
 #include "devserver/game/RoundEngine.h"
 #include "devserver/game/TestGameRules.h"
 #include "devserver/http/HttpServer.h"
+#include "devserver/http/SeedData.h"
 #include "devserver/http/World.h"
 
 #include <QJsonArray>
@@ -27,7 +28,15 @@ class RoundEngineTest : public roundtest::RoundFixture {
 protected:
     static inline const QString kAnchor = QStringLiteral("10003"); // live in game 1003 in the seeded world
     static inline const QString kRoom = QStringLiteral("live_10003");
-    static constexpr int kGame = 1003; // pre 3 s, bet 20 s, post 10 s, interval 5 s, max_bet 50000
+    static constexpr int kGame = 1003; // pre 3 s, bet 20 s, post 10 s, max_bet 50000
+    // The seeded interval after a result.
+    static constexpr int kInterval = [] {
+        for (const devserver::seed::GameRow& g : devserver::seed::kGames) {
+            if (g.id == kGame)
+                return g.intervalTime;
+        }
+        return 0;
+    }();
 
     void SetUp() override
     {
@@ -83,7 +92,7 @@ TEST_F(RoundEngineTest, PhasesFollowTheClockAndTheConfiguredTimes)
         EXPECT_EQ(round()->status(), Round::Starting);
         EXPECT_EQ(round()->left(), 3);
 
-        // Each phase lasts what the configuration says: pre 3, bet 20, post 10, interval 5.
+        // Each phase lasts what the configuration says: pre 3, bet 20, post 10, then the interval.
         server.rounds()->advance(2);
         EXPECT_EQ(round()->status(), Round::Starting);
         server.rounds()->advance(1);
@@ -97,7 +106,9 @@ TEST_F(RoundEngineTest, PhasesFollowTheClockAndTheConfiguredTimes)
             server.rounds()->advance(10);
         }
         EXPECT_EQ(round()->status(), Round::Settled);
-        server.rounds()->advance(5);
+        server.rounds()->advance(kInterval - 1);
+        EXPECT_EQ(round()->status(), Round::Settled);
+        server.rounds()->advance(1);
         EXPECT_EQ(round()->status(), Round::Waiting);
 
         ASSERT_TRUE(viewer->waitFor(QStringLiteral("result")));
@@ -152,7 +163,7 @@ TEST_F(RoundEngineTest, AnchorCommandsShortenTheirPhasesAndRoundsRunByThemselves
     // Without the anchor in the room the next round starts by itself after the idle wait.
     anchor->send(QStringLiteral("quitgame"));
     ASSERT_TRUE(anchor->waitFor(QStringLiteral("quitgame")));
-    server.rounds()->advance(5);
+    server.rounds()->advance(kInterval);
     ASSERT_EQ(round()->status(), Round::Waiting);
     server.rounds()->advance(server.rounds()->options().idleStartSeconds);
     EXPECT_EQ(round()->status(), Round::Starting);
@@ -309,7 +320,7 @@ TEST_F(RoundEngineTest, PlayGameRepliesCarryTheRoundUnderWay)
     join(*late);
     const QJsonObject settled = late->last("playgame");
     EXPECT_EQ(settled.value("status").toInt(), Round::Settled);
-    EXPECT_EQ(settled.value("left_time").toInt(), 5);
+    EXPECT_EQ(settled.value("left_time").toInt(), kInterval);
     EXPECT_EQ(settled.value("leaderboard_list").toArray().at(0).toObject().value("user_chips").toInteger(), 200);
 }
 

@@ -154,6 +154,23 @@ void BankerGameManager::showRaisePhaseTip(bool canAddBet)
         view->showTipWithTipName(QStringLiteral("game_tip_user_addBet"));
 }
 
+void BankerGameManager::explainRaisePhase(bool raiseEnabled)
+{
+    BullfightGameControl* control = bankerControl();
+    GameView* view = gameView();
+    if (isAnchor() || !control || !view)
+        return;
+    if (control->myTotalBet() == 0)
+        view->showTipWithTipName(QStringLiteral("game_tip_user_cannotAddBet"));
+    else if (raiseEnabled)
+        view->showTipWithTipName(QStringLiteral("game_tip_user_addBet"));
+    else if (balance() <= 0)
+        Tools::showMessageWithTitle(kShortOfCoins, QString(), 2);
+    else
+        view->showTipWithTipName(QStringLiteral("game_tip_user_waitFlop1"));
+    delayHideTip();
+}
+
 QList<GameBet> BankerGameManager::shownBets(const QList<GameBet>& bets, bool isResume) const
 {
     QList<GameBet> shown;

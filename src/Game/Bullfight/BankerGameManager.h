@@ -57,6 +57,9 @@ public:
     // Whether the raise button of a raise phase takes a tap, and the viewer's tip for it.
     bool canRaise(bool canAddBet) const;
     void showRaisePhaseTip(bool canAddBet);
+    // A viewer's tap on the game in a raise phase, which takes no stake: the tip says why (no stake in the
+    // round, or the raise button to use), else the balance is short, else the anchor turns the cards next.
+    void explainRaisePhase(bool raiseEnabled);
     // The bets a screen shows: every bet for the anchor; a viewer's own, and only when resumed.
     QList<GameBet> shownBets(const QList<GameBet>& bets, bool isResume) const;
     // The amounts (negative) that a withdrawal takes off the screen's total; a viewer's screen ignores the

@@ -60,6 +60,10 @@ void BullfightGameManager::setupLogic()
         if (self)
             self->placeAndShow(isAddBet, amount);
     };
+    view->RaisePhaseTapEvent = [self](bool raiseEnabled) {
+        if (self)
+            self->explainRaisePhase(raiseEnabled);
+    };
     control->EndBetCompletion = [self](bool isFirstBet, const QVariantList& result, bool openCard) {
         if (self)
             self->endBet(isFirstBet, result, openCard);

@@ -31,6 +31,9 @@ public:
     std::function<void(bool isDealerCard)> FlopEvent;
     std::function<void(bool isAddBet, qint64 amount)> BetEvent;
     std::function<void()> ClearBetEvent;
+    // A viewer's tap on the game while a raise phase is open (its stakes go through the raise button), with
+    // whether that button takes taps.
+    std::function<void(bool raiseEnabled)> RaisePhaseTapEvent;
 
     double screenScale() const { return m_screenScale; }
     BullfightCardGroupView* playerCardGroupView() const { return m_playerCardGroupView; }

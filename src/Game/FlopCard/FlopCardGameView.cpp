@@ -289,6 +289,8 @@ void FlopCardGameView::playDrawAnimation(int place, int index)
     if (!boardCard || !slot || !superview())
         return;
     FlopCardView* copy = CardView::cardView<FlopCardView>(boardCard->cardID());
+    // A picture in flight: taps go through it to the board.
+    copy->setUserInteractionEnabled(false);
     copy->setLayerTransform(boardCard->layerTransform());
     addSubview(copy);
     const QPointF start = m_cardGroupView->convertPoint(boardCard->center(), this);
@@ -317,6 +319,7 @@ void FlopCardGameView::flyTopToBottom(int index)
         return;
     showMiniCardBack(index, true);
     FlopCardView* copy = CardView::cardView<FlopCardView>(target->cardID());
+    copy->setUserInteractionEnabled(false);
     addSubview(copy);
     const QPointF start = superview()->convertPoint(slot->center(), this);
     const QPointF end = m_flopView->convertPoint(target->center(), this);

@@ -34,6 +34,7 @@ FlopCardGroupView::FlopCardGroupView(const QRectF& frame, kit::View* superview) 
         card->setCenter(QPointF(column * (w + a) + w / 2, row * h + h / 2 + (row + 1) * b));
         addSubview(card);
         m_cardViews.append(card);
+        m_places.append(card->frame());
         QPointer<FlopCardGroupView> self(this);
         QPointer<FlopCardView> target(card);
         card->addGestureRecognizer(new kit::TapGestureRecognizer([self, target](kit::GestureRecognizer*) {
@@ -41,6 +42,19 @@ FlopCardGroupView::FlopCardGroupView(const QRectF& frame, kit::View* superview) 
                 self->touchEvent(target);
         }, card));
     }
+}
+
+kit::View* FlopCardGroupView::hitTest(const QPointF& point)
+{
+    kit::View* hit = kit::View::hitTest(point);
+    if (hit != this)
+        return hit;
+    for (int i = 0; i < m_cardViews.size() && i < m_places.size(); ++i) {
+        FlopCardView* card = m_cardViews.at(i);
+        if (m_places.at(i).contains(point) && !card->isHidden() && card->isUserInteractionEnabled())
+            return card;
+    }
+    return hit;
 }
 
 FlopCardView* FlopCardGroupView::cardViewWithIndex(int index) const

@@ -8,7 +8,9 @@
 class FlopCardView;
 
 // The grid of the six board cards of the flop-card game: ids 1 to 3 in the upper row, 4 to 6 in the lower,
-// the outer columns touching the grid's edges. A tap on a card is handed to touchEvent.
+// the outer columns touching the grid's edges. A tap on a card is handed to touchEvent; so is a tap on a
+// card's place while the card is away from it (the board's shuffle), so a tap where a card lies never
+// lands on the bare board.
 class FlopCardGroupView : public kit::View {
     Q_OBJECT
 public:
@@ -29,6 +31,10 @@ public:
     void clearMyBets();
     void clearAllBets();
 
+    kit::View* hitTest(const QPointF& point) override;
+
 private:
     QList<FlopCardView*> m_cardViews;
+    // Each card's place on the grid (its frame as laid out), in the grid's coordinates.
+    QList<QRectF> m_places;
 };

@@ -17,6 +17,7 @@
 #include "Service/ChatManager.h"
 #include "Service/ServiceClient.h"
 #include "Utils/Glow.h"
+#include "Utils/RPSoundPlayer.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 #include "kit/Clock.h"
@@ -27,7 +28,6 @@
 #include "kit/Label.h"
 #include "kit/ModelMapping.h"
 #include "kit/NotificationCenter.h"
-#include "kit/SoundPlayer.h"
 
 #include <algorithm>
 
@@ -37,6 +37,8 @@ constexpr qreal kChipGap = 7;
 constexpr qreal kCoinLeft = 10;
 constexpr qreal kLabelWidth = 70;
 constexpr qreal kBuyWidth = 40;
+// The win pop-up stands this much above the board; its foot is the board's, at the screen's bottom, so
+// its tip button stays on the screen.
 constexpr qreal kResultOverhang = 50;
 constexpr qreal kCoinTargetRaise = 10;
 constexpr qreal kHelpRaise = 38;
@@ -215,8 +217,10 @@ void FlopCardPlayerGameView::onTouchCard(FlopCardView* card)
         Tools::showMessageWithTitle(kCapText.arg(cap), QString(), 2);
         return;
     }
-    if (balance() < chip)
+    if (balance() < chip) {
+        Tools::showMessageWithTitle(kShortOfCoinsText, QString(), 2);
         return;
+    }
     // A stake counts only once it has left for the server, and until the server refuses it.
     if (!StakeLedger::canSend(m_player->serviceClient()) || !m_player->bet(int(chip), card->cardID()))
         return;
@@ -232,7 +236,7 @@ void FlopCardPlayerGameView::onTouchCard(FlopCardView* card)
     });
     flyCoinToPoint(card->superview()->convertPoint(card->center(), this),
                    m_betButton->superview()->convertPoint(m_betButton->center(), this));
-    kit::SoundPlayer::shared().playEffect(kStakeSound);
+    RPSoundPlayer::playSystemSound(kStakeSound);
 }
 
 // ---- result -------------------------------------------------------------------------------------------------
@@ -243,21 +247,26 @@ void FlopCardPlayerGameView::showResultView(GameResult* result)
     if (!result || m_winResultView)
         return;
     if (result->win_chips < 1) {
-        showTipWithTipName(QStringLiteral("game_tip_user_lose2"));
-        kit::SoundPlayer::shared().playEffect(kLoseSound);
+        // Only a viewer who staked in the round has lost it; one who did not waits for the next.
+        if (m_myTotalBet > 0) {
+            showTipWithTipName(QStringLiteral("game_tip_user_lose2"));
+            RPSoundPlayer::playSystemSound(kLoseSound);
+        } else {
+            showTipWithTipName(QStringLiteral("game_tip_user_waitStartGame"));
+        }
         return;
     }
-    auto* popup = KXView::create<GameWinResultView>(QRectF(0, -kResultOverhang, width(), height() + 2 * kResultOverhang),
+    auto* popup = KXView::create<GameWinResultView>(QRectF(0, -kResultOverhang, width(), height() + kResultOverhang),
                                                     result->gift_ids, kWinText.arg(result->win_count),
                                                     quint64(result->win_chips));
     addSubviewAboveGame(popup, kResultLevel);
     m_winResultView = popup;
     QPointer<GameWinResultView> weakPopup(popup);
     popup->tipButton()->addTarget(kit::ControlEventTouchUpInside, [weakPopup](kit::Button*) {
-        if (weakPopup)
+        if (weakPopup && weakPopup->selectedGiftID() > 0)
             kit::NotificationCenter::defaultCenter().post(kSendGiftNotification, QVariant(weakPopup->selectedGiftID()));
     }, popup);
-    kit::SoundPlayer::shared().playEffect(kWinSound);
+    RPSoundPlayer::playSystemSound(kWinSound);
     QPointer<FlopCardPlayerGameView> self(this);
     kit::Clock::shared().afterDelay(this, kResultCoinDelayMs, [self] {
         if (!self || !self->m_winResultView || !self->m_coinsImageView)
@@ -442,7 +451,7 @@ void FlopCardPlayerGameView::playGame(const QVariantMap& data)
         m_myTotalBet = resumeBets(status.bet_info);
         showMiniCardViews(kMiniSlots);
         showTipBriefly(QStringLiteral("game_tip_user_startBet3"));
-        kit::SoundPlayer::shared().playEffect(kBeginSound);
+        RPSoundPlayer::playSystemSound(kBeginSound);
         break;
     case GameStatus::Revealing: {
         QVariantList degrees;

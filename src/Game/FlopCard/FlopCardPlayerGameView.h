@@ -24,6 +24,7 @@ class FlopCardPlayerGameView : public FlopCardGameView {
 public:
     static inline const QString kWinText = QStringLiteral("你猜中了%1个，获得");
     static inline const QString kCapText = QStringLiteral("本次竞猜上限%1, 您已达竞猜上限");
+    static inline const QString kShortOfCoinsText = QStringLiteral("您的金币不足, 请充值");
     static inline const QString kRechargeTitle = QStringLiteral("充值");
     static inline const QString kStakeSound = QStringLiteral("FlyGoldSound.mp3");
     static inline const QString kWinSound = QStringLiteral("GuessSuccessSound.mp3");

@@ -417,7 +417,7 @@ void GameView::showResultView(GameResult* result, const QString& winResultText)
         addSubviewAboveGame(popup, kResultLevel);
         QPointer<GameWinResultView> weakPopup(popup);
         popup->tipButton()->addTarget(kit::ControlEventTouchUpInside, [weakPopup](kit::Button*) {
-            if (weakPopup)
+            if (weakPopup && weakPopup->selectedGiftID() > 0)
                 kit::NotificationCenter::defaultCenter().post(kSendGiftNotification, QVariant(weakPopup->selectedGiftID()));
         }, popup);
     }

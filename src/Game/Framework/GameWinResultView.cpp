@@ -1,10 +1,10 @@
 #include "Game/Framework/GameWinResultView.h"
 
-#include "App/DataCenter.h"
 #include "App/Model/ZVGift.h"
 #include "Game/Framework/CoinAnimator.h"
 #include "Game/Framework/GamePopup.h"
 #include "Utils/AppColor.h"
+#include "Utils/Tools.h"
 #include "kit/Font.h"
 #include "kit/ImageCache.h"
 
@@ -94,22 +94,27 @@ void GameWinResultView::setupContent()
     m_winResultCountLabel->setText(m_winResultText);
     m_winResultGoldCountLabel->setText(QString::number(m_winGoldCount));
 
-    if (!m_giftIDArray.isEmpty()) {
-        m_selectedGiftID = m_giftIDArray.first().toLongLong();
-        const ConfigModel* config = DataCenter::sharedInstance()->configModel();
-        const QList<ZVGift*> gifts = config ? config->gift_list : QList<ZVGift*>();
-        int slot = 0;
-        for (const QVariant& value : std::as_const(m_giftIDArray)) {
-            if (slot >= kGiftSlots)
-                break;
-            const qint64 id = value.toLongLong();
-            if (id < 1 || id > gifts.size())
-                continue;
-            const ZVGift* gift = gifts.at(id - 1);
-            m_giftPrices.at(slot)->setText(QString::number(gift ? gift->real_points : 0));
-            m_giftIcons.at(slot)->setImage(kit::ImageCache::imageNamed(kGiftImageFormat.arg(id)));
-            ++slot;
-        }
+    // Each offered gift the gift list knows fills the next slot, priced from its own entry (the list need not
+    // be sorted by id); id 0 and unknown ids are passed over.
+    for (const QVariant& value : std::as_const(m_giftIDArray)) {
+        if (m_slotGiftIDs.size() >= kGiftSlots)
+            break;
+        const qint64 id = value.toLongLong();
+        const ZVGift* gift = id > 0 ? Tools::giftWithID(id) : nullptr;
+        if (!gift)
+            continue;
+        const int slot = int(m_slotGiftIDs.size());
+        m_giftPrices.at(slot)->setText(QString::number(gift->real_points));
+        m_giftIcons.at(slot)->setImage(kit::ImageCache::imageNamed(kGiftImageFormat.arg(id)));
+        m_slotGiftIDs.append(id);
+    }
+    m_selectedGiftID = m_slotGiftIDs.value(0, 0);
+    // Slots without a gift take no taps; without any gift there is no choice to mark and nothing to send.
+    for (int i = int(m_slotGiftIDs.size()); i < m_giftButtons.size(); ++i)
+        m_giftButtons.at(i)->setHidden(true);
+    if (m_slotGiftIDs.isEmpty()) {
+        m_giftItemHighlight->setHidden(true);
+        m_tipButton->setEnabled(false);
     }
 
     for (kit::Button* button : std::as_const(m_giftButtons))
@@ -123,9 +128,9 @@ void GameWinResultView::selectGift(kit::Button* sender)
     if (!sender)
         return;
     const int k = sender->tag();
-    if (k < 0 || k >= m_giftIDArray.size())
+    if (k < 0 || k >= m_slotGiftIDs.size())
         return;
-    m_selectedGiftID = m_giftIDArray.at(k).toLongLong();
+    m_selectedGiftID = m_slotGiftIDs.at(k);
     if (k < m_giftIcons.size() && m_giftItemHighlight)
         m_giftItemHighlight->setCenter(
             QPointF(m_giftIcons.at(k)->center().x() + kHighlightOffset, m_giftItemHighlight->center().y()));

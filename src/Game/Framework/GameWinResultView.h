@@ -9,7 +9,9 @@
 #include <QVariantList>
 
 // The viewer's win pop-up: the game's win text and the amount won, up to three gifts to thank the anchor
-// with (the first offered gift chosen at start) and coins flying into the balance.
+// with and coins flying into the balance. The slots show the offered gifts that the configuration's gift
+// list knows (by gift id), in the order offered; the gift chosen is always one that a slot shows (the first
+// at start), so the tip sends what the user sees highlighted. With no gift to show, there is nothing to send.
 //
 // Make it with KXView::create<GameWinResultView>(frame, giftIDs, winResultText, winGoldCount).
 class GameWinResultView : public KXView {
@@ -35,11 +37,14 @@ public:
     kit::Button* closeButton() const { return m_closeButton; }
     kit::ImageView* coinIcon() const { return m_coinIcon; }
     QVariantList giftIDArray() const { return m_giftIDArray; }
+    // The gift id each filled slot shows, left to right.
+    const QList<qint64>& slotGiftIDs() const { return m_slotGiftIDs; }
+    // The chosen gift's id; 0 when no gift is shown.
     qint64 selectedGiftID() const { return m_selectedGiftID; }
 
     void setupContent() override;
 
-    // The gift of the sender's tag, when there is one; the highlight moves beside its picture.
+    // The gift of the sender's slot (its tag), when the slot shows one; the highlight moves beside its picture.
     void selectGift(kit::Button* sender);
     // Removes the pop-up from its superview.
     void close(kit::Button* sender = nullptr);
@@ -53,6 +58,7 @@ protected:
 
 private:
     QVariantList m_giftIDArray;
+    QList<qint64> m_slotGiftIDs;
     QString m_winResultText;
     quint64 m_winGoldCount = 0;
     qint64 m_selectedGiftID = 0;

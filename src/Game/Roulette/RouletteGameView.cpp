@@ -339,9 +339,10 @@ void RouletteGameView::showOutcome(const QVariantMap& userInfo)
     GameResult record;
     kit::ModelMapping::fill(&record, userInfo);
     GameResult* result = &record;
-    // Win or loss follows the user's own stakes of this round and the server's win_chips.
+    // Win or loss follows the user's own stakes of this round and the server's win_chips: a viewer who
+    // staked nothing has neither, and waits for the next round.
     if (m_maxBetValue <= 0) {
-        showTipWithTipName(QStringLiteral("game_tip_user_lose2"));
+        showTipWithTipName(QStringLiteral("game_tip_user_waitStartGame"));
         return;
     }
     if (result->win_chips <= 0) {

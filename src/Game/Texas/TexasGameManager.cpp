@@ -194,6 +194,10 @@ void TexasGameManager::setupLogic()
             self->startBet(isRaised);
     };
     view->BetEvent = [self](bool isAddBet, qint64 amount) { return self && self->placeBet(isAddBet, amount); };
+    view->RaisePhaseTapEvent = [self](bool raiseEnabled) {
+        if (self)
+            self->explainRaisePhase(raiseEnabled);
+    };
     control->BetCompletion = [self](const QList<GameBet>& bets, bool resumed) {
         if (self)
             self->placedBets(bets, resumed);
@@ -290,6 +294,25 @@ bool TexasGameManager::placeBet(bool isAddBet, qint64 amount)
         self->bGameView()->bet(-amount, isAddBet);
     });
     return true;
+}
+
+void TexasGameManager::explainRaisePhase(bool raiseEnabled)
+{
+    TexasGameControl* control = bGameControl();
+    TexasGameView* view = bGameView();
+    if (isAnchor())
+        return;
+    if (control->myTotalBet() == 0)
+        view->showTipWithTipName(QStringLiteral("game_tip_user_cannotAddBet"));
+    else if (control->betIndex() == 3 && control->firstAddBet() == 0)
+        view->showTipWithTipName(QStringLiteral("game_tip_user_cannotAddBet2"));
+    else if (raiseEnabled)
+        view->showTipWithTipName(QStringLiteral("game_tip_user_addBet"));
+    else if (balance() <= 0)
+        Tools::showMessageWithTitle(kNoCoinsMessage, QString(), 2);
+    else
+        view->showTipWithTipName(QStringLiteral("game_tip_user_waitFlop1"));
+    delayHideTip();
 }
 
 void TexasGameManager::placedBets(const QList<GameBet>& bets, bool resumed)

@@ -60,6 +60,10 @@ private:
     void showTip(const QString& anchorTip, const QString& viewerTip);
     void startBet(bool isRaised);
     bool placeBet(bool isAddBet, qint64 amount);
+    // A viewer's tap on the game in a raise round, which takes no stake: the tip says why (no stake, no
+    // raise in the round before, or the raise button to use), else the balance is short, else the anchor
+    // turns the cards next.
+    void explainRaisePhase(bool raiseEnabled);
     void placedBets(const QList<GameBet>& bets, bool resumed);
     void endBet(quint64 userCardType, bool openCard);
     void flopped(quint64 position);

@@ -130,8 +130,14 @@ void TexasGameView::setupSubviews()
     if (!isAnchor()) {
         QPointer<TexasGameView> self(this);
         addGestureRecognizer(new kit::TapGestureRecognizer([self](kit::GestureRecognizer*) {
-            if (self && self->canBet && self->BetEvent)
-                self->BetEvent(false, self->gameBetBar()->currentCoin());
+            if (!self)
+                return;
+            if (self->canBet) {
+                if (self->BetEvent)
+                    self->BetEvent(false, self->gameBetBar()->currentCoin());
+            } else if (self->m_addBetBtn && !self->m_addBetBtn->isHidden() && self->RaisePhaseTapEvent) {
+                self->RaisePhaseTapEvent(self->m_addBetBtn->isEnabled());
+            }
         }));
     }
     addAddBetButton();

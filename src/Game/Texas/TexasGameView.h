@@ -48,6 +48,9 @@ public:
     std::function<void()> DealEvent;
     // A bet (false, the selected chip) or a raise (true, 0); true when the stake was placed.
     std::function<bool(bool isAddBet, qint64 amount)> BetEvent;
+    // A viewer's tap on the view while a raise round is open (its stakes go through the raise button), with
+    // whether that button takes taps.
+    std::function<void(bool raiseEnabled)> RaisePhaseTapEvent;
     // A card to turn over: 0 for the community card in front, 0 or 1 for the anchor's hole cards.
     std::function<void(quint64 position)> FlopEvent;
 

@@ -185,8 +185,14 @@ void ThreeCardsGameView::addMiddleView()
     if (!isAnchor()) {
         QPointer<ThreeCardsGameView> self(this);
         addGestureRecognizer(new kit::TapGestureRecognizer([self](kit::GestureRecognizer*) {
-            if (self && self->canBet && self->betAction)
-                self->betAction(false, self->gameBetBar()->currentCoin());
+            if (!self)
+                return;
+            if (self->canBet) {
+                if (self->betAction)
+                    self->betAction(false, self->gameBetBar()->currentCoin());
+            } else if (!self->btnAdd()->isHidden() && self->raisePhaseTapAction) {
+                self->raisePhaseTapAction(self->btnAdd()->isEnabled());
+            }
         }));
     }
     addSubview(flopView());

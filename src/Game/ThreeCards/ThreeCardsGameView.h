@@ -51,6 +51,9 @@ public:
     bool canBet = false;
     QVariantList result;
     std::function<void(bool isAddBet, qint64 amount)> betAction;
+    // A viewer's tap on the game while a raise phase is open (its stakes go through the raise button), with
+    // whether that button takes taps.
+    std::function<void(bool raiseEnabled)> raisePhaseTapAction;
     std::function<void(int)> dealAction;
     std::function<void(int position)> flopAction;
 

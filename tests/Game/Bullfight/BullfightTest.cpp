@@ -9,6 +9,7 @@
 #include "Game/CardGames/GameCardTypeView.h"
 #include "Game/CardGames/GameVSAnimationView.h"
 #include "Game/Framework/GameViewsFixture.h"
+#include "Game/Framework/GameTipView.h"
 #include "Game/Framework/PokerView.h"
 #include "Game/Framework/StakeLedger.h"
 #include "Service/ServiceClient.h"
@@ -17,6 +18,7 @@
 #include "devserver/game/BullfightRules.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
+#include "kit/Window.h"
 #include "sfs/Client.h"
 
 #include <gtest/gtest.h>
@@ -181,11 +183,25 @@ TEST_F(BullfightRound, ViewerBetsRaisesAndWatchesTheShowdown)
     EXPECT_TRUE(showsTip(v, "game_tip_user_addBet"));
     ASSERT_NE(v->addBetBtn(), nullptr);
     EXPECT_TRUE(v->addBetBtn()->isEnabled());
+    // A tap on the table takes no stake in the raise phase: the tip says to raise, and once raised, that the
+    // anchor turns the cards next.
+    auto tapTable = [this, v] {
+        appSeconds(BullfightGameManager::kTipSeconds + 0.5); // the tip has gone
+        kit::View* row = v->playerCardGroupView();
+        m_window->tap(row->convertPoint(row->boundsCenter(), nullptr));
+        appSeconds(1);
+        return v->tipView()->layerTransform().scaleX > 0.9;
+    };
+    EXPECT_TRUE(tapTable());
+    EXPECT_TRUE(showsTip(v, "game_tip_user_addBet"));
     v->addBetBtn()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
     waitForRequests("bet", 2);
     EXPECT_EQ(sentBets().last(), "1#100");
     EXPECT_FALSE(v->addBetBtn()->isEnabled());
     EXPECT_FALSE(v->addBetBtn()->isHidden());
+    EXPECT_TRUE(tapTable());
+    EXPECT_TRUE(showsTip(v, "game_tip_user_waitFlop1"));
+    EXPECT_EQ(sentBets().size(), 2);
 
     // The showdown: the VS intro (he staked), both rows enlarged, the last cards turned with the types.
     roundSeconds(kBetSeconds);

@@ -45,6 +45,9 @@ void FlopCardFixture::SetUp()
     installClientConfig();
     m_room = new kit::View(QRectF(0, 0, 375, 667));
     m_window->setRootView(m_room);
+    // Sounds reach the player, which stays silent here and reports them.
+    m_disableSound = qgetenv("DISABLE_SOUND");
+    qunsetenv("DISABLE_SOUND");
     m_soundWatch = std::make_unique<QObject>();
     QObject::connect(&kit::SoundPlayer::shared(), &kit::SoundPlayer::effectPlayed, m_soundWatch.get(),
                      [this](const QString& path) { m_sounds.append(QFileInfo(path).completeBaseName()); });
@@ -53,6 +56,7 @@ void FlopCardFixture::SetUp()
 void FlopCardFixture::TearDown()
 {
     m_soundWatch.reset();
+    qputenv("DISABLE_SOUND", m_disableSound.isEmpty() ? QByteArray("1") : m_disableSound);
     m_anchorLink.reset();
     ServiceFixture::TearDown();
     m_rounds.reset();

@@ -57,6 +57,7 @@ protected:
 private:
     QStringList m_sounds;
     std::unique_ptr<QObject> m_soundWatch;
+    QByteArray m_disableSound;
 };
 
 } // namespace flopcardtest

@@ -9,7 +9,11 @@
 #include "Game/Framework/FlopCardView.h"
 #include "Game/Framework/GameBetBar.h"
 #include "Game/Framework/StakeLedger.h"
+#include "Game/Framework/GameResult.h"
 #include "Game/Framework/GameWinResultView.h"
+#include "Utils/RPSoundPlayer.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
 #include "Service/ChatManager.h"
 #include "Service/GameCommand.h"
 #include "common/TestSupport.h"
@@ -157,6 +161,44 @@ TEST_F(FlopCardPlayerTest, BoardTakesStakesForTheWholeWindowWhicheverComesFirstS
     }
 }
 
+// The server may open the window while the board's shuffle after the third draw is still running (a busy
+// phone): from the first instant, a tap where a card lies stakes on that card, though the card is still on
+// its way back there and the drawn card's flight passes over the board.
+TEST_F(FlopCardPlayerTest, ATapOnACardsPlaceStakesFromTheWindowsFirstInstant)
+{
+    FlopCardPlayerGameView* view = joinedView();
+    kit::View::layoutPendingViews();
+    const int places[] = {0, 5};
+    QPointF where[2];
+    for (int i = 0; i < 2; ++i) {
+        FlopCardView* card = boardCard(view, places[i]);
+        where[i] = card->convertPoint(card->boundsCenter(), nullptr);
+    }
+    GameCommand::startGame(m_anchorLink.get());
+    settle();
+    for (int draw = 1; draw <= 3; ++draw) {
+        GameCommand::drawCard(m_anchorLink.get(), draw, draw - 1);
+        settle(0);
+    }
+    m_rounds->advance(devserver::FlopCardRules::kShuffleSeconds);
+    settle(0);
+    ASSERT_TRUE(view->isBettingOpen());
+
+    // Ten taps of 100 fill the round's cap of 1000, over the window's first two seconds.
+    int away = 0;
+    for (int tap = 0; tap < 10; ++tap) {
+        SCOPED_TRACE(tap);
+        FlopCardView* card = boardCard(view, places[tap % 2]);
+        away += card->convertPoint(card->boundsCenter(), nullptr) != where[tap % 2] ? 1 : 0;
+        m_window->tap(where[tap % 2]);
+        const QList<sfs::Object> bets = waitForRequests(QStringLiteral("bet"), tap + 1);
+        EXPECT_EQ(bets.size(), tap + 1);
+        EXPECT_EQ(bets.last().toString("user_bets"), QStringLiteral("%1#100").arg(boardCard(view, places[tap % 2])->cardID()));
+        kit::Clock::shared().advance(200);
+    }
+    EXPECT_GT(away, 5); // most taps came while the cards were shuffled
+}
+
 // An anchor who leaves the drawing to the server at the seeded length of the drawing phase: the three draws
 // come after the board's start shuffle has ended, so the shuffle after the third draw runs in full before the
 // board turns face up.
@@ -229,6 +271,15 @@ TEST_F(FlopCardPlayerTest, RefusedAndUnsentStakesAreTakenBackAndExplained)
 {
     FlopCardPlayerGameView* view = joinedView();
     anchorDrawsAndBettingOpens();
+    // With a balance below the chip nothing is staked, and the user is told.
+    UserInfo* user = m_session.loginModel()->userInfo();
+    const QString gold = user->member_gold();
+    user->setMember_gold(QStringLiteral("50"));
+    tapOn(boardCard(view, 2));
+    EXPECT_EQ(bannerTitle(), FlopCardPlayerGameView::kShortOfCoinsText);
+    EXPECT_EQ(boardCard(view, 2)->myBets(), 0);
+    user->setMember_gold(gold);
+
     tapOn(boardCard(view, 2));
     m_rounds->advance(5); // the window closes before the server reads the stake
     waitForRequests(QStringLiteral("bet"), 1);
@@ -276,17 +327,78 @@ TEST_F(FlopCardPlayerTest, AnUnplacedBetBarGoesWithTheBoard)
     EXPECT_TRUE(bar.isNull());
 }
 
-TEST_F(FlopCardPlayerTest, ResultTextsFollowTheWinnings)
+// The result tells a viewer who staked whether he won; one who staked nothing is told neither.
+TEST_F(FlopCardPlayerTest, ResultTextsFollowTheViewersStakeAndWinnings)
 {
-    FlopCardPlayerGameView* view = makePlayerView();
-    view->handleResult(QVariantMap{{"win_count", 2}, {"win_chips", 0}});
-    EXPECT_EQ(view->tipName(), QStringLiteral("game_tip_user_lose2"));
-    EXPECT_EQ(view->winResultView(), nullptr);
-    settle(kInterval * 1000);
-    view->handleResult(QVariantMap{{"win_count", 2}, {"win_chips", 400}, {"gift_ids", QVariantList{1, 2, 3}}});
-    ASSERT_NE(view->winResultView(), nullptr);
-    EXPECT_EQ(view->winResultView()->winResultCountLabel()->text(), QStringLiteral("你猜中了2个，获得"));
-    EXPECT_EQ(takeSounds(), (QStringList{"GuessNoSound", "GuessSuccessSound"}));
+    struct Case {
+        const char* name;
+        bool staked;
+        qint64 winChips;
+        const char* tip; // without a win pop-up
+        QStringList sounds;
+    };
+    const QList<Case> cases = {
+        {"no stake", false, 0, "game_tip_user_waitStartGame", {}},
+        {"lost", true, 0, "game_tip_user_lose2", {"GuessNoSound"}},
+        {"won", true, 400, nullptr, {"GuessSuccessSound"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlopCardPlayerGameView* view = makePlayerView();
+        if (c.staked) {
+            view->playGame({{"status", 2},
+                            {"left_time", 9},
+                            {"bet_info", QVariantList{QVariantMap{{"user_id", kViewer.toLongLong()}, {"user_bets", "3#100"}}}}});
+            ASSERT_EQ(view->myTotalBet(), 100);
+        }
+        takeSounds();
+        view->handleResult(QVariantMap{{"win_count", 2}, {"win_chips", c.winChips}, {"gift_ids", QVariantList{1, 2, 3}}});
+        EXPECT_EQ(takeSounds().filter(QStringLiteral("Guess")), c.sounds);
+        if (c.tip) {
+            EXPECT_EQ(view->tipName(), QString::fromLatin1(c.tip));
+            EXPECT_EQ(view->winResultView(), nullptr);
+        } else {
+            ASSERT_NE(view->winResultView(), nullptr);
+            EXPECT_EQ(view->winResultView()->winResultCountLabel()->text(), QStringLiteral("你猜中了2个，获得"));
+        }
+        view->cleanup();
+        delete view;
+    }
+}
+
+// The room menu's sound switch silences every sound of the viewer's board: stakes, wins, losses and a resumed
+// betting window.
+TEST_F(FlopCardPlayerTest, TheRoomsSoundSwitchSilencesTheViewersSounds)
+{
+    struct SwitchBack {
+        bool was = RPSoundPlayer::enable();
+        ~SwitchBack() { RPSoundPlayer::setEnable(was); }
+    } switchBack;
+    FlopCardPlayerGameView* view = joinedView();
+    anchorDrawsAndBettingOpens();
+    int bets = 0;
+    for (const bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn);
+        RPSoundPlayer::setEnable(soundOn);
+        takeSounds();
+        tapOn(boardCard(view, 1));
+        waitForRequests(QStringLiteral("bet"), ++bets);
+        GameResult won;
+        won.win_chips = 200;
+        view->showResultView(&won);
+        view->hideResultView();
+        GameResult lost;
+        view->showResultView(&lost);
+        view->playGame({{"status", 2}, {"left_time", 3}});
+        settle(0);
+        const QStringList sounds = takeSounds();
+        if (soundOn) {
+            for (const char* sound : {"FlyGoldSound", "GuessSuccessSound", "GuessNoSound", "BeginGuessSound"})
+                EXPECT_TRUE(sounds.contains(QString::fromLatin1(sound))) << sound;
+        } else {
+            EXPECT_EQ(sounds, QStringList());
+        }
+    }
 }
 
 // Joining a round under way, for both roles: what the view shows in each phase of the "playgame" reply.

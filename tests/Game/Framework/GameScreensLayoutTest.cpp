@@ -369,6 +369,54 @@ TEST(GameScreensLayout, ResultViewsStayOnTopInEveryGame)
     }
 }
 
+// Every control of every pop-up a game opens (a viewer's win pop-up, the anchor's winners' list, the history)
+// lies on the screen at every phone size and takes its tap there.
+TEST(GameScreensLayout, EveryControlOfEveryPopUpIsOnTheScreenAndTakesItsTap)
+{
+    const char* screens[] = {"game-1001-win",    "game-1002-win",     "game-1003-win",    "game-1004-win",
+                             "game-1005-win",    "game-1002-bigwin",  "game-1003-bigwin", "game-1004-bigwin",
+                             "game-1005-bigwin", "game-1001-history", "game-1002-history"};
+    for (const char* screen : screens) {
+        for (const QSizeF& size : kSizes) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(QString::fromLatin1(screen)).arg(size.width()).arg(size.height()).toStdString());
+            const bool built = ScreenshotMode::inspect(QString::fromLatin1(screen), size, [&](kit::Window& window) {
+                kit::Clock::shared().advance(2000); // entrances over
+                GameView* game = gameViewIn(window);
+                ASSERT_NE(game, nullptr);
+                QList<kit::View*> popups;
+                for (auto* v : shownViews<GameWinResultView>(game))
+                    popups.append(v);
+                for (auto* v : shownViews<BigWinResultView>(game))
+                    popups.append(v);
+                for (auto* v : shownViews<FlopCardHelpView>(game))
+                    popups.append(v);
+                ASSERT_EQ(popups.size(), 1);
+                const QRectF screenRect = QRectF(QPointF(0, 0), size).adjusted(-0.5, -0.5, 0.5, 0.5);
+                int controls = 0;
+                for (kit::Button* button : shownViews<kit::Button>(popups.first())) {
+                    bool answers = button->isEnabled();
+                    for (kit::View* v = button; answers && v && v != game->superview(); v = v->superview())
+                        answers = v->isUserInteractionEnabled();
+                    if (!answers)
+                        continue;
+                    ++controls;
+                    const QString name = button->titleForState(0).isEmpty() ? QStringLiteral("tag %1").arg(button->tag())
+                                                                            : button->titleForState(0);
+                    const QRectF area = onScreen(button);
+                    EXPECT_TRUE(screenRect.contains(area)) << name.toStdString() << " runs off the screen: " << area.x()
+                                                           << "," << area.y() << " " << area.width() << "x" << area.height();
+                    kit::View* hit = tapped(game, area.center());
+                    EXPECT_TRUE(hit && (hit == button || hit->isDescendantOfView(button)))
+                        << name.toStdString() << " takes no tap: " << (hit ? hit->metaObject()->className() : "nothing");
+                }
+                EXPECT_GT(controls, 0);
+            });
+            EXPECT_TRUE(built);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 // The history pop-ups open above the round's tips, their close button answers also where the panel stands
 // above the game view's top edge.
 TEST(GameScreensLayout, HistoryPopUpsCloseFromAboveTheGame)

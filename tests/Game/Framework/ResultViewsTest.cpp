@@ -1,5 +1,8 @@
 #include "Game/Framework/GameViewsFixture.h"
 
+#include "App/DataCenter.h"
+#include "App/Model/ConfigModel.h"
+#include "Game/Bullfight/BankerGameManager.h"
 #include "Game/Framework/BigWinResultView.h"
 #include "Game/Framework/BigWinResultViewCell.h"
 #include "Game/Framework/BigWinView.h"
@@ -7,15 +10,20 @@
 #include "Game/Framework/GameView.h"
 #include "Game/Framework/GameWinResultView.h"
 #include "Game/Framework/UserRank.h"
+#include "Game/Texas/TexasGameManager.h"
+#include "devserver/http/SeedData.h"
 #include "kit/ImageCache.h"
 #include "kit/Label.h"
+#include "kit/ModelMapping.h"
 #include "kit/NotificationCenter.h"
 
 #include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -122,38 +130,101 @@ TEST_F(ResultViews, WinTextIsNeverCut)
     EXPECT_LE(QFontMetricsF(label->effectiveFont()).horizontalAdvance(label->text()), label->width());
 }
 
-TEST_F(ResultViews, GiftSlotsSkipUnknownIds)
+// The slots show the offered gifts the gift list knows, in the order offered; the gift highlighted is the
+// one the tip sends, whichever slot is tapped, and each slot's price is its own gift's.
+TEST_F(ResultViews, TheGiftHighlightedIsTheGiftSent)
 {
+    std::vector<qint64> sent;
+    QObject context;
+    kit::NotificationCenter::defaultCenter().addObserver(&context, GameView::kSendGiftNotification,
+                                                         [&sent](const kit::Notification& n) { sent.push_back(n.object.toLongLong()); });
+    GameView* view = makeGameView(false);
     struct Case {
         QVariantList ids;
-        std::vector<int> slots; // gift shown per slot, 0 = left as laid out
-        qint64 chosen;
+        std::vector<qint64> slots; // the gift shown per filled slot
     };
     const std::vector<Case> cases = {
-        {{0, 5, 6}, {5, 6, 0}, 0},
-        {{10}, {10, 0, 0}, 10},     // the last gift of a list of ten
-        {{11, 3, -1}, {3, 0, 0}, 11},
-        {{1, 2, 3, 4}, {1, 2, 3}, 1},
-        {{}, {0, 0, 0}, 0},
+        {{0, 3, 5}, {3, 5}},
+        {{0, 5, 6}, {5, 6}},
+        {{10}, {10}}, // the last gift of a list of ten
+        {{11, 3, -1}, {3}},
+        {{1, 2, 3, 4}, {1, 2, 3}},
+        {{0, 11}, {}},
+        {{}, {}},
     };
     for (const Case& c : cases) {
-        auto* popup = KXView::create<GameWinResultView>(QRectF(0, 0, 375, 200), c.ids, QString(), 100);
-        m_root->addSubview(popup);
-        EXPECT_EQ(popup->selectedGiftID(), c.chosen);
+        SCOPED_TRACE(QVariant(c.ids).toStringList().join(QLatin1Char(',')).toStdString());
+        view->showResultView(result(100, c.ids), QStringLiteral("x"));
+        GameWinResultView* popup = view->resultView();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->slotGiftIDs(), QList<qint64>(c.slots.begin(), c.slots.end()));
+        EXPECT_EQ(popup->selectedGiftID(), c.slots.empty() ? 0 : c.slots.front());
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
-            if (c.slots[i] == 0) {
+            const bool filled = i < int(c.slots.size());
+            EXPECT_EQ(popup->giftButtons().at(i)->isHidden(), !filled);
+            if (!filled) {
                 EXPECT_TRUE(popup->giftIcons().at(i)->image().isNull());
                 EXPECT_TRUE(popup->giftPrices().at(i)->text().isEmpty());
-            } else {
-                EXPECT_EQ(popup->giftIcons().at(i)->image().cacheKey(), giftPicture(c.slots[i]));
-                EXPECT_EQ(popup->giftPrices().at(i)->text(), QString::number(c.slots[i] * 10));
+                continue;
             }
+            EXPECT_EQ(popup->giftIcons().at(i)->image().cacheKey(), giftPicture(int(c.slots[i])));
+            EXPECT_EQ(popup->giftPrices().at(i)->text(), QString::number(c.slots[i] * 10));
         }
-        // A tag beyond the offered ids chooses nothing.
+        // Each shown gift, tapped, is highlighted and is the one the tip sends; an empty slot changes nothing.
+        for (int i = int(c.slots.size()) - 1; i >= 0; --i) {
+            tapOn(popup->giftButtons().at(i));
+            EXPECT_EQ(popup->selectedGiftID(), c.slots[i]);
+            EXPECT_DOUBLE_EQ(popup->giftItemHighlight()->center().x(), popup->giftIcons().at(i)->center().x() + 23);
+            sent.clear();
+            tapOn(popup->tipButton());
+            EXPECT_EQ(sent, std::vector<qint64>{c.slots[i]});
+        }
+        const qint64 chosen = popup->selectedGiftID();
         popup->selectGift(popup->giftButtons().at(2));
-        EXPECT_EQ(popup->selectedGiftID(), c.ids.size() > 2 ? c.ids.at(2).toLongLong() : c.chosen);
-        popup->removeFromSuperviewAndDelete();
+        EXPECT_EQ(popup->selectedGiftID(), c.slots.size() > 2 ? c.slots[2] : chosen);
+        // Nothing shown, nothing to send.
+        EXPECT_EQ(popup->tipButton()->isEnabled(), !c.slots.empty());
+        EXPECT_EQ(popup->giftItemHighlight()->isHidden(), c.slots.empty());
+        if (c.slots.empty()) {
+            sent.clear();
+            tapOn(popup->tipButton());
+            EXPECT_TRUE(sent.empty());
+        }
+        view->removeResultView();
+    }
+
+    // A gift list in another order than its ids: each slot shows its own gift's price.
+    QJsonArray gifts;
+    for (const auto& [id, price] : {std::pair{7, 700}, std::pair{2, 25}, std::pair{5, 5000}})
+        gifts.append(QJsonObject{{"gift_id", id}, {"real_points", price}});
+    DataCenter::sharedInstance()->setConfigModel(kit::ModelMapping::create<ConfigModel>(QJsonObject{{"gift_list", gifts}}));
+    auto* popup = KXView::create<GameWinResultView>(QRectF(0, 0, 375, 200), QVariantList{5, 3, 2, 7}, QString(), 100);
+    m_root->addSubview(popup);
+    EXPECT_EQ(popup->slotGiftIDs(), (QList<qint64>{5, 2, 7}));
+    QStringList prices;
+    for (const kit::Label* price : popup->giftPrices())
+        prices.append(price->text());
+    EXPECT_EQ(prices, (QStringList{"5000", "25", "700"}));
+}
+
+// Under the round times the local world seeds, every game's win pop-up stays long enough to read it and to
+// send the anchor a gift: from when the game shows it (flop-card and roulette with the result, the card games
+// after their showdown) until the result's interval ends and the game clears it.
+TEST(SeededRoundTimes, KeepEveryWinPopUpLongEnoughToSendAGift)
+{
+    constexpr int kReadAndTipSeconds = 8;
+    const std::map<int, double> shownAfterResult = {
+        {1001, 0},
+        {1002, 0},
+        {1003, double(BankerGameManager::kResultDelaySeconds)},
+        {1004, TexasGameManager::kSettlementDelayMs / 1000.0},
+        {1005, double(BankerGameManager::kResultDelaySeconds)},
+    };
+    for (const devserver::seed::GameRow& row : devserver::seed::kGames) {
+        SCOPED_TRACE(row.id);
+        ASSERT_TRUE(shownAfterResult.count(row.id));
+        EXPECT_GE(row.intervalTime - shownAfterResult.at(row.id), kReadAndTipSeconds);
     }
 }
 

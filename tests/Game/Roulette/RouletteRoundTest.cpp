@@ -72,10 +72,12 @@ TEST_F(RouletteFixture, ViewerStakesWatchesTheSpinAndSeesTheOutcomeOfHisOwnStake
         Stake stake;
         bool wins;
         QStringList sounds; // after the result
+        const char* tip;    // without a win pop-up
     } cases[] = {
-        {OnWinner, true, {"GuessSuccessSound"}},
-        {OnOther, false, {"GuessNoSound"}},
-        {None, false, {}},
+        {OnWinner, true, {"GuessSuccessSound"}, nullptr},
+        {OnOther, false, {"GuessNoSound"}, "game_tip_user_lose2"},
+        // Without a stake the viewer has neither won nor lost.
+        {None, false, {}, "game_tip_user_waitStartGame"},
     };
     int bets = 0;
     for (const Case& c : cases) {
@@ -138,7 +140,7 @@ TEST_F(RouletteFixture, ViewerStakesWatchesTheSpinAndSeesTheOutcomeOfHisOwnStake
             EXPECT_FALSE(v->getResultString().isEmpty());
         } else {
             EXPECT_EQ(v->resultView(), nullptr);
-            EXPECT_TRUE(showsTip(v, "game_tip_user_lose2"));
+            EXPECT_TRUE(showsTip(v, c.tip));
         }
 
         // Cleared interval_time seconds after the result.

@@ -14,6 +14,7 @@
 #include "Game/Framework/GameBetBar.h"
 #include "Game/Framework/GameControlBar.h"
 #include "Game/Framework/GameFactory.h"
+#include "Game/Framework/GameTipView.h"
 #include "Game/Framework/StakeLedger.h"
 #include "App/KXMainButton.h"
 #include "App/Views/UserView.h"
@@ -32,6 +33,7 @@
 #include "kit/Clock.h"
 #include "kit/ImageCache.h"
 #include "kit/ModelMapping.h"
+#include "kit/Window.h"
 #include "sfs/Client.h"
 
 #include <QJsonDocument>
@@ -230,9 +232,23 @@ TEST_F(TexasRoundTest, AViewerStakesRaisesSeesTheShowdownAndResumesEveryStatus)
     EXPECT_TRUE(view()->addBetBtn()->isEnabled());
     EXPECT_TRUE(showsTip(view(), "game_tip_user_addBet"));
     EXPECT_TRUE(showsBadge(view()->playerTypeView(), devserver::TexasRules::Flush));
+    // A tap on the table takes no stake in a raise round: the tip says to raise, and once raised, that the
+    // anchor turns the cards next.
+    auto tapTable = [this] {
+        advance(3500); // the tip has gone
+        kit::View* cards = view()->playerCardsView();
+        m_window->tap(cards->convertPoint(cards->boundsCenter(), nullptr));
+        advance(1000);
+        return view()->tipView()->layerTransform().scaleX > 0.9;
+    };
+    EXPECT_TRUE(tapTable());
+    EXPECT_TRUE(showsTip(view(), "game_tip_user_addBet"));
     view()->addBetBtn()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
     EXPECT_FALSE(view()->addBetBtn()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return sent("bet") == 2; }));
+    EXPECT_TRUE(tapTable());
+    EXPECT_TRUE(showsTip(view(), "game_tip_user_waitFlop1"));
+    EXPECT_EQ(sent("bet"), 2);
     EXPECT_EQ(view()->coinView()->betAmount(), 200u);
     EXPECT_EQ(control()->firstAddBet(), 100);
 

@@ -8,6 +8,7 @@
 #include "Game/Framework/FlopCardView.h"
 #include "Game/Framework/GameBetBar.h"
 #include "Game/Framework/GameControlBar.h"
+#include "Game/Framework/GameTipView.h"
 #include "Game/ThreeCards/ThreeCardsGameControl.h"
 #include "Game/ThreeCards/ThreeCardsGameManager.h"
 #include "Game/ThreeCards/ThreeCardsGameView.h"
@@ -15,6 +16,7 @@
 #include "devserver/game/ThreeCardRules.h"
 #include "kit/ImageCache.h"
 #include "kit/Label.h"
+#include "kit/Window.h"
 #include "Game/CardGames/GameVSAnimationView.h"
 #include "Service/LogUtil.h"
 #include "sfs/Client.h"
@@ -207,8 +209,14 @@ TEST_F(ThreeCardsRound, ViewerWithoutStakeCannotRaiseAndSeesNoIntro)
     EXPECT_FALSE(v->btnAdd()->isHidden());
     EXPECT_FALSE(v->btnAdd()->isEnabled());
     EXPECT_TRUE(showsTip(v, "game_tip_user_cannotAddBet"));
-    // A table tap in the raise phase does not bet.
+    // A table tap in the raise phase does not bet; it brings back the tip that says why.
     EXPECT_FALSE(v->canBet);
+    EXPECT_DOUBLE_EQ(v->tipView()->layerTransform().scaleX, 0);
+    kit::View* table = v->userPokerGroupView();
+    m_window->tap(table->convertPoint(table->boundsCenter(), nullptr));
+    appSeconds(1);
+    EXPECT_GT(v->tipView()->layerTransform().scaleX, 0.9);
+    EXPECT_TRUE(showsTip(v, "game_tip_user_cannotAddBet"));
     roundSeconds(kBetSeconds);
     waitForPush("endbet", 2);
     appSeconds(0.5);

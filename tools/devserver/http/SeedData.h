@@ -18,12 +18,15 @@ struct GameRow {
 // Flop-card's first phase is the anchor's drawing: it outlasts the shuffle the viewers' boards run when a
 // round starts (about 3.5 s), so the draws, and the shuffle that follows the third, are seen in full even
 // when the server makes them for an idle anchor at the phase's end.
+// The interval after a result is how long the win pop-up (and the anchor's winners' list) stays: flop-card
+// and roulette show it with the result, the card games 3 s later, after the showdown; either way it stays
+// 10 s, time to read it and to send the anchor a gift.
 inline constexpr GameRow kGames[] = {
-    {1001, "翻牌", "10,100,1000,5000", 50000, 10, 20, 10, 5, 0xE84A5F},
-    {1002, "轮盘", "10,100,1000,5000", 20000, 3, 20, 12, 5, 0x2A9D8F},
-    {1003, "斗牛", "10,100,1000,5000", 50000, 3, 20, 10, 5, 0xF4A261},
-    {1004, "德州扑克", "10,100,1000,5000", 50000, 3, 20, 10, 5, 0x457B9D},
-    {1005, "三张牌", "10,100,1000,5000", 50000, 3, 20, 10, 5, 0x8E66C6},
+    {1001, "翻牌", "10,100,1000,5000", 50000, 10, 20, 10, 10, 0xE84A5F},
+    {1002, "轮盘", "10,100,1000,5000", 20000, 3, 20, 12, 10, 0x2A9D8F},
+    {1003, "斗牛", "10,100,1000,5000", 50000, 3, 20, 10, 13, 0xF4A261},
+    {1004, "德州扑克", "10,100,1000,5000", 50000, 3, 20, 10, 13, 0x457B9D},
+    {1005, "三张牌", "10,100,1000,5000", 50000, 3, 20, 10, 13, 0x8E66C6},
 };
 
 // The roulette's six bet cards by their odds (card ids 1 to 6 in order) and the wheel's segments by card
