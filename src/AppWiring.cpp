@@ -25,7 +25,6 @@
 #include "Home/DWsigninView.h"
 #include "Home/HomeScreenshots.h"
 #include "Home/HomeStoryboard.h"
-#include "Login/LoginBaseViewController.h"
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
 #include "My/MyStoryboard.h"
@@ -39,7 +38,6 @@
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
-#include "kit/ImageCache.h"
 #include "kit/LayoutRegistry.h"
 #include "kit/Window.h"
 
@@ -107,9 +105,4 @@ void AppWiring::install()
         DevLiveScreenshots::registerScreens();
         DevHomeScreenshots::registerScreens();
     }
-}
-
-void AppWiring::preloadFirstPictures()
-{
-    kit::ImageCache::preloadNamed({LoginBaseViewController::kBackgroundImage});
 }

@@ -81,8 +81,8 @@ void AppDelegate::setAutoLoginFactory(AutoLoginFactory factory)
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions)
 {
-    // The big pictures of the first frames decode on worker threads while the launch steps run (the login
-    // background is asked for by AppWiring::preloadFirstPictures).
+    // The launch picture, all the first frame shows, decodes on a worker thread while the launch steps run
+    // (or is mapped from its decoded copy of an earlier launch).
     SplashView::preloadLaunchImage();
     connectPlatformCallbacks();
     return m_chain.run(this, launchOptions);

@@ -1,0 +1,137 @@
+#include "kit/DecodedPictureFile.h"
+
+#include "kit/PrivateFiles.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kit {
+
+namespace DecodedPictureFileDetail {
+
+// Header: magic, then little-endian fields at fixed offsets, the rest zero.
+constexpr char kMagic[8] = {'K', 'I', 'T', 'P', 'I', 'X', '\0', '\1'};
+constexpr int kWidthAt = 8;
+constexpr int kHeightAt = 12;
+constexpr int kBytesPerLineAt = 16;
+constexpr int kFormatAt = 20;
+constexpr int kDensityAt = 24; // device pixel ratio x 100
+constexpr int kSourceSizeAt = 32;
+constexpr int kSourceModifiedAt = 40;
+
+bool storable(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// The stored number of a format, checked before it becomes one.
+bool storableFormatNumber(quint32 number)
+{
+    return number == quint32(QImage::Format_RGB32) || number == quint32(QImage::Format_ARGB32_Premultiplied);
+}
+
+struct Mapping {
+    void* base = nullptr;
+    size_t length = 0;
+};
+
+void unmap(void* info)
+{
+    auto* mapping = static_cast<Mapping*>(info);
+    munmap(mapping->base, mapping->length);
+    delete mapping;
+}
+
+} // namespace DecodedPictureFileDetail
+
+DecodedPictureFile::Source DecodedPictureFile::sourceOf(const QString& path)
+{
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+}
+
+bool DecodedPictureFile::readHeader(QByteArrayView header, qint64 fileSize, const Source& source, Layout* layout)
+{
+    using namespace DecodedPictureFileDetail;
+    if (header.size() < kHeaderBytes || std::memcmp(header.data(), kMagic, sizeof kMagic) != 0 || source.size < 0)
+        return false;
+    const auto field32 = [&header](int at) { return qFromLittleEndian<quint32>(header.data() + at); };
+    const auto field64 = [&header](int at) { return qFromLittleEndian<qint64>(header.data() + at); };
+    const quint32 width = field32(kWidthAt);
+    const quint32 height = field32(kHeightAt);
+    const quint32 bytesPerLine = field32(kBytesPerLineAt);
+    const quint32 formatNumber = field32(kFormatAt);
+    const quint32 density = field32(kDensityAt);
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || !storableFormatNumber(formatNumber)
+        || bytesPerLine != width * 4 || density < 100 || density > 400)
+        return false;
+    const auto format = QImage::Format(formatNumber);
+    if (fileSize != kHeaderBytes + qint64(bytesPerLine) * height)
+        return false;
+    if (field64(kSourceSizeAt) != source.size || field64(kSourceModifiedAt) != source.modifiedNs)
+        return false;
+    if (layout)
+        *layout = {int(width), int(height), qsizetype(bytesPerLine), format, density / 100.0};
+    return true;
+}
+
+QImage DecodedPictureFile::map(const QString& path, const Source& source)
+{
+    using namespace DecodedPictureFileDetail;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat info {};
+    char header[kHeaderBytes];
+    Layout layout;
+    const bool sound = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+        && ::pread(fd, header, sizeof header, 0) == qint64(sizeof header)
+        && readHeader(QByteArrayView(header, sizeof header), info.st_size, source, &layout);
+    void* base = sound ? ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (base == MAP_FAILED)
+        return {};
+    auto* mapping = new Mapping {base, size_t(info.st_size)};
+    QImage image(static_cast<const uchar*>(base) + kHeaderBytes, layout.width, layout.height, layout.bytesPerLine,
+                 layout.format, &unmap, mapping);
+    if (image.isNull()) {
+        unmap(mapping);
+        return {};
+    }
+    image.setDevicePixelRatio(layout.devicePixelRatio);
+    return image;
+}
+
+bool DecodedPictureFile::write(const QString& path, const Source& source, const QImage& image)
+{
+    using namespace DecodedPictureFileDetail;
+    if (image.isNull() || !storable(image.format()) || image.width() > kMaxSide || image.height() > kMaxSide
+        || source.size < 0)
+        return false;
+    const qsizetype lineBytes = qsizetype(image.width()) * 4;
+    QByteArray data(kHeaderBytes + lineBytes * image.height(), '\0');
+    char* out = data.data();
+    std::memcpy(out, kMagic, sizeof kMagic);
+    qToLittleEndian<quint32>(quint32(image.width()), out + kWidthAt);
+    qToLittleEndian<quint32>(quint32(image.height()), out + kHeightAt);
+    qToLittleEndian<quint32>(quint32(lineBytes), out + kBytesPerLineAt);
+    qToLittleEndian<quint32>(quint32(image.format()), out + kFormatAt);
+    qToLittleEndian<quint32>(quint32(qRound(image.devicePixelRatio() * 100)), out + kDensityAt);
+    qToLittleEndian<qint64>(source.size, out + kSourceSizeAt);
+    qToLittleEndian<qint64>(source.modifiedNs, out + kSourceModifiedAt);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(out + kHeaderBytes + y * lineBytes, image.constScanLine(y), size_t(lineBytes));
+    return PrivateFiles::makeFolder(QFileInfo(path).absolutePath()) && PrivateFiles::write(path, data);
+}
+
+} // namespace kit
