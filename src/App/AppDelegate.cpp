@@ -145,6 +145,8 @@ void AppDelegate::loadingAndLogin()
 {
     m_splash = new SplashView(m_window->bounds());
     m_window->addOverlay(m_splash);
+    // The first frame shows the launch picture alone: the screen beneath is laid out and drawn after it.
+    m_window->setFirstFrameCover(m_splash);
 
     const LoginModel* session = DataCenter::sharedInstance()->loginModel();
     const QString token = session ? session->token : QString();
