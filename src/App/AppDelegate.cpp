@@ -82,7 +82,7 @@ void AppDelegate::setAutoLoginFactory(AutoLoginFactory factory)
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions)
 {
     // The launch picture, all the first frame shows, decodes on a worker thread while the launch steps run
-    // (or is mapped from its decoded copy of an earlier launch).
+    // (or is read from its decoded copy of an earlier launch).
     SplashView::preloadLaunchImage();
     connectPlatformCallbacks();
     return m_chain.run(this, launchOptions);

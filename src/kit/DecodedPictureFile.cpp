@@ -8,10 +8,7 @@
 #include <QtEndian>
 
 #include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace kit {
 
@@ -36,18 +33,6 @@ bool storable(QImage::Format format)
 bool storableFormatNumber(quint32 number)
 {
     return number == quint32(QImage::Format_RGB32) || number == quint32(QImage::Format_ARGB32_Premultiplied);
-}
-
-struct Mapping {
-    void* base = nullptr;
-    size_t length = 0;
-};
-
-void unmap(void* info)
-{
-    auto* mapping = static_cast<Mapping*>(info);
-    munmap(mapping->base, mapping->length);
-    delete mapping;
 }
 
 } // namespace DecodedPictureFileDetail
@@ -85,29 +70,21 @@ bool DecodedPictureFile::readHeader(QByteArrayView header, qint64 fileSize, cons
     return true;
 }
 
-QImage DecodedPictureFile::map(const QString& path, const Source& source)
+QImage DecodedPictureFile::load(const QString& path, const Source& source)
 {
-    using namespace DecodedPictureFileDetail;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return {};
-    struct stat info {};
-    char header[kHeaderBytes];
     Layout layout;
-    const bool sound = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-        && ::pread(fd, header, sizeof header, 0) == qint64(sizeof header)
-        && readHeader(QByteArrayView(header, sizeof header), info.st_size, source, &layout);
-    void* base = sound ? ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
-    ::close(fd);
-    if (base == MAP_FAILED)
+    if (!readHeader(file.read(kHeaderBytes), file.size(), source, &layout))
         return {};
-    auto* mapping = new Mapping {base, size_t(info.st_size)};
-    QImage image(static_cast<const uchar*>(base) + kHeaderBytes, layout.width, layout.height, layout.bytesPerLine,
-                 layout.format, &unmap, mapping);
-    if (image.isNull()) {
-        unmap(mapping);
+    // The pixels are read straight into the picture's own memory.
+    QImage image(layout.width, layout.height, layout.format);
+    if (image.isNull() || image.bytesPerLine() != layout.bytesPerLine)
         return {};
-    }
+    const qint64 bytes = qint64(layout.bytesPerLine) * layout.height;
+    if (file.read(reinterpret_cast<char*>(image.bits()), bytes) != bytes)
+        return {};
     image.setDevicePixelRatio(layout.devicePixelRatio);
     return image;
 }

@@ -73,12 +73,12 @@ QImage loadFile(const QString& path)
     return img;
 }
 
-// A launch picture: mapped from its decoded copy on disk when there is one for this version of the file,
-// else decoded and its decoded copy written for the next launch.
+// A launch picture: read from its decoded copy on disk when there is one for this version of the file, else
+// decoded and its decoded copy written for the next launch.
 QImage loadFileKeptDecoded(const QString& path, const QString& decodedPath)
 {
     const DecodedPictureFile::Source source = DecodedPictureFile::sourceOf(path);
-    QImage img = DecodedPictureFile::map(decodedPath, source);
+    QImage img = DecodedPictureFile::load(decodedPath, source);
     if (!img.isNull())
         return img;
     img = loadFile(path);

@@ -38,7 +38,7 @@ public:
     static QImage imageWithContentsOfNamed(const QString& name);
     // Starts decoding named pictures on worker threads, so that imageNamed finds them ready (for the
     // pictures of the first frame, while the launch runs). Each is also kept decoded on disk beside the
-    // downloads (DecodedPictureFile), so that the next launch maps it instead of decoding it. Main thread.
+    // downloads (DecodedPictureFile), so that the next launch reads it instead of decoding it. Main thread.
     static void preloadNamed(const QStringList& names);
     // The named picture without blocking: from memory at once (completion runs before loadNamed returns),
     // else decoded on a worker thread and delivered on the main thread (null when there is none). The

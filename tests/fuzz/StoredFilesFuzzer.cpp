@@ -1,7 +1,7 @@
 // libFuzzer target: the files the application reads back from disk (a stored reply, the preferences store,
 // the settings overlay, a decoded picture) holding arbitrary bytes. What was read and written again must read
 // back the same; every value of the settings overlay must be found under its dotted path; a decoded picture is
-// used only when its pixels lie within the file.
+// used only when its header fits the file.
 #include "FuzzSupport.h"
 #include "Http/KXCache.h"
 #include "kit/DecodedPictureFile.h"
@@ -120,23 +120,14 @@ void decodedPicture(QByteArray bytes)
         qToLittleEndian<qint64>(identity.modifiedNs, bytes.data() + 40);
     }
     const QString path = put(QStringLiteral("decoded"), bytes);
-    const QImage image = DecodedPictureFile::map(path, identity);
+    const QImage image = DecodedPictureFile::load(path, identity);
     if (image.isNull())
         return;
     check(DecodedPictureFile::kHeaderBytes + image.sizeInBytes() == bytes.size());
-    // Every pixel is read: the sanitizer catches one outside the mapped file.
-    quint64 sum = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* line = image.constScanLine(y);
-        for (qsizetype i = 0; i < image.bytesPerLine(); ++i)
-            sum += line[i];
-    }
-    static volatile quint64 sink = 0;
-    sink = sink + sum;
     // Written again, it reads back the same.
     const QString again = QDir(folder->path()).filePath(QStringLiteral("decoded-again"));
     check(DecodedPictureFile::write(again, identity, image));
-    check(DecodedPictureFile::map(again, identity) == image);
+    check(DecodedPictureFile::load(again, identity) == image);
 }
 
 } // namespace StoredFilesFuzzerDetail

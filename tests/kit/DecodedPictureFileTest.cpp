@@ -29,7 +29,7 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(DecodedPictureFileTest, MapsBackWhatWasWrittenPrivately)
+TEST_F(DecodedPictureFileTest, ReadsBackWhatWasWrittenPrivately)
 {
     const QString source = path("picture.png");
     ASSERT_TRUE(testsupport::writeFile(source, "compressed bytes"));
@@ -41,15 +41,11 @@ TEST_F(DecodedPictureFileTest, MapsBackWhatWasWrittenPrivately)
         ASSERT_TRUE(DecodedPictureFile::write(decoded, identity, picture));
         EXPECT_EQ(testsupport::permissions(decoded), 0600u);
         EXPECT_EQ(testsupport::permissions(path("decoded")), 0700u);
-        const QImage mapped = DecodedPictureFile::map(decoded, identity);
-        ASSERT_FALSE(mapped.isNull()) << format;
-        EXPECT_EQ(mapped.format(), format);
-        EXPECT_EQ(mapped.devicePixelRatio(), 2);
-        EXPECT_EQ(mapped, picture);
-        // A change to the picture copies it: the file stays as written.
-        QImage changed = mapped;
-        changed.fill(Qt::black);
-        EXPECT_EQ(DecodedPictureFile::map(decoded, identity), picture);
+        const QImage read = DecodedPictureFile::load(decoded, identity);
+        ASSERT_FALSE(read.isNull()) << format;
+        EXPECT_EQ(read.format(), format);
+        EXPECT_EQ(read.devicePixelRatio(), 2);
+        EXPECT_EQ(read, picture);
     }
     // Only the forms the screen draws directly are kept.
     EXPECT_FALSE(DecodedPictureFile::write(path("other"), identity, pattern(QImage::Format_ARGB32, 1)));
@@ -71,15 +67,15 @@ TEST_F(DecodedPictureFileTest, ACopyThatDoesNotFitItsSourceIsNotUsed)
     file.close();
 
     // The source changed since: another size, or the same size written later.
-    EXPECT_TRUE(DecodedPictureFile::map(decoded, {identity.size + 1, identity.modifiedNs}).isNull());
-    EXPECT_TRUE(DecodedPictureFile::map(decoded, {identity.size, identity.modifiedNs + 1}).isNull());
+    EXPECT_TRUE(DecodedPictureFile::load(decoded, {identity.size + 1, identity.modifiedNs}).isNull());
+    EXPECT_TRUE(DecodedPictureFile::load(decoded, {identity.size, identity.modifiedNs + 1}).isNull());
     ASSERT_TRUE(testsupport::writeFile(source, "compressed bytez"));
     QFile touched(source);
     ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
     ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     touched.close();
-    EXPECT_TRUE(DecodedPictureFile::map(decoded, DecodedPictureFile::sourceOf(source)).isNull());
-    EXPECT_TRUE(DecodedPictureFile::map(path("missing"), identity).isNull());
+    EXPECT_TRUE(DecodedPictureFile::load(decoded, DecodedPictureFile::sourceOf(source)).isNull());
+    EXPECT_TRUE(DecodedPictureFile::load(path("missing"), identity).isNull());
 
     // Damaged copies.
     const auto patched = [&whole](int at, quint32 value) {
@@ -105,10 +101,10 @@ TEST_F(DecodedPictureFileTest, ACopyThatDoesNotFitItsSourceIsNotUsed)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(testsupport::writeFile(decoded, c.bytes)) << c.what;
-        EXPECT_TRUE(DecodedPictureFile::map(decoded, identity).isNull()) << c.what;
+        EXPECT_TRUE(DecodedPictureFile::load(decoded, identity).isNull()) << c.what;
     }
     ASSERT_TRUE(testsupport::writeFile(decoded, whole));
-    EXPECT_EQ(DecodedPictureFile::map(decoded, identity), picture);
+    EXPECT_EQ(DecodedPictureFile::load(decoded, identity), picture);
 }
 
 } // namespace

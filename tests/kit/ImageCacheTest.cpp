@@ -98,7 +98,7 @@ private:
     QByteArray m_previous;
 };
 
-TEST_F(NamedPictures, PreloadedPicturesAreMappedFromTheirDecodedCopyUntilTheirFileChanges)
+TEST_F(NamedPictures, PreloadedPicturesAreReadFromTheirDecodedCopyUntilTheirFileChanges)
 {
     const QString file = save(QStringLiteral("stage"), Qt::red);
     ImageCache::preloadNamed({QStringLiteral("stage")});
@@ -116,9 +116,9 @@ TEST_F(NamedPictures, PreloadedPicturesAreMappedFromTheirDecodedCopyUntilTheirFi
     ASSERT_TRUE(kit::DecodedPictureFile::write(copies.first(), kit::DecodedPictureFile::sourceOf(file), blue));
     ImageCache::shared().clearMemory();
     ImageCache::preloadNamed({QStringLiteral("stage")});
-    const QImage mapped = ImageCache::imageNamed(QStringLiteral("stage"));
-    EXPECT_EQ(mapped.pixelColor(0, 0), QColor(Qt::blue));
-    EXPECT_EQ(ImageView::pointSize(mapped), QSizeF(4, 3));
+    const QImage copied = ImageCache::imageNamed(QStringLiteral("stage"));
+    EXPECT_EQ(copied.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(ImageView::pointSize(copied), QSizeF(4, 3));
 
     // A new version of the file is decoded again, and its copy replaced.
     save(QStringLiteral("stage"), Qt::green, 60);
@@ -126,7 +126,7 @@ TEST_F(NamedPictures, PreloadedPicturesAreMappedFromTheirDecodedCopyUntilTheirFi
     ImageCache::preloadNamed({QStringLiteral("stage")});
     EXPECT_EQ(ImageCache::imageNamed(QStringLiteral("stage")).pixelColor(0, 0), QColor(Qt::green));
     EXPECT_EQ(decodedCopies(), copies);
-    EXPECT_EQ(kit::DecodedPictureFile::map(copies.first(), kit::DecodedPictureFile::sourceOf(file)).pixelColor(0, 0),
+    EXPECT_EQ(kit::DecodedPictureFile::load(copies.first(), kit::DecodedPictureFile::sourceOf(file)).pixelColor(0, 0),
               QColor(Qt::green));
 }
 
