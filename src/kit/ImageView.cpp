@@ -115,6 +115,11 @@ void ImageView::setImageNamedLater(const QString& name)
         m_loadId = 0;
     }
     m_url.clear();
+    // Past the first frame of the window on the desktop there is nothing to wait for.
+    if (const Window* key = Window::keyWindow(); key && key->graphicsView() && !key->awaitsFirstFrame()) {
+        setImage(ImageCache::imageNamed(name));
+        return;
+    }
     const QImage cached = ImageCache::cachedImageNamed(name);
     setImage(cached);
     if (!cached.isNull() || name.isEmpty())

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,7 +140,8 @@ TEST_F(NamedPictures, PicturesAskedForLaterWaitForTheFirstFrameOfAWindowOnTheDes
     clock.setManual(true);
 
     // Under the first frame: nothing is decoded until the window has shown it.
-    kit::Window shown;
+    auto shownWindow = std::make_unique<kit::Window>();
+    kit::Window& shown = *shownWindow;
     auto* later = new ImageView(QRectF(0, 0, 20, 20), &shown);
     auto* replaced = new ImageView(QRectF(0, 0, 20, 20), &shown);
     shown.show();
@@ -160,7 +162,13 @@ TEST_F(NamedPictures, PicturesAskedForLaterWaitForTheFirstFrameOfAWindowOnTheDes
     EXPECT_EQ(later->image().pixelColor(0, 0), QColor(Qt::red));
     QCoreApplication::processEvents();
     EXPECT_EQ(replaced->image().cacheKey(), own.cacheKey());
+    // Past the first frame the picture comes at once.
+    ImageCache::shared().clearMemory();
+    auto* afterwards = new ImageView(QRectF(0, 0, 20, 20), &shown);
+    afterwards->setImageNamedLater(QStringLiteral("backdrop"));
+    EXPECT_EQ(afterwards->image().pixelColor(0, 0), QColor(Qt::blue));
     shown.hideDesktopView();
+    shownWindow.reset();
 
     // A window drawn only to pictures gets it on the next turn of the clock, or when it is drawn first.
     ImageCache::shared().clearMemory();
