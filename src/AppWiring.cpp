@@ -25,7 +25,6 @@
 #include "Home/DWsigninView.h"
 #include "Home/HomeScreenshots.h"
 #include "Home/HomeStoryboard.h"
-#include "Login/LoginBaseViewController.h"
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
 #include "My/ChongZhi/StorePurchaseFinisher.h"
@@ -40,7 +39,6 @@
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
-#include "kit/ImageCache.h"
 #include "kit/LayoutRegistry.h"
 #include "kit/Window.h"
 
@@ -111,9 +109,4 @@ void AppWiring::install()
         DevLiveScreenshots::registerScreens();
         DevHomeScreenshots::registerScreens();
     }
-}
-
-void AppWiring::preloadFirstPictures()
-{
-    kit::ImageCache::preloadNamed({LoginBaseViewController::kBackgroundImage});
 }

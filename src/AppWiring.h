@@ -8,6 +8,4 @@
 class AppWiring {
 public:
     static void install();
-    // Starts decoding the big pictures of the first screens on worker threads (called once at launch).
-    static void preloadFirstPictures();
 };

@@ -143,7 +143,6 @@ int main(int argc, char** argv)
                      qPrintable(instance.errorString()));
     }
 
-    AppWiring::preloadFirstPictures();
     AppDelegate delegate;
     QVariantMap launchOptions = AppInstance::launchOptions(messages);
     if (arguments.contains(QLatin1String(MainDetail::kDeveloperMenuFlag)))

@@ -1,23 +1,27 @@
 // Start-up and exit benchmark on a real X display.
 //
-// Starts its own virtual X server (Xvfb, no window manager), then runs the application binary there
-// repeatedly with --report-first-frame and reports, per run:
-//   window mapped   spawn -> the X server maps the application's top-level window (seen by this program,
+// Starts its own virtual X server (Xvfb, no window manager), then runs the application binary and, as a
+// yardstick, a minimal Qt window (bench_startup_minimal_window: a graphics view with one label) there, one
+// after the other in turns, each with --report-first-frame, and reports for each, per run:
+//   window mapped   spawn -> the X server maps the program's top-level window (seen by this program,
 //                   which listens to the root window's structure events)
-//   first frame     spawn -> the first frame of the desktop view is painted (the application prints its
+//   first frame     spawn -> the first frame of the view is painted (the program prints its
 //                   CLOCK_MONOTONIC time then, with the time main() began and the time the launch was done)
+//   blank           window mapped -> first frame: how long the mapped window shows nothing
 //   exit            the window manager's close request (WM_DELETE_WINDOW, sent by this program a moment
 //                   after the first frame) -> the process has ended
 //   memory          resident memory at the first frame
 // and, to tell where the time goes, when main() began, when the launch was done and the processor time
 // (all threads) used up to the first frame, which unlike the wall times hardly depends on other load.
-// The figures are min / median / max over the runs; a warm-up run comes first and is not counted.
+// The figures are min / median / max over the runs; a warm-up run of each comes first and is not counted.
+// Last come the application's first frame against the minimal window's and its memory at first frame.
 //
-//   bench_startup [path/to/app] [runs] [--settle-ms N]
+//   bench_startup [path/to/app] [runs] [--settle-ms N] [--minimal path/to/minimal-window]
 //
 // With --offscreen it measures the old way instead: offscreen platform, spawn -> first frame, no window.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -57,6 +61,7 @@ struct Run {
     double toLaunched = 0; // spawn -> launch done (screens made, window shown)
     double toMapped = -1;  // spawn -> window mapped
     double toFrame = 0;    // spawn -> first frame painted
+    double blank = -1;     // window mapped -> first frame painted
     double exit = -1;      // close request -> process gone
     double cpuMs = 0;      // processor time of all threads up to the first frame
     double rssMB = 0;      // at the first frame
@@ -260,7 +265,10 @@ bool runOnX(const QString& app, const QStringList& env, xcb_connection_t* c, int
             break;
     }
     if (!haveFrame || !mapped) {
-        std::fprintf(stderr, "startup: no %s within 30 s\n", haveFrame ? "mapped window" : "first-frame line");
+        if (!open && !haveFrame)
+            std::fprintf(stderr, "startup: %s ended before its first frame\n", qPrintable(app));
+        else
+            std::fprintf(stderr, "startup: no %s within 30 s\n", haveFrame ? "mapped window" : "first-frame line");
         kill(child.pid, SIGKILL);
         reap(child.pid, 5000);
         close(child.out);
@@ -277,6 +285,7 @@ bool runOnX(const QString& app, const QStringList& env, xcb_connection_t* c, int
     run.toLaunched = msBetween(spawned, ff.launched);
     run.toMapped = msBetween(spawned, mapped);
     run.toFrame = msBetween(spawned, ff.frame);
+    run.blank = msBetween(mapped, ff.frame);
     run.cpuMs = double(ff.cpuUs) / 1000.0;
     run.exit = ended ? msBetween(closeAt, ended) : -1;
     run.rssMB = double(ff.rssKb) / 1024.0;
@@ -309,18 +318,61 @@ bool runOffscreen(const QString& app, const QStringList& env, Run& run)
     return true;
 }
 
+// The median of the values that were measured (negative ones were not), or -1.
+double median(std::vector<double> values)
+{
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void report(const char* what, std::vector<double> values, const char* unit, double goal = -1)
 {
     values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
     if (values.empty())
         return;
     std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    std::printf("%-34s min %8.1f  median %8.1f  max %8.1f %s", what, values.front(), median, values.back(), unit);
+    const double mid = median(values);
+    std::printf("  %-34s min %8.1f  median %8.1f  max %8.1f %s", what, values.front(), mid, values.back(), unit);
     if (goal > 0)
-        std::printf("   (goal < %.0f %s: %s)", goal, unit, median < goal ? "met" : "NOT met");
+        std::printf("   (goal < %.0f %s: %s)", goal, unit, mid < goal ? "met" : "NOT met");
     std::printf("\n");
+}
+
+// One measured program and its runs.
+struct Program {
+    const char* name;
+    QString path;
+    std::vector<Run> runs;
+
+    std::vector<double> column(double Run::*field) const
+    {
+        std::vector<double> v;
+        for (const Run& r : runs)
+            v.push_back(r.*field);
+        return v;
+    }
+};
+
+void reportProgram(const Program& p, bool offscreen, bool goals)
+{
+    std::printf("%s (%s):\n", p.name, qPrintable(p.path));
+    if (!offscreen)
+        report("process start -> window mapped", p.column(&Run::toMapped), "ms", goals ? 300 : -1);
+    report("process start -> first frame", p.column(&Run::toFrame), "ms");
+    if (!offscreen) {
+        report("window mapped -> first frame", p.column(&Run::blank), "ms");
+        report("close request -> process gone", p.column(&Run::exit), "ms", goals ? 200 : -1);
+    }
+    report("resident memory at first frame", p.column(&Run::rssMB), "MB", goals ? 50 : -1);
+    std::printf("  where the time goes:\n");
+    report("  spawn -> main()", p.column(&Run::toMain), "ms");
+    report("  spawn -> launch done", p.column(&Run::toLaunched), "ms");
+    // Wall times grow with the machine's load; the processor time up to the first frame hardly does.
+    report("  processor time to first frame", p.column(&Run::cpuMs), "ms");
 }
 
 } // namespace StartupBench
@@ -336,42 +388,59 @@ int main(int argc, char** argv)
         settleMs = std::max(0, args.at(i + 1).toInt());
         args.remove(i, 2);
     }
-    const QString app = !args.isEmpty() ? args.at(0)
-                                        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("app"));
+    const QDir binDir(QCoreApplication::applicationDirPath());
+    QString minimal = binDir.filePath(QStringLiteral("bench_startup_minimal_window"));
+    if (const int i = int(args.indexOf(QStringLiteral("--minimal"))); i >= 0 && i + 1 < args.size()) {
+        minimal = args.at(i + 1);
+        args.remove(i, 2);
+    }
+    const QString app = !args.isEmpty() ? args.at(0) : binDir.filePath(QStringLiteral("app"));
     const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 20;
-    if (!QFileInfo(app).isExecutable()) {
-        std::fprintf(stderr, "startup: no application binary at %s\n", qPrintable(app));
-        return 2;
+    for (const QString& binary : {app, minimal}) {
+        if (!QFileInfo(binary).isExecutable()) {
+            std::fprintf(stderr, "startup: no program binary at %s\n", qPrintable(binary));
+            return 2;
+        }
     }
     signal(SIGPIPE, SIG_IGN);
 
     // A private home for the runs: the first launch writes its defaults, the measured ones are later launches.
+    // A private runtime folder too, so a copy of the application that runs elsewhere for this user is not
+    // found there (the application hands over to it and ends).
     QTemporaryDir home;
+    const QString runtime = home.filePath(QStringLiteral("run"));
+    if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        std::fprintf(stderr, "startup: cannot make a private runtime folder\n");
+        return 2;
+    }
     QStringList env;
     for (char** e = environ; *e; ++e) {
         const QString entry = QString::fromLocal8Bit(*e);
         static const QStringList kReplaced = {QStringLiteral("QT_QPA_PLATFORM="), QStringLiteral("DISPLAY="),
                                               QStringLiteral("HOME="), QStringLiteral("XDG_CONFIG_HOME="),
                                               QStringLiteral("XDG_DATA_HOME="), QStringLiteral("XDG_CACHE_HOME="),
-                                              QStringLiteral("WAYLAND_DISPLAY=")};
+                                              QStringLiteral("XDG_RUNTIME_DIR="), QStringLiteral("WAYLAND_DISPLAY="),
+                                              QStringLiteral("APP_INSTANCE_KEY=")};
         if (std::none_of(kReplaced.begin(), kReplaced.end(), [&](const QString& k) { return entry.startsWith(k); }))
             env << entry;
     }
     env << QStringLiteral("HOME=") + home.path() << QStringLiteral("XDG_CONFIG_HOME=") + home.filePath(QStringLiteral("config"))
         << QStringLiteral("XDG_DATA_HOME=") + home.filePath(QStringLiteral("data"))
-        << QStringLiteral("XDG_CACHE_HOME=") + home.filePath(QStringLiteral("cache"));
+        << QStringLiteral("XDG_CACHE_HOME=") + home.filePath(QStringLiteral("cache"))
+        << QStringLiteral("XDG_RUNTIME_DIR=") + runtime;
 
-    std::vector<Run> results;
+    // The application and the minimal window take turns, so both meet the same load on the machine.
+    std::vector<Program> programs {{"application", app, {}}, {"minimal window", minimal, {}}};
     if (offscreen) {
         env << QStringLiteral("QT_QPA_PLATFORM=offscreen");
-        Run warmUp;
-        if (!runOffscreen(app, env, warmUp))
-            return 1;
-        for (int i = 0; i < runs; ++i) {
-            Run run;
-            if (!runOffscreen(app, env, run))
-                return 1;
-            results.push_back(run);
+        for (int i = -1; i < runs; ++i) {
+            for (Program& p : programs) {
+                Run run;
+                if (!runOffscreen(p.path, env, run))
+                    return 1;
+                if (i >= 0)
+                    p.runs.push_back(run);
+            }
         }
     } else {
         XServer x;
@@ -389,36 +458,33 @@ int main(int argc, char** argv)
         xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(c);
         env << QStringLiteral("QT_QPA_PLATFORM=xcb") << QStringLiteral("DISPLAY=") + x.display;
-        Run warmUp;
-        if (!runOnX(app, env, c, settleMs, warmUp))
-            return 1;
-        for (int i = 0; i < runs; ++i) {
-            Run run;
-            if (!runOnX(app, env, c, settleMs, run))
-                return 1;
-            results.push_back(run);
+        for (int i = -1; i < runs; ++i) {
+            for (Program& p : programs) {
+                Run run;
+                if (!runOnX(p.path, env, c, settleMs, run))
+                    return 1;
+                if (i >= 0)
+                    p.runs.push_back(run);
+            }
         }
         xcb_disconnect(c);
     }
 
-    auto column = [&results](double Run::*field) {
-        std::vector<double> v;
-        for (const Run& r : results)
-            v.push_back(r.*field);
-        return v;
-    };
-    std::printf("startup, %d runs (%s, %s)\n", runs, offscreen ? "offscreen" : "Xvfb, no window manager",
-                qPrintable(app));
-    if (!offscreen)
-        report("process start -> window mapped", column(&Run::toMapped), "ms", 300);
-    report("process start -> first frame", column(&Run::toFrame), "ms");
-    if (!offscreen)
-        report("close request -> process gone", column(&Run::exit), "ms", 200);
-    report("resident memory at first frame", column(&Run::rssMB), "MB");
-    std::printf("where the time goes:\n");
-    report("  spawn -> main()", column(&Run::toMain), "ms");
-    report("  spawn -> launch done", column(&Run::toLaunched), "ms");
-    // Wall times grow with the machine's load; the processor time up to the first frame hardly does.
-    report("  processor time to first frame", column(&Run::cpuMs), "ms");
+    double load[3] = {-1, -1, -1};
+    getloadavg(load, 3);
+    std::printf("startup, %d runs of each program in turns (%s; load average at the end %.2f %.2f %.2f)\n", runs,
+                offscreen ? "offscreen" : "Xvfb, no window manager", load[0], load[1], load[2]);
+    reportProgram(programs[0], offscreen, true);
+    reportProgram(programs[1], offscreen, false);
+    const double appFrame = median(programs[0].column(&Run::toFrame));
+    const double minimalFrame = median(programs[1].column(&Run::toFrame));
+    if (appFrame > 0 && minimalFrame > 0)
+        std::printf("application / minimal window, first frame (medians): %.2f   (goal < 1.30: %s)\n",
+                    appFrame / minimalFrame, appFrame / minimalFrame < 1.3 ? "met" : "NOT met");
+    const double appMemory = median(programs[0].column(&Run::rssMB));
+    const double minimalMemory = median(programs[1].column(&Run::rssMB));
+    if (appMemory > 0 && minimalMemory > 0)
+        std::printf("application - minimal window, memory at first frame (medians): %+.1f MB\n",
+                    appMemory - minimalMemory);
     return 0;
 }

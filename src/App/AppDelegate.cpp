@@ -81,8 +81,8 @@ void AppDelegate::setAutoLoginFactory(AutoLoginFactory factory)
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions)
 {
-    // The big pictures of the first frames decode on worker threads while the launch steps run (the login
-    // background is asked for by AppWiring::preloadFirstPictures).
+    // The launch picture, all the first frame shows, decodes on a worker thread while the launch steps run
+    // (or is read from its decoded copy of an earlier launch).
     SplashView::preloadLaunchImage();
     connectPlatformCallbacks();
     return m_chain.run(this, launchOptions);
@@ -145,6 +145,8 @@ void AppDelegate::loadingAndLogin()
 {
     m_splash = new SplashView(m_window->bounds());
     m_window->addOverlay(m_splash);
+    // The first frame shows the launch picture alone: the screen beneath is laid out and drawn after it.
+    m_window->setFirstFrameCover(m_splash);
 
     const LoginModel* session = DataCenter::sharedInstance()->loginModel();
     const QString token = session ? session->token : QString();

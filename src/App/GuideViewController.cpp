@@ -47,7 +47,8 @@ void GuideViewController::viewDidLoad()
         // Pictures of another shape than the screen fill it and are cropped, never stretched.
         page->setContentMode(kit::ContentMode::ScaleAspectFill);
         page->setClipsToBounds(true);
-        page->setImageNamed(m_imageArray.at(i));
+        // The first frame shows the launch picture over the guide: the pages decode after it.
+        page->setImageNamedLater(m_imageArray.at(i));
     }
 
     pageControl = new kit::PageControl(QRectF(0, H * 531 / 568, W, H * 15 / 568));

@@ -7,7 +7,6 @@
 #include "Utils/Tools.h"
 
 #include "kit/Hud.h"
-#include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/Window.h"
 
@@ -31,8 +30,10 @@ void LoginBaseViewController::viewDidLoad()
     m_backgroundView->setUserInteractionEnabled(false);
     view()->insertSubview(m_backgroundView, 0);
 
-    // A single still picture: the animation has no sequence to play.
-    m_imageView = new kit::ImageView(kit::ImageCache::imageNamed(kBackgroundImage));
+    // A single still picture: the animation has no sequence to play. At launch the first frame shows the
+    // launch picture over this screen, so the picture decodes after that frame.
+    m_imageView = new kit::ImageView(QRectF());
+    m_imageView->setImageNamedLater(kBackgroundImage);
     m_imageView->setFrame(m_backgroundView->bounds());
     m_imageView->setAnimationDuration(kBackgroundAnimationSeconds);
     m_backgroundView->insertSubview(m_imageView, 1);

@@ -1,5 +1,6 @@
 #include "kit/ImageCache.h"
 
+#include "kit/DecodedPictureFile.h"
 #include "kit/PrivateFiles.h"
 #include "kit/Resources.h"
 #include "kit/NetworkAccessManager.h"
@@ -42,11 +43,24 @@ QImage decode(const QByteArray& data)
     return img;
 }
 
-QImage loadFile(const QString& path)
+QImage readFile(const QString& path, bool bySuffix)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    QImage img = reader.read();
+    if (bySuffix) {
+        // The reader for the file's own format only: asking every installed format plugin whether it
+        // reads the file loads them all (and their libraries) the first time.
+        reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+    }
+    return reader.read();
+}
+
+QImage loadFile(const QString& path)
+{
+    QImage img = readFile(path, true);
+    if (img.isNull())
+        img = readFile(path, false); // a file whose name does not tell its format
     if (img.isNull())
         return img;
     if (img.format() != QImage::Format_ARGB32_Premultiplied && img.format() != QImage::Format_RGB32)
@@ -56,6 +70,20 @@ QImage loadFile(const QString& path)
         img.setDevicePixelRatio(3);
     else if (base.endsWith(QLatin1String("@2x")))
         img.setDevicePixelRatio(2);
+    return img;
+}
+
+// A launch picture: read from its decoded copy on disk when there is one for this version of the file, else
+// decoded and its decoded copy written for the next launch.
+QImage loadFileKeptDecoded(const QString& path, const QString& decodedPath)
+{
+    const DecodedPictureFile::Source source = DecodedPictureFile::sourceOf(path);
+    QImage img = DecodedPictureFile::load(decodedPath, source);
+    if (!img.isNull())
+        return img;
+    img = loadFile(path);
+    if (!img.isNull())
+        DecodedPictureFile::write(decodedPath, source, img);
     return img;
 }
 
@@ -110,6 +138,13 @@ QImage ImageCache::imageNamed(const QString& name)
     return img;
 }
 
+QImage ImageCache::cachedImageNamed(const QString& name)
+{
+    if (QImage* img = shared().m_memory.object(QStringLiteral("name:") + name))
+        return *img;
+    return {};
+}
+
 QImage ImageCache::imageWithContentsOfNamed(const QString& name)
 {
     const QString path = name.isEmpty() ? QString() : resourcePath(name);
@@ -124,9 +159,62 @@ void ImageCache::preloadNamed(const QStringList& names)
             || self.m_memory.contains(QStringLiteral("name:") + name))
             continue;
         const QString path = resourcePath(name);
-        if (!path.isEmpty())
-            self.m_preloading.insert(name, std::async(std::launch::async, ImageCacheDetail::loadFile, path).share());
+        if (path.isEmpty())
+            continue;
+        const QString decoded = self.decodedPathFor(path);
+        self.m_preloading.insert(
+            name, std::async(std::launch::async, ImageCacheDetail::loadFileKeptDecoded, path, decoded).share());
     }
+}
+
+void ImageCache::loadNamed(const QString& name, QObject* context, Completion completion)
+{
+    const QString key = QStringLiteral("name:") + name;
+    if (QImage* img = m_memory.object(key)) {
+        if (completion)
+            completion(*img);
+        return;
+    }
+    if (name.isEmpty() || m_missingNames.contains(name)) {
+        if (completion)
+            completion(QImage());
+        return;
+    }
+    Waiter w;
+    w.context = context;
+    w.hasContext = context != nullptr;
+    w.completion = std::move(completion);
+    const bool first = !m_waiting.contains(key);
+    m_waiting[key].append(std::move(w));
+    if (!first)
+        return;
+    // A preload of the same picture is joined rather than repeated.
+    const std::shared_future<QImage> preload = m_preloading.take(name);
+    const QString path = preload.valid() ? QString() : resourcePath(name);
+    if (!preload.valid() && path.isEmpty()) {
+        m_missingNames.insert(name);
+        deliver(key, QImage());
+        return;
+    }
+    QPointer<ImageCache> self(this);
+    QThreadPool::globalInstance()->start([self, key, name, path, preload] {
+        const QImage img = preload.valid() ? preload.get() : ImageCacheDetail::loadFile(path);
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(self.data(), [self, key, name, img] {
+            if (!self)
+                return;
+            if (img.isNull())
+                self->m_missingNames.insert(name);
+            self->deliver(key, img);
+        }, Qt::QueuedConnection);
+    });
+}
+
+QString ImageCache::decodedPathFor(const QString& path) const
+{
+    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QDir(m_diskDir).filePath(QStringLiteral("decoded/") + QString::fromLatin1(hash));
 }
 
 QString ImageCache::keyFor(const QUrl& url)

@@ -32,11 +32,18 @@ public:
     // A named resource picture ("lv3", "temp_userImg"), kept in memory; null when there is none. A file
     // named "name@2x.png" carries a device pixel ratio of 2 (its size in points is half its pixels).
     static QImage imageNamed(const QString& name);
+    // The named picture when it is in memory already, else null (nothing is read).
+    static QImage cachedImageNamed(const QString& name);
     // The same picture read from its file on every call and kept nowhere (for pictures shown once).
     static QImage imageWithContentsOfNamed(const QString& name);
     // Starts decoding named pictures on worker threads, so that imageNamed finds them ready (for the
-    // pictures of the first screen, while the launch runs). Main thread.
+    // pictures of the first frame, while the launch runs). Each is also kept decoded on disk beside the
+    // downloads (DecodedPictureFile), so that the next launch reads it instead of decoding it. Main thread.
     static void preloadNamed(const QStringList& names);
+    // The named picture without blocking: from memory at once (completion runs before loadNamed returns),
+    // else decoded on a worker thread and delivered on the main thread (null when there is none). The
+    // completion is dropped when context (optional) is destroyed first.
+    void loadNamed(const QString& name, QObject* context, Completion completion);
 
     // Loads the picture at an http(s) address: from memory at once (completion runs before load returns),
     // else from disk or the network later. Requests for the same address share one download. The completion
@@ -74,6 +81,8 @@ private:
     };
     static QString keyFor(const QUrl& url);
     QString diskPathFor(const QString& key) const;
+    // Where the decoded copy of the picture file at path is kept.
+    QString decodedPathFor(const QString& path) const;
     void readFromDisk(const QString& key, const QUrl& url);
     void download(const QString& key, const QUrl& url);
     void onDownloaded(const QString& key, QNetworkReply* reply);

@@ -3,8 +3,10 @@
 #include "kit/Clock.h"
 #include "kit/ContentCache.h"
 #include "kit/ImageCache.h"
+#include "kit/Window.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QStringList>
 #include <cmath>
 
@@ -91,6 +93,7 @@ QSizeF ImageView::pointSize(const QImage& image)
 
 void ImageView::setImage(const QImage& image)
 {
+    m_laterName.clear();
     if (image.cacheKey() == m_image.cacheKey() && image.isNull() == m_image.isNull())
         return;
     m_image = image;
@@ -101,6 +104,61 @@ void ImageView::setImageNamed(const QString& name)
 {
     ++m_loadGeneration;
     m_url.clear();
+    setImage(ImageCache::imageNamed(name));
+}
+
+void ImageView::setImageNamedLater(const QString& name)
+{
+    const int generation = ++m_loadGeneration;
+    if (m_loadId) {
+        ImageCache::shared().cancel(m_loadId);
+        m_loadId = 0;
+    }
+    m_url.clear();
+    // Past the first frame of the window on the desktop there is nothing to wait for.
+    if (const Window* key = Window::keyWindow(); key && key->graphicsView() && !key->awaitsFirstFrame()) {
+        setImage(ImageCache::imageNamed(name));
+        return;
+    }
+    const QImage cached = ImageCache::cachedImageNamed(name);
+    setImage(cached);
+    if (!cached.isNull() || name.isEmpty())
+        return;
+    m_laterName = name;
+    // The view is placed in its window by then.
+    QPointer<ImageView> self(this);
+    Clock::shared().afterDelay(this, 0, [self, generation] {
+        if (self && self->m_loadGeneration == generation && !self->m_laterName.isEmpty())
+            self->loadLater(generation);
+    });
+}
+
+void ImageView::loadLater(int generation)
+{
+    Window* shownIn = window();
+    if (!shownIn || !shownIn->graphicsView()) {
+        showLaterNow();
+        return;
+    }
+    QPointer<ImageView> self(this);
+    const auto start = [self, generation] {
+        if (!self || self->m_loadGeneration != generation || self->m_laterName.isEmpty())
+            return;
+        ImageCache::shared().loadNamed(self->m_laterName, self, [self, generation](const QImage& img) {
+            if (self && self->m_loadGeneration == generation && !self->m_laterName.isEmpty())
+                self->setImage(img);
+        });
+    };
+    if (shownIn->awaitsFirstFrame())
+        connect(shownIn, &Window::firstFramePresented, this, start,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    else
+        start();
+}
+
+void ImageView::showLaterNow()
+{
+    const QString name = m_laterName;
     setImage(ImageCache::imageNamed(name));
 }
 
@@ -277,6 +335,9 @@ void ImageView::drawImage(QPainter* p, const QRectF& target, const QImage& img)
 
 void ImageView::draw(QPainter* painter, const QRectF& rect)
 {
+    // Drawn to a picture before the picture asked for later has come: it is needed now.
+    if (!m_laterName.isEmpty() && !(window() && window()->graphicsView()))
+        showLaterNow();
     const QImage img = displayedImage();
     if (img.isNull())
         return;

@@ -22,6 +22,13 @@ public:
     void setImage(const QImage& image);
     // The named resource picture (nothing when missing).
     void setImageNamed(const QString& name);
+    // The named picture, for a view whose frame does not follow its picture and which the window's first
+    // frame may not show (under the launch picture, a page further on): in a window on the desktop that has
+    // not shown its first frame yet it is decoded off the main thread once that frame is shown, and appears
+    // when ready; in a window that is drawn only to pictures, or none, it comes on the next turn of the clock
+    // or when the view is drawn, whichever is first. From memory, or once the key window on the desktop has
+    // shown its first frame, it comes at once, as with setImageNamed.
+    void setImageNamedLater(const QString& name);
     QImage highlightedImage() const { return m_highlightedImage; }
     void setHighlightedImage(const QImage& image);
     bool isHighlighted() const { return m_highlighted; }
@@ -68,6 +75,8 @@ protected:
 
 private:
     bool stepAnimation(qint64 nowMs);
+    void loadLater(int generation);
+    void showLaterNow();
 
     QImage m_image;
     QImage m_highlightedImage;
@@ -76,6 +85,8 @@ private:
     QUrl m_url;
     int m_loadGeneration = 0;
     int m_loadId = 0;
+    // The picture asked for by setImageNamedLater and not shown yet.
+    QString m_laterName;
 
     QList<QImage> m_animationImages;
     qreal m_animationDuration = 0;

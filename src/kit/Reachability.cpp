@@ -26,7 +26,8 @@ Reachability::Reachability()
     QTimer::singleShot(0, this, [this] {
         Window* window = Window::keyWindow();
         if (window && window->awaitsFirstFrame())
-            connect(window, &Window::firstFramePresented, this, &Reachability::watch, Qt::SingleShotConnection);
+            connect(window, &Window::firstFramePresented, this, &Reachability::watch,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         else
             watch();
     });

@@ -1,13 +1,12 @@
 #include "kit/SoundPlayer.h"
 
+#include "kit/Multimedia.h"
+#include "kit/MultimediaBackend.h"
 #include "kit/Resources.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QMetaObject>
 
 namespace kit {
 
@@ -51,24 +50,17 @@ bool SoundPlayer::isAudible() const
 {
     if (disabledByEnvironment())
         return false;
-    if (m_audible < 0)
-        m_audible = QMediaDevices::audioOutputs().isEmpty() ? 0 : 1;
+    if (m_audible < 0) {
+        const MultimediaBackend* backend = Multimedia::backend();
+        m_audible = backend && backend->hasAudioOutput() ? 1 : 0;
+    }
     return m_audible == 1;
 }
 
-QSoundEffect* SoundPlayer::makeSound(const QString& path)
+QObject* SoundPlayer::makeSound(const QString& path)
 {
-    auto* sound = new QSoundEffect(this);
-    sound->setSource(QUrl::fromLocalFile(path));
-    connect(sound, &QSoundEffect::statusChanged, sound, [sound] {
-        if (sound->status() == QSoundEffect::Error)
-            sound->deleteLater();
-    });
-    connect(sound, &QSoundEffect::playingChanged, sound, [sound] {
-        if (!sound->isPlaying() && sound->status() == QSoundEffect::Ready)
-            sound->deleteLater();
-    });
-    return sound;
+    MultimediaBackend* backend = Multimedia::backend();
+    return backend ? backend->createSound(path, this) : nullptr;
 }
 
 bool SoundPlayer::playEffect(const QString& nameOrPath)
@@ -79,12 +71,14 @@ bool SoundPlayer::playEffect(const QString& nameOrPath)
     Q_EMIT effectPlayed(path);
     if (!isAudible())
         return true;
-    m_effects.removeAll(QPointer<QSoundEffect>());
+    m_effects.removeAll(QPointer<QObject>());
     if (m_effects.size() >= SoundPlayerDetail::kMaxEffects)
         return true;
-    QSoundEffect* sound = makeSound(path);
+    QObject* sound = makeSound(path);
+    if (!sound)
+        return true;
     m_effects.append(sound);
-    sound->play(); // starts once loaded
+    QMetaObject::invokeMethod(sound, "play"); // starts once loaded
     return true;
 }
 
@@ -94,26 +88,27 @@ bool SoundPlayer::playMusic(const QString& nameOrPath)
     if (path.isEmpty())
         return false;
     if (m_music) {
-        m_music->stop();
+        QMetaObject::invokeMethod(m_music, "stop");
         m_music->deleteLater();
     }
     Q_EMIT musicStarted(path);
     if (!isAudible())
         return true;
     m_music = makeSound(path);
-    m_music->play();
+    if (m_music)
+        QMetaObject::invokeMethod(m_music, "play");
     return true;
 }
 
 void SoundPlayer::stopAll()
 {
     if (m_music) {
-        m_music->stop();
+        QMetaObject::invokeMethod(m_music, "stop");
         m_music->deleteLater();
     }
     for (const auto& effect : m_effects) {
         if (effect) {
-            effect->stop();
+            QMetaObject::invokeMethod(effect, "stop");
             effect->deleteLater();
         }
     }

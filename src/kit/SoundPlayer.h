@@ -4,14 +4,13 @@
 #include <QString>
 #include <QList>
 
-class QSoundEffect;
-
 namespace kit {
 
 // Plays the application's sound files (generated WAV files; a named ".mp3" finds the ".wav" of the same
 // base name, see resourcePath). Effects overlap, each call plays its own sound; one music track plays at a
 // time. Silent, but still reporting what it was asked to play, when the environment has DISABLE_SOUND or
-// the machine has no audio output. Never blocks; a missing file plays nothing and is no error.
+// the machine has no audio output (or the multimedia module, kit::Multimedia, is missing). Never blocks; a
+// missing file plays nothing and is no error.
 class SoundPlayer : public QObject {
     Q_OBJECT
 public:
@@ -39,11 +38,12 @@ Q_SIGNALS:
 
 private:
     SoundPlayer();
-    QSoundEffect* makeSound(const QString& path);
+    // A sound of the multimedia module (slots play() and stop(); it goes once it has played).
+    QObject* makeSound(const QString& path);
 
     mutable int m_audible = -1; // -1: not checked yet
-    QList<QPointer<QSoundEffect>> m_effects;
-    QPointer<QSoundEffect> m_music;
+    QList<QPointer<QObject>> m_effects;
+    QPointer<QObject> m_music;
 };
 
 } // namespace kit

@@ -2,6 +2,7 @@
 #include "kit/View.h"
 
 #include "kit/BlockAnimations.h"
+#include "kit/Window.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -56,6 +57,7 @@ void View::layoutPendingViews()
     auto& q = ViewLayoutDetail::layoutQueue();
     q.scheduled = false;
     ViewDetail::BlockAnimations::Suspend suspend;
+    QList<QPointer<View>> postponed;
     for (int round = 0; round < 64 && !q.views.isEmpty(); ++round) {
         QList<QPointer<View>> batch;
         batch.swap(q.views);
@@ -65,8 +67,16 @@ void View::layoutPendingViews()
                 order.emplace_back(ViewLayoutDetail::depthOf(p), p.data());
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         QList<QPointer<View>> alive;
-        for (const auto& entry : order)
+        for (const auto& entry : order) {
+            // Beneath a first frame's cover: laid out once that frame is painted (the window asks then).
+            if (Window::anyFirstFrameCover()) {
+                if (const Window* w = entry.second->window(); w && w->isBeneathFirstFrameCover(entry.second)) {
+                    postponed.append(entry.second);
+                    continue;
+                }
+            }
             alive.append(entry.second);
+        }
         for (const auto& v : std::as_const(alive)) {
             if (v && v->m_needsLayout && !v->m_inLayout) {
                 v->m_needsLayout = false;
@@ -78,6 +88,9 @@ void View::layoutPendingViews()
             }
         }
     }
+    for (const auto& v : std::as_const(postponed))
+        if (v && v->m_needsLayout)
+            q.views.append(v);
 }
 
 void View::layoutIfNeeded()

@@ -2,6 +2,7 @@
 #include "kit/View.h"
 
 #include "kit/ContentCache.h"
+#include "kit/Window.h"
 
 #include <QGraphicsItem>
 #include <QPainter>
@@ -143,6 +144,10 @@ QPainterPath View::shape() const
 
 void View::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
+    if (Window::anyFirstFrameCover()) {
+        if (const Window* w = window(); w && w->isBeneathFirstFrameCover(this))
+            return;
+    }
     const QRectF r = drawRect();
     if (m_shadowOpacity > 0 && m_shadowColor.alpha() > 0 && !m_clipsToBounds)
         paintShadow(painter, r);

@@ -120,6 +120,16 @@ protected:
         QGraphicsView::paintEvent(e);
         if (!m_window->m_framePresented) {
             m_window->m_framePresented = true;
+            if (m_window->m_covered) {
+                // What the cover hid is laid out and drawn once this frame is on the screen.
+                m_window->dropFirstFrameCover();
+                QPointer<QWidget> viewport = this->viewport();
+                QMetaObject::invokeMethod(m_window, [viewport] {
+                    View::layoutPendingViews();
+                    if (viewport)
+                        viewport->update();
+                }, Qt::QueuedConnection);
+            }
             Q_EMIT m_window->firstFramePresented();
         }
     }
@@ -147,6 +157,7 @@ Window::Window(const QSizeF& screenSize) : View(QRectF(QPointF(0, 0), screenSize
 
 Window::~Window()
 {
+    dropFirstFrameCover();
     endTouch(true);
     // The root screen keeps its view: take it out before the subviews go.
     if (m_rootViewController) {
@@ -210,6 +221,41 @@ void Window::show(qreal scale)
     }
     m_graphicsView->show();
     fitView();
+}
+
+void Window::setFirstFrameCover(View* cover)
+{
+    dropFirstFrameCover();
+    if (!cover || !awaitsFirstFrame())
+        return;
+    m_firstFrameCover = cover;
+    m_covered = true;
+    ++s_coveredWindows;
+}
+
+void Window::dropFirstFrameCover()
+{
+    m_firstFrameCover = nullptr;
+    if (m_covered) {
+        m_covered = false;
+        --s_coveredWindows;
+    }
+}
+
+bool Window::isBeneathFirstFrameCover(const View* view) const
+{
+    if (!m_covered || !m_firstFrameCover || !awaitsFirstFrame() || view == this)
+        return false;
+    // A cover taken away or hidden before the frame covers nothing.
+    if (m_firstFrameCover->isHidden() || m_firstFrameCover->window() != this)
+        return false;
+    for (const View* v = view; v; v = v->superview()) {
+        if (v == m_firstFrameCover)
+            return false;
+        if (v == this)
+            return true;
+    }
+    return false;
 }
 
 void Window::hideDesktopView()

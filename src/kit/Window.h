@@ -66,6 +66,15 @@ public:
     ViewController* rootViewController() const;
     // Adds a view above the root view and the earlier overlays.
     void addOverlay(View* view) { addSubview(view); }
+    // The view that the desktop view's first frame shows alone: an opaque view over the whole window (the
+    // launch picture). Until that frame has been painted the views beneath it are neither laid out nor
+    // drawn, so the first frame does not wait for their work (text, fonts); they are laid out and drawn
+    // right after it. Only for a window awaiting its first frame; elsewhere nothing changes.
+    void setFirstFrameCover(View* cover);
+    // True while view is beneath the first frame's cover.
+    bool isBeneathFirstFrameCover(const View* view) const;
+    // Whether any window has a first frame cover now (a quick test before the one above).
+    static bool anyFirstFrameCover() { return s_coveredWindows > 0; }
 
     // The whole logical screen as an image of screen size x scale (750 x 1334 for 375 x 667 at 2).
     QImage renderToImage(qreal scale = 2);
@@ -106,6 +115,7 @@ private:
     void sendMouse(int type, const QPointF& point);
     void endTouch(bool cancelled);
     void fitView();
+    void dropFirstFrameCover();
 
     QGraphicsScene* m_scene = nullptr;
     QGraphicsView* m_graphicsView = nullptr;
@@ -118,6 +128,9 @@ private:
     bool m_touchCancelled = false;
     bool m_forwarding = false;
     bool m_framePresented = false;
+    QPointer<View> m_firstFrameCover;
+    bool m_covered = false;
+    static inline int s_coveredWindows = 0;
     QList<QPointer<GestureRecognizer>> m_touchRecognizers;
     QPointer<GestureRecognizer> m_touchWinner;
     QPointF m_lastTapPoint;

@@ -1,9 +1,9 @@
 #include "sdk/MediaPermissions.h"
 
-#include <QAudioDevice>
-#include <QCameraDevice>
+#include "kit/Multimedia.h"
+#include "kit/MultimediaBackend.h"
+
 #include <QCoreApplication>
-#include <QMediaDevices>
 #include <QMetaObject>
 #include <utility>
 
@@ -44,8 +44,10 @@ void MediaPermissions::requestAccess(Device device, std::function<void(bool gran
 
 bool MediaPermissions::hasDevice(Device device) const
 {
-    return device == Device::Camera ? !QMediaDevices::videoInputs().isEmpty()
-                                    : !QMediaDevices::audioInputs().isEmpty();
+    const kit::MultimediaBackend* backend = kit::Multimedia::backend();
+    if (!backend)
+        return false;
+    return device == Device::Camera ? backend->hasVideoInput() : backend->hasAudioInput();
 }
 
 } // namespace sdk

@@ -169,16 +169,20 @@ TEST_F(ScenesTest, FirstLaunchShowsTheFiveGuidePagesLaterLaunchTheLogin)
     m_delegate->didFinishLaunchingWithOptions({});
     auto* guide = qobject_cast<GuideViewController*>(m_delegate->window()->rootViewController());
     ASSERT_NE(guide, nullptr);
-    QStringList pages;
+    QList<kit::ImageView*> pages;
+    QStringList places;
     for (kit::View* v : guide->scrollview->subviews())
         if (auto* page = qobject_cast<kit::ImageView*>(v)) {
-            EXPECT_FALSE(page->image().isNull());
-            pages << QString::number(page->frame().x());
+            pages << page;
+            places << QString::number(page->frame().x());
         }
-    EXPECT_EQ(pages, QStringList({"0", "375", "750", "1125", "1500"}));
+    EXPECT_EQ(places, QStringList({"0", "375", "750", "1125", "1500"}));
     EXPECT_EQ(guide->scrollview->contentSize(), QSizeF(375 * 5, 667));
     EXPECT_EQ(guide->pageControl->numberOfPages(), 5);
+    // The pictures come after the launch (a window that is not on the desktop gets them on the next turn).
     settle();
+    for (kit::ImageView* page : pages)
+        EXPECT_FALSE(page->image().isNull());
 
     m_delegate = std::make_unique<AppDelegate>();
     m_delegate->didFinishLaunchingWithOptions({});

@@ -1,8 +1,10 @@
 // libFuzzer target: the files the application reads back from disk (a stored reply, the preferences store,
-// the settings overlay) holding arbitrary bytes. What was read and written again must read back the same;
-// every value of the settings overlay must be found under its dotted path.
+// the settings overlay, a decoded picture) holding arbitrary bytes. What was read and written again must read
+// back the same; every value of the settings overlay must be found under its dotted path; a decoded picture is
+// used only when its header fits the file.
 #include "FuzzSupport.h"
 #include "Http/KXCache.h"
+#include "kit/DecodedPictureFile.h"
 #include "kit/Settings.h"
 #include "kit/UserDefaults.h"
 
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cstdint>
 
 namespace StoredFilesFuzzerDetail {
@@ -106,6 +109,27 @@ void settings(const QByteArray& bytes)
     }
 }
 
+void decodedPicture(QByteArray bytes)
+{
+    using kit::DecodedPictureFile;
+    const QString source = put(QStringLiteral("picture.png"), QByteArrayLiteral("source"));
+    const DecodedPictureFile::Source identity = DecodedPictureFile::sourceOf(source);
+    // The source's identity is put in its place, so that the inputs reach the geometry checks.
+    if (bytes.size() >= 48) {
+        qToLittleEndian<qint64>(identity.size, bytes.data() + 32);
+        qToLittleEndian<qint64>(identity.modifiedNs, bytes.data() + 40);
+    }
+    const QString path = put(QStringLiteral("decoded"), bytes);
+    const QImage image = DecodedPictureFile::load(path, identity);
+    if (image.isNull())
+        return;
+    check(DecodedPictureFile::kHeaderBytes + image.sizeInBytes() == bytes.size());
+    // Written again, it reads back the same.
+    const QString again = QDir(folder->path()).filePath(QStringLiteral("decoded-again"));
+    check(DecodedPictureFile::write(again, identity, image));
+    check(DecodedPictureFile::load(again, identity) == image);
+}
+
 } // namespace StoredFilesFuzzerDetail
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -126,5 +150,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StoredFilesFuzzerDetail::replyCache(bytes);
     StoredFilesFuzzerDetail::preferences(bytes);
     StoredFilesFuzzerDetail::settings(bytes);
+    StoredFilesFuzzerDetail::decodedPicture(bytes);
     return 0;
 }

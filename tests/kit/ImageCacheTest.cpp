@@ -1,10 +1,20 @@
 #include "common/TestSupport.h"
 #include "common/StaticHttpServer.h"
+#include "kit/Clock.h"
+#include "kit/DecodedPictureFile.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
+#include "kit/Window.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGraphicsView>
 #include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +54,176 @@ protected:
     }
     PictureServer server;
 };
+
+// Named pictures from a folder of the test's own, put in the place of the generated ones.
+class NamedPictures : public ImageCacheTest {
+protected:
+    void SetUp() override
+    {
+        ImageCacheTest::SetUp();
+        m_previous = qgetenv("ZUVIN_ASSETS");
+        qputenv("ZUVIN_ASSETS", m_assets.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        if (m_previous.isNull())
+            qunsetenv("ZUVIN_ASSETS");
+        else
+            qputenv("ZUVIN_ASSETS", m_previous);
+        ImageCache::shared().clearMemory();
+        ImageCache::shared().clearDisk();
+    }
+    // Saves a picture of one colour as "<name>@2x.png", stamped `age` seconds from now.
+    QString save(const QString& name, QColor colour, int age = 0)
+    {
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(colour);
+        const QString path = QDir(m_assets.path()).filePath(name + QStringLiteral("@2x.png"));
+        EXPECT_TRUE(img.save(path, "PNG"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(age), QFileDevice::FileModificationTime));
+        return path;
+    }
+    QStringList decodedCopies() const
+    {
+        const QDir dir(QDir(ImageCache::shared().diskCacheDir()).filePath(QStringLiteral("decoded")));
+        QStringList files;
+        for (const QString& name : dir.entryList(QDir::Files))
+            files << dir.filePath(name);
+        return files;
+    }
+
+private:
+    QTemporaryDir m_assets;
+    QByteArray m_previous;
+};
+
+TEST_F(NamedPictures, PreloadedPicturesAreReadFromTheirDecodedCopyUntilTheirFileChanges)
+{
+    const QString file = save(QStringLiteral("stage"), Qt::red);
+    ImageCache::preloadNamed({QStringLiteral("stage")});
+    const QImage first = ImageCache::imageNamed(QStringLiteral("stage"));
+    EXPECT_EQ(first.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(ImageView::pointSize(first), QSizeF(4, 3));
+    const QStringList copies = decodedCopies();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(testsupport::permissions(copies.first()), 0600u);
+
+    // The next launch reads the copy, not the file: a copy standing for a blue picture shows blue.
+    QImage blue(8, 6, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    blue.setDevicePixelRatio(2);
+    ASSERT_TRUE(kit::DecodedPictureFile::write(copies.first(), kit::DecodedPictureFile::sourceOf(file), blue));
+    ImageCache::shared().clearMemory();
+    ImageCache::preloadNamed({QStringLiteral("stage")});
+    const QImage copied = ImageCache::imageNamed(QStringLiteral("stage"));
+    EXPECT_EQ(copied.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(ImageView::pointSize(copied), QSizeF(4, 3));
+
+    // A new version of the file is decoded again, and its copy replaced.
+    save(QStringLiteral("stage"), Qt::green, 60);
+    ImageCache::shared().clearMemory();
+    ImageCache::preloadNamed({QStringLiteral("stage")});
+    EXPECT_EQ(ImageCache::imageNamed(QStringLiteral("stage")).pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(decodedCopies(), copies);
+    EXPECT_EQ(kit::DecodedPictureFile::load(copies.first(), kit::DecodedPictureFile::sourceOf(file)).pixelColor(0, 0),
+              QColor(Qt::green));
+}
+
+TEST_F(NamedPictures, PicturesAskedForLaterWaitForTheFirstFrameOfAWindowOnTheDesktop)
+{
+    save(QStringLiteral("stage"), Qt::red);
+    save(QStringLiteral("backdrop"), Qt::blue);
+    kit::Clock& clock = kit::Clock::shared();
+    const bool wasManual = clock.isManual();
+    clock.setManual(true);
+
+    // Under the first frame: nothing is decoded until the window has shown it.
+    auto shownWindow = std::make_unique<kit::Window>();
+    kit::Window& shown = *shownWindow;
+    auto* later = new ImageView(QRectF(0, 0, 20, 20), &shown);
+    auto* replaced = new ImageView(QRectF(0, 0, 20, 20), &shown);
+    shown.show();
+    later->setImageNamedLater(QStringLiteral("stage"));
+    replaced->setImageNamedLater(QStringLiteral("backdrop"));
+    clock.advance(16);
+    ASSERT_TRUE(shown.awaitsFirstFrame());
+    EXPECT_TRUE(later->image().isNull());
+    EXPECT_TRUE(ImageCache::cachedImageNamed(QStringLiteral("stage")).isNull());
+    // A picture set meanwhile stays.
+    QImage own(2, 2, QImage::Format_RGB32);
+    own.fill(Qt::yellow);
+    replaced->setImage(own);
+    QCoreApplication::processEvents(); // the desktop view is exposed and paints
+    shown.graphicsView()->viewport()->repaint();
+    ASSERT_FALSE(shown.awaitsFirstFrame());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !later->image().isNull(); }));
+    EXPECT_EQ(later->image().pixelColor(0, 0), QColor(Qt::red));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replaced->image().cacheKey(), own.cacheKey());
+    // Past the first frame the picture comes at once.
+    ImageCache::shared().clearMemory();
+    auto* afterwards = new ImageView(QRectF(0, 0, 20, 20), &shown);
+    afterwards->setImageNamedLater(QStringLiteral("backdrop"));
+    EXPECT_EQ(afterwards->image().pixelColor(0, 0), QColor(Qt::blue));
+    shown.hideDesktopView();
+    shownWindow.reset();
+
+    // A window drawn only to pictures gets it on the next turn of the clock, or when it is drawn first.
+    ImageCache::shared().clearMemory();
+    kit::Window offscreen;
+    auto* next = new ImageView(QRectF(0, 0, 20, 20), &offscreen);
+    auto* drawn = new ImageView(QRectF(0, 20, 20, 20), &offscreen);
+    next->setImageNamedLater(QStringLiteral("stage"));
+    EXPECT_TRUE(next->image().isNull());
+    clock.advance(16);
+    EXPECT_EQ(next->image().pixelColor(0, 0), QColor(Qt::red));
+    drawn->setImageNamedLater(QStringLiteral("backdrop"));
+    const QImage picture = offscreen.renderToImage(1);
+    EXPECT_EQ(picture.pixelColor(10, 30), QColor(Qt::blue));
+    // From memory at once.
+    ImageView cached(QRectF(0, 0, 20, 20));
+    cached.setImageNamedLater(QStringLiteral("stage"));
+    EXPECT_EQ(cached.image().cacheKey(), next->image().cacheKey());
+
+    clock.runUntilIdle();
+    clock.setManual(wasManual);
+}
+
+TEST_F(NamedPictures, LoadNamedDecodesOffTheMainThreadOnceForAllWhoAsk)
+{
+    save(QStringLiteral("stage"), Qt::red);
+    QImage a, b;
+    int calls = 0;
+    ImageCache::shared().loadNamed(QStringLiteral("stage"), nullptr, [&](const QImage& img) {
+        ++calls;
+        a = img;
+    });
+    ImageCache::shared().loadNamed(QStringLiteral("stage"), nullptr, [&](const QImage& img) {
+        ++calls;
+        b = img;
+    });
+    auto* gone = new QObject;
+    bool dropped = true;
+    ImageCache::shared().loadNamed(QStringLiteral("stage"), gone, [&](const QImage&) { dropped = false; });
+    delete gone;
+    EXPECT_EQ(calls, 0); // never answered while decoding
+    ASSERT_TRUE(testsupport::waitUntil([&] { return calls == 2; }));
+    EXPECT_EQ(a.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(a.cacheKey(), b.cacheKey());
+    EXPECT_TRUE(dropped);
+
+    // From memory, and for a missing picture, the answer comes at once.
+    QImage again;
+    ImageCache::shared().loadNamed(QStringLiteral("stage"), nullptr, [&](const QImage& img) { again = img; });
+    EXPECT_EQ(again.cacheKey(), a.cacheKey());
+    bool missingAnswered = false;
+    ImageCache::shared().loadNamed(QStringLiteral("nothing_of_that_name"), nullptr, [&](const QImage& img) {
+        missingAnswered = img.isNull();
+    });
+    EXPECT_TRUE(missingAnswered);
+}
 
 TEST_F(ImageCacheTest, PlaceholderFirstThenTheDownloadedPictureShared)
 {

@@ -4,10 +4,13 @@
 #include "kit/ViewController.h"
 #include "kit/Window.h"
 
+#include <QCoreApplication>
 #include <QGraphicsView>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
 
 namespace {
 
@@ -159,6 +162,69 @@ TEST(Window, DesktopMouseEventsArriveAsTouchesInPoints)
     EXPECT_EQ(joined(target->events), "began 1 | cancelled");
     window.hideDesktopView();
     kit::Clock::shared().setManual(false);
+}
+
+// Counts its layout passes and its drawings.
+class Counting : public View {
+public:
+    using View::View;
+    void layoutSubviews() override { ++layouts; }
+    void draw(QPainter*, const QRectF&) override { ++draws; }
+    int layouts = 0;
+    int draws = 0;
+};
+
+TEST(Window, AFirstFrameCoverHoldsBackTheWorkBeneathItUntilThatFrameIsPainted)
+{
+    Window window;
+    auto* root = new View();
+    window.setRootView(root);
+    auto* beneath = new Counting(QRectF(0, 0, 100, 100), root);
+    auto* cover = new View(window.bounds());
+    cover->setBackgroundColor(Qt::blue);
+    auto* onCover = new Counting(QRectF(0, 0, 100, 100), cover);
+    window.addOverlay(cover);
+    window.show();
+    window.setFirstFrameCover(cover);
+    beneath->setNeedsLayout();
+    onCover->setNeedsLayout();
+    View::layoutPendingViews();
+    EXPECT_EQ(beneath->layouts, 0);
+    EXPECT_EQ(onCover->layouts, 1);
+    EXPECT_TRUE(window.isBeneathFirstFrameCover(beneath));
+    EXPECT_FALSE(window.isBeneathFirstFrameCover(onCover));
+
+    int drawnBeneath = -1, drawnOnCover = -1;
+    QObject::connect(&window, &Window::firstFramePresented, [&] {
+        drawnBeneath = beneath->draws;
+        drawnOnCover = onCover->draws;
+    });
+    QCoreApplication::processEvents(); // the desktop view is exposed and paints
+    window.graphicsView()->viewport()->repaint();
+    ASSERT_FALSE(window.awaitsFirstFrame());
+    EXPECT_EQ(drawnBeneath, 0);
+    EXPECT_EQ(drawnOnCover, 1);
+    // Right after the first frame, the views beneath are laid out and drawn.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return beneath->layouts == 1 && beneath->draws >= 1; }));
+    EXPECT_FALSE(Window::anyFirstFrameCover());
+    window.hideDesktopView();
+
+    // A cover hidden or taken away before the frame hides nothing; a window off the desktop takes none.
+    Window other;
+    auto* below = new Counting(QRectF(0, 0, 100, 100), &other);
+    auto* gone = new View(other.bounds());
+    other.addOverlay(gone);
+    other.setFirstFrameCover(gone);
+    EXPECT_FALSE(Window::anyFirstFrameCover());
+    other.show();
+    other.setFirstFrameCover(gone);
+    gone->setHidden(true);
+    EXPECT_FALSE(other.isBeneathFirstFrameCover(below));
+    gone->setHidden(false);
+    gone->removeFromSuperview();
+    EXPECT_FALSE(other.isBeneathFirstFrameCover(below));
+    delete gone;
+    other.hideDesktopView();
 }
 
 } // namespace

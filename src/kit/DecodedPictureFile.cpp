@@ -1,0 +1,114 @@
+#include "kit/DecodedPictureFile.h"
+
+#include "kit/PrivateFiles.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace kit {
+
+namespace DecodedPictureFileDetail {
+
+// Header: magic, then little-endian fields at fixed offsets, the rest zero.
+constexpr char kMagic[8] = {'K', 'I', 'T', 'P', 'I', 'X', '\0', '\1'};
+constexpr int kWidthAt = 8;
+constexpr int kHeightAt = 12;
+constexpr int kBytesPerLineAt = 16;
+constexpr int kFormatAt = 20;
+constexpr int kDensityAt = 24; // device pixel ratio x 100
+constexpr int kSourceSizeAt = 32;
+constexpr int kSourceModifiedAt = 40;
+
+bool storable(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// The stored number of a format, checked before it becomes one.
+bool storableFormatNumber(quint32 number)
+{
+    return number == quint32(QImage::Format_RGB32) || number == quint32(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace DecodedPictureFileDetail
+
+DecodedPictureFile::Source DecodedPictureFile::sourceOf(const QString& path)
+{
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+}
+
+bool DecodedPictureFile::readHeader(QByteArrayView header, qint64 fileSize, const Source& source, Layout* layout)
+{
+    using namespace DecodedPictureFileDetail;
+    if (header.size() < kHeaderBytes || std::memcmp(header.data(), kMagic, sizeof kMagic) != 0 || source.size < 0)
+        return false;
+    const auto field32 = [&header](int at) { return qFromLittleEndian<quint32>(header.data() + at); };
+    const auto field64 = [&header](int at) { return qFromLittleEndian<qint64>(header.data() + at); };
+    const quint32 width = field32(kWidthAt);
+    const quint32 height = field32(kHeightAt);
+    const quint32 bytesPerLine = field32(kBytesPerLineAt);
+    const quint32 formatNumber = field32(kFormatAt);
+    const quint32 density = field32(kDensityAt);
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || !storableFormatNumber(formatNumber)
+        || bytesPerLine != width * 4 || density < 100 || density > 400)
+        return false;
+    const auto format = QImage::Format(formatNumber);
+    if (fileSize != kHeaderBytes + qint64(bytesPerLine) * height)
+        return false;
+    if (field64(kSourceSizeAt) != source.size || field64(kSourceModifiedAt) != source.modifiedNs)
+        return false;
+    if (layout)
+        *layout = {int(width), int(height), qsizetype(bytesPerLine), format, density / 100.0};
+    return true;
+}
+
+QImage DecodedPictureFile::load(const QString& path, const Source& source)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        return {};
+    Layout layout;
+    if (!readHeader(file.read(kHeaderBytes), file.size(), source, &layout))
+        return {};
+    // The pixels are read straight into the picture's own memory.
+    QImage image(layout.width, layout.height, layout.format);
+    if (image.isNull() || image.bytesPerLine() != layout.bytesPerLine)
+        return {};
+    const qint64 bytes = qint64(layout.bytesPerLine) * layout.height;
+    if (file.read(reinterpret_cast<char*>(image.bits()), bytes) != bytes)
+        return {};
+    image.setDevicePixelRatio(layout.devicePixelRatio);
+    return image;
+}
+
+bool DecodedPictureFile::write(const QString& path, const Source& source, const QImage& image)
+{
+    using namespace DecodedPictureFileDetail;
+    if (image.isNull() || !storable(image.format()) || image.width() > kMaxSide || image.height() > kMaxSide
+        || source.size < 0)
+        return false;
+    const qsizetype lineBytes = qsizetype(image.width()) * 4;
+    QByteArray data(kHeaderBytes + lineBytes * image.height(), '\0');
+    char* out = data.data();
+    std::memcpy(out, kMagic, sizeof kMagic);
+    qToLittleEndian<quint32>(quint32(image.width()), out + kWidthAt);
+    qToLittleEndian<quint32>(quint32(image.height()), out + kHeightAt);
+    qToLittleEndian<quint32>(quint32(lineBytes), out + kBytesPerLineAt);
+    qToLittleEndian<quint32>(quint32(image.format()), out + kFormatAt);
+    qToLittleEndian<quint32>(quint32(qRound(image.devicePixelRatio() * 100)), out + kDensityAt);
+    qToLittleEndian<qint64>(source.size, out + kSourceSizeAt);
+    qToLittleEndian<qint64>(source.modifiedNs, out + kSourceModifiedAt);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(out + kHeaderBytes + y * lineBytes, image.constScanLine(y), size_t(lineBytes));
+    return PrivateFiles::makeFolder(QFileInfo(path).absolutePath()) && PrivateFiles::write(path, data);
+}
+
+} // namespace kit
