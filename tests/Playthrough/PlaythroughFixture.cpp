@@ -207,6 +207,11 @@ void PlaythroughFixture::launchAndLogIn(const QString& phone)
     ASSERT_TRUE(DataCenter::sharedInstance()->loginModel());
 }
 
+GameListViewController* PlaythroughFixture::lobby() const
+{
+    return lobbyOf(window());
+}
+
 GameView* PlaythroughFixture::enterDemoRoom(int gameId)
 {
     const QString anchor = demoAnchorOf(gameId);

@@ -18,6 +18,7 @@
 #include <utility>
 
 class GameListCellItem;
+class GameListViewController;
 class GameView;
 class MessageBanner;
 namespace kit {
@@ -64,6 +65,8 @@ protected:
     GameView* enterDemoRoom(int gameId);
     // An anchor taps the game row's button that opens his own room and waits for his game.
     GameView* goLive(int gameId);
+    // The home tab's lobby (none before the tab bar shows).
+    GameListViewController* lobby() const;
 
     // A tap, or a press and a release, at the view's centre through the window's desktop view.
     void tap(kit::View* view);

@@ -17,6 +17,9 @@
 #include "Game/Roulette/RouletteView.h"
 #include "Game/Texas/TexasGameView.h"
 #include "Game/ThreeCards/ThreeCardsGameView.h"
+#include "Home/GameListViewController.h"
+#include "Home/HomeNavHeaderView.h"
+#include "Home/SignInView.h"
 #include "devserver/game/Round.h"
 
 #include "kit/Button.h"
@@ -266,4 +269,29 @@ TEST_F(Playthrough, RouletteAnchor)
         EXPECT_TRUE(waitFor([this] { return serverRound() && serverRound()->status() == Round::Settled; }, 20000));
         expectRoundClean(takeLog(), round);
     }
+}
+
+// A new viewer's first login of the day offers the day's coins and credits none; a tap on 领取 credits them
+// once, as the server's record says, and the lobby's header shows the server's balance.
+TEST_F(Playthrough, NewViewerClaimsTheDaysSignInOnce)
+{
+    server().world()->setDailySignIn(true);
+    launchAndLogIn(QStringLiteral("13912340001"));
+    SignInView* popup = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        popup = lobby() ? lobby()->signInView() : nullptr;
+        return popup && tappable(popup->confirmButton);
+    }, 20000)) << "no sign-in calendar";
+    const qint64 before = serverBalance();
+    HomeNavHeaderView* header = lobby()->navHeaderView();
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(balanceShownMatchesServer(header->lblGold));
+
+    tap(popup->confirmButton);
+    ASSERT_TRUE(waitFor([&] { return serverBalance() == before + 100; }, 15000)) << "the claim was not credited";
+    EXPECT_TRUE(balanceShownMatchesServer(header->lblGold));
+    // The calendar has gone; the coins came once.
+    ASSERT_TRUE(waitFor([&] { return !lobby()->signInView(); }, 15000));
+    hold(2000);
+    EXPECT_EQ(serverBalance(), before + 100);
 }
