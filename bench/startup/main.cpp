@@ -19,6 +19,8 @@
 //   bench_startup [path/to/app] [runs] [--settle-ms N] [--minimal path/to/minimal-window]
 //
 // With --offscreen it measures the old way instead: offscreen platform, spawn -> first frame, no window.
+#include "kit/FirstFrameReport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -44,12 +46,7 @@
 
 namespace StartupBench {
 
-qint64 monotonicNanoseconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
+using kit::FirstFrameReport::monotonicNanoseconds;
 
 double msBetween(qint64 from, qint64 to)
 {
@@ -236,7 +233,7 @@ bool runOnX(const QString& app, const QStringList& env, xcb_connection_t* c, int
         free(e);
     Child child;
     const qint64 spawned = monotonicNanoseconds();
-    if (!spawn(app, {QStringLiteral("--report-first-frame")}, env, child))
+    if (!spawn(app, {QString::fromLatin1(kit::FirstFrameReport::kReportFlag)}, env, child))
         return false;
     xcb_window_t window = 0;
     qint64 mapped = 0;
@@ -298,7 +295,7 @@ bool runOffscreen(const QString& app, const QStringList& env, Run& run)
 {
     Child child;
     const qint64 spawned = monotonicNanoseconds();
-    if (!spawn(app, {QStringLiteral("--exit-after-first-frame")}, env, child))
+    if (!spawn(app, {QString::fromLatin1(kit::FirstFrameReport::kExitFlag)}, env, child))
         return false;
     while (readSome(child)) {
     }
