@@ -19,6 +19,8 @@
 //   bench_startup [path/to/app] [runs] [--settle-ms N] [--minimal path/to/minimal-window]
 //
 // With --offscreen it measures the old way instead: offscreen platform, spawn -> first frame, no window.
+#include "kit/FirstFrameReport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -44,12 +46,7 @@
 
 namespace StartupBench {
 
-qint64 monotonicNanoseconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
+using kit::FirstFrameReport::monotonicNanoseconds;
 
 double msBetween(qint64 from, qint64 to)
 {
@@ -236,7 +233,7 @@ bool runOnX(const QString& app, const QStringList& env, xcb_connection_t* c, int
         free(e);
     Child child;
     const qint64 spawned = monotonicNanoseconds();
-    if (!spawn(app, {QStringLiteral("--report-first-frame")}, env, child))
+    if (!spawn(app, {QString::fromLatin1(kit::FirstFrameReport::kReportFlag)}, env, child))
         return false;
     xcb_window_t window = 0;
     qint64 mapped = 0;
@@ -298,7 +295,7 @@ bool runOffscreen(const QString& app, const QStringList& env, Run& run)
 {
     Child child;
     const qint64 spawned = monotonicNanoseconds();
-    if (!spawn(app, {QStringLiteral("--exit-after-first-frame")}, env, child))
+    if (!spawn(app, {QString::fromLatin1(kit::FirstFrameReport::kExitFlag)}, env, child))
         return false;
     while (readSome(child)) {
     }
@@ -318,23 +315,28 @@ bool runOffscreen(const QString& app, const QStringList& env, Run& run)
     return true;
 }
 
-// The median of the values that were measured (negative ones were not), or -1.
-double median(std::vector<double> values)
+// The values that were measured (negative ones were not), in order.
+std::vector<double> measured(std::vector<double> values)
 {
     values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
-    if (values.empty())
-        return -1;
     std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return values;
 }
 
-void report(const char* what, std::vector<double> values, const char* unit, double goal = -1)
+// The median of measured values, or -1 when there are none.
+double median(const std::vector<double>& sorted)
 {
-    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
+    const size_t n = sorted.size();
+    if (n == 0)
+        return -1;
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+void report(const char* what, const std::vector<double>& column, const char* unit, double goal = -1)
+{
+    const std::vector<double> values = measured(column);
     if (values.empty())
         return;
-    std::sort(values.begin(), values.end());
     const double mid = median(values);
     std::printf("  %-34s min %8.1f  median %8.1f  max %8.1f %s", what, values.front(), mid, values.back(), unit);
     if (goal > 0)
@@ -476,13 +478,13 @@ int main(int argc, char** argv)
                 offscreen ? "offscreen" : "Xvfb, no window manager", load[0], load[1], load[2]);
     reportProgram(programs[0], offscreen, true);
     reportProgram(programs[1], offscreen, false);
-    const double appFrame = median(programs[0].column(&Run::toFrame));
-    const double minimalFrame = median(programs[1].column(&Run::toFrame));
+    const double appFrame = median(measured(programs[0].column(&Run::toFrame)));
+    const double minimalFrame = median(measured(programs[1].column(&Run::toFrame)));
     if (appFrame > 0 && minimalFrame > 0)
         std::printf("application / minimal window, first frame (medians): %.2f   (goal < 1.30: %s)\n",
                     appFrame / minimalFrame, appFrame / minimalFrame < 1.3 ? "met" : "NOT met");
-    const double appMemory = median(programs[0].column(&Run::rssMB));
-    const double minimalMemory = median(programs[1].column(&Run::rssMB));
+    const double appMemory = median(measured(programs[0].column(&Run::rssMB)));
+    const double minimalMemory = median(measured(programs[1].column(&Run::rssMB)));
     if (appMemory > 0 && minimalMemory > 0)
         std::printf("application - minimal window, memory at first frame (medians): %+.1f MB\n",
                     appMemory - minimalMemory);

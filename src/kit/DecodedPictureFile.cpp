@@ -3,6 +3,7 @@
 #include "kit/PrivateFiles.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -35,19 +36,21 @@ bool storableFormatNumber(quint32 number)
     return number == quint32(QImage::Format_RGB32) || number == quint32(QImage::Format_ARGB32_Premultiplied);
 }
 
-} // namespace DecodedPictureFileDetail
+// The geometry a header describes.
+struct Layout {
+    int width = 0;
+    int height = 0;
+    qsizetype bytesPerLine = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    qreal devicePixelRatio = 1;
+};
 
-DecodedPictureFile::Source DecodedPictureFile::sourceOf(const QString& path)
+// Checks a header (the first kHeaderBytes of a file of fileSize bytes) against the source it should come
+// from; fills layout when it is sound.
+bool readHeader(QByteArrayView header, qint64 fileSize, const DecodedPictureFile::Source& source, Layout* layout)
 {
-    struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {};
-    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
-}
-
-bool DecodedPictureFile::readHeader(QByteArrayView header, qint64 fileSize, const Source& source, Layout* layout)
-{
-    using namespace DecodedPictureFileDetail;
+    constexpr int kHeaderBytes = DecodedPictureFile::kHeaderBytes;
+    constexpr int kMaxSide = DecodedPictureFile::kMaxSide;
     if (header.size() < kHeaderBytes || std::memcmp(header.data(), kMagic, sizeof kMagic) != 0 || source.size < 0)
         return false;
     const auto field32 = [&header](int at) { return qFromLittleEndian<quint32>(header.data() + at); };
@@ -70,13 +73,23 @@ bool DecodedPictureFile::readHeader(QByteArrayView header, qint64 fileSize, cons
     return true;
 }
 
+} // namespace DecodedPictureFileDetail
+
+DecodedPictureFile::Source DecodedPictureFile::sourceOf(const QString& path)
+{
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+}
+
 QImage DecodedPictureFile::load(const QString& path, const Source& source)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return {};
-    Layout layout;
-    if (!readHeader(file.read(kHeaderBytes), file.size(), source, &layout))
+    DecodedPictureFileDetail::Layout layout;
+    if (!DecodedPictureFileDetail::readHeader(file.read(kHeaderBytes), file.size(), source, &layout))
         return {};
     // The pixels are read straight into the picture's own memory.
     QImage image(layout.width, layout.height, layout.format);

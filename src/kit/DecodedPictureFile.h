@@ -1,5 +1,4 @@
 #pragma once
-#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 
@@ -16,15 +15,6 @@ public:
     struct Source {
         qint64 size = -1;
         qint64 modifiedNs = 0;
-        bool operator==(const Source& o) const { return size == o.size && modifiedNs == o.modifiedNs; }
-    };
-    // The geometry the header describes.
-    struct Layout {
-        int width = 0;
-        int height = 0;
-        qsizetype bytesPerLine = 0;
-        QImage::Format format = QImage::Format_Invalid;
-        qreal devicePixelRatio = 1;
     };
 
     static constexpr int kHeaderBytes = 64;
@@ -38,10 +28,6 @@ public:
     static QImage load(const QString& path, const Source& source);
     // Writes `image` (32-bit RGB or premultiplied ARGB) as decoded from `source`. False when it cannot.
     static bool write(const QString& path, const Source& source, const QImage& image);
-
-    // Checks a header (the first kHeaderBytes of a file of fileSize bytes) against the source it should
-    // come from; fills layout when it is sound.
-    static bool readHeader(QByteArrayView header, qint64 fileSize, const Source& source, Layout* layout);
 };
 
 } // namespace kit

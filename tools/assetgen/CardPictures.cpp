@@ -218,6 +218,27 @@ void drawVegetable(QPainter& p, const QSizeF& s, int number)
         p.drawPath(l);
         p.restore();
     };
+    // A shape in a linear gradient from `light` at `from` to `dark` at `to`, with a thin outline.
+    auto fillOutlined = [&p](const QPainterPath& shape, const QPointF& from, const QPointF& to, const QColor& light,
+                             const QColor& dark, const QColor& outline) {
+        QLinearGradient g(from, to);
+        g.setColorAt(0, light);
+        g.setColorAt(1, dark);
+        p.setPen(QPen(outline, 0.8));
+        p.setBrush(g);
+        p.drawPath(shape);
+    };
+    // A pale line along a curved surface, where the light catches it.
+    auto drawHighlight = [&p](const QPointF& from, const QPointF& c1, const QPointF& c2, const QPointF& to,
+                              const QColor& colour, qreal width) {
+        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath line;
+        line.moveTo(from);
+        line.cubicTo(c1, c2, to);
+        p.drawPath(line);
+        p.setPen(Qt::NoPen);
+    };
     const QColor green(64, 170, 72);
     switch ((number - 1) % 6) {
     case 0: { // banana: a yellow crescent from its dark tip at the left up to its stalk at the upper right
@@ -227,20 +248,11 @@ void drawVegetable(QPainter& p, const QSizeF& s, int number)
         body.lineTo(w * 0.88, h * 0.24);
         body.cubicTo(w * 0.74, h * 0.58, w * 0.32, h * 0.7, w * 0.1, h * 0.44);
         body.closeSubpath();
-        QLinearGradient g(QPointF(w * 0.4, h * 0.55), QPointF(w * 0.5, h * 0.9));
-        g.setColorAt(0, QColor(255, 238, 100));
-        g.setColorAt(1, QColor(236, 180, 24));
-        p.setPen(QPen(QColor(180, 130, 20), 0.8));
-        p.setBrush(g);
-        p.drawPath(body);
+        fillOutlined(body, QPointF(w * 0.4, h * 0.55), QPointF(w * 0.5, h * 0.9), QColor(255, 238, 100),
+                     QColor(236, 180, 24), QColor(180, 130, 20));
         // A ridge along the middle of the fruit.
-        p.setPen(QPen(QColor(255, 250, 190), 1.2, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        QPainterPath ridge;
-        ridge.moveTo(w * 0.2, h * 0.6);
-        ridge.cubicTo(w * 0.32, h * 0.76, w * 0.6, h * 0.72, w * 0.72, h * 0.46);
-        p.drawPath(ridge);
-        p.setPen(Qt::NoPen);
+        drawHighlight(QPointF(w * 0.2, h * 0.6), QPointF(w * 0.32, h * 0.76), QPointF(w * 0.6, h * 0.72),
+                      QPointF(w * 0.72, h * 0.46), QColor(255, 250, 190), 1.2);
         // The stalk and the dark tip.
         p.setBrush(QColor(120, 150, 50));
         QPainterPath stalk;
@@ -299,7 +311,7 @@ void drawVegetable(QPainter& p, const QSizeF& s, int number)
         break;
     }
     case 3: { // green soybeans: a fuzzy pod bulging over three beans, a second pod behind it
-        auto pod = [&p, w, h](const QPointF& at, qreal angle, const QColor& base) {
+        auto pod = [&p, &fillOutlined, w, h](const QPointF& at, qreal angle, const QColor& base) {
             p.save();
             p.translate(at);
             p.rotate(angle);
@@ -314,12 +326,8 @@ void drawVegetable(QPainter& p, const QSizeF& s, int number)
             tip.quadTo(w * 0.38, h * 0.04, w * 0.24, h * 0.05);
             tip.closeSubpath();
             shape = shape.united(tip);
-            QLinearGradient g(QPointF(0, -h * 0.1), QPointF(0, h * 0.1));
-            g.setColorAt(0, base.lighter(125));
-            g.setColorAt(1, base.darker(125));
-            p.setPen(QPen(base.darker(170), 0.8));
-            p.setBrush(g);
-            p.drawPath(shape.simplified());
+            fillOutlined(shape.simplified(), QPointF(0, -h * 0.1), QPointF(0, h * 0.1), base.lighter(125),
+                         base.darker(125), base.darker(170));
             // The beans show as lighter bulges, the fuzz as short pale hairs along the edge.
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(200, 240, 150, 150));
@@ -345,19 +353,10 @@ void drawVegetable(QPainter& p, const QSizeF& s, int number)
         body.cubicTo(w * 0.4, h * 0.78, w * 0.44, h * 0.6, w * 0.38, h * 0.44);
         body.cubicTo(w * 0.34, h * 0.34, w * 0.28, h * 0.3, w * 0.3, h * 0.2);
         body.closeSubpath();
-        QLinearGradient g(QPointF(w * 0.3, 0), QPointF(w * 0.65, 0));
-        g.setColorAt(0, QColor(255, 90, 70));
-        g.setColorAt(1, QColor(180, 20, 20));
-        p.setPen(QPen(QColor(140, 10, 10), 0.8));
-        p.setBrush(g);
-        p.drawPath(body);
-        p.setPen(QPen(QColor(255, 190, 170, 200), 1, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        QPainterPath shine;
-        shine.moveTo(w * 0.52, h * 0.3);
-        shine.cubicTo(w * 0.56, h * 0.44, w * 0.54, h * 0.56, w * 0.46, h * 0.68);
-        p.drawPath(shine);
-        p.setPen(Qt::NoPen);
+        fillOutlined(body, QPointF(w * 0.3, 0), QPointF(w * 0.65, 0), QColor(255, 90, 70), QColor(180, 20, 20),
+                     QColor(140, 10, 10));
+        drawHighlight(QPointF(w * 0.52, h * 0.3), QPointF(w * 0.56, h * 0.44), QPointF(w * 0.54, h * 0.56),
+                      QPointF(w * 0.46, h * 0.68), QColor(255, 190, 170, 200), 1);
         p.setBrush(green.darker(110));
         QPainterPath cap;
         cap.moveTo(w * 0.26, h * 0.22);
