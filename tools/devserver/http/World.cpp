@@ -76,7 +76,6 @@ World::World(QObject* parent) : QObject(parent)
     install();
     m_myTab = new MyTabDesk(this);
     m_objects = new ObjectStore(this);
-    m_objects->setChangeMarker([this](const QString& row) { change(row); });
     m_wallet = new WalletDesk(this);
 }
 
