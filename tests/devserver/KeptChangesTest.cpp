@@ -294,6 +294,33 @@ TEST_F(KeptChangesTest, AnUploadTheStoreRefusesLeavesTheObjectsAsTheyWere)
     }
 }
 
+// A logout or a newer login that the store refuses ends nothing: the session stays, and so does the game
+// link that logged in with it.
+TEST_F(KeptChangesTest, ASessionEndTheStoreRefusesLeavesTheGameLinkOpen)
+{
+    const struct {
+        const char* what;
+        QString method;
+        bool withToken;
+    } ends[] = {{"logout", "user_logout", true}, {"newer login", "user_login", false}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.what);
+        const QString token = login(kViewerPhone);
+        std::unique_ptr<Peer> viewer = enterRoom("10006", token);
+        ASSERT_TRUE(viewer);
+        const QVariantMap params = end.withToken
+            ? QVariantMap{{"user_token", token}}
+            : QVariantMap{{"type", 4}, {"mobilephone", kViewerPhone}, {"sms_code", world()->smsCode()}};
+        other->hold();
+        EXPECT_EQ(code(end.method, params), 500);
+        other->release();
+        EXPECT_TRUE(viewer->sync());
+        EXPECT_TRUE(server.game()->isLoggedIn("10006"));
+        EXPECT_EQ(me(token).value("member_id").toString(), "10006");
+        EXPECT_EQ(world()->unstoredRows(), QStringList());
+    }
+}
+
 TEST_F(KeptChangesTest, StakesAndGiftsTheStoreRefusesAreRefusedAndASettlementIsStoredOnceItCanBe)
 {
     const QString token = login(kViewerPhone);

@@ -195,7 +195,8 @@ void World::endSession(const QString& userId)
         return;
     change(WorldStore::rowName("session", old));
     m_tokens.remove(old);
-    Q_EMIT sessionEnded(userId);
+    // What the session opened elsewhere ends with it once its end is stored (a failed commit brings it back).
+    afterCommit([this, userId] { Q_EMIT sessionEnded(userId); });
 }
 
 const World::User* World::userForSession(const QString& userId, const QString& token) const

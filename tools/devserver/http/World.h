@@ -210,7 +210,7 @@ public:
     static const QList<int>& signInCoins();
     // Opens a session for a user (as a login does) and gives its token; the user's earlier session ends.
     QString openSession(const QString& userId);
-    // Ends the user's session (sessionEnded() when he had one).
+    // Ends the user's session (sessionEnded() when he had one, once the end is stored).
     void endSession(const QString& userId);
 
     // --- what the game server needs
@@ -251,7 +251,8 @@ public:
 
 Q_SIGNALS:
     void balanceChanged(const QString& userId, qint64 gold);
-    // A user's session ended (logout, or a newer login of the account): what it opened elsewhere ends too.
+    // A user's session ended (logout, or a newer login of the account) and the end is stored: what it opened
+    // elsewhere ends too.
     void sessionEnded(const QString& userId);
 
 private:
