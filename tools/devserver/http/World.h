@@ -310,7 +310,7 @@ private:
     QDate m_today;
     bool m_dailySignIn = false;
     QSet<QString> m_transient;
-    QHash<QString, qint64> m_stakes;       // "<room>/<round>/<user id>" -> coins held
+    QHash<QString, QHash<QString, qint64>> m_stakes;   // "<room>/<round>" -> user id -> coins held
     std::unique_ptr<WorldStore> m_store;
     // The rows marked since the last commit with what they held when marked (none: no such row), in the
     // order of their marks, and the actions that wait for the commit.
