@@ -321,6 +321,38 @@ TEST_F(KeptChangesTest, ASessionEndTheStoreRefusesLeavesTheGameLinkOpen)
     }
 }
 
+// What a start adds for its run alone (the live world's bot viewers) waits for no later call: the first call
+// after the start, a read, writes nothing, and answered while another writer holds the database it neither
+// fails nor takes the bots along.
+TEST_F(KeptChangesTest, TheLiveWorldsBotsLeaveNothingForTheFirstCallToStore)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    devserver::DevServer withBots;
+    devserver::DevServer::Options options;
+    options.rounds.secondMs = 0;
+    options.stateDir = folder.path();
+    options.liveWorld = true;
+    options.world.secondMs = 0;
+    options.world.bots = 3;
+    ASSERT_TRUE(withBots.start(options)) << withBots.lastError().toStdString();
+    devserver::World& world = *withBots.world();
+    QStringList bots;
+    for (int id = 10001; const devserver::World::User* u = world.user(QString::number(id)); ++id)
+        if (world.isTransient(u->id) && !u->isTest)
+            bots.append(u->id);
+    ASSERT_EQ(bots.size(), 3);
+    EXPECT_EQ(world.unstoredRows(), QStringList());
+
+    OtherWriter writer(folder.path());
+    writer.hold();
+    const QJsonObject read = httptest::callApi(withBots.http()->apiBaseUrl(), "user_info2", {{"user_id", "10001"}}, true).json();
+    writer.release();
+    EXPECT_EQ(read.value("code").toInt(), 200);
+    for (const QString& bot : bots)
+        EXPECT_NE(world.user(bot), nullptr) << bot.toStdString();
+}
+
 TEST_F(KeptChangesTest, StakesAndGiftsTheStoreRefusesAreRefusedAndASettlementIsStoredOnceItCanBe)
 {
     const QString token = login(kViewerPhone);
