@@ -606,6 +606,8 @@ void World::install()
                     openId = D::text(data, QString::fromLatin1(key));
             if (openId.isEmpty())
                 return error(400, QStringLiteral("第三方登录信息不完整"));
+            if (openId.size() > ProfileFields::kMaxSocialId)
+                return error(400, QStringLiteral("第三方登录信息无效"));
             const QString socialKey = QStringLiteral("%1:%2").arg(type).arg(openId);
             u = userBySocialKey(socialKey);
             if (u && simulated && !u->isTest)
