@@ -7,10 +7,12 @@
 #include "common/PrivateSettings.h"
 #include "devserver/DevServer.h"
 #include "devserver/GamePeer.h"
+#include "devserver/UploadForm.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/game/RoundEngine.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/MyTabDesk.h"
+#include "devserver/http/ObjectStore.h"
 #include "devserver/http/WalletDesk.h"
 #include "devserver/http/World.h"
 #include "sdk/WeChatApp.h"
@@ -18,6 +20,7 @@
 #include "kit/Settings.h"
 
 #include <QDir>
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -155,6 +158,27 @@ protected:
         fields.insert("sign", sdk::WeChatApp::signatureOfFields(fields, s.string("pay.wechat.apiKey")));
         return fields;
     }
+    // An upload over HTTP with that upload token: the status.
+    int upload(const QString& uploadToken, const QString& key, const QByteArray& bytes)
+    {
+        QHttpMultiPart* form = devservertest::uploadForm(uploadToken, key, bytes);
+        QNetworkReply* reply = nam.post(QNetworkRequest(QUrl(server.http()->apiBaseUrl().replace("/ClientApi/", "/upload"))), form);
+        form->setParent(reply);
+        waitUntil([reply] { return reply->isFinished(); }, 10000);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        delete reply;
+        return status;
+    }
+    // What the resource address serves of a stored key (empty when nothing).
+    QByteArray fetch(const QString& key)
+    {
+        QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(server.http()->resourceBaseUrl() + key)));
+        waitUntil([reply] { return reply->isFinished(); }, 10000);
+        const QByteArray bytes = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200
+                                     ? reply->readAll() : QByteArray();
+        delete reply;
+        return bytes;
+    }
     QString prepay(const QString& token)
     {
         return api("wx_get_package", {{"user_token", token}, {"item_id", 2}}).value("value").toObject()
@@ -231,6 +255,102 @@ TEST_F(KeptChangesTest, ACallTheStoreRefusesIsAnsweredSoAndLeavesNothing)
     EXPECT_EQ(notify("notify_wxpay", weChatNotice(prepayId)), "success");
     EXPECT_EQ(gold(viewer), viewerGold + 300);
     EXPECT_EQ(world()->unstoredRows(), QStringList());
+}
+
+// An upload the store refuses leaves the objects as they were: a replaced object keeps its bytes and its
+// size in the quota, a new one leaves no file behind, and the upload's token still serves its retry.
+TEST_F(KeptChangesTest, AnUploadTheStoreRefusesLeavesTheObjectsAsTheyWere)
+{
+    const QString token = login(kViewerPhone);
+    auto uploadToken = [&] {
+        return api("qiniu_token", {{"user_token", token}}).value("value").toObject().value("qiniu_token").toString();
+    };
+    ASSERT_EQ(upload(uploadToken(), "avatar/me.jpg", "old bytes"), 200);
+    const QString key = QStringLiteral("u/10006/avatar/me.jpg");
+    const QDir files(QDir(state.path()).filePath(QStringLiteral("objects")));
+    devserver::ObjectStore& objects = *world()->objects();
+
+    const struct {
+        const char* key;
+        QByteArray bytes;
+    } refused[] = {{"avatar/me.jpg", "new and longer bytes"}, {"avatar/other.jpg", "another picture"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.key);
+        const QString retry = uploadToken();
+        other->hold();
+        EXPECT_EQ(upload(retry, r.key, r.bytes), 500);
+        other->release();
+        EXPECT_EQ(fetch(key), "old bytes");
+        EXPECT_EQ(fetch(QStringLiteral("u/10006/avatar/other.jpg")), QByteArray());
+        EXPECT_EQ(objects.bytesOf("10006"), 9);
+        EXPECT_EQ(files.entryList(QDir::Files | QDir::Hidden).size(), 1);
+        EXPECT_EQ(world()->unstoredRows(), QStringList());
+
+        EXPECT_EQ(upload(retry, r.key, r.bytes), 200);
+        EXPECT_EQ(fetch(QStringLiteral("u/10006/") + r.key), r.bytes);
+        EXPECT_EQ(world()->unstoredRows(), QStringList());
+        // Back as before for the next case.
+        ASSERT_EQ(upload(uploadToken(), "avatar/me.jpg", "old bytes"), 200);
+    }
+}
+
+// A logout or a newer login that the store refuses ends nothing: the session stays, and so does the game
+// link that logged in with it.
+TEST_F(KeptChangesTest, ASessionEndTheStoreRefusesLeavesTheGameLinkOpen)
+{
+    const struct {
+        const char* what;
+        QString method;
+        bool withToken;
+    } ends[] = {{"logout", "user_logout", true}, {"newer login", "user_login", false}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.what);
+        const QString token = login(kViewerPhone);
+        std::unique_ptr<Peer> viewer = enterRoom("10006", token);
+        ASSERT_TRUE(viewer);
+        const QVariantMap params = end.withToken
+            ? QVariantMap{{"user_token", token}}
+            : QVariantMap{{"type", 4}, {"mobilephone", kViewerPhone}, {"sms_code", world()->smsCode()}};
+        other->hold();
+        EXPECT_EQ(code(end.method, params), 500);
+        other->release();
+        EXPECT_TRUE(viewer->sync());
+        EXPECT_TRUE(server.game()->isLoggedIn("10006"));
+        EXPECT_EQ(me(token).value("member_id").toString(), "10006");
+        EXPECT_EQ(world()->unstoredRows(), QStringList());
+    }
+}
+
+// What a start adds for its run alone (the live world's bot viewers) waits for no later call: the first call
+// after the start, a read, writes nothing, and answered while another writer holds the database it neither
+// fails nor takes the bots along.
+TEST_F(KeptChangesTest, TheLiveWorldsBotsLeaveNothingForTheFirstCallToStore)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    devserver::DevServer withBots;
+    devserver::DevServer::Options options;
+    options.rounds.secondMs = 0;
+    options.stateDir = folder.path();
+    options.liveWorld = true;
+    options.world.secondMs = 0;
+    options.world.bots = 3;
+    ASSERT_TRUE(withBots.start(options)) << withBots.lastError().toStdString();
+    devserver::World& world = *withBots.world();
+    QStringList bots;
+    for (int id = 10001; const devserver::World::User* u = world.user(QString::number(id)); ++id)
+        if (world.isTransient(u->id) && !u->isTest)
+            bots.append(u->id);
+    ASSERT_EQ(bots.size(), 3);
+    EXPECT_EQ(world.unstoredRows(), QStringList());
+
+    OtherWriter writer(folder.path());
+    writer.hold();
+    const QJsonObject read = httptest::callApi(withBots.http()->apiBaseUrl(), "user_info2", {{"user_id", "10001"}}, true).json();
+    writer.release();
+    EXPECT_EQ(read.value("code").toInt(), 200);
+    for (const QString& bot : bots)
+        EXPECT_NE(world.user(bot), nullptr) << bot.toStdString();
 }
 
 TEST_F(KeptChangesTest, StakesAndGiftsTheStoreRefusesAreRefusedAndASettlementIsStoredOnceItCanBe)

@@ -3,6 +3,7 @@
 // (a social login too) keeps a nickname within its cap, and phone numbers are eleven ASCII digits wherever
 // they are bound.
 #include "WorldServerTest.h"
+#include "devserver/http/ProfileFields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -105,7 +106,8 @@ TEST_F(ProfileInputTest, AFieldSentBackUnchangedIsNotRefused)
 }
 
 // A social platform's name for a new account is cut to the nickname's cap without splitting a character,
-// and a blank one gives the default name: no way in makes a name the profile could not hold.
+// and a blank one gives the default name: no way in makes a name the profile could not hold. An account id
+// longer than any platform gives is refused.
 TEST_F(ProfileInputTest, ASocialLoginKeepsTheNicknameWithinItsCap)
 {
     const struct {
@@ -126,6 +128,12 @@ TEST_F(ProfileInputTest, ASocialLoginKeepsTheNicknameWithinItsCap)
         ASSERT_EQ(login.value("code").toInt(), 200) << login.value("message").toString().toStdString();
         EXPECT_EQ(login.value("value").toObject().value("user_info").toObject().value("basic_info").toObject()
                       .value("nickname").toString(), c.kept);
+    }
+    const int cap = devserver::ProfileFields::kMaxSocialId;
+    for (const int length : {cap, cap + 1}) {
+        const QJsonObject data{{"openid", times(length, u"o")}, {"nickname", "长号"}};
+        const QJsonObject login = api("user_login", {{"type", 1}, {"data", QJsonDocument(data).toJson(QJsonDocument::Compact)}});
+        EXPECT_EQ(login.value("code").toInt(), length == cap ? 200 : 400) << length;
     }
 }
 

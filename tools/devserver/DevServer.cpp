@@ -132,15 +132,17 @@ bool DevServer::start(const Options& options)
         m_world->setTransient(rounds.bots.last());
     }
     m_rounds->setOptions(rounds);
-    // What this run added to the stored world (its counters) is kept; the run's own users are not.
+    if (options.liveWorld)
+        m_live->start(options.world, m_world->endpoints().sfsHost, m_game->port(), m_game->options().zone);
+    // What this run added to the stored world (its counters) is kept; the run's own users (the live world's
+    // bots too) are not. Nothing of the start is left for the first call's commit.
     if (!m_world->commit()) {
+        m_live->stop();
         m_game->stop();
         m_http->stop();
         m_lastError = QStringLiteral("could not store the world");
         return false;
     }
-    if (options.liveWorld)
-        m_live->start(options.world, m_world->endpoints().sfsHost, m_game->port(), m_game->options().zone);
     if (options.openDemoLives) {
         const QList<World::Room> rooms = m_world->rooms();
         for (const World::Room& room : rooms) {

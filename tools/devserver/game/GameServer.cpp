@@ -1017,8 +1017,9 @@ bool GameServer::kick(const QString& userName, DisconnectReason reason)
     if (conn) {
         detach(conn);
         conn->disconnect(this);
-        conn->closeGracefully();
+        // Connected first: writing what waits may find the peer gone and close the link at once.
         connect(conn, &GameConnection::closed, conn, &QObject::deleteLater);
+        conn->closeGracefully();
         s->conn.clear();
     }
     endSession(s->id);

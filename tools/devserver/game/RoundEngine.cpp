@@ -339,9 +339,9 @@ void RoundEngine::refundRound(Room& room)
         return;
     QHash<QString, qint64> credits;
     qint64 total = 0;
-    for (const QString& user : r.bettors()) {
-        credits.insert(user, r.totalOf(user));
-        total += r.totalOf(user);
+    for (const Round::Stake& s : std::as_const(r.m_stakes)) {
+        credits[s.user] += s.coins;
+        total += s.coins;
     }
     r.m_stakes.clear();
     qInfo("devserver: round %d of %s will not be settled: %lld coins staked by %lld users go back", r.number(),

@@ -1,5 +1,7 @@
 #include "devserver/http/ObjectStore.h"
 
+#include "devserver/http/World.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cstdio>
+
 namespace devserver {
 
 namespace ObjectStoreDetail {
@@ -19,10 +23,11 @@ constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDe
 constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+const QLatin1String kPendingSuffix(".pending");
 
 } // namespace ObjectStoreDetail
 
-ObjectStore::ObjectStore(QObject* parent) : QObject(parent) {}
+ObjectStore::ObjectStore(World* world) : QObject(world), m_world(world) {}
 
 ObjectStore::~ObjectStore() = default;
 
@@ -80,14 +85,22 @@ ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key
         return {413, QStringLiteral("upload quota exceeded"), {}};
     if (folder().isEmpty())
         return {500, QStringLiteral("object not written"), {}};
-    QSaveFile file(fileOf(stored));
+    QSaveFile file(pendingFileOf(stored));
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ObjectStoreDetail::kOwnerFile)
         || file.write(bytes) != bytes.size() || !file.commit())
         return {500, QStringLiteral("object not written"), {}};
-    m_tokens.remove(token);
-    if (m_marker)
-        m_marker(WorldStore::rowName("object", stored));
+    m_world->change(WorldStore::rowName("object", stored));
+    m_pending.insert(stored);
     insert(stored, Meta{owner, bytes.size()});
+    // Once the row is stored the bytes take the object's place (a failed commit puts the row back, and
+    // loadRow() drops them) and the token is spent.
+    m_world->afterCommit([this, token, stored] {
+        m_tokens.remove(token);
+        m_pending.remove(stored);
+        if (std::rename(QFile::encodeName(pendingFileOf(stored)).constData(),
+                        QFile::encodeName(fileOf(stored)).constData()) != 0)
+            qWarning("devserver: the file of the object %s cannot be replaced", qPrintable(stored));
+    });
     return {200, QString(), stored};
 }
 
@@ -116,10 +129,14 @@ bool ObjectStore::setFolder(const QString& folder)
     namespace D = ObjectStoreDetail;
     if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, D::kOwnerFolder))
         return false;
-    // Files written before the folder was the owner's only become his only too.
-    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
-        if (file.permissions() & D::kOthers)
+    // Files written before the folder was the owner's only become his only too; an upload's bytes that a
+    // stopped run left waiting for their commit were never stored.
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (file.fileName().endsWith(D::kPendingSuffix))
+            QFile::remove(file.filePath());
+        else if (file.permissions() & D::kOthers)
             QFile::setPermissions(file.filePath(), D::kOwnerFile);
+    }
     m_scratch.reset();
     m_folder = folder;
     return true;
@@ -143,6 +160,11 @@ QString ObjectStore::fileOf(const QString& key) const
         QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex()));
 }
 
+QString ObjectStore::pendingFileOf(const QString& key) const
+{
+    return fileOf(key) + ObjectStoreDetail::kPendingSuffix;
+}
+
 void ObjectStore::saveTo(WorldStore::Rows& rows) const
 {
     for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
@@ -159,6 +181,9 @@ std::optional<QByteArray> ObjectStore::rowData(const QString& key) const
 
 void ObjectStore::loadRow(const QString& key, const std::optional<QByteArray>& data)
 {
+    // A row put back (its commit failed) drops the upload that waited for it.
+    if (m_pending.remove(key))
+        QFile::remove(pendingFileOf(key));
     if (!data) {
         remove(key);
         return;

@@ -4,13 +4,15 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
-#include <functional>
 #include <memory>
 #include <optional>
 
 namespace devserver {
+
+class World;
 
 // The object storage behind uploads: objects kept as files, written only with an upload token that the API
 // handed out ("qiniu_token"). A token serves one upload within kTokenSeconds of being issued. Keys are
@@ -24,9 +26,11 @@ namespace devserver {
 // the resource host keeps its own files.
 //
 // Memory holds only each object's owner and size; its bytes are read from its file when it is fetched. The
-// files are in the folder of setFolder() (the state folder's "objects", the owner's only), written before
-// the upload is answered, and the world's store keeps which key, owner and size each holds; without a folder
-// they go to a private temporary folder that goes with the store.
+// files are in the folder of setFolder() (the state folder's "objects", the owner's only), and the world's
+// store keeps which key, owner and size each holds; without a folder they go to a private temporary folder
+// that goes with the store. An upload's bytes are written to a file of their own beside the object's before
+// its row is committed, and take the object's place once the row is stored: an upload the store refuses
+// leaves the object's bytes, its size and the upload's token as they were.
 class ObjectStore : public QObject {
     Q_OBJECT
 public:
@@ -49,7 +53,7 @@ public:
     // The first segment of every stored key.
     static inline const QString kUploadRoot = QStringLiteral("u/");
 
-    explicit ObjectStore(QObject* parent = nullptr);
+    explicit ObjectStore(World* world);
     ~ObjectStore() override;
 
     // A fresh token for that user's next upload.
@@ -76,8 +80,6 @@ public:
     std::optional<QByteArray> rowData(const QString& key) const;
     void loadRow(const QString& key, const std::optional<QByteArray>& data);
     void clear();
-    // Called with the row of an object about to be stored (the world marks it as changing).
-    void setChangeMarker(std::function<void(const QString& row)> marker) { m_marker = std::move(marker); }
 
     static bool isValidKey(const QString& key);
     static QByteArray contentTypeOf(const QString& key);
@@ -91,18 +93,21 @@ private:
         QString ownerId;
         qint64 size = 0;
     };
+    World* m_world;
     QHash<QString, Token> m_tokens;
     QHash<QString, Meta> m_objects;
     QHash<QString, qint64> m_usedBytes;     // owner -> bytes of his objects
     qint64 m_quotaBytes = kDefaultQuotaBytes;
     QString m_folder;
     std::unique_ptr<QTemporaryDir> m_scratch;  // the folder when none was given
-    std::function<void(const QString& row)> m_marker;
+    QSet<QString> m_pending;                   // keys whose uploaded bytes wait for their row's commit
 
     // The folder the files go to (the temporary one made when none was given); empty when none can be had.
     QString folder();
     // The file of a stored key in the folder (named by the key's hash, so no key is a path).
     QString fileOf(const QString& key) const;
+    // Where an upload's bytes wait for the commit of its row.
+    QString pendingFileOf(const QString& key) const;
     void insert(const QString& key, const Meta& meta);
     void remove(const QString& key);
 };

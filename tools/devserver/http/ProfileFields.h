@@ -16,6 +16,8 @@ public:
     static constexpr int kMaxCity = 20;
     static constexpr int kMaxAlipayName = 30;
     static constexpr int kMaxAlipayUser = 64;
+    // The id a social platform gives an account ("openid", "uid", ...): far longer than any platform's.
+    static constexpr int kMaxSocialId = 128;
 
     // A nickname someone chose: not blank, at most kMaxNickname.
     static std::optional<QString> checkNickname(const QString& nickname);

@@ -76,7 +76,6 @@ World::World(QObject* parent) : QObject(parent)
     install();
     m_myTab = new MyTabDesk(this);
     m_objects = new ObjectStore(this);
-    m_objects->setChangeMarker([this](const QString& row) { change(row); });
     m_wallet = new WalletDesk(this);
 }
 
@@ -196,7 +195,8 @@ void World::endSession(const QString& userId)
         return;
     change(WorldStore::rowName("session", old));
     m_tokens.remove(old);
-    Q_EMIT sessionEnded(userId);
+    // What the session opened elsewhere ends with it once its end is stored (a failed commit brings it back).
+    afterCommit([this, userId] { Q_EMIT sessionEnded(userId); });
 }
 
 const World::User* World::userForSession(const QString& userId, const QString& token) const
@@ -606,6 +606,8 @@ void World::install()
                     openId = D::text(data, QString::fromLatin1(key));
             if (openId.isEmpty())
                 return error(400, QStringLiteral("第三方登录信息不完整"));
+            if (openId.size() > ProfileFields::kMaxSocialId)
+                return error(400, QStringLiteral("第三方登录信息无效"));
             const QString socialKey = QStringLiteral("%1:%2").arg(type).arg(openId);
             u = userBySocialKey(socialKey);
             if (u && simulated && !u->isTest)

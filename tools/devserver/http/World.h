@@ -210,7 +210,7 @@ public:
     static const QList<int>& signInCoins();
     // Opens a session for a user (as a login does) and gives its token; the user's earlier session ends.
     QString openSession(const QString& userId);
-    // Ends the user's session (sessionEnded() when he had one).
+    // Ends the user's session (sessionEnded() when he had one, once the end is stored).
     void endSession(const QString& userId);
 
     // --- what the game server needs
@@ -251,7 +251,8 @@ public:
 
 Q_SIGNALS:
     void balanceChanged(const QString& userId, qint64 gold);
-    // A user's session ended (logout, or a newer login of the account): what it opened elsewhere ends too.
+    // A user's session ended (logout, or a newer login of the account) and the end is stored: what it opened
+    // elsewhere ends too.
     void sessionEnded(const QString& userId);
 
 private:
@@ -309,7 +310,7 @@ private:
     QDate m_today;
     bool m_dailySignIn = false;
     QSet<QString> m_transient;
-    QHash<QString, qint64> m_stakes;       // "<room>/<round>/<user id>" -> coins held
+    QHash<QString, QHash<QString, qint64>> m_stakes;   // "<room>/<round>" -> user id -> coins held
     std::unique_ptr<WorldStore> m_store;
     // The rows marked since the last commit with what they held when marked (none: no such row), in the
     // order of their marks, and the actions that wait for the commit.

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcWorldState, "devserver.state", QtInfoMsg)
 
@@ -74,9 +75,22 @@ World::User userOfRow(const QJsonObject& o)
     return u;
 }
 
-QString stakeId(const QString& room, int round, const QString& userId)
+// A round's stakes are held under "<room>/<round>"; a stake's row is "stake/<room>/<round>/<user id>".
+QString roundKey(const QString& room, int round)
 {
-    return room + u'/' + QString::number(round) + u'/' + userId;
+    return room + u'/' + QString::number(round);
+}
+
+QString stakeRow(const QString& roundKey, const QString& userId)
+{
+    return WorldStore::rowName("stake", roundKey + u'/' + userId);
+}
+
+// A stake row's id as its round's key and its user (both empty for an id that is none).
+std::pair<QString, QString> stakeOf(const QString& id)
+{
+    const qsizetype slash = id.lastIndexOf(u'/');
+    return slash < 0 ? std::pair<QString, QString>() : std::pair(id.left(slash), id.mid(slash + 1));
 }
 
 } // namespace WorldStateDetail
@@ -116,8 +130,10 @@ std::optional<QByteArray> World::rowData(const QString& name) const
     if (kind == u"exchange" && id == u"all")
         return D::json(m_exchanges);
     if (kind == u"stake") {
-        const auto it = m_stakes.constFind(id);
-        return it == m_stakes.cend() ? std::nullopt : std::optional(QByteArray::number(*it));
+        const auto [round, userId] = D::stakeOf(id);
+        const QHash<QString, qint64> held = m_stakes.value(round);
+        const auto it = held.constFind(userId);
+        return it == held.cend() ? std::nullopt : std::optional(QByteArray::number(*it));
     }
     if (kind == u"object")
         return m_objects->rowData(id);
@@ -185,11 +201,15 @@ void World::loadRow(const QString& name, const std::optional<QByteArray>& data)
     } else if (kind == u"exchange" && id == u"all") {
         m_exchanges = QJsonDocument::fromJson(data.value_or(QByteArray())).array();
     } else if (kind == u"stake") {
+        const auto [round, userId] = D::stakeOf(id);
         const qint64 coins = data ? data->toLongLong() : 0;
-        if (coins > 0)
-            m_stakes.insert(id, coins);
-        else
-            m_stakes.remove(id);
+        if (coins > 0 && !round.isEmpty()) {
+            m_stakes[round].insert(userId, coins);
+        } else if (const auto held = m_stakes.find(round); held != m_stakes.end()) {
+            held->remove(userId);
+            if (held->isEmpty())
+                m_stakes.erase(held);
+        }
     } else if (kind == u"object") {
         m_objects->loadRow(id, data);
     } else if (WalletDesk::ownsKind(kind, id)) {
@@ -234,8 +254,9 @@ WorldStore::Rows World::snapshot() const
         rows.insert(WorldStore::rowName("session", it.key()), it.value().toUtf8());
     for (const Prize& p : m_prizes)
         rows.insert(WorldStore::rowName("prize", QString::number(p.id)), QByteArray::number(p.count));
-    for (auto it = m_stakes.cbegin(); it != m_stakes.cend(); ++it)
-        rows.insert(WorldStore::rowName("stake", it.key()), QByteArray::number(it.value()));
+    for (auto round = m_stakes.cbegin(); round != m_stakes.cend(); ++round)
+        for (auto it = round->cbegin(); it != round->cend(); ++it)
+            rows.insert(D::stakeRow(round.key(), it.key()), QByteArray::number(it.value()));
     m_wallet->saveTo(rows);
     m_myTab->saveTo(rows);
     m_objects->saveTo(rows);
@@ -397,37 +418,40 @@ bool World::takeStake(const QString& room, int round, const QString& userId, qin
 {
     if (coins <= 0 || !debit(userId, coins))
         return false;
-    const QString id = WorldStateDetail::stakeId(room, round, userId);
-    change(WorldStore::rowName("stake", id));
-    m_stakes[id] += coins;
+    const QString key = WorldStateDetail::roundKey(room, round);
+    change(WorldStateDetail::stakeRow(key, userId));
+    m_stakes[key][userId] += coins;
     m_myTab->addDayAmount(MyTabDesk::Board::Game, userId, -coins);
     return true;
 }
 
 void World::returnStake(const QString& room, int round, const QString& userId, qint64 coins)
 {
-    const QString id = WorldStateDetail::stakeId(room, round, userId);
-    const auto it = m_stakes.find(id);
-    if (it == m_stakes.end() || coins <= 0)
+    const QString key = WorldStateDetail::roundKey(room, round);
+    const auto held = m_stakes.find(key);
+    if (held == m_stakes.end() || coins <= 0)
         return;
-    change(WorldStore::rowName("stake", id));
+    const auto it = held->find(userId);
+    if (it == held->end())
+        return;
+    change(WorldStateDetail::stakeRow(key, userId));
     coins = qMin(coins, *it);
-    if ((*it -= coins) <= 0)
-        m_stakes.erase(it);
+    if ((*it -= coins) <= 0) {
+        held->erase(it);
+        if (held->isEmpty())
+            m_stakes.erase(held);
+    }
     credit(userId, coins);
     m_myTab->addDayAmount(MyTabDesk::Board::Game, userId, coins);
 }
 
 void World::closeStakes(const QString& room, int round, const QHash<QString, qint64>& credits)
 {
-    const QString prefix = room + u'/' + QString::number(round) + u'/';
-    for (auto it = m_stakes.begin(); it != m_stakes.end();) {
-        if (it.key().startsWith(prefix)) {
-            change(WorldStore::rowName("stake", it.key()));
-            it = m_stakes.erase(it);
-        } else {
-            ++it;
-        }
+    const QString key = WorldStateDetail::roundKey(room, round);
+    if (const auto held = m_stakes.constFind(key); held != m_stakes.cend()) {
+        for (auto it = held->cbegin(); it != held->cend(); ++it)
+            change(WorldStateDetail::stakeRow(key, it.key()));
+        m_stakes.erase(held);
     }
     for (auto it = credits.cbegin(); it != credits.cend(); ++it) {
         if (it.value() <= 0 || !user(it.key()))
@@ -440,10 +464,12 @@ void World::closeStakes(const QString& room, int round, const QHash<QString, qin
 QHash<QString, qint64> World::refundHeldStakes()
 {
     QHash<QString, qint64> refunds;
-    for (auto it = m_stakes.cbegin(); it != m_stakes.cend(); ++it)
-        refunds[it.key().section(u'/', -1)] += it.value();
-    for (const QString& id : m_stakes.keys())
-        change(WorldStore::rowName("stake", id));
+    for (auto round = m_stakes.cbegin(); round != m_stakes.cend(); ++round) {
+        for (auto it = round->cbegin(); it != round->cend(); ++it) {
+            change(WorldStateDetail::stakeRow(round.key(), it.key()));
+            refunds[it.key()] += it.value();
+        }
+    }
     m_stakes.clear();
     for (auto it = refunds.cbegin(); it != refunds.cend(); ++it) {
         credit(it.key(), it.value());
