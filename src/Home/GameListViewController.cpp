@@ -421,11 +421,9 @@ void GameListViewController::claimSignIn(const QStringList& today)
         if (session) {
             // Claimed: this session has no bonus left to offer.
             session->login_bonus = 0;
-            const QJsonValue gold = credited.value(QStringLiteral("member_gold"));
-            bool ok = false;
-            const qint64 total = gold.isDouble() ? qint64(gold.toDouble()) : gold.toString().toLongLong(&ok);
-            if (session->userInfo() && (gold.isDouble() || ok))
-                session->userInfo()->setGoldAmount(total);
+            const std::optional<qint64> total = UserInfo::goldAmountOf(credited.value(QStringLiteral("member_gold")));
+            if (session->userInfo() && total)
+                session->userInfo()->setGoldAmount(*total);
         }
         const QString kind = today.value(3);
         if (!self || (kind != QLatin1String("0") && kind != QLatin1String("1")))

@@ -348,13 +348,14 @@ void RoomScene::layoutChatView()
     // Leading edge on the container's, trailing edge 40 points in; the bottom on the input bar's top for a
     // viewer, game area + 44 above the bottom for the anchor.
     const QRectF bounds = m_containerView->bounds();
-    const qreal bottom = isHost() ? bounds.height() - (Tools::getGameAreaHeight(bounds.width()) + kInputBarHeight)
-                                  : inputBar()->frame().top();
+    // Where the chat's bottom rests (no keyboard up).
+    const qreal restingBottom = bounds.height() - (Tools::getGameAreaHeight(bounds.width()) + kInputBarHeight);
+    const qreal bottom = isHost() ? restingBottom : inputBar()->frame().top();
     chatView->setFrame(QRectF(0, bottom - kChatHeight, bounds.width() - kChatTrailingInset, kChatHeight));
-    // The gift banners sit above the chat as it rests (no keyboard up). Where their usual band would reach
-    // into it (a short screen), they move up under the top bar, one close below the other: they then cover
-    // at most the chat's oldest line, and only while a gift shows, in front of the chat.
-    const qreal restingTop = bounds.height() - (Tools::getGameAreaHeight(bounds.width()) + kInputBarHeight) - kChatHeight;
+    // The gift banners sit above the chat as it rests. Where their usual band would reach into it (a short
+    // screen), they move up under the top bar, one close below the other: they then cover at most the chat's
+    // oldest line, and only while a gift shows, in front of the chat.
+    const qreal restingTop = restingBottom - kChatHeight;
     ZVGiftManager* gifts = ZVGiftManager::manager();
     if (ZVGiftManager::kSlotTop + ZVGiftManager::kSlotsHeight + kChatBelowBanners <= restingTop) {
         gifts->placeSlots(ZVGiftManager::kSlotTop, ZVGiftManager::kSlotStep);
@@ -652,24 +653,27 @@ void RoomScene::showLiveMenuView()
     m_liveMenuView = new LiveMenuView(screenBounds());
     m_liveMenuView->setDelegate(this);
     const QPointer<RoomScene> self(this);
-    m_liveMenuView->maskTapped = [self](LiveMenuView* menu) {
-        if (!self)
-            return;
-        if (self->m_contentView)
-            self->m_contentView->startAnimate();
-        menu->removeFromSuperviewAndDelete();
+    m_liveMenuView->maskTapped = [self](LiveMenuView*) {
+        if (self)
+            self->hideLiveMenuView();
     };
     view()->addSubview(m_liveMenuView);
+}
+
+void RoomScene::hideLiveMenuView()
+{
+    if (!m_liveMenuView || !m_liveMenuView->superview())
+        return;
+    m_liveMenuView->removeFromSuperviewAndDelete();
+    if (m_contentView)
+        m_contentView->startAnimate();
 }
 
 void RoomScene::clickLiveMenuTableViewWithIndex(int index, bool openMusic)
 {
     switch (index) {
     case 0:
-        if (m_liveMenuView)
-            m_liveMenuView->removeFromSuperviewAndDelete();
-        if (m_contentView)
-            m_contentView->startAnimate();
+        hideLiveMenuView();
         showHelpView();
         break;
     case 1:
@@ -738,12 +742,8 @@ void RoomScene::_showFinishView()
 {
     stopScreenshotObservation();
     resignInputBar();
-    // The live is over: a menu left open goes, and the close button stands as it does with the menu shut.
-    if (m_liveMenuView && m_liveMenuView->superview()) {
-        m_liveMenuView->removeFromSuperviewAndDelete();
-        if (m_contentView)
-            m_contentView->startAnimate();
-    }
+    // The live is over: a menu left open goes.
+    hideLiveMenuView();
     if (m_userProfileManager)
         m_userProfileManager->hideProfileView();
     LiveFinishView* finish = finishView();

@@ -136,6 +136,8 @@ public:
     void touchCloseButton();
     void shareAction();
     void showLiveMenuView();
+    // Takes an open menu away; the close button stands again as it does with the menu shut.
+    void hideLiveMenuView();
     void showHelpView();
     void clickLiveMenuTableViewWithIndex(int index, bool openMusic) override;
     void _showFinishView();

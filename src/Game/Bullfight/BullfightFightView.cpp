@@ -91,7 +91,7 @@ BullfightCardGroupView* BullfightFightView::createCardGroupView(const QVariantLi
     return row;
 }
 
-double BullfightFightView::rowScale(bool) const
+double BullfightFightView::rowScale() const
 {
     if (dealerGroupViewSize.width() > 0)
         return qMin(screenScale, dealerGroupViewSize.width() / kRowSize.width());
@@ -102,7 +102,7 @@ QPointF BullfightFightView::rowCenter(bool isDealerRow, const QPointF& groupCent
 {
     if (isDealerRow || dealerGroupViewSize.width() <= 0)
         return groupCenter;
-    const qreal scale = rowScale(false);
+    const qreal scale = rowScale();
     const qreal badge = kit::ImageView::pointSize(kit::ImageCache::imageNamed(GameCardTypeView::kBackgroundImage)).height();
     const qreal top = dealerGroupViewCenter.y() + (kRowSize.height() / 2 + 2 * kTypeGap + badge) * scale;
     return QPointF(dealerGroupViewCenter.x(), qMax(groupCenter.y(), top + kRowSize.height() * scale / 2));
@@ -113,7 +113,7 @@ void BullfightFightView::cardGroupViewFadeIn(const QVariantList& ids, const QPoi
 {
     BullfightCardGroupView* row = createCardGroupView(ids);
     addSubview(row);
-    const double scale = rowScale(isDealerRow);
+    const double scale = rowScale();
     row->setTransformScale(0.9 * scale, 0.9 * scale);
     // At its full size the row stays inside the screen.
     const QPointF at = rowCenter(isDealerRow, center);

@@ -61,11 +61,11 @@ public:
     // otherwise; then done(owner) while the owner lives.
     static void turnCard(kit::View* owner, PokerView* card, bool isActive, std::function<void(QPointer<kit::View>)> done);
 
-    // Where a row ends up, grown to its full size. The banker's lies over his row of the game view and his
-    // hand badge under it; the player's row, as large, stands below that badge, its left end under the
-    // banker's, with room on its right for its own badge (the bet bar is under it). Without the banker's
-    // row's size both rows are drawn at the screen's scale where the game view had them.
-    double rowScale(bool isDealerRow) const;
+    // Where a row ends up, grown to its full size (both rows alike). The banker's lies over his row of the
+    // game view and his hand badge under it; the player's row, as large, stands below that badge, its left
+    // end under the banker's, with room on its right for its own badge (the bet bar is under it). Without
+    // the banker's row's size both rows are drawn at the screen's scale where the game view had them.
+    double rowScale() const;
     QPointF rowCenter(bool isDealerRow, const QPointF& groupCenter) const;
 
 private:

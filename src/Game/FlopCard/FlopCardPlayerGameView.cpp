@@ -259,13 +259,8 @@ void FlopCardPlayerGameView::showResultView(GameResult* result)
     auto* popup = KXView::create<GameWinResultView>(QRectF(0, -kResultOverhang, width(), height() + kResultOverhang),
                                                     result->gift_ids, kWinText.arg(result->win_count),
                                                     quint64(result->win_chips));
-    addSubviewAboveGame(popup, kResultLevel);
+    addWinResultView(popup);
     m_winResultView = popup;
-    QPointer<GameWinResultView> weakPopup(popup);
-    popup->tipButton()->addTarget(kit::ControlEventTouchUpInside, [weakPopup](kit::Button*) {
-        if (weakPopup && weakPopup->selectedGiftID() > 0)
-            kit::NotificationCenter::defaultCenter().post(kSendGiftNotification, QVariant(weakPopup->selectedGiftID()));
-    }, popup);
     RPSoundPlayer::playSystemSound(kWinSound);
     QPointer<FlopCardPlayerGameView> self(this);
     kit::Clock::shared().afterDelay(this, kResultCoinDelayMs, [self] {

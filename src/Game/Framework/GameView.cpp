@@ -414,12 +414,7 @@ void GameView::showResultView(GameResult* result, const QString& winResultText)
         auto* popup = KXView::create<GameWinResultView>(bounds(), result->gift_ids, winResultText,
                                                         quint64(qMax<qint64>(0, result->win_chips)));
         m_resultView = popup;
-        addSubviewAboveGame(popup, kResultLevel);
-        QPointer<GameWinResultView> weakPopup(popup);
-        popup->tipButton()->addTarget(kit::ControlEventTouchUpInside, [weakPopup](kit::Button*) {
-            if (weakPopup && weakPopup->selectedGiftID() > 0)
-                kit::NotificationCenter::defaultCenter().post(kSendGiftNotification, QVariant(weakPopup->selectedGiftID()));
-        }, popup);
+        addWinResultView(popup);
     }
     QPointer<GameView> self(this);
     kit::Clock::shared().afterDelay(this, kResultCoinDelayMs, [self] {
@@ -429,6 +424,16 @@ void GameView::showResultView(GameResult* result, const QString& winResultText)
         const QPointF balance = bar->convertPoint(bar->myCoinLabel()->center(), self->m_resultView);
         self->m_resultView->flyCoinToPositon(balance);
     });
+}
+
+void GameView::addWinResultView(GameWinResultView* popup)
+{
+    addSubviewAboveGame(popup, kResultLevel);
+    QPointer<GameWinResultView> weakPopup(popup);
+    popup->tipButton()->addTarget(kit::ControlEventTouchUpInside, [weakPopup](kit::Button*) {
+        if (weakPopup && weakPopup->selectedGiftID() > 0)
+            kit::NotificationCenter::defaultCenter().post(kSendGiftNotification, QVariant(weakPopup->selectedGiftID()));
+    }, popup);
 }
 
 void GameView::removeResultView()

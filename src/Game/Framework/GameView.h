@@ -134,6 +134,9 @@ protected:
 
     // Adds a view above the game's own views at one of the levels above.
     void addSubviewAboveGame(kit::View* view, qreal level);
+    // Adds a win pop-up at kResultLevel, its tip button sending the gift it shows chosen
+    // (kSendGiftNotification; nothing when it shows none).
+    void addWinResultView(GameWinResultView* popup);
 
     // Presents the recharge screen in a navigation controller over the key window's root screen.
     void presentChargeScene();

@@ -1,5 +1,7 @@
 #include "Login/Model/UserInfo.h"
 
+#include <QJsonValue>
+
 UserInfo::UserInfo(QObject* parent)
     : QObject(parent)
     , m_member_birth(QStringLiteral("未知"))
@@ -18,6 +20,15 @@ qint64 UserInfo::goldAmount() const
 void UserInfo::setGoldAmount(qint64 coins)
 {
     setMember_gold(QString::number(coins));
+}
+
+std::optional<qint64> UserInfo::goldAmountOf(const QJsonValue& gold)
+{
+    if (gold.isDouble())
+        return qint64(gold.toDouble());
+    bool ok = false;
+    const qint64 total = gold.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(total) : std::nullopt;
 }
 
 void UserInfo::setBasic_info(BasicInfo* v)

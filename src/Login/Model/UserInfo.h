@@ -3,6 +3,9 @@
 #include "kit/ModelMapping.h"
 #include <QObject>
 #include <QString>
+#include <optional>
+
+class QJsonValue;
 
 // The user record: balances, counters and profile fields of the signed-in user or of any user the API
 // describes. Text fields accept JSON numbers (as decimal text). Every setter tells its NOTIFY signal, also
@@ -98,6 +101,8 @@ public:
     qint64 goldAmount() const;
     // Writes a 64-bit balance as decimal text (through setMember_gold, so observers hear it).
     void setGoldAmount(qint64 coins);
+    // A balance as a server reply carries it, a number or a whole decimal text; none for anything else.
+    static std::optional<qint64> goldAmountOf(const QJsonValue& gold);
 
 Q_SIGNALS:
     void member_onlineChanged();

@@ -30,13 +30,12 @@ namespace RechargeItemDictDetail {
 // Writes a balance (text or number) into the session's record; false when the value is none.
 bool setBalance(const QJsonValue& gold)
 {
-    bool ok = false;
-    const qint64 total = gold.isDouble() ? qint64(gold.toDouble()) : gold.toString().trimmed().toLongLong(&ok);
-    if (!gold.isDouble() && !ok)
+    const std::optional<qint64> total = UserInfo::goldAmountOf(gold);
+    if (!total)
         return false;
     const LoginModel* session = SessionProvider::session();
     if (UserInfo* user = session ? session->userInfo() : nullptr)
-        user->setGoldAmount(total);
+        user->setGoldAmount(*total);
     return true;
 }
 

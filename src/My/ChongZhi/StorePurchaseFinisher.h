@@ -38,7 +38,6 @@ public:
     // Checks the store's unfinished purchases now, or right after the check on its way. done, when given,
     // hears the outcome of the check that covers the purchases unfinished at this call.
     void finishPending(Done done = {});
-    bool isChecking() const { return m_checking; }
 
 private:
     explicit StorePurchaseFinisher(QObject* parent = nullptr) : QObject(parent) {}

@@ -283,7 +283,7 @@ TEST(GameScreensLayout, ShowdownsLeaveCardsAndBadgesClear)
     for (const char* screen : {"game-1003-fight", "game-1004-showdown", "game-1005-vs", "game-1005-viewer"}) {
         for (const QSizeF& size : kSizes) {
             SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(QLatin1String(screen)).arg(size.width()).arg(size.height()).toStdString());
-            ScreenshotMode::inspect(QString::fromLatin1(screen), size, [&](kit::Window& window) {
+            const bool built = ScreenshotMode::inspect(QString::fromLatin1(screen), size, [&](kit::Window& window) {
                 GameView* game = gameViewIn(window);
                 ASSERT_NE(game, nullptr);
                 for (GameVSAnimationView* vs : shownViews<GameVSAnimationView>(game)) {
@@ -328,6 +328,7 @@ TEST(GameScreensLayout, ShowdownsLeaveCardsAndBadgesClear)
                             << "banker's card " << card->cardID() << " outside his row " << row.left() << "-" << row.right();
                 }
             });
+            EXPECT_TRUE(built);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
