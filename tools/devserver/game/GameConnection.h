@@ -9,6 +9,7 @@ class QTcpSocket;
 
 namespace devserver {
 
+class OutboxFlusher;
 class TurnBudget;
 
 // One client socket of the game server: decodes the frames it receives and encodes what is sent,
@@ -40,8 +41,13 @@ public:
     // Most bytes that may wait unsent to this peer.
     void setSendLimit(qsizetype bytes) { m_sendLimit = bytes; }
     static constexpr int kFramesPerTurn = 8;
+    // Room an emptied outbox keeps for the next turn's frames.
+    static constexpr qsizetype kKeptOutboxBytes = 4096;
     // Shared by the server's connections; nullptr: no limit but kFramesPerTurn.
     void setTurnBudget(TurnBudget* budget) { m_budget = budget; }
+    // Shared by the server's connections: writes what each gathered in a turn, all in one posted call;
+    // nullptr: each connection posts its own.
+    void setOutboxFlusher(OutboxFlusher* flusher) { m_flusher = flusher; }
     void setSplitWrites(bool on)
     {
         flushOutbox(true); // what was sent before goes first
@@ -62,6 +68,7 @@ Q_SIGNALS:
     void closed();
 
 private:
+    friend class OutboxFlusher;
     void onReadyRead();
     // Decodes up to kFramesPerTurn frames; schedules the next turn while more may be waiting.
     void readTurn();
@@ -85,6 +92,7 @@ private:
     qsizetype m_sendLimit = 0;       // 0: no limit
     bool m_turnScheduled = false;
     TurnBudget* m_budget = nullptr;
+    OutboxFlusher* m_flusher = nullptr;
     QTimer m_drip;
 };
 
