@@ -291,7 +291,10 @@ TEST_F(StoredWorldTest, AWorldStoredInTheEarlierLayoutLoadsWhole)
     EXPECT_EQ(server->world()->myTab()->feedback().size(), 1);
     EXPECT_EQ(call("leaderboard", {{"user_token", token}}).value("value").toObject().value("game_amount").toInteger(), -500);
     EXPECT_EQ(server->world()->unstoredRows(), QStringList());
-    const QStringList rows = devserver::WorldStore::open(state.path())->load().keys();
+    server.reset();
+    devserver::WorldStore::Rows stored;
+    ASSERT_TRUE(devserver::WorldStore::open(state.path())->load(stored));
+    const QStringList rows = stored.keys();
     for (const QString& name : QStringList{"paylog/10006/1000", "paylog/10006/1001", "feedback/1", "day/" + today + "/10006"})
         EXPECT_TRUE(rows.contains(name)) << name.toStdString();
     for (const QString& name : QStringList{"paylog/10006", "feedback/all", "day/" + today})

@@ -112,8 +112,10 @@ bool DevServer::start(const Options& options)
         m_lastError = QStringLiteral("could not listen on the HTTP port");
         return false;
     }
-    if (!options.stateDir.isEmpty())
-        DevServerDetail::writePorts(options.stateDir, m_http->port(), m_game->port());
+    if (WorldStore* store = m_world->store()) {
+        DevServerDetail::writePorts(store->folder(), m_http->port(), m_game->port());
+        store->setHolderPorts(m_http->port(), m_game->port());
+    }
     if (m_world->endpoints().resUrl.isEmpty())
         m_world->endpoints().resUrl = QStringLiteral("http://127.0.0.1:%1/res/").arg(m_http->port());
 

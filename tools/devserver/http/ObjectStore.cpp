@@ -1,5 +1,6 @@
 #include "devserver/http/ObjectStore.h"
 
+#include "devserver/http/PrivateFolder.h"
 #include "devserver/http/World.h"
 
 #include <QCryptographicHash>
@@ -14,15 +15,14 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace devserver {
 
 namespace ObjectStoreDetail {
 
 constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 const QLatin1String kPendingSuffix(".pending");
 
 } // namespace ObjectStoreDetail
@@ -124,18 +124,29 @@ QString ObjectStore::prefixOf(const QString& userId)
     return kUploadRoot + userId + u'/';
 }
 
-bool ObjectStore::setFolder(const QString& folder)
+bool ObjectStore::setFolder(const QString& folder, QString* error)
 {
-    namespace D = ObjectStoreDetail;
-    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, D::kOwnerFolder))
+    std::unique_ptr<PrivateFolder> dir = PrivateFolder::open(folder, error);
+    if (!dir)
         return false;
+    // An object's file that is a link refuses the folder before anything in it is changed.
+    const QStringList names = dir->names();
+    for (const QString& name : names) {
+        if (dir->kindOf(name) == PrivateFolder::Kind::Link) {
+            if (error)
+                *error = dir->linkRefusal(name);
+            return false;
+        }
+    }
     // Files written before the folder was the owner's only become his only too; an upload's bytes that a
     // stopped run left waiting for their commit were never stored.
-    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
-        if (file.fileName().endsWith(D::kPendingSuffix))
-            QFile::remove(file.filePath());
-        else if (file.permissions() & D::kOthers)
-            QFile::setPermissions(file.filePath(), D::kOwnerFile);
+    for (const QString& name : names) {
+        if (dir->kindOf(name) != PrivateFolder::Kind::File)
+            continue;
+        if (name.endsWith(ObjectStoreDetail::kPendingSuffix))
+            dir->removeFile(name);
+        else
+            dir->tightenFile(name, nullptr);
     }
     m_scratch.reset();
     m_folder = folder;
@@ -217,8 +228,12 @@ std::optional<ObjectStore::Object> ObjectStore::get(const QString& key) const
     const auto it = m_objects.constFind(key);
     if (it == m_objects.constEnd())
         return std::nullopt;
-    QFile file(fileOf(key));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // An object's file is never read through a link.
+    const int fd = ::open(QFile::encodeName(fileOf(key)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         qWarning("devserver: the file of the object %s cannot be read", qPrintable(key));
         return std::nullopt;
     }

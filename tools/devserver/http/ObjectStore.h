@@ -71,9 +71,10 @@ public:
     qint64 quotaBytes() const { return m_quotaBytes; }
     void setQuotaBytes(qint64 bytes) { m_quotaBytes = bytes; }
 
-    // Keeps the objects' files in that folder (made when missing, the owner's only, as are its files); false
-    // when it cannot be made.
-    bool setFolder(const QString& folder);
+    // Keeps the objects' files in that folder (made when missing, the owner's only, as are its files); false,
+    // with the reason in *error, when it cannot be made or opened, or it or a file in it is a link (then
+    // nothing in it is changed).
+    bool setFolder(const QString& folder, QString* error = nullptr);
     // The objects' keys, owners and sizes as rows of the world's store ("object/<key>"): all of them, one
     // row's content, and one object again from its row and file (none: removed).
     void saveTo(WorldStore::Rows& rows) const;
