@@ -1,19 +1,15 @@
 #include "kit/SoundPlayer.h"
 
+#include "kit/Log.h"
 #include "kit/Multimedia.h"
 #include "kit/MultimediaBackend.h"
 #include "kit/Resources.h"
+#include "kit/SoundClip.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMetaObject>
 
 namespace kit {
-
-namespace SoundPlayerDetail {
-// Effects beyond this many at once are not started (a burst of identical effects adds nothing audible).
-constexpr int kMaxEffects = 16;
-} // namespace SoundPlayerDetail
 
 SoundPlayer& SoundPlayer::shared()
 {
@@ -50,17 +46,30 @@ bool SoundPlayer::isAudible() const
 {
     if (disabledByEnvironment())
         return false;
-    if (m_audible < 0) {
-        const MultimediaBackend* backend = Multimedia::backend();
-        m_audible = backend && backend->hasAudioOutput() ? 1 : 0;
-    }
+    if (m_audible < 0)
+        m_audible = Multimedia::backend() ? 1 : 0;
     return m_audible == 1;
 }
 
-QObject* SoundPlayer::makeSound(const QString& path)
+std::shared_ptr<const SoundClip> SoundPlayer::clip(const QString& path)
 {
-    MultimediaBackend* backend = Multimedia::backend();
-    return backend ? backend->createSound(path, this) : nullptr;
+    const auto known = m_clips.constFind(path);
+    if (known != m_clips.constEnd())
+        return *known;
+    if (m_clipOrder.size() >= kMaxClips)
+        m_clips.remove(m_clipOrder.takeFirst());
+    std::shared_ptr<const SoundClip> clip = SoundClip::load(path, SoundSource::kSampleRate);
+    if (!clip)
+        logWarning(QStringLiteral("SoundPlayer | load | not a sound this player plays: %1").arg(path));
+    m_clips.insert(path, clip);
+    m_clipOrder.append(path);
+    return clip;
+}
+
+void SoundPlayer::startOutput()
+{
+    if (MultimediaBackend* backend = Multimedia::backend())
+        backend->startSoundOutput(m_mixer);
 }
 
 bool SoundPlayer::playEffect(const QString& nameOrPath)
@@ -71,14 +80,10 @@ bool SoundPlayer::playEffect(const QString& nameOrPath)
     Q_EMIT effectPlayed(path);
     if (!isAudible())
         return true;
-    m_effects.removeAll(QPointer<QObject>());
-    if (m_effects.size() >= SoundPlayerDetail::kMaxEffects)
-        return true;
-    QObject* sound = makeSound(path);
-    if (!sound)
-        return true;
-    m_effects.append(sound);
-    QMetaObject::invokeMethod(sound, "play"); // starts once loaded
+    if (std::shared_ptr<const SoundClip> effect = clip(path)) {
+        m_mixer.playEffect(std::move(effect));
+        startOutput();
+    }
     return true;
 }
 
@@ -87,32 +92,24 @@ bool SoundPlayer::playMusic(const QString& nameOrPath)
     const QString path = soundPath(nameOrPath);
     if (path.isEmpty())
         return false;
-    if (m_music) {
-        QMetaObject::invokeMethod(m_music, "stop");
-        m_music->deleteLater();
-    }
     Q_EMIT musicStarted(path);
     if (!isAudible())
         return true;
-    m_music = makeSound(path);
-    if (m_music)
-        QMetaObject::invokeMethod(m_music, "play");
+    if (std::shared_ptr<const SoundClip> music = clip(path)) {
+        m_mixer.playMusic(std::move(music));
+        startOutput();
+    }
     return true;
 }
 
 void SoundPlayer::stopAll()
 {
-    if (m_music) {
-        QMetaObject::invokeMethod(m_music, "stop");
-        m_music->deleteLater();
+    m_mixer.stopAll();
+    // A process that never played a sound has no output to stop: the module stays unloaded.
+    if (Multimedia::isLoaded()) {
+        if (MultimediaBackend* backend = Multimedia::backend())
+            backend->stopSoundOutput();
     }
-    for (const auto& effect : m_effects) {
-        if (effect) {
-            QMetaObject::invokeMethod(effect, "stop");
-            effect->deleteLater();
-        }
-    }
-    m_effects.clear();
     Q_EMIT stoppedAll();
 }
 
