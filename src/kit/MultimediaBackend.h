@@ -21,8 +21,8 @@ public:
     // The one sound output of the process plays `source`, which must live until the process ends (the
     // first source given stays the source). The first call connects to the sound server; each call tells
     // the output that there is something to play, so that it reconnects if it has let the server go (after
-    // a few seconds of silence, or after a stop). When the server goes away the output is silent and tries
-    // again while there is something to play. Never blocks.
+    // a silence, or after a stop). When the server goes away the output is silent and tries again while
+    // there is something to play. Never blocks.
     virtual void startSoundOutput(SoundSource& source) = 0;
     // Lets go of the sound server now; the next start connects again.
     virtual void stopSoundOutput() = 0;

@@ -25,7 +25,7 @@ class SoundSource;
 class PulseSoundOutput {
 public:
     static constexpr int kLatencyMs = 60;
-    static constexpr int kIdleSeconds = 5;
+    static constexpr int kIdleSeconds = 15; // longer than the quiet spells of a game round
     static constexpr int kKeepTryingSeconds = 10;
     static constexpr int kFirstRetryMs = 100;
     static constexpr int kMaxRetryMs = 2000;
