@@ -66,40 +66,37 @@ std::shared_ptr<const SoundClip> SoundPlayer::clip(const QString& path)
     return clip;
 }
 
-void SoundPlayer::startOutput()
+bool SoundPlayer::play(const QString& nameOrPath, bool asMusic)
 {
+    const QString path = soundPath(nameOrPath);
+    if (path.isEmpty())
+        return false;
+    if (asMusic)
+        Q_EMIT musicStarted(path);
+    else
+        Q_EMIT effectPlayed(path);
+    if (!isAudible())
+        return true;
+    std::shared_ptr<const SoundClip> sound = clip(path);
+    if (!sound)
+        return true;
+    if (asMusic)
+        m_mixer.playMusic(std::move(sound));
+    else
+        m_mixer.playEffect(std::move(sound));
     if (MultimediaBackend* backend = Multimedia::backend())
         backend->startSoundOutput(m_mixer);
+    return true;
 }
 
 bool SoundPlayer::playEffect(const QString& nameOrPath)
 {
-    const QString path = soundPath(nameOrPath);
-    if (path.isEmpty())
-        return false;
-    Q_EMIT effectPlayed(path);
-    if (!isAudible())
-        return true;
-    if (std::shared_ptr<const SoundClip> effect = clip(path)) {
-        m_mixer.playEffect(std::move(effect));
-        startOutput();
-    }
-    return true;
+    return play(nameOrPath, false);
 }
 
 bool SoundPlayer::playMusic(const QString& nameOrPath)
 {
-    const QString path = soundPath(nameOrPath);
-    if (path.isEmpty())
-        return false;
-    Q_EMIT musicStarted(path);
-    if (!isAudible())
-        return true;
-    if (std::shared_ptr<const SoundClip> music = clip(path)) {
-        m_mixer.playMusic(std::move(music));
-        startOutput();
-    }
-    return true;
+    return play(nameOrPath, true);
 }
 
 void SoundPlayer::stopAll()

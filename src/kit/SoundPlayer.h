@@ -2,6 +2,7 @@
 #include "kit/SoundMixer.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -51,7 +52,8 @@ private:
     SoundPlayer();
     // The decoded file, read on its first play; null when it is not a clip.
     std::shared_ptr<const SoundClip> clip(const QString& path);
-    void startOutput();
+    // Reports the sound, then mixes it in as an effect or as the music track.
+    bool play(const QString& nameOrPath, bool asMusic);
 
     mutable int m_audible = -1; // -1: not checked yet
     SoundMixer m_mixer;
