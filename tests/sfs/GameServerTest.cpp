@@ -369,12 +369,18 @@ TEST_F(GameServerTest, LiveRoomCarriesItsVariablesAndUsers)
     }));
     ASSERT_TRUE(waitUntil([&] { return viewer->client.lastJoinedRoomId() == -1; }));
 
-    // A viewer asking for an anchor who is not live gets an error.
+    // A viewer asking for an anchor without a live room hears "no such live" (the code the application reads
+    // as the live's end); a request naming no anchor is refused as such, not as an ended live.
     sfs::Object play;
     play.putLong("user_id", 424242);
     viewer->send(QStringLiteral("playgame"), play);
     ASSERT_TRUE(viewer->waitFor(QStringLiteral("error")));
     EXPECT_EQ(viewer->last(QStringLiteral("error")).toString("s"), QStringLiteral("playgame"));
+    EXPECT_EQ(viewer->last(QStringLiteral("error")).toInt("c"), devserver::GameServer::kErrorNoRoom);
+    viewer->send(QStringLiteral("playgame"), sfs::Object());
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("error"), 2));
+    EXPECT_EQ(viewer->last(QStringLiteral("error")).toString("s"), QStringLiteral("playgame"));
+    EXPECT_EQ(viewer->last(QStringLiteral("error")).toInt("c"), devserver::GameServer::kErrorBadRequest);
 }
 
 TEST_F(GameServerTest, PublicMessagesReachEveryoneInTheRoomFromTheRealSender)

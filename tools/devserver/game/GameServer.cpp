@@ -650,7 +650,13 @@ GameServer::LiveRoom& GameServer::goLive(const QString& anchor, int gameId, bool
 
 void GameServer::playGame(Session& s, const sfs::Object& p)
 {
-    QString anchor = QString::number(p.toLongLong("user_id"));
+    // "No such live" (kErrorNoRoom) tells the client that the live is over: only for an anchor it names.
+    const qint64 anchorId = p.toLongLong("user_id");
+    if (anchorId <= 0) {
+        replyError(s.name(), QStringLiteral("playgame"), kErrorBadRequest, QStringLiteral("请求无效"));
+        return;
+    }
+    QString anchor = QString::number(anchorId);
     LiveRoom* r = roomByName(GameServerDetail::kLivePrefix + anchor);
     if (!r) {
         replyError(s.name(), QStringLiteral("playgame"), kErrorNoRoom, QStringLiteral("直播间不存在"));

@@ -147,6 +147,11 @@ World::User* World::userByPhone(const QString& phone)
     return u && u->phone == phone ? u : nullptr;
 }
 
+QString World::coverOf(const QString& anchorId)
+{
+    return QStringLiteral("cover/%1.jpg").arg(anchorId);
+}
+
 World::Room& World::addRoom(const QString& anchorId, int gameId)
 {
     Room r;
@@ -154,7 +159,7 @@ World::Room& World::addRoom(const QString& anchorId, int gameId)
     r.anchorId = anchorId;
     r.gameId = gameId;
     r.streamName = streamNameOf(anchorId);
-    r.cover = QStringLiteral("cover/%1.jpg").arg(anchorId);
+    r.cover = coverOf(anchorId);
     r.startTime = QDateTime::currentSecsSinceEpoch();
     m_rooms.append(r);
     return m_rooms.last();

@@ -197,6 +197,9 @@ public:
     // A phone number as accounts take it: eleven ASCII digits.
     static bool isPhoneNumber(const QString& phone);
     Room& addRoom(const QString& anchorId, int gameId);
+    // The cover a room gets when it is made: the anchor's drawn cover (the resource host's default cover for
+    // an anchor without one of his own).
+    static QString coverOf(const QString& anchorId);
     QList<Room>& rooms() { return m_rooms; }
     QList<Game>& games() { return m_games; }
     QList<Gift>& gifts() { return m_gifts; }
