@@ -214,15 +214,22 @@ void ObjectStore::clear()
 
 std::optional<ObjectStore::Object> ObjectStore::get(const QString& key) const
 {
-    const auto it = m_objects.constFind(key);
-    if (it == m_objects.constEnd())
+    const std::unique_ptr<QFile> file = open(key);
+    if (!file)
         return std::nullopt;
-    QFile file(fileOf(key));
-    if (!file.open(QIODevice::ReadOnly)) {
+    return Object{file->readAll(), m_objects.value(key).ownerId, contentTypeOf(key)};
+}
+
+std::unique_ptr<QFile> ObjectStore::open(const QString& key) const
+{
+    if (!m_objects.contains(key))
+        return nullptr;
+    auto file = std::make_unique<QFile>(fileOf(key));
+    if (!file->open(QIODevice::ReadOnly)) {
         qWarning("devserver: the file of the object %s cannot be read", qPrintable(key));
-        return std::nullopt;
+        return nullptr;
     }
-    return Object{file.readAll(), it->ownerId, contentTypeOf(key)};
+    return file;
 }
 
 } // namespace devserver

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class QFile;
+
 namespace devserver {
 
 class World;
@@ -61,6 +63,8 @@ public:
     PutResult put(const QString& token, const QString& key, const QByteArray& bytes);
     // The object with its bytes, read from its file.
     std::optional<Object> get(const QString& key) const;
+    // The object's file open for reading; nullptr when there is no such object or its file cannot be read.
+    std::unique_ptr<QFile> open(const QString& key) const;
     // Whether the key names an object of that user.
     bool isOwnedBy(const QString& key, const QString& userId) const;
     // "u/<user id>/": where that user's uploads go.
