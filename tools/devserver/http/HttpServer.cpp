@@ -146,6 +146,8 @@ void HttpServer::onNewConnection()
         ++m_accepted;
         Connection connection;
         connection.body.address = connection.answer.address = socket->peerAddress().toString();
+        // What the connection reads waits in the system until the server takes it, a share at a time.
+        socket->setReadBufferSize(kConnectionShareBytes);
         m_connections.insert(socket, connection);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { onReadable(socket); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket]() { onWritten(socket); });
@@ -275,7 +277,9 @@ void HttpServer::onWritten(QTcpSocket* socket)
     // The time to bring the next request runs from when the answers are out.
     if (socket->bytesToWrite() == 0)
         armDeadline(socket);
-    if (!it->buffer.isEmpty())
+    if (socket->bytesAvailable() > 0)
+        onReadable(socket); // what waited while the answers did
+    else if (!it->buffer.isEmpty())
         processNext(socket);
 }
 
@@ -304,8 +308,16 @@ void HttpServer::onReadable(QTcpSocket* socket)
     auto it = m_connections.find(socket);
     if (it == m_connections.end())
         return;
+    if (it->closing) {
+        socket->readAll(); // nothing more is answered
+        return;
+    }
+    // While its answers wait for the client, a connection reads no more of its requests: they wait in the
+    // socket's small buffer and the system's, and the client is held back.
+    if (waitsForClient(socket, *it))
+        return;
     const QByteArray bytes = socket->readAll();
-    if (bytes.isEmpty() || it->closing)
+    if (bytes.isEmpty())
         return;
     // Beyond its own share a request draws on the pool, within its address's part: one that would pass
     // either is turned away.

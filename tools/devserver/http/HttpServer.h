@@ -49,9 +49,9 @@ class Listener;
 // which the connections of one client address together take at most maxBufferedBytesPerAddress(). A
 // request that would pass either is answered 503 and closed, so a few stalled uploads neither lock out the
 // other clients nor hold their bytes for long.
-// Answers are bounded the same way: a connection takes its next request only once its unsent answers are
-// within kConnectionShareBytes, so a client that sends requests without reading the answers holds at most
-// about one answer. An answer's bytes beyond the connection's share come from a pool of maxAnswerBytes() for
+// Answers are bounded the same way: a connection reads and takes its next request only once its unsent
+// answers are within kConnectionShareBytes, so a client that sends requests without reading the answers
+// holds at most about one answer (its further requests wait in the system). An answer's bytes beyond the connection's share come from a pool of maxAnswerBytes() for
 // all connections, of which one client address takes at most maxAnswerBytesPerAddress(); an answer that
 // would pass either is answered 503 instead. Stored objects are sent from their files as the client reads
 // them, within the connection's share, so they never draw on the pool. A connection whose unsent answers
