@@ -354,6 +354,8 @@ void HttpServer::processNext(QTcpSocket* socket)
     }
     if (it->buffer.isEmpty())
         it->buffer = QByteArray(); // an upload's room is not kept for the next request
+    if (it->body.pooled > 0)
+        m_heapTrim.request(); // what a big request held goes back to the system once it is handled
     m_bodies.hold(it->body, it->buffer.size());
     it->busy = true;
     m_clock.cancel(it->deadline);
