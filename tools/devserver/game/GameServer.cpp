@@ -124,6 +124,21 @@ void GameServer::stop()
     m_rooms.clear();
 }
 
+void GameServer::setOptions(const GameServerOptions& options)
+{
+    m_options = options;
+    m_framePool.setMax(options.maxUnfinishedFrameBytes);
+    m_framePool.setMaxPerAddress(options.maxUnfinishedFrameBytes);
+}
+
+qsizetype GameServer::unfinishedFrameBytes() const
+{
+    qsizetype total = 0;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
+        total += it.key()->bufferedCapacity();
+    return total;
+}
+
 quint16 GameServer::port() const
 {
     return m_server->serverPort();
@@ -172,7 +187,8 @@ void GameServer::onNewConnection()
             continue;
         }
         auto* conn = new GameConnection(socket, m_nextConnectionId++, this);
-        conn->setReadLimit(m_options.maxMessageSize);
+        conn->setReadLimit(m_options.maxLoginMessageSize);
+        conn->setFramePool(&m_framePool);
         conn->setSendLimit(m_options.maxSendQueueBytes);
         conn->setSplitWrites(m_splitWrites);
         conn->setTurnBudget(m_turnBudget.get());
@@ -219,6 +235,7 @@ void GameServer::timedOut(GameConnection* conn)
 
 void GameServer::onClosed(GameConnection* conn)
 {
+    m_heapTrim.request(); // what its buffers held goes back to the system
     int sessionId = detach(conn);
     conn->deleteLater();
     Session* s = sessionById(sessionId);
@@ -344,6 +361,9 @@ void GameServer::handleHandshake(GameConnection* conn, const sfs::Object& p)
     }
     s->conn = conn;
     m_connections.insert(conn, s->id);
+    // A resumed session is logged in already.
+    if (s->loggedIn)
+        conn->setReadLimit(m_options.maxMessageSize);
 
     sfs::Message reply = GameServerDetail::systemMessage(sfs::Message::kHandshake);
     reply.params.putString("tk", s->token);
@@ -1114,6 +1134,8 @@ void GameServer::setLoggedIn(Session& s, const sfs::User& user)
 {
     setLoggedOut(s);
     s.loggedIn = true;
+    if (s.conn)
+        s.conn->setReadLimit(m_options.maxMessageSize);
     s.user = user;
     m_sessionByName.insert(s.name(), &s);
     m_sessionByUserId.insert(s.user.id(), &s);
@@ -1124,6 +1146,8 @@ void GameServer::setLoggedOut(Session& s)
     if (!s.loggedIn)
         return;
     s.loggedIn = false;
+    if (s.conn)
+        s.conn->setReadLimit(m_options.maxLoginMessageSize);
     if (m_sessionByName.value(s.name()) == &s)
         m_sessionByName.remove(s.name());
     if (m_sessionByUserId.value(s.user.id()) == &s)

@@ -90,7 +90,12 @@ QJsonObject WalletDesk::addRecord(QStringView kind, const QString& userId, QJson
     const QString id = nextRecordId();
     m_world->change(WorldStore::rowName(kind.toString(), userId + u'/' + id));
     record.insert(QStringLiteral("id"), id);
-    (*log(kind))[userId].prepend(record);
+    QJsonArray& list = (*log(kind))[userId];
+    list.prepend(record);
+    while (list.size() > kMaxRecords) {
+        m_world->change(WorldStore::rowName(kind.toString(), userId + u'/' + list.last().toObject().value("id").toString()));
+        list.removeLast();
+    }
     return record;
 }
 
