@@ -1,6 +1,7 @@
 #include "AppWiring.h"
 
 #include "App/DataCenter.h"
+#include "App/LinkBalanceReader.h"
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
@@ -76,6 +77,8 @@ void AppWiring::install()
 
     // Store purchases charged and not yet credited are finished when the server can be reached again.
     StorePurchaseFinisher::shared().watch();
+    // The balance is read again when the game link is back after a loss.
+    LinkBalanceReader::shared().watch();
 
     // The games in the factory's table.
     RouletteGameManager::registerGame();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What a devserver program keeps when clients push big or slow input (a test-free measurement, loopback only).
 
-usage: bench/devserver/input.py [path/to/devserver] [stalled|uploads|calllog ...]   (default build/bin/devserver, all)
+usage: bench/devserver/input.py [path/to/devserver] [stalled|uploads|calllog|tokens|answers|frames ...]
+       (default build/bin/devserver, all)
 
 stalled  Five clients, each from its own loopback address, announce 32 MB upload bodies and send a fifth of
          96 MB each, then stall. Meanwhile a client on 127.0.0.1 makes an API call, fetches a picture and sends
@@ -12,6 +13,17 @@ uploads  On a fresh --state folder, users upload 16 MB objects, 200 MB in all (a
          object was fetched).
 calllog  Eight clients call "live_game_list" (a big reply) back to back for 15 s; prints the calls made and
          the resident memory before and after.
+tokens   One user asks for 200,000 upload tokens over four kept-alive connections; prints the asks a second,
+         the resident memory before and after, and whether the first token still serves.
+answers  A 16 MB object is stored; one client sends 40 pipelined requests for it and never reads, then 20
+         clients from their own addresses do the same. For 20 s each, prints the resident memory (peak, at
+         the end, and 3 s after the clients closed), how many of the clients the server closed, and the
+         latency of a plain API call made meanwhile every 0.5 s (p50, max).
+frames   600 game links each send 999,900 bytes of a 999,999-byte frame and stall: first before the zone
+         login, then after it. For each, prints the resident memory (peak, and 12 s after the links closed),
+         how many links the server dropped, and how long a normal zone login takes meanwhile (p50, max).
+
+Beside each figure it prints the machine's load average: times depend on it, memory and counts do not.
 """
 import base64
 import http.client
@@ -29,7 +41,7 @@ from urllib.parse import quote
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARGS = sys.argv[1:]
 BINARY = ARGS.pop(0) if ARGS and os.path.sep in ARGS[0] else os.path.join(ROOT, "build/bin/devserver")
-WHAT = ARGS or ["stalled", "uploads", "calllog"]
+WHAT = ARGS or ["stalled", "uploads", "calllog", "tokens", "answers", "frames"]
 MB = 1024 * 1024
 
 
@@ -51,13 +63,20 @@ def encipher(params):
 
 
 def start(*extra):
+    """A devserver program without the live world: the process, its HTTP port and its game port."""
     proc = subprocess.Popen([BINARY, "--no-world", *extra], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                             text=True, env=dict(os.environ, HOME=tempfile.mkdtemp(prefix="devserver-bench-")))
+    ports = {}
     for line in proc.stdout:
         m = re.search(r"HTTP API on http://127\.0\.0\.1:(\d+)/", line)
         if m:
+            ports["http"] = int(m.group(1))
+        m = re.search(r"game server on 127\.0\.0\.1:(\d+)", line)
+        if m:
+            ports["game"] = int(m.group(1))
+        if len(ports) == 2:
             threading.Thread(target=proc.stdout.read, daemon=True).start()
-            return proc, int(m.group(1))
+            return proc, ports["http"], ports["game"]
     raise SystemExit("devserver did not start")
 
 
@@ -84,6 +103,58 @@ def login(port, phone):
     return api(port, "user_login", {"type": 4, "mobilephone": phone, "sms_code": "123456"})["value"]["token"]
 
 
+def load():
+    return "load average " + " ".join(f"{x:.1f}" for x in os.getloadavg())
+
+
+def ms_summary(times):
+    if not times:
+        return "no calls"
+    times = sorted(times)
+    return f"p50 {times[len(times) // 2] * 1000:.0f} ms, max {times[-1] * 1000:.0f} ms ({len(times)} calls)"
+
+
+def raw_call(port, body, method="user_info"):
+    """One enciphered API call on a new connection: the seconds it took (None when it failed)."""
+    t0 = time.time()
+    try:
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+        c.request("POST", "/ClientApi/" + method, body, {"Content-Type": "application/x-www-form-urlencoded"})
+        ok = json.loads(c.getresponse().read()).get("code") == 200
+        c.close()
+        return time.time() - t0 if ok else None
+    except (OSError, ValueError):
+        return None
+
+
+def in_threads(count, work):
+    """Runs work() on that many threads at once, until all are done."""
+    threads = [threading.Thread(target=work) for _ in range(count)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+
+
+class Sampler:
+    """The peak resident size of a process, sampled every 0.1 s while it runs."""
+
+    def __init__(self, pid):
+        self.pid, self.peak, self.running = pid, rss_mb(pid), True
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while self.running:
+            self.peak = max(self.peak, rss_mb(self.pid))
+            time.sleep(0.1)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        return self.peak
+
+
 def status_of(port, raw, source="127.0.0.1", timeout=3):
     try:
         with socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0)) as s:
@@ -100,16 +171,20 @@ def status_of(port, raw, source="127.0.0.1", timeout=3):
         return 0
 
 
-def upload(port, token, key, size):
-    token = api(port, "qiniu_token", {"user_token": token})["value"]["qiniu_token"]
+def upload_request(upload_token, key, data):
+    """An upload to the object storage as the storage client sends it."""
     fields = b""
-    for name, value in (("token", token), ("key", key)):
+    for name, value in (("token", upload_token), ("key", key)):
         fields += f"--B\r\nContent-Disposition: form-data; name=\"{name}\"\r\n\r\n{value}\r\n".encode()
     body = (fields + b"--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.mp4\"\r\n\r\n"
-            + os.urandom(size) + b"\r\n--B--\r\n")
-    head = (b"POST /upload HTTP/1.1\r\nConnection: close\r\nContent-Type: multipart/form-data; boundary=B\r\n"
-            b"Content-Length: " + str(len(body)).encode() + b"\r\n\r\n")
-    return status_of(port, head + body, timeout=60)
+            + data + b"\r\n--B--\r\n")
+    return (b"POST /upload HTTP/1.1\r\nConnection: close\r\nContent-Type: multipart/form-data; boundary=B\r\n"
+            b"Content-Length: " + str(len(body)).encode() + b"\r\n\r\n" + body)
+
+
+def upload(port, token, key, size):
+    token = api(port, "qiniu_token", {"user_token": token})["value"]["qiniu_token"]
+    return status_of(port, upload_request(token, key, os.urandom(size)), timeout=60)
 
 
 def closed(s):
@@ -125,7 +200,7 @@ def closed(s):
 
 
 def stalled():
-    proc, port = start()
+    proc, port, _ = start()
     try:
         head = b"POST /upload HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\nContent-Length: 33554432\r\n\r\n"
         share = 96 * MB // 5
@@ -164,7 +239,7 @@ def stalled():
 
 def uploads():
     state = tempfile.mkdtemp(prefix="devserver-state-")
-    proc, port = start("--state", state)
+    proc, port, _ = start("--state", state)
     try:
         time.sleep(0.5)
         before = rss_mb(proc.pid)
@@ -181,7 +256,7 @@ def uploads():
               f" a sixth user's 16 MB uploads taken: {taken} of 5")
     finally:
         stop(proc)
-    proc, port = start("--state", state)
+    proc, port, _ = start("--state", state)
     try:
         time.sleep(0.5)
         restarted = rss_mb(proc.pid)
@@ -199,7 +274,7 @@ def uploads():
 
 
 def calllog():
-    proc, port = start()
+    proc, port, _ = start()
     try:
         token = login(port, "13712345678")
         body = encipher({"user_token": token}).encode()
@@ -214,13 +289,166 @@ def calllog():
                 c.request("POST", "/ClientApi/live_game_list", body, {"Content-Type": "application/x-www-form-urlencoded"})
                 c.getresponse().read()
                 calls[0] += 1
-        threads = [threading.Thread(target=client) for _ in range(8)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
+        in_threads(8, client)
         print(f"calllog: {calls[0]} calls in 15 s: resident {before:.0f} MB before, {rss_mb(proc.pid):.0f} MB after "
               f"(call log budget 64 MB)")
+    finally:
+        stop(proc)
+
+
+def tokens():
+    proc, port, _ = start()
+    try:
+        token = login(port, "13712345678")
+        body = encipher({"user_token": token}).encode()
+        first = api(port, "qiniu_token", {"user_token": token})["value"]["qiniu_token"]
+        time.sleep(0.5)
+        before = rss_mb(proc.pid)
+        asks = 200000
+        t0 = time.time()
+
+        def client(n):
+            c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+            for _ in range(n):
+                c.request("GET", "/ClientApi/qiniu_token?" + body.decode())
+                c.getresponse().read()
+        in_threads(4, lambda: client(asks // 4))
+        rate = asks / (time.time() - t0)
+        after = rss_mb(proc.pid)
+        status = status_of(port, upload_request(first, "a.jpg", b"x"))
+        print(f"tokens: {asks} asks at {rate:.0f} a second ({load()}): resident {before:.0f} MB before, "
+              f"{after:.0f} MB after; the first token's upload answered {status}")
+    finally:
+        stop(proc)
+
+
+def answers():
+    proc, port, _ = start()
+    try:
+        token = login(port, "13712345678")
+        uid = api(port, "user_info", {"user_token": token})["value"]["member_id"]
+        status = upload(port, token, "big.mp4", 16 * MB)
+        if status != 200:
+            raise SystemExit(f"answers: the 16 MB upload was answered {status}")
+        call = encipher({"user_token": token}).encode()
+        pipelined = f"GET /res/u/{uid}/big.mp4 HTTP/1.1\r\nHost: a\r\n\r\n".encode() * 40
+        for clients in (1, 20):
+            time.sleep(1)
+            before = rss_mb(proc.pid)
+            sampler = Sampler(proc.pid)
+            attackers = []
+            for i in range(clients):
+                s = socket.create_connection(("127.0.0.1", port), source_address=(f"127.0.1.{i + 1}", 0))
+                s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                s.sendall(pipelined)
+                attackers.append(s)
+            times = []
+            t0 = time.time()
+            while time.time() - t0 < 20:
+                took = raw_call(port, call)
+                if took is not None:
+                    times.append(took)
+                time.sleep(0.5)
+            end = rss_mb(proc.pid)
+            dropped = sum(closed(s) for s in attackers)
+            for s in attackers:
+                s.close()
+            time.sleep(3)
+            peak = sampler.stop()
+            print(f"answers: {clients} client(s) x 40 pipelined 16 MB answers, never read ({load()}): resident "
+                  f"{before:.0f} MB before, peak {peak:.0f} MB, {end:.0f} MB at 20 s, {rss_mb(proc.pid):.0f} MB 3 s "
+                  f"after they closed; {dropped} of {clients} closed by the server; a plain call meanwhile: "
+                  f"{ms_summary(times)}")
+    finally:
+        stop(proc)
+
+
+def sfs_object(entries):
+    """A game-protocol object of (key, type, value) entries: byte, short, text or object."""
+    out = b"\x12" + len(entries).to_bytes(2, "big")
+    for key, kind, value in entries:
+        out += len(key).to_bytes(2, "big") + key.encode()
+        if kind == "byte":
+            out += b"\x02" + value.to_bytes(1, "big")
+        elif kind == "short":
+            out += b"\x03" + value.to_bytes(2, "big")
+        elif kind == "text":
+            out += b"\x08" + len(value.encode()).to_bytes(2, "big") + value.encode()
+        else:
+            out += value
+    return out
+
+
+def sfs_frame(action, params):
+    payload = sfs_object([("c", "byte", 0), ("a", "short", action), ("p", "object", sfs_object(params))])
+    return b"\x80" + len(payload).to_bytes(2, "big") + payload
+
+
+def game_login(game, uid, token):
+    """A game link through the handshake and the zone login (until "serverready"), or None."""
+    s = socket.create_connection(("127.0.0.1", game), timeout=30)
+    s.sendall(sfs_frame(0, [("api", "text", "1.7.0"), ("cl", "text", "bench")]))
+    s.sendall(sfs_frame(1, [("zn", "text", "Games"), ("un", "text", uid), ("pw", "text", ""),
+                            ("p", "object", sfs_object([("user_token", "text", token)]))]))
+    seen = b""
+    while b"serverready" not in seen:
+        chunk = s.recv(65536)
+        if not chunk:
+            s.close()
+            return None
+        seen = seen[-64:] + chunk
+    return s
+
+
+def frames():
+    proc, port, game = start()
+    try:
+        users = []
+        for i in range(620):
+            token = login(port, f"1380000{i:04d}")
+            users.append((str(api(port, "user_info", {"user_token": token})["value"]["member_id"]), token))
+        probes = users[600:]
+        partial = b"\x88" + (999999).to_bytes(4, "big") + b"x" * 999900
+        for logged_in in (False, True):
+            time.sleep(1)
+            before = rss_mb(proc.pid)
+            sampler = Sampler(proc.pid)
+            links = []
+            for uid, token in users[:600]:
+                s = game_login(game, uid, token) if logged_in else socket.create_connection(("127.0.0.1", game))
+                if s:
+                    s.setblocking(False)
+                    links.append([s, 0])
+            times = []
+            t0 = time.time()
+            probe = 0
+            while time.time() - t0 < 10:
+                for link in links:
+                    s, sent = link
+                    if sent < len(partial):
+                        try:
+                            link[1] += s.send(partial[sent:sent + 65536])
+                        except BlockingIOError:
+                            pass
+                        except OSError:
+                            link[1] = len(partial) + 1  # dropped by the server
+                if time.time() - t0 > probe * 0.5:
+                    probe += 1
+                    uid, token = probes[probe % len(probes)]
+                    t1 = time.time()
+                    s = game_login(game, uid, token)
+                    if s:
+                        times.append(time.time() - t1)
+                        s.close()
+            dropped = sum(link[1] > len(partial) or closed(link[0]) for link in links)
+            for link in links:
+                link[0].close()
+            time.sleep(12)
+            peak = sampler.stop()
+            when = "after" if logged_in else "before"
+            print(f"frames: {len(links)} links send 999,900 of 999,999 bytes {when} the zone login ({load()}): "
+                  f"resident {before:.0f} MB before, peak {peak:.0f} MB, {rss_mb(proc.pid):.0f} MB 12 s after they "
+                  f"closed; {dropped} dropped by the server; a zone login meanwhile: {ms_summary(times)}")
     finally:
         stop(proc)
 

@@ -164,8 +164,12 @@ void GameListViewController::viewWillAppear(bool animated)
 void GameListViewController::viewDidAppear(bool animated)
 {
     KXScene::viewDidAppear(animated);
-    if (appearCount() > 1)
+    if (appearCount() > 1) {
+        // Back on screen (after a room, a pushed screen or another tab): the rows ask again, without pulling
+        // the list down, so a live that ended meanwhile leaves them and one that started joins them.
+        m_listSceneMode->request->startRequest();
         return;
+    }
     QPointer<LiveGameSceneModel> model(m_listSceneMode);
     enablePushToRefresh(m_tableView, [model] {
         if (model)

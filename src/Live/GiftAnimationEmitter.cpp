@@ -4,6 +4,8 @@
 
 #include "kit/Clock.h"
 
+#include <utility>
+
 GiftAnimationEmitter::GiftAnimationEmitter(QObject* parent) : QObject(parent) {}
 
 GiftAnimationEmitter::~GiftAnimationEmitter()
@@ -20,6 +22,18 @@ QList<GiftAnimationView*> GiftAnimationEmitter::queue() const
         if (e.view)
             views.append(e.view);
     return views;
+}
+
+void GiftAnimationEmitter::clear()
+{
+    const QList<Entry> queued = std::exchange(m_queue, {});
+    for (const Entry& e : queued) {
+        if (!e.view)
+            continue;
+        e.view->disconnect(this);
+        e.view->removeFromSuperview();
+        e.view->deleteLater();
+    }
 }
 
 bool GiftAnimationEmitter::repeatsLast(int type) const

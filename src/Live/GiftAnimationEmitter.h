@@ -24,6 +24,8 @@ public:
     void addGiftAnimation(GiftAnimationView* v, StartAction start);
 
     QList<GiftAnimationView*> queue() const;
+    // Takes every animation off the screen and out of the queue, the one playing too (its room is over).
+    void clear();
 
 private:
     struct Entry {

@@ -15,6 +15,7 @@
 #include "Live/LiveFinishView.h"
 #include "Live/LiveGestureControlView.h"
 #include "Live/LiveMenuView.h"
+#include "Live/Model/Live7NCaptureControl.h"
 #include "Live/Model/LiveManager.h"
 #include "Live/RoomInfoControl.h"
 #include "Login/Model/BasicInfo.h"
@@ -23,6 +24,7 @@
 #include "Service/ChatManager.h"
 #include "Service/ChatMessage.h"
 #include "Service/ChatShowView.h"
+#include "Service/GameCommand.h"
 #include "Service/InputBar.h"
 #include "Service/LogUtil.h"
 #include "Live/UserProfileManager.h"
@@ -34,9 +36,11 @@
 #include "kit/ActivityIndicator.h"
 #include "kit/Application.h"
 #include "kit/Button.h"
+#include "kit/Font.h"
 #include "kit/GestureRecognizer.h"
 #include "kit/ImageView.h"
 #include "kit/KeyPathObserver.h"
+#include "kit/Label.h"
 #include "kit/Keyboard.h"
 #include "kit/ModelMapping.h"
 #include "kit/NotificationCenter.h"
@@ -151,6 +155,37 @@ void RoomScene::setupVedio()
         if (self)
             self->hideLoadingActivity();
     };
+    manager->networkRetrying = [self](bool retrying) {
+        if (self)
+            self->showNetworkRetry(retrying);
+    };
+}
+
+void RoomScene::showNetworkRetry(bool retrying)
+{
+    if (!retrying) {
+        if (m_retryNotice)
+            m_retryNotice->removeFromSuperviewAndDelete();
+        return;
+    }
+    if (m_retryNotice || !m_containerView)
+        return;
+    // One notice for the whole outage, under the top bar: it takes no touches and covers no control, so the
+    // close button ends the live at once.
+    m_retryNotice = new kit::Label(QRectF());
+    m_retryNotice->setText(Live7NCaptureControl::kRetryBanner);
+    m_retryNotice->setFont(kit::Font::systemFont(13));
+    m_retryNotice->setTextColor(Qt::white);
+    m_retryNotice->setTextAlignment(kit::TextAlignment::Center);
+    m_retryNotice->setBackgroundColor(QColor(0, 0, 0, 150));
+    m_retryNotice->setUserInteractionEnabled(false);
+    const QSizeF text = m_retryNotice->sizeThatFits(QSizeF());
+    const QSizeF size(text.width() + 2 * kRetryNoticePadding, kRetryNoticeHeight);
+    m_retryNotice->setCornerRadius(size.height() / 2);
+    m_retryNotice->setFrame(QRectF(QPointF((screenBounds().width() - size.width()) / 2,
+                                           LiveControlView::kBarTop + LiveControlView::kBarHeight + kRetryNoticeBelowBar),
+                                   size));
+    m_containerView->addSubview(m_retryNotice);
 }
 
 void RoomScene::addLoading()
@@ -404,12 +439,11 @@ void RoomScene::setupRoomNotification()
             self->showUserInfoViewWithID(n.object.toString());
     });
     if (!isHost()) {
-        // A room the server refuses to let the viewer play has no live on it any more (it ended after the
-        // list was loaded): the viewer is told so, as when he joins a room whose live is off.
         center.addObserver(this, ServiceErrorOrSuccessResponseNotification, [self](const kit::Notification& n) {
             if (self && n.userInfo.value(ServiceErrorOrSuccessResponseCommandKey).toString() == QLatin1String("playgame")
                 && n.userInfo.contains(ServiceErrorOrSuccessResponseCodeKey))
-                self->roomSceneLiveBlock(false);
+                self->roomScenePlayGameRefused(n.userInfo.value(ServiceErrorOrSuccessResponseCodeKey).toInt(),
+                                               n.userInfo.value(ServiceErrorOrSuccessResponseMessageKey).toString());
         });
         center.addObserver(this, LogUtil::serviceNotificationNameForCommand(QStringLiteral("banuser")),
                            [self](const kit::Notification& n) {
@@ -617,6 +651,17 @@ void RoomScene::roomSceneLiveBlock(bool isLive)
     hideLoadingActivity();
 }
 
+void RoomScene::roomScenePlayGameRefused(int code, const QString& message)
+{
+    // Only a live the server does not have (it ended after the list was loaded) is over: the viewer is told
+    // so, as when he joins a room whose live is off. Any other refusal leaves the live on and says why.
+    if (code == GameCommand::kNoSuchLiveCode) {
+        roomSceneLiveBlock(false);
+        return;
+    }
+    Tools::showMessageWithTitle(message.isEmpty() ? kPlayGameRefusedText : message, QString(), Tools::Error);
+}
+
 void RoomScene::roomSceneGameRemoteError()
 {
     LiveManager::manager()->shutDown();
@@ -742,15 +787,28 @@ void RoomScene::_showFinishView()
 {
     stopScreenshotObservation();
     resignInputBar();
-    // The live is over: a menu left open goes.
+    // The live is over: a menu left open goes, and so does what belongs to a running live: the "live" cover,
+    // the gift picker, banners and animations with their sounds, the link's alerts and banners (a lost link
+    // has nothing to reconnect to here) and the reopening of the game.
     hideLiveMenuView();
     if (m_userProfileManager)
         m_userProfileManager->hideProfileView();
+    hideLoading();
+    giftManagerReset();
+    RPSoundPlayer::stopAll();
+    if (m_gameFactory)
+        m_gameFactory->setLiveEnded(true);
+    ServiceClientManager::sharedInstance()->setEnableRetry(false);
     LiveFinishView* finish = finishView();
     if (finish->superview() == view())
         view()->bringSubviewToFront(finish);
     else
         view()->addSubview(finish);
+}
+
+bool RoomScene::liveIsOver() const
+{
+    return m_finishView && m_finishView->superview();
 }
 
 void RoomScene::dismissScene()
@@ -779,7 +837,8 @@ void RoomScene::viewWillAppear(bool animated)
 {
     HaveShareViewController::viewWillAppear(animated);
     kit::Application::shared().setIdleTimerDisabled(true);
-    ServiceClientManager::sharedInstance()->setEnableRetry(true);
+    // A room whose live is over shows no lost-link alerts.
+    ServiceClientManager::sharedInstance()->setEnableRetry(!liveIsOver());
     setupPosition();
 }
 

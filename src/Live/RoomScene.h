@@ -29,6 +29,7 @@ namespace kit {
 class ActivityIndicator;
 class Button;
 class ImageView;
+class Label;
 class View;
 }
 
@@ -54,6 +55,7 @@ public:
     static inline const QString kCancel = QStringLiteral("取消");
     static inline const QString kConfirm = QStringLiteral("确定");
     static inline const QString kBanAlertTitle = QStringLiteral("温馨提示");
+    static inline const QString kPlayGameRefusedText = QStringLiteral("进入游戏失败, 请稍后重试");
     static constexpr qreal kInputBarHeight = 44;
     static constexpr qreal kChatHeight = 120;
     static constexpr qreal kChatTrailingInset = 40;
@@ -64,6 +66,9 @@ public:
     static constexpr qreal kWaitingBelow = 20;
     static constexpr qreal kHelpHeight = 300;
     static constexpr qreal kHelpBelow = 150;
+    static constexpr qreal kRetryNoticeHeight = 26;
+    static constexpr qreal kRetryNoticePadding = 14;
+    static constexpr qreal kRetryNoticeBelowBar = 8;
 
     // A new room for the live item (none for the anchor's own room), the game id and the game's live rooms
     // for paging (copied; the room keeps its own records).
@@ -90,6 +95,8 @@ public:
     // The finish view, made on first use.
     LiveFinishView* finishView();
     bool hasFinishView() const { return !m_finishView.isNull(); }
+    // The finish view is up: the live is over for this room.
+    bool liveIsOver() const;
     QString shareImageString() const { return imageURLStr; }
 
     // ---- set-up (each once, from viewDidLoad; the loading cover, top bar and game again on paging) ----
@@ -109,6 +116,9 @@ public:
     void hideLoading();
     void showLoadingActivity();
     void hideLoadingActivity();
+    // The anchor's stream keeps failing and is tried again: a notice under the top bar until it is back.
+    void showNetworkRetry(bool retrying);
+    kit::Label* retryNotice() const { return m_retryNotice; }
 
     // ---- game ----
     void quitGame();
@@ -129,6 +139,8 @@ public:
     void roomScenePublicMessage(const ServicePublicMessageEntity& entity);
     void roomSceneJoinRoom(const QString& error, const QString& roomName);
     void roomSceneLiveBlock(bool isLive);
+    // The server refused a viewer's "playgame": the finish view for a live it does not have, else its reason.
+    void roomScenePlayGameRefused(int code, const QString& message);
     void roomSceneInputBarAction(kit::Button* button);
     void roomSceneAnchorMove(ZVLiveItem* item);
 
@@ -191,6 +203,7 @@ private:
     QPointer<LiveGestureControlView> m_gestureControlView;
     QPointer<LiveFinishView> m_finishView;
     QPointer<kit::ActivityIndicator> m_loadingActivityIndicatorView;
+    QPointer<kit::Label> m_retryNotice;
     QPointer<LiveMenuView> m_liveMenuView;
     QPointer<AlertContainerView> m_helpContainer;
     QPointer<UserProfileManager> m_userProfileManager;

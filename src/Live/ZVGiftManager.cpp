@@ -93,6 +93,9 @@ void ZVGiftManager::reset()
         m_giftListView->stopComboTimer();
         m_giftListView->removeFromSuperview();
     }
+    // The room's large animations end with it, also those still waiting for their turn.
+    if (m_giftAnimationEmitter)
+        m_giftAnimationEmitter->clear();
     resetCount();
 }
 

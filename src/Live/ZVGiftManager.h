@@ -38,6 +38,8 @@ public:
     kit::View* view() const { return m_view; }
     void setView(kit::View* view);
     qreal userControlPanelHeight = 0;
+    // Lets go of the room: its view, the banners, the picker (its combo ended) and the large animations,
+    // playing or queued.
     void reset();
     void resetCount();
     // Where the slots sit: the first with its top at `top`, each next `step` lower (kSlotTop and kSlotStep

@@ -8,6 +8,10 @@ class ServiceClient;
 // is not connected). "Room" commands go to the last room joined, the others to the zone.
 class GameCommand {
 public:
+    // The code of the server's "error" reply to "playgame" (and "endlive") for a live it does not have: the
+    // live has ended. Other codes of a "playgame" refusal say nothing about the live.
+    static constexpr int kNoSuchLiveCode = 3;
+
     // "startlive" {game_id INT}, zone.
     static void startLive(ServiceClient* client, qint64 gameId);
     // "startgame", room.

@@ -303,6 +303,16 @@ void ServiceClient::disconnect()
         reportLogin(ServiceClientDetail::kLoginCancelled, QString());
 }
 
+bool ServiceClient::isReconnecting() const
+{
+    return m_client->isReconnecting();
+}
+
+bool ServiceClient::canSend() const
+{
+    return m_isLogin && m_client->isConnected();
+}
+
 void ServiceClient::cleanup()
 {
     m_heartbeatTimeoutCount = 0;

@@ -130,6 +130,11 @@ public:
     const LoginCompletion& loginCompletion() const { return m_loginCompletion; }
     bool isLogin() const { return m_isLogin; }
     bool isLogining() const { return m_isLogining; }
+    // The socket is being reconnected after a loss (isLogin keeps its value meanwhile); nothing sent now
+    // leaves.
+    bool isReconnecting() const;
+    // Logged in and the socket open: a command sent now leaves for the server.
+    bool canSend() const;
     int heartbeatInterval() const { return m_heartbeatInterval; }
     int heartbeatTimeoutCount() const { return m_heartbeatTimeoutCount; }
     bool isHeartbeatRunning() const { return m_heartbeatTimer != nullptr; }

@@ -1,27 +1,31 @@
 #pragma once
-#include <QString>
-
-class QObject;
 
 namespace kit {
 
-// What the multimedia module offers the kit: sounds that play a file, and whether the machine has audio and
-// video devices. The module (kit::Multimedia) holds the platform's multimedia library, which the launch
-// does not load; its one exported function, kMultimediaBackendEntry, returns the backend (owned by the
-// module, alive until the process ends).
+class SoundSource;
+
+// What the multimedia module offers the kit: the process's sound output, and whether the machine has audio
+// and video input devices. The module (kit::Multimedia) holds the platform's multimedia libraries, which
+// the launch does not load; its one exported function, kMultimediaBackendEntry, returns the backend (owned
+// by the module, alive until the process ends).
 class MultimediaBackend {
 public:
     // Raised whenever this interface changes, so that a stale module is refused.
-    static constexpr int kInterfaceVersion = 1;
+    static constexpr int kInterfaceVersion = 2;
 
     virtual ~MultimediaBackend() = default;
     virtual int interfaceVersion() const = 0;
-    virtual bool hasAudioOutput() const = 0;
     virtual bool hasAudioInput() const = 0;
     virtual bool hasVideoInput() const = 0;
-    // A sound of the audio file at path, a child of parent. Its slots play() and stop() start it (it plays
-    // as soon as it has loaded) and stop it; it deletes itself once it has played or when it fails.
-    virtual QObject* createSound(const QString& path, QObject* parent) = 0;
+
+    // The one sound output of the process plays `source`, which must live until the process ends (the
+    // first source given stays the source). The first call connects to the sound server; each call tells
+    // the output that there is something to play, so that it reconnects if it has let the server go (after
+    // a silence, or after a stop). When the server goes away the output is silent and tries again while
+    // there is something to play. Never blocks.
+    virtual void startSoundOutput(SoundSource& source) = 0;
+    // Lets go of the sound server now; the next start connects again.
+    virtual void stopSoundOutput() = 0;
 };
 
 using MultimediaBackendEntry = MultimediaBackend* (*)();

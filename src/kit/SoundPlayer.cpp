@@ -1,19 +1,15 @@
 #include "kit/SoundPlayer.h"
 
+#include "kit/Log.h"
 #include "kit/Multimedia.h"
 #include "kit/MultimediaBackend.h"
 #include "kit/Resources.h"
+#include "kit/SoundClip.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMetaObject>
 
 namespace kit {
-
-namespace SoundPlayerDetail {
-// Effects beyond this many at once are not started (a burst of identical effects adds nothing audible).
-constexpr int kMaxEffects = 16;
-} // namespace SoundPlayerDetail
 
 SoundPlayer& SoundPlayer::shared()
 {
@@ -50,69 +46,67 @@ bool SoundPlayer::isAudible() const
 {
     if (disabledByEnvironment())
         return false;
-    if (m_audible < 0) {
-        const MultimediaBackend* backend = Multimedia::backend();
-        m_audible = backend && backend->hasAudioOutput() ? 1 : 0;
-    }
+    if (m_audible < 0)
+        m_audible = Multimedia::backend() ? 1 : 0;
     return m_audible == 1;
 }
 
-QObject* SoundPlayer::makeSound(const QString& path)
+std::shared_ptr<const SoundClip> SoundPlayer::clip(const QString& path)
 {
-    MultimediaBackend* backend = Multimedia::backend();
-    return backend ? backend->createSound(path, this) : nullptr;
+    const auto known = m_clips.constFind(path);
+    if (known != m_clips.constEnd())
+        return *known;
+    if (m_clipOrder.size() >= kMaxClips)
+        m_clips.remove(m_clipOrder.takeFirst());
+    std::shared_ptr<const SoundClip> clip = SoundClip::load(path, SoundSource::kSampleRate);
+    if (!clip)
+        logWarning(QStringLiteral("SoundPlayer | load | not a sound this player plays: %1").arg(path));
+    m_clips.insert(path, clip);
+    m_clipOrder.append(path);
+    return clip;
+}
+
+bool SoundPlayer::play(const QString& nameOrPath, bool asMusic)
+{
+    const QString path = soundPath(nameOrPath);
+    if (path.isEmpty())
+        return false;
+    if (asMusic)
+        Q_EMIT musicStarted(path);
+    else
+        Q_EMIT effectPlayed(path);
+    if (!isAudible())
+        return true;
+    std::shared_ptr<const SoundClip> sound = clip(path);
+    if (!sound)
+        return true;
+    if (asMusic)
+        m_mixer.playMusic(std::move(sound));
+    else
+        m_mixer.playEffect(std::move(sound));
+    if (MultimediaBackend* backend = Multimedia::backend())
+        backend->startSoundOutput(m_mixer);
+    return true;
 }
 
 bool SoundPlayer::playEffect(const QString& nameOrPath)
 {
-    const QString path = soundPath(nameOrPath);
-    if (path.isEmpty())
-        return false;
-    Q_EMIT effectPlayed(path);
-    if (!isAudible())
-        return true;
-    m_effects.removeAll(QPointer<QObject>());
-    if (m_effects.size() >= SoundPlayerDetail::kMaxEffects)
-        return true;
-    QObject* sound = makeSound(path);
-    if (!sound)
-        return true;
-    m_effects.append(sound);
-    QMetaObject::invokeMethod(sound, "play"); // starts once loaded
-    return true;
+    return play(nameOrPath, false);
 }
 
 bool SoundPlayer::playMusic(const QString& nameOrPath)
 {
-    const QString path = soundPath(nameOrPath);
-    if (path.isEmpty())
-        return false;
-    if (m_music) {
-        QMetaObject::invokeMethod(m_music, "stop");
-        m_music->deleteLater();
-    }
-    Q_EMIT musicStarted(path);
-    if (!isAudible())
-        return true;
-    m_music = makeSound(path);
-    if (m_music)
-        QMetaObject::invokeMethod(m_music, "play");
-    return true;
+    return play(nameOrPath, true);
 }
 
 void SoundPlayer::stopAll()
 {
-    if (m_music) {
-        QMetaObject::invokeMethod(m_music, "stop");
-        m_music->deleteLater();
+    m_mixer.stopAll();
+    // A process that never played a sound has no output to stop: the module stays unloaded.
+    if (Multimedia::isLoaded()) {
+        if (MultimediaBackend* backend = Multimedia::backend())
+            backend->stopSoundOutput();
     }
-    for (const auto& effect : m_effects) {
-        if (effect) {
-            QMetaObject::invokeMethod(effect, "stop");
-            effect->deleteLater();
-        }
-    }
-    m_effects.clear();
     Q_EMIT stoppedAll();
 }
 

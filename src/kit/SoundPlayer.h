@@ -1,19 +1,30 @@
 #pragma once
-#include <QObject>
-#include <QPointer>
-#include <QString>
+#include "kit/SoundMixer.h"
+
+#include <QHash>
 #include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
 
 namespace kit {
 
+class SoundClip;
+
 // Plays the application's sound files (generated WAV files; a named ".mp3" finds the ".wav" of the same
-// base name, see resourcePath). Effects overlap, each call plays its own sound; one music track plays at a
-// time. Silent, but still reporting what it was asked to play, when the environment has DISABLE_SOUND or
-// the machine has no audio output (or the multimedia module, kit::Multimedia, is missing). Never blocks; a
-// missing file plays nothing and is no error.
+// base name, see resourcePath). Each file is decoded once and kept; every sound is mixed (kit::SoundMixer)
+// into the one sound output of the process, which the multimedia module (kit::Multimedia) keeps for the
+// process's life: effects overlap, one music track plays at a time. Silent, but still reporting what it was
+// asked to play, when the environment has DISABLE_SOUND, the module is missing, or there is no sound server
+// (the output comes back with the server). Never blocks; a missing or unreadable file plays nothing and is no
+// error. Main thread.
 class SoundPlayer : public QObject {
     Q_OBJECT
 public:
+    // Decoded files kept at most; beyond, the oldest is decoded again when next played.
+    static constexpr int kMaxClips = 64;
+
     static SoundPlayer& shared();
 
     // A resource name ("DealSound.mp3") or a file path; empty when there is no such file.
@@ -24,10 +35,11 @@ public:
     bool playEffect(const QString& nameOrPath);
     // Plays the file once as the music track, replacing the one playing; false when the file is missing.
     bool playMusic(const QString& nameOrPath);
+    // Stops every sound and lets the sound server go until the next sound.
     void stopAll();
     void vibrate();
 
-    // Whether sounds reach an audio output (no DISABLE_SOUND, an output device exists).
+    // Whether sounds go to the sound output (no DISABLE_SOUND, the multimedia module is there).
     bool isAudible() const;
 
 Q_SIGNALS:
@@ -38,12 +50,15 @@ Q_SIGNALS:
 
 private:
     SoundPlayer();
-    // A sound of the multimedia module (slots play() and stop(); it goes once it has played).
-    QObject* makeSound(const QString& path);
+    // The decoded file, read on its first play; null when it is not a clip.
+    std::shared_ptr<const SoundClip> clip(const QString& path);
+    // Reports the sound, then mixes it in as an effect or as the music track.
+    bool play(const QString& nameOrPath, bool asMusic);
 
     mutable int m_audible = -1; // -1: not checked yet
-    QList<QPointer<QObject>> m_effects;
-    QPointer<QObject> m_music;
+    SoundMixer m_mixer;
+    QHash<QString, std::shared_ptr<const SoundClip>> m_clips;
+    QList<QString> m_clipOrder; // oldest first
 };
 
 } // namespace kit

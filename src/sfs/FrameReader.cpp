@@ -1,6 +1,7 @@
 #include "sfs/FrameReader.h"
 #include "sfs/Codec.h"
 #include <QtEndian>
+#include <cstring>
 
 namespace sfs {
 
@@ -9,15 +10,51 @@ void FrameReader::append(QByteArrayView data)
     m_payload = QByteArrayView();
     if (m_failed)
         return;
-    if (m_pos > 0) {
-        // Drop what was consumed before buffering more, so the buffer holds at most about one frame.
-        if (m_pos == m_buffer.size())
-            m_buffer.clear();
-        else
-            m_buffer.remove(0, m_pos);
-        m_pos = 0;
+    // What was consumed goes before more is buffered, so the buffer holds at most about one frame.
+    const qsizetype unread = m_buffer.size() - m_pos;
+    if (!keepsBuffer(unread + data.size())) {
+        QByteArray buffer;
+        buffer.reserve(capacityAfter(data.size()));
+        buffer.append(m_buffer.constData() + m_pos, unread);
+        m_buffer.swap(buffer);
+    } else if (m_pos > 0) {
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_pos, size_t(unread));
+        m_buffer.truncate(unread);
     }
+    m_pos = 0;
     m_buffer.append(data.data(), data.size());
+}
+
+bool FrameReader::keepsBuffer(qsizetype needed) const
+{
+    const qsizetype capacity = m_buffer.capacity();
+    return needed <= capacity && (capacity <= kKeptCapacity || capacity <= 2 * needed);
+}
+
+qsizetype FrameReader::capacityAfter(qsizetype incoming) const
+{
+    const qsizetype needed = m_buffer.size() - m_pos + incoming;
+    if (keepsBuffer(needed))
+        return m_buffer.capacity();
+    if (needed <= m_buffer.capacity())
+        return needed; // mostly read: a buffer of what is left
+    // Growing: at least twice as large, not beyond the end of the frame under way.
+    const qsizetype end = frameEnd();
+    const qsizetype doubled = qMax(needed, 2 * m_buffer.capacity());
+    return end > 0 ? qMin(doubled, qMax(needed, end)) : doubled;
+}
+
+qsizetype FrameReader::frameEnd() const
+{
+    const qsizetype avail = m_buffer.size() - m_pos;
+    if (avail < 1)
+        return -1;
+    const uchar* p = reinterpret_cast<const uchar*>(m_buffer.constData()) + m_pos;
+    const qsizetype lengthBytes = (p[0] & Codec::kBigSizedBit) ? 4 : 2;
+    if (avail < 1 + lengthBytes)
+        return -1;
+    const quint64 length = lengthBytes == 4 ? qFromBigEndian<quint32>(p + 1) : qFromBigEndian<quint16>(p + 1);
+    return length > quint64(m_maxFrameSize) ? -1 : 1 + lengthBytes + qsizetype(length);
 }
 
 void FrameReader::reset()

@@ -9,7 +9,8 @@ namespace sfs {
 // Cuts a byte stream into frames: header byte, 2- or 4-byte length (bytes may come in any fragments,
 // even inside the length), payload, then inflates compressed payloads. Bytes are buffered only up to
 // one frame of at most maxFrameSize; a longer announced length is a fatal error before any of it is
-// buffered. Memory follows the bytes received: an announced length reserves nothing.
+// buffered. Memory follows the bytes received: an announced length reserves nothing, the buffer grows no
+// further than the end of the frame under way, and a large buffer is given back once it is mostly read.
 class FrameReader {
 public:
     // Limit while the peer's maximum message size is not known.
@@ -31,6 +32,8 @@ public:
 
     // Appends received bytes. Invalidates the last payload().
     void append(QByteArrayView data);
+    // The memory the buffer would hold after appending that many bytes (bufferCapacity() once they are).
+    qsizetype capacityAfter(qsizetype incoming) const;
     // Reads the next frame from the buffered bytes. After Fatal every later call returns Fatal.
     Result next();
 
@@ -48,7 +51,14 @@ public:
     void reset();
 
 private:
+    // Buffers up to this size are kept however little of them is in use.
+    static constexpr qsizetype kKeptCapacity = 64 * 1024;
+
     Result fail(const QString& message);
+    // Whether the buffer stays as it is for that many unread bytes.
+    bool keepsBuffer(qsizetype needed) const;
+    // The bytes from the read position to the end of the frame under way; -1 while its length is not in.
+    qsizetype frameEnd() const;
 
     QByteArray m_buffer;
     qsizetype m_pos = 0;

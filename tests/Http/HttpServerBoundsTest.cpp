@@ -1,15 +1,21 @@
 // What the devserver's HTTP side keeps: connections that bring no whole request in time are closed, stalled
-// requests sooner; a few clients holding big unfinished bodies lock no one else out; the header cap counts the
-// whole header however it arrives, and the call log stays within its byte budget, in memory too.
+// requests sooner; a few clients holding big unfinished bodies lock no one else out; a client that does not
+// read its answers holds about one of them, and big answers share one pool; the header cap counts the whole
+// header however it arrives, and the call log stays within its byte budget, in memory too.
 #include "Http/KXEncode.h"
 #include "common/TestSupport.h"
 #include "devserver/http/HttpServer.h"
+#include "devserver/http/ObjectStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/socket.h>
 
 using devserver::HttpServer;
 using testsupport::waitUntil;
@@ -24,13 +30,18 @@ protected:
         ASSERT_TRUE(server.start());
     }
 
-    // A raw connection the server has accepted, from the given client address.
-    std::unique_ptr<QTcpSocket> open(const QHostAddress& from = QHostAddress::LocalHost)
+    // A raw connection the server has accepted, from the given client address; with a receive buffer of
+    // that many bytes (0: the system's), a client that reads little.
+    std::unique_ptr<QTcpSocket> open(const QHostAddress& from = QHostAddress::LocalHost, int receiveBuffer = 0)
     {
         auto socket = std::make_unique<QTcpSocket>();
         const int before = server.connectionsAccepted();
         if (!socket->bind(from))
             return nullptr;
+        if (receiveBuffer > 0) {
+            socket->setReadBufferSize(receiveBuffer);
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        }
         socket->connectToHost(QHostAddress::LocalHost, server.port());
         if (!waitUntil([&] { return server.connectionsAccepted() == before + 1; }))
             return nullptr;
@@ -212,6 +223,101 @@ TEST_F(HttpServerBounds, StalledBodiesLockNoOneOut)
         answers[i] += stalled[i]->readAll();
         EXPECT_TRUE(answers[i].isEmpty() || answers[i].startsWith("HTTP/1.1 408") || answers[i].startsWith("HTTP/1.1 503"))
             << answers[i].left(20).data();
+    }
+}
+
+// A client that asks for answers without reading them holds about one: the server takes the next request
+// only once the answers before are within the connection's share, and sends a stored object from its file as
+// the client takes it. A client that reads gets every answer whole; one that takes nothing is dropped after
+// the stall time, and what waited for it goes.
+TEST_F(HttpServerBounds, AClientThatDoesNotReadHoldsAboutOneAnswer)
+{
+    devserver::ObjectStore& objects = *server.world()->objects();
+    QByteArray object(devserver::ObjectStore::kMaxObjectBytes, '\0');
+    for (qsizetype i = 0; i < object.size(); ++i)
+        object[i] = char(i * 7 / 5);
+    const devserver::ObjectStore::PutResult put = objects.put(objects.issueToken("10006"), "clip.mp4", object);
+    ASSERT_EQ(put.status, 200);
+    const QByteArray get = "GET /res/" + put.key.toLatin1() + " HTTP/1.1\r\n\r\n";
+    constexpr int kAsked = 3;
+
+    for (const bool reads : {false, true}) {
+        SCOPED_TRACE(reads ? "a client that reads late" : "a client that never reads");
+        auto socket = open(QHostAddress::LocalHost, 4096);
+        ASSERT_TRUE(socket);
+        socket->write(get.repeated(kAsked));
+        // The first answer is under way, the other requests wait, and the server holds its share at most.
+        qsizetype most = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            most = qMax(most, server.unsentBytes());
+            return server.bufferedBytes() == (kAsked - 1) * get.size();
+        }));
+        EXPECT_LE(most, HttpServer::kConnectionShareBytes);
+        EXPECT_EQ(server.pooledAnswerBytes(), 0);
+        if (!reads) {
+            server.clock().advance(HttpServer::kDefaultStallTimeoutMs);
+            EXPECT_EQ(server.connectionCount(), 0);
+            EXPECT_EQ(server.unsentBytes(), 0);
+            EXPECT_EQ(server.bufferedBytes(), 0);
+            continue;
+        }
+        socket->setReadBufferSize(0);
+        QByteArray answers;
+        int whole = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            most = qMax(most, server.unsentBytes());
+            answers += socket->readAll();
+            const qsizetype bodyAt = answers.indexOf("\r\n\r\n");
+            if (bodyAt >= 0 && answers.size() >= bodyAt + 4 + object.size()) {
+                EXPECT_TRUE(answers.startsWith("HTTP/1.1 200 OK\r\n"));
+                EXPECT_TRUE(answers.mid(bodyAt + 4, object.size()) == object);
+                answers.remove(0, bodyAt + 4 + object.size());
+                ++whole;
+            }
+            return whole == kAsked;
+        }, 60000));
+        EXPECT_TRUE(answers.isEmpty());
+        EXPECT_LE(most, HttpServer::kConnectionShareBytes);
+        EXPECT_EQ(server.connectionCount(), 1);
+    }
+}
+
+// An answer held in memory beyond the connection's share draws on the pool of answers; one that would pass
+// the pool (or its address's part) is answered 503 with a few bytes instead.
+TEST_F(HttpServerBounds, BigAnswersShareOnePool)
+{
+    QTemporaryDir root;
+    QFile file(QDir(root.path()).filePath("big.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray picture(2 * 1024 * 1024, 'p');
+    file.write(picture);
+    file.close();
+    server.resources().setRoots({root.path()});
+    const struct {
+        const char* name;
+        qsizetype pool, part;
+        QByteArray status;
+    } cases[] = {
+        {"within the pool", 4 << 20, 4 << 20, "HTTP/1.1 200 OK"},
+        {"past the pool", 1 << 20, 4 << 20, "HTTP/1.1 503 Service Unavailable"},
+        {"past the address's part", 4 << 20, 1 << 20, "HTTP/1.1 503 Service Unavailable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setMaxAnswerBytes(c.pool);
+        server.setMaxAnswerBytesPerAddress(c.part);
+        auto socket = open();
+        ASSERT_TRUE(socket);
+        socket->write("GET /res/big.png HTTP/1.1\r\n\r\n");
+        QByteArray answer;
+        ASSERT_TRUE(waitUntil([&] {
+            answer += socket->readAll();
+            return answer.endsWith(picture) || answer.endsWith("try again");
+        }));
+        EXPECT_EQ(answer.left(answer.indexOf("\r\n")), c.status);
+        EXPECT_EQ(answer.endsWith(picture), c.status.endsWith("OK"));
+        ASSERT_TRUE(waitUntil([&] { return server.unsentBytes() == 0; }));
+        EXPECT_EQ(server.pooledAnswerBytes(), 0);
     }
 }
 

@@ -246,34 +246,35 @@ TEST_F(CaptureControl, DroppedPublisherReconnectsAfterHalfASecond)
     EXPECT_EQ(m_started, 1);
 }
 
-// Attempts that fail in a row: three after half a second, then one a second; the banner from the fourth
-// disconnection on.
-TEST_F(CaptureControl, FailingAttemptsSlowDownAndWarnFromTheFourth)
+// Attempts that fail in a row: three after half a second, then one a second. The fourth disconnection tells
+// the room once that the stream is being tried again, and the end of the stream tells it that this is over;
+// attempts in between say nothing more, and no banner comes down over the room's controls.
+TEST_F(CaptureControl, FailingAttemptsSlowDownAndTellTheRoomOnceFromTheFourth)
 {
+    QList<bool> told;
+    LiveManager::manager()->networkRetrying = [&told](bool retrying) { told.append(retrying); };
     Live7NCaptureControl* control = open(livetest::unreachableDescription(QStringLiteral("anchor-fail")));
     ASSERT_NE(control, nullptr);
     const struct {
         quint64 count;
         qint64 delayMs;
-        bool banner;
-    } steps[] = {{1, 500, false}, {2, 500, false}, {3, 500, false}, {4, 1000, true}, {5, 1000, true}};
-    qsizetype seen = 0;
+        bool retrying;
+    } steps[] = {{1, 500, false}, {2, 500, false}, {3, 500, false}, {4, 1000, true}, {5, 1000, true}, {6, 1000, true}};
     for (const auto& step : steps) {
         ASSERT_TRUE(waitUntil([&] {
             return control->reconnectCount() == step.count && control->sessionState() == State::Idle;
         })) << step.count;
-        const bool shown = m_views.banners.size() > seen;
-        seen = m_views.banners.size();
-        EXPECT_EQ(shown, step.banner) << step.count;
-        if (shown) {
-            EXPECT_EQ(m_views.banners.last().title, QStringLiteral("网络异常重试中..."));
-            EXPECT_EQ(m_views.banners.last().type, 0);
-        }
+        EXPECT_EQ(control->isRetrying(), step.retrying) << step.count;
+        EXPECT_EQ(told, step.retrying ? QList<bool>{true} : QList<bool>{}) << step.count;
         advance(step.delayMs - 1);
         EXPECT_EQ(control->sessionState(), State::Idle) << step.count;
         advance(1);
         EXPECT_EQ(control->sessionState(), State::Connecting) << step.count;
     }
+    EXPECT_TRUE(m_views.banners.isEmpty());
+    LiveManager::manager()->shutDown();
+    EXPECT_EQ(told, (QList<bool>{true, false}));
+    LiveManager::manager()->clear();
     EXPECT_EQ(m_started, 1);
 }
 

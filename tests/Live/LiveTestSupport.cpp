@@ -92,8 +92,9 @@ void LiveFixture::SetUp()
 
 void LiveFixture::TearDown()
 {
-    LiveManager::manager()->shutDown();
+    // The closures first: a test's own may refer to what has gone with it.
     LiveManager::manager()->clear();
+    LiveManager::manager()->shutDown();
     kit::Clock::shared().runUntilIdle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_window.reset();

@@ -1,3 +1,4 @@
+#include "LiveTestSupport.h"
 #include "RoomFixture.h"
 
 #include "App/DataCenter.h"
@@ -10,9 +11,13 @@
 #include "Live/LiveFinishView.h"
 #include "Live/LiveGestureControlView.h"
 #include "Live/LiveMenuView.h"
+#include "Live/GiftAnimationEmitter.h"
+#include "Live/GiftAnimationView.h"
+#include "Live/Model/Live7NCaptureControl.h"
 #include "Live/Model/LiveManager.h"
 #include "Live/Model/LiveVideoView.h"
 #include "Live/RoomScene.h"
+#include "Live/ZVGiftListView.h"
 #include "Live/ZVGiftManager.h"
 #include "Live/ZVGiftShowView.h"
 #include "Login/Model/LoginModel.h"
@@ -22,6 +27,7 @@
 #include "Service/InputBar.h"
 #include "Service/RichTextContainer.h"
 #include "Service/ServiceClient.h"
+#include "Service/ServiceClientManager.h"
 #include "Utils/Tools.h"
 #include "common/StreamProbe.h"
 #include "common/TestSupport.h"
@@ -81,6 +87,16 @@ protected:
                 return room.anchorId;
         return {};
     }
+    // Signs the viewer in: the game's live items as the lobby lists them, and the seeded anchor's among them.
+    QList<ZVLiveItem*> viewerSignsIn(ZVLiveItem*& seeded)
+    {
+        const QString anchor = seededAnchor(kGame);
+        signIn(kViewerPhone);
+        const QList<ZVLiveItem*> items = liveItems(kGame);
+        seeded = itemOfAnchor(items, anchor);
+        EXPECT_NE(seeded, nullptr);
+        return items;
+    }
     // The texts of the chat's rows, oldest first.
     static QStringList chatTexts()
     {
@@ -103,11 +119,10 @@ protected:
 // server, a bot's line arrives; a bot joining moves the count.
 TEST_F(Room, ViewerWatchesChatsAndCountsTheViewers)
 {
-    const QString anchor = seededAnchor(kGame);
-    signIn(kViewerPhone);
-    const QList<ZVLiveItem*> items = liveItems(kGame);
-    ZVLiveItem* item = itemOfAnchor(items, anchor);
+    ZVLiveItem* item = nullptr;
+    const QList<ZVLiveItem*> items = viewerSignsIn(item);
     ASSERT_NE(item, nullptr);
+    const QString anchor = item->live_member_info->member_id();
 
     RoomScene* room = enterRoom(item, kGame, items);
     ASSERT_NE(room->loading(), nullptr);
@@ -334,11 +349,149 @@ TEST_F(Room, ViewerOfALiveThatEndedMeanwhileIsToldItIsOver)
         EXPECT_EQ(room->finishView()->superview(), room->view());
         EXPECT_EQ(LiveManager::manager()->control(), nullptr);
         EXPECT_EQ(room->loadingActivityIndicatorView(), nullptr);
+        // The cover says "直播中": it goes with the live.
+        EXPECT_EQ(room->loading(), nullptr);
         room->finishView()->btnAction();
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(room.isNull());
     }
+}
+
+// Only "no such live" means that the live has ended; any other refusal of "playgame" leaves the room as it is
+// and says why (the server's reason, or a text of the room's own when it gives none).
+TEST_F(Room, OnlyNoSuchLiveEndsTheRoom)
+{
+    ZVLiveItem* item = nullptr;
+    const QList<ZVLiveItem*> items = viewerSignsIn(item);
+    ASSERT_NE(item, nullptr);
+    const struct {
+        int code;
+        const char* message;
+        QString banner;
+        bool over;
+    } cases[] = {
+        {devserver::GameServer::kErrorRefused, "服务器繁忙", QStringLiteral("服务器繁忙"), false},
+        {devserver::GameServer::kErrorBadRequest, "", RoomScene::kPlayGameRefusedText, false},
+        {devserver::GameServer::kErrorNoRoom, "直播间不存在", QString(), true},
+    };
+    int entered = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        game().setCommandHandler(QStringLiteral("playgame"), [this, c](const devserver::GameServer::CommandContext& ctx) {
+            game().replyError(ctx.userName, ctx.command, c.code, QString::fromUtf8(c.message));
+        });
+        m_views.banners.clear();
+        QPointer<RoomScene> room = enterRoom(item, kGame, items);
+        ASSERT_TRUE(waitForRequests(QStringLiteral("playgame"), ++entered));
+        ASSERT_TRUE(waitUntil([&] { return room->liveIsOver() || !m_views.banners.isEmpty(); }));
+        settle(200);
+        EXPECT_EQ(room->liveIsOver(), c.over);
+        if (!c.over) {
+            EXPECT_EQ(m_views.bannerTitle(), c.banner);
+            EXPECT_EQ(m_views.bannerType(), Tools::Error);
+            EXPECT_NE(LiveManager::manager()->control(), nullptr);
+            EXPECT_TRUE(requests(QStringLiteral("quitgame")).isEmpty());
+        }
+        room->dismissScene();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A live ends while a viewer has the gift picker open and a large gift playing: what belongs to a running
+// live goes (the picker, the animation and its queue, the gift banners' room), and a link lost afterwards
+// (the server restarted) asks nothing and says nothing over the finish view.
+TEST_F(Room, EndedLiveTakesTheGiftsAwayAndAsksNothingOfALostLink)
+{
+    ZVLiveItem* item = nullptr;
+    const QList<ZVLiveItem*> items = viewerSignsIn(item);
+    ASSERT_NE(item, nullptr);
+    const QString anchor = item->live_member_info->member_id();
+    const QString viewer = DataCenter::sharedInstance()->loginModel()->ID;
+    QPointer<RoomScene> room = enterRoom(item, kGame, items);
+    ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
+    settle();
+    room->bringGameViewToFront(false, false);
+    QPointer<kit::View> picker = room->giftListView();
+    ASSERT_TRUE(picker && picker->superview());
+    ZVGiftManager* gifts = ZVGiftManager::manager();
+    gifts->startGiftAnimationWithGiftID(7);
+    gifts->startGiftAnimationWithGiftID(8);
+    ASSERT_EQ(gifts->giftAnimationEmitter()->queue().size(), 2);
+    QPointer<GiftAnimationView> car = gifts->giftAnimationEmitter()->queue().first();
+    ASSERT_TRUE(car && car->superview());
+    ASSERT_TRUE(ServiceClientManager::sharedInstance()->enableRetry());
+
+    ASSERT_TRUE(game().endLiveOf(anchor));
+    ASSERT_TRUE(waitUntil([room] { return room->liveIsOver(); }));
+    EXPECT_FALSE(picker->superview());
+    EXPECT_TRUE(gifts->giftAnimationEmitter()->queue().isEmpty());
+    EXPECT_TRUE(car.isNull() || !car->superview());
+    EXPECT_EQ(gifts->view(), nullptr);
+    EXPECT_FALSE(ServiceClientManager::sharedInstance()->enableRetry());
+    settle(6000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(car.isNull());
+    EXPECT_TRUE(gifts->giftAnimationEmitter()->queue().isEmpty());
+
+    m_views.banners.clear();
+    ASSERT_TRUE(game().cutSocket(viewer, false));
+    ASSERT_TRUE(waitUntil([] {
+        settle(100);
+        return !ServiceClient::sharedInstance()->isLogin();
+    }, 15000));
+    settle(3000);
+    EXPECT_TRUE(m_views.alerts().isEmpty());
+    EXPECT_TRUE(m_views.banners.isEmpty());
+    room->finishView()->btnAction();
+    settle();
+}
+
+// While the anchor's stream keeps failing, one notice stays under the top bar for the whole outage, takes
+// no touch and covers no control: a tap on the close button opens the menu at once and the live ends.
+TEST_F(Room, AnchorEndsTheLiveAtOnceWhileHisStreamKeepsFailing)
+{
+    LoginModel* session = signIn(kAnchorPhoneFormat.arg(3));
+    session->push_url = livetest::unreachableDescription(QStringLiteral("anchor-away"));
+    QPointer<RoomScene> room = enterRoom(nullptr, kGame, {});
+    ASSERT_TRUE(waitForRequests(QStringLiteral("startlive"), 1));
+    auto* control = qobject_cast<Live7NCaptureControl*>(LiveManager::manager()->control());
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        settle(100);
+        return control->isRetrying();
+    }, 30000));
+    QPointer<kit::Label> notice = room->retryNotice();
+    ASSERT_TRUE(notice && notice->superview());
+    EXPECT_EQ(notice->text(), Live7NCaptureControl::kRetryBanner);
+    EXPECT_FALSE(notice->isUserInteractionEnabled());
+    const quint64 attempts = control->reconnectCount();
+    ASSERT_TRUE(waitUntil([&] {
+        settle(100);
+        return control->reconnectCount() >= attempts + 2;
+    }, 30000));
+    EXPECT_EQ(room->retryNotice(), notice.data());
+    for (const auto& banner : m_views.banners)
+        EXPECT_NE(banner.title, Live7NCaptureControl::kRetryBanner);
+
+    const QRectF noticeArea = notice->convertRect(notice->bounds(), nullptr);
+    for (kit::View* control : {static_cast<kit::View*>(room->contentView()->btnClose()),
+                               static_cast<kit::View*>(room->contentView()->btnShare())})
+        EXPECT_FALSE(noticeArea.intersects(control->convertRect(control->bounds(), nullptr)));
+    kit::Button* close = room->contentView()->btnClose();
+    m_window->tap(close->convertPoint(close->boundsCenter(), nullptr));
+    ASSERT_TRUE(room->liveMenuView() && room->liveMenuView()->superview());
+    room->clickLiveMenuTableViewWithIndex(LiveMenuView::kExitRow, true);
+    ASSERT_EQ(m_views.alerts().size(), 1);
+    testsupport::RecordedViews::tap(m_views.alerts().first(), false);
+    ASSERT_TRUE(room->liveIsOver());
+    ASSERT_TRUE(waitForRequests(QStringLiteral("endlive"), 1));
+    ASSERT_TRUE(waitUntil([room] { return !room->finishView()->time().isEmpty(); }));
+    EXPECT_EQ(LiveManager::manager()->control(), nullptr);
+    EXPECT_TRUE(notice.isNull() || !notice->superview());
+    room->finishView()->btnAction();
+    settle();
 }
 
 // The room's chat shows four lines at every phone size, on the input bar. The gift banners keep their band

@@ -1,6 +1,7 @@
 // The devserver program as it is run, tried from outside: what it prints, where a restart on its state
 // folder listens, and how its listening sockets take a storm of connections while it is busy.
 #include "common/TestSupport.h"
+#include "devserver/ProgramRun.h"
 #include "devserver/http/SeedData.h"
 
 #include <QCoreApplication>
@@ -23,39 +24,10 @@
 #include <algorithm>
 #include <vector>
 
+using devservertest::ProgramRun;
 using testsupport::waitUntil;
 
 namespace DevServerProgramTestDetail {
-
-// One run of the devserver program; its ports once it has printed them (0 when it did not start).
-struct ProgramRun {
-    QProcess process;
-    quint16 http = 0;
-    quint16 game = 0;
-
-    explicit ProgramRun(const QStringList& arguments)
-    {
-        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/devserver"), arguments);
-        waitUntil([&] {
-            process.waitForReadyRead(50);
-            const QString out = QString::fromUtf8(process.peek(1 << 16));
-            http = quint16(QRegularExpression(QStringLiteral("HTTP API on http://127.0.0.1:(\\d+)/")).match(out).captured(1).toUInt());
-            game = quint16(QRegularExpression(QStringLiteral("game server on 127.0.0.1:(\\d+)")).match(out).captured(1).toUInt());
-            return (http && game) || process.state() == QProcess::NotRunning;
-        }, 20000);
-    }
-    ~ProgramRun() { stop(); }
-    void stop()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        ::kill(pid_t(process.processId()), SIGCONT);
-        process.terminate();
-        if (!process.waitForFinished(10000))
-            process.kill();
-        process.waitForFinished();
-    }
-};
 
 // The printout names the game of each demo anchor, as his room plays it.
 TEST(DevServerProgram, ThePrintoutNamesEachDemoAnchorsGame)

@@ -288,3 +288,27 @@ TEST_F(LiveWorldBots, AnEndedLiveLeavesTheListsAndANewOneShowsItsStart)
     ASSERT_EQ(byId.size(), 1);
     EXPECT_EQ(byId.first().toObject().value("live_status").toInt(), 0);
 }
+
+// A person's own live has his own picture as its cover, whatever his game: a demo anchor's drawn cover names
+// the demo's game and line. The demo's cover comes back with the demo live.
+TEST_F(LiveWorldBots, APersonsOwnLiveHasHisPictureAsItsCover)
+{
+    devserver::DevServer& server = fixture.server();
+    devserver::World& world = *server.world();
+    ASSERT_EQ(world.roomOf(kAnchor)->cover, devserver::World::coverOf(kAnchor));
+    devserver::World::User& newcomer = world.addUser("13700000002", QStringLiteral("新主播"), 0, true);
+    for (const auto& [who, game] : {std::pair{kAnchor, 1004}, std::pair{newcomer.id, 1002}}) {
+        SCOPED_TRACE(who.toStdString());
+        std::unique_ptr<Peer> person = devservertest::loginPeer(server, who);
+        ASSERT_TRUE(person && person->goLive(game));
+        EXPECT_EQ(world.roomOf(who)->cover, world.user(who)->avatar);
+        EXPECT_EQ(server.http()->resources().get(world.roomOf(who)->cover).status, 200);
+        person->send("endlive");
+        ASSERT_TRUE(person->waitFor("endlive"));
+        person->client.disconnectFromServer();
+    }
+    ASSERT_TRUE(waitUntil([&] { return !server.game()->isLoggedIn(kAnchor); }));
+    fixture.world().advance(fixture.world().options().reopenSeconds);
+    EXPECT_EQ(world.roomOf(kAnchor)->status, 1);
+    EXPECT_EQ(world.roomOf(kAnchor)->cover, devserver::World::coverOf(kAnchor));
+}

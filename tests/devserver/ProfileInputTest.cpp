@@ -1,12 +1,19 @@
 // What users may write into their records, tried over HTTP: the profile's and the Alipay account's texts
-// have caps that fit the screens, a gender is one of its values, a blank nickname is refused, every way in
-// (a social login too) keeps a nickname within its cap, and phone numbers are eleven ASCII digits wherever
-// they are bound.
+// have caps that fit the screens, a gender is one of its values, a nickname that shows nothing is refused
+// as blank, no text holds a control character or half of a surrogate pair, every way in (a social login
+// too) keeps a nickname within its cap, phone numbers are eleven ASCII digits wherever they are bound, and
+// an amount is exact to the fen whether it is sent as text or as a number.
 #include "WorldServerTest.h"
+#include "Http/AESEncode.h"
+#include "Http/KXEncode.h"
+#include "common/TestSupport.h"
+#include "devserver/http/MyTabDesk.h"
 #include "devserver/http/ProfileFields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <gtest/gtest.h>
 
 namespace ProfileInputTestDetail {
@@ -39,9 +46,17 @@ protected:
 
 QString times(int n, const char16_t* text = u"字") { return QStringView(text).toString().repeated(n); }
 
+// The enciphered "params" of a call whose parameters are this JSON text as it is (a client may escape
+// anything, halves of surrogate pairs included).
+QByteArray rawParams(const QByteArray& json)
+{
+    return AESEncode::encryptBytes(json.toBase64(), AESEncode::keyBytes(KXEncode::paramKey())).toBase64();
+}
+
 } // namespace ProfileInputTestDetail
 
 using ProfileInputTestDetail::ProfileInputTest;
+using ProfileInputTestDetail::rawParams;
 using ProfileInputTestDetail::times;
 
 // Every field takes what the application's screens send (a nickname of up to 10 typed, the pickers' gender,
@@ -61,6 +76,21 @@ TEST_F(ProfileInputTest, TextsHaveCapsThatFitTheScreens)
         {"update_profile", {{"nickname", times(21)}}, "昵称过长"},
         {"update_profile", {{"nickname", "   "}}, "昵称不能为空"},
         {"update_profile", {{"nickname", QString::fromUtf8("\u3000\t")}}, "昵称不能为空"},
+        {"update_profile", {{"nickname", QString::fromUtf8("\u200b\u200b\u200b")}}, "昵称不能为空"},
+        {"update_profile", {{"nickname", QString(2, QChar(0))}}, "昵称不能为空"},
+        {"update_profile", {{"nickname", QString::fromUtf8("\u0301\u0308\u20dd")}}, "昵称不能为空"},
+        {"update_profile", {{"nickname", QString::fromUtf8("\u202e\ufeff\u200d")}}, "昵称不能为空"},
+        {"update_profile", {{"nickname", QString::fromUtf8("\u3164\ufe0f")}}, "昵称不能为空"},
+        {"update_profile", {{"nickname", QStringLiteral("小") + QChar(0) + QStringLiteral("明")}}, "昵称含有无效字符"},
+        {"update_profile", {{"nickname", QString::fromUtf8("小明\x1b[0m")}}, "昵称含有无效字符"},
+        {"update_profile", {{"nickname", QString::fromUtf8("e\u0301\U0001F468\u200d\U0001F469\u200d\U0001F467")}}, ""},
+        {"update_profile", {{"sign", QString::fromUtf8("第一行\n第二行")}}, ""},
+        {"update_profile", {{"sign", QString::fromUtf8("你好\r")}}, "个性签名含有无效字符"},
+        {"update_profile", {{"city", QString::fromUtf8("北京\n")}}, "城市名称含有无效字符"},
+        {"bind_alipay", {{"alipay_name", QString::fromUtf8("\u200b")}, {"alipay_user", "ln@example.com"}}, "请填写姓名和支付宝账号"},
+        {"bind_alipay", {{"alipay_name", "李娜"}, {"alipay_user", QString::fromUtf8("ln@exa\u0085mple.com")}},
+         "支付宝账号含有无效字符"},
+        {"reason", {{"content", QStringLiteral("好用") + QChar(0)}}, "反馈内容含有无效字符"},
         {"update_profile", {{"gender", "3"}}, "性别只能是男或女"},
         {"update_profile", {{"gender", times(100000, u"x")}}, "性别只能是男或女"},
         {"update_profile", {{"birth", "1990-02-30"}}, "生日格式不正确"},
@@ -162,4 +192,70 @@ TEST_F(ProfileInputTest, PhoneNumbersAreBoundByTheLoginsStrictRule)
     EXPECT_EQ(world()->user(kViewer)->phone, bound);
     EXPECT_EQ(api("bind_mobilephone", {{"user_token", fresh}, {"mobilephone", "13955556666"}, {"sms_code", code}})
                   .value("code").toInt(), 200);
+}
+
+// Half of a surrogate pair alone, which only a client writing its own JSON escapes can send, is refused in
+// each text that is kept.
+TEST_F(ProfileInputTest, HalvesOfSurrogatePairsAreRefused)
+{
+    QNetworkAccessManager nam;
+    const auto send = [&](const QByteArray& method, const QByteArray& fields) {
+        const QByteArray json = "{\"user_token\":\"" + viewerToken.toLatin1() + "\"," + fields + "}";
+        QNetworkRequest request(QUrl(server.http()->apiBaseUrl() + QString::fromLatin1(method)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        QNetworkReply* reply = nam.post(request, "params=" + QUrl::toPercentEncoding(QString::fromLatin1(rawParams(json))));
+        testsupport::waitUntil([reply] { return reply->isFinished(); }, 10000);
+        const QJsonObject out = QJsonDocument::fromJson(reply->readAll()).object();
+        delete reply;
+        return out;
+    };
+    const struct {
+        const char* method;
+        const char* fields;
+        const char* refusal;
+    } cases[] = {
+        {"update_profile", R"("sign":"a\ud800b")", "个性签名含有无效字符"},
+        {"update_profile", R"("nickname":"\udc00")", "昵称含有无效字符"},
+        {"update_profile", R"("city":"\ud83d")", "城市名称含有无效字符"},
+        {"bind_alipay", R"("alipay_name":"\udfff","alipay_user":"ln@example.com")", "姓名含有无效字符"},
+        {"reason", R"("content":"\ud800\ud800")", "反馈内容含有无效字符"},
+    };
+    // The way in works: a whole pair is kept.
+    ASSERT_EQ(send("update_profile", R"("sign":"\ud83d\ude00")").value("code").toInt(), 200);
+    EXPECT_EQ(texts().value("sign").toString(), QString::fromUtf8("\U0001F600"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        const QJsonObject before = texts();
+        const QJsonObject reply = send(c.method, c.fields);
+        EXPECT_EQ(reply.value("code").toInt(), 400);
+        EXPECT_EQ(reply.value("message").toString(), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(texts(), before);
+    }
+    EXPECT_TRUE(world()->myTab()->feedback().isEmpty());
+}
+
+// An amount reads the same sent as text or as a JSON number: exact to the fen, or refused with nothing
+// taken; never cut or rounded to what was not asked for.
+TEST_F(ProfileInputTest, AnAmountIsExactToTheFenAsTextOrNumber)
+{
+    devserver::World::User* anchor = world()->user(kAnchor);
+    ASSERT_EQ(anchor->rmbCents, 1200 * 100);
+    const QString anchorToken = token(kAnchor);
+    ASSERT_EQ(api("bind_alipay", {{"user_token", anchorToken}, {"alipay_name", "李娜"}, {"alipay_user", "ln@example.com"}})
+                  .value("code").toInt(), 200);
+    const struct {
+        QVariant money;
+        qint64 taken;   // fen; -1: refused
+    } cases[] = {
+        {160.75, 16075}, {QStringLiteral("160.74"), 16074}, {100, 10000}, {100.1, 10010}, {QStringLiteral("100.2"), 10020},
+        {160.755, -1}, {QStringLiteral("160.755"), -1}, {100.30000000000001, -1}, {-100.5, -1}, {QStringLiteral("-100"), -1},
+        {1e300, -1}, {QStringLiteral("1.6075e2"), -1}, {QStringLiteral("NaN"), -1}, {1e-7, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.money.toString().toStdString() + (c.money.typeId() == QMetaType::QString ? " as text" : " as a number"));
+        const qint64 before = world()->user(kAnchor)->rmbCents;
+        const QJsonObject reply = api("apply_cash", {{"user_token", anchorToken}, {"money", c.money}});
+        EXPECT_EQ(reply.value("code").toInt(), c.taken < 0 ? 400 : 200) << reply.value("message").toString().toStdString();
+        EXPECT_EQ(world()->user(kAnchor)->rmbCents, before - qMax<qint64>(c.taken, 0));
+    }
 }

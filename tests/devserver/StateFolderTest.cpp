@@ -120,9 +120,9 @@ TEST_F(StateFolderTest, TheStateFolderIsTheOwnersOnly)
     const QString token = login("13712345678");
     ASSERT_EQ(upload(token, "avatar/me.jpg", "a face"), 200);
     QMap<QString, unsigned> running = modes();
-    for (const char* name : {"state.db", "state.db-wal", "state.db-shm", "ports.json"})
+    for (const char* name : {"state.db", "state.db-wal", "state.db-shm", "ports.json", "lock"})
         EXPECT_TRUE(running.contains(name)) << name;
-    EXPECT_EQ(running.size(), 7);
+    EXPECT_EQ(running.size(), 8);
     expectOwnersOnly(running);
 
     stop();

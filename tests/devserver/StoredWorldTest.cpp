@@ -9,6 +9,7 @@
 #include "devserver/game/GameServer.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/MyTabDesk.h"
+#include "devserver/http/WalletDesk.h"
 #include "devserver/http/World.h"
 #include "devserver/http/WorldStore.h"
 #include "sdk/WeChatApp.h"
@@ -244,6 +245,37 @@ TEST_F(StoredWorldTest, WhatUsersDidIsThereAfterARestart)
     EXPECT_EQ(call("user_info", {{"user_token", secondToken}}).value("code").toInt(), 401);
 }
 
+// Each record list keeps its newest records (the live world's bots send gifts all day): a new one ends the
+// oldest beyond them, in memory and in the store.
+TEST_F(StoredWorldTest, ARecordListKeepsItsNewestRecords)
+{
+    startServer();
+    const auto [anchorId, anchorToken] = phoneLogin(kAnchorPhone);
+    const devserver::World::User viewer = *server->world()->user(phoneLogin(kViewerPhone).first);
+    constexpr int kKept = devserver::WalletDesk::kMaxRecords;
+    for (int i = 0; i < kKept + 5; ++i)
+        server->world()->wallet()->addGiftRecord(anchorId, viewer, 1, 10 + i);
+    ASSERT_TRUE(server->world()->commit());
+    auto pages = [&] {
+        QList<qint64> points;
+        QString lastId = "0";
+        for (;;) {
+            const QJsonArray page = call("gift_log", {{"user_token", anchorToken}, {"lastid", lastId}}).value("value").toArray();
+            for (const QJsonValue& record : page)
+                points.append(record.toObject().value("points").toString().toLongLong());
+            if (page.isEmpty())
+                return points;
+            lastId = page.last().toObject().value("id").toString();
+        }
+    };
+    QList<qint64> newest;
+    for (int i = kKept + 4; i >= 5; --i)
+        newest.append(10 + i);
+    EXPECT_EQ(pages(), newest);
+    startServer();
+    EXPECT_EQ(pages(), newest);
+}
+
 TEST_F(StoredWorldTest, AWorldWithoutAStateFolderWritesNothing)
 {
     QTemporaryDir cwd;
@@ -291,7 +323,10 @@ TEST_F(StoredWorldTest, AWorldStoredInTheEarlierLayoutLoadsWhole)
     EXPECT_EQ(server->world()->myTab()->feedback().size(), 1);
     EXPECT_EQ(call("leaderboard", {{"user_token", token}}).value("value").toObject().value("game_amount").toInteger(), -500);
     EXPECT_EQ(server->world()->unstoredRows(), QStringList());
-    const QStringList rows = devserver::WorldStore::open(state.path())->load().keys();
+    server.reset();
+    devserver::WorldStore::Rows stored;
+    ASSERT_TRUE(devserver::WorldStore::open(state.path())->load(stored));
+    const QStringList rows = stored.keys();
     for (const QString& name : QStringList{"paylog/10006/1000", "paylog/10006/1001", "feedback/1", "day/" + today + "/10006"})
         EXPECT_TRUE(rows.contains(name)) << name.toStdString();
     for (const QString& name : QStringList{"paylog/10006", "feedback/all", "day/" + today})

@@ -11,6 +11,8 @@
 #include "devserver/http/World.h"
 #include "sfs/Codec.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -19,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -134,6 +138,98 @@ TEST_F(TrustTest, UploadsStayUnderTheirUploadersPrefix)
     EXPECT_EQ(api("update_profile", {{"user_token", viewerToken}, {"image", own}}).value("code").toInt(), 200);
     EXPECT_EQ(world()->user(kViewer)->avatar, own);
     EXPECT_EQ(api("update_profile", {{"user_token", anchorToken}, {"image", "gift/2.png"}}).value("code").toInt(), 400);
+}
+
+// An upload token is its session's: a logout or a newer login ends it (the user's picture stays as it
+// was), it expires, and a user holds a few at once however often he asks; expired ones are pruned.
+TEST_F(TrustTest, UploadTokensEndWithTheirSessionAndAreBounded)
+{
+    const QString uploadUrl = server.http()->resourceBaseUrl().replace("/res/", "/upload");
+    const QString phone = world()->user(kViewer)->phone;
+    auto login = [&] {
+        return api("user_login", {{"type", 4}, {"mobilephone", phone}, {"sms_code", world()->smsCode()}})
+            .value("value").toObject().value("token").toString();
+    };
+    const QString picture = world()->user(kViewer)->avatar;
+    const struct {
+        const char* name;
+        std::function<void(const QString& session)> end;
+    } ends[] = {
+        {"logout", [&](const QString& session) { api("user_logout", {{"user_token", session}}); }},
+        {"a newer login", [&](const QString&) { login(); }},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
+        const QString session = login();
+        const QString before = uploadToken(session);
+        ASSERT_FALSE(before.isEmpty());
+        e.end(session);
+        EXPECT_EQ(upload(uploadUrl, before, "avstar/1.jpg", "after the end").first, 401);
+        EXPECT_EQ(world()->user(kViewer)->avatar, picture);
+    }
+
+    // However often a user asks, he holds kMaxTokensPerUser: each new one ends his oldest.
+    qint64 now = QDateTime::currentSecsSinceEpoch();
+    world()->objects()->setClock([&now] { return now; });
+    const QString session = login();
+    QStringList tokens;
+    for (int i = 0; i < 3 * devserver::ObjectStore::kMaxTokensPerUser; ++i)
+        tokens.append(uploadToken(session));
+    EXPECT_EQ(world()->objects()->tokenCount(), devserver::ObjectStore::kMaxTokensPerUser);
+    EXPECT_EQ(upload(uploadUrl, tokens.first(), "a.jpg", "a").first, 401);
+    EXPECT_EQ(upload(uploadUrl, tokens.last(), "a.jpg", "a").first, 200);
+
+    // A token serves within its hour; after it, it is refused, and pruned at the next ask of anyone.
+    now += devserver::ObjectStore::kTokenSeconds;
+    EXPECT_EQ(upload(uploadUrl, tokens.at(tokens.size() - 2), "b.jpg", "b").first, 200);
+    now += 1;
+    EXPECT_EQ(upload(uploadUrl, tokens.at(tokens.size() - 3), "c.jpg", "c").first, 401);
+    ASSERT_GT(world()->objects()->tokenCount(), 1);
+    EXPECT_FALSE(uploadToken(token(kAnchor)).isEmpty());
+    EXPECT_EQ(world()->objects()->tokenCount(), 1);
+    world()->objects()->setClock({});
+}
+
+// Uploads stop while the disk of the objects would be left with less than its reserve (the upload's own
+// bytes counted), refused with the reason; the world's own writes (a new account, a profile) go on.
+TEST_F(TrustTest, UploadsStopAtTheDisksReserve)
+{
+    const QString uploadUrl = server.http()->resourceBaseUrl().replace("/res/", "/upload");
+    const QString session = token(kViewer);
+    devserver::ObjectStore& objects = *world()->objects();
+    constexpr qint64 kMb = 1024 * 1024;
+    objects.setFreeSpaceSource([](const QString&) { return 10 * kMb; });
+    objects.setDiskReserveBytes(8 * kMb);
+    const struct {
+        const char* name;
+        qint64 bytes;
+        int status;
+    } cases[] = {
+        {"leaves more than the reserve", kMb, 200},
+        {"leaves the reserve itself", 2 * kMb, 200},
+        {"would go into the reserve", 2 * kMb + 1, 507},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [status, answer] = upload(uploadUrl, uploadToken(session), "clip.mp4", QByteArray(c.bytes, 'c'));
+        EXPECT_EQ(status, c.status);
+        if (status == 507) {
+            EXPECT_TRUE(answer.value("error").toString().contains("8 MB")) << answer.value("error").toString().toStdString();
+        }
+    }
+
+    // The free space is the disk's own (the folder's file system, as statvfs reads it).
+    objects.setFreeSpaceSource({});
+    const qint64 free = devserver::ObjectStore::freeSpaceOf(QDir::tempPath());
+    ASSERT_GT(free, 0);
+    objects.setDiskReserveBytes(free + 1024 * kMb);
+    EXPECT_EQ(upload(uploadUrl, uploadToken(session), "a.jpg", "a").first, 507);
+    const QJsonObject newcomer = api("user_login", {{"type", 4}, {"mobilephone", "13900000001"},
+                                                    {"sms_code", world()->smsCode()}});
+    EXPECT_EQ(newcomer.value("code").toInt(), 200);
+    EXPECT_EQ(api("update_profile", {{"user_token", session}, {"sign", "还有地方"}}).value("code").toInt(), 200);
+    objects.setDiskReserveBytes(0);
+    EXPECT_EQ(upload(uploadUrl, uploadToken(session), "a.jpg", "a").first, 200);
 }
 
 // Phone, coins, income and Alipay account reach their owner only: not through "user_info2" (no session),

@@ -140,6 +140,8 @@ TEST(FrameReader, NegotiatedLimitStopsLongFramesBeforeBufferingThem)
     EXPECT_EQ(above.next(), Result::Fatal);
 }
 
+// Memory follows what came: an announced length reserves nothing, the buffer grows no further than the
+// frame's end (what the reader will hold is told before), and a large buffer goes once it is read.
 TEST(FrameReader, AnnouncedLengthReservesNothingBeforeItsBytesCome)
 {
     FrameReader reader;
@@ -147,9 +149,22 @@ TEST(FrameReader, AnnouncedLengthReservesNothingBeforeItsBytesCome)
     EXPECT_EQ(reader.next(), Result::NeedMore);
     EXPECT_LT(reader.bufferCapacity(), 64 * 1024);
 
+    const qsizetype frame = 5 + (1 << 20);
     const QByteArray rest((1 << 20) - 100, 'y');
-    for (qsizetype at = 0; at < rest.size(); at += 65536)
-        reader.append(QByteArrayView(rest).sliced(at, qMin<qsizetype>(65536, rest.size() - at)));
+    for (qsizetype at = 0; at < rest.size(); at += 65536) {
+        const QByteArrayView piece = QByteArrayView(rest).sliced(at, qMin<qsizetype>(65536, rest.size() - at));
+        const qsizetype told = reader.capacityAfter(piece.size());
+        reader.append(piece);
+        EXPECT_EQ(reader.bufferCapacity(), told);
+        EXPECT_LE(reader.bufferCapacity(), frame);
+    }
     ASSERT_EQ(reader.next(), Result::Frame);
     EXPECT_EQ(reader.payload().size(), 1 << 20);
+
+    // The next frame's first bytes do not keep the megabyte.
+    reader.append(hx("80 0010") + QByteArray(4, 'z'));
+    EXPECT_LT(reader.bufferCapacity(), 64 * 1024);
+    reader.append(QByteArray(12, 'z'));
+    ASSERT_EQ(reader.next(), Result::Frame);
+    EXPECT_EQ(reader.payload().size(), 16);
 }

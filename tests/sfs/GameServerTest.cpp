@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
@@ -369,12 +370,18 @@ TEST_F(GameServerTest, LiveRoomCarriesItsVariablesAndUsers)
     }));
     ASSERT_TRUE(waitUntil([&] { return viewer->client.lastJoinedRoomId() == -1; }));
 
-    // A viewer asking for an anchor who is not live gets an error.
+    // A viewer asking for an anchor without a live room hears "no such live" (the code the application reads
+    // as the live's end); a request naming no anchor is refused as such, not as an ended live.
     sfs::Object play;
     play.putLong("user_id", 424242);
     viewer->send(QStringLiteral("playgame"), play);
     ASSERT_TRUE(viewer->waitFor(QStringLiteral("error")));
     EXPECT_EQ(viewer->last(QStringLiteral("error")).toString("s"), QStringLiteral("playgame"));
+    EXPECT_EQ(viewer->last(QStringLiteral("error")).toInt("c"), devserver::GameServer::kErrorNoRoom);
+    viewer->send(QStringLiteral("playgame"), sfs::Object());
+    ASSERT_TRUE(viewer->waitFor(QStringLiteral("error"), 2));
+    EXPECT_EQ(viewer->last(QStringLiteral("error")).toString("s"), QStringLiteral("playgame"));
+    EXPECT_EQ(viewer->last(QStringLiteral("error")).toInt("c"), devserver::GameServer::kErrorBadRequest);
 }
 
 // A crowd entering at once: everyone gets in with the members he found, every member hears of everyone who
@@ -790,4 +797,97 @@ TEST_F(GameServerTest, RequestLogKeepsTheNewestWithinItsBudget)
     ASSERT_FALSE(uploads.isEmpty());
     EXPECT_LT(uploads.size(), 6);
     EXPECT_EQ(uploads.last().params.object("p")->toInt("n"), 5);
+}
+
+// Frames before the zone login are small: a longer one closes the link before any of it is kept. After the
+// login an unfinished frame beyond its link's share draws on one pool for all links; a link whose frame
+// would pass it is dropped, and what the links held goes with them.
+TEST_F(GameServerTest, UnfinishedFramesAreBounded)
+{
+    const qsizetype loginLimit = server->options().maxLoginMessageSize;
+    auto rawLink = [&] {
+        auto raw = std::make_unique<QTcpSocket>();
+        raw->connectToHost(QHostAddress::LocalHost, server->port());
+        return waitUntil([&] { return raw->state() == QAbstractSocket::ConnectedState; }) ? std::move(raw) : nullptr;
+    };
+    // A frame of that many bytes announced, all but its last byte sent.
+    auto partialFrame = [](qsizetype length) {
+        QByteArray head(5, char(0x88));
+        qToBigEndian<quint32>(quint32(length), head.data() + 1);
+        return head + QByteArray(length - 1, 'x');
+    };
+    const struct {
+        const char* name;
+        qsizetype length;
+        bool closes;
+    } beforeLogin[] = {
+        {"at the login limit", loginLimit, false},
+        {"above it", loginLimit + 1, true},
+        {"a megabyte", 999999, true},
+    };
+    for (const auto& c : beforeLogin) {
+        SCOPED_TRACE(c.name);
+        auto raw = rawLink();
+        ASSERT_TRUE(raw);
+        QSignalSpy errors(server.get(), &GameServer::protocolError);
+        raw->write(c.closes ? partialFrame(c.length).left(64 * 1024) : partialFrame(c.length));
+        if (c.closes) {
+            ASSERT_TRUE(waitUntil([&] { return errors.count() == 1; }));
+            EXPECT_TRUE(waitUntil([&] { return raw->state() == QAbstractSocket::UnconnectedState; }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return server->unfinishedFrameBytes() >= c.length - 1; }));
+            EXPECT_EQ(errors.count(), 0);
+        }
+        EXPECT_LE(server->unfinishedFrameBytes(), 2 * loginLimit + 16);
+    }
+    ASSERT_TRUE(waitUntil([&] { return server->connectionCount() == 0; }));
+    EXPECT_EQ(server->unfinishedFrameBytes(), 0);
+
+    // Logged in: 300 KB frames in a pool of 400 KB; each link's first 32 KB are its own.
+    constexpr qsizetype kPool = 400 * 1024;
+    devserver::GameServerOptions options = server->options();
+    options.maxUnfinishedFrameBytes = kPool;
+    server->setOptions(options);
+    auto rawLogin = [&](const QString& user, const QString& token) {
+        auto raw = rawLink();
+        sfs::Message hello;
+        hello.params.putString("api", QStringLiteral("1.6.2"));
+        sfs::Message login;
+        login.action = sfs::Message::kLogin;
+        login.params.putString("zn", QStringLiteral("Games"));
+        login.params.putString("un", user);
+        login.params.putString("pw", QString());
+        sfs::Object session;
+        session.putString("user_token", token);
+        login.params.putObject("p", session);
+        if (raw)
+            raw->write(sfs::Codec::encodeFrame(hello) + sfs::Codec::encodeFrame(login));
+        return raw && waitUntil([&] { return server->isLoggedIn(user); }) ? std::move(raw) : nullptr;
+    };
+    auto anchorLink = rawLogin(kAnchor, QStringLiteral("tokA"));
+    auto viewerLink = rawLogin(kViewer, QStringLiteral("tokV"));
+    auto otherLink = rawLogin(kOther, QStringLiteral("tokO"));
+    ASSERT_TRUE(anchorLink && viewerLink && otherLink);
+    const QByteArray big = partialFrame(300 * 1024);
+    anchorLink->write(big);
+    ASSERT_TRUE(waitUntil([&] { return server->unfinishedFrameBytes() >= big.size(); }));
+    EXPECT_GT(server->pooledFrameBytes(), 0);
+    viewerLink->write(big);
+    ASSERT_TRUE(waitUntil([&] { return !server->isConnected(kViewer); }));
+    EXPECT_LE(server->pooledFrameBytes(), kPool);
+    EXPECT_TRUE(server->isConnected(kAnchor));
+    // A link within its share goes on.
+    sfs::Message ping;
+    ping.controller = sfs::Message::kExtensionController;
+    ping.action = sfs::Message::kCallExtension;
+    ping.params.putString("c", QStringLiteral("ping"));
+    ping.params.putInt("r", -1);
+    ping.params.putObject("p", sfs::Object());
+    otherLink->write(sfs::Codec::encodeFrame(ping));
+    ASSERT_TRUE(waitUntil([&] { return !server->requests(QStringLiteral("ping")).isEmpty(); }));
+
+    // The link that held the pool goes, and so does what it held.
+    anchorLink->abort();
+    ASSERT_TRUE(waitUntil([&] { return server->pooledFrameBytes() == 0; }));
+    EXPECT_LT(server->unfinishedFrameBytes(), 64 * 1024);
 }

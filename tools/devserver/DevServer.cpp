@@ -96,6 +96,9 @@ bool DevServer::start(const Options& options)
         return false;
     // A stored world takes the ports it last used when they are free, so a running application that keeps
     // the old addresses reaches the restarted servers.
+    m_world->objects()->setDiskReserveBytes(options.uploadReserveBytes);
+    m_game->setMaxLoggedBytes(options.logBytes);
+    m_http->setMaxLoggedBytes(options.logBytes);
     const QJsonObject lastPorts = options.stateDir.isEmpty() ? QJsonObject() : DevServerDetail::readPorts(options.stateDir);
     const quint16 lastGame = options.gamePort == 0 ? DevServerDetail::portOf(lastPorts, "game") : 0;
     const quint16 lastHttp = options.httpPort == 0 ? DevServerDetail::portOf(lastPorts, "http") : 0;
@@ -112,8 +115,10 @@ bool DevServer::start(const Options& options)
         m_lastError = QStringLiteral("could not listen on the HTTP port");
         return false;
     }
-    if (!options.stateDir.isEmpty())
-        DevServerDetail::writePorts(options.stateDir, m_http->port(), m_game->port());
+    if (WorldStore* store = m_world->store()) {
+        DevServerDetail::writePorts(store->folder(), m_http->port(), m_game->port());
+        store->setHolderPorts(m_http->port(), m_game->port());
+    }
     if (m_world->endpoints().resUrl.isEmpty())
         m_world->endpoints().resUrl = QStringLiteral("http://127.0.0.1:%1/res/").arg(m_http->port());
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "LiveWorld.h"
 #include "game/RoundEngine.h"
+#include "http/ObjectStore.h"
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -23,6 +24,11 @@ public:
         quint16 gamePort = 0;
         // The folder of the stored world (database and uploads); empty keeps the world in memory only.
         QString stateDir;
+        // Uploads stop while less than this would be left free on the disk of the uploads' folder.
+        qint64 uploadReserveBytes = ObjectStore::kDefaultDiskReserveBytes;
+        // The budgets of the game server's request log and the HTTP server's call log, which tests read
+        // back; the program keeps kProgramLogBytes.
+        qsizetype logBytes = GameServer::kDefaultMaxLoggedBytes;
         QString rtmpBase;       // "rtmp://127.0.0.1:<port>/live"; empty keeps the world's default
         // The world's live anchors have no session: their rooms open on the game server at start, and
         // their rounds run by themselves.
@@ -39,6 +45,7 @@ public:
         LiveWorld::Options world;
     };
 
+    static constexpr qsizetype kProgramLogBytes = 1024 * 1024;
     static constexpr int kShortBetSeconds = 8;
     static constexpr int kShortPostSeconds = 6;
 

@@ -19,6 +19,8 @@ namespace devserver {
 namespace LiveWorldDetail {
 
 const QString kLivePrefix = QStringLiteral("live_");
+// The cover of the resource host that names no anchor and no game.
+const QString kDefaultCover = QStringLiteral("cover/default.jpg");
 
 const char* const kBotNames[] = {
     "小鱼儿", "夜猫子", "阿飞", "追风少年", "甜甜圈", "老王", "大眼睛", "路人甲", "星星", "木子",
@@ -348,13 +350,18 @@ void LiveWorld::onLiveChanged(const QString& roomName, const QString& anchor, in
         return;
     }
     // A person went live: his clip gives way to his own stream, and a few bots come to watch. Over the
-    // world's own live his is a new one, which the lists show from its own start.
+    // world's own live his is a new one, which the lists show from its own start. Its cover is his own picture:
+    // a demo cover names the demo's game and line, which need not be his.
     if (demo) {
         if (demo->demoLive) {
             m_world->setLive(anchor, false, gameId);
             m_world->setLive(anchor, true, gameId);
         }
         setDemoLive(*demo, false);
+    }
+    if (World::Room* room = m_world->roomOf(anchor)) {
+        const World::User* person = m_world->user(anchor);
+        room->cover = person && !person->avatar.isEmpty() ? person->avatar : LiveWorldDetail::kDefaultCover;
     }
     for (int i = 0; i < m_options.watchersOfNewLive; ++i) {
         if (botJoin(anchor).isEmpty())
@@ -372,10 +379,10 @@ void LiveWorld::setDemoLive(Anchor& a, bool live)
             a.stream->stop();
         return;
     }
-    if (!m_options.streams)
-        return;
-    const World::Room* room = m_world->roomOf(a.id);
-    if (!room)
+    World::Room* room = m_world->roomOf(a.id);
+    if (room)
+        room->cover = World::coverOf(a.id);
+    if (!m_options.streams || !room)
         return;
     if (!a.stream) {
         if (!QFileInfo::exists(clipOf(a.id))) {

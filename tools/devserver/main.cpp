@@ -91,7 +91,13 @@ int main(int argc, char** argv)
                              QStringLiteral("Keep the world (accounts, balances, records, uploads) in this folder "
                                             "across runs; without it the world lives in memory."),
                              QStringLiteral("dir"));
-    parser.addOptions({httpPort, gamePort, rtmpPorts, writeConfig, noWorld, noStreams, bots, clips, shortPhases, state});
+    QCommandLineOption uploadReserve(QStringLiteral("upload-reserve"),
+                                     QStringLiteral("Refuse uploads while less than this would be left free on the "
+                                                    "disk of the uploads."),
+                                     QStringLiteral("MB"),
+                                     QString::number(devserver::ObjectStore::kDefaultDiskReserveBytes / (1024 * 1024)));
+    parser.addOptions({httpPort, gamePort, rtmpPorts, writeConfig, noWorld, noStreams, bots, clips, shortPhases, state,
+                       uploadReserve});
     parser.process(app);
 
     devserver::DevServer server;
@@ -106,6 +112,9 @@ int main(int argc, char** argv)
     options.world.clipDir = parser.value(clips);
     options.shortPhases = parser.isSet(shortPhases);
     options.stateDir = parser.value(state);
+    options.uploadReserveBytes = qMax(0LL, parser.value(uploadReserve).toLongLong()) * 1024 * 1024;
+    // No test reads this process's logs back: they stay small however long it runs.
+    options.logBytes = devserver::DevServer::kProgramLogBytes;
     if (!server.start(options)) {
         QTextStream(stderr) << "devserver: " << server.lastError() << "\n";
         return 1;

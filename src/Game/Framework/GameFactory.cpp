@@ -146,15 +146,22 @@ void GameFactory::addObservers()
     kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
     QPointer<GameFactory> self(this);
 
-    center.addObserver(this, ServiceConnectionRetryNotification, [](const kit::Notification&) {
-        Tools::showMessageWithTitle(kReconnectingText, QString(), Tools::Message, kBannerSeconds);
+    center.addObserver(this, ServiceConnectionRetryNotification, [self](const kit::Notification&) {
+        if (self && !self->m_liveEnded)
+            Tools::showMessageWithTitle(kReconnectingText, QString(), Tools::Message, kBannerSeconds);
+    });
+    // Back on the same session: replies sent during the loss never came, so a viewer asks for the round again.
+    center.addObserver(this, ServiceConnectionResumeNotification, [self](const kit::Notification&) {
+        if (self && !self->m_isAnchor && ServiceClient::sharedInstance()->isLogin())
+            self->start();
     });
 
     // The retry alert's choice: the link retries even when the room has gone meanwhile.
     ServiceClientManager::sharedInstance()->setRetryAction([self](bool retry) {
         if (retry) {
             ServiceClient::sharedInstance()->retry();
-            Tools::showMessageWithTitle(kReconnectingText, QString(), Tools::Message, kBannerSeconds);
+            if (!self || !self->m_liveEnded)
+                Tools::showMessageWithTitle(kReconnectingText, QString(), Tools::Message, kBannerSeconds);
             return;
         }
         if (self && self->GameConnectionLost) {
@@ -185,7 +192,7 @@ void GameFactory::addObservers()
 
 void GameFactory::playGameNotification(const QVariant& object)
 {
-    if (object.typeId() != QMetaType::QVariantMap)
+    if (m_liveEnded || object.typeId() != QMetaType::QVariantMap)
         return;
     const QVariantMap reply = object.toMap();
     if (!reply.contains(QStringLiteral("game_id")))
@@ -226,6 +233,8 @@ void GameFactory::endLiveNotification(const QVariant& object)
 
 void GameFactory::start()
 {
+    if (m_liveEnded)
+        return;
     ServiceClient* link = ServiceClient::sharedInstance();
     if (link->isLogin()) {
         if (m_isAnchor)

@@ -21,7 +21,10 @@ bool isSupportedGameId(qint64 gameId);
 // reply's game is built from the game-id table, resumes the round from the reply, and its view goes to the
 // room. The factory also turns the end of the live, a refused "startlive" and the link's retry states into
 // closure calls and banners, and every login that finishes while it lives (the link's own re-login after a
-// loss too) sends the opening command again.
+// loss too) sends the opening command again. A viewer's game is also asked for again when the link resumes
+// after a short loss: what the server said meanwhile (and the answers to stakes sent just before) is lost,
+// so the round is rebuilt from the server's state. Once the room's live has ended (setLiveEnded) the factory
+// reopens nothing and shows no link banners; it still hears "endlive".
 //
 // The game-id table is open: each game registers its manager class under its id (registerGameManager);
 // a supported id that no game has registered yet gets no manager and no view, as an unknown id does.
@@ -71,6 +74,10 @@ public:
     void setAnchorId(quint64 anchorId) { m_anchorId = anchorId; }
     bool isAnchor() const { return m_isAnchor; }
     void setIsAnchor(bool isAnchor) { m_isAnchor = isAnchor; }
+    // The room's live is over (its finish view is up): start() sends nothing and the link's states show no
+    // banner.
+    bool liveEnded() const { return m_liveEnded; }
+    void setLiveEnded(bool ended) { m_liveEnded = ended; }
     // The running game's manager (a child of the factory), or nullptr.
     GameManager* gameManager() const { return m_gameManager.data(); }
 
@@ -93,6 +100,7 @@ private:
     QPointer<ZVLiveItem> m_anchorInfo;
     quint64 m_anchorId = 0;
     bool m_isAnchor = false;
+    bool m_liveEnded = false;
     QPointer<GameManager> m_gameManager;
 };
 

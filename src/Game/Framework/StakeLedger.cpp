@@ -36,9 +36,13 @@ StakeLedger::StakeLedger(QObject* parent) : QObject(parent)
 bool StakeLedger::canSend(const ServiceClient* link)
 {
     using namespace StakeLedgerDetail;
-    if (link && link->isLogin())
+    if (link && link->canSend())
         return true;
-    Tools::showMessageWithTitle(link && link->isLogining() ? kLinkConnectingText : kLinkDownText, QString(), kErrorStyle);
+    const QString reason = !link                   ? kLinkDownText
+                           : link->isReconnecting() ? kLinkReconnectingText
+                           : link->isLogining()     ? kLinkConnectingText
+                                                    : kLinkDownText;
+    Tools::showMessageWithTitle(reason, QString(), kErrorStyle);
     return false;
 }
 

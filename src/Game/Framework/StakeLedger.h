@@ -10,12 +10,14 @@ class ServiceClient;
 // as the "bet" leaves and hands the ledger a way to take it back. The server answers the user's "bet"
 // commands in the order they were sent: the user's own "bet" echo when it takes a stake, an "error"
 // reply for the command "bet" when it refuses one. A refused stake is taken back and the server's message
-// shown. A stake that cannot leave because the link is down is never drawn: `canSend` tells the user.
+// shown. A stake that cannot leave because the link is down, logging in or reconnecting is never drawn:
+// `canSend` tells the user why.
 class StakeLedger : public QObject {
     Q_OBJECT
 public:
     static inline const QString kLinkDownText = QStringLiteral("游戏连接已断开, 下注未发出");
     static inline const QString kLinkConnectingText = QStringLiteral("正在连接游戏, 下注未发出");
+    static inline const QString kLinkReconnectingText = QStringLiteral("正在重新连接游戏, 下注未发出");
 
     explicit StakeLedger(QObject* parent = nullptr);
 

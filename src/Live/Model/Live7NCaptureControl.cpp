@@ -201,12 +201,15 @@ void Live7NCaptureControl::shutDown()
     if (m_view)
         m_view->removeFromSuperview();
     destroySession();
+    setRetrying(false);
 }
 
 void Live7NCaptureControl::sessionConnected()
 {
-    if (m_session)
-        m_reconnectCount = 0;
+    if (!m_session)
+        return;
+    m_reconnectCount = 0;
+    setRetrying(false);
 }
 
 void Live7NCaptureControl::sessionDisconnected(const QString& error)
@@ -217,7 +220,17 @@ void Live7NCaptureControl::sessionDisconnected(const QString& error)
     kit::Clock::shared().afterDelay(this, retryDelayMs(m_reconnectCount), [this] { startSession(); });
     ++m_reconnectCount;
     if (m_reconnectCount >= kBannerFromDisconnection)
-        Tools::showMessageWithTitle(kRetryBanner, QString(), Tools::Message);
+        setRetrying(true);
+}
+
+void Live7NCaptureControl::setRetrying(bool retrying)
+{
+    // Told once for the whole outage, not at every attempt: the room keeps its notice up until it ends.
+    if (m_retrying == retrying)
+        return;
+    m_retrying = retrying;
+    if (networkRetrying)
+        networkRetrying(retrying);
 }
 
 void Live7NCaptureControl::sessionFailed(const QString& error)

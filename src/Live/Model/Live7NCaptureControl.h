@@ -24,8 +24,10 @@ class QThread;
 //
 // The session lives on the control's own serial queue (a worker thread): it is started and destroyed
 // there, and its events come back to the main thread. A lost connection is tried again after
-// retryDelayMs(reconnectCount), without end; from the fourth disconnection in a row a banner tells the
-// user. shutDown() waits until the session is destroyed, so no publishing outlives the control.
+// retryDelayMs(reconnectCount), without end; at the fourth disconnection in a row networkRetrying(true) tells
+// the room once (which shows kRetryBanner where it covers no control), and networkRetrying(false) when the
+// stream is connected again or shut down. shutDown() waits until the session is destroyed, so no publishing
+// outlives the control.
 //
 // The session comes from the media module, loaded with the first control; without the module nothing is
 // set up and liveFailed reports it.
@@ -60,6 +62,8 @@ public:
         return m_videoStreamingConfigurations;
     }
     quint64 reconnectCount() const { return m_reconnectCount; }
+    // From the fourth disconnection in a row until connected again or shut down.
+    bool isRetrying() const { return m_retrying; }
     // The session's state as last reported to the main thread; Connecting from the moment a start is
     // handed to the queue.
     media::StreamPublisher::State sessionState() const { return m_sessionState; }
@@ -84,6 +88,7 @@ private:
     void sessionConnected();
     void sessionDisconnected(const QString& error);
     void sessionFailed(const QString& error);
+    void setRetrying(bool retrying);
 
     QList<media::CapturePreset> m_videoCaptureConfigurations;
     QList<media::EncodingPreset> m_videoStreamingConfigurations;
@@ -91,6 +96,7 @@ private:
     QThread* m_sessionQueue = nullptr;
     QPointer<LiveVideoView> m_view;
     quint64 m_reconnectCount = 0;
+    bool m_retrying = false;
     media::StreamPublisher::State m_sessionState = media::StreamPublisher::State::Idle;
     bool m_shutDown = false;
 

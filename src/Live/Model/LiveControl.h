@@ -29,6 +29,9 @@ public:
     // The stream cannot be shown (the publisher's stream description is unusable).
     std::function<void()> liveFailed;
     std::function<void()> finishUserExit;
+    // The stream keeps failing and is being tried again (true), or is back or shut down (false); told once
+    // per change.
+    std::function<void(bool retrying)> networkRetrying;
     bool playing = false;
 
     virtual void prepare();

@@ -57,6 +57,10 @@ void LiveManager::updateURL(const QString& url, bool isPush)
         if (self && self->finishBuffering)
             self->finishBuffering();
     };
+    control->networkRetrying = [self](bool retrying) {
+        if (self && self->networkRetrying)
+            self->networkRetrying(retrying);
+    };
 
     control->start();
 }
@@ -98,6 +102,7 @@ void LiveManager::clear()
     startToPlay = nullptr;
     startToBuffering = nullptr;
     finishBuffering = nullptr;
+    networkRetrying = nullptr;
 }
 
 void LiveManager::dropControl()

@@ -46,6 +46,8 @@ public:
     std::function<void()> finishBuffering;
     // The stream cannot be shown.
     std::function<void()> liveFailed;
+    // The publisher keeps losing its server and tries again (true) until it is back or shut down (false).
+    std::function<void(bool retrying)> networkRetrying;
 
 private:
     LiveManager() = default;

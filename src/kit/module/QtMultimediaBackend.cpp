@@ -1,17 +1,17 @@
 #include "kit/module/QtMultimediaBackend.h"
 
+#include "kit/module/PulseSoundOutput.h"
+
 #include <QAudioDevice>
 #include <QCameraDevice>
+#include <QCoreApplication>
 #include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
 
 namespace kit {
 
-bool QtMultimediaBackend::hasAudioOutput() const
-{
-    return !QMediaDevices::audioOutputs().isEmpty();
-}
+QtMultimediaBackend::QtMultimediaBackend() = default;
+
+QtMultimediaBackend::~QtMultimediaBackend() = default;
 
 bool QtMultimediaBackend::hasAudioInput() const
 {
@@ -23,19 +23,17 @@ bool QtMultimediaBackend::hasVideoInput() const
     return !QMediaDevices::videoInputs().isEmpty();
 }
 
-QObject* QtMultimediaBackend::createSound(const QString& path, QObject* parent)
+void QtMultimediaBackend::startSoundOutput(SoundSource& source)
 {
-    auto* sound = new QSoundEffect(parent);
-    sound->setSource(QUrl::fromLocalFile(path));
-    QObject::connect(sound, &QSoundEffect::statusChanged, sound, [sound] {
-        if (sound->status() == QSoundEffect::Error)
-            sound->deleteLater();
-    });
-    QObject::connect(sound, &QSoundEffect::playingChanged, sound, [sound] {
-        if (!sound->isPlaying() && sound->status() == QSoundEffect::Ready)
-            sound->deleteLater();
-    });
-    return sound;
+    if (!m_output)
+        m_output = std::make_unique<PulseSoundOutput>(source, QCoreApplication::applicationName().toUtf8());
+    m_output->wake();
+}
+
+void QtMultimediaBackend::stopSoundOutput()
+{
+    if (m_output)
+        m_output->stop();
 }
 
 } // namespace kit

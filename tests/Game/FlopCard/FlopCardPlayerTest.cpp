@@ -471,3 +471,34 @@ TEST_F(FlopCardPlayerTest, ResumesEveryPhase)
         delete viewer;
     }
 }
+
+// While the link reconnects after a loss it still counts as logged in, yet nothing sent leaves: a stake
+// tapped then is refused with the reason and never drawn. Once the link is back a stake goes out again.
+TEST_F(FlopCardPlayerTest, StakeTappedWhileTheLinkReconnectsIsRefusedWithTheReason)
+{
+    FlopCardPlayerGameView* view = joinedView();
+    anchorDrawsAndBettingOpens();
+    ServiceClient* link = ServiceClient::sharedInstance();
+    m_server.setAcceptingConnections(false);
+    ASSERT_TRUE(m_server.cutSocket(kViewer));
+    ASSERT_TRUE(testsupport::waitUntil([link] { return link->isReconnecting(); }));
+    kit::Clock::shared().advance(1500); // an attempt or two, refused
+    ASSERT_TRUE(link->isLogin());
+    ASSERT_TRUE(link->isReconnecting());
+
+    tapOn(boardCard(view, 4));
+    EXPECT_EQ(bannerTitle(), StakeLedger::kLinkReconnectingText);
+    EXPECT_EQ(m_views.bannerType(), 2);
+    EXPECT_EQ(boardCard(view, 4)->myBets(), 0);
+    EXPECT_EQ(view->myTotalBet(), 0);
+
+    m_server.setAcceptingConnections(true);
+    ASSERT_TRUE(testsupport::waitUntil([link] {
+        kit::Clock::shared().advance(100);
+        return link->canSend();
+    }));
+    EXPECT_TRUE(m_server.requests(QStringLiteral("bet")).isEmpty());
+    tapOn(boardCard(view, 4));
+    EXPECT_EQ(waitForRequests(QStringLiteral("bet"), 1).last().toString("user_bets"), QStringLiteral("5#100"));
+    EXPECT_EQ(boardCard(view, 4)->myBets(), 100);
+}

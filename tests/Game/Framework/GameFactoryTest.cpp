@@ -62,6 +62,15 @@ ZVLiveItem* liveItem(const QString& anchorId, QObject* parent)
     return item;
 }
 
+// The factory of a viewer who has joined the anchor's room, its first game built; items owns the live item.
+std::unique_ptr<RoomProbe> joinedViewer(const QString& anchorId, QObject* items)
+{
+    auto room = std::make_unique<RoomProbe>(1002, liveItem(anchorId, items), false);
+    room->factory->start();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return room->completions.size() == 1; }));
+    return room;
+}
+
 } // namespace GameFactoryTestDetail
 
 using namespace GameFactoryTestDetail;
@@ -336,9 +345,8 @@ TEST_F(GameFrameworkFixture, LinkLostAndBackReopensTheGame)
     auto anchor = anchorGoesLive();
     ServiceClient* client = loginViewer();
     QObject items;
-    RoomProbe room(1002, liveItem(kAnchor, &items), false);
-    room.factory->start();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return room.completions.size() == 1; }));
+    std::unique_ptr<RoomProbe> joined = joinedViewer(kAnchor, &items);
+    RoomProbe& room = *joined;
     QPointer<GameManager> before = room.factory->gameManager();
 
     ASSERT_TRUE(m_server.kick(kViewer, devserver::GameServer::DisconnectReason::Idle));
@@ -368,6 +376,69 @@ TEST_F(GameFrameworkFixture, LinkLostAndBackReopensTheGame)
     EXPECT_TRUE(client->isLogining());
     EXPECT_EQ(bannerTitle(), GameFactory::kReconnectingText);
     ASSERT_TRUE(testsupport::waitUntil([&] { return client->isLogin(); }));
+}
+
+// A link that resumes after a short loss has missed what the server said meanwhile (and the answers to stakes
+// sent just before): a viewer's game asks for the round again and is rebuilt from the reply; the anchor's
+// live is not started again.
+TEST_F(GameFrameworkFixture, ResumedLinkRebuildsTheViewersRound)
+{
+    auto anchor = anchorGoesLive();
+    ServiceClient* client = loginViewer();
+    QObject items;
+    std::unique_ptr<RoomProbe> joined = joinedViewer(kAnchor, &items);
+    RoomProbe& viewer = *joined;
+    RoomProbe anchorRoom(1002, nullptr, true);
+    QPointer<GameManager> before = viewer.factory->gameManager();
+
+    m_server.clearRequests();
+    ASSERT_TRUE(m_server.cutSocket(kViewer));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        kit::Clock::shared().advance(50);
+        return client->isReconnecting();
+    }));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        kit::Clock::shared().advance(50);
+        return viewer.completions.size() == 2;
+    }));
+    EXPECT_TRUE(client->canSend());
+    EXPECT_EQ(m_server.requests("playgame").size(), 1);
+    EXPECT_TRUE(m_server.requests("startlive").isEmpty());
+    EXPECT_TRUE(before.isNull());
+    EXPECT_NE(viewer.factory->gameManager(), nullptr);
+}
+
+// Once the room's live has ended the factory reopens nothing: no banner for the link's states, no opening
+// command after a login, and a late "playgame" reply builds no game; the live's end is still heard.
+TEST_F(GameFrameworkFixture, EndedLiveReopensNothing)
+{
+    auto anchor = anchorGoesLive();
+    ServiceClient* client = loginViewer();
+    QObject items;
+    std::unique_ptr<RoomProbe> joined = joinedViewer(kAnchor, &items);
+    RoomProbe& room = *joined;
+    room.factory->setLiveEnded(true);
+    m_views.banners.clear();
+
+    kit::NotificationCenter::defaultCenter().post(ServiceConnectionRetryNotification, QVariant::fromValue<QObject*>(client));
+    ASSERT_TRUE(m_server.kick(kViewer, devserver::GameServer::DisconnectReason::Idle));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !client->isLogin(); }));
+    m_server.clearRequests();
+    ServiceClientManager::sharedInstance()->retryAction(true);
+    // Logged in, and the login's heartbeat answered (its reply would overtake the marker of pushAndSettle).
+    ASSERT_TRUE(testsupport::waitUntil([&] { return client->isLogin() && client->pendingHeartbeatTimeouts() == 0; }));
+    room.factory->start();
+    EXPECT_TRUE(m_views.banners.isEmpty());
+    sfs::Object reply;
+    reply.putString("s", QStringLiteral(R"({"game_id": 1002, "status": 2})"));
+    pushAndSettle(QStringLiteral("playgame"), reply);
+    EXPECT_TRUE(m_server.requests("playgame").isEmpty());
+    EXPECT_EQ(room.completions.size(), 1);
+    sfs::Object end;
+    end.putString("s", QStringLiteral(R"({"live_duration": 61})"));
+    pushAndSettle(QStringLiteral("endlive"), end);
+    ASSERT_EQ(room.gameOvers.size(), 1);
+    EXPECT_EQ(room.gameOvers.first().first, 61u);
 }
 
 TEST_F(GameFrameworkFixture, QuitSendsNothingWhileTheLinkIsDown)

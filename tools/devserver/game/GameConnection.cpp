@@ -13,6 +13,8 @@ GameConnection::GameConnection(QTcpSocket* socket, int id, QObject* parent)
 {
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setReadBufferSize(readChunk());
+    m_frames.address = m_socket->peerAddress().toString();
     connect(m_socket, &QTcpSocket::readyRead, this, &GameConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &GameConnection::onDisconnected);
     m_drip.setInterval(0);
@@ -21,6 +23,7 @@ GameConnection::GameConnection(QTcpSocket* socket, int id, QObject* parent)
 
 GameConnection::~GameConnection()
 {
+    releaseFrames();
     m_socket->disconnect(this);
     // What was sent last (the balances a stopping server gives back) leaves before the socket closes.
     if (isOpen() && !m_split) {
@@ -35,8 +38,27 @@ void GameConnection::setReadLimit(qsizetype bytes)
 {
     m_reader.setMaxFrameSize(bytes);
     m_reader.setMaxInflatedSize(bytes);
-    // About one frame (header, length and payload) waits in the socket; the system holds the rest back.
-    m_socket->setReadBufferSize(bytes + 8);
+    // Received bytes wait in the system until the reader takes them, about a frame or a chunk at a time.
+    m_socket->setReadBufferSize(readChunk());
+}
+
+qsizetype GameConnection::readChunk() const
+{
+    return qMin(kReadChunkBytes, m_reader.maxFrameSize() + 5);
+}
+
+void GameConnection::setFramePool(BytePool* pool)
+{
+    releaseFrames();
+    m_framePool = pool;
+    if (m_framePool)
+        m_framePool->hold(m_frames, m_reader.bufferCapacity());
+}
+
+void GameConnection::releaseFrames()
+{
+    if (m_framePool)
+        m_framePool->hold(m_frames, 0);
 }
 
 bool GameConnection::isOpen() const
@@ -164,6 +186,9 @@ void GameConnection::onDisconnected()
         return;
     m_closedEmitted = true;
     m_drip.stop();
+    // What was received and not decoded is of no use any more.
+    m_reader.reset();
+    releaseFrames();
     Q_EMIT closed();
 }
 
@@ -189,11 +214,29 @@ void GameConnection::readTurn()
         }
         sfs::FrameReader::Result r = m_reader.next();
         if (r == sfs::FrameReader::Result::NeedMore && m_socket->bytesAvailable() > 0) {
-            m_reader.append(m_socket->readAll());
+            const QByteArray bytes = m_socket->read(readChunk());
+            // Beyond its share an unfinished frame draws on the pool; one that would pass it ends the link.
+            if (m_framePool && !m_framePool->allows(m_frames, m_reader.capacityAfter(bytes.size()))) {
+                Q_EMIT protocolError(QStringLiteral("unfinished frames of all links over %1 bytes: dropped")
+                                         .arg(m_framePool->max()), true);
+                if (self)
+                    abort();
+                return;
+            }
+            m_reader.append(bytes);
+            if (m_framePool)
+                m_framePool->hold(m_frames, m_reader.bufferCapacity());
             r = m_reader.next();
         }
-        if (r == sfs::FrameReader::Result::NeedMore)
+        if (r == sfs::FrameReader::Result::NeedMore) {
+            // Nothing left to decode: a large buffer goes back.
+            if (m_reader.bufferedBytes() == 0 && m_reader.bufferCapacity() > kReadChunkBytes) {
+                m_reader.reset();
+                if (m_framePool)
+                    m_framePool->hold(m_frames, 0);
+            }
             return;
+        }
         if (r == sfs::FrameReader::Result::Fatal) {
             Q_EMIT protocolError(m_reader.errorString(), true);
             if (self)

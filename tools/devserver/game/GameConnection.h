@@ -1,6 +1,7 @@
 #pragma once
 #include "sfs/Codec.h"
 #include "sfs/FrameReader.h"
+#include "devserver/common/BytePool.h"
 #include "sfs/Message.h"
 #include <QObject>
 #include <QTimer>
@@ -15,11 +16,12 @@ class TurnBudget;
 // One client socket of the game server: decodes the frames it receives and encodes what is sent,
 // optionally dribbling every byte out on its own (split writes) to exercise the peer's reassembly.
 //
-// Bounds: a compressed frame inflates to at most the read limit (the message size the server announces);
-// the socket buffers at most about one frame of unread bytes (the rest waits in the system's buffers, so a
-// fast sender is slowed down, not stored); each turn of the event loop decodes at most kFramesPerTurn
-// frames of one connection before the others get theirs; and a peer that leaves more than the send limit
-// unread is dropped (closed()), not buffered for.
+// Bounds: a frame is at most the read limit, and a compressed one inflates to at most that; the socket
+// buffers at most kReadChunkBytes of unread bytes (the rest waits in the system's buffers, so a fast sender
+// is slowed down, not stored); the memory of an unfinished frame beyond the connection's share comes from
+// the server's pool for all of them (setFramePool()), and a connection whose frame would pass it is dropped;
+// each turn of the event loop decodes at most kFramesPerTurn frames of one connection before the others get
+// theirs; and a peer that leaves more than the send limit unread is dropped (closed()), not buffered for.
 //
 // What is sent in one turn of the event loop is gathered and written in one go at the end of the turn,
 // straight to the socket while nothing waits in the socket's own buffer (which takes what the system does
@@ -38,6 +40,12 @@ public:
     void setFrameOptions(const sfs::FrameOptions& options) { m_options = options; }
     const sfs::FrameOptions& frameOptions() const { return m_options; }
     void setReadLimit(qsizetype bytes);
+    // The most unread bytes the socket holds, and the reader takes at a time (less for smaller frames).
+    static constexpr qsizetype kReadChunkBytes = 16 * 1024;
+    // The pool that the buffers of unfinished frames draw on beyond their shares; nullptr: none.
+    void setFramePool(BytePool* pool);
+    // The memory held for received bytes not yet decoded.
+    qsizetype bufferedCapacity() const { return m_reader.bufferCapacity(); }
     // Most bytes that may wait unsent to this peer.
     void setSendLimit(qsizetype bytes) { m_sendLimit = bytes; }
     static constexpr int kFramesPerTurn = 8;
@@ -78,6 +86,11 @@ private:
     void scheduleFlush();
     void writeQueued();
     void onDisconnected();
+    // Lets go of the pool's bytes (the reader's buffer is gone or about to go).
+    void releaseFrames();
+    // The bytes read from the socket at a time: a chunk, or one whole frame (header and length too) when
+    // frames are smaller.
+    qsizetype readChunk() const;
 
     QTcpSocket* m_socket;
     int m_id;
@@ -93,6 +106,8 @@ private:
     bool m_turnScheduled = false;
     TurnBudget* m_budget = nullptr;
     OutboxFlusher* m_flusher = nullptr;
+    BytePool* m_framePool = nullptr;
+    BytePool::Holder m_frames;       // the reader's draw on the pool
     QTimer m_drip;
 };
 

@@ -133,6 +133,21 @@ void GameServer::stop()
     m_rooms.clear();
 }
 
+void GameServer::setOptions(const GameServerOptions& options)
+{
+    m_options = options;
+    m_framePool.setMax(options.maxUnfinishedFrameBytes);
+    m_framePool.setMaxPerAddress(options.maxUnfinishedFrameBytes);
+}
+
+qsizetype GameServer::unfinishedFrameBytes() const
+{
+    qsizetype total = 0;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
+        total += it.key()->bufferedCapacity();
+    return total;
+}
+
 quint16 GameServer::port() const
 {
     return m_server->serverPort();
@@ -181,7 +196,8 @@ void GameServer::onNewConnection()
             continue;
         }
         auto* conn = new GameConnection(socket, m_nextConnectionId++, this);
-        conn->setReadLimit(m_options.maxMessageSize);
+        conn->setReadLimit(m_options.maxLoginMessageSize);
+        conn->setFramePool(&m_framePool);
         conn->setSendLimit(m_options.maxSendQueueBytes);
         conn->setSplitWrites(m_splitWrites);
         conn->setTurnBudget(m_turnBudget.get());
@@ -229,6 +245,7 @@ void GameServer::timedOut(GameConnection* conn)
 
 void GameServer::onClosed(GameConnection* conn)
 {
+    m_heapTrim.request(); // what its buffers held goes back to the system
     int sessionId = detach(conn);
     conn->deleteLater();
     Session* s = sessionById(sessionId);
@@ -354,6 +371,9 @@ void GameServer::handleHandshake(GameConnection* conn, const sfs::Object& p)
     }
     s->conn = conn;
     m_connections.insert(conn, s->id);
+    // A resumed session is logged in already.
+    if (s->loggedIn)
+        conn->setReadLimit(m_options.maxMessageSize);
 
     sfs::Message reply = GameServerDetail::systemMessage(sfs::Message::kHandshake);
     reply.params.putString("tk", s->token);
@@ -661,7 +681,13 @@ GameServer::LiveRoom& GameServer::goLive(const QString& anchor, int gameId, bool
 
 void GameServer::playGame(Session& s, const sfs::Object& p)
 {
-    QString anchor = QString::number(p.toLongLong("user_id"));
+    // "No such live" (kErrorNoRoom) tells the client that the live is over: only for an anchor it names.
+    const qint64 anchorId = p.toLongLong("user_id");
+    if (anchorId <= 0) {
+        replyError(s.name(), QStringLiteral("playgame"), kErrorBadRequest, QStringLiteral("请求无效"));
+        return;
+    }
+    QString anchor = QString::number(anchorId);
     LiveRoom* r = roomByName(GameServerDetail::kLivePrefix + anchor);
     if (!r) {
         replyError(s.name(), QStringLiteral("playgame"), kErrorNoRoom, QStringLiteral("直播间不存在"));
@@ -1164,6 +1190,8 @@ void GameServer::setLoggedIn(Session& s, const sfs::User& user)
 {
     setLoggedOut(s);
     s.loggedIn = true;
+    if (s.conn)
+        s.conn->setReadLimit(m_options.maxMessageSize);
     s.user = user;
     s.record.reset();
     m_sessionByName.insert(s.name(), &s);
@@ -1175,6 +1203,8 @@ void GameServer::setLoggedOut(Session& s)
     if (!s.loggedIn)
         return;
     s.loggedIn = false;
+    if (s.conn)
+        s.conn->setReadLimit(m_options.maxLoginMessageSize);
     if (m_sessionByName.value(s.name()) == &s)
         m_sessionByName.remove(s.name());
     if (m_sessionByUserId.value(s.user.id()) == &s)

@@ -1,6 +1,8 @@
 #pragma once
 #include "base/Clock.h"
 #include "devserver/common/BoundedLog.h"
+#include "devserver/common/BytePool.h"
+#include "devserver/common/HeapTrim.h"
 #include "devserver/game/GameWorld.h"
 #include "sfs/Message.h"
 #include "sfs/Room.h"
@@ -33,6 +35,12 @@ struct GameServerOptions {
     QString zone = QStringLiteral("Games");
     qsizetype compressionThreshold = 1024;
     qsizetype maxMessageSize = 1000000;
+    // Frames before the zone login (handshake, login: a few hundred bytes) are at most this long; a longer
+    // one closes the link before any of it is kept. After the login, maxMessageSize.
+    qsizetype maxLoginMessageSize = 16 * 1024;
+    // Each link's unfinished frame holds up to GameServer::kFrameShareBytes of its own; beyond that it draws on
+    // a pool of this many bytes for all links, and a link whose frame would pass the pool is dropped.
+    qsizetype maxUnfinishedFrameBytes = 32 * 1024 * 1024;
     // Seconds a lost session waits to be resumed (sent as rs in the login reply).
     int reconnectionSeconds = 30;
     // A link that has not finished the handshake and the zone login this long after it opened is closed.
@@ -82,7 +90,9 @@ struct LoggedRequest {
 //
 // Bounds: the login and idle time-outs of the options, on the server's own clock (clock(), real time
 // unless a test steps it); the request log keeps the newest requests within a budget of bytes; frames
-// inflate to at most the announced message size and each connection decodes a few frames per turn
+// before the zone login are at most maxLoginMessageSize, after it the announced message size, and inflate
+// to at most that; unfinished frames beyond each link's share draw on one pool (maxUnfinishedFrameBytes),
+// and the memory of closed links goes back to the system; each connection decodes a few frames per turn
 // (GameConnection); a peer leaving more than maxSendQueueBytes unread is dropped; each user's public
 // messages are rate-limited. A room keeps its members, and the logged-in sessions are found by name and
 // by user id, so what is sent to a room costs its members (the frame is encoded once for all of them) and
@@ -105,6 +115,8 @@ public:
     static inline const QString kNotKeptMessage = QStringLiteral("服务器存储失败，请稍后重试");
 
     static constexpr qint64 kTurnBudgetMs = 10;
+    // The memory of an unfinished frame that is its link's own.
+    static constexpr qsizetype kFrameShareBytes = 32 * 1024;
 
     // A request to an extension command, for handlers added with setCommandHandler().
     struct CommandContext {
@@ -131,7 +143,7 @@ public:
     MemoryGameWorld* memoryWorld() const { return m_ownWorld.get(); }
     const GameServerOptions& options() const { return m_options; }
     // Applies to handshakes and logins from now on.
-    void setOptions(const GameServerOptions& options) { m_options = options; }
+    void setOptions(const GameServerOptions& options);
 
     // Extension commands beyond the built-in ones; a handler for a built-in command replaces it.
     void setCommandHandler(const QString& command, CommandHandler handler);
@@ -189,6 +201,9 @@ public:
     QStringList usersInRoom(const QString& roomName) const;
     bool isBanned(const QString& roomName, const QString& userName) const;
     int connectionCount() const { return int(m_connections.size()); }
+    // The memory held for received bytes not yet decoded, of all links, and the part drawn from the pool.
+    qsizetype unfinishedFrameBytes() const;
+    qsizetype pooledFrameBytes() const { return m_framePool.pooled(); }
 
 Q_SIGNALS:
     void requestLogged(const devserver::LoggedRequest& request);
@@ -272,6 +287,9 @@ private:
     Listener* m_server;
     std::unique_ptr<TurnBudget> m_turnBudget;
     std::unique_ptr<OutboxFlusher> m_flusher;
+    BytePool m_framePool{kFrameShareBytes, GameServerOptions().maxUnfinishedFrameBytes,
+                         GameServerOptions().maxUnfinishedFrameBytes};
+    HeapTrim m_heapTrim{this};
     bool m_accepting = true;
     bool m_splitWrites = false;
     int m_heartbeatDelayMs = 0;

@@ -7,6 +7,7 @@
 #include "devserver/http/HttpForm.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -31,8 +32,17 @@ QByteArray reason(int status)
     case 500: return "Internal Server Error";
     case 501: return "Not Implemented";
     case 503: return "Service Unavailable";
+    case 507: return "Insufficient Storage";
     default: return "Status";
     }
+}
+
+// The status line and headers of an answer.
+QByteArray head(int status, const QByteArray& contentType, qint64 length, bool close)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\nContent-Type: " + contentType
+           + "\r\nContent-Length: " + QByteArray::number(length)
+           + (close ? "\r\nConnection: close\r\n\r\n" : "\r\nConnection: keep-alive\r\n\r\n");
 }
 
 // The memory a logged call holds: the record and its small texts, the cipher text (UTF-16), the deciphered
@@ -135,9 +145,12 @@ void HttpServer::onNewConnection()
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         ++m_accepted;
         Connection connection;
-        connection.address = socket->peerAddress().toString();
+        connection.body.address = connection.answer.address = socket->peerAddress().toString();
+        // What the connection reads waits in the system until the server takes it, a share at a time.
+        socket->setReadBufferSize(kConnectionShareBytes);
         m_connections.insert(socket, connection);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { onReadable(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket]() { onWritten(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket]() {
             forget(socket);
             socket->deleteLater();
@@ -154,12 +167,12 @@ void HttpServer::armDeadline(QTcpSocket* socket)
     m_clock.cancel(it->deadline);
     // The socket is the call's target: a socket gone before its time-out takes the call with it.
     it->deadline = m_clock.afterDelay(socket, m_requestTimeoutMs, [this, socket] {
+        // One still sending its answers is watched for their stall instead, and has its time again once
+        // they are out.
         auto conn = m_connections.find(socket);
-        if (conn == m_connections.end() || conn->busy)
+        if (conn == m_connections.end() || conn->busy || isSending(socket, *conn))
             return;
-        forget(socket);
-        socket->abort();
-        socket->deleteLater();
+        drop(socket);
     });
 }
 
@@ -168,7 +181,8 @@ void HttpServer::watchStall(QTcpSocket* socket)
     auto it = m_connections.find(socket);
     if (it == m_connections.end())
         return;
-    if (it->busy || it->buffer.isEmpty()) {
+    const bool unfinished = !it->busy && !it->closing && !it->buffer.isEmpty();
+    if (!unfinished && !isSending(socket, *it)) {
         m_clock.cancel(it->stall);
         it->stall = 0;
     } else if (it->stall == 0) {
@@ -182,28 +196,20 @@ void HttpServer::onStall(QTcpSocket* socket)
     if (it == m_connections.end())
         return;
     it->stall = 0;
-    if (it->busy || it->buffer.isEmpty())
+    // Answers wait first: while they are being sent, the client's taking them is what must go on. Bytes
+    // that moved meanwhile carry the watch on from the last of them.
+    const bool sending = isSending(socket, *it);
+    if (!sending && (it->busy || it->closing || it->buffer.isEmpty()))
         return;
-    // Bytes came meanwhile: the watch goes on from the last of them.
-    const qint64 quiet = m_clock.now() - it->lastRead;
+    const qint64 quiet = m_clock.now() - (sending ? it->lastWritten : it->lastRead);
     if (quiet < m_stallTimeoutMs) {
         it->stall = m_clock.afterDelay(socket, m_stallTimeoutMs - quiet, [this, socket] { onStall(socket); });
         return;
     }
-    respond(socket, 408, "text/plain", "request stalled", true);
-}
-
-void HttpServer::account(Connection& c)
-{
-    const qsizetype pooled = qMax<qsizetype>(0, c.buffer.size() - kConnectionShareBytes);
-    if (pooled == c.pooled)
-        return;
-    m_pooledBytes += pooled - c.pooled;
-    qsizetype& ofAddress = m_pooledByAddress[c.address];
-    ofAddress += pooled - c.pooled;
-    if (ofAddress == 0)
-        m_pooledByAddress.remove(c.address);
-    c.pooled = pooled;
+    if (sending)
+        drop(socket); // a client that takes nothing can be told nothing
+    else
+        respond(socket, 408, "text/plain", "request stalled", true);
 }
 
 void HttpServer::forget(QTcpSocket* socket)
@@ -211,11 +217,22 @@ void HttpServer::forget(QTcpSocket* socket)
     auto it = m_connections.find(socket);
     if (it == m_connections.end())
         return;
-    it->buffer = QByteArray();
-    account(*it);
+    // A connection that held much gives it back to the system.
+    if (it->body.pooled > 0 || it->answer.pooled > 0 || it->buffer.capacity() > kConnectionShareBytes)
+        m_heapTrim.request();
+    m_bodies.hold(it->body, 0);
+    m_answers.hold(it->answer, 0);
     m_clock.cancel(it->deadline);
     m_clock.cancel(it->stall);
     m_connections.erase(it);
+}
+
+void HttpServer::drop(QTcpSocket* socket)
+{
+    forget(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 qsizetype HttpServer::bufferedBytes() const
@@ -226,30 +243,95 @@ qsizetype HttpServer::bufferedBytes() const
     return total;
 }
 
+qsizetype HttpServer::unsentBytes() const
+{
+    qsizetype total = 0;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
+        total += it.key()->bytesToWrite();
+    return total;
+}
+
+bool HttpServer::isSending(const QTcpSocket* socket, const Connection& c)
+{
+    return c.file || socket->bytesToWrite() > 0;
+}
+
+bool HttpServer::waitsForClient(const QTcpSocket* socket, const Connection& c)
+{
+    return c.file || socket->bytesToWrite() > kConnectionShareBytes;
+}
+
+void HttpServer::onWritten(QTcpSocket* socket)
+{
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    it->lastWritten = m_clock.now();
+    feed(socket, *it);
+    it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    m_answers.hold(it->answer, socket->bytesToWrite());
+    if (it->closing || it->busy || waitsForClient(socket, *it))
+        return;
+    // The time to bring the next request runs from when the answers are out.
+    if (socket->bytesToWrite() == 0)
+        armDeadline(socket);
+    if (socket->bytesAvailable() > 0)
+        onReadable(socket); // what waited while the answers did
+    else if (!it->buffer.isEmpty())
+        processNext(socket);
+}
+
+void HttpServer::feed(QTcpSocket* socket, Connection& c)
+{
+    while (c.file && socket->bytesToWrite() < kConnectionShareBytes) {
+        const qint64 piece = qMin<qint64>(kConnectionShareBytes - socket->bytesToWrite(), c.fileLeft);
+        const QByteArray bytes = c.file->read(piece);
+        if (bytes.size() != piece) {
+            qWarning("devserver: %s could not be read to its end", qPrintable(c.file->fileName()));
+            drop(socket); // the answer's length was promised
+            return;
+        }
+        socket->write(bytes);
+        c.fileLeft -= piece;
+        if (c.fileLeft == 0) {
+            c.file.reset();
+            answered(socket, c); // may forget the connection
+            return;
+        }
+    }
+}
+
 void HttpServer::onReadable(QTcpSocket* socket)
 {
     auto it = m_connections.find(socket);
     if (it == m_connections.end())
+        return;
+    if (it->closing) {
+        socket->readAll(); // nothing more is answered
+        return;
+    }
+    // While its answers wait for the client, a connection reads no more of its requests: they wait in the
+    // socket's small buffer and the system's, and the client is held back.
+    if (waitsForClient(socket, *it))
         return;
     const QByteArray bytes = socket->readAll();
     if (bytes.isEmpty())
         return;
     // Beyond its own share a request draws on the pool, within its address's part: one that would pass
     // either is turned away.
-    const qsizetype more = qMax<qsizetype>(0, it->buffer.size() + bytes.size() - kConnectionShareBytes) - it->pooled;
-    if (more > 0
-        && (m_pooledBytes + more > m_maxBufferedBytes
-            || m_pooledByAddress.value(it->address) + more > m_maxBufferedBytesPerAddress)) {
+    if (!m_bodies.allows(it->body, it->buffer.size() + bytes.size())) {
         it->buffer = QByteArray();
-        account(*it);
+        m_bodies.hold(it->body, 0);
         if (!it->busy)
             respond(socket, 503, "text/plain", "too many requests at once", true);
         else
-            socket->abort();
+            drop(socket);
         return;
     }
     it->buffer.append(bytes);
-    account(*it);
+    m_bodies.hold(it->body, it->buffer.size());
     it->lastRead = m_clock.now();
     processNext(socket);
 }
@@ -257,7 +339,8 @@ void HttpServer::onReadable(QTcpSocket* socket)
 void HttpServer::processNext(QTcpSocket* socket)
 {
     auto it = m_connections.find(socket);
-    if (it == m_connections.end() || it->busy)
+    // A client that does not take its answers gets no more of them.
+    if (it == m_connections.end() || it->busy || it->closing || waitsForClient(socket, *it))
         return;
     HttpRequest request;
     const HttpRequest::Outcome outcome = HttpRequest::take(it->buffer, request, HttpRequest::Limits());
@@ -271,7 +354,9 @@ void HttpServer::processNext(QTcpSocket* socket)
     }
     if (it->buffer.isEmpty())
         it->buffer = QByteArray(); // an upload's room is not kept for the next request
-    account(*it);
+    if (it->body.pooled > 0)
+        m_heapTrim.request(); // what a big request held goes back to the system once it is handled
+    m_bodies.hold(it->body, it->buffer.size());
     it->busy = true;
     m_clock.cancel(it->deadline);
     watchStall(socket);
@@ -382,13 +467,10 @@ void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
     auto send = [this, guard, status, type, body, drop, close]() {
         if (!guard)
             return;
-        if (drop) {
-            forget(guard.data());
-            guard->abort();
-            guard->deleteLater();
-            return;
-        }
-        respond(guard.data(), status, type, body, close);
+        if (drop)
+            this->drop(guard.data());
+        else
+            respond(guard.data(), status, type, body, close);
     };
     if (script && script->delayMs > 0)
         QTimer::singleShot(script->delayMs, this, send);
@@ -426,8 +508,10 @@ bool HttpServer::handleStorage(QTcpSocket* socket, const HttpRequest& request, c
     // Uploaded objects under the resource address: only below the uploads' root, so that no upload stands in
     // for one of the resource host's own files.
     if (request.verb == "GET" && path.startsWith(QLatin1String("/res/") + ObjectStore::kUploadRoot)) {
-        if (const std::optional<ObjectStore::Object> object = m_world->objects()->get(path.mid(5))) {
-            respond(socket, 200, object->contentType, object->bytes, close);
+        const QString key = path.mid(5);
+        if (std::unique_ptr<QFile> file = m_world->objects()->open(key)) {
+            const qint64 size = file->size();
+            respondFile(socket, 200, ObjectStore::contentTypeOf(key), std::move(file), size, close);
             return true;
         }
     }
@@ -452,21 +536,66 @@ void HttpServer::serveResource(QTcpSocket* socket, const HttpRequest& request, c
 void HttpServer::respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,
                          bool close, bool headOnly)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + HttpServerDetail::reason(status) + "\r\n";
-    head += "Content-Type: " + contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    head += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
-    socket->write(headOnly ? head : head + body);
-    auto it = m_connections.find(socket);
-    if (close || it == m_connections.end()) {
-        forget(socket);
-        socket->disconnectFromHost();
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    const QByteArray head = HttpServerDetail::head(status, contentType, body.size(), close);
+    const qsizetype size = head.size() + (headOnly ? 0 : body.size());
+    // Beyond the connection's share an answer draws on the pool of answers; one that would pass it is
+    // answered that the server is busy (a few bytes, however full the pool).
+    if (!m_answers.allows(it->answer, socket->bytesToWrite() + size)) {
+        static const QByteArray kBusy = "server busy, try again";
+        socket->write(HttpServerDetail::head(503, "text/plain", kBusy.size(), close) + (headOnly ? QByteArray() : kBusy));
+    } else {
+        socket->write(head);
+        if (!headOnly)
+            socket->write(body);
+    }
+    m_answers.hold(it->answer, socket->bytesToWrite());
+    it->closing = close;
+    answered(socket, *it);
+}
+
+void HttpServer::respondFile(QTcpSocket* socket, int status, const QByteArray& contentType, std::shared_ptr<QFile> file,
+                             qint64 size, bool close)
+{
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    socket->write(HttpServerDetail::head(status, contentType, size, close));
+    it->closing = close;
+    it->file = std::move(file);
+    it->fileLeft = size;
+    if (size == 0) {
+        it->file.reset();
+        answered(socket, *it);
+    } else {
+        it->busy = false;
+        it->lastWritten = m_clock.now();
+        watchStall(socket);
+        feed(socket, *it); // answered() once the file is all sent
+    }
+}
+
+void HttpServer::answered(QTcpSocket* socket, Connection& c)
+{
+    c.busy = false;
+    c.lastWritten = m_clock.now();
+    if (c.closing) {
+        // Closed once the client has taken the answer (at once when the system takes it all now), or dropped
+        // with its stall; nothing more is read.
+        c.buffer = QByteArray();
+        m_bodies.hold(c.body, 0);
+        m_clock.cancel(c.deadline);
+        watchStall(socket);
+        socket->flush();
+        socket->disconnectFromHost(); // may forget the connection
         return;
     }
-    it->busy = false;
-    it->lastRead = m_clock.now(); // a request that came meanwhile is waited for from now
+    c.lastRead = m_clock.now(); // a request that came meanwhile is waited for from now
     armDeadline(socket);
-    if (!it->buffer.isEmpty())
+    watchStall(socket);
+    if (!c.buffer.isEmpty())
         QTimer::singleShot(0, this, [this, guard = QPointer<QTcpSocket>(socket)]() {
             if (guard)
                 processNext(guard.data());

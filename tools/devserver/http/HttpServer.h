@@ -1,6 +1,8 @@
 #pragma once
 #include "base/Clock.h"
 #include "devserver/common/BoundedLog.h"
+#include "devserver/common/BytePool.h"
+#include "devserver/common/HeapTrim.h"
 #include "devserver/http/CompactJson.h"
 #include "devserver/http/HttpRequest.h"
 #include "devserver/http/ResourceHost.h"
@@ -14,8 +16,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QFile;
 class QTcpSocket;
 
 namespace devserver {
@@ -44,9 +48,16 @@ class Listener;
 // a request holds beyond its share comes from a pool of maxBufferedBytes() for all connections together, of
 // which the connections of one client address together take at most maxBufferedBytesPerAddress(). A
 // request that would pass either is answered 503 and closed, so a few stalled uploads neither lock out the
-// other clients nor hold their bytes for long. The call log keeps the newest calls within a budget of bytes
-// (replies kept as compact text). The time-outs run on the server's own clock (clock(), real time unless a
-// test steps it).
+// other clients nor hold their bytes for long.
+// Answers are bounded the same way: a connection reads and takes its next request only once its unsent
+// answers are within kConnectionShareBytes, so a client that sends requests without reading the answers
+// holds at most about one answer (its further requests wait in the system). An answer's bytes beyond the connection's share come from a pool of maxAnswerBytes() for
+// all connections, of which one client address takes at most maxAnswerBytesPerAddress(); an answer that
+// would pass either is answered 503 instead. Stored objects are sent from their files as the client reads
+// them, within the connection's share, so they never draw on the pool. A connection whose unsent answers
+// move no byte for the stall time-out is closed.
+// The call log keeps the newest calls within a budget of bytes (replies kept as compact text). The time-outs
+// run on the server's own clock (clock(), real time unless a test steps it).
 // The server and its world live on the thread that created them.
 class HttpServer : public QObject {
     Q_OBJECT
@@ -115,19 +126,29 @@ public:
     base::Clock& clock() { return m_clock; }
     // Open client connections.
     int connectionCount() const { return int(m_connections.size()); }
-    // The bytes of an unfinished request that are its connection's own.
+    // The bytes of an unfinished request that are its connection's own, and as many of its unsent answers.
     static constexpr qsizetype kConnectionShareBytes = 64 * 1024;
     // The pool for the bytes of unfinished requests beyond their connections' shares, and the part of it
     // that the connections of one client address may hold together.
     static constexpr qsizetype kDefaultMaxBufferedBytes = 96 * 1024 * 1024;
     static constexpr qsizetype kDefaultMaxBufferedBytesPerAddress = 32 * 1024 * 1024;
-    void setMaxBufferedBytes(qsizetype bytes) { m_maxBufferedBytes = bytes; }
-    qsizetype maxBufferedBytes() const { return m_maxBufferedBytes; }
-    void setMaxBufferedBytesPerAddress(qsizetype bytes) { m_maxBufferedBytesPerAddress = bytes; }
-    qsizetype maxBufferedBytesPerAddress() const { return m_maxBufferedBytesPerAddress; }
+    void setMaxBufferedBytes(qsizetype bytes) { m_bodies.setMax(bytes); }
+    qsizetype maxBufferedBytes() const { return m_bodies.max(); }
+    void setMaxBufferedBytesPerAddress(qsizetype bytes) { m_bodies.setMaxPerAddress(bytes); }
+    qsizetype maxBufferedBytesPerAddress() const { return m_bodies.maxPerAddress(); }
     // The bytes of unfinished requests of all connections, and those drawn from the pool.
     qsizetype bufferedBytes() const;
-    qsizetype pooledBytes() const { return m_pooledBytes; }
+    qsizetype pooledBytes() const { return m_bodies.pooled(); }
+    // The same for unsent answers: the pool beyond the connections' shares and one address's part of it.
+    static constexpr qsizetype kDefaultMaxAnswerBytes = 32 * 1024 * 1024;
+    static constexpr qsizetype kDefaultMaxAnswerBytesPerAddress = 16 * 1024 * 1024;
+    void setMaxAnswerBytes(qsizetype bytes) { m_answers.setMax(bytes); }
+    qsizetype maxAnswerBytes() const { return m_answers.max(); }
+    void setMaxAnswerBytesPerAddress(qsizetype bytes) { m_answers.setMaxPerAddress(bytes); }
+    qsizetype maxAnswerBytesPerAddress() const { return m_answers.maxPerAddress(); }
+    // The unsent answers' bytes of all connections, and those drawn from the pool.
+    qsizetype unsentBytes() const;
+    qsizetype pooledAnswerBytes() const { return m_answers.pooled(); }
     // TCP connections accepted since start.
     int connectionsAccepted() const { return m_accepted; }
 
@@ -146,22 +167,36 @@ private:
     struct Connection {
         QByteArray buffer;
         bool busy = false;
+        bool closing = false;   // closes once its answer is out
         int deadline = 0;       // clock call that closes the connection
-        int stall = 0;          // clock call that drops an unfinished request that stopped coming
+        int stall = 0;          // clock call that drops a request or an answer that stopped moving
         qint64 lastRead = 0;    // clock time of its last bytes or its last answer
-        QString address;        // the client's
-        qsizetype pooled = 0;   // the bytes of its buffer drawn from the pool
+        qint64 lastWritten = 0; // clock time its answers last moved
+        BytePool::Holder body;  // its buffer's draw on the pool of unfinished requests
+        BytePool::Holder answer;    // its unsent answers' draw on the pool of answers
+        std::shared_ptr<QFile> file;    // the file an answer's body is still sent from
+        qint64 fileLeft = 0;
     };
     void onNewConnection();
     void armDeadline(QTcpSocket* socket);
-    // Watches a connection's unfinished request for a stall (stops watching when there is none).
+    // Watches a connection's unfinished request and its unsent answers for a stall (stops watching when
+    // there is neither).
     void watchStall(QTcpSocket* socket);
     void onStall(QTcpSocket* socket);
-    // Counts a connection's buffer, after it changed, against the pool and its address's part.
-    void account(Connection& c);
     // Forgets a connection (its buffer, time-outs and counts); the socket is left to the caller.
     void forget(QTcpSocket* socket);
+    // Forgets a connection and drops its socket.
+    void drop(QTcpSocket* socket);
     void onReadable(QTcpSocket* socket);
+    // The client took some of the answers: the file being sent goes on, and the next request is taken once
+    // the rest is within the connection's share.
+    void onWritten(QTcpSocket* socket);
+    // Whether answers are still being sent (unsent bytes or a file).
+    static bool isSending(const QTcpSocket* socket, const Connection& c);
+    // Whether the connection waits for its answers to be taken before it takes another request.
+    static bool waitsForClient(const QTcpSocket* socket, const Connection& c);
+    // Tops the socket up from the file being sent, within the connection's share.
+    void feed(QTcpSocket* socket, Connection& c);
     void processNext(QTcpSocket* socket);
     void handle(QTcpSocket* socket, const HttpRequest& request);
     // The object storage's upload address ("/upload") and its stored objects under "/res/"; false for other
@@ -169,6 +204,12 @@ private:
     bool handleStorage(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close);
     void respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,
                  bool close, bool headOnly = false);
+    // Answers with a body read from an open file of `size` bytes as the client takes it.
+    void respondFile(QTcpSocket* socket, int status, const QByteArray& contentType, std::shared_ptr<QFile> file,
+                     qint64 size, bool close);
+    // After an answer is queued: a closing connection closes once it is out, a kept one waits for its next
+    // request.
+    void answered(QTcpSocket* socket, Connection& c);
     void serveResource(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close);
     std::optional<Script> takeScript(const QString& method);
 
@@ -181,10 +222,9 @@ private:
     BoundedLog<CallRecord> m_calls;
     qint64 m_requestTimeoutMs = kDefaultRequestTimeoutMs;
     qint64 m_stallTimeoutMs = kDefaultStallTimeoutMs;
-    qsizetype m_maxBufferedBytes = kDefaultMaxBufferedBytes;
-    qsizetype m_maxBufferedBytesPerAddress = kDefaultMaxBufferedBytesPerAddress;
-    qsizetype m_pooledBytes = 0;
-    QHash<QString, qsizetype> m_pooledByAddress;
+    BytePool m_bodies{kConnectionShareBytes, kDefaultMaxBufferedBytes, kDefaultMaxBufferedBytesPerAddress};
+    BytePool m_answers{kConnectionShareBytes, kDefaultMaxAnswerBytes, kDefaultMaxAnswerBytesPerAddress};
+    HeapTrim m_heapTrim{this};
     QHash<QTcpSocket*, Connection> m_connections;
     int m_accepted = 0;
 };

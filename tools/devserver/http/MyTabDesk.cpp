@@ -1,5 +1,8 @@
 #include "devserver/http/MyTabDesk.h"
 
+#include "devserver/http/CallParams.h"
+#include "devserver/http/UserText.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonDocument>
@@ -10,22 +13,8 @@ namespace devserver {
 
 namespace MyTabDeskDetail {
 
-QString text(const QJsonObject& params, const QString& key)
-{
-    const QJsonValue v = params.value(key);
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(qint64(v.toDouble()));
-    return QString();
-}
-
-qint64 integer(const QJsonObject& params, const QString& key, qint64 fallback = 0)
-{
-    bool ok = false;
-    const qint64 v = text(params, key).trimmed().toLongLong(&ok);
-    return ok ? v : fallback;
-}
+constexpr auto text = &CallParams::text;
+constexpr auto integer = &CallParams::integer;
 
 qint64 now() { return QDateTime::currentSecsSinceEpoch(); }
 
@@ -391,6 +380,9 @@ void MyTabDesk::install()
         const QString content = D::text(c.params, "content");
         if (content.isEmpty())
             return World::error(400, QStringLiteral("反馈内容不能为空"));
+        // Feedback is written on several lines.
+        if (UserText::hasInvalidCharacters(content, true))
+            return World::error(400, UserText::refusal(QStringLiteral("反馈内容")));
         if (content.size() > kMaxFeedbackChars)
             return World::error(400, QStringLiteral("反馈内容不能超过%1字").arg(kMaxFeedbackChars));
         const qint64 id = m_nextFeedbackId++;

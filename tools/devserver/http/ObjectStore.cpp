@@ -1,5 +1,6 @@
 #include "devserver/http/ObjectStore.h"
 
+#include "devserver/http/PrivateFolder.h"
 #include "devserver/http/World.h"
 
 #include <QCryptographicHash>
@@ -14,31 +15,92 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace devserver {
 
 namespace ObjectStoreDetail {
 
 constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 const QLatin1String kPendingSuffix(".pending");
 
 } // namespace ObjectStoreDetail
 
-ObjectStore::ObjectStore(World* world) : QObject(world), m_world(world) {}
+ObjectStore::ObjectStore(World* world) : QObject(world), m_world(world)
+{
+    // A token is its session's: the session's end (once stored) ends it.
+    connect(world, &World::sessionEnded, this, &ObjectStore::dropTokensOf);
+}
 
 ObjectStore::~ObjectStore() = default;
 
+qint64 ObjectStore::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentSecsSinceEpoch();
+}
+
+bool ObjectStore::isExpired(const Token& token) const
+{
+    return now() - token.issuedAt > kTokenSeconds;
+}
+
 QString ObjectStore::issueToken(const QString& userId)
 {
+    pruneTokens();
     quint32 words[6];
     QRandomGenerator::system()->fillRange(words);
     const QString token = QStringLiteral("up-") + QString::fromLatin1(
         QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
-    m_tokens.insert(token, Token{userId, QDateTime::currentSecsSinceEpoch()});
+    QStringList& mine = m_tokensOf[userId];
+    while (mine.size() >= kMaxTokensPerUser)
+        m_tokens.remove(mine.takeFirst());
+    mine.append(token);
+    m_tokens.insert(token, Token{userId, now()});
     return token;
+}
+
+void ObjectStore::dropTokensOf(const QString& userId)
+{
+    for (const QString& token : m_tokensOf.take(userId))
+        m_tokens.remove(token);
+}
+
+void ObjectStore::removeToken(const QString& token)
+{
+    const auto it = m_tokens.constFind(token);
+    if (it == m_tokens.cend())
+        return;
+    const auto mine = m_tokensOf.find(it->userId);
+    if (mine != m_tokensOf.end()) {
+        mine->removeOne(token);
+        if (mine->isEmpty())
+            m_tokensOf.erase(mine);
+    }
+    m_tokens.erase(it);
+}
+
+void ObjectStore::pruneTokens()
+{
+    if (now() - m_prunedAt < kPruneEverySeconds)
+        return;
+    m_prunedAt = now();
+    QStringList expired;
+    for (auto it = m_tokens.cbegin(); it != m_tokens.cend(); ++it)
+        if (isExpired(*it))
+            expired.append(it.key());
+    for (const QString& token : expired)
+        removeToken(token);
+}
+
+qint64 ObjectStore::freeSpaceOf(const QString& folder)
+{
+    struct statvfs disk;
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return -1;
+    // What an unprivileged writer may take.
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
 }
 
 bool ObjectStore::isValidKey(const QString& key)
@@ -70,8 +132,7 @@ QByteArray ObjectStore::contentTypeOf(const QString& key)
 ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key, const QByteArray& bytes)
 {
     const auto it = m_tokens.constFind(token);
-    if (token.isEmpty() || it == m_tokens.constEnd()
-        || QDateTime::currentSecsSinceEpoch() - it->issuedAt > kTokenSeconds)
+    if (token.isEmpty() || it == m_tokens.constEnd() || isExpired(*it))
         return {401, QStringLiteral("invalid upload token"), {}};
     const QString owner = it->userId;
     const QString prefix = prefixOf(owner);
@@ -85,6 +146,11 @@ ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key
         return {413, QStringLiteral("upload quota exceeded"), {}};
     if (folder().isEmpty())
         return {500, QStringLiteral("object not written"), {}};
+    // The disk's last bytes are the world's: uploads stop at the reserve.
+    const qint64 free = m_freeSpace ? m_freeSpace(m_folder) : freeSpaceOf(m_folder);
+    if (free < 0 || free - bytes.size() < m_diskReserveBytes)
+        return {507, QStringLiteral("the server's disk is nearly full: uploads are refused while less than %1 MB "
+                                    "would be left free").arg(m_diskReserveBytes / (1024 * 1024)), {}};
     QSaveFile file(pendingFileOf(stored));
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ObjectStoreDetail::kOwnerFile)
         || file.write(bytes) != bytes.size() || !file.commit())
@@ -95,7 +161,7 @@ ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key
     // Once the row is stored the bytes take the object's place (a failed commit puts the row back, and
     // loadRow() drops them) and the token is spent.
     m_world->afterCommit([this, token, stored] {
-        m_tokens.remove(token);
+        removeToken(token);
         m_pending.remove(stored);
         if (std::rename(QFile::encodeName(pendingFileOf(stored)).constData(),
                         QFile::encodeName(fileOf(stored)).constData()) != 0)
@@ -124,18 +190,29 @@ QString ObjectStore::prefixOf(const QString& userId)
     return kUploadRoot + userId + u'/';
 }
 
-bool ObjectStore::setFolder(const QString& folder)
+bool ObjectStore::setFolder(const QString& folder, QString* error)
 {
-    namespace D = ObjectStoreDetail;
-    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, D::kOwnerFolder))
+    std::unique_ptr<PrivateFolder> dir = PrivateFolder::open(folder, error);
+    if (!dir)
         return false;
+    // An object's file that is a link refuses the folder before anything in it is changed.
+    const QStringList names = dir->names();
+    for (const QString& name : names) {
+        if (dir->kindOf(name) == PrivateFolder::Kind::Link) {
+            if (error)
+                *error = dir->linkRefusal(name);
+            return false;
+        }
+    }
     // Files written before the folder was the owner's only become his only too; an upload's bytes that a
     // stopped run left waiting for their commit were never stored.
-    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
-        if (file.fileName().endsWith(D::kPendingSuffix))
-            QFile::remove(file.filePath());
-        else if (file.permissions() & D::kOthers)
-            QFile::setPermissions(file.filePath(), D::kOwnerFile);
+    for (const QString& name : names) {
+        if (dir->kindOf(name) != PrivateFolder::Kind::File)
+            continue;
+        if (name.endsWith(ObjectStoreDetail::kPendingSuffix))
+            dir->removeFile(name);
+        else
+            dir->tightenFile(name, nullptr);
     }
     m_scratch.reset();
     m_folder = folder;
@@ -214,15 +291,26 @@ void ObjectStore::clear()
 
 std::optional<ObjectStore::Object> ObjectStore::get(const QString& key) const
 {
-    const auto it = m_objects.constFind(key);
-    if (it == m_objects.constEnd())
+    const std::unique_ptr<QFile> file = open(key);
+    if (!file)
         return std::nullopt;
-    QFile file(fileOf(key));
-    if (!file.open(QIODevice::ReadOnly)) {
+    return Object{file->readAll(), m_objects.value(key).ownerId, contentTypeOf(key)};
+}
+
+std::unique_ptr<QFile> ObjectStore::open(const QString& key) const
+{
+    if (!m_objects.contains(key))
+        return nullptr;
+    // An object's file is never read through a link.
+    const int fd = ::open(QFile::encodeName(fileOf(key)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    auto file = std::make_unique<QFile>();
+    if (fd < 0 || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         qWarning("devserver: the file of the object %s cannot be read", qPrintable(key));
-        return std::nullopt;
+        return nullptr;
     }
-    return Object{file.readAll(), it->ownerId, contentTypeOf(key)};
+    return file;
 }
 
 } // namespace devserver

@@ -7,15 +7,21 @@
 #include <QSet>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QFile;
 
 namespace devserver {
 
 class World;
 
 // The object storage behind uploads: objects kept as files, written only with an upload token that the API
-// handed out ("qiniu_token"). A token serves one upload within kTokenSeconds of being issued. Keys are
+// handed out ("qiniu_token"). A token serves one upload within kTokenSeconds of being issued, and only while
+// the session it was issued to lasts (a logout or a newer login of the account ends the user's tokens); a
+// user holds at most kMaxTokensPerUser at once (a new one ends his oldest), and expired tokens are pruned,
+// so tokens take memory by the users signed in, not by the asks. Keys are
 // relative paths of letters, digits, "_", "-" and "." in segments joined by "/" (no empty, "." or ".."
 // segment), at most kMaxKeyLength characters; objects are at most kMaxObjectBytes, and the objects of one
 // user together at most quotaBytes() (an object replaced by the same key counts once).
@@ -31,10 +37,16 @@ class World;
 // that goes with the store. An upload's bytes are written to a file of their own beside the object's before
 // its row is committed, and take the object's place once the row is stored: an upload the store refuses
 // leaves the object's bytes, its size and the upload's token as they were.
+//
+// Uploads stop while the free space of the disk that holds the files is below diskReserveBytes() (with the
+// upload's own bytes counted), so that the world's own writes (its database) go on when uploads have
+// filled the disk: such an upload is refused with 507 and the reason.
 class ObjectStore : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kTokenSeconds = 3600;
+    static constexpr int kMaxTokensPerUser = 8;
+    static constexpr qint64 kDefaultDiskReserveBytes = 64 * 1024 * 1024;
     static constexpr int kMaxKeyLength = 200;
     static constexpr qint64 kMaxObjectBytes = 16 * 1024 * 1024;
     static constexpr qint64 kDefaultQuotaBytes = 64 * 1024 * 1024;
@@ -46,7 +58,7 @@ public:
     };
     struct PutResult {
         int status = 200;       // 200 stored, 400 bad key or size, 401 bad token, 413 over the quota,
-                                // 500 not written
+                                // 507 the disk's reserve reached, 500 not written
         QString error;
         QString key;            // the stored key (under the uploader's prefix)
     };
@@ -56,11 +68,26 @@ public:
     explicit ObjectStore(World* world);
     ~ObjectStore() override;
 
-    // A fresh token for that user's next upload.
+    // A fresh token for that user's next upload (his oldest ends when he holds kMaxTokensPerUser).
     QString issueToken(const QString& userId);
+    // Ends every token of that user (his session ended).
+    void dropTokensOf(const QString& userId);
+    // Tokens held, of all users.
+    int tokenCount() const { return int(m_tokens.size()); }
+    // The clock of the tokens' lifetime, in seconds since the epoch (the system's unless set).
+    void setClock(std::function<qint64()> secondsSinceEpoch) { m_clock = std::move(secondsSinceEpoch); }
+
+    // The free space that uploads leave on the disk of the objects' folder.
+    qint64 diskReserveBytes() const { return m_diskReserveBytes; }
+    void setDiskReserveBytes(qint64 bytes) { m_diskReserveBytes = bytes; }
+    // Where the free space of a folder's disk is read (statvfs unless set; -1 when it cannot be read).
+    void setFreeSpaceSource(std::function<qint64(const QString& folder)> source) { m_freeSpace = std::move(source); }
+    static qint64 freeSpaceOf(const QString& folder);
     PutResult put(const QString& token, const QString& key, const QByteArray& bytes);
     // The object with its bytes, read from its file.
     std::optional<Object> get(const QString& key) const;
+    // The object's file open for reading; nullptr when there is no such object or its file cannot be read.
+    std::unique_ptr<QFile> open(const QString& key) const;
     // Whether the key names an object of that user.
     bool isOwnedBy(const QString& key, const QString& userId) const;
     // "u/<user id>/": where that user's uploads go.
@@ -71,9 +98,10 @@ public:
     qint64 quotaBytes() const { return m_quotaBytes; }
     void setQuotaBytes(qint64 bytes) { m_quotaBytes = bytes; }
 
-    // Keeps the objects' files in that folder (made when missing, the owner's only, as are its files); false
-    // when it cannot be made.
-    bool setFolder(const QString& folder);
+    // Keeps the objects' files in that folder (made when missing, the owner's only, as are its files); false,
+    // with the reason in *error, when it cannot be made or opened, or it or a file in it is a link (then
+    // nothing in it is changed).
+    bool setFolder(const QString& folder, QString* error = nullptr);
     // The objects' keys, owners and sizes as rows of the world's store ("object/<key>"): all of them, one
     // row's content, and one object again from its row and file (none: removed).
     void saveTo(WorldStore::Rows& rows) const;
@@ -89,12 +117,18 @@ private:
         QString userId;
         qint64 issuedAt = 0;
     };
+    static constexpr qint64 kPruneEverySeconds = 60;
     struct Meta {
         QString ownerId;
         qint64 size = 0;
     };
     World* m_world;
     QHash<QString, Token> m_tokens;
+    QHash<QString, QStringList> m_tokensOf;     // user id -> his tokens, oldest first
+    qint64 m_prunedAt = 0;
+    std::function<qint64()> m_clock;
+    qint64 m_diskReserveBytes = kDefaultDiskReserveBytes;
+    std::function<qint64(const QString&)> m_freeSpace;
     QHash<QString, Meta> m_objects;
     QHash<QString, qint64> m_usedBytes;     // owner -> bytes of his objects
     qint64 m_quotaBytes = kDefaultQuotaBytes;
@@ -102,6 +136,11 @@ private:
     std::unique_ptr<QTemporaryDir> m_scratch;  // the folder when none was given
     QSet<QString> m_pending;                   // keys whose uploaded bytes wait for their row's commit
 
+    qint64 now() const;
+    bool isExpired(const Token& token) const;
+    void removeToken(const QString& token);
+    // Drops the expired tokens of all users (at most once in kPruneEverySeconds).
+    void pruneTokens();
     // The folder the files go to (the temporary one made when none was given); empty when none can be had.
     QString folder();
     // The file of a stored key in the folder (named by the key's hash, so no key is a path).

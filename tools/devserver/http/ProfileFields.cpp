@@ -1,13 +1,17 @@
 #include "devserver/http/ProfileFields.h"
 
+#include "devserver/http/UserText.h"
+
 #include <QDate>
 
 namespace devserver {
 
 std::optional<QString> ProfileFields::checkNickname(const QString& nickname)
 {
-    if (nickname.trimmed().isEmpty())
+    if (UserText::isBlank(nickname))
         return QStringLiteral("昵称不能为空");
+    if (UserText::hasInvalidCharacters(nickname))
+        return UserText::refusal(QStringLiteral("昵称"));
     if (nickname.size() > kMaxNickname)
         return QStringLiteral("昵称过长");
     return std::nullopt;
@@ -15,15 +19,12 @@ std::optional<QString> ProfileFields::checkNickname(const QString& nickname)
 
 QString ProfileFields::fitNickname(const QString& nickname, const QString& fallback)
 {
-    if (nickname.trimmed().isEmpty())
-        return fallback;
-    if (nickname.size() <= kMaxNickname)
-        return nickname;
     // A surrogate pair stays whole: the cut moves before its first half.
-    qsizetype end = kMaxNickname;
-    if (nickname.at(end - 1).isHighSurrogate())
+    qsizetype end = qMin(nickname.size(), qsizetype(kMaxNickname));
+    if (end < nickname.size() && nickname.at(end - 1).isHighSurrogate())
         --end;
-    return nickname.left(end);
+    const QString fitted = nickname.left(end);
+    return UserText::isBlank(fitted) || UserText::hasInvalidCharacters(fitted) ? fallback : fitted;
 }
 
 std::optional<QString> ProfileFields::checkGender(const QString& gender)
@@ -45,6 +46,9 @@ std::optional<QString> ProfileFields::checkBirth(const QString& birth)
 
 std::optional<QString> ProfileFields::checkSign(const QString& sign)
 {
+    // A signature is written on several lines.
+    if (UserText::hasInvalidCharacters(sign, true))
+        return UserText::refusal(QStringLiteral("个性签名"));
     if (sign.size() > kMaxSign)
         return QStringLiteral("个性签名不能超过%1个字").arg(kMaxSign);
     return std::nullopt;
@@ -52,6 +56,8 @@ std::optional<QString> ProfileFields::checkSign(const QString& sign)
 
 std::optional<QString> ProfileFields::checkCity(const QString& city)
 {
+    if (UserText::hasInvalidCharacters(city))
+        return UserText::refusal(QStringLiteral("城市名称"));
     if (city.size() > kMaxCity)
         return QStringLiteral("城市名称过长");
     return std::nullopt;
@@ -59,6 +65,12 @@ std::optional<QString> ProfileFields::checkCity(const QString& city)
 
 std::optional<QString> ProfileFields::checkAlipay(const QString& name, const QString& account)
 {
+    if (UserText::isBlank(name) || UserText::isBlank(account))
+        return QStringLiteral("请填写姓名和支付宝账号");
+    if (UserText::hasInvalidCharacters(name))
+        return UserText::refusal(QStringLiteral("姓名"));
+    if (UserText::hasInvalidCharacters(account))
+        return UserText::refusal(QStringLiteral("支付宝账号"));
     if (name.size() > kMaxAlipayName)
         return QStringLiteral("姓名不能超过%1个字").arg(kMaxAlipayName);
     if (account.size() > kMaxAlipayUser)

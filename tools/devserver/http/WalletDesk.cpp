@@ -1,5 +1,6 @@
 #include "devserver/http/WalletDesk.h"
 
+#include "devserver/http/CallParams.h"
 #include "devserver/http/ObjectStore.h"
 #include "devserver/http/ProfileFields.h"
 #include "devserver/http/StoreReceipt.h"
@@ -12,19 +13,12 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 namespace devserver {
 
 namespace WalletDeskDetail {
 
-QString text(const QJsonObject& params, const QString& key)
-{
-    const QJsonValue v = params.value(key);
-    if (v.isDouble())
-        return QString::number(qint64(v.toDouble()));
-    return v.toString();
-}
+constexpr auto text = &CallParams::text;
 
 QString randomHex(int bytes)
 {
@@ -37,16 +31,6 @@ QString randomHex(int bytes)
 QString now()
 {
     return QString::number(QDateTime::currentSecsSinceEpoch());
-}
-
-// A money text as fen: digits with at most two decimals; -1 for anything else.
-qint64 cents(const QString& money)
-{
-    static const QRegularExpression kMoney(QStringLiteral("^(\\d{1,9})(?:\\.(\\d{1,2}))?$"));
-    const QRegularExpressionMatch m = kMoney.match(money.trimmed());
-    if (!m.hasMatch())
-        return -1;
-    return m.captured(1).toLongLong() * 100 + m.captured(2).leftJustified(2, u'0').toLongLong();
 }
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
@@ -106,7 +90,12 @@ QJsonObject WalletDesk::addRecord(QStringView kind, const QString& userId, QJson
     const QString id = nextRecordId();
     m_world->change(WorldStore::rowName(kind.toString(), userId + u'/' + id));
     record.insert(QStringLiteral("id"), id);
-    (*log(kind))[userId].prepend(record);
+    QJsonArray& list = (*log(kind))[userId];
+    list.prepend(record);
+    while (list.size() > kMaxRecords) {
+        m_world->change(WorldStore::rowName(kind.toString(), userId + u'/' + list.last().toObject().value("id").toString()));
+        list.removeLast();
+    }
     return record;
 }
 
@@ -472,8 +461,6 @@ void WalletDesk::install()
     m_world->setHandler("bind_alipay", signedIn([this, ok](const Call& c, World::User* me) {
         const QString name = D::text(c.params, "alipay_name").trimmed();
         const QString account = D::text(c.params, "alipay_user").trimmed();
-        if (name.isEmpty() || account.isEmpty())
-            return World::error(400, QStringLiteral("请填写姓名和支付宝账号"));
         if (const std::optional<QString> refusal = ProfileFields::checkAlipay(name, account))
             return World::error(400, *refusal);
         me->alipayName = name;
@@ -486,7 +473,7 @@ void WalletDesk::install()
             return World::error(403, QStringLiteral("只有主播可以提现"));
         if (me->alipayUser.isEmpty())
             return World::error(400, QStringLiteral("请先绑定支付宝"));
-        const qint64 amount = D::cents(D::text(c.params, "money"));
+        const qint64 amount = CallParams::cents(c.params, "money");
         if (amount < 0)
             return World::error(400, QStringLiteral("提现金额格式不正确"));
         if (amount < 100 * 100)
@@ -539,7 +526,7 @@ void WalletDesk::install()
         // application is given, and the provider's notice states that amount.
         const QString money = package.value("money").toString();
         const Order& order = addOrder(Order{QStringLiteral("W%1%2").arg(D::now(), D::randomHex(6)),
-                                            QStringLiteral("wx%1-%2").arg(D::randomHex(14)).arg(D::cents(money)),
+                                            QStringLiteral("wx%1-%2").arg(D::randomHex(14)).arg(CallParams::cents(money)),
                                             me->id, package.value("id").toString(), QStringLiteral("wxpay"), money,
                                             package.value("gold").toString().toLongLong()});
         const kit::Settings& settings = kit::Settings::shared();
@@ -569,7 +556,7 @@ void WalletDesk::install()
             return World::error(404, QStringLiteral("订单不存在"));
         const QString seller = settings.string(QStringLiteral("pay.alipay.seller"));
         if (D::text(c.params, "trade_status") != QLatin1String("TRADE_SUCCESS")
-            || D::cents(D::text(c.params, "total_fee")) != D::cents(it->money)
+            || CallParams::cents(c.params, "total_fee") != CallParams::cents(it->money)
             || (!seller.isEmpty() && D::text(c.params, "seller_id") != seller))
             return World::error(400, QStringLiteral("支付信息不符"));
         return credit(*it);
@@ -591,7 +578,7 @@ void WalletDesk::install()
             || D::text(c.params, "result_code") != QLatin1String("SUCCESS")
             || D::text(c.params, "appid") != settings.string(QStringLiteral("services.wechatAppId"))
             || (!partner.isEmpty() && D::text(c.params, "mch_id") != partner)
-            || D::text(c.params, "total_fee") != QString::number(D::cents(it->money)))
+            || D::text(c.params, "total_fee") != QString::number(CallParams::cents(it->money)))
             return World::error(400, QStringLiteral("支付信息不符"));
         return credit(*it);
     });

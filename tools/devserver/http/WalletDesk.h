@@ -17,7 +17,9 @@ namespace devserver {
 // The account and wallet methods of the local API over the one world: phone binding, the profile, the Alipay
 // account, withdrawals, recharge orders (Alipay, WeChat Pay), the payment providers' notices, in-app
 // purchase receipts, upload tokens and the three record lists (recharges, withdrawals, gifts), paged by
-// `lastid` (newest first, 15 to a page, a further page holding the records below that id).
+// `lastid` (newest first, 15 to a page, a further page holding the records below that id). Each list of each
+// user keeps its newest kMaxRecords records: a new one ends the oldest beyond them (the live world's bots
+// send gifts all day long).
 //
 // A paid order credits the package's coins to the user's balance once and is announced by recharged()
 // once the credit is stored. An order left unpaid expires after kUnpaidOrderSeconds (as the providers close
@@ -31,6 +33,8 @@ public:
     // the same request sent twice.
     static constexpr qint64 kRepeatWindowMs = 10000;
     static constexpr qint64 kUnpaidOrderSeconds = 2 * 3600;
+    // Records kept in each list of a user (two pages).
+    static constexpr int kMaxRecords = 30;
 
     explicit WalletDesk(World* world);
 

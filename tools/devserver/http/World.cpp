@@ -1,9 +1,11 @@
 #include "devserver/http/World.h"
 #include "devserver/http/SeedData.h"
 
+#include "devserver/http/CallParams.h"
 #include "devserver/http/MyTabDesk.h"
 #include "devserver/http/ObjectStore.h"
 #include "devserver/http/ProfileFields.h"
+#include "devserver/http/UserText.h"
 #include "devserver/http/WalletDesk.h"
 
 #include <QCryptographicHash>
@@ -17,28 +19,8 @@ namespace devserver {
 namespace WorldDetail {
 
 constexpr int kPageSize = 15;
-
-// A parameter as text: texts as they are, numbers in decimal; empty when missing or null.
-QString text(const QJsonObject& params, const QString& key)
-{
-    const QJsonValue v = params.value(key);
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d);
-    }
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    return QString();
-}
-
-qint64 integer(const QJsonObject& params, const QString& key, qint64 fallback = 0)
-{
-    bool ok = false;
-    const qint64 v = text(params, key).trimmed().toLongLong(&ok);
-    return ok ? v : fallback;
-}
+constexpr auto text = &CallParams::text;
+constexpr auto integer = &CallParams::integer;
 
 QString randomToken()
 {
@@ -165,6 +147,11 @@ World::User* World::userByPhone(const QString& phone)
     return u && u->phone == phone ? u : nullptr;
 }
 
+QString World::coverOf(const QString& anchorId)
+{
+    return QStringLiteral("cover/%1.jpg").arg(anchorId);
+}
+
 World::Room& World::addRoom(const QString& anchorId, int gameId)
 {
     Room r;
@@ -172,7 +159,7 @@ World::Room& World::addRoom(const QString& anchorId, int gameId)
     r.anchorId = anchorId;
     r.gameId = gameId;
     r.streamName = streamNameOf(anchorId);
-    r.cover = QStringLiteral("cover/%1.jpg").arg(anchorId);
+    r.cover = coverOf(anchorId);
     r.startTime = QDateTime::currentSecsSinceEpoch();
     m_rooms.append(r);
     return m_rooms.last();
@@ -606,7 +593,7 @@ void World::install()
                     openId = D::text(data, QString::fromLatin1(key));
             if (openId.isEmpty())
                 return error(400, QStringLiteral("第三方登录信息不完整"));
-            if (openId.size() > ProfileFields::kMaxSocialId)
+            if (openId.size() > ProfileFields::kMaxSocialId || UserText::hasInvalidCharacters(openId))
                 return error(400, QStringLiteral("第三方登录信息无效"));
             const QString socialKey = QStringLiteral("%1:%2").arg(type).arg(openId);
             u = userBySocialKey(socialKey);

@@ -158,8 +158,12 @@ public:
     // --- the stored world
     // Keeps the world in the database of that folder (and uploads in files there): loads what is stored, or
     // writes the fresh world when nothing is. False, with the reason in *error, when the store cannot open.
+    // A folder another server holds, one with a link among its parts, and a database that is damaged, cannot
+    // be read or has a newer layout are refused, and nothing in them is changed. Rows of kinds the world does
+    // not know, and fields of its rows that it does not know, are kept as they are.
     bool openStore(const QString& folder, QString* error = nullptr);
     bool isStored() const { return m_store != nullptr; }
+    WorldStore* store() const { return m_store.get(); }
     // Writes the rows changed since the last commit (those marked with change() whose content differs from
     // when they were marked) in one transaction; true without a store. Called after every API call; callers
     // that change the world outside one (the game server) call it themselves. When the write fails, every
@@ -193,6 +197,9 @@ public:
     // A phone number as accounts take it: eleven ASCII digits.
     static bool isPhoneNumber(const QString& phone);
     Room& addRoom(const QString& anchorId, int gameId);
+    // The cover a room gets when it is made: the anchor's drawn cover (the resource host's default cover for
+    // an anchor without one of his own).
+    static QString coverOf(const QString& anchorId);
     QList<Room>& rooms() { return m_rooms; }
     QList<Game>& games() { return m_games; }
     QList<Gift>& gifts() { return m_gifts; }
@@ -261,6 +268,12 @@ private:
     // the row removed). A row's content is the same bytes whichever of the first two makes it.
     WorldStore::Rows snapshot() const;
     std::optional<QByteArray> rowData(const QString& name) const;
+    // The row's content as the world makes it, and with the fields kept from the stored row that the world
+    // does not know.
+    std::optional<QByteArray> ownRowData(const QString& name) const;
+    QByteArray withKeptFields(const QString& name, const QByteArray& own) const;
+    // Whether a row is of a kind the world keeps (others are left in the store as they are).
+    static bool knowsRow(const QString& name);
     void loadRow(const QString& name, const std::optional<QByteArray>& data);
     // Whether a row goes to the store: not when it is a transient user's.
     bool keeps(const QString& name, const QByteArray& data) const;
@@ -312,6 +325,8 @@ private:
     QSet<QString> m_transient;
     QHash<QString, QHash<QString, qint64>> m_stakes;   // "<room>/<round>" -> user id -> coins held
     std::unique_ptr<WorldStore> m_store;
+    // Row name -> the fields of its stored object that the world does not know, written back with the row.
+    QHash<QString, QJsonObject> m_keptFields;
     // The rows marked since the last commit with what they held when marked (none: no such row), in the
     // order of their marks, and the actions that wait for the commit.
     QHash<QString, std::optional<QByteArray>> m_marked;

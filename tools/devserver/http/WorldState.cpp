@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QSet>
 #include <algorithm>
 #include <utility>
 
@@ -93,6 +94,37 @@ std::pair<QString, QString> stakeOf(const QString& id)
     return slash < 0 ? std::pair<QString, QString>() : std::pair(id.left(slash), id.mid(slash + 1));
 }
 
+// The fields of a stored JSON object that the world's own content of the row does not have: what a newer
+// layout added, kept as it is.
+QJsonObject unknownFields(const QByteArray& stored, const QByteArray& own)
+{
+    const QJsonObject theirs = QJsonDocument::fromJson(stored).object();
+    const QJsonObject ours = QJsonDocument::fromJson(own).object();
+    QJsonObject unknown;
+    if (ours.isEmpty())
+        return unknown;
+    for (auto it = theirs.begin(); it != theirs.end(); ++it)
+        if (!ours.contains(it.key()))
+            unknown.insert(it.key(), it.value());
+    return unknown;
+}
+
+// Whether a stored row of the world's reads as its kind's content: the kinds kept as JSON parse, and a
+// user's row names its own id.
+bool readable(const QString& name, const QByteArray& data)
+{
+    static const QSet<QString> kJsonKinds{"user", "exchangelog", "exchange", "meta", "order", "paylog", "cashlog",
+                                         "giftlog", "day", "feedback", "object"};
+    const QString kind = WorldStore::rowKind(name).toString();
+    if (!kJsonKinds.contains(kind))
+        return true;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || doc.isNull())
+        return false;
+    return kind != QLatin1String("user") || doc.object().value("id").toString() == WorldStore::rowId(name);
+}
+
 } // namespace WorldStateDetail
 
 QString World::tokenKey(const QString& token)
@@ -102,7 +134,36 @@ QString World::tokenKey(const QString& token)
 
 // ---- rows ---------------------------------------------------------------------------------------------
 
+bool World::knowsRow(const QString& name)
+{
+    const QStringView kind = WorldStore::rowKind(name);
+    const QString id = WorldStore::rowId(name);
+    return kind == u"user" || kind == u"session" || kind == u"exchangelog" || kind == u"prize" || kind == u"stake"
+           || kind == u"object" || (kind == u"meta" && id == u"world") || (kind == u"exchange" && id == u"all")
+           || WalletDesk::ownsKind(kind, id) || MyTabDesk::ownsKind(kind, id);
+}
+
 std::optional<QByteArray> World::rowData(const QString& name) const
+{
+    std::optional<QByteArray> data = ownRowData(name);
+    if (data)
+        *data = withKeptFields(name, *data);
+    return data;
+}
+
+QByteArray World::withKeptFields(const QString& name, const QByteArray& own) const
+{
+    const auto kept = m_keptFields.constFind(name);
+    if (kept == m_keptFields.cend())
+        return own;
+    QJsonObject o = QJsonDocument::fromJson(own).object();
+    for (auto it = kept->begin(); it != kept->end(); ++it)
+        if (!o.contains(it.key()))
+            o.insert(it.key(), it.value());
+    return WorldStateDetail::json(o);
+}
+
+std::optional<QByteArray> World::ownRowData(const QString& name) const
 {
     namespace D = WorldStateDetail;
     const QStringView kind = WorldStore::rowKind(name);
@@ -245,7 +306,7 @@ WorldStore::Rows World::snapshot() const
     namespace D = WorldStateDetail;
     WorldStore::Rows rows;
     for (const QString& name : {WorldStore::rowName("meta", "world"), WorldStore::rowName("exchange", "all")})
-        rows.insert(name, *rowData(name));
+        rows.insert(name, *ownRowData(name));
     for (const User& u : m_users)
         rows.insert(WorldStore::rowName("user", u.id), D::json(D::userRow(u)));
     for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
@@ -260,6 +321,9 @@ WorldStore::Rows World::snapshot() const
     m_wallet->saveTo(rows);
     m_myTab->saveTo(rows);
     m_objects->saveTo(rows);
+    for (auto it = m_keptFields.cbegin(); it != m_keptFields.cend(); ++it)
+        if (const auto row = rows.find(it.key()); row != rows.end())
+            *row = withKeptFields(it.key(), *row);
     for (auto it = rows.begin(); it != rows.end();)
         it = keeps(it.key(), it.value()) ? std::next(it) : rows.erase(it);
     return rows;
@@ -278,6 +342,7 @@ void World::restore(const WorldStore::Rows& rows)
     m_wallet->clear();
     m_myTab->clear();
     m_objects->clear();
+    m_keptFields.clear();
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)
         loadRow(it.key(), it.value());
     std::sort(m_userOrder.begin(), m_userOrder.end(),
@@ -297,6 +362,7 @@ void World::restore(const WorldStore::Rows& rows)
 
 bool World::openStore(const QString& folder, QString* error)
 {
+    namespace D = WorldStateDetail;
     auto fail = [error](const QString& reason) {
         if (error)
             *error = reason;
@@ -305,10 +371,16 @@ bool World::openStore(const QString& folder, QString* error)
     std::unique_ptr<WorldStore> store = WorldStore::open(folder, error);
     if (!store)
         return false;
-    if (!m_objects->setFolder(QDir(folder).filePath(QStringLiteral("objects"))))
-        return fail(QStringLiteral("cannot make the objects folder in %1").arg(folder));
-    const WorldStore::Rows rows = store->load();
-    if (rows.isEmpty()) {
+    WorldStore::Rows rows;
+    if (!store->load(rows))
+        return fail(store->lastError());
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        if (knowsRow(it.key()) && !D::readable(it.key(), it.value()))
+            return fail(store->refusal(QStringLiteral("has a damaged row %1").arg(it.key())));
+    QString reason;
+    if (!m_objects->setFolder(QDir(folder).filePath(QStringLiteral("objects")), &reason))
+        return fail(reason);
+    if (std::none_of(rows.keyBegin(), rows.keyEnd(), knowsRow)) {
         qCInfo(lcWorldState) << "a fresh world in" << folder;
     } else {
         restore(rows);
@@ -316,19 +388,27 @@ bool World::openStore(const QString& folder, QString* error)
         qCInfo(lcWorldState) << "the world of" << folder << "loaded:" << m_users.size() << "users";
     }
     // What memory holds now replaces what was stored: the whole world the first time; later, rows of an
-    // earlier layout, expired orders and dangling sessions.
-    const WorldStore::Rows now = snapshot();
+    // earlier layout, expired orders and dangling sessions. What the world does not know is kept as it is:
+    // rows of other kinds, and the fields of a row that its content here does not have.
+    WorldStore::Rows now = snapshot();
     WorldStore::Rows changed;
     QStringList removed;
-    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+    for (auto it = now.begin(); it != now.end(); ++it) {
         const auto stored = rows.constFind(it.key());
+        if (stored != rows.cend() && *stored != it.value()) {
+            const QJsonObject unknown = D::unknownFields(*stored, it.value());
+            if (!unknown.isEmpty()) {
+                m_keptFields.insert(it.key(), unknown);
+                it.value() = withKeptFields(it.key(), it.value());
+            }
+        }
         if (stored == rows.cend() || *stored != it.value())
             changed.insert(it.key(), it.value());
     }
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)
-        if (!now.contains(it.key()))
+        if (!now.contains(it.key()) && knowsRow(it.key()))
             removed.append(it.key());
-    if ((!changed.isEmpty() || !removed.isEmpty()) && !store->write(changed, removed))
+    if (((!changed.isEmpty() || !removed.isEmpty()) && !store->write(changed, removed)) || !store->recordLayout())
         return fail(store->lastError());
     m_store = std::move(store);
     // Stakes a stopped or killed run left held go back to their users.
@@ -399,14 +479,17 @@ QStringList World::unstoredRows() const
 {
     if (!m_store)
         return {};
-    const WorldStore::Rows stored = m_store->load();
+    WorldStore::Rows stored;
+    if (!m_store->load(stored))
+        return {m_store->lastError()};
     const WorldStore::Rows now = snapshot();
     QStringList differing;
     for (auto it = now.cbegin(); it != now.cend(); ++it)
         if (stored.value(it.key()) != it.value())
             differing.append(it.key());
+    // Rows the world does not know are the store's alone.
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-        if (!now.contains(it.key()))
+        if (!now.contains(it.key()) && knowsRow(it.key()))
             differing.append(it.key());
     std::sort(differing.begin(), differing.end());
     return differing;

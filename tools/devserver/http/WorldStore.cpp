@@ -1,5 +1,8 @@
 #include "devserver/http/WorldStore.h"
 
+#include "devserver/http/FolderLock.h"
+#include "devserver/http/PrivateFolder.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -26,29 +29,13 @@ bool bindText(sqlite3_stmt* s, int index, const QByteArray& utf8)
     return sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
-// Makes the folder when missing and leaves it and its database files (state.db, its log and shared memory)
-// readable by the owner alone. The database is made here, empty, so that SQLite, which gives its log and
-// shared-memory files the database's mode, makes them the owner's only as well.
-bool makePrivate(const QString& folder)
-{
-    constexpr QFileDevice::Permissions kFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, kFile | QFileDevice::ExeOwner))
-        return false;
-    const QDir dir(folder);
-    const QByteArray db = QFile::encodeName(dir.filePath(QStringLiteral("state.db")));
-    const int fd = ::open(db.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    for (const char* name : {"state.db", "state.db-wal", "state.db-shm"}) {
-        const QString file = dir.filePath(QLatin1String(name));
-        if (QFile::exists(file) && !QFile::setPermissions(file, kFile))
-            return false;
-    }
-    return true;
-}
+// The parts of a world's folder besides its objects' files: none of them may be a link.
+const char* const kParts[] = {"lock", "state.db", "state.db-wal", "state.db-shm", "state.db-journal", "ports.json",
+                              "objects"};
 
 } // namespace WorldStoreDetail
+
+WorldStore::WorldStore(sqlite3* db, const QString& folder) : m_db(db), m_folder(folder) {}
 
 WorldStore::~WorldStore()
 {
@@ -62,24 +49,99 @@ std::unique_ptr<WorldStore> WorldStore::open(const QString& folder, QString* err
             *error = reason;
         return std::unique_ptr<WorldStore>();
     };
-    if (!WorldStoreDetail::makePrivate(folder))
-        return fail(QStringLiteral("cannot make the folder %1 the owner's only").arg(folder));
-    const QByteArray path = QDir(folder).filePath(QStringLiteral("state.db")).toUtf8();
+    std::unique_ptr<PrivateFolder> dir = PrivateFolder::open(folder, error);
+    if (!dir)
+        return nullptr;
+    // Nothing is changed in a folder with a link among its parts, nor in one that another server holds.
+    for (const char* part : WorldStoreDetail::kParts)
+        if (dir->kindOf(QLatin1String(part)) == PrivateFolder::Kind::Link)
+            return fail(dir->linkRefusal(QLatin1String(part)));
+    std::unique_ptr<FolderLock> lock = FolderLock::take(*dir, error);
+    if (!lock)
+        return nullptr;
+    // The database is made here, empty, so that SQLite, which gives its log and shared-memory files the
+    // database's mode, makes them the owner's only as well.
+    const int fd = dir->openFile(kDatabaseName, O_RDWR | O_CREAT, error);
+    if (fd < 0)
+        return nullptr;
+    ::close(fd);
+    for (const char* part : {"state.db-wal", "state.db-shm", "state.db-journal", "ports.json"})
+        if (!dir->tightenFile(QLatin1String(part), error))
+            return nullptr;
+
+    const QByteArray path = QFile::encodeName(dir->filePath(kDatabaseName));
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
         const QString reason = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
-        return fail(reason);
+        return fail(QStringLiteral("cannot open %1: %2").arg(QFile::decodeName(path), reason));
     }
     std::unique_ptr<WorldStore> store(new WorldStore(db, folder));
+    store->m_lock = std::move(lock);
     sqlite3_busy_timeout(db, 2000);
+    if (!store->checkWhole())
+        return fail(store->lastError());
     // The log makes each commit one append; a process that is killed loses no committed transaction.
     if (!store->exec("PRAGMA journal_mode=WAL") || !store->exec("PRAGMA synchronous=NORMAL")
         || !store->exec("CREATE TABLE IF NOT EXISTS rows (kind TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL,"
                         " PRIMARY KEY (kind, id)) WITHOUT ROWID"))
         return fail(store->lastError());
     return store;
+}
+
+QString WorldStore::databasePath() const
+{
+    return QDir(m_folder).filePath(kDatabaseName);
+}
+
+QString WorldStore::refusal(const QString& what) const
+{
+    return QStringLiteral("the world's database %1 %2: it is not loaded, and nothing was written to it")
+        .arg(databasePath(), what);
+}
+
+bool WorldStore::checkWhole()
+{
+    {
+        WorldStoreDetail::Statement version(m_db, "PRAGMA user_version");
+        if (!version.s || sqlite3_step(version.s) != SQLITE_ROW) {
+            m_error = refusal(QStringLiteral("cannot be read (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+            return false;
+        }
+        m_layout = sqlite3_column_int(version.s, 0);
+        if (m_layout > kLayoutVersion) {
+            m_error = refusal(QStringLiteral("has the layout %1 of a newer devserver (this one knows the layouts up to %2);"
+                                             " run the devserver that wrote it").arg(m_layout).arg(kLayoutVersion));
+            return false;
+        }
+    }
+    // Every page of the database, also those no row of the world is read from.
+    WorldStoreDetail::Statement check(m_db, "PRAGMA integrity_check(1)");
+    const int step = check.s ? sqlite3_step(check.s) : SQLITE_ERROR;
+    const QString result = step == SQLITE_ROW
+                               ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0)))
+                               : QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (step != SQLITE_ROW || result != QLatin1String("ok")) {
+        m_error = refusal(QStringLiteral("is damaged (%1); put back a copy, or move it away for a fresh world")
+                              .arg(result));
+        return false;
+    }
+    return true;
+}
+
+bool WorldStore::recordLayout()
+{
+    if (m_layout >= kLayoutVersion)
+        return true;
+    if (!exec(QByteArray("PRAGMA user_version=" + QByteArray::number(kLayoutVersion)).constData()))
+        return false;
+    m_layout = kLayoutVersion;
+    return true;
+}
+
+void WorldStore::setHolderPorts(quint16 http, quint16 game)
+{
+    m_lock->setPorts(http, game);
 }
 
 bool WorldStore::exec(const char* sql)
@@ -92,18 +154,24 @@ bool WorldStore::exec(const char* sql)
     return false;
 }
 
-WorldStore::Rows WorldStore::load() const
+bool WorldStore::load(Rows& rows)
 {
-    Rows rows;
+    rows.clear();
     WorldStoreDetail::Statement select(m_db, "SELECT kind, id, data FROM rows");
-    while (select.s && sqlite3_step(select.s) == SQLITE_ROW) {
+    int step = select.s ? sqlite3_step(select.s) : SQLITE_ERROR;
+    for (; step == SQLITE_ROW; step = sqlite3_step(select.s)) {
         const auto text = [&](int column) {
             return QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(select.s, column)),
                               sqlite3_column_bytes(select.s, column));
         };
         rows.insert(rowName(QString::fromUtf8(text(0)), QString::fromUtf8(text(1))), text(2));
     }
-    return rows;
+    if (step == SQLITE_DONE)
+        return true;
+    // A world read in part is never taken for the whole.
+    m_error = refusal(QStringLiteral("cannot be read (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    rows.clear();
+    return false;
 }
 
 bool WorldStore::write(const Rows& changed, const QStringList& removed)

@@ -1,0 +1,254 @@
+// The sound output against a real sound server: a private PulseAudio daemon with a null sink, started,
+// killed and started again by the test. Every other test runs with sounds off.
+#include "common/TestSupport.h"
+#include "kit/SoundPlayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace SoundOutputTestCases {
+
+constexpr const char* kSink = "test_sink";
+
+// A PulseAudio daemon of the test's own: its own folders, one null sink, a socket in a temporary folder.
+class PulseServer {
+public:
+    explicit PulseServer(const QString& dir) : m_dir(dir)
+    {
+        for (const char* sub : {"home", "runtime", "config"})
+            QDir(dir).mkpath(sub);
+        QFile::setPermissions(m_dir + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    ~PulseServer() { kill(); }
+
+    QString address() const { return "unix:" + m_dir + "/native"; }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_dir + "/home");
+        env.insert("XDG_RUNTIME_DIR", m_dir + "/runtime");
+        env.insert("XDG_CONFIG_HOME", m_dir + "/config");
+        env.insert("PULSE_SERVER", address());
+        env.remove("DISPLAY");
+        return env;
+    }
+
+    // Starts the daemon and waits until it answers; false (with its log) when it does not.
+    bool start(std::string& log)
+    {
+        m_daemon = std::make_unique<QProcess>();
+        m_daemon->setProcessEnvironment(environment());
+        m_daemon->setProcessChannelMode(QProcess::MergedChannels);
+        m_daemon->start("pulseaudio",
+                        {"--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no", "--disallow-exit",
+                         "--log-target=stderr", QStringLiteral("--load=module-null-sink sink_name=%1").arg(kSink),
+                         "--load=module-native-protocol-unix auth-anonymous=1 socket=" + m_dir + "/native"});
+        const bool up = m_daemon->waitForStarted(30000) && testsupport::waitUntil([&] {
+            return m_daemon->state() == QProcess::Running && pactl({"info"}).contains(kSink);
+        }, 30000);
+        if (!up)
+            log = m_daemon->readAll().toStdString();
+        return up;
+    }
+
+    // The hardest way to lose a server: no goodbye to its clients.
+    void kill()
+    {
+        if (!m_daemon)
+            return;
+        m_daemon->kill();
+        m_daemon->waitForFinished(30000);
+        m_daemon.reset();
+    }
+
+    QString pactl(const QStringList& arguments) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start("pactl", arguments);
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // The streams playing into the server.
+    int streams() const { return int(pactl({"list", "short", "sink-inputs"}).split('\n', Qt::SkipEmptyParts).size()); }
+
+private:
+    QString m_dir;
+    std::unique_ptr<QProcess> m_daemon;
+};
+
+// Records the null sink's monitor: what reached the sink.
+class SinkRecorder {
+public:
+    explicit SinkRecorder(const PulseServer& server)
+    {
+        m_parec.setProcessEnvironment(server.environment());
+        QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] { read(); });
+        m_parec.start("parec", {QStringLiteral("--device=%1.monitor").arg(kSink), "--format=s16le", "--rate=44100",
+                                "--channels=2", "--latency-msec=20"});
+    }
+    ~SinkRecorder()
+    {
+        m_parec.kill();
+        m_parec.waitForFinished(30000);
+    }
+
+    // Whether a sample louder than a whisper has come.
+    bool heard() const { return m_heard; }
+
+private:
+    void read()
+    {
+        m_pending += m_parec.readAllStandardOutput();
+        const qsizetype whole = m_pending.size() - m_pending.size() % 2;
+        for (qsizetype i = 0; i < whole && !m_heard; i += 2)
+            m_heard = std::abs(qFromLittleEndian<qint16>(m_pending.constData() + i)) > 1000;
+        m_pending.remove(0, whole);
+    }
+
+    QProcess m_parec;
+    QByteArray m_pending;
+    bool m_heard = false;
+};
+
+// A game at its busiest: an effect every 15 ms, bursts of one effect started 20 times at once, the wheel's
+// music now and then.
+class Soundtrack {
+public:
+    Soundtrack()
+    {
+        m_timer.setInterval(15);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_timer.start();
+    }
+
+    int ticks() const { return m_ticks; }
+    std::function<void(int tick)> onTick;
+
+private:
+    void tick()
+    {
+        static const char* const kSounds[] = {
+            "DealSound.mp3", "FightingSound.mp3", "BeginGuessSound.mp3", "GuessSuccessSound.mp3",
+            "GuessNoSound.mp3", "FlyGoldSound.mp3", "FlushSound.mp3", "FlyGoldSeriaSound.mp3",
+            "SportsCarSound.mp3", "ShipSound.mp3", "WaterSound.mp3", "RoseSound.mp3", "RedPocketSound.mp3",
+            "RingSound.mp3"};
+        kit::SoundPlayer& player = kit::SoundPlayer::shared();
+        const int n = m_ticks++;
+        player.playEffect(kSounds[n % std::size(kSounds)]);
+        if (n % 10 == 0) {
+            for (int i = 0; i < 20; ++i)
+                player.playEffect("FlyGoldSound.mp3");
+        }
+        if (n % 100 == 0)
+            player.playMusic("SpinSound.mp3");
+        if (onTick)
+            onTick(n);
+    }
+
+    QTimer m_timer;
+    int m_ticks = 0;
+};
+
+class SoundOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("pulseaudio").isEmpty())
+            GTEST_SKIP() << "no pulseaudio program to try the sound output with (scripts/setup installs it)";
+        ASSERT_FALSE(QStandardPaths::findExecutable("pactl").isEmpty()) << "pulseaudio-utils (scripts/setup)";
+        ASSERT_TRUE(m_dir.isValid());
+        m_server = std::make_unique<PulseServer>(m_dir.path());
+        m_saved = {{"DISABLE_SOUND", qgetenv("DISABLE_SOUND"), qEnvironmentVariableIsSet("DISABLE_SOUND")},
+                   {"PULSE_SERVER", qgetenv("PULSE_SERVER"), qEnvironmentVariableIsSet("PULSE_SERVER")}};
+        qunsetenv("DISABLE_SOUND");
+        qputenv("PULSE_SERVER", m_server->address().toUtf8());
+    }
+
+    void TearDown() override
+    {
+        kit::SoundPlayer::shared().stopAll();
+        for (const Saved& s : m_saved) {
+            if (s.set)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+        m_server.reset();
+    }
+
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    QTemporaryDir m_dir;
+    std::unique_ptr<PulseServer> m_server;
+    QList<Saved> m_saved;
+};
+
+TEST_F(SoundOutputTest, ManyEffectsOverlapForSecondsThroughAServerThatGoesAndComesBack)
+{
+    kit::SoundPlayer& player = kit::SoundPlayer::shared();
+    ASSERT_TRUE(player.isAudible());
+    QSignalSpy played(&player, &kit::SoundPlayer::effectPlayed);
+    std::string log;
+
+    // No server yet: every sound is asked for and goes nowhere.
+    {
+        Soundtrack soundtrack;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return soundtrack.ticks() >= 30; }, 60000));
+    }
+    EXPECT_GE(played.count(), 30);
+
+    // The server comes: seconds of overlapping effects reach its sink through one stream.
+    ASSERT_TRUE(m_server->start(log)) << log;
+    {
+        SinkRecorder sink(*m_server);
+        Soundtrack soundtrack;
+        int streams = -1;
+        soundtrack.onTick = [&](int tick) {
+            if (tick == 100)
+                streams = m_server->streams();
+        };
+        ASSERT_TRUE(testsupport::waitUntil([&] { return soundtrack.ticks() >= 200 && sink.heard(); }, 60000))
+            << "ticks " << soundtrack.ticks() << ", heard " << sink.heard();
+        EXPECT_EQ(streams, 1);
+    }
+
+    // Killed while sounds play, the server is gone for a while and comes back: the sounds come back.
+    {
+        Soundtrack soundtrack;
+        soundtrack.onTick = [&](int tick) {
+            if (tick == 20)
+                m_server->kill();
+        };
+        ASSERT_TRUE(testsupport::waitUntil([&] { return soundtrack.ticks() >= 100; }, 60000));
+        ASSERT_TRUE(m_server->start(log)) << log;
+        SinkRecorder sink(*m_server);
+        const int restartedAt = soundtrack.ticks();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return soundtrack.ticks() >= restartedAt + 100 && sink.heard(); },
+                                           60000))
+            << "heard " << sink.heard();
+        EXPECT_EQ(m_server->streams(), 1);
+    }
+
+    // Stopped, the player lets the server go.
+    player.stopAll();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return m_server->streams() == 0; }, 30000));
+}
+
+} // namespace SoundOutputTestCases

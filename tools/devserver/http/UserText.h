@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+namespace devserver {
+
+// What every text a user gives the world may hold (nicknames, signatures, cities, account names, feedback,
+// a social login's names): characters that show or lay text out, never a control character (a newline only
+// where a field is written on several lines) nor half of a surrogate pair alone.
+class UserText {
+public:
+    // Nothing in it shows: each character is white space, a control or format character, one ignored by
+    // default (zero-width spaces and joiners, fillers, variation selectors ...), a combining mark (alone, with
+    // no character to combine with it shows nothing of its own) or unassigned. True for the empty text.
+    static bool isBlank(const QString& text);
+    // It holds a control character (but a newline when `newlines`) or half of a surrogate pair alone.
+    static bool hasInvalidCharacters(const QString& text, bool newlines = false);
+    // The refusal of a field's text with such characters: "<field>含有无效字符".
+    static QString refusal(const QString& field);
+};
+
+} // namespace devserver
