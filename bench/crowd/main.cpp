@@ -1,14 +1,27 @@
-// A crowded room on the devserver program: N viewers log in over HTTP, join one live room on the game port
-// and each says one chat line there (spread over a few seconds), while a separate thread makes a plain API
-// call ("user_info" of another user, a new connection each time) every 10 ms. Prints, for each crowd, the
-// latency of those calls while the room chats (p50, p99, max), the time until every viewer has every line,
-// and the server's CPU time over the chat. Loopback only; the devserver runs as its own process, so the
-// viewers' side never slows the server's loop.
+// Crowds on the devserver program, over loopback; the devserver runs as its own process (no bots, no
+// streams), a fresh one for each crowd, and the viewers live on a few threads of this program, so neither
+// side's work slows the other's loop.
+//
+// Chat (the default): N viewers log in over HTTP, join one live room on the game port and each says one chat
+// line there (spread over a few seconds), while a separate thread makes a plain API call ("user_info" of
+// another user, a new connection each time) every 10 ms. Prints, for each crowd, the latency of those calls
+// while the room chats (p50, p99, max), the time until every viewer has every line, and the server's CPU time
+// over the chat.
+//
+// Join storm (--join-storm): N viewers, logged in over HTTP beforehand, open their game links at the same
+// moment and each does what the application does on entering a room: handshake, zone login with the HTTP
+// session, "playgame" for the room's anchor. Prints, for each crowd, the time from the start until each
+// viewer's zone login was answered and until his "playgame" reply came (p50, p90, p99, max), a plain call's
+// latency meanwhile, and the server's CPU time.
 //
 //   bench_crowd [--devserver PATH] [--viewers 800,1000] [--spread-ms 3000]
+//   bench_crowd --join-storm [--viewers 250,500] [--devserver PATH]
+//   common: [--threads 4] [--limit-s 120]
 //
-// PATH defaults to the devserver beside this program. Each crowd gets a fresh devserver (no bots, no
-// streams).
+// PATH defaults to the devserver beside this program. Every stage has a limit (--limit-s): a crowd that is
+// not in, or lines that do not all arrive, in time end the run with what is missing and why, and progress is
+// printed every few seconds meanwhile. A viewer whose link the server closes (say, for leaving too much
+// unread) counts as failed at once, with the reason.
 #include "Http/KXEncode.h"
 #include "sfs/Codec.h"
 #include "sfs/FrameReader.h"
@@ -23,6 +36,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -31,6 +45,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -41,7 +57,15 @@
 
 namespace CrowdBench {
 
-const QString kRoom = QStringLiteral("live_10001"); // a demo anchor's room, live from the start
+const QString kAnchor = QStringLiteral("10001"); // a demo anchor, live from the start
+const QString kRoom = QStringLiteral("live_") + kAnchor;
+
+using SteadyClock = std::chrono::steady_clock;
+
+double msSince(SteadyClock::time_point from, SteadyClock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
 
 double percentile(std::vector<double> values, double p)
 {
@@ -51,9 +75,9 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
 }
 
-double cpuSeconds(qint64 pid)
+double cpuSecondsOf(const QString& statFile)
 {
-    FILE* f = std::fopen(QStringLiteral("/proc/%1/stat").arg(pid).toLocal8Bit().constData(), "r");
+    FILE* f = std::fopen(statFile.toLocal8Bit().constData(), "r");
     if (!f)
         return 0;
     char buf[4096] = {};
@@ -65,7 +89,23 @@ double cpuSeconds(qint64 pid)
     return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
-// One blocking HTTP exchange on a new loopback connection: the reply's body ("" on failure).
+double ownCpuSeconds()
+{
+    return cpuSecondsOf(QStringLiteral("/proc/self/stat"));
+}
+
+double cpuSeconds(qint64 pid)
+{
+    return cpuSecondsOf(QStringLiteral("/proc/%1/stat").arg(pid));
+}
+
+double loadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : 0;
+}
+
+// One blocking HTTP exchange on a new loopback connection: the reply's body ("" on failure or after 30 s).
 QByteArray httpPost(quint16 port, const QByteArray& path, const QByteArray& body)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -73,6 +113,7 @@ QByteArray httpPost(quint16 port, const QByteArray& path, const QByteArray& body
         return {};
     timeval timeout{30, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout)); // also bounds connect()
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
@@ -104,13 +145,119 @@ QJsonObject apiCall(quint16 port, const QString& method, const QVariantMap& para
     return QJsonDocument::fromJson(httpPost(port, "/ClientApi/" + method.toLatin1(), apiBody(params))).object();
 }
 
-// One viewer on the game port: handshake, zone login, join, then one chat line; counts the frames that
-// reach him afterwards without decoding them.
+// Polls done() while this thread's events are handled, printing progress() every few seconds; false once
+// limitMs has passed.
+bool waitFor(const std::function<bool()>& done, qint64 limitMs, const std::function<QString()>& progress = {})
+{
+    QElapsedTimer t;
+    t.start();
+    qint64 lastReport = 0;
+    while (!done()) {
+        if (t.elapsed() > limitMs)
+            return false;
+        if (progress && t.elapsed() - lastReport >= 5000) {
+            lastReport = t.elapsed();
+            std::fprintf(stderr, "bench_crowd: %s (%.0f s)\n", progress().toLocal8Bit().constData(),
+                         double(t.elapsed()) / 1000.0);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The devserver program on free ports: its HTTP and game ports and the SMS code it accepts.
+struct Server {
+    QProcess process;
+    quint16 httpPort = 0;
+    quint16 gamePort = 0;
+    QString sms;
+
+    bool start(const QString& program)
+    {
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(program, {QStringLiteral("--no-world")});
+        waitFor([&] {
+            process.waitForReadyRead(50);
+            const QString out = QString::fromUtf8(process.peek(1 << 16));
+            httpPort = quint16(QRegularExpression(QStringLiteral("HTTP API on http://127.0.0.1:(\\d+)/")).match(out).captured(1).toUInt());
+            gamePort = quint16(QRegularExpression(QStringLiteral("game server on 127.0.0.1:(\\d+)")).match(out).captured(1).toUInt());
+            sms = QRegularExpression(QStringLiteral("SMS code (\\d+)")).match(out).captured(1);
+            return (httpPort && gamePort && !sms.isEmpty()) || process.state() == QProcess::NotRunning;
+        }, 20000);
+        if (httpPort && gamePort && !sms.isEmpty())
+            return true;
+        std::fprintf(stderr, "bench_crowd: the devserver did not start: %s\n",
+                     process.readAllStandardError().right(2000).constData());
+        return false;
+    }
+    bool running() const { return process.state() == QProcess::Running; }
+    // Why the server is no help any more, or "" while it runs.
+    QString gone() const
+    {
+        return running() ? QString()
+                         : QStringLiteral("the devserver exited (code %1)").arg(process.exitCode());
+    }
+    ~Server()
+    {
+        process.terminate();
+        if (!process.waitForFinished(10000))
+            process.kill();
+    }
+};
+
+struct Account {
+    QString id;
+    QString token;
+};
+
+// Phone logins of accounts 139xxxxxxxx (from `first`, `count` of them) on a few threads at once.
+std::vector<Account> logIn(const Server& server, int first, int count, QString* error)
+{
+    std::vector<Account> accounts(static_cast<size_t>(count));
+    std::atomic<int> next{0};
+    std::atomic<int> failed{-1};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 8; ++w) {
+        workers.emplace_back([&] {
+            for (int i = next++; i < count && failed.load() < 0; i = next++) {
+                const QJsonObject v = apiCall(server.httpPort, QStringLiteral("user_login"),
+                                              {{QStringLiteral("type"), 4},
+                                               {QStringLiteral("mobilephone"), QStringLiteral("139%1").arg(first + i, 8, 10, QLatin1Char('0'))},
+                                               {QStringLiteral("sms_code"), server.sms}})
+                                          .value(QStringLiteral("value")).toObject();
+                accounts[size_t(i)] = {v.value(QStringLiteral("id")).toString(), v.value(QStringLiteral("token")).toString()};
+                if (accounts[size_t(i)].id.isEmpty())
+                    failed = i;
+            }
+        });
+    }
+    for (std::thread& t : workers)
+        t.join();
+    if (failed.load() >= 0) {
+        *error = QStringLiteral("the phone login of account %1 failed").arg(first + failed.load());
+        return {};
+    }
+    return accounts;
+}
+
+// What one viewer went through, written by his thread and read once the crowd is done (or given up).
+struct Outcome {
+    std::atomic<int> stage{0}; // Viewer::Stage
+    SteadyClock::time_point loggedIn;
+    SteadyClock::time_point joined;
+    std::atomic<qint64> framesSinceReady{0};
+    QString failure; // set before stage becomes Failed
+};
+
+// One viewer on the game port: handshake, zone login, then into the room (by its name, or by "playgame" as
+// the application enters a room); afterwards counts the frames that reach him without decoding them.
 class Viewer : public QObject {
 public:
-    enum class State { Connecting, Handshaking, LoggingIn, Joining, Ready };
+    enum Stage { Connecting, Handshaking, LoggingIn, Joining, Ready, Failed };
+    enum class Entry { JoinRoom, PlayGame };
 
-    Viewer(QString id, QString token, quint16 port) : m_id(std::move(id)), m_token(std::move(token))
+    Viewer(Account account, quint16 port, Entry entry, Outcome& outcome)
+        : m_account(std::move(account)), m_port(port), m_entry(entry), m_outcome(outcome), m_socket(this)
     {
         connect(&m_socket, &QTcpSocket::connected, this, [this] {
             sfs::Message m;
@@ -118,14 +265,14 @@ public:
             m.params.putString("api", QStringLiteral("1.7.0"));
             m.params.putString("cl", QStringLiteral("bench"));
             send(m);
-            m_state = State::Handshaking;
+            setStage(Handshaking);
         });
         connect(&m_socket, &QTcpSocket::readyRead, this, [this] { read(); });
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] {
+            fail(QStringLiteral("link closed at stage %1: %2").arg(stage()).arg(m_socket.errorString()));
+        });
     }
-    State state() const { return m_state; }
-    qint64 framesSinceReady() const { return m_frames; }
-    bool failed() const { return m_failed; }
+    void start() { m_socket.connectToHost(QStringLiteral("127.0.0.1"), m_port); }
 
     void say(const QString& text)
     {
@@ -139,190 +286,351 @@ public:
     }
 
 private:
+    int stage() const { return m_outcome.stage.load(std::memory_order_relaxed); }
+    void setStage(Stage s) { m_outcome.stage.store(s, std::memory_order_release); }
+    void fail(const QString& why)
+    {
+        if (stage() == Failed)
+            return;
+        m_outcome.failure = why;
+        setStage(Failed);
+    }
     void send(const sfs::Message& m) { m_socket.write(sfs::Codec::encodeFrame(m)); }
 
     void read()
     {
+        if (stage() == Ready && m_entry == Entry::PlayGame) {
+            // A join storm's viewer in the room only drains what reaches him: the bench's own work stays
+            // small beside the server's.
+            m_socket.skip(m_socket.bytesAvailable());
+            return;
+        }
         m_reader.append(m_socket.readAll());
         for (;;) {
             const sfs::FrameReader::Result r = m_reader.next();
             if (r == sfs::FrameReader::Result::NeedMore)
                 return;
-            if (r != sfs::FrameReader::Result::Frame) {
-                m_failed = true;
-                return;
-            }
-            if (m_state == State::Ready) {
-                ++m_frames;
+            if (r != sfs::FrameReader::Result::Frame)
+                return fail(QStringLiteral("unreadable frame: %1").arg(m_reader.errorString()));
+            if (stage() == Ready) {
+                m_outcome.framesSinceReady.fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
             sfs::Message m;
             if (!sfs::Codec::decodeMessage(m_reader.payload(), m))
                 continue;
-            if (m.controller != sfs::Message::kSystemController)
-                continue;
-            if (m.action == sfs::Message::kHandshake && m_state == State::Handshaking) {
-                sfs::Message login;
-                login.action = sfs::Message::kLogin;
-                login.params.putString("zn", QStringLiteral("Games"));
-                login.params.putString("un", m_id);
-                login.params.putString("pw", QString());
+            handle(m);
+            if (stage() == Failed)
+                return;
+        }
+    }
+
+    void handle(const sfs::Message& m)
+    {
+        if (m.controller == sfs::Message::kExtensionController) {
+            const QString command = m.params.toString("c");
+            if (stage() == Joining && m_entry == Entry::PlayGame && command == QLatin1String("playgame"))
+                ready();
+            else if (stage() == Joining && command == QLatin1String("error"))
+                fail(QStringLiteral("refused: %1").arg(m.params.object("p") ? m.params.object("p")->toString("m") : QString()));
+            return;
+        }
+        if (m.action == sfs::Message::kHandshake && stage() == Handshaking) {
+            sfs::Message login;
+            login.action = sfs::Message::kLogin;
+            login.params.putString("zn", QStringLiteral("Games"));
+            login.params.putString("un", m_account.id);
+            login.params.putString("pw", QString());
+            sfs::Object p;
+            p.putString("user_token", m_account.token);
+            login.params.putObject("p", p);
+            send(login);
+            setStage(LoggingIn);
+        } else if (m.action == sfs::Message::kLogin && stage() == LoggingIn) {
+            if (m.params.contains("ec"))
+                return fail(QStringLiteral("zone login refused (%1)").arg(m.params.toInt("ec")));
+            m_outcome.loggedIn = SteadyClock::now();
+            m_userId = m.params.toInt("id");
+            if (m_entry == Entry::PlayGame) {
+                sfs::Message play;
+                play.controller = sfs::Message::kExtensionController;
+                play.action = sfs::Message::kCallExtension;
+                play.params.putString("c", QStringLiteral("playgame"));
                 sfs::Object p;
-                p.putString("user_token", m_token);
-                login.params.putObject("p", p);
-                send(login);
-                m_state = State::LoggingIn;
-            } else if (m.action == sfs::Message::kLogin && m_state == State::LoggingIn) {
-                if (m.params.contains("ec")) {
-                    m_failed = true;
-                    return;
-                }
-                m_userId = m.params.toInt("id");
+                p.putLong("user_id", kAnchor.toLongLong());
+                play.params.putObject("p", p);
+                play.params.putInt("r", -1);
+                send(play);
+            } else {
                 sfs::Message join;
                 join.action = sfs::Message::kJoinRoom;
                 join.params.putString("n", kRoom);
                 send(join);
-                m_state = State::Joining;
-            } else if (m.action == sfs::Message::kJoinRoom && m_state == State::Joining) {
-                const sfs::Array* room = m.params.array("r");
-                if (!room) {
-                    m_failed = true;
-                    return;
-                }
-                m_roomId = room->toInt(0);
-                m_state = State::Ready;
             }
+            setStage(Joining);
+        } else if (m.action == sfs::Message::kJoinRoom && stage() == Joining) {
+            const sfs::Array* room = m.params.array("r");
+            if (!room)
+                return fail(QStringLiteral("join refused (%1)").arg(m.params.toInt("ec")));
+            m_roomId = room->toInt(0);
+            if (m_entry == Entry::JoinRoom)
+                ready();
+        } else if (m.action == sfs::Message::kClientDisconnection) {
+            fail(QStringLiteral("disconnected by the server (reason %1)").arg(m.params.toInt("dr")));
         }
     }
 
-    QString m_id;
-    QString m_token;
-    QTcpSocket m_socket;
+    void ready()
+    {
+        m_outcome.joined = SteadyClock::now();
+        setStage(Ready);
+    }
+
+    Account m_account;
+    quint16 m_port;
+    Entry m_entry;
+    Outcome& m_outcome;
+    QTcpSocket m_socket; // a child, so it moves to the viewer's thread with him
     sfs::FrameReader m_reader;
-    State m_state = State::Connecting;
     int m_userId = -1;
     int m_roomId = -1;
-    qint64 m_frames = 0;
-    bool m_failed = false;
 };
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+// The viewers, spread over a few threads with an event loop each.
+class Crowd {
+public:
+    Crowd(const std::vector<Account>& accounts, quint16 port, Viewer::Entry entry, int threads)
+        : m_outcomes(accounts.size())
+    {
+        m_viewers.resize(accounts.size());
+        for (int t = 0; t < qMax(1, threads); ++t) {
+            auto thread = std::make_unique<QThread>();
+            thread->start();
+            m_threads.push_back(std::move(thread));
+        }
+        for (size_t i = 0; i < accounts.size(); ++i) {
+            QThread* thread = m_threads[i % m_threads.size()].get();
+            auto* v = new Viewer(accounts[i], port, entry, m_outcomes[i]);
+            v->moveToThread(thread);
+            m_viewers[i] = v;
+        }
     }
-    return true;
+    ~Crowd()
+    {
+        for (size_t i = 0; i < m_viewers.size(); ++i)
+            QMetaObject::invokeMethod(m_viewers[i], [v = m_viewers[i]] { delete v; }, Qt::BlockingQueuedConnection);
+        for (auto& t : m_threads) {
+            t->quit();
+            t->wait();
+        }
+    }
+    size_t size() const { return m_outcomes.size(); }
+    Outcome& outcome(size_t i) { return m_outcomes[i]; }
+
+    // Every viewer opens his link now, each on his own thread.
+    void start()
+    {
+        for (Viewer* v : m_viewers)
+            QMetaObject::invokeMethod(v, [v] { v->start(); }, Qt::QueuedConnection);
+    }
+    void after(size_t i, int ms, std::function<void(Viewer*)> action)
+    {
+        Viewer* v = m_viewers[i];
+        QMetaObject::invokeMethod(v, [v, ms, action = std::move(action)] {
+            QTimer::singleShot(ms, v, [v, action] { action(v); });
+        }, Qt::QueuedConnection);
+    }
+
+    int count(int stage) const
+    {
+        return int(std::count_if(m_outcomes.begin(), m_outcomes.end(),
+                                 [stage](const Outcome& o) { return o.stage.load(std::memory_order_acquire) == stage; }));
+    }
+    bool allSettled() const { return count(Viewer::Ready) + count(Viewer::Failed) == int(size()); }
+    QString firstFailure() const
+    {
+        for (size_t i = 0; i < m_outcomes.size(); ++i) {
+            if (m_outcomes[i].stage.load(std::memory_order_acquire) == Viewer::Failed)
+                return QStringLiteral("viewer %1: %2").arg(i).arg(m_outcomes[i].failure);
+        }
+        return {};
+    }
+    QString progress() const
+    {
+        return QStringLiteral("%1 viewers: %2 connecting, %3 in the handshake, %4 logging in, %5 joining, %6 in, %7 failed")
+            .arg(size()).arg(count(Viewer::Connecting)).arg(count(Viewer::Handshaking)).arg(count(Viewer::LoggingIn))
+            .arg(count(Viewer::Joining)).arg(count(Viewer::Ready)).arg(count(Viewer::Failed));
+    }
+
+private:
+    std::vector<Outcome> m_outcomes;
+    std::vector<Viewer*> m_viewers;
+    std::vector<std::unique_ptr<QThread>> m_threads;
+};
+
+// A plain API call every 10 ms on its own thread, timed while it runs.
+class Prober {
+public:
+    Prober(quint16 port, const QString& token)
+        : m_thread([this, port, body = apiBody({{QStringLiteral("user_token"), token}})] {
+              while (m_running.load()) {
+                  const auto t0 = SteadyClock::now();
+                  const QByteArray reply = httpPost(port, "/ClientApi/user_info", body);
+                  const auto t1 = SteadyClock::now();
+                  if (reply.contains("\"code\":200"))
+                      m_latencies.push_back(msSince(t0, t1));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          })
+    {
+    }
+    ~Prober() { stop(); }
+    const std::vector<double>& stop()
+    {
+        m_running = false;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_latencies;
+    }
+
+private:
+    std::atomic<bool> m_running{true};
+    std::vector<double> m_latencies;
+    std::thread m_thread;
+};
+
+QString summary(const std::vector<double>& v)
+{
+    return QStringLiteral("p50 %1 ms, p99 %2 ms, max %3 ms")
+        .arg(percentile(v, 0.5), 0, 'f', 1).arg(percentile(v, 0.99), 0, 'f', 1).arg(percentile(v, 1.0), 0, 'f', 1);
 }
 
-int runCrowd(const QString& devserver, int viewers, int spreadMs)
+int giveUp(const QString& why)
 {
-    QProcess server;
-    server.setProcessChannelMode(QProcess::SeparateChannels);
-    server.start(devserver, {QStringLiteral("--no-world")});
-    quint16 httpPort = 0, gamePort = 0;
-    QString sms;
-    waitFor([&] {
-        server.waitForReadyRead(50);
-        const QString out = QString::fromUtf8(server.peek(1 << 16));
-        httpPort = quint16(QRegularExpression(QStringLiteral("HTTP API on http://127.0.0.1:(\\d+)/")).match(out).captured(1).toUInt());
-        gamePort = quint16(QRegularExpression(QStringLiteral("game server on 127.0.0.1:(\\d+)")).match(out).captured(1).toUInt());
-        sms = QRegularExpression(QStringLiteral("SMS code (\\d+)")).match(out).captured(1);
-        return (httpPort && gamePort && !sms.isEmpty()) || server.state() == QProcess::NotRunning;
-    }, 20000);
-    if (!httpPort || !gamePort) {
-        std::fprintf(stderr, "bench_crowd: the devserver did not start\n");
-        return 1;
-    }
+    std::fprintf(stderr, "bench_crowd: %s\n", why.toLocal8Bit().constData());
+    std::fflush(stdout);
+    return 1;
+}
 
-    // Accounts by phone login, and one more whose plain calls are timed.
+// Lets the crowd into the room; on failure returns why.
+QString letIn(Crowd& crowd, const Server& server, qint64 limitMs)
+{
+    crowd.start();
+    const bool settled = waitFor([&] { return crowd.allSettled() || !server.running(); }, limitMs,
+                                 [&] { return crowd.progress(); });
+    if (!server.gone().isEmpty())
+        return server.gone() + QStringLiteral("; ") + crowd.progress();
+    if (!settled)
+        return QStringLiteral("not every viewer got into the room within %1 s: %2").arg(limitMs / 1000).arg(crowd.progress());
+    if (crowd.count(Viewer::Failed) > 0)
+        return QStringLiteral("%1 of %2 viewers did not get into the room; %3")
+            .arg(crowd.count(Viewer::Failed)).arg(crowd.size()).arg(crowd.firstFailure());
+    return {};
+}
+
+struct Options {
+    QString devserver;
+    int spreadMs = 3000;
+    int threads = 4;
+    qint64 limitMs = 120000;
+};
+
+int runChat(const Options& o, int viewers)
+{
+    Server server;
+    if (!server.start(o.devserver))
+        return 1;
     QElapsedTimer setup;
     setup.start();
-    auto login = [&](int i) {
-        const QJsonObject v = apiCall(httpPort, QStringLiteral("user_login"),
-                                      {{QStringLiteral("type"), 4},
-                                       {QStringLiteral("mobilephone"), QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0'))},
-                                       {QStringLiteral("sms_code"), sms}})
-                                  .value(QStringLiteral("value")).toObject();
-        return std::make_pair(v.value(QStringLiteral("id")).toString(), v.value(QStringLiteral("token")).toString());
-    };
-    const auto probe = login(99999999);
-    std::vector<std::unique_ptr<Viewer>> crowd;
-    for (int i = 0; i < viewers; ++i) {
-        const auto [id, token] = login(i);
-        if (id.isEmpty()) {
-            std::fprintf(stderr, "bench_crowd: login %d failed\n", i);
-            return 1;
-        }
-        crowd.push_back(std::make_unique<Viewer>(id, token, gamePort));
-    }
-    const bool joined = waitFor([&] {
-        return std::all_of(crowd.begin(), crowd.end(), [](const auto& v) {
-            return v->failed() || v->state() == Viewer::State::Ready;
-        });
-    }, 600000);
-    const auto failed = std::count_if(crowd.begin(), crowd.end(), [](const auto& v) { return v->failed(); });
-    if (!joined || failed > 0) {
-        std::fprintf(stderr, "bench_crowd: %lld of %d viewers did not get into the room\n", (long long)failed, viewers);
-        return 1;
-    }
+    QString error;
+    const std::vector<Account> probe = logIn(server, 99999999, 1, &error);
+    const std::vector<Account> accounts = error.isEmpty() ? logIn(server, 0, viewers, &error) : std::vector<Account>{};
+    if (!error.isEmpty())
+        return giveUp(error);
+    Crowd crowd(accounts, server.gamePort, Viewer::Entry::JoinRoom, o.threads);
+    if (const QString why = letIn(crowd, server, o.limitMs); !why.isEmpty())
+        return giveUp(why);
     // What the joins sent is through before the chat starts.
     waitFor([] { return false; }, 1000);
     const double setupSeconds = double(setup.elapsed()) / 1000.0;
 
-    std::atomic<bool> probing{true};
-    std::vector<double> latencies;
-    const QByteArray probeBody = apiBody({{QStringLiteral("user_token"), probe.second}});
-    std::thread prober([&] {
-        while (probing.load()) {
-            const auto t0 = std::chrono::steady_clock::now();
-            const QByteArray reply = httpPost(httpPort, "/ClientApi/user_info", probeBody);
-            const auto t1 = std::chrono::steady_clock::now();
-            if (reply.contains("\"code\":200"))
-                latencies.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
-
-    const double cpu0 = cpuSeconds(server.processId());
+    Prober prober(server.httpPort, probe.front().token);
+    const double cpu0 = cpuSeconds(server.process.processId());
     QElapsedTimer chat;
     chat.start();
     std::vector<qint64> baseline;
-    for (const auto& v : crowd)
-        baseline.push_back(v->framesSinceReady());
+    for (size_t i = 0; i < crowd.size(); ++i)
+        baseline.push_back(crowd.outcome(i).framesSinceReady.load());
     for (size_t i = 0; i < crowd.size(); ++i) {
-        Viewer* v = crowd[i].get();
-        const int at = spreadMs > 0 ? int(QRandomGenerator::global()->bounded(spreadMs)) : 0;
-        QTimer::singleShot(at, v, [v, i] {
+        const int at = o.spreadMs > 0 ? int(QRandomGenerator::global()->bounded(o.spreadMs)) : 0;
+        crowd.after(i, at, [i](Viewer* v) {
             v->say(QStringLiteral(R"({"chat_type":"1","chat_msg":"第%1句：主播好，来了来了"})").arg(i));
         });
     }
-    const bool delivered = waitFor([&] {
-        for (size_t i = 0; i < crowd.size(); ++i) {
-            if (crowd[i]->framesSinceReady() - baseline[i] < viewers)
-                return false;
-        }
-        return true;
-    }, 600000);
+    auto missing = [&] {
+        int short_ = 0;
+        for (size_t i = 0; i < crowd.size(); ++i)
+            short_ += crowd.outcome(i).framesSinceReady.load() - baseline[i] < viewers ? 1 : 0;
+        return short_;
+    };
+    const bool delivered = waitFor([&] { return missing() == 0 || crowd.count(Viewer::Failed) > 0 || !server.running(); },
+                                   o.limitMs, [&] { return QStringLiteral("%1 of %2 viewers still miss lines").arg(missing()).arg(viewers); });
     const double deliverSeconds = double(chat.elapsed()) / 1000.0;
+    if (!server.gone().isEmpty())
+        return giveUp(server.gone() + QStringLiteral(" during the chat"));
+    if (crowd.count(Viewer::Failed) > 0)
+        return giveUp(QStringLiteral("a viewer's link ended during the chat: %1").arg(crowd.firstFailure()));
     // Calls keep being timed until the chat's spread is over, also when the lines came sooner.
-    waitFor([&] { return chat.elapsed() >= spreadMs + 500; }, spreadMs + 1000);
-    probing = false;
-    prober.join();
-    const double cpu = cpuSeconds(server.processId()) - cpu0;
+    waitFor([&] { return chat.elapsed() >= o.spreadMs + 500; }, o.spreadMs + 1000);
+    const std::vector<double> latencies = prober.stop();
+    const double cpu = cpuSeconds(server.process.processId()) - cpu0;
 
-    std::printf("%d viewers, lines spread over %d ms: plain call p50 %.1f ms, p99 %.1f ms, max %.1f ms (%zu calls); "
-                "%s after %.2f s; server CPU %.2f s; set-up %.1f s\n",
-                viewers, spreadMs, percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1.0),
-                latencies.size(), delivered ? "every line reached every viewer" : "NOT every line arrived", deliverSeconds,
-                cpu, setupSeconds);
+    std::printf("%d viewers, lines spread over %d ms: plain call %s (%zu calls); %s after %.2f s; server CPU %.2f s; "
+                "set-up %.1f s\n",
+                viewers, o.spreadMs, summary(latencies).toLocal8Bit().constData(), latencies.size(),
+                delivered ? "every line reached every viewer" : "NOT every line arrived", deliverSeconds, cpu, setupSeconds);
     std::fflush(stdout);
-    crowd.clear();
-    server.terminate();
-    server.waitForFinished(10000);
+    return delivered ? 0 : giveUp(QStringLiteral("%1 of %2 viewers did not get every line within %3 s")
+                                      .arg(missing()).arg(viewers).arg(o.limitMs / 1000));
+}
+
+int runJoinStorm(const Options& o, int viewers)
+{
+    Server server;
+    if (!server.start(o.devserver))
+        return 1;
+    QString error;
+    const std::vector<Account> probe = logIn(server, 99999999, 1, &error);
+    const std::vector<Account> accounts = error.isEmpty() ? logIn(server, 0, viewers, &error) : std::vector<Account>{};
+    if (!error.isEmpty())
+        return giveUp(error);
+    Crowd crowd(accounts, server.gamePort, Viewer::Entry::PlayGame, o.threads);
+    Prober prober(server.httpPort, probe.front().token);
+    const double cpu0 = cpuSeconds(server.process.processId());
+    const double ownCpu0 = ownCpuSeconds();
+    const auto t0 = SteadyClock::now();
+    const QString why = letIn(crowd, server, o.limitMs);
+    const std::vector<double> latencies = prober.stop();
+    const double cpu = cpuSeconds(server.process.processId()) - cpu0;
+    const double ownCpu = ownCpuSeconds() - ownCpu0;
+    if (!why.isEmpty())
+        return giveUp(why);
+    std::vector<double> login;
+    std::vector<double> joined;
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        login.push_back(msSince(t0, crowd.outcome(i).loggedIn));
+        joined.push_back(msSince(t0, crowd.outcome(i).joined));
+    }
+    auto line = [](const std::vector<double>& v) {
+        return QStringLiteral("p50 %1, p90 %2, p99 %3, max %4 ms")
+            .arg(percentile(v, 0.5), 0, 'f', 0).arg(percentile(v, 0.9), 0, 'f', 0)
+            .arg(percentile(v, 0.99), 0, 'f', 0).arg(percentile(v, 1.0), 0, 'f', 0);
+    };
+    std::printf("%d viewers entering at once: zone login answered %s; in the room (\"playgame\" answered) %s; "
+                "plain call meanwhile %s (%zu calls); server CPU %.2f s, the viewers' CPU %.2f s; load %.1f\n",
+                viewers, line(login).toLocal8Bit().constData(), line(joined).toLocal8Bit().constData(),
+                summary(latencies).toLocal8Bit().constData(), latencies.size(), cpu, ownCpu, loadAverage());
+    std::fflush(stdout);
     return 0;
 }
 
@@ -334,15 +642,28 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     QCommandLineOption devserver(QStringLiteral("devserver"), QStringLiteral("The devserver program."),
                                  QStringLiteral("path"), QCoreApplication::applicationDirPath() + QStringLiteral("/devserver"));
-    QCommandLineOption viewers(QStringLiteral("viewers"), QStringLiteral("Crowd sizes, comma-separated."),
-                               QStringLiteral("list"), QStringLiteral("800,1000"));
+    QCommandLineOption viewers(QStringLiteral("viewers"), QStringLiteral("Crowd sizes, comma-separated (chat: 800,1000; join storm: 250,500)."),
+                               QStringLiteral("list"));
     QCommandLineOption spread(QStringLiteral("spread-ms"), QStringLiteral("The lines are said within this time."),
                               QStringLiteral("ms"), QStringLiteral("3000"));
-    parser.addOptions({devserver, viewers, spread});
+    QCommandLineOption storm(QStringLiteral("join-storm"), QStringLiteral("Every viewer enters the room at the same moment."));
+    QCommandLineOption threads(QStringLiteral("threads"), QStringLiteral("Threads the viewers are spread over."),
+                               QStringLiteral("n"), QStringLiteral("4"));
+    QCommandLineOption limit(QStringLiteral("limit-s"), QStringLiteral("Longest wait of any stage before the run gives up."),
+                             QStringLiteral("s"), QStringLiteral("120"));
+    parser.addOptions({devserver, viewers, spread, storm, threads, limit});
     parser.addHelpOption();
     parser.process(app);
-    for (const QString& n : parser.value(viewers).split(u',', Qt::SkipEmptyParts)) {
-        if (const int rc = CrowdBench::runCrowd(parser.value(devserver), n.toInt(), parser.value(spread).toInt()))
+    CrowdBench::Options o;
+    o.devserver = parser.value(devserver);
+    o.spreadMs = parser.value(spread).toInt();
+    o.threads = qMax(1, parser.value(threads).toInt());
+    o.limitMs = qMax(1, parser.value(limit).toInt()) * qint64(1000);
+    const bool joinStorm = parser.isSet(storm);
+    const QString sizes = parser.isSet(viewers) ? parser.value(viewers) : joinStorm ? QStringLiteral("250,500") : QStringLiteral("800,1000");
+    for (const QString& n : sizes.split(u',', Qt::SkipEmptyParts)) {
+        const int rc = joinStorm ? CrowdBench::runJoinStorm(o, n.toInt()) : CrowdBench::runChat(o, n.toInt());
+        if (rc)
             return rc;
     }
     return 0;

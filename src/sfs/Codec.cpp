@@ -733,16 +733,50 @@ bool Codec::decodeMessage(QByteArrayView payload, Message& out, QString* error, 
     return true;
 }
 
+namespace CodecDetail {
+
+// One deflate stream per thread, reset for each message: starting a stream allocates about 256 KB, and
+// freeing that again shrinks the heap, so a fresh stream per frame (compress2) costs a server that sends
+// many mid-sized frames far more than the compression itself. The fastest level: frames are compressed
+// as they are sent (a room's member list for every newcomer), and on these short, repetitive payloads it
+// packs nearly as tight as the default at a third of the time.
+class Deflater {
+public:
+    Deflater() { m_ok = deflateInit(&m_zs, Z_BEST_SPEED) == Z_OK; }
+    ~Deflater()
+    {
+        if (m_ok)
+            deflateEnd(&m_zs);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    QByteArray compress(QByteArrayView data)
+    {
+        if (!m_ok || deflateReset(&m_zs) != Z_OK)
+            return QByteArray();
+        QByteArray out(qsizetype(deflateBound(&m_zs, uLong(data.size()))), Qt::Uninitialized);
+        m_zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        m_zs.avail_in = uInt(data.size());
+        m_zs.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_zs.avail_out = uInt(out.size());
+        if (deflate(&m_zs, Z_FINISH) != Z_STREAM_END)
+            return QByteArray();
+        out.resize(out.size() - qsizetype(m_zs.avail_out));
+        return out;
+    }
+
+private:
+    z_stream m_zs{};
+    bool m_ok = false;
+};
+
+} // namespace CodecDetail
+
 QByteArray Codec::compress(QByteArrayView data)
 {
-    uLongf bound = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(bound), Qt::Uninitialized);
-    int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &bound, reinterpret_cast<const Bytef*>(data.data()),
-                       uLong(data.size()), Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK)
-        return QByteArray();
-    out.resize(qsizetype(bound));
-    return out;
+    thread_local CodecDetail::Deflater deflater;
+    return deflater.compress(data);
 }
 
 bool Codec::decompress(QByteArrayView data, QByteArray& out, qsizetype limit, QString* error, bool* overLimit)

@@ -384,6 +384,54 @@ TEST_F(GameServerTest, LiveRoomCarriesItsVariablesAndUsers)
     EXPECT_EQ(viewer->last(QStringLiteral("error")).toInt("c"), devserver::GameServer::kErrorBadRequest);
 }
 
+// A crowd entering at once: everyone gets in with the members he found, every member hears of everyone who
+// came after him, and all end with the same counts, however the server spreads the joins over its turns.
+TEST_F(GameServerTest, ACrowdEnteringAtOnceGetsInAndEveryoneEndsWithTheRoomsCounts)
+{
+    openRoom();
+    constexpr int kCrowd = 40;
+    std::vector<std::unique_ptr<Peer>> crowd;
+    for (int i = 0; i < kCrowd; ++i) {
+        const QString id = QString::number(50000 + i);
+        world->addUser(id, QStringLiteral("tok") + id, QStringLiteral("Crowd %1").arg(i), QString(), 10);
+        crowd.push_back(login(id, QStringLiteral("tok") + id));
+        ASSERT_TRUE(crowd.back());
+    }
+    QHash<Peer*, int> lastCount;
+    std::vector<Peer*> everyone{anchor.get(), viewer.get()};
+    for (auto& p : crowd)
+        everyone.push_back(p.get());
+    for (Peer* p : everyone) {
+        QObject::connect(&p->client, &sfs::Client::userCountChanged, &p->client,
+                         [&lastCount, p](const sfs::Room&, int users, int) { lastCount[p] = users; });
+    }
+    sfs::Object play;
+    play.putLong("user_id", kAnchor.toLongLong());
+    for (auto& p : crowd)
+        p->send(QStringLiteral("playgame"), play);
+
+    const int members = kCrowd + 2;
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(crowd.begin(), crowd.end(), [](const auto& p) { return p->count(QStringLiteral("playgame")) == 1; });
+    }));
+    auto roomOf = [](Peer* p) { return p->client.roomByName(QStringLiteral("live_10001")); };
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(everyone.begin(), everyone.end(), [&](Peer* p) {
+            auto r = roomOf(p);
+            return r && lastCount.value(p) == members && r->variable(QStringLiteral("viewercount"))->toInt() == members - 1
+                && int(r->userIds().size()) == members;
+        });
+    }));
+    // Each newcomer found those before him, and heard of each one after him.
+    for (int i = 0; i < kCrowd; ++i) {
+        Peer* p = crowd[size_t(i)].get();
+        ASSERT_EQ(p->joins.size(), 1);
+        EXPECT_EQ(int(p->joins.at(0).userIds().size()) + p->entered.size(), members) << "newcomer " << i;
+    }
+    EXPECT_EQ(anchor->entered.size(), kCrowd + 1);
+    EXPECT_EQ(server->room(QStringLiteral("live_10001"))->variable(QStringLiteral("viewercount"))->toInt(), members - 1);
+}
+
 TEST_F(GameServerTest, PublicMessagesReachEveryoneInTheRoomFromTheRealSender)
 {
     openRoom();

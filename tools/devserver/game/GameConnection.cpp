@@ -1,5 +1,6 @@
 #include "devserver/game/GameConnection.h"
 #include "devserver/common/TurnBudget.h"
+#include "devserver/game/OutboxFlusher.h"
 #include <QPointer>
 #include <QTcpSocket>
 #include <cerrno>
@@ -104,7 +105,10 @@ void GameConnection::scheduleFlush()
     if (m_flushScheduled)
         return;
     m_flushScheduled = true;
-    QMetaObject::invokeMethod(this, [this] { flushOutbox(); }, Qt::QueuedConnection);
+    if (m_flusher)
+        m_flusher->add(this);
+    else
+        QMetaObject::invokeMethod(this, [this] { flushOutbox(); }, Qt::QueuedConnection);
 }
 
 void GameConnection::flushOutbox(bool force)
@@ -132,7 +136,12 @@ void GameConnection::flushOutbox(bool force)
     // The rest waits in the socket's buffer, written as the system takes it.
     if (written < m_outbox.size())
         m_socket->write(m_outbox.constData() + written, m_outbox.size() - written);
-    m_outbox.clear();
+    // A small outbox keeps its room for the next turn (a busy room's member gets a few frames every turn);
+    // a large one gives it back.
+    if (m_outbox.capacity() <= kKeptOutboxBytes)
+        m_outbox.resize(0);
+    else
+        m_outbox.clear();
 }
 
 void GameConnection::writeQueued()
@@ -197,7 +206,10 @@ void GameConnection::readTurn()
         if (frames == kFramesPerTurn || (m_budget && !m_budget->allows())) {
             // The other connections (and the other sockets of the loop) get their turn before this one goes on.
             m_turnScheduled = true;
-            QMetaObject::invokeMethod(this, &GameConnection::readTurn, Qt::QueuedConnection);
+            if (m_budget)
+                m_budget->defer(this, [this] { readTurn(); });
+            else
+                QMetaObject::invokeMethod(this, &GameConnection::readTurn, Qt::QueuedConnection);
             return;
         }
         sfs::FrameReader::Result r = m_reader.next();

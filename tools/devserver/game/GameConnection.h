@@ -10,6 +10,7 @@ class QTcpSocket;
 
 namespace devserver {
 
+class OutboxFlusher;
 class TurnBudget;
 
 // One client socket of the game server: decodes the frames it receives and encodes what is sent,
@@ -48,8 +49,13 @@ public:
     // Most bytes that may wait unsent to this peer.
     void setSendLimit(qsizetype bytes) { m_sendLimit = bytes; }
     static constexpr int kFramesPerTurn = 8;
+    // Room an emptied outbox keeps for the next turn's frames.
+    static constexpr qsizetype kKeptOutboxBytes = 4096;
     // Shared by the server's connections; nullptr: no limit but kFramesPerTurn.
     void setTurnBudget(TurnBudget* budget) { m_budget = budget; }
+    // Shared by the server's connections: writes what each gathered in a turn, all in one posted call;
+    // nullptr: each connection posts its own.
+    void setOutboxFlusher(OutboxFlusher* flusher) { m_flusher = flusher; }
     void setSplitWrites(bool on)
     {
         flushOutbox(true); // what was sent before goes first
@@ -70,6 +76,7 @@ Q_SIGNALS:
     void closed();
 
 private:
+    friend class OutboxFlusher;
     void onReadyRead();
     // Decodes up to kFramesPerTurn frames; schedules the next turn while more may be waiting.
     void readTurn();
@@ -98,6 +105,7 @@ private:
     qsizetype m_sendLimit = 0;       // 0: no limit
     bool m_turnScheduled = false;
     TurnBudget* m_budget = nullptr;
+    OutboxFlusher* m_flusher = nullptr;
     BytePool* m_framePool = nullptr;
     BytePool::Holder m_frames;       // the reader's draw on the pool
     QTimer m_drip;

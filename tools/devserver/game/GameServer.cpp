@@ -3,6 +3,7 @@
 #include "devserver/common/TurnBudget.h"
 #include "devserver/game/GameConnection.h"
 #include "devserver/game/MemoryGameWorld.h"
+#include "devserver/game/OutboxFlusher.h"
 #include "sfs/ErrorCodes.h"
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -72,6 +73,9 @@ struct GameServer::Session {
     QString displayName;
     QList<int> roomIds;
     int expiry = 0; // the server clock's call that ends a lost session, 0 when none
+    // The user's record as members' lists carry it, made again when his variables change: a room's newcomer
+    // is sent every member's record, so a crowd's joins would otherwise build each record once per join.
+    mutable std::optional<sfs::Value> record;
 
     QString name() const { return user.name(); }
 };
@@ -85,11 +89,16 @@ struct GameServer::LiveRoom {
     bool permanent = false; // stays when empty (openRoom)
     QSet<QString> banned;
     QElapsedTimer since;
+    // Members came or went since the room's counts were last sent (sendRoomCounts()), and the viewer count
+    // changed with them.
+    bool countsDue = false;
+    bool viewerCountDue = false;
 };
 
 GameServer::GameServer(GameWorld* world, QObject* parent)
     : QObject(parent), m_world(world), m_server(new Listener(m_clock, this)),
-      m_turnBudget(std::make_unique<TurnBudget>(this, kTurnBudgetMs))
+      m_turnBudget(std::make_unique<TurnBudget>(this, kTurnBudgetMs)),
+      m_flusher(std::make_unique<OutboxFlusher>(this))
 {
     if (!m_world) {
         m_ownWorld = std::make_unique<MemoryGameWorld>();
@@ -192,6 +201,7 @@ void GameServer::onNewConnection()
         conn->setSendLimit(m_options.maxSendQueueBytes);
         conn->setSplitWrites(m_splitWrites);
         conn->setTurnBudget(m_turnBudget.get());
+        conn->setOutboxFlusher(m_flusher.get());
         m_connections.insert(conn, 0);
         connect(conn, &GameConnection::messageReceived, this,
                 [this, conn](const sfs::Message& m, bool compressed, qsizetype size, qsizetype payload) {
@@ -401,9 +411,9 @@ void GameServer::handleLogin(Session& s, const sfs::Object& p)
     setLoggedIn(s, sfs::User(m_nextUserId++, name));
     s.displayName = check.displayName;
     s.avatar = check.avatar;
-    s.user.setVariable(sfs::Variable::fromDouble(QStringLiteral("cp"), double(m_world->balance(name))));
-    s.user.setVariable(sfs::Variable::fromString(QStringLiteral("un"), check.displayName));
-    s.user.setVariable(sfs::Variable::fromString(QStringLiteral("ui"), check.avatar));
+    setUserVariable(s, sfs::Variable::fromDouble(QStringLiteral("cp"), double(m_world->balance(name))));
+    setUserVariable(s, sfs::Variable::fromString(QStringLiteral("un"), check.displayName));
+    setUserVariable(s, sfs::Variable::fromString(QStringLiteral("ui"), check.avatar));
 
     sfs::Array rooms;
     for (const auto& [id, r] : m_rooms)
@@ -435,6 +445,7 @@ void GameServer::handleLogout(Session& s)
     reply.params.putString("zn", m_options.zone);
     sendTo(s, reply);
     s.user = sfs::User();
+    s.record.reset();
 }
 
 void GameServer::handleJoin(Session& s, const sfs::Object& p)
@@ -788,7 +799,7 @@ void GameServer::sendGift(Session& s, const sfs::Object& p, int roomId)
     replyJson(s.name(), QStringLiteral("updatechips"), chips, r->room.id());
 
     sfs::Variable cp = sfs::Variable::fromDouble(QStringLiteral("cp"), double(balance));
-    s.user.setVariable(cp);
+    setUserVariable(s, cp);
     sfs::Message vars = GameServerDetail::systemMessage(sfs::Message::kSetUserVariables);
     vars.params.putInt("u", s.user.id());
     vars.params.putArray("vl", sfs::Array{sfs::Value::fromArray(cp.toArray(false))});
@@ -855,7 +866,7 @@ void GameServer::joinRoom(Session& s, LiveRoom& room)
     users.reserve(room.room.userIds().size());
     for (int id : room.room.userIds()) {
         if (const Session* member = sessionByUserId(id))
-            users.append(sfs::Value::fromArray(userRecord(*member).toArray()));
+            users.append(userRecord(*member));
     }
     sfs::Message reply = GameServerDetail::systemMessage(sfs::Message::kJoinRoom);
     reply.params.putArray("r", room.room.toArray());
@@ -864,13 +875,9 @@ void GameServer::joinRoom(Session& s, LiveRoom& room)
 
     sfs::Message entered = GameServerDetail::systemMessage(sfs::Message::kUserEnterRoom);
     entered.params.putInt("r", room.room.id());
-    entered.params.putArray("u", userRecord(s).toArray());
+    entered.params.put("u", userRecord(s));
     sendToRoom(room, entered, &s);
-    sfs::Message count = GameServerDetail::systemMessage(sfs::Message::kUserCountChange);
-    count.params.putInt("r", room.room.id());
-    count.params.putShort("uc", qint16(room.room.userCount()));
-    count.params.putShort("sc", 0);
-    sendToRoom(room, count, &s);
+    roomCountsDue(room);
 }
 
 void GameServer::leaveRoom(Session& s, LiveRoom& room)
@@ -892,11 +899,43 @@ void GameServer::leaveRoom(Session& s, LiveRoom& room)
         return;
     }
     updateViewerCount(room);
-    sfs::Message count = GameServerDetail::systemMessage(sfs::Message::kUserCountChange);
-    count.params.putInt("r", roomId);
-    count.params.putShort("uc", qint16(room.room.userCount()));
-    count.params.putShort("sc", 0);
-    sendToRoom(room, count);
+    roomCountsDue(room);
+}
+
+void GameServer::roomCountsDue(LiveRoom& room)
+{
+    // The members hear the room's count once for all who came and went in this turn of the event loop, so a
+    // crowd entering at once costs each member one count per turn, not one per newcomer.
+    room.countsDue = true;
+    if (m_roomCountsPosted)
+        return;
+    m_roomCountsPosted = true;
+    QMetaObject::invokeMethod(this, &GameServer::sendRoomCounts, Qt::QueuedConnection);
+}
+
+void GameServer::sendRoomCounts()
+{
+    m_roomCountsPosted = false;
+    QList<int> due;
+    for (const auto& [id, r] : m_rooms) {
+        if (r->countsDue)
+            due.append(id);
+    }
+    for (int id : due) {
+        LiveRoom* r = roomById(id); // a member dropped meanwhile may have taken the room along
+        if (!r)
+            continue;
+        r->countsDue = false;
+        if (std::exchange(r->viewerCountDue, false)) {
+            if (std::optional<sfs::Variable> viewers = r->room.variable(QStringLiteral("viewercount")))
+                sendRoomVariables(*r, {*viewers});
+        }
+        sfs::Message count = GameServerDetail::systemMessage(sfs::Message::kUserCountChange);
+        count.params.putInt("r", id);
+        count.params.putShort("uc", qint16(r->room.userCount()));
+        count.params.putShort("sc", 0);
+        sendToRoom(*r, count);
+    }
 }
 
 void GameServer::updateViewerCount(LiveRoom& room)
@@ -908,13 +947,22 @@ void GameServer::updateViewerCount(LiveRoom& room)
     std::optional<sfs::Variable> current = room.room.variable(QStringLiteral("viewercount"));
     if (current && current->toInt() == viewers)
         return;
-    setRoomVariables(room, {sfs::Variable::fromInt(QStringLiteral("viewercount"), viewers)});
+    // The room holds the new count at once (a newcomer's join reply carries it); the members hear it with the
+    // room's user count.
+    room.room.setVariables({sfs::Variable::fromInt(QStringLiteral("viewercount"), viewers)});
+    room.viewerCountDue = true;
+    roomCountsDue(room);
     Q_EMIT viewerCountChanged(room.room.name(), room.anchor, viewers);
 }
 
 void GameServer::setRoomVariables(LiveRoom& room, const QList<sfs::Variable>& vars)
 {
     room.room.setVariables(vars);
+    sendRoomVariables(room, vars);
+}
+
+void GameServer::sendRoomVariables(LiveRoom& room, const QList<sfs::Variable>& vars)
+{
     sfs::Array list;
     for (const sfs::Variable& v : vars)
         list.append(sfs::Value::fromArray(v.toArray(true)));
@@ -924,9 +972,17 @@ void GameServer::setRoomVariables(LiveRoom& room, const QList<sfs::Variable>& va
     sendToRoom(room, m);
 }
 
-sfs::User GameServer::userRecord(const Session& s) const
+const sfs::Value& GameServer::userRecord(const Session& s) const
 {
-    return s.user;
+    if (!s.record)
+        s.record = sfs::Value::fromArray(s.user.toArray());
+    return *s.record;
+}
+
+void GameServer::setUserVariable(Session& s, const sfs::Variable& variable)
+{
+    s.user.setVariable(variable);
+    s.record.reset();
 }
 
 // ---- sending ---------------------------------------------------------------------------------------
@@ -1137,6 +1193,7 @@ void GameServer::setLoggedIn(Session& s, const sfs::User& user)
     if (s.conn)
         s.conn->setReadLimit(m_options.maxMessageSize);
     s.user = user;
+    s.record.reset();
     m_sessionByName.insert(s.name(), &s);
     m_sessionByUserId.insert(s.user.id(), &s);
 }

@@ -27,6 +27,7 @@ namespace devserver {
 class GameConnection;
 class Listener;
 class TurnBudget;
+class OutboxFlusher;
 class MemoryGameWorld;
 
 // Settings of the game server; the handshake announces the first two.
@@ -256,13 +257,19 @@ private:
     LiveRoom* roomByName(const QString& name) const;
     LiveRoom* liveRoomOf(const Session& s) const;
     LiveRoom& createRoom(const QString& name);
-    sfs::User userRecord(const Session& s) const;
+    // The user's record as a room's member list and its entered-the-room message carry it.
+    const sfs::Value& userRecord(const Session& s) const;
+    void setUserVariable(Session& s, const sfs::Variable& variable);
+    // The room's user count goes to its members at the end of this turn of the event loop.
+    void roomCountsDue(LiveRoom& room);
+    void sendRoomCounts();
     void sendTo(Session& s, const sfs::Message& m);
     void sendToRoom(LiveRoom& room, const sfs::Message& m, const Session* except = nullptr);
     void joinRoom(Session& s, LiveRoom& room);
     void leaveRoom(Session& s, LiveRoom& room);
     void updateViewerCount(LiveRoom& room);
     void setRoomVariables(LiveRoom& room, const QList<sfs::Variable>& vars);
+    void sendRoomVariables(LiveRoom& room, const QList<sfs::Variable>& vars);
     void endSession(int sessionId);
     void playGameReply(Session& s, LiveRoom& room);
     // The chat record relayed for a public message's text; empty when it is refused.
@@ -279,6 +286,7 @@ private:
     base::Clock m_clock;
     Listener* m_server;
     std::unique_ptr<TurnBudget> m_turnBudget;
+    std::unique_ptr<OutboxFlusher> m_flusher;
     BytePool m_framePool{kFrameShareBytes, GameServerOptions().maxUnfinishedFrameBytes,
                          GameServerOptions().maxUnfinishedFrameBytes};
     HeapTrim m_heapTrim{this};
@@ -303,6 +311,7 @@ private:
     QHash<QString, ChatAllowance> m_chatAllowance; // user name -> public messages he may still send
     QHash<QString, CommandHandler> m_handlers;
     PlayGameState m_playGameState;
+    bool m_roomCountsPosted = false;
     BoundedLog<LoggedRequest> m_log{kDefaultMaxLoggedBytes};
 };
 
