@@ -39,6 +39,9 @@ int main(int argc, char** argv)
             exitAfterFirstFrame = true;
         else if (qstrcmp(argv[i], kit::FirstFrameReport::kReportFlag) == 0)
             reportFirstFrame = true;
+        // A named screen is drawn offscreen: it needs no display, and is the same picture with or without one.
+        else if (qstrcmp(argv[i], "--screenshot") == 0 && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
     QApplication app(argc, argv);

@@ -30,6 +30,9 @@ public:
     static constexpr int kWriteFailed = 1;
     static constexpr int kUsage = 2;
     static constexpr qint64 kSettleMs = 2000;
+    // The moment the screens' dated records are counted back from (2026-06-12 10:00 UTC), so a record shows
+    // the same date in every run.
+    static constexpr qint64 kRecordsNowSecs = 1781258400;
 
     static QStringList screenNames();
     // Screens of the folders above this one, installed at launch: build makes the named screen in the window,

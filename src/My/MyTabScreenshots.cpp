@@ -24,7 +24,6 @@
 #include "kit/NavigationController.h"
 #include "kit/Window.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -126,7 +125,7 @@ void buildMyPrizes(kit::Window& window)
 {
     auto* scene = new MyPrizeViewController;
     showInNavigation(window, scene);
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 now = ScreenshotMode::kRecordsNowSecs;
     scene->sceneModel()->recordList = kit::ModelMapping::createList<PrizeRecord>(
         QJsonArray{QJsonObject{{"recordId", 3}, {"name", "蓝牙耳机"}, {"icon", "prize/2.png"}, {"time", now - 3600}},
                    QJsonObject{{"recordId", 2}, {"name", "手机充值卡"}, {"icon", "prize/1.png"}, {"time", now - 86400 * 3}},
@@ -143,7 +142,7 @@ void buildList(kit::Window& window, int function, int liveRecordType, const QStr
     showInNavigation(window, scene);
     PublicTableView* table = scene->tableView();
     QVariantList rows;
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 now = ScreenshotMode::kRecordsNowSecs;
     for (int i = 0; i < 6; ++i) {
         QObject* record = nullptr;
         if (function == PublicTableView::LiveRecords)

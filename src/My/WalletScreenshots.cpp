@@ -26,7 +26,6 @@
 #include "kit/NavigationController.h"
 #include "kit/Window.h"
 
-#include <QDateTime>
 
 namespace WalletScreenshotsDetail {
 
@@ -84,7 +83,7 @@ kit::NavigationController* show(kit::Window& window, kit::ViewController* screen
 // Rows for the two lists of the account page, as the API would send them.
 void fillAccountLists(AccountViewController* page, bool anchor)
 {
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 now = ScreenshotMode::kRecordsNowSecs;
     // An anchor's gifts came from viewers; a viewer's went to anchors.
     const QStringList names = anchor ? QStringList{QStringLiteral("观众小王"), QStringLiteral("阿杰"), QStringLiteral("糖糖")}
                                      : QStringList{QStringLiteral("主播小美"), QStringLiteral("主播阿杰"),
