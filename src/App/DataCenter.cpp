@@ -4,6 +4,7 @@
 #include "Login/Model/LoginModel.h"
 #include "Utils/KXLogger.h"
 
+#include "kit/KeyPathObserver.h"
 #include "kit/ModelMapping.h"
 #include "kit/NotificationCenter.h"
 #include "kit/Reachability.h"
@@ -38,9 +39,20 @@ DataCenter* DataCenter::sharedInstance()
     return instance;
 }
 
-DataCenter::DataCenter(KXCache* cache, QObject* parent) : QObject(parent), m_cache(cache) {}
+DataCenter::DataCenter(KXCache* cache, QObject* parent) : QObject(parent), m_cache(cache)
+{
+    m_balanceFollower = kit::observeKeyPath(
+        this, QStringLiteral("loginModel.userInfo.member_gold"), this, [this](const QVariant&) {
+            const UserInfo* user = m_loginModel ? m_loginModel->userInfo() : nullptr;
+            m_balance.set(user ? user->goldAmount() : 0);
+        });
+}
 
-DataCenter::~DataCenter() = default;
+DataCenter::~DataCenter()
+{
+    // Before the members go: the records deleted with this object would tell it.
+    delete m_balanceFollower;
+}
 
 KXCache& DataCenter::cache() const
 {

@@ -1,5 +1,6 @@
 #include "Home/HomeNavHeaderView.h"
 
+#include "App/DataCenter.h"
 #include "App/Views/UserView.h"
 #include "Login/Model/LoginModel.h"
 #include "Utils/AppColor.h"
@@ -60,9 +61,10 @@ void HomeNavHeaderView::bindTo(LoginModel* session)
     kit::observeKeyPath(session, QStringLiteral("userInfo.member_level"), this, [this](const QVariant& v) {
         imgLvl->setImage(kit::ImageCache::imageNamed(QStringLiteral("lv%1").arg(v.toString())));
     });
-    // The balance is read as 64 bits: large balances must not wrap.
-    kit::observeKeyPath(session, QStringLiteral("userInfo.member_gold"), this, [this](const QVariant& v) {
-        lblGold->setText(Tools::formattedCoinString(v.toString().toLongLong()));
+    // The session's one balance, in 64 bits: large balances must not wrap.
+    DataCenter::sharedInstance()->balance().unobserve(this);
+    DataCenter::sharedInstance()->balance().observe(this, [this](qint64 coins) {
+        lblGold->setText(Tools::formattedCoinString(coins));
         setNeedsLayout();
     });
 }

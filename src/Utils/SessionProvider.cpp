@@ -55,3 +55,13 @@ bool SessionProvider::isAnchor()
 {
     return memberType() != 0;
 }
+
+bool SessionProvider::setBalance(qint64 coins)
+{
+    const LoginModel* model = session();
+    UserInfo* user = model ? model->userInfo() : nullptr;
+    if (!user)
+        return false;
+    user->setGoldAmount(coins);
+    return true;
+}

@@ -35,4 +35,8 @@ public:
     static int memberType();
     // The session user is an anchor: memberType() is not 0. False without a session.
     static bool isAnchor();
+    // Writes the session user's coin balance (the server's total) into the session's record, where every
+    // view of the balance follows it (the data centre's balance); false, and nothing written, without a
+    // session or record.
+    static bool setBalance(qint64 coins);
 };

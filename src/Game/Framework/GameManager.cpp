@@ -1,5 +1,6 @@
 #include "Game/Framework/GameManager.h"
 
+#include "App/DataCenter.h"
 #include "App/KXMainButton.h"
 #include "Login/Model/LoginModel.h"
 #include "App/Model/ZVLiveItem.h"
@@ -9,7 +10,6 @@
 #include "Game/Framework/GameView.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
-#include "kit/KeyPathObserver.h"
 #include "kit/Label.h"
 #include "kit/ModelMapping.h"
 
@@ -91,12 +91,11 @@ void GameManager::updateMyCoin()
 
 void GameManager::setup()
 {
-    LoginModel* session = SessionProvider::session();
-    UserInfo* user = session ? session->userInfo() : nullptr;
-    if (!user)
+    if (!SessionProvider::session())
         return;
+    // The session's one balance, whichever record holds it.
     QPointer<GameManager> self(this);
-    kit::observeKeyPath(user, QStringLiteral("member_gold"), this, [self](const QVariant&) {
+    DataCenter::sharedInstance()->balance().observe(this, [self](qint64) {
         if (self)
             self->updateMyCoin();
     });

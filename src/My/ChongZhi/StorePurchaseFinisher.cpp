@@ -3,7 +3,7 @@
 #include "Http/Core.h"
 #include "Http/LoginSceneModel.h"
 #include "My/ChongZhi/InAppPurchase.h"
-#include "My/ChongZhi/RechargeItemDict.h"
+#include "My/ChongZhi/RechargeCredit.h"
 #include "Utils/HMTool.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
@@ -101,7 +101,7 @@ void StorePurchaseFinisher::ended(Outcome outcome, const QStringList& covered, c
         for (const QString& id : covered)
             sdk::AppStore::shared().finishTransaction(id);
         if (outcome == Outcome::Credited)
-            RechargeItemDict::takeServerBalance(confirmation);
+            RechargeCredit::apply(confirmation);
     }
     const QList<Done> callers = std::exchange(m_current, {});
     for (const Done& done : callers)

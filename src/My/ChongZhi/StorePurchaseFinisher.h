@@ -15,7 +15,7 @@
 // to kRetryMaxMs while any purchase waits. One check runs at a time; the receipt holds every purchase, so
 // one credited answer finishes every purchase that was unfinished when it was sent.
 //
-// A credited check writes the server's balance into the session (RechargeItemDict::takeServerBalance).
+// A credited check writes the server's balance into the session (RechargeCredit::apply).
 // The purchase in front of the user hears the outcome through its closure; a purchase finished in the
 // background tells the user by a banner ("充值成功", or the server's reason).
 class StorePurchaseFinisher : public QObject {
