@@ -43,7 +43,8 @@ public:
     explicit DataCenter(KXCache* cache = nullptr, QObject* parent = nullptr);
     ~DataCenter() override;
 
-    // Restores the session and the configuration from the stored replies and starts publishing reachability.
+    // Restores the session and the configuration from the stored replies, publishes the current reachability
+    // and from the first call on every change of it.
     void setup();
     // Drops the session, unregisters the device from the push service and removes the stored login reply.
     void clearLogin();
