@@ -172,6 +172,45 @@ TEST_F(WithdrawTest, TwoQuickTapsSendOneWithdrawal)
     ASSERT_TRUE(waitFor([&] { return me().rmbCents == 80 * 100; }));
 }
 
+// A slow withdrawal shows that it is working from the tap to the answer: the progress HUD over the screen
+// and the confirm button dimmed and disabled, while the server holds its answers; both go with the answer,
+// the HUD also when the screen was left meanwhile.
+TEST_F(WithdrawTest, ASlowWithdrawalShowsItIsWorking)
+{
+    me().rmbCents = 300 * 100;
+    auto hud = [] { return kit::Hud::forView(kit::Window::keyWindow()); };
+    auto working = [&](ZVTiXianViewController* screen) {
+        return hud() && hud()->text() == ZVTiXianViewController::kWithdrawing && !screen->nextBtn()->isEnabled()
+               && screen->nextBtn()->alpha() < 1;
+    };
+    for (const auto& [leave, amount] : {std::pair{false, "100"}, std::pair{true, "150"}}) {
+        SCOPED_TRACE(leave);
+        devserver::HttpServer::Script slow;
+        slow.delayMs = 2000;
+        slow.times = 1;
+        http()->script("get_yesterday_income", slow);
+        http()->script("apply_cash", slow);
+        QPointer<ZVTiXianViewController> screen = openWithdrawal("2");
+        screen->numField()->setText(QString::fromLatin1(amount));
+        const int applied = callCount("apply_cash");
+        tap(screen->nextBtn());
+        EXPECT_TRUE(working(screen));
+        ASSERT_TRUE(waitForCalls("apply_cash", applied + 1));
+        EXPECT_TRUE(working(screen));
+        if (leave) {
+            nav()->popViewController(false);
+            EXPECT_NE(hud(), nullptr);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return bannerTitle() == ZVTiXianViewController::kApplied; }));
+            // (The screen returns to the account page once it has said so.)
+            EXPECT_TRUE(!screen || (screen->nextBtn()->isEnabled() && screen->nextBtn()->alpha() == 1));
+        }
+        EXPECT_TRUE(waitFor([&] { return hud() == nullptr; }));
+        settle(6000);
+    }
+    EXPECT_EQ(me().rmbCents, 50 * 100);
+}
+
 TEST_F(WithdrawTest, WithoutAnAccountTheScreenAsksForABinding)
 {
     record()->setAlipay_user(QString());
