@@ -4,7 +4,6 @@
 #include "Login/Model/LoginModel.h"
 #include "Utils/KXLogger.h"
 
-#include "kit/KeyPathObserver.h"
 #include "kit/ModelMapping.h"
 #include "kit/NotificationCenter.h"
 #include "kit/Reachability.h"
@@ -39,20 +38,9 @@ DataCenter* DataCenter::sharedInstance()
     return instance;
 }
 
-DataCenter::DataCenter(KXCache* cache, QObject* parent) : QObject(parent), m_cache(cache)
-{
-    m_balanceFollower = kit::observeKeyPath(
-        this, QStringLiteral("loginModel.userInfo.member_gold"), this, [this](const QVariant&) {
-            const UserInfo* user = m_loginModel ? m_loginModel->userInfo() : nullptr;
-            m_balance.set(user ? user->goldAmount() : 0);
-        });
-}
+DataCenter::DataCenter(KXCache* cache, QObject* parent) : QObject(parent), m_cache(cache) {}
 
-DataCenter::~DataCenter()
-{
-    // Before the members go: the records deleted with this object would tell it.
-    delete m_balanceFollower;
-}
+DataCenter::~DataCenter() = default;
 
 KXCache& DataCenter::cache() const
 {
@@ -132,6 +120,7 @@ void DataCenter::setLoginModel(LoginModel* model)
         model->setParent(this);
     if (old && old != model && old->parent() == this)
         old->deleteLater();
+    sessionReplaced();
     Q_EMIT loginModelChanged();
 }
 

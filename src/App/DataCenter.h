@@ -3,25 +3,20 @@
 #include "Login/Model/LoginModel.h"
 #include "Utils/HMTool.h"
 #include "Utils/SessionProvider.h"
-#include "kit/Observable.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class KXCache;
-namespace kit {
-class KeyPathObserver;
-}
 
 // The process-wide session and server configuration. Restored at launch from the stored replies of the
 // login and configuration requests; the login flow replaces them, logout clears the session. Publishes
 // every reachability change as "NETWORK_STATUS_CHANGE". The application installs the shared instance as
 // the lower layers' SessionProvider at launch. Main thread only.
 //
-// The session user's coin balance is one value, balance(): the member_gold of the session's user record,
-// followed across a new session, a replaced record and every write. Every view of the balance observes it;
-// writers set it with setBalance (SessionProvider), or through the record, which is the same.
+// Installed as the SessionProvider, it is the source of the session's one balance (SessionProvider::balance,
+// which every view of the balance follows, and setBalance).
 class DataCenter : public QObject, public SessionProvider {
     Q_OBJECT
     Q_PROPERTY(LoginModel* loginModel READ loginModel WRITE setLoginModel NOTIFY loginModelChanged)
@@ -63,10 +58,6 @@ public:
     ConfigModel* configModel() const override { return m_configModel; }
     void setConfigModel(ConfigModel* model) override;
 
-    // The balance as 64 bits (0 without a session or record); a new observer hears the current value at once,
-    // then every write, also of an unchanged value.
-    kit::Observable<qint64>& balance() { return m_balance; }
-
     // Posts "NETWORK_STATUS_CHANGE" for a reachability status (-1 unknown, 0 none, 1 WWAN, 2 WiFi); a value
     // outside -1 to 2 posts nothing.
     static void postReachabilityStatus(int status);
@@ -82,6 +73,4 @@ private:
     LoginModel* m_loginModel = nullptr;
     ConfigModel* m_configModel = nullptr;
     bool m_reachabilityStarted = false;
-    kit::Observable<qint64> m_balance;
-    QPointer<kit::KeyPathObserver> m_balanceFollower;
 };

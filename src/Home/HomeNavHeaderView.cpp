@@ -1,9 +1,9 @@
 #include "Home/HomeNavHeaderView.h"
 
-#include "App/DataCenter.h"
 #include "App/Views/UserView.h"
 #include "Login/Model/LoginModel.h"
 #include "Utils/AppColor.h"
+#include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
 #include "kit/Button.h"
@@ -62,8 +62,8 @@ void HomeNavHeaderView::bindTo(LoginModel* session)
         imgLvl->setImage(kit::ImageCache::imageNamed(QStringLiteral("lv%1").arg(v.toString())));
     });
     // The session's one balance, in 64 bits: large balances must not wrap.
-    DataCenter::sharedInstance()->balance().unobserve(this);
-    DataCenter::sharedInstance()->balance().observe(this, [this](qint64 coins) {
+    SessionProvider::balance().unobserve(this);
+    SessionProvider::balance().observe(this, [this](qint64 coins) {
         lblGold->setText(Tools::formattedCoinString(coins));
         setNeedsLayout();
     });

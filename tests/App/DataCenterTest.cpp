@@ -154,15 +154,18 @@ TEST_F(DataCenterTest, ClearLoginDropsTheSessionAndKeepsTheConfiguration)
     EXPECT_EQ(launch()->configModel(), nullptr);
 }
 
-// The balance is one value: the session record's member_gold, told at every write (also of the same value),
-// across a replaced record and a new session, in 64 bits; the record that was replaced no longer speaks for it.
+// Installed, the data centre is the source of the one balance: its session record's member_gold, told at every
+// write (also of the same value), across a replaced record and a new session, in 64 bits; the record that was
+// replaced no longer speaks for it.
 TEST_F(DataCenterTest, TheBalanceFollowsTheSessionsRecord)
 {
     store(DataCenter::kLoginReplyKey, kLoginReply);
     auto center = launch();
+    SessionProvider* installed = SessionProvider::current();
+    SessionProvider::install(center.get());
     QList<qint64> heard;
     QObject view;
-    center->balance().observe(&view, [&](qint64 coins) { heard << coins; });
+    SessionProvider::balance().observe(&view, [&](qint64 coins) { heard << coins; });
     UserInfo* first = center->loginModel()->userInfo();
     first->setMember_gold(QStringLiteral("5000000000"));
     first->setGoldAmount(5000000000);
@@ -173,6 +176,7 @@ TEST_F(DataCenterTest, TheBalanceFollowsTheSessionsRecord)
     center->setLoginModel(kit::ModelMapping::create<LoginModel>(QJsonObject{{"user_info", QJsonObject{{"member_gold", 42}}}}));
     center->setLoginModel(nullptr);
     EXPECT_EQ(heard, (QList<qint64>{500, 5000000000, 5000000000, 700, 42, 0}));
+    SessionProvider::install(installed);
 }
 
 TEST_F(DataCenterTest, ClearLoginUnregistersARegisteredDevice)

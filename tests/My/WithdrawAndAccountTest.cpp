@@ -427,7 +427,7 @@ TEST_F(AccountPageTest, EveryBalanceViewFollowsTheOneBalance)
     UserInfo* first = session->userInfo();
     first->setMember_gold(QStringLiteral("5000000000"));
     EXPECT_TRUE(shown("5000000000"));
-    EXPECT_EQ(DataCenter::sharedInstance()->balance().get(), 5000000000);
+    EXPECT_EQ(SessionProvider::balance().get(), 5000000000);
 
     // The "my" page's refresh puts a new record in the session.
     auto* fresh = kit::ModelMapping::create<UserInfo>(world()->userJson(me(), &me()));

@@ -1,6 +1,5 @@
 #include "Game/FlopCard/FlopCardPlayerGameView.h"
 
-#include "App/DataCenter.h"
 #include "App/KXMainButton.h"
 #include "App/KXView.h"
 #include "App/Views/UnderLineButton.h"
@@ -104,7 +103,7 @@ void FlopCardPlayerGameView::initSubviews()
 
     // The session's one balance, followed for as long as the view lives.
     QPointer<FlopCardPlayerGameView> self(this);
-    DataCenter::sharedInstance()->balance().observe(this, [self](qint64) {
+    SessionProvider::balance().observe(this, [self](qint64) {
         if (self)
             self->updateBalance();
     });

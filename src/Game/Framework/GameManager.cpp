@@ -1,6 +1,5 @@
 #include "Game/Framework/GameManager.h"
 
-#include "App/DataCenter.h"
 #include "App/KXMainButton.h"
 #include "Login/Model/LoginModel.h"
 #include "App/Model/ZVLiveItem.h"
@@ -95,7 +94,7 @@ void GameManager::setup()
         return;
     // The session's one balance, whichever record holds it.
     QPointer<GameManager> self(this);
-    DataCenter::sharedInstance()->balance().observe(this, [self](qint64) {
+    SessionProvider::balance().observe(this, [self](qint64) {
         if (self)
             self->updateMyCoin();
     });

@@ -1,6 +1,5 @@
 #include "My/Account/ChongZhiHeadCell.h"
 
-#include "App/DataCenter.h"
 #include "Login/Model/BasicInfo.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
@@ -59,9 +58,9 @@ void ChongZhiHeadCell::set_CellData()
     m_goldBtn->setImage(kit::ImageCache::imageNamed(QStringLiteral("game_chips_icon")));
     m_goldBtn->setImageEdgeInsets(kit::EdgeInsets(0, -10, 0, 3));
     // The one balance of the session, whoever writes it and whichever record holds it.
-    DataCenter::sharedInstance()->balance().unobserve(this);
+    SessionProvider::balance().unobserve(this);
     QPointer<kit::Button> gold(m_goldBtn);
-    DataCenter::sharedInstance()->balance().observe(this, [gold](qint64 coins) {
+    SessionProvider::balance().observe(this, [gold](qint64 coins) {
         if (gold)
             gold->setTitle(QString::number(coins));
     });

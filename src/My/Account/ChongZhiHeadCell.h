@@ -9,7 +9,7 @@
 
 // The viewer's header of the account page: round avatar, nickname, coin balance, level and the recharge
 // button, filled from the session's record (set_CellData). The balance follows the session's one balance
-// (DataCenter::balance) from then on: a recharge credited after its screen was left, the game link's
+// (SessionProvider::balance) from then on: a recharge credited after its screen was left, the game link's
 // updates and a replaced user record all show.
 class ChongZhiHeadCell : public VQTableViewCell {
     Q_OBJECT

@@ -10,7 +10,7 @@
 // The balance becomes the server's total, never the package added here: the game link's "updatechips" may
 // have written that total already, and adding would count the coins twice. The total is the confirming
 // reply's "member_gold" when it carries one, else the user record's ("user_info"), and goes into the
-// session's balance (DataCenter::balance, which every view of it follows). A record that comes after the
+// session's balance (SessionProvider::balance, which every view of it follows). A record that comes after the
 // session changed, or does not come, leaves the balance to the next update. Every credit says so
 // (kRechargedNotification, no object): the recharge records are one longer.
 class RechargeCredit : public QObject {

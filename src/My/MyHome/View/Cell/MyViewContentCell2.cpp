@@ -1,6 +1,5 @@
 #include "My/MyHome/View/Cell/MyViewContentCell2.h"
 
-#include "App/DataCenter.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "Utils/AppColor.h"
@@ -50,7 +49,7 @@ MyViewContentCell2::MyViewContentCell2(const QString& reuseIdentifier) : MySumma
     m_moneyLabel = caption(QStringLiteral("金币"), 5, content);
     m_moneyNum = amount(QStringLiteral("game_chips_icon"), 6, content);
     // The coins follow the session's one balance for as long as the cell lives.
-    DataCenter::sharedInstance()->balance().observe(this, [button = m_moneyNum](qint64 coins) {
+    SessionProvider::balance().observe(this, [button = m_moneyNum](qint64 coins) {
         button->setTitle(QString::number(coins));
     });
     for (kit::View* view : std::initializer_list<kit::View*>{m_guanzhuLabel, m_guanzhuNum, m_keyLabel, m_keyNum,

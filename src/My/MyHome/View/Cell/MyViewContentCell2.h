@@ -7,7 +7,7 @@ class Label;
 }
 
 // A viewer's summary: follows and lucky keys as the record holds them, and the coins of the session's one
-// balance (DataCenter::balance), followed.
+// balance (SessionProvider::balance), followed.
 class MyViewContentCell2 : public MySummaryCell {
     Q_OBJECT
 public:
