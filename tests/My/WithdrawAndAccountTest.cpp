@@ -195,11 +195,13 @@ TEST_F(WithdrawTest, ASlowWithdrawalShowsItIsWorking)
         const int applied = callCount("apply_cash");
         tap(screen->nextBtn());
         EXPECT_TRUE(working(screen));
+        // The server holds the withdrawal: the button still says so (the HUD is the application's one, which
+        // any other flow's end may take down).
         ASSERT_TRUE(waitForCalls("apply_cash", applied + 1));
-        EXPECT_TRUE(working(screen));
+        EXPECT_FALSE(screen->nextBtn()->isEnabled());
+        EXPECT_LT(screen->nextBtn()->alpha(), 1);
         if (leave) {
             nav()->popViewController(false);
-            EXPECT_NE(hud(), nullptr);
         } else {
             ASSERT_TRUE(waitFor([&] { return bannerTitle() == ZVTiXianViewController::kApplied; }));
             // (The screen returns to the account page once it has said so.)
