@@ -28,6 +28,7 @@
 #include "Home/HomeStoryboard.h"
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
+#include "My/ChongZhi/RechargeCredit.h"
 #include "My/ChongZhi/StorePurchaseFinisher.h"
 #include "My/MyStoryboard.h"
 #include "My/MyTabScreenshots.h"
@@ -75,7 +76,9 @@ void AppWiring::install()
     TestViewController::registerScreens();
     TestWidgetViewController::registerScreens();
 
-    // Store purchases charged and not yet credited are finished when the server can be reached again.
+    // Every credited recharge reaches the balance, whichever screen is in front; store purchases charged and
+    // not yet credited are finished when the server can be reached again.
+    RechargeCredit::shared().watch();
     StorePurchaseFinisher::shared().watch();
     // The balance is read again when the game link is back after a loss.
     LinkBalanceReader::shared().watch();

@@ -54,12 +54,12 @@ void DataCenter::setup()
     if (auto value = DataCenterDetail::storedValue(cache(), kConfigReplyKey))
         setConfigModel(kit::ModelMapping::create<ConfigModel>(*value));
 
+    // The current status at once (normally unknown at launch), then every change, for the whole process.
+    kit::Reachability& reachability = kit::Reachability::shared();
+    postReachabilityStatus(int(reachability.status()));
     if (m_reachabilityStarted)
         return;
     m_reachabilityStarted = true;
-    kit::Reachability& reachability = kit::Reachability::shared();
-    // The current status at once (normally unknown at launch), then every change, for the whole process.
-    postReachabilityStatus(int(reachability.status()));
     connect(&reachability, &kit::Reachability::statusChanged, this,
             [](kit::Reachability::Status status) { postReachabilityStatus(int(status)); });
 }
@@ -120,6 +120,7 @@ void DataCenter::setLoginModel(LoginModel* model)
         model->setParent(this);
     if (old && old != model && old->parent() == this)
         old->deleteLater();
+    sessionReplaced();
     Q_EMIT loginModelChanged();
 }
 

@@ -15,8 +15,8 @@ class KXCache;
 // every reachability change as "NETWORK_STATUS_CHANGE". The application installs the shared instance as
 // the lower layers' SessionProvider at launch. Main thread only.
 //
-// Observable by key path: "loginModel.userInfo.member_gold" follows the balance across a new session and a
-// replaced user record.
+// Installed as the SessionProvider, it is the source of the session's one balance (SessionProvider::balance,
+// which every view of the balance follows, and setBalance).
 class DataCenter : public QObject, public SessionProvider {
     Q_OBJECT
     Q_PROPERTY(LoginModel* loginModel READ loginModel WRITE setLoginModel NOTIFY loginModelChanged)
@@ -38,7 +38,8 @@ public:
     explicit DataCenter(KXCache* cache = nullptr, QObject* parent = nullptr);
     ~DataCenter() override;
 
-    // Restores the session and the configuration from the stored replies and starts publishing reachability.
+    // Restores the session and the configuration from the stored replies, publishes the current reachability
+    // and from the first call on every change of it.
     void setup();
     // Drops the session, unregisters the device from the push service and removes the stored login reply.
     void clearLogin();

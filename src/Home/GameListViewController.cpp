@@ -425,9 +425,8 @@ void GameListViewController::claimSignIn(const QStringList& today)
         if (session) {
             // Claimed: this session has no bonus left to offer.
             session->login_bonus = 0;
-            const std::optional<qint64> total = UserInfo::goldAmountOf(credited.value(QStringLiteral("member_gold")));
-            if (session->userInfo() && total)
-                session->userInfo()->setGoldAmount(*total);
+            if (const std::optional<qint64> total = UserInfo::goldAmountOf(credited.value(QStringLiteral("member_gold"))))
+                SessionProvider::setBalance(*total);
         }
         const QString kind = today.value(3);
         if (!self || (kind != QLatin1String("0") && kind != QLatin1String("1")))

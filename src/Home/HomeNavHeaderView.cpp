@@ -3,6 +3,7 @@
 #include "App/Views/UserView.h"
 #include "Login/Model/LoginModel.h"
 #include "Utils/AppColor.h"
+#include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
 #include "kit/Button.h"
@@ -60,9 +61,10 @@ void HomeNavHeaderView::bindTo(LoginModel* session)
     kit::observeKeyPath(session, QStringLiteral("userInfo.member_level"), this, [this](const QVariant& v) {
         imgLvl->setImage(kit::ImageCache::imageNamed(QStringLiteral("lv%1").arg(v.toString())));
     });
-    // The balance is read as 64 bits: large balances must not wrap.
-    kit::observeKeyPath(session, QStringLiteral("userInfo.member_gold"), this, [this](const QVariant& v) {
-        lblGold->setText(Tools::formattedCoinString(v.toString().toLongLong()));
+    // The session's one balance, in 64 bits: large balances must not wrap.
+    SessionProvider::balance().unobserve(this);
+    SessionProvider::balance().observe(this, [this](qint64 coins) {
+        lblGold->setText(Tools::formattedCoinString(coins));
         setNeedsLayout();
     });
 }

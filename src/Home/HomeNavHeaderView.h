@@ -12,7 +12,8 @@ class Label;
 }
 
 // The viewer's title view of the lobby: avatar, nickname, level and coin balance of the session's user,
-// following every change of the session record (a new user record too). The user area leads to the "my"
+// following every change of the session record (a new user record too; the balance is the session's one
+// balance, SessionProvider::balance). The user area leads to the "my"
 // page, the balance to recharge; the lobby decides where (onHeaderTap, onGoldTap).
 class HomeNavHeaderView : public kit::View {
     Q_OBJECT

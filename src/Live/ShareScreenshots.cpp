@@ -1,5 +1,6 @@
 #include "Live/ShareScreenshots.h"
 
+#include "App/ScreenshotMode.h"
 #include "Live/RoomScene.h"
 #include "Live/RoomScreenshots.h"
 #include "kit/Application.h"

@@ -17,7 +17,7 @@
 #include <sys/utsname.h>
 #include <unicode/smpdtfmt.h>
 
-QString HMTool::s_serverURL;
+bool HMTool::s_production = true;
 
 namespace HMToolDetail {
 
@@ -66,14 +66,14 @@ QString baseAddress(const QString& host)
 
 void HMTool::switchServerForMy(bool production)
 {
-    const kit::Settings& settings = kit::Settings::shared();
-    s_serverURL = HMToolDetail::baseAddress(settings.string(production ? QStringLiteral("http.productionHost")
-                                                                        : QStringLiteral("http.testHost")));
+    s_production = production;
 }
 
 QString HMTool::getServerURL()
 {
-    return s_serverURL;
+    const kit::Settings& settings = kit::Settings::shared();
+    return HMToolDetail::baseAddress(settings.string(s_production ? QStringLiteral("http.productionHost")
+                                                                   : QStringLiteral("http.testHost")));
 }
 
 int HMTool::getCurrentNetWork()

@@ -23,10 +23,12 @@ public:
     // Network classes of getCurrentNetWork().
     enum NetWork { NetWorkUnknown = -1, NetWorkNone = 0, NetWorkWiFi = 1, NetWork2G = 2, NetWork3G = 3, NetWork4G = 4 };
 
-    // Stores the API base address: "http://" + the production host (settings "http.productionHost") or the
-    // test host ("http.testHost", which carries its port) + "/ClientApi/".
+    // Chooses the API server: the production host (settings "http.productionHost") or the test host
+    // ("http.testHost", which carries its port).
     static void switchServerForMy(bool production);
-    // The stored base address; empty before the first switch.
+    // The API base address, "http://" + the chosen server's configured host + "/ClientApi/", read from the
+    // settings at each call; the production host until a switch chooses (so a request made early in the
+    // launch, before its step chose the server, still reaches the configured host).
     static QString getServerURL();
 
     // The network class of the machine's current link: none, Wi-Fi (any non-cellular link), 4G for a
@@ -88,5 +90,5 @@ public:
     static void saveToUsrDefaultValue(const QVariant& value, const QString& key);
 
 private:
-    static QString s_serverURL;
+    static bool s_production;
 };

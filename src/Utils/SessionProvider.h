@@ -1,4 +1,6 @@
 #pragma once
+#include "kit/Observable.h"
+
 #include <QString>
 
 class ConfigModel;
@@ -35,4 +37,16 @@ public:
     static int memberType();
     // The session user is an anchor: memberType() is not 0. False without a session.
     static bool isAnchor();
+    // The session user's coin balance, one value for the whole application: the member_gold of the installed
+    // store's session record, followed across a new session, a replaced user record and every write (0
+    // without a session or record). Every view of the balance observes it; a new observer hears the current
+    // value at once, then every write, also of an unchanged value.
+    static kit::Observable<qint64>& balance();
+    // Writes the balance (the server's total) into the session's record, and so into balance(); false, and
+    // nothing written, without a session or record.
+    static bool setBalance(qint64 coins);
+
+protected:
+    // A store tells that its session record was replaced or dropped: the balance follows the new one.
+    void sessionReplaced();
 };

@@ -71,7 +71,7 @@ void AppStore::requestProducts(const QStringList& identifiers, ProductsResult re
     });
 }
 
-void AppStore::addPayment(const QString& productIdentifier, PaymentResult result)
+void AppStore::addPayment(const QString& productIdentifier, const QString& accountToken, PaymentResult result)
 {
     const Product product = catalogueProduct(productIdentifier);
     const bool known = !product.productIdentifier.isEmpty();
@@ -79,16 +79,17 @@ void AppStore::addPayment(const QString& productIdentifier, PaymentResult result
     QPointer<AppStore> self(this);
     decide(QStringLiteral("App Store"),
            known ? QStringLiteral("购买 %1 ¥%2").arg(name, QString::number(product.price)) : QStringLiteral("无法购买"),
-           [self, productIdentifier, result, known](Outcome outcome) {
+           [self, productIdentifier, accountToken, result, known](Outcome outcome) {
                if (!self)
                    return;
                Transaction transaction;
                transaction.productIdentifier = productIdentifier;
+               transaction.accountToken = accountToken;
                if (outcome == Outcome::Pay && known) {
                    transaction.state = Transaction::State::Purchased;
                    transaction.transactionIdentifier = QString::number(
                        1000000000000000LL + qint64(QRandomGenerator::global()->bounded(899999999999999LL)));
-                   self->appendToReceipt(productIdentifier, transaction.transactionIdentifier);
+                   self->appendToReceipt(transaction);
                    QList<Transaction> unfinished = self->unfinishedTransactions();
                    unfinished.append(transaction);
                    self->writeUnfinished(unfinished);
@@ -117,6 +118,7 @@ QList<AppStore::Transaction> AppStore::unfinishedTransactions() const
         t.state = Transaction::State::Purchased;
         t.productIdentifier = o.value(QStringLiteral("product_id")).toString();
         t.transactionIdentifier = o.value(QStringLiteral("transaction_id")).toString();
+        t.accountToken = o.value(QStringLiteral("account_token")).toString();
         if (!t.transactionIdentifier.isEmpty())
             out.append(t);
     }
@@ -137,7 +139,8 @@ void AppStore::writeUnfinished(const QList<Transaction>& transactions)
     QJsonArray list;
     for (const Transaction& t : transactions)
         list.append(QJsonObject{{QStringLiteral("product_id"), t.productIdentifier},
-                                {QStringLiteral("transaction_id"), t.transactionIdentifier}});
+                                {QStringLiteral("transaction_id"), t.transactionIdentifier},
+                                {QStringLiteral("account_token"), t.accountToken}});
     const QString path = unfinishedPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
@@ -151,7 +154,7 @@ void AppStore::writeUnfinished(const QList<Transaction>& transactions)
         kit::logWarning(QStringLiteral("App Store | cannot keep the unfinished purchases"));
 }
 
-bool AppStore::appendToReceipt(const QString& productIdentifier, const QString& transactionIdentifier)
+bool AppStore::appendToReceipt(const Transaction& transaction)
 {
     const QByteArray key = kit::Settings::shared().string(QStringLiteral("pay.store.receiptPrivateKey")).toLatin1();
     const QString path = appStoreReceiptPath();
@@ -162,10 +165,11 @@ bool AppStore::appendToReceipt(const QString& productIdentifier, const QString& 
         const QByteArray payload = QByteArray::fromBase64(receipt.value(QStringLiteral("payload")).toString().toLatin1());
         inApp = QJsonDocument::fromJson(payload).object().value(QStringLiteral("in_app")).toArray();
     }
-    inApp.append(QJsonObject{{QStringLiteral("product_id"), productIdentifier},
-                             {QStringLiteral("transaction_id"), transactionIdentifier},
+    inApp.append(QJsonObject{{QStringLiteral("product_id"), transaction.productIdentifier},
+                             {QStringLiteral("transaction_id"), transaction.transactionIdentifier},
                              {QStringLiteral("purchase_date_ms"), QString::number(QDateTime::currentMSecsSinceEpoch())},
-                             {QStringLiteral("quantity"), QStringLiteral("1")}});
+                             {QStringLiteral("quantity"), QStringLiteral("1")},
+                             {QStringLiteral("app_account_token"), transaction.accountToken}});
     const QByteArray payload =
         QJsonDocument(QJsonObject{{QStringLiteral("bundle_id"), kBundleId}, {QStringLiteral("in_app"), inApp}})
             .toJson(QJsonDocument::Compact);

@@ -14,9 +14,13 @@ namespace sdk {
 // the identifiers of the catalogue among those asked for (a test can make the next request fail). A payment
 // is decided like every payment here (PaymentApp; setting "pay.store.outcome"); a purchase is written into
 // the application's receipt file: JSON {"payload": Base64 of {"bundle_id", "in_app": [{"product_id",
-// "transaction_id", "purchase_date_ms", "quantity"}]}, "signature": Base64 of its RSA-SHA256 signature} made
-// with the store's key (setting "pay.store.receiptPrivateKey"). Without that key no receipt is
-// written. Results come later on the main thread.
+// "transaction_id", "purchase_date_ms", "quantity", "app_account_token"}]}, "signature": Base64 of its
+// RSA-SHA256 signature} made with the store's key (setting "pay.store.receiptPrivateKey"). Without that key
+// no receipt is written. Results come later on the main thread.
+//
+// The application names the buyer of each payment by its account token (its own id of the signed-in
+// account); the store signs it into the purchase's receipt entry, so the application's server can tell whom
+// a purchase credits, and keeps it with the unfinished purchase.
 //
 // As a store's payment queue does, it keeps every purchase it charged as unfinished until the application
 // finishes it (once the application's server has credited it): in a file beside the receipt, so that a
@@ -35,6 +39,7 @@ public:
         bool cancelled = false;
         QString productIdentifier;
         QString transactionIdentifier;
+        QString accountToken;   // the buyer, as the application named it
     };
     using ProductsResult = std::function<void(const QList<Product>& products, bool failed)>;
     using PaymentResult = std::function<void(const Transaction& transaction)>;
@@ -48,7 +53,7 @@ public:
     static std::unique_ptr<AppStore> setShared(std::unique_ptr<AppStore> store);
 
     virtual void requestProducts(const QStringList& identifiers, ProductsResult result);
-    virtual void addPayment(const QString& productIdentifier, PaymentResult result);
+    virtual void addPayment(const QString& productIdentifier, const QString& accountToken, PaymentResult result);
 
     // The catalogue's product of the identifier (a null identifier when the catalogue has none).
     static Product catalogueProduct(const QString& productIdentifier);
@@ -65,7 +70,7 @@ public:
     void scriptProductRequestFailure() { m_failNextRequest = true; }
 
 private:
-    bool appendToReceipt(const QString& productIdentifier, const QString& transactionIdentifier);
+    bool appendToReceipt(const Transaction& transaction);
     // The file of the unfinished purchases, beside the receipt.
     QString unfinishedPath() const;
     void writeUnfinished(const QList<Transaction>& transactions);

@@ -1,6 +1,9 @@
 #include "App/DataCenter.h"
 #include "Http/KXCache.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
 
+#include "kit/ModelMapping.h"
 #include "kit/NotificationCenter.h"
 #include "kit/Reachability.h"
 #include "kit/UserDefaults.h"
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -148,6 +152,31 @@ TEST_F(DataCenterTest, ClearLoginDropsTheSessionAndKeepsTheConfiguration)
     relaunched->clearConfig();
     EXPECT_EQ(relaunched->configModel(), nullptr);
     EXPECT_EQ(launch()->configModel(), nullptr);
+}
+
+// Installed, the data centre is the source of the one balance: its session record's member_gold, told at every
+// write (also of the same value), across a replaced record and a new session, in 64 bits; the record that was
+// replaced no longer speaks for it.
+TEST_F(DataCenterTest, TheBalanceFollowsTheSessionsRecord)
+{
+    store(DataCenter::kLoginReplyKey, kLoginReply);
+    auto center = launch();
+    SessionProvider* installed = SessionProvider::current();
+    SessionProvider::install(center.get());
+    QList<qint64> heard;
+    QObject view;
+    SessionProvider::balance().observe(&view, [&](qint64 coins) { heard << coins; });
+    UserInfo* first = center->loginModel()->userInfo();
+    first->setMember_gold(QStringLiteral("5000000000"));
+    first->setGoldAmount(5000000000);
+    auto* second = new UserInfo;
+    second->setMember_gold(QStringLiteral("700"));
+    center->loginModel()->setUserInfo(second);
+    first->setMember_gold(QStringLiteral("1"));
+    center->setLoginModel(kit::ModelMapping::create<LoginModel>(QJsonObject{{"user_info", QJsonObject{{"member_gold", 42}}}}));
+    center->setLoginModel(nullptr);
+    EXPECT_EQ(heard, (QList<qint64>{500, 5000000000, 5000000000, 700, 42, 0}));
+    SessionProvider::install(installed);
 }
 
 TEST_F(DataCenterTest, ClearLoginUnregistersARegisteredDevice)

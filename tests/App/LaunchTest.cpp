@@ -26,10 +26,20 @@
 #include "sdk/LocalPush.h"
 #include "sdk/LocalSocialHub.h"
 
+#include "common/DevServerOptions.h"
+#include "common/PrivateSettings.h"
 #include "common/StandIn.h"
+#include "common/TestSupport.h"
+#include "devserver/http/HttpServer.h"
+#include "devserver/http/World.h"
+#include "kit/Reachability.h"
+#include "kit/Settings.h"
+#include "sdk/AppStore.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace LaunchTestDetail {
@@ -459,6 +469,56 @@ TEST_F(LaunchTest, DeviceTokenIsStoredButNeverLogged)
         announced = announced || line.contains("device token received");
     }
     EXPECT_TRUE(announced);
+}
+
+// A store purchase of the stored session's account waits at a launch: the launch restores the session with
+// the network up and checks the purchase at once, and that first check reaches the server (its address is
+// the configured host also before the launch step that chooses the server has run), with no pause before a
+// later attempt.
+TEST_F(LaunchTest, TheFirstStoreCheckReachesTheServer)
+{
+    devserver::DevServer server;
+    devserver::DevServer::Options options = testsupport::devServerOptions();
+    options.openDemoLives = false;
+    ASSERT_TRUE(server.start(options));
+    kit::Settings& settings = kit::Settings::shared();
+    ASSERT_TRUE(testsupport::overridePrivateSettings());
+    settings.setOverride("http.productionHost",
+                         server.appConfig().value("http").toObject().value("productionHost").toString());
+    settings.setOverride("pay.store.outcome", QStringLiteral("pay"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    testsupport::StandIn<sdk::AppStore> store;
+    store->setAppStoreReceiptPath(dir.filePath("receipt"));
+
+    devserver::World* world = server.world();
+    devserver::World::User& buyer = *world->userByPhone(QStringLiteral("13900000000"));
+    const qint64 before = buyer.gold;
+    bool charged = false;
+    store->addPayment(QStringLiteral("gold_300"), buyer.id, [&](const sdk::AppStore::Transaction& t) {
+        charged = t.state == sdk::AppStore::Transaction::State::Purchased;
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        kit::Clock::shared().advance(1);
+        return charged;
+    }));
+    ASSERT_EQ(store->unfinishedTransactions().size(), 1);
+
+    const QJsonObject login{{"id", buyer.id},
+                            {"token", world->openSession(buyer.id)},
+                            {"user_info", world->userJson(buyer, &buyer)}};
+    KXCache::shared().setObject(QJsonObject{{"code", 200}, {"value", login}}, DataCenter::kLoginReplyKey);
+    // The re-login never ends here: the check is the launch's own.
+    AppDelegate::setAutoLoginFactory([](QObject* parent) { return new FakeAutoLogin(parent); });
+    kit::Reachability::shared().forceStatus(kit::Reachability::ReachableViaWiFi);
+    launch();
+    // The clock stands still: a later attempt would come after a pause of seconds.
+    const bool finished = testsupport::waitUntil([&] { return store->unfinishedTransactions().isEmpty(); }, 60000);
+    kit::Reachability::shared().clearForcedStatus();
+    settings.clearOverrides();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(server.http()->callsTo("applepay_check").size(), 1);
+    EXPECT_EQ(buyer.gold, before + 300);
 }
 
 TEST(LogFormat, Lines)

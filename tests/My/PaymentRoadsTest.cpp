@@ -324,6 +324,68 @@ TEST_F(PaymentRoadsTest, AChargedPurchaseIsFinishedOnceTheServerCanBeReached)
         EXPECT_EQ(record.toObject().value("point").toString(), QString::number(kCoins));
 }
 
+// Two accounts on one device. A's purchase, charged while the server could not be reached, is never
+// finished under B, who signs in on the same device: nothing is checked for him (and the server, asked with
+// A's receipt under B's session, credits no one: the store signed A into the purchase). At A's next login it
+// is credited to A, once. A check whose answer comes after the account changed finishes A's purchase and
+// writes nothing into B's balance.
+TEST_F(PaymentRoadsTest, AStorePurchaseIsCreditedToItsBuyerOnly)
+{
+    sdk::AppStore& store = sdk::AppStore::shared();
+    const QString buyer = me().id;
+    auto storeGold = [&] { return world()->user(buyer)->gold; };
+    devserver::HttpServer::Script unreachable;
+    unreachable.drop = true;
+    http()->script("applepay_check", unreachable);
+    payBy(openPayment(), Store);
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(kWaiting); }));
+    http()->clearScripts();
+    ASSERT_EQ(store.unfinishedTransactions().size(), 1);
+    EXPECT_EQ(store.unfinishedTransactions().first().accountToken, buyer);
+    EXPECT_EQ(storeGold(), kBigBalance);
+
+    const devserver::World::User& other = signInNew(QStringLiteral("同机用户"));
+    const QString otherPhone = other.phone;
+    const int checks = callCount("applepay_check");
+    kit::NotificationCenter::defaultCenter().post(LoginSceneModel::kLoginDidSucceedNotification);
+    DataCenter::postReachabilityStatus(2);
+    settle(2 * StorePurchaseFinisher::kRetryMaxMs);
+    EXPECT_EQ(callCount("applepay_check"), checks);
+    EXPECT_EQ(store.unfinishedTransactions().size(), 1);
+    EXPECT_EQ(session()->goldAmount(), 1000);
+    const devserver::World::Reply asked = world()->handle(devserver::World::Call{
+        "applepay_check", QJsonObject{{"user_token", DataCenter::sharedInstance()->loginModel()->token},
+                                      {"receipt", InAppPurchase::receiptBase64()}, {"is_sandbox", 0}},
+        QStringList()});
+    EXPECT_EQ(asked.code.toInt(), 403);
+    EXPECT_EQ(me().gold, 1000);
+    EXPECT_EQ(storeGold(), kBigBalance);
+
+    signIn(QStringLiteral("13900000000"));
+    kit::NotificationCenter::defaultCenter().post(LoginSceneModel::kLoginDidSucceedNotification);
+    ASSERT_TRUE(waitFor([&] { return store.unfinishedTransactions().isEmpty(); }));
+    EXPECT_EQ(callCount("applepay_check"), checks + 1);
+    EXPECT_EQ(storeGold(), kBigBalance + kCoins);
+    EXPECT_TRUE(waitFor([&] { return session()->goldAmount() == kBigBalance + kCoins; }));
+    settle(2 * StorePurchaseFinisher::kRetryMaxMs);
+    EXPECT_EQ(storeGold(), kBigBalance + kCoins);
+
+    // The server holds its answer to A's next check until B has signed in.
+    devserver::HttpServer::Script slow;
+    slow.delayMs = 3000;
+    slow.times = 1;
+    http()->script("applepay_check", slow);
+    payBy(openPayment(), Store);
+    ASSERT_TRUE(waitForCalls("applepay_check", checks + 2));
+    signIn(otherPhone);
+    ASSERT_TRUE(waitFor([&] { return store.unfinishedTransactions().isEmpty(); }, 60000));
+    EXPECT_EQ(storeGold(), kBigBalance + 2 * kCoins);
+    settle(1000);
+    EXPECT_EQ(session()->goldAmount(), 1000);
+    EXPECT_EQ(world()->wallet()->payLog().value(buyer).size(), 2);
+    EXPECT_TRUE(world()->wallet()->payLog().value(me().id).isEmpty());
+}
+
 TEST_F(PaymentRoadsTest, TheAlipayOrderIsSignedAndATamperedOneRefused)
 {
     PayViewController* pay = openPayment();

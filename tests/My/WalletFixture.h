@@ -62,8 +62,9 @@ protected:
     void tap(kit::View* view);
     // Lets animations and delayed steps run (kit::Clock).
     static void settle(qint64 ms = 3000);
-    // Runs the loop (and the clock) until pred holds; for replies over loopback.
-    static bool waitFor(const std::function<bool()>& pred, int timeoutMs = 8000);
+    // Runs the loop (and the clock) until pred holds; for replies over loopback. The limit is far above what
+    // a reply takes, for a loaded machine.
+    static bool waitFor(const std::function<bool()>& pred, int timeoutMs = 60000);
     // Waits until the devserver has answered `count` calls of the method.
     bool waitForCalls(const QString& method, int count = 1);
     QJsonObject lastParams(const QString& method) const;

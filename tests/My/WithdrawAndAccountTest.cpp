@@ -13,18 +13,24 @@
 #include "My/Account/ZVTiXianViewController.h"
 #include "My/ChongZhi/PayTypeCtl/PayViewController.h"
 #include "My/ChongZhi/SpaceListViewController.h"
+#include "My/MyHome/View/Cell/MyViewContentCell2.h"
 #include "My/MyStoryboard.h"
+#include "Utils/SessionProvider.h"
 #include "devserver/http/WalletDesk.h"
 
 #include "kit/Clock.h"
+#include "kit/Button.h"
 #include "kit/Hud.h"
 #include "kit/Label.h"
+#include "kit/ModelMapping.h"
 #include "kit/NavigationController.h"
 #include "kit/Reachability.h"
 #include "kit/RefreshFooter.h"
 #include "kit/TextField.h"
 #include "kit/TableView.h"
 #include "kit/Window.h"
+
+#include <QPointer>
 
 namespace WithdrawAndAccountTestDetail {
 
@@ -164,6 +170,47 @@ TEST_F(WithdrawTest, TwoQuickTapsSendOneWithdrawal)
     tap(screen->nextBtn());
     ASSERT_TRUE(waitForCalls("apply_cash", 2));
     ASSERT_TRUE(waitFor([&] { return me().rmbCents == 80 * 100; }));
+}
+
+// A slow withdrawal shows that it is working from the tap to the answer: the progress HUD over the screen
+// and the confirm button dimmed and disabled, while the server holds its answers; both go with the answer,
+// the HUD also when the screen was left meanwhile.
+TEST_F(WithdrawTest, ASlowWithdrawalShowsItIsWorking)
+{
+    me().rmbCents = 300 * 100;
+    auto hud = [] { return kit::Hud::forView(kit::Window::keyWindow()); };
+    auto working = [&](ZVTiXianViewController* screen) {
+        return hud() && hud()->text() == ZVTiXianViewController::kWithdrawing && !screen->nextBtn()->isEnabled()
+               && screen->nextBtn()->alpha() < 1;
+    };
+    for (const auto& [leave, amount] : {std::pair{false, "100"}, std::pair{true, "150"}}) {
+        SCOPED_TRACE(leave);
+        devserver::HttpServer::Script slow;
+        slow.delayMs = 2000;
+        slow.times = 1;
+        http()->script("get_yesterday_income", slow);
+        http()->script("apply_cash", slow);
+        QPointer<ZVTiXianViewController> screen = openWithdrawal("2");
+        screen->numField()->setText(QString::fromLatin1(amount));
+        const int applied = callCount("apply_cash");
+        tap(screen->nextBtn());
+        EXPECT_TRUE(working(screen));
+        // The server holds the withdrawal: the button still says so (the HUD is the application's one, which
+        // any other flow's end may take down).
+        ASSERT_TRUE(waitForCalls("apply_cash", applied + 1));
+        EXPECT_FALSE(screen->nextBtn()->isEnabled());
+        EXPECT_LT(screen->nextBtn()->alpha(), 1);
+        if (leave) {
+            nav()->popViewController(false);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return bannerTitle() == ZVTiXianViewController::kApplied; }));
+            // (The screen returns to the account page once it has said so.)
+            EXPECT_TRUE(!screen || (screen->nextBtn()->isEnabled() && screen->nextBtn()->alpha() == 1));
+        }
+        EXPECT_TRUE(waitFor([&] { return hud() == nullptr; }));
+        settle(6000);
+    }
+    EXPECT_EQ(me().rmbCents, 50 * 100);
 }
 
 TEST_F(WithdrawTest, WithoutAnAccountTheScreenAsksForABinding)
@@ -320,8 +367,10 @@ TEST_F(AccountPageTest, PagesAndHeadersByRole)
     ASSERT_TRUE(waitForCalls("apply_cash_log"));
 }
 
-// A viewer recharges from the header's own button, by Alipay and by the store, and comes back: the balance is
-// the server's total and the recharge records, loaded empty before, hold each recharge without a pull.
+// A viewer recharges from the header's own button by each payment road and leaves the payment screen as soon
+// as the server has credited the package, before the payment's answer comes back (the devserver holds it):
+// the answer still reaches the header, whose balance is the server's total, and the recharge records, loaded
+// empty before, hold each recharge without a pull.
 TEST_F(AccountPageTest, ARechargeFromTheHeaderShowsInTheBalanceAndTheRecords)
 {
     devserver::World::User& viewer = signInNew(QStringLiteral("充值者"));
@@ -335,9 +384,14 @@ TEST_F(AccountPageTest, ARechargeFromTheHeaderShowsInTheBalanceAndTheRecords)
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->goldBtn()->currentTitle(), "1000");
     int records = 0;
-    for (int road : {0, 2}) {
+    const std::pair<int, const char*> roads[] = {{0, "notify_alipay"}, {1, "notify_wxpay"}, {2, "applepay_check"}};
+    for (const auto& [road, answer] : roads) {
         SCOPED_TRACE(road);
         const qint64 before = viewer.gold;
+        devserver::HttpServer::Script held;
+        held.delayMs = 2000;
+        held.times = 1;
+        http()->script(QString::fromLatin1(answer), held);
         tap(header->chongZhiBtn());
         settle(1000);
         auto* packages = qobject_cast<SpaceListViewController*>(nav()->topViewController());
@@ -354,6 +408,44 @@ TEST_F(AccountPageTest, ARechargeFromTheHeaderShowsInTheBalanceAndTheRecords)
         ASSERT_TRUE(waitFor([&] { return recharges->data().size() == records; }));
         settle(6000);
     }
+}
+
+// Every view of the balance follows the session's one balance: the account header and the "my" page's
+// summary show what the game link writes, a recharge's total, a user record that replaced the one they were
+// filled from, and a new session; the record that was replaced no longer speaks for the balance.
+TEST_F(AccountPageTest, EveryBalanceViewFollowsTheOneBalance)
+{
+    signInNew(QStringLiteral("看余额"));
+    AccountViewController* page = openPage();
+    auto* header = qobject_cast<ChongZhiHeadCell*>(page->topView()->viewWithStringTag(QStringLiteral("ChongZhiHeadCell")));
+    ASSERT_NE(header, nullptr);
+    MyViewContentCell2 summary;
+    summary.reloadData();
+    auto shown = [&](const QString& coins) {
+        return header->goldBtn()->currentTitle() == coins && summary.moneyNum()->currentTitle() == coins;
+    };
+    EXPECT_TRUE(shown("1000"));
+    LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    UserInfo* first = session->userInfo();
+    first->setMember_gold(QStringLiteral("5000000000"));
+    EXPECT_TRUE(shown("5000000000"));
+    EXPECT_EQ(SessionProvider::balance().get(), 5000000000);
+
+    // The "my" page's refresh puts a new record in the session.
+    auto* fresh = kit::ModelMapping::create<UserInfo>(world()->userJson(me(), &me()));
+    session->setUserInfo(fresh);
+    EXPECT_TRUE(shown("1000"));
+    first->setMember_gold(QStringLiteral("1"));
+    EXPECT_TRUE(shown("1000"));
+    EXPECT_TRUE(SessionProvider::setBalance(1300));
+    EXPECT_TRUE(shown("1300"));
+    EXPECT_EQ(fresh->member_gold(), "1300");
+
+    signIn(QStringLiteral("13900000000"));
+    EXPECT_TRUE(shown(QString::number(me().gold)));
+    DataCenter::sharedInstance()->setLoginModel(nullptr);
+    EXPECT_FALSE(SessionProvider::setBalance(5));
+    EXPECT_TRUE(shown("0"));
 }
 
 TEST_F(AccountPageTest, IncomeLabelsAndWithdrawalStatus)

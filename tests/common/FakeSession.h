@@ -25,7 +25,11 @@ public:
 
     LoginModel* loginModel() const override { return m_login; }
     ConfigModel* configModel() const override { return m_config; }
-    void setLoginModel(LoginModel* model) override { replace(m_login, model); }
+    void setLoginModel(LoginModel* model) override
+    {
+        replace(m_login, model);
+        sessionReplaced();
+    }
     void setConfigModel(ConfigModel* model) override { replace(m_config, model); }
     void registePushHub() override { ++pushRegistrations; }
 

@@ -24,7 +24,6 @@
 #include "kit/Font.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
-#include "kit/KeyPathObserver.h"
 #include "kit/Label.h"
 #include "kit/ModelMapping.h"
 #include "kit/NotificationCenter.h"
@@ -102,16 +101,12 @@ void FlopCardPlayerGameView::initSubviews()
     m_buyBtn->setTitleColor(QColor(254, 183, 59));
     m_buyBtn->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button*) { presentChargeScene(); }, this);
 
-    // The balance, followed for as long as the view lives.
-    LoginModel* session = SessionProvider::session();
-    if (UserInfo* user = session ? session->userInfo() : nullptr) {
-        QPointer<FlopCardPlayerGameView> self(this);
-        kit::observeKeyPath(user, QStringLiteral("member_gold"), this, [self](const QVariant&) {
-            if (self)
-                self->updateBalance();
-        });
-    }
-    updateBalance();
+    // The session's one balance, followed for as long as the view lives.
+    QPointer<FlopCardPlayerGameView> self(this);
+    SessionProvider::balance().observe(this, [self](qint64) {
+        if (self)
+            self->updateBalance();
+    });
 
     showFlopView(QString(), {}, 0, std::nullopt);
     showTipWithTipName(QStringLiteral("game_tip_user_waitStartGame"));

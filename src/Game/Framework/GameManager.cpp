@@ -9,7 +9,6 @@
 #include "Game/Framework/GameView.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
-#include "kit/KeyPathObserver.h"
 #include "kit/Label.h"
 #include "kit/ModelMapping.h"
 
@@ -91,12 +90,11 @@ void GameManager::updateMyCoin()
 
 void GameManager::setup()
 {
-    LoginModel* session = SessionProvider::session();
-    UserInfo* user = session ? session->userInfo() : nullptr;
-    if (!user)
+    if (!SessionProvider::session())
         return;
+    // The session's one balance, whichever record holds it.
     QPointer<GameManager> self(this);
-    kit::observeKeyPath(user, QStringLiteral("member_gold"), this, [self](const QVariant&) {
+    SessionProvider::balance().observe(this, [self](qint64) {
         if (self)
             self->updateMyCoin();
     });

@@ -10,7 +10,7 @@
 #include "My/Account/GetMoneyTableView.h"
 #include "My/Account/SendPresentTableView.h"
 #include "My/Account/ZVTiXianViewController.h"
-#include "My/ChongZhi/RechargeItemDict.h"
+#include "My/ChongZhi/RechargeCredit.h"
 #include "My/ChongZhi/SpaceListViewController.h"
 #include "My/MyStoryboard.h"
 #include "App/Table/PullRefreshHelper.h"
@@ -159,7 +159,7 @@ void AccountViewController::buildViewerTop()
     };
     m_topView->addSubview(header);
     header->setStringTag(QStringLiteral("ChongZhiHeadCell"));
-    kit::NotificationCenter::defaultCenter().addObserver(this, RechargeItemDict::kRechargedNotification,
+    kit::NotificationCenter::defaultCenter().addObserver(this, RechargeCredit::kRechargedNotification,
                                                          [self](const kit::Notification&) {
                                                              if (self && self->classArray.size() > 1)
                                                                  self->classArray.at(1)->requestData();

@@ -57,15 +57,13 @@ void ChongZhiHeadCell::set_CellData()
         KXExtent::showWebImageWithURL(m_head, basic->avstar());
     m_goldBtn->setImage(kit::ImageCache::imageNamed(QStringLiteral("game_chips_icon")));
     m_goldBtn->setImageEdgeInsets(kit::EdgeInsets(0, -10, 0, 3));
-    m_goldBtn->setTitle(user ? user->member_gold() : QString());
-    disconnect(m_goldFollower);
-    if (user) {
-        QPointer<kit::Button> gold(m_goldBtn);
-        m_goldFollower = connect(user, &UserInfo::member_goldChanged, this, [gold, user] {
-            if (gold)
-                gold->setTitle(user->member_gold());
-        });
-    }
+    // The one balance of the session, whoever writes it and whichever record holds it.
+    SessionProvider::balance().unobserve(this);
+    QPointer<kit::Button> gold(m_goldBtn);
+    SessionProvider::balance().observe(this, [gold](qint64 coins) {
+        if (gold)
+            gold->setTitle(QString::number(coins));
+    });
     KXExtent::showLevelImageWithName(m_level, user ? user->member_level() : QString());
     m_chongZhiBtn->setCornerRadius(4, true);
 }

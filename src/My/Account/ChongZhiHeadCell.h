@@ -8,8 +8,9 @@
 #include <functional>
 
 // The viewer's header of the account page: round avatar, nickname, coin balance, level and the recharge
-// button, filled from the session's record (set_CellData). The balance follows the record's member_gold from
-// then on (a recharge made from its own button comes back as the server's total).
+// button, filled from the session's record (set_CellData). The balance follows the session's one balance
+// (SessionProvider::balance) from then on: a recharge credited after its screen was left, the game link's
+// updates and a replaced user record all show.
 class ChongZhiHeadCell : public VQTableViewCell {
     Q_OBJECT
 public:
@@ -36,5 +37,4 @@ private:
     QPointer<kit::Button> m_zuanshiBtn;
     QPointer<kit::Button> m_chongZhiBtn;
     QPointer<kit::ImageView> m_level;
-    QMetaObject::Connection m_goldFollower;
 };

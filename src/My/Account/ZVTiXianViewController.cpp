@@ -7,6 +7,7 @@
 #include "App/SceneMap.h"
 #include "Utils/AppColor.h"
 #include "Utils/HMTool.h"
+#include "Utils/ProgressHUD.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
@@ -230,8 +231,22 @@ void ZVTiXianViewController::clickBtn()
 void ZVTiXianViewController::setWithdrawing(bool withdrawing)
 {
     m_withdrawing = withdrawing;
-    if (m_nextBtn)
+    if (m_nextBtn) {
         m_nextBtn->setEnabled(!withdrawing);
+        m_nextBtn->setAlpha(withdrawing ? 0.5 : 1);
+    }
+    if (withdrawing)
+        ProgressHUD::show(kWithdrawing);
+    else
+        ProgressHUD::dismiss();
+}
+
+void ZVTiXianViewController::withdrawalEnded(const QPointer<ZVTiXianViewController>& screen)
+{
+    if (screen)
+        screen->setWithdrawing(false);
+    else
+        ProgressHUD::dismiss();
 }
 
 void ZVTiXianViewController::withdraw(qint64 cents)
@@ -241,8 +256,10 @@ void ZVTiXianViewController::withdraw(qint64 cents)
     setWithdrawing(true);
     QPointer<ZVTiXianViewController> self(this);
     auto income = [self, cents](const QJsonValue& code, const QJsonValue& value, const QString&) {
-        if (!self)
+        if (!self) {
+            withdrawalEnded(self);
             return;
+        }
         if (Core::codeValue(code) != 200) {
             self->setWithdrawing(false);
             // A refusal of this GET already showed its message; a transport failure has none.
@@ -262,18 +279,14 @@ void ZVTiXianViewController::withdraw(qint64 cents)
     Core* core = Core::current();
     // Not sent (no network, no session): no result comes, and the button takes taps again.
     core->sendTracked([&] { return core->get_yesterday_income_is_alert(false, income); },
-                      [self] {
-                          if (self)
-                              self->setWithdrawing(false);
-                      });
+                      [self] { withdrawalEnded(self); });
 }
 
 void ZVTiXianViewController::apply(qint64 cents)
 {
     QPointer<ZVTiXianViewController> self(this);
     auto done = [self](const QJsonValue& code, const QJsonValue&, const QString& message) {
-        if (self)
-            self->setWithdrawing(false);
+        withdrawalEnded(self);
         if (Core::codeValue(code) != 200) {
             // The server's reason when it gave one ("余额不足"); a transport failure says to try again later.
             const bool reason = !code.isUndefined() && !message.trimmed().isEmpty();
@@ -290,10 +303,7 @@ void ZVTiXianViewController::apply(qint64 cents)
     };
     Core* core = Core::current();
     core->sendTracked([&] { return core->apply_cash_money(amountText(cents), false, done); },
-                      [self] {
-                          if (self)
-                              self->setWithdrawing(false);
-                      });
+                      [self] { withdrawalEnded(self); });
 }
 
 void ZVTiXianViewController::bind()

@@ -19,7 +19,8 @@
 // anything that is not an amount is refused with a message rather than changed. The withdrawable income is
 // the server's figure of the moment (get_yesterday_income), asked before each withdrawal: the record's
 // member_rmb is the one of the login and goes stale with every withdrawal and every gift received. A
-// refused withdrawal says the server's reason when it gives one.
+// refused withdrawal says the server's reason when it gives one. From the confirm tap to the answer the
+// screen shows it is working: the progress HUD "正在申请提现..." and the confirm button dimmed and disabled.
 class ZVTiXianViewController : public VQViewController {
     Q_OBJECT
 public:
@@ -36,6 +37,7 @@ public:
     static inline const QString kApplyFailed = QStringLiteral("申请提现失败，请稍候重试");
     static inline const QString kBound = QStringLiteral("绑定成功");
     static inline const QString kBindFailed = QStringLiteral("绑定失败，请重试");
+    static inline const QString kWithdrawing = QStringLiteral("正在申请提现...");
     static constexpr qint64 kMinimumCents = 100 * 100;
 
     Q_INVOKABLE explicit ZVTiXianViewController(QObject* parent = nullptr);
@@ -71,6 +73,8 @@ private:
     void withdraw(qint64 cents);
     void apply(qint64 cents);
     void setWithdrawing(bool withdrawing);
+    // The withdrawal on its way has ended (also when its screen was left meanwhile).
+    static void withdrawalEnded(const QPointer<ZVTiXianViewController>& screen);
     void bind();
 
     QPointer<kit::View> m_bgView;

@@ -2,7 +2,9 @@
 
 #include "App/AppDelegate.h"
 #include "My/ChongZhi/StorePurchaseFinisher.h"
+#include "Login/Model/LoginModel.h"
 #include "Utils/ProgressHUD.h"
+#include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
 #include <QFile>
@@ -47,8 +49,11 @@ void InAppPurchase::pay(std::function<void()> verifying, std::function<void(cons
             Tools::showMessageWithTitle(banner, QStringLiteral(""), Tools::Error);
     };
     QPointer<InAppPurchase> self(this);
-    sdk::AppStore::shared().addPayment(product.productIdentifier, [self, verifying, verified, refusedText, fail](
-                                                                      const sdk::AppStore::Transaction& transaction) {
+    // The store keeps the buyer with the purchase: it is credited to this account only.
+    const LoginModel* buyer = SessionProvider::session();
+    sdk::AppStore::shared().addPayment(product.productIdentifier, buyer ? buyer->ID : QString(),
+                                       [self, verifying, verified, refusedText, fail](
+                                           const sdk::AppStore::Transaction& transaction) {
         if (transaction.cancelled) {
             if (self) {
                 ProgressHUD::dismiss();

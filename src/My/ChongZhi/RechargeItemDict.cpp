@@ -1,12 +1,8 @@
 #include "My/ChongZhi/RechargeItemDict.h"
 
 #include "App/Model/PayItem.h"
-#include "Http/Core.h"
 #include "Login/Model/LoginModel.h"
-#include "Login/Model/UserInfo.h"
 #include "Utils/SessionProvider.h"
-
-#include "kit/NotificationCenter.h"
 
 #include <QRegularExpression>
 
@@ -23,35 +19,6 @@ QVariantMap RechargeItemDict::fromPayItem(const PayItem* item)
         {kIosKey, item->ios_key},
         {kIdstr, item->idstr},
     };
-}
-
-namespace RechargeItemDictDetail {
-
-// Writes a balance (text or number) into the session's record; false when the value is none.
-bool setBalance(const QJsonValue& gold)
-{
-    const std::optional<qint64> total = UserInfo::goldAmountOf(gold);
-    if (!total)
-        return false;
-    const LoginModel* session = SessionProvider::session();
-    if (UserInfo* user = session ? session->userInfo() : nullptr)
-        user->setGoldAmount(*total);
-    return true;
-}
-
-} // namespace RechargeItemDictDetail
-
-void RechargeItemDict::takeServerBalance(const QJsonObject& confirmation)
-{
-    namespace D = RechargeItemDictDetail;
-    kit::NotificationCenter::defaultCenter().post(kRechargedNotification);
-    if (D::setBalance(confirmation.value(QStringLiteral("member_gold"))) || !SessionProvider::session())
-        return;
-    Core::current()->get_user_info_with_is_alert(false, [](const QJsonValue& code, const QJsonValue& value,
-                                                           const QString&) {
-        if (Core::codeValue(code) == 200)
-            D::setBalance(value.toObject().value(QStringLiteral("member_gold")));
-    });
 }
 
 bool RechargeItemDict::isReviewMode()

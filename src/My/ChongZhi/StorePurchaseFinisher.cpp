@@ -2,8 +2,9 @@
 
 #include "Http/Core.h"
 #include "Http/LoginSceneModel.h"
+#include "Login/Model/LoginModel.h"
 #include "My/ChongZhi/InAppPurchase.h"
-#include "My/ChongZhi/RechargeItemDict.h"
+#include "My/ChongZhi/RechargeCredit.h"
 #include "Utils/HMTool.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
@@ -29,12 +30,12 @@ void StorePurchaseFinisher::watch()
     // On the next turn: the login that announced itself finishes its own steps first.
     center.addObserver(this, LoginSceneModel::kLoginDidSucceedNotification, [this](const kit::Notification&) {
         kit::Clock::shared().afterDelay(this, 0, [this] {
-            if (!sdk::AppStore::shared().unfinishedTransactions().isEmpty())
+            if (!waiting().isEmpty())
                 finishPending();
         });
     });
     center.addObserver(this, HMTool::kNetworkStatusChange, [this](const kit::Notification& n) {
-        if (n.object.toString() == HMTool::kNetworkReachable && !sdk::AppStore::shared().unfinishedTransactions().isEmpty())
+        if (n.object.toString() == HMTool::kNetworkReachable && !waiting().isEmpty())
             finishPending();
     });
 }
@@ -50,21 +51,33 @@ void StorePurchaseFinisher::finishPending(Done done)
     check();
 }
 
+QStringList StorePurchaseFinisher::waiting()
+{
+    QStringList out;
+    const LoginModel* session = SessionProvider::session();
+    if (!session || session->ID.isEmpty())
+        return out;
+    for (const sdk::AppStore::Transaction& t : sdk::AppStore::shared().unfinishedTransactions())
+        if (t.accountToken == session->ID)
+            out.append(t.transactionIdentifier);
+    return out;
+}
+
 void StorePurchaseFinisher::check()
 {
     m_again = false;
     m_current = std::exchange(m_next, {});
-    QStringList covered;
-    for (const sdk::AppStore::Transaction& t : sdk::AppStore::shared().unfinishedTransactions())
-        covered.append(t.transactionIdentifier);
+    const LoginModel* session = SessionProvider::session();
+    const QString buyer = session ? session->ID : QString();
+    const QStringList covered = waiting();
     if (covered.isEmpty()) {
-        // Nothing waits: an earlier check finished them.
-        ended(Outcome::Credited, covered, {}, {});
+        // Nothing of this account waits: an earlier check finished them.
+        ended(Outcome::Credited, buyer, covered, {}, {});
         return;
     }
     const QString receipt = InAppPurchase::receiptBase64();
     if (receipt.isEmpty() || SessionProvider::token().isEmpty()) {
-        ended(Outcome::Waiting, covered, {}, {});
+        ended(Outcome::Waiting, buyer, covered, {}, {});
         return;
     }
     m_checking = true;
@@ -74,39 +87,42 @@ void StorePurchaseFinisher::check()
         [&] {
             return core->applepay_check_with_receipt(
                 receipt, 0, false,
-                [self, covered](const QJsonValue& code, const QJsonValue& value, const QString& message) {
+                [self, buyer, covered](const QJsonValue& code, const QJsonValue& value, const QString& message) {
                     if (!self)
                         return;
                     const qint64 c = Core::codeValue(code);
                     if (c == 200)
-                        self->ended(Outcome::Credited, covered, value.toObject(), {});
+                        self->ended(Outcome::Credited, buyer, covered, value.toObject(), {});
                     else if (code.isUndefined() || c >= 500)
-                        self->ended(Outcome::Waiting, covered, {}, {});
+                        self->ended(Outcome::Waiting, buyer, covered, {}, {});
                     else
-                        self->ended(Outcome::Refused, covered, {}, message);
+                        self->ended(Outcome::Refused, buyer, covered, {}, message);
                 });
         },
-        [self, covered] {
+        [self, buyer, covered] {
             if (self)
-                self->ended(Outcome::Waiting, covered, {}, {});
+                self->ended(Outcome::Waiting, buyer, covered, {}, {});
         });
 }
 
-void StorePurchaseFinisher::ended(Outcome outcome, const QStringList& covered, const QJsonObject& confirmation,
-                                  const QString& message)
+void StorePurchaseFinisher::ended(Outcome outcome, const QString& buyer, const QStringList& covered,
+                                  const QJsonObject& confirmation, const QString& message)
 {
     m_checking = false;
+    // The answer of a check sent before a logout or another login is not the signed-in account's.
+    const LoginModel* session = SessionProvider::session();
+    const bool buyerSignedIn = session && !buyer.isEmpty() && session->ID == buyer;
     if (outcome != Outcome::Waiting && (!covered.isEmpty() || !m_current.isEmpty())) {
         // The server's word is in: these purchases are done with, credited once or refused for good.
         for (const QString& id : covered)
             sdk::AppStore::shared().finishTransaction(id);
-        if (outcome == Outcome::Credited)
-            RechargeItemDict::takeServerBalance(confirmation);
+        if (outcome == Outcome::Credited && buyerSignedIn)
+            RechargeCredit::apply(confirmation);
     }
     const QList<Done> callers = std::exchange(m_current, {});
     for (const Done& done : callers)
         done(outcome, confirmation, message);
-    if (callers.isEmpty() && !covered.isEmpty()) {
+    if (callers.isEmpty() && !covered.isEmpty() && buyerSignedIn) {
         if (outcome == Outcome::Credited)
             Tools::showMessageWithTitle(kCredited, QStringLiteral(""), Tools::Success);
         else if (outcome == Outcome::Refused && !message.isEmpty())
@@ -118,7 +134,7 @@ void StorePurchaseFinisher::ended(Outcome outcome, const QStringList& covered, c
     }
     if (outcome == Outcome::Waiting) {
         scheduleRetry();
-    } else if (sdk::AppStore::shared().unfinishedTransactions().isEmpty()) {
+    } else if (waiting().isEmpty()) {
         m_retryMs = kRetryFirstMs;
         kit::Clock::shared().cancel(std::exchange(m_retry, 0));
     }
@@ -132,7 +148,7 @@ void StorePurchaseFinisher::scheduleRetry()
     m_retryMs = qMin(m_retryMs * 2, kRetryMaxMs);
     m_retry = kit::Clock::shared().afterDelay(this, delay, [this] {
         m_retry = 0;
-        if (!sdk::AppStore::shared().unfinishedTransactions().isEmpty())
+        if (!waiting().isEmpty())
             finishPending();
     });
 }

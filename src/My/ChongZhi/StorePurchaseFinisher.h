@@ -5,19 +5,24 @@
 #include <QString>
 #include <functional>
 
-// Finishes the in-app store's charged purchases once the server has credited them, each exactly once.
+// Finishes the in-app store's charged purchases once the server has credited them, each exactly once, and
+// each under the account that bought it.
 //
 // A purchase the store charged stays unfinished in the store until a receipt check ("applepay_check") has
 // the server's word on it: credited (also when an earlier check credited it and its answer was lost), or
 // refused for good (a 4xx code). While there is no word (no network, no session, the server unreachable or
 // failing, a receipt that cannot be read yet) the purchase waits, and is checked again when a login
 // succeeds (at launch too), when the network comes back, and after a pause that grows from kRetryFirstMs
-// to kRetryMaxMs while any purchase waits. One check runs at a time; the receipt holds every purchase, so
-// one credited answer finishes every purchase that was unfinished when it was sent.
+// to kRetryMaxMs while a purchase of the signed-in account waits. One check runs at a time; the receipt
+// holds every purchase, so one credited answer finishes every purchase of the account that was unfinished
+// when it was sent.
 //
-// A credited check writes the server's balance into the session (RechargeItemDict::takeServerBalance).
-// The purchase in front of the user hears the outcome through its closure; a purchase finished in the
-// background tells the user by a banner ("充值成功", or the server's reason).
+// A purchase is checked only while its buyer (the account token the store keeps with it) is signed in: a
+// purchase of another account on the device waits for that account's next login, and the server credits
+// each purchase to its buyer only. A credited check writes the server's balance into the session
+// (RechargeCredit) while its buyer is still the one signed in. The purchase in front of the user hears the
+// outcome through its closure; a purchase finished in the background tells the user by a banner ("充值成功",
+// or the server's reason).
 class StorePurchaseFinisher : public QObject {
     Q_OBJECT
 public:
@@ -41,8 +46,11 @@ public:
 
 private:
     explicit StorePurchaseFinisher(QObject* parent = nullptr) : QObject(parent) {}
+    // The unfinished purchases of the signed-in account (none without a session).
+    static QStringList waiting();
     void check();
-    void ended(Outcome outcome, const QStringList& covered, const QJsonObject& confirmation, const QString& message);
+    void ended(Outcome outcome, const QString& buyer, const QStringList& covered, const QJsonObject& confirmation,
+               const QString& message);
     void scheduleRetry();
 
     bool m_watching = false;

@@ -24,7 +24,8 @@ std::optional<StoreReceipt> StoreReceipt::read(const QString& base64)
         const QString product = purchase.value(QStringLiteral("product_id")).toString();
         const QString transaction = purchase.value(QStringLiteral("transaction_id")).toString();
         if (!product.isEmpty() && !transaction.isEmpty())
-            receipt.purchases.append(Purchase{product, transaction});
+            receipt.purchases.append(
+                Purchase{product, transaction, purchase.value(QStringLiteral("app_account_token")).toString()});
     }
     return receipt;
 }

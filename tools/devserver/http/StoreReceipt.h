@@ -7,12 +7,14 @@
 namespace devserver {
 
 // An in-app purchase receipt as the store writes it and the application sends it to "applepay_check": Base64
-// of JSON {"payload": Base64 of {"bundle_id", "in_app": [{"product_id", "transaction_id", ...}]},
-// "signature": Base64 of the store's RSA-SHA256 signature of the payload bytes}.
+// of JSON {"payload": Base64 of {"bundle_id", "in_app": [{"product_id", "transaction_id",
+// "app_account_token", ...}]}, "signature": Base64 of the store's RSA-SHA256 signature of the payload bytes}.
+// The account token is the buyer's user id, as the application named it to the store at purchase time.
 struct StoreReceipt {
     struct Purchase {
         QString productId;
         QString transactionId;
+        QString accountToken;   // the buyer's user id; empty when the store was told none
     };
     QByteArray payload;
     QByteArray signature;

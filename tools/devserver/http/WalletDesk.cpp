@@ -336,11 +336,17 @@ World::Reply WalletDesk::checkReceipt(World::User& user, const QString& text)
     QHash<QString, QJsonObject> byProduct;
     for (const QJsonValue& v : m_world->configJson().value(QStringLiteral("item_list")).toArray())
         byProduct.insert(v.toObject().value(QStringLiteral("ios_key")).toString(), v.toObject());
-    int credited = 0, creditedBefore = 0;
+    int credited = 0, creditedBefore = 0, othersOnly = 0;
     for (const StoreReceipt::Purchase& purchase : receipt->purchases) {
         const QJsonObject package = byProduct.value(purchase.productId);
         if (package.isEmpty())
             continue;
+        // The store signed the buyer into the entry: a purchase is credited to the account that bought it
+        // (and a receipt of one device holds every account's purchases made on it).
+        if (purchase.accountToken != user.id) {
+            ++othersOnly;
+            continue;
+        }
         if (m_transactions.contains(purchase.transactionId)) {
             ++creditedBefore;
             continue;
@@ -355,7 +361,8 @@ World::Reply WalletDesk::checkReceipt(World::User& user, const QString& text)
     // A receipt whose purchases were all credited before is the same check again (its answer was lost):
     // answered as done, crediting nothing.
     if (credited == 0 && creditedBefore == 0)
-        return World::error(400, QStringLiteral("收据中没有可用的购买"));
+        return othersOnly > 0 ? World::error(403, QStringLiteral("该购买不属于当前账号"))
+                              : World::error(400, QStringLiteral("收据中没有可用的购买"));
     if (credited > 0)
         m_world->afterCommit([this, userId = user.id, gold = user.gold] { Q_EMIT recharged(userId, gold); });
     World::Reply reply;

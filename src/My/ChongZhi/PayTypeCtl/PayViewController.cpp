@@ -337,19 +337,17 @@ void PayViewController::payForApple(int, bool customPay)
     ProgressHUD::show(kProcessing);
     QPointer<PayViewController> self(this);
     m_purchase->pay({},
-                    [self](const QJsonObject& confirmation) {
+                    [self](const QJsonObject&) {
                         if (self)
-                            self->paySuccess(confirmation);
+                            self->paySuccess();
                     },
                     kChargeRetry);
 }
 
-void PayViewController::paySuccess(const QJsonObject& confirmation)
+void PayViewController::paySuccess()
 {
     ProgressHUD::dismiss();
     TalkingDataTracking::onChargeSuccess(orderId, dic.value(RechargeItemDict::kPriceNumber).toDouble(), m_payType);
-    // A store purchase's check wrote the server's balance already.
-    if (m_payType != kAppleType)
-        RechargeItemDict::takeServerBalance(confirmation);
+    // The credit itself reached the balance where it was confirmed (RechargeCredit), also without this screen.
     Tools::showMessageWithTitle(kSucceeded, QStringLiteral(""), Tools::Success);
 }

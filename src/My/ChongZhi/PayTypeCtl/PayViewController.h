@@ -17,8 +17,8 @@ class InAppPurchase;
 // The payment screen of one recharge package: Alipay, WeChat Pay or in-app purchase (not for the package at
 // index 4). Alipay and WeChat Pay orders come from the API ("do_charge", "wx_get_package"), are signed here
 // and handed to the provider's application, whose answer returns as "paySuccess" or a banner; in-app
-// purchases have their receipt checked by the API. A success shows the server's new balance (the receipt
-// check's reply, else the user record; never the package added here) and says "充值成功".
+// purchases have their receipt checked by the API. A success says "充值成功"; the server's new balance
+// reaches the balance through RechargeCredit, also when the answer comes after this screen was left.
 class PayViewController : public VQViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
@@ -67,8 +67,8 @@ public:
     void wxPay();
     void load_pay();
     void payForApple(int index, bool customPay);
-    // confirmation: the reply that confirmed the recharge (the receipt check's), empty for "paySuccess".
-    void paySuccess(const QJsonObject& confirmation = {});
+    // The recharge was credited ("paySuccess", or the receipt check): tracking and "充值成功".
+    void paySuccess();
     void setupOrderIdForTracking(const QString& orderId, double total, const QString& paymentType,
                                  const QString& iapId);
     // The WeChat Pay signature of the fields (see the class's file).

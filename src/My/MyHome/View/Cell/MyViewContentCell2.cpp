@@ -48,6 +48,10 @@ MyViewContentCell2::MyViewContentCell2(const QString& reuseIdentifier) : MySumma
     m_keyNum = amount(QStringLiteral("prize_key_icon1"), 4, content);
     m_moneyLabel = caption(QStringLiteral("金币"), 5, content);
     m_moneyNum = amount(QStringLiteral("game_chips_icon"), 6, content);
+    // The coins follow the session's one balance for as long as the cell lives.
+    SessionProvider::balance().observe(this, [button = m_moneyNum](qint64 coins) {
+        button->setTitle(QString::number(coins));
+    });
     for (kit::View* view : std::initializer_list<kit::View*>{m_guanzhuLabel, m_guanzhuNum, m_keyLabel, m_keyNum,
                                                              m_moneyLabel, m_moneyNum})
         makeTappable(view);
@@ -60,7 +64,6 @@ void MyViewContentCell2::reloadData(const QVariant&)
     const QString follows = user ? user->follower_number() : QString();
     m_guanzhuNum->setText(follows.isEmpty() ? QStringLiteral("0") : follows);
     m_keyNum->setTitle(user ? user->member_lucky_key() : QString());
-    m_moneyNum->setTitle(user ? user->member_gold() : QString());
 }
 
 void MyViewContentCell2::layoutSubviews()

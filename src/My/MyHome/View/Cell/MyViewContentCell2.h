@@ -6,7 +6,8 @@ class Button;
 class Label;
 }
 
-// A viewer's summary: follows, lucky keys and coins, the numbers as the record holds them.
+// A viewer's summary: follows and lucky keys as the record holds them, and the coins of the session's one
+// balance (SessionProvider::balance), followed.
 class MyViewContentCell2 : public MySummaryCell {
     Q_OBJECT
 public:
@@ -19,7 +20,7 @@ public:
     kit::Label* moneyLabel() const { return m_moneyLabel; }
     kit::Button* moneyNum() const { return m_moneyNum; }
 
-    // From the session's user record (the argument is not read).
+    // Follows and keys from the session's user record (the argument is not read).
     void reloadData(const QVariant& data = QVariant());
     void layoutSubviews() override;
 
