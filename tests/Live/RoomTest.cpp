@@ -341,7 +341,8 @@ TEST_F(Room, ViewerOfALiveThatEndedMeanwhileIsToldItIsOver)
     }
 }
 
-// The room's chat shows four lines at every phone size, on the input bar. The gift banners keep their band
+// The room's chat shows four lines at every phone size, on the input bar, keeping the top bar's margin from
+// the screen's edge. The gift banners keep their band
 // where it lies above the chat; on the short screen, where it would not, they sit under the top bar, in
 // front of the chat, and cover at most its oldest line.
 TEST_F(Room, ChatShowsFourLinesAndTheBannersStayOffItsNewestAtEverySize)
@@ -378,6 +379,11 @@ TEST_F(Room, ChatShowsFourLinesAndTheBannersStayOffItsNewestAtEverySize)
         }
         std::sort(shown.begin(), shown.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
         ASSERT_EQ(shown.size(), 4);
+        kit::View* topBar = room->contentView()->lblContainer();
+        const qreal margin = topBar->convertRect(topBar->bounds(), room->containerView()).left();
+        EXPECT_GT(margin, 0);
+        for (const QRectF& row : shown)
+            EXPECT_GE(row.left(), margin) << "a chat line at " << row.left();
 
         const QList<ZVGiftShowView*>& banners = ZVGiftManager::manager()->giftShowViews();
         const qreal bandBottom = banners.last()->frame().top() + ZVGiftManager::kSlotHeight;
