@@ -510,6 +510,22 @@ void FlopCardGameView::showTipWithTipName(const QString& tipName)
     GameView::showTipWithTipName(tipName);
 }
 
+GameView::TipPlace FlopCardGameView::viewerTipPlace()
+{
+    const bool ranked = m_rankView && !m_rankView->rankList().isEmpty();
+    if (ranked && m_cardGroupView && m_cardGroupView->width() >= kTipSize.width())
+        return {QPointF(m_cardGroupView->frame().center().x(), height() / 2 - 10), true};
+    return GameView::viewerTipPlace();
+}
+
+QList<QRectF> FlopCardGameView::tipKeepsClear()
+{
+    QList<QRectF> kept = GameView::tipKeepsClear();
+    if (m_rankView && !m_rankView->rankList().isEmpty())
+        kept += shownFrames({m_rankView.data()});
+    return kept;
+}
+
 void FlopCardGameView::hideTip()
 {
     m_tipName.clear();

@@ -133,6 +133,11 @@ public:
     int configuredTime(qint64 GameConfig::*field, int fallback) const;
 
 protected:
+    // Beside a ranking that lists players a viewer's tip lies over the card grid when it fits there, and
+    // rises above the game otherwise: the ranking stays readable.
+    TipPlace viewerTipPlace() override;
+    // The ranking while it lists players.
+    QList<QRectF> tipKeepsClear() override;
     void initBoard();
     // Follows a server message for as long as the view lives.
     void observe(const QString& command, std::function<void(const QVariant& data)> handler);
