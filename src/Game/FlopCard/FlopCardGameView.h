@@ -133,9 +133,10 @@ public:
     int configuredTime(qint64 GameConfig::*field, int fallback) const;
 
 protected:
-    // Beside a ranking that lists players a viewer's tip lies over the card grid when it fits there, and
-    // rises above the game otherwise: the ranking stays readable.
+    // Beside a ranking that lists players a viewer's tip lies over the card grid, drawn narrower where the
+    // grid is (down to kNarrowestTip of its own width), so the ranking stays readable.
     TipPlace viewerTipPlace() override;
+    static constexpr qreal kNarrowestTip = 0.7;
     // The ranking while it lists players.
     QList<QRectF> tipKeepsClear() override;
     void initBoard();

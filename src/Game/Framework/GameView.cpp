@@ -230,6 +230,7 @@ void GameView::layoutSubviews()
         m_overlayView->setFrame(QRectF(0, 0, width(), qMax<qreal>(0, height() - GameBetBar::kHeight)));
     if (m_tipAtDefault && m_tipView) {
         const TipPlace place = viewerTipPlace();
+        m_tipView->setBannerWidth(place.width);
         m_tipView->setCenter(place.center);
         overlayView()->setHidden(!place.dim);
     }
@@ -318,8 +319,7 @@ void GameView::showTipWithTipName(const QString& tipName)
         showTipWithTipName(tipName, QPointF(width() / 2, -kTopViewHeight / 2));
         return;
     }
-    const TipPlace place = viewerTipPlace();
-    showTip(tipName, place.center, place.dim);
+    showTip(tipName, viewerTipPlace());
     m_tipAtDefault = true;
     setNeedsLayout();
 }
@@ -327,7 +327,7 @@ void GameView::showTipWithTipName(const QString& tipName)
 void GameView::showTipWithTipName(const QString& tipName, const QPointF& postion)
 {
     m_tipAtDefault = false;
-    showTip(tipName, postion, !isAnchor());
+    showTip(tipName, {postion, !isAnchor()});
 }
 
 GameView::TipPlace GameView::viewerTipPlace()
@@ -338,21 +338,22 @@ GameView::TipPlace GameView::viewerTipPlace()
         if (area.intersects(kept))
             return {QPointF(width() / 2, -(kRoomBandAbove + kRaisedTipGap + kTipSize.height() / 2)), false};
     }
-    return {middle, true};
+    return {middle};
 }
 
-void GameView::showTip(const QString& tipName, const QPointF& postion, bool dim)
+void GameView::showTip(const QString& tipName, const TipPlace& place)
 {
     GameTipView* tip = tipView();
     tip->setHidden(false);
     if (m_overlayView && m_overlayView->superview() == this)
         bringSubviewToFront(m_overlayView);
     tip->showTip(tipName);
-    tip->setCenter(postion);
+    tip->setBannerWidth(place.width);
+    tip->setCenter(place.center);
     if (tip->superview() == this)
         bringSubviewToFront(tip);
     if (!isAnchor())
-        overlayView()->setHidden(!dim);
+        overlayView()->setHidden(!place.dim);
 }
 
 QList<QRectF> GameView::tipKeepsClear()

@@ -135,6 +135,8 @@ protected:
     struct TipPlace {
         QPointF center;
         bool dim = true;
+        // The banner's width (0: its own, kTipSize); a narrower banner is drawn smaller.
+        qreal width = 0;
     };
     // Where a viewer's tip lies: 10 points above the middle of the view, dimming it. Where it would lie
     // over what the game keeps in view there (tipKeepsClear), it rises above the game area instead, over
@@ -145,8 +147,8 @@ protected:
     virtual QList<QRectF> tipKeepsClear();
     // The frames of those views that are drawn (neither hidden nor transparent), in the view's coordinates.
     QList<QRectF> shownFrames(const QList<kit::View*>& views) const;
-    // Shows the tip centred there; dim: with the viewer's dimming layer under it.
-    void showTip(const QString& tipName, const QPointF& postion, bool dim);
+    // Shows the tip at that place; dim: with the viewer's dimming layer under it.
+    void showTip(const QString& tipName, const TipPlace& place);
 
     // Construction steps run by createWithFrame and create.
     virtual void initWithFrame();
