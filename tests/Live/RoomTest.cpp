@@ -341,8 +341,7 @@ TEST_F(Room, ViewerOfALiveThatEndedMeanwhileIsToldItIsOver)
     }
 }
 
-// The room's chat shows four lines at every phone size, on the input bar, keeping the top bar's margin from
-// the screen's edge. The gift banners keep their band
+// The room's chat shows four lines at every phone size, on the input bar. The gift banners keep their band
 // where it lies above the chat; on the short screen, where it would not, they sit under the top bar, in
 // front of the chat, and cover at most its oldest line.
 TEST_F(Room, ChatShowsFourLinesAndTheBannersStayOffItsNewestAtEverySize)
@@ -379,6 +378,7 @@ TEST_F(Room, ChatShowsFourLinesAndTheBannersStayOffItsNewestAtEverySize)
         }
         std::sort(shown.begin(), shown.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
         ASSERT_EQ(shown.size(), 4);
+        // The lines keep the top bar's margin from the screen's edge.
         kit::View* topBar = room->contentView()->lblContainer();
         const qreal margin = topBar->convertRect(topBar->bounds(), room->containerView()).left();
         EXPECT_GT(margin, 0);
