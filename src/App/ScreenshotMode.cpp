@@ -1,17 +1,13 @@
 #include "App/ScreenshotMode.h"
 
 #include "App/AppAppearance.h"
-#include "App/DataCenter.h"
 #include "App/GuideViewController.h"
 #include "App/PushToBounceWrapper.h"
 #include "App/SceneMap.h"
 #include "App/SplashView.h"
-#include "App/VQAlert.h"
-#include "Login/Model/BasicInfo.h"
-#include "Login/Model/LoginModel.h"
-#include "Login/Model/UserInfo.h"
 
 #include "kit/ActivityIndicator.h"
+#include "kit/AlertView.h"
 #include "kit/ImageCache.h"
 #include "kit/Clock.h"
 #include "kit/NavigationController.h"
@@ -35,10 +31,6 @@
 
 namespace ScreenshotModeDetail {
 
-// The user default that the live agreement, once agreed to, leaves (the lobby of an anchor shows the
-// agreement while it is missing).
-const QString kReadLiveAgreementKey = QStringLiteral("HasReadUserProtocol");
-
 // The resource host of the screens' sessions: an address where nothing answers (the process is offline
 // anyway); its pictures are in the image cache (preloadResourcePictures).
 const QString kResourceHost = QStringLiteral("http://res.screenshot/");
@@ -50,25 +42,6 @@ QString argumentAfter(const QStringList& arguments, const QString& flag)
 {
     const int i = int(arguments.indexOf(flag));
     return i >= 0 && i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
-}
-
-// A session in memory only, so the tab bar picks the tabs of that role; the viewer's header shows his face,
-// name, level and coins.
-void useSessionOfRole(bool anchor)
-{
-    auto* session = new LoginModel;
-    session->res_url = ScreenshotMode::resourceUrl();
-    auto* user = new UserInfo;
-    user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
-    user->setMember_level(QStringLiteral("3"));
-    user->setMember_gold(QStringLiteral("128600"));
-    auto* face = new BasicInfo(user);
-    face->setNickname(anchor ? QStringLiteral("主播小美") : QStringLiteral("小鱼儿"));
-    face->setAvstar(anchor ? QStringLiteral("avatar/10001.png") : QStringLiteral("avatar/pool-1.png"));
-    face->setAvstar_small(face->avstar());
-    user->setBasic_info(face);
-    session->setUserInfo(user);
-    DataCenter::sharedInstance()->setLoginModel(session);
 }
 
 kit::ViewController* guideOnPage(kit::Window& window, int page)
@@ -171,10 +144,9 @@ QStringList ScreenshotMode::screenNames()
 
 QStringList ScreenshotMode::builtInScreenNames()
 {
-    return QStringList{QStringLiteral("splash"),        QStringLiteral("guide-1"),       QStringLiteral("guide-2"),
-            QStringLiteral("guide-3"),       QStringLiteral("guide-4"),       QStringLiteral("guide-5"),
-            QStringLiteral("login"),         QStringLiteral("tabbar-viewer"), QStringLiteral("tabbar-anchor"),
-            QStringLiteral("alert")};
+    return QStringList{QStringLiteral("splash"),  QStringLiteral("guide-1"), QStringLiteral("guide-2"),
+                       QStringLiteral("guide-3"), QStringLiteral("guide-4"), QStringLiteral("guide-5"),
+                       QStringLiteral("login")};
 }
 
 bool ScreenshotMode::requested(const QStringList& arguments)
@@ -228,15 +200,6 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
         guideOnPage(*window, name.mid(6).toInt() - 1);
     } else if (name == QLatin1String("login")) {
         window->setRootViewController(SceneMap::loginScene());
-    } else if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert")) {
-        // The anchor's tab bar as he sees it once he has agreed to the live agreement (which comes up over
-        // it the first time).
-        setUserDefault(kReadLiveAgreementKey, true);
-        useSessionOfRole(name == QLatin1String("tabbar-anchor"));
-        window->setRootViewController(SceneMap::gameListTabBarScene());
-        if (name == QLatin1String("alert"))
-            VQAlert::current()->showAlertWithTitle(QStringLiteral("提示"), QStringLiteral("世界上最遥远的距离就是没有网络!"),
-                                                   QStringLiteral("确定"), {});
     } else if (const ScreenshotModeDetail::AddedScreens* added = addedScreensOf(name)) {
         added->build(name, *window);
     }
@@ -251,8 +214,6 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
     window.reset();
     if (const ScreenshotModeDetail::AddedScreens* added = addedScreensOf(name); added && added->tearDown)
         added->tearDown();
-    if (name.startsWith(QLatin1String("tabbar-")) || name == QLatin1String("alert"))
-        DataCenter::sharedInstance()->setLoginModel(nullptr);
     settle();
     if (ownScratch)
         defaults.endScratch();

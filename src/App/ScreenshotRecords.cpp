@@ -5,6 +5,7 @@
 #include "App/ScreenshotMode.h"
 #include "Login/Model/LoginModel.h"
 
+#include <QJsonObject>
 #include <QPointer>
 
 namespace ScreenshotRecordsDetail {
@@ -14,6 +15,23 @@ QPointer<ConfigModel> g_config;
 bool g_kept = false;
 
 } // namespace ScreenshotRecordsDetail
+
+QJsonArray ScreenshotRecords::giftList()
+{
+    const struct {
+        int id;
+        const char* name;
+        int price;
+        int combo;
+    } gifts[] = {{1, "棒棒糖", 10, 1},   {2, "玫瑰", 50, 1},    {3, "玫瑰花束", 100, 1}, {4, "红包", 5000, 0},
+                 {5, "钻戒", 10000, 0}, {6, "对戒", 20000, 0}, {7, "跑车", 30000, 0},   {8, "游轮", 50000, 0}};
+    QJsonArray list;
+    for (const auto& g : gifts)
+        list.append(QJsonObject{{"gift_id", g.id}, {"gift_name", QString::fromUtf8(g.name)},
+                                {"gift_icon", QStringLiteral("gift/%1.png").arg(g.id)}, {"real_points", g.price},
+                                {"gift_double", g.combo}});
+    return list;
+}
 
 void ScreenshotRecords::keep()
 {

@@ -4,6 +4,8 @@
 #include "App/Model/ConfigModel.h"
 #include "App/Model/GameListItem.h"
 #include "App/ScreenshotMode.h"
+#include "App/ScreenshotRecords.h"
+#include "App/VQAlert.h"
 #include "App/SceneMap.h"
 #include "Home/GameListViewController.h"
 #include "Home/HomeStoryboard.h"
@@ -33,6 +35,7 @@ QString resUrl()
 }
 
 const int kGames[] = {1001, 1002, 1003, 1004, 1005};
+constexpr qint64 kAnchorBalance = 128600;
 const char* const kColours[] = {"#E84A5F", "rgb(42,157,143)", "#F4A261", "0x457B9D", "#8E66C6"};
 const char* const kNames[] = {"主播小美", "主播阿杰", "主播糖糖", "主播大伟", "主播琳琳"};
 
@@ -71,16 +74,21 @@ void useSession(bool host, bool signIn)
                                  {"icon_rgb", QString::fromLatin1(kColours[i])}, {"min_version", i == 4 ? -1 : 0}});
     }
     preload(QStringLiteral("ads/1.jpg"));
-    preload(QStringLiteral("avatar/pool-1.png"));
+    preload(ScreenshotRecords::kViewerAvatar);
+    preload(QStringLiteral("avatar/10001.png"));
     const QJsonObject config{{"game_config", games},
                              {"ads_list", QJsonArray{QJsonObject{{"image", "ads/1.jpg"}, {"html", "pages/guide.html"}},
                                                      QJsonObject{{"image", "ads/2.jpg"}, {"html", ""}}}}};
+    // The viewer is the screenshots' one viewer; the anchor the first demo anchor.
+    const QString id = host ? QStringLiteral("10001") : ScreenshotRecords::kViewerId;
     const QJsonObject login{
-        {"id", "10006"}, {"token", "screenshot"}, {"res_url", resUrl()}, {"login_bonus", signIn ? 1 : 0},
+        {"id", id}, {"token", "screenshot"}, {"res_url", resUrl()}, {"login_bonus", signIn ? 1 : 0},
         {"login_bonus_detail", "1-100-1-0,2-200-1-0,3-300-2-0,4-400-0-0,5-500-0-0,6-600-0-0,7-1000-0-1"},
-        {"user_info", QJsonObject{{"member_id", "10006"}, {"member_type", host ? "1" : "0"},
-                                  {"member_gold", "5000000000"}, {"member_level", "3"},
-                                  {"basic_info", QJsonObject{{"nickname", "小鱼儿"}, {"avstar", "avatar/pool-1.png"}}}}}};
+        {"user_info", QJsonObject{{"member_id", id}, {"member_type", host ? "1" : "0"},
+                                  {"member_gold", QString::number(host ? kAnchorBalance : ScreenshotRecords::kViewerBalance)},
+                                  {"member_level", ScreenshotRecords::kViewerLevel},
+                                  {"basic_info", QJsonObject{{"nickname", host ? QStringLiteral("主播小美") : ScreenshotRecords::kViewerName},
+                                                             {"avstar", host ? QStringLiteral("avatar/10001.png") : ScreenshotRecords::kViewerAvatar}}}}}};
     DataCenter* data = DataCenter::sharedInstance();
     data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
     data->setLoginModel(kit::ModelMapping::create<LoginModel>(login));
@@ -120,15 +128,22 @@ GameListViewController* showLobby(kit::Window& window)
 void HomeScreenshots::registerScreens()
 {
     using namespace HomeScreenshotsDetail;
-    const QStringList names{QStringLiteral("lobby-viewer"), QStringLiteral("lobby-anchor"), QStringLiteral("anchor-list"),
-                            QStringLiteral("anchor-list-anchor"), QStringLiteral("sign-in")};
+    // The tab bar of each role and an alert over it show the lobby as a user finds it: its game list filled.
+    const QStringList names{QStringLiteral("lobby-viewer"),  QStringLiteral("lobby-anchor"),
+                            QStringLiteral("anchor-list"),   QStringLiteral("anchor-list-anchor"),
+                            QStringLiteral("sign-in"),       QStringLiteral("tabbar-viewer"),
+                            QStringLiteral("tabbar-anchor"), QStringLiteral("alert")};
     ScreenshotMode::addScreens(names, [](const QString& name, kit::Window& window) {
-        useSession(name == QLatin1String("lobby-anchor") || name == QLatin1String("anchor-list-anchor"),
+        useSession(name == QLatin1String("lobby-anchor") || name == QLatin1String("anchor-list-anchor")
+                       || name == QLatin1String("tabbar-anchor"),
                    name == QLatin1String("sign-in"));
         GameListViewController* lobby = showLobby(window);
         if (!lobby)
             return;
-        if (name == QLatin1String("sign-in")) {
+        if (name == QLatin1String("alert")) {
+            VQAlert::current()->showAlertWithTitle(QStringLiteral("提示"), QStringLiteral("世界上最遥远的距离就是没有网络!"),
+                                                   QStringLiteral("确定"), {});
+        } else if (name == QLatin1String("sign-in")) {
             lobby->showSignInView();
             ScreenshotMode::settle();
         } else if (name.startsWith(QLatin1String("anchor-list"))) {

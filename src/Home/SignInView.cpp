@@ -58,7 +58,9 @@ SignInView::SignInView(const QString& loginBonusDetail, kit::View* superview)
     sevenDayImageView->setContentMode(kit::ContentMode::ScaleAspectFit);
     sevenDayLable = new kit::Label(QRectF(kInsetLeft + 108, seventhTop, 150, 40), this);
     sevenDayLable->setText(kSeventhDay);
-    sevenDayLable->setTextColor(QColor(182, 185, 255));
+    // The day cells' deep purple: the pale lavender of the cells' captions cannot be read on the popup's pale
+    // blue.
+    sevenDayLable->setTextColor(QColor(103, 96, 189));
     sevenDayLable->setFont(kit::Font::boldSystemFont(14));
 
     confirmButton = new kit::Button(QRectF(kWidth / 2 - 80, kHeight - 44, 160, 34), this);

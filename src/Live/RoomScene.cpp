@@ -354,9 +354,12 @@ void RoomScene::moveInputBar(const QVariantMap& keyboardInfo, bool hidden)
 {
     if (keyboardInfo.isEmpty() || !m_inputBar)
         return;
+    // The bar rests on the game area and rises onto a keyboard that would cover it; a keyboard lower than
+    // the game area leaves it where it rests.
     const qreal v = screenBounds().height();
-    const qreal bottom = hidden ? v - Tools::getGameAreaHeight(screenBounds().width())
-                                : v - keyboardInfo.value(kit::Keyboard::kFrameEndKey).toRectF().height();
+    const qreal resting = v - Tools::getGameAreaHeight(screenBounds().width());
+    const qreal bottom = hidden ? resting
+                                : qMin(resting, v - keyboardInfo.value(kit::Keyboard::kFrameEndKey).toRectF().height());
     const QPointer<RoomScene> self(this);
     kit::View::animate(kKeyboardSeconds, [self, bottom] {
         if (!self || !self->m_inputBar)
@@ -380,13 +383,14 @@ void RoomScene::layoutChatView()
     ChatShowView* chatView = ChatManager::manager()->chatShowView();
     if (!chatView || !m_containerView || !chatView->isDescendantOfView(m_containerView))
         return;
-    // Leading edge on the container's, trailing edge 40 points in; the bottom on the input bar's top for a
-    // viewer, game area + 44 above the bottom for the anchor.
+    // Leading edge 10 points in (as the top bar), trailing edge 40 points in; the bottom on the input bar's
+    // top for a viewer, game area + 44 above the bottom for the anchor.
     const QRectF bounds = m_containerView->bounds();
     // Where the chat's bottom rests (no keyboard up).
     const qreal restingBottom = bounds.height() - (Tools::getGameAreaHeight(bounds.width()) + kInputBarHeight);
     const qreal bottom = isHost() ? restingBottom : inputBar()->frame().top();
-    chatView->setFrame(QRectF(0, bottom - kChatHeight, bounds.width() - kChatTrailingInset, kChatHeight));
+    chatView->setFrame(QRectF(kChatLeadingInset, bottom - kChatHeight,
+                              bounds.width() - kChatLeadingInset - kChatTrailingInset, kChatHeight));
     // The gift banners sit above the chat as it rests. Where their usual band would reach into it (a short
     // screen), they move up under the top bar, one close below the other: they then cover at most the chat's
     // oldest line, and only while a gift shows, in front of the chat.

@@ -59,6 +59,8 @@ public:
     static constexpr qreal kInputBarHeight = 44;
     static constexpr qreal kChatHeight = 120;
     static constexpr qreal kChatTrailingInset = 40;
+    // The chat's lines keep the top bar's margin from the screen's edge.
+    static constexpr qreal kChatLeadingInset = 10;
     static constexpr qreal kChatBelowBanners = 4;
     static constexpr qreal kBannersBelowTopBar = 4;
     static constexpr double kSwapSeconds = 0.25;

@@ -34,6 +34,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTimer>
@@ -44,7 +45,6 @@
 namespace RoomScreenshotsDetail {
 
 constexpr qint64 kGameId = 1003;
-constexpr qint64 kBalance = 86520;
 
 bool g_gameRegistered = false;
 bool g_agreementOverridden = false;
@@ -76,20 +76,6 @@ public:
     }
 };
 
-// The gifts of the picker: eight gifts, the first two pages' worth, some sent in series.
-QJsonArray giftList()
-{
-    const struct { int id; const char* name; int price; int combo; } gifts[] = {
-        {1, "棒棒糖", 1, 1},  {2, "玫瑰", 10, 1},   {3, "玫瑰花束", 99, 0}, {4, "红包", 200, 1},
-        {5, "钻戒", 520, 0}, {6, "对戒", 1314, 1}, {7, "跑车", 5000, 0},  {8, "游轮", 13140, 0}};
-    QJsonArray list;
-    for (const auto& g : gifts)
-        list.append(QJsonObject {{"gift_id", g.id}, {"gift_name", QString::fromUtf8(g.name)},
-                                 {"gift_icon", QStringLiteral("gift/%1.png").arg(g.id)}, {"real_points", g.price},
-                                 {"gift_double", g.combo}});
-    return list;
-}
-
 void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.0.0.1:1"))
 {
     ScreenshotRecords::keep();
@@ -100,7 +86,7 @@ void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.
                                                  {"bet_option", QStringLiteral("10,100,1000,5000")},
                                                  {"max_bet", 50000}}}},
         {"common_config", QJsonObject {{"auto_play_game", 1}, {"gift_hit_time", 3}, {"gift_hit_total", 30}}},
-        {"gift_list", giftList()},
+        {"gift_list", ScreenshotRecords::giftList()},
         {"live_config", QJsonObject {{"level", 3}, {"beautify", 50}, {"redden", 30}, {"whiten", 20}}}};
     data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
 
@@ -110,21 +96,22 @@ void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.
                               {"publishKey", "k-demo"},
                               {"publishSecurity", "static"},
                               {"hosts", QJsonObject {{"publish", QJsonObject {{"rtmp", publishHost}}}}}};
+    const QString id = anchor ? RoomScreenshots::kDemoAnchor : ScreenshotRecords::kViewerId;
+    const QString avatar = anchor ? QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)
+                                  : ScreenshotRecords::kViewerAvatar;
     const QJsonObject login {
-        {"id", anchor ? RoomScreenshots::kDemoAnchor : QStringLiteral("20086")},
+        {"id", id},
         {"token", "screenshot"},
         {"res_url", ScreenshotMode::resourceUrl()},
         {"push_url", QString::fromUtf8(QJsonDocument(stream).toJson(QJsonDocument::Compact))},
-        {"user_info", QJsonObject {{"member_id", anchor ? RoomScreenshots::kDemoAnchor : QStringLiteral("20086")},
+        {"user_info", QJsonObject {{"member_id", id},
                                    {"member_type", anchor ? "1" : "0"},
-                                   {"member_level", "5"},
-                                   {"member_gold", QString::number(kBalance)},
+                                   {"member_level", ScreenshotRecords::kViewerLevel},
+                                   {"member_gold", QString::number(ScreenshotRecords::kViewerBalance)},
                                    {"basic_info", QJsonObject {{"nickname", anchor ? QStringLiteral("主播糖糖")
-                                                                                   : QStringLiteral("夜空中最亮的星")},
-                                                               {"avstar", anchor ? QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)
-                                                                                 : QStringLiteral("avatar/pool-4.png")},
-                                                               {"avstar_small", anchor ? QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)
-                                                                                       : QStringLiteral("avatar/pool-4.png")},
+                                                                                   : ScreenshotRecords::kViewerName},
+                                                               {"avstar", avatar},
+                                                               {"avstar_small", avatar},
                                                                {"gender", "2"}}}}}};
     data->setLoginModel(kit::ModelMapping::create<LoginModel>(login));
 }
@@ -162,8 +149,29 @@ void waitFor(const std::function<bool()>& done, int ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The stream's first picture stays on screen: its control stops (no picture decoded later in real time
-// replaces it), and its view is put back where it was.
+// The demo anchor's clip as it begins, from the layers it is made of (tools/devserver/make-clips at its first
+// frame: his room with the fairy lights on, him at rest 4 points down, his desk, the soft light in the
+// middle near the top). Null without the layers.
+QImage clipStill(const QString& anchor)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/res/stream/");
+    QImage still(dir + anchor + QStringLiteral("-room.jpg"));
+    if (still.isNull())
+        return {};
+    still = still.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&still);
+    painter.drawImage(0, 0, QImage(dir + QStringLiteral("twinkle.png")));
+    painter.drawImage(0, 4, QImage(dir + anchor + QStringLiteral("-anchor.png")));
+    painter.drawImage(0, 0, QImage(dir + QStringLiteral("desk.png")));
+    const QImage light(dir + QStringLiteral("light.png"));
+    painter.drawImage(QPointF((still.width() - light.width()) / 2.0, still.height() * 0.1), light);
+    return still;
+}
+
+// Once the stream's first picture (or the anchor's preview) has come, the picture stays on screen: its control
+// stops (no picture made later in real time replaces it), and its view is put back where it was. It then
+// shows the demo anchor's clip as it begins, as its layers make it (the anchor's camera sees him so):
+// whichever picture had come by then, the screen is the same picture every run.
 void holdFirstPicture()
 {
     LiveManager* manager = LiveManager::manager();
@@ -175,6 +183,10 @@ void holdFirstPicture()
     const int index = int(holder->subviews().indexOf(picture));
     control->shutDown();
     holder->insertSubview(picture, index);
+    auto* video = qobject_cast<LiveVideoView*>(picture);
+    const QImage still = clipStill(RoomScreenshots::kDemoAnchor);
+    if (video && !still.isNull())
+        video->setImage(still);
 }
 
 void chatLine(const QString& name, const QString& id, const QString& level, const QString& type, const QString& text)
@@ -259,7 +271,8 @@ bool RoomScreenshots::build(const QString& name, kit::Window& window)
         waitFor([screen] { return screen->webView() && screen->webView()->hasLoadedPage(); }, kPageWaitMs);
         return true;
     }
-    RoomScene* room = openRoom(window, name == QLatin1String("room-anchor"));
+    // The finish view with the live's duration is the anchor's end of his live: over his own room.
+    RoomScene* room = openRoom(window, name == QLatin1String("room-anchor") || name == QLatin1String("live-finish"));
     if (name == QLatin1String("live-menu")) {
         // As a tap on the close button does: the button stands upright while the menu is open.
         room->contentView()->stopAnimate();

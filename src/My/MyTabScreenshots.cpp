@@ -2,6 +2,7 @@
 
 #include "App/DataCenter.h"
 #include "App/ScreenshotMode.h"
+#include "App/ScreenshotRecords.h"
 #include "App/Table/PullRefreshHelper.h"
 #include "Http/PrizeSceneModel.h"
 #include "Http/RankSceneModel.h"
@@ -44,11 +45,11 @@ void installSession(bool anchor)
         g_previousSession->setParent(nullptr);
     g_installed = true;
     const QJsonObject user{
-        {"member_id", anchor ? "10003" : "10086"},
+        {"member_id", anchor ? QStringLiteral("10003") : ScreenshotRecords::kViewerId},
         {"member_type", anchor ? "1" : "0"},
-        {"member_gold", "86520"},
+        {"member_gold", QString::number(ScreenshotRecords::kViewerBalance)},
         {"member_lucky_key", "300"},
-        {"member_level", "5"},
+        {"member_level", ScreenshotRecords::kViewerLevel},
         {"member_mobile", "13900000000"},
         {"bind_mobilephone", "1"},
         {"fans_number", "128"},
@@ -56,8 +57,8 @@ void installSession(bool anchor)
         {"unread", "3"},
         {"live_month_time", "9000"},
         {"live_total_time", "133230"},
-        {"basic_info", QJsonObject{{"nickname", anchor ? "主播糖糖" : "观众小王"},
-                                   {"avstar", anchor ? "avatar/10003.png" : "avatar/pool-1.png"}}},
+        {"basic_info", QJsonObject{{"nickname", anchor ? QStringLiteral("主播糖糖") : ScreenshotRecords::kViewerName},
+                                   {"avstar", anchor ? QStringLiteral("avatar/10003.png") : ScreenshotRecords::kViewerAvatar}}},
     };
     auto* session = kit::ModelMapping::create<LoginModel>(QJsonObject{{"id", user.value("member_id")},
                                                                       {"token", "screenshot"},

@@ -4,6 +4,7 @@
 #include "App/Model/PayItem.h"
 #include "App/SceneMap.h"
 #include "App/ScreenshotMode.h"
+#include "App/ScreenshotRecords.h"
 #include "App/Table/PullRefreshHelper.h"
 #include "Http/ChongZhiModel.h"
 #include "Http/PresentModel.h"
@@ -33,14 +34,14 @@ namespace WalletScreenshotsDetail {
 void useSession(bool anchor, bool phoneBound)
 {
     auto* session = new LoginModel;
-    session->ID = QStringLiteral("10006");
+    session->ID = ScreenshotRecords::kViewerId;
     session->token = QStringLiteral("screenshot");
     session->res_url = ScreenshotMode::resourceUrl();
     auto* user = new UserInfo(session);
     user->setMember_id(session->ID);
     user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
-    user->setMember_gold(QStringLiteral("128600"));
-    user->setMember_level(QStringLiteral("3"));
+    user->setMember_gold(QString::number(ScreenshotRecords::kViewerBalance));
+    user->setMember_level(ScreenshotRecords::kViewerLevel);
     user->setMember_rmb(QStringLiteral("1200"));
     user->setMember_birth(QStringLiteral("1995-08-16"));
     user->setMember_city(QStringLiteral("广东-深圳"));
@@ -50,9 +51,9 @@ void useSession(bool anchor, bool phoneBound)
     user->setAlipay_name(QStringLiteral("王小明"));
     user->setAlipay_user(QStringLiteral("wang@example.com"));
     auto* basic = new BasicInfo(user);
-    basic->setNickname(anchor ? QStringLiteral("主播小美") : QStringLiteral("观众小王"));
+    basic->setNickname(anchor ? QStringLiteral("主播小美") : ScreenshotRecords::kViewerName);
     basic->setGender(QStringLiteral("女"));
-    basic->setAvstar(anchor ? QStringLiteral("avatar/10001.png") : QStringLiteral("avatar/pool-1.png"));
+    basic->setAvstar(anchor ? QStringLiteral("avatar/10001.png") : ScreenshotRecords::kViewerAvatar);
     basic->setAvstar_small(basic->avstar());
     user->setBasic_info(basic);
     session->setUserInfo(user);

@@ -23,6 +23,12 @@ QRectF Keyboard::shownFrame(View* responder) const
     return QRectF(0, screen.height() - kHeight, screen.width(), kHeight);
 }
 
+bool Keyboard::typesOnHardwareKeyboard(View* responder)
+{
+    const Window* w = responder ? responder->window() : nullptr;
+    return w && w->hasHardwareKeyboard();
+}
+
 void Keyboard::post(const QString& name, const QRectF& begin, const QRectF& end)
 {
     QVariantMap info;
@@ -55,6 +61,10 @@ void Keyboard::becomeFirstResponder(View* responder, std::function<void()> resig
         didBecome();
     if (m_responder != responder)
         return;
+    if (typesOnHardwareKeyboard(responder)) {
+        hide();
+        return;
+    }
 
     const QRectF end = shownFrame(responder);
     const QRectF begin = m_visible ? m_frame : end.translated(0, kHeight);
@@ -75,7 +85,13 @@ void Keyboard::resignFirstResponder(View* responder)
         return;
     m_responder = nullptr;
     m_resignHook = nullptr;
-    if (m_switching || !m_visible)
+    if (!m_switching)
+        hide();
+}
+
+void Keyboard::hide()
+{
+    if (!m_visible)
         return;
     const QRectF begin = m_frame;
     const QRectF end = begin.translated(0, kHeight);

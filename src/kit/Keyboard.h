@@ -15,7 +15,9 @@ class View;
 // unchanged frame. As on the phone, the will-change-frame notification comes before will-show and before
 // will-hide, so an observer of both hears the keyboard's last word. Notifications go through
 // NotificationCenter::defaultCenter() with the keyboard as object; their user info holds the frames (QRectF, window points), the duration (double, seconds) and
-// the animation curve (int).
+// the animation curve (int). A responder in a window with a hardware keyboard (Window::hasHardwareKeyboard)
+// brings up no on-screen keyboard: nothing is announced, nothing needs to make room, and a keyboard still up
+// from another input goes down.
 class Keyboard : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +55,8 @@ private:
     Keyboard() = default;
     void post(const QString& name, const QRectF& begin, const QRectF& end);
     QRectF shownFrame(View* responder) const;
+    static bool typesOnHardwareKeyboard(View* responder);
+    void hide();
 
     QPointer<View> m_responder;
     std::function<void()> m_resignHook;

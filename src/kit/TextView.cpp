@@ -204,11 +204,19 @@ void TextView::deleteBackward()
     replaceRange(pos - len, len, QString());
 }
 
+void TextView::setTextContainerInset(const EdgeInsets& inset)
+{
+    m_textContainerInset = inset;
+    m_edit->document()->setDocumentMargin(0);
+    setNeedsLayout();
+}
+
 void TextView::layoutSubviews()
 {
     const QRectF b = bounds();
-    m_proxy->setPos(b.topLeft());
-    m_proxy->resize(b.width(), b.height());
+    const EdgeInsets& i = m_textContainerInset;
+    m_proxy->setPos(b.topLeft() + QPointF(i.left, i.top));
+    m_proxy->resize(qMax<qreal>(0, b.width() - i.left - i.right), qMax<qreal>(0, b.height() - i.top - i.bottom));
 }
 
 } // namespace kit

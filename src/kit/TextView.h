@@ -22,6 +22,10 @@ public:
     TextAlignment textAlignment() const { return m_alignment; }
     void setTextAlignment(TextAlignment alignment);
     bool isEditable() const { return m_editable; }
+    // The room between the view's edges and its text. Until one is set the editor keeps its own margin of a
+    // few points; a set inset is exact, so a placeholder laid at its top left lines up with typed text.
+    EdgeInsets textContainerInset() const { return m_textContainerInset; }
+    void setTextContainerInset(const EdgeInsets& inset);
     void setEditable(bool editable);
 
     std::function<bool(TextView*)> shouldBeginEditing;
@@ -54,6 +58,7 @@ private:
     QPlainTextEdit* m_edit = nullptr;
     TextAlignment m_alignment = TextAlignment::Left;
     bool m_editable = true;
+    EdgeInsets m_textContainerInset;
 };
 
 } // namespace kit

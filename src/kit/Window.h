@@ -51,6 +51,9 @@ public:
     // Shows the window in a desktop view of screen size x scale (the content scales with the window).
     void show(qreal scale = 1);
     void hideDesktopView();
+    // A window shown on the desktop is typed on with the desktop's own keyboard: no on-screen keyboard comes
+    // up over it (see Keyboard). A headless window simulates the phone's on-screen keyboard.
+    bool hasHardwareKeyboard() const { return m_graphicsView != nullptr; }
     // Desktop pixels per point of the shown view (1 when headless).
     qreal displayScale() const;
     // True from show() until the desktop view has painted its first frame (never while headless). Block

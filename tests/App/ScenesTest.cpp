@@ -363,6 +363,20 @@ TEST_F(ScenesTest, EveryNamedScreenRendersAndLeavesNothingBehind)
     }
 }
 
+// The screens over a room draw the same picture every run: whichever picture the stream had decoded when
+// the room was drawn, the video shows one fixed frame of it.
+TEST_F(ScenesTest, RoomScreensAreTheSamePictureEveryRun)
+{
+    for (const char* name : {"room-viewer", "room-anchor", "live-menu", "live-finish", "gift-list", "gift-banners",
+                             "share-sheet", "screenshot-preview"}) {
+        SCOPED_TRACE(name);
+        const QImage first = ScreenshotMode::render(QString::fromLatin1(name), kit::Window::kScreen375x667);
+        const QImage second = ScreenshotMode::render(QString::fromLatin1(name), kit::Window::kScreen375x667);
+        ASSERT_FALSE(first.isNull());
+        EXPECT_TRUE(first == second);
+    }
+}
+
 TEST_F(ScenesTest, LoadingLogoLoopsItsEighteenFrames)
 {
     LoadingLogoView logo(QRectF(0, 0, 200, 100));

@@ -531,6 +531,12 @@ TEST_F(Room, ChatShowsFourLinesAndTheBannersStayOffItsNewestAtEverySize)
         }
         std::sort(shown.begin(), shown.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
         ASSERT_EQ(shown.size(), 4);
+        // The lines keep the top bar's margin from the screen's edge.
+        kit::View* topBar = room->contentView()->lblContainer();
+        const qreal margin = topBar->convertRect(topBar->bounds(), room->containerView()).left();
+        EXPECT_GT(margin, 0);
+        for (const QRectF& row : shown)
+            EXPECT_GE(row.left(), margin) << "a chat line at " << row.left();
 
         const QList<ZVGiftShowView*>& banners = ZVGiftManager::manager()->giftShowViews();
         const qreal bandBottom = banners.last()->frame().top() + ZVGiftManager::kSlotHeight;

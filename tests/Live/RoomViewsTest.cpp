@@ -1,4 +1,5 @@
 #include "App/DataCenter.h"
+#include "App/ScreenshotMode.h"
 #include "App/Model/ZVLiveItem.h"
 #include "App/Model/ZVLiveUser.h"
 #include "App/WindowFixture.h"
@@ -7,9 +8,11 @@
 #include "Live/LiveFinishView.h"
 #include "Live/LiveMenuView.h"
 #include "Live/RoomInfoControl.h"
+#include "Live/RoomScene.h"
 #include "Live/UserLiveProtocolViewController.h"
 #include "Login/Model/BasicInfo.h"
 #include "Login/Model/LoginModel.h"
+#include "Service/InputBar.h"
 #include "Service/LogUtil.h"
 #include "Utils/AppColor.h"
 #include "Utils/RPSoundPlayer.h"
@@ -19,6 +22,7 @@
 #include "kit/ImageView.h"
 #include "kit/Label.h"
 #include "kit/ModelMapping.h"
+#include "kit/TextField.h"
 #include "kit/NotificationCenter.h"
 #include "kit/TableView.h"
 #include "kit/UserDefaults.h"
@@ -248,6 +252,32 @@ TEST_F(RoomViews, BigWinNotificationsCrossFromTheMiddleToTheLeft)
 }
 
 // ---- live agreement ------------------------------------------------------------------------------------
+
+// In a window on the desktop, whose keyboard is the desktop's own, focusing the chat field of a viewer's room
+// leaves the input bar where it is (also on the short screen, where an on-screen keyboard would cover it),
+// so the first click on 发送 lands on it and sends the line.
+TEST(RoomInput, OnTheDesktopTheInputBarStaysAndTheFirstClickOnSendSends)
+{
+    const bool built = ScreenshotMode::inspect(QStringLiteral("room-viewer"), kit::Window::kScreen320x480,
+                                               [](kit::Window& window) {
+        window.show();
+        kit::ViewController* root = window.rootViewController();
+        auto* room = root ? qobject_cast<RoomScene*>(root->presentedViewController()) : nullptr;
+        ASSERT_NE(room, nullptr);
+        InputBar* bar = room->inputBar();
+        const QRectF resting = bar->frame();
+        const QPointF send = bar->btnSend()->convertPoint(bar->btnSend()->boundsCenter(), nullptr);
+        window.tap(bar->txtField()->convertPoint(bar->txtField()->boundsCenter(), nullptr));
+        ASSERT_TRUE(bar->isFirstResponder());
+        kit::Clock::shared().advance(1000);
+        kit::View::layoutPendingViews();
+        EXPECT_EQ(bar->frame(), resting);
+        bar->txtField()->setText(QStringLiteral("主播好！"));
+        window.tap(send);
+        EXPECT_TRUE(bar->txtField()->text().isEmpty()) << "the click missed 发送";
+    });
+    EXPECT_TRUE(built);
+}
 
 TEST_F(RoomViews, AgreementIsStoredOnlyByAgreeing)
 {

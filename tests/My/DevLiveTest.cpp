@@ -27,6 +27,7 @@
 #include "kit/Button.h"
 #include "kit/Label.h"
 #include "kit/Settings.h"
+#include "kit/TableView.h"
 
 #include <QJsonDocument>
 #include <QMutex>
@@ -133,7 +134,7 @@ TEST_F(DevLive, RoomRowOpensTheRoomInsideTheStack)
     EXPECT_EQ(room->presentingViewController(), nullptr);
 }
 
-TEST_F(DevLive, ControlBarRowStacksALongNamedBarBelowTheTopEachTap)
+TEST_F(DevLive, ControlBarRowStacksALongNamedBarBelowTheMenuEachTap)
 {
     setDeveloperSettings({{"live", QVariantMap{{"avatar", "avatar/10001.png"}}}});
     auto* menu = show(new TestLiveUIViewController);
@@ -146,8 +147,14 @@ TEST_F(DevLive, ControlBarRowStacksALongNamedBarBelowTheTopEachTap)
     step(100);
     const QList<LiveControlView*> bars = subviewsOf<LiveControlView>(menu->view());
     ASSERT_EQ(bars.size(), 2);
+    // Below the top and below the menu's rows: the bar lies over none of their titles.
+    kit::TableView* table = menu->tableView();
+    const qreal rowsBottom = table->convertRect(table->rectForSection(0), menu->view()).bottom();
     for (LiveControlView* bar : bars) {
-        EXPECT_EQ(bar->frame(), QRectF(QPointF(0, 80), menu->view()->bounds().size()));
+        EXPECT_EQ(bar->frame().size(), menu->view()->bounds().size());
+        EXPECT_EQ(bar->frame().left(), 0);
+        EXPECT_GE(bar->frame().top(), 80);
+        EXPECT_GE(bar->frame().top(), rowsBottom);
         EXPECT_EQ(bar->userName(), TestLiveUIViewController::kLongName);
         EXPECT_EQ(bar->lblPeopleCount()->text(), QStringLiteral("9999999人"));
         EXPECT_EQ(bar->userView()->imageURL(), QStringLiteral("avatar/10001.png"));

@@ -46,8 +46,8 @@ TEST(RankCell, LookFollowsTheReuseIdentifier)
     }
 }
 
-// A new item shows the avatar, nickname, the coin format of the day's amount, "+keys" and the level picture;
-// the top row's overlay shows the avatar too. The same item again changes nothing.
+// A new item shows the avatar, nickname, the coin format of the day's amount, "+keys" (nothing without keys)
+// and the level picture; the top row's overlay shows the avatar too. The same item again changes nothing.
 TEST(RankCell, NewItemFillsTheRow)
 {
     kit::ImageCache::shared().storeImage(kAvatar, avatarPicture());
@@ -76,6 +76,12 @@ TEST(RankCell, NewItemFillsTheRow)
         item.member_nick = QStringLiteral("改了名");
         cell.setItem(&item);
         EXPECT_EQ(cell.lblName()->text(), "金牌玩家");
+
+        // A player without a key count shows no bare "+".
+        RankItem keyless;
+        keyless.member_nick = QStringLiteral("新来的");
+        cell.setItem(&keyless);
+        EXPECT_EQ(cell.lblKey()->text(), "");
     }
 }
 

@@ -61,13 +61,14 @@ protected:
     }
 };
 
-// The rows in order; the rows that show a view over the menu run one after another without leaving it; each
-// push row opens its screen on the menu's stack.
+// The menu is titled; the rows in order; the rows that show a view over the menu run one after another
+// without leaving it; each push row opens its screen on the menu's stack.
 TEST_F(WidgetMenu, EveryRowExistsAndRuns)
 {
     signInNew(QStringLiteral("widgets"));
     TestWidgetViewController* menu = open();
     ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->navigationItem()->title(), QStringLiteral("控件测试"));
     EXPECT_EQ(menu->rowTitles(), kRows);
     const QPointF boxStart = menu->blueBox()->center();
 

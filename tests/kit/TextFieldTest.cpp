@@ -93,6 +93,40 @@ TEST_F(TextFieldTest, FirstResponderBringsUpTheKeyboardAndResigningHidesIt)
     EXPECT_FALSE(password->becomeFirstResponder());
 }
 
+// A window shown on the desktop is typed on with the desktop's keyboard: its fields bring up no on-screen
+// keyboard (nothing is announced, so nothing moves to make room), and one still up for a field of a headless
+// window goes down when such a field takes over.
+TEST_F(TextFieldTest, AWindowOnTheDesktopBringsUpNoOnScreenKeyboard)
+{
+    auto* headless = new TextField(QRectF(20, 100, 200, 30), root);
+    ASSERT_TRUE(headless->becomeFirstResponder());
+    Clock::shared().advance(250);
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+
+    kit::Window desktop;
+    desktop.show();
+    EXPECT_TRUE(desktop.hasHardwareKeyboard());
+    EXPECT_FALSE(window.hasHardwareKeyboard());
+    auto* typed = new TextField(QRectF(20, 100, 200, 30), &desktop);
+    heard.clear();
+    ASSERT_TRUE(typed->becomeFirstResponder());
+    EXPECT_TRUE(typed->isFirstResponder());
+    EXPECT_FALSE(headless->isFirstResponder());
+    EXPECT_EQ(heard, (QStringList {"WillChangeFrame", "WillHide"}));
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_TRUE(Keyboard::shared().frame().isEmpty());
+    Clock::shared().advance(250);
+
+    // Focus coming and going on the desktop announces nothing.
+    heard.clear();
+    typed->resignFirstResponder();
+    desktop.tap(QPointF(50, 115));
+    EXPECT_TRUE(typed->isFirstResponder());
+    EXPECT_TRUE(Keyboard::shared().endEditing(nullptr));
+    Clock::shared().advance(250);
+    EXPECT_TRUE(heard.isEmpty()) << heard.join(' ').toStdString();
+}
+
 TEST_F(TextFieldTest, TypingGoesThroughTheKeyboardTypeAndTheDelegate)
 {
     struct Case {

@@ -194,6 +194,9 @@ const bool kRegistered = [] {
     Registry::addPicture({"TC-fapai", {178, 217}, [](QPainter& p, const QSizeF& s) {
                               drawPile(p, s, QColor(110, 50, 160), QStringLiteral("发牌"));
                           }});
+    Registry::addPicture({"TC-pile", {178, 217}, [](QPainter& p, const QSizeF& s) {
+                              drawPile(p, s, QColor(110, 50, 160), QString());
+                          }});
     Registry::addPicture({"game_button_green", {20, 30}, [](QPainter& p, const QSizeF& s) {
                               drawButton(p, s, QColor(40, 210, 130), colors::kMainDark);
                           }});

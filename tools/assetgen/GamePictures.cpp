@@ -275,8 +275,9 @@ const bool kRegistered = [] {
     Registry::addPicture({"btn_coin_bg.png", {34, 34}, [](QPainter& p, const QSizeF& s) {
                               drawChip(p, QRectF(QPointF(0, 0), s), QColor(40, 120, 210));
                           }});
+    // The coins of the balance have one picture wherever they show: the chip icon is the gold coin.
     Registry::addPicture({"game_chips_icon", {22, 22}, [](QPainter& p, const QSizeF& s) {
-                              drawChip(p, QRectF(QPointF(0, 0), s), QColor(230, 140, 30));
+                              drawCoin(p, QRectF(QPointF(0, 0), s));
                           }});
     Registry::addPicture({"game_coin_icon", {18, 18}, [](QPainter& p, const QSizeF& s) {
                               drawCoin(p, QRectF(QPointF(0, 0), s));

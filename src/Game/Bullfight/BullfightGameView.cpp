@@ -31,6 +31,14 @@ void BullfightGameView::addMiddleView()
     clear();
 }
 
+QList<QRectF> BullfightGameView::tipKeepsClear()
+{
+    QList<kit::View*> kept{m_coinView.data(), m_addBetBtn.data()};
+    if (m_playerCardGroupView && !m_playerCardGroupView->cardViews().isEmpty())
+        kept.append(m_playerCardGroupView.data());
+    return GameView::tipKeepsClear() + shownFrames(kept);
+}
+
 void BullfightGameView::configViews()
 {
     GameView::configViews();

@@ -70,6 +70,10 @@ public:
                        std::function<void()> completion);
     void hideFightView();
 
+protected:
+    // The viewer's cards (while his row holds them), the stake badge with the countdown and the raise button.
+    QList<QRectF> tipKeepsClear() override;
+
 private:
     void playFlopAnimation(BullfightFlopView* flopView, BullfightCardGroupView* row);
     QPointF pileHome() const;

@@ -1,6 +1,7 @@
 #include "Game/Bullfight/BullfightScreenshots.h"
 
 #include "App/ScreenshotMode.h"
+#include "App/ScreenshotRecords.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Game/Bullfight/BullfightGameControl.h"
 #include "Game/Bullfight/BullfightGameManager.h"
@@ -52,7 +53,8 @@ bool BullfightScreenshots::build(const QString& name, kit::Window& window)
     BullfightGameControl* control = g_manager->bGameControl();
     const QVariantList banker{3, 22, 41, 17, 30};
     const QVariantList player{12, 13, 50, 44, 8};
-    const QVariantList bets{QVariantMap{{"user_id", 10086}, {"user_bets", QStringLiteral("1#1000")}},
+    const QVariantList bets{QVariantMap{{"user_id", ScreenshotRecords::kViewerId.toLongLong()},
+                                        {"user_bets", QStringLiteral("1#1000")}},
                             QVariantMap{{"user_id", 10087}, {"user_bets", QStringLiteral("1#5000")}}};
     if (CardGameScreenshotWorld::buildOpening(name, QStringLiteral("game-1003"), control, banker, player))
         return true;

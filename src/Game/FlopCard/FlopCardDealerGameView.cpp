@@ -30,7 +30,6 @@ constexpr qreal kStartHeight = 30;
 constexpr qreal kCheckTitleRoom = 80;
 constexpr qreal kCheckGap = 10;
 constexpr double kShuffleDelayMs = 100;
-constexpr qreal kHelpRaise = 38;
 } // namespace FlopCardDealerGameViewDetail
 
 FlopCardDealerGameView::FlopCardDealerGameView(const QRectF& frame) : FlopCardGameView(frame)
@@ -173,11 +172,11 @@ void FlopCardDealerGameView::onViewHistory(kit::Button*)
 void FlopCardDealerGameView::showHelpView(int index)
 {
     using namespace FlopCardDealerGameViewDetail;
-    const qreal W = width(), H = height();
-    auto* help = KXView::create<FlopCardHelpView>(QRectF(0, 0, W, H));
+    const QRectF frame = FlopCardHelpView::frameOverGame(size(), kBottomHeight);
+    auto* help = KXView::create<FlopCardHelpView>(QRectF(QPointF(0, 0), frame.size()));
     showHUD(help);
     AlertContainerView* container = hud();
-    ViewAnimator::showUp(help, QPointF(W / 2, H / 2 - kHelpRaise));
+    ViewAnimator::showUp(help, frame.center());
     help->setSelectIndex(index);
     if (index == 0)
         help->setNeedHelp(false);

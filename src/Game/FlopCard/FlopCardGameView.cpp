@@ -482,6 +482,8 @@ void FlopCardGameView::refreshRankList(const QList<UserRank*>& list)
 {
     if (m_rankView)
         m_rankView->refreshRankList(list);
+    // A tip on show moves off the ranking that now lists players (at the next layout pass).
+    setNeedsLayout();
 }
 
 void FlopCardGameView::setRankResult(bool win)
@@ -508,6 +510,22 @@ void FlopCardGameView::showTipWithTipName(const QString& tipName)
 {
     m_tipName = tipName;
     GameView::showTipWithTipName(tipName);
+}
+
+GameView::TipPlace FlopCardGameView::viewerTipPlace()
+{
+    const bool ranked = m_rankView && !m_rankView->rankList().isEmpty();
+    if (ranked && m_cardGroupView && m_cardGroupView->width() >= kNarrowestTip * kTipSize.width())
+        return {QPointF(m_cardGroupView->frame().center().x(), height() / 2 - 10), true, m_cardGroupView->width()};
+    return GameView::viewerTipPlace();
+}
+
+QList<QRectF> FlopCardGameView::tipKeepsClear()
+{
+    QList<QRectF> kept = GameView::tipKeepsClear();
+    if (m_rankView && !m_rankView->rankList().isEmpty())
+        kept += shownFrames({m_rankView.data()});
+    return kept;
 }
 
 void FlopCardGameView::hideTip()

@@ -133,6 +133,12 @@ public:
     int configuredTime(qint64 GameConfig::*field, int fallback) const;
 
 protected:
+    // Beside a ranking that lists players a viewer's tip lies over the card grid, drawn narrower where the
+    // grid is (down to kNarrowestTip of its own width), so the ranking stays readable.
+    TipPlace viewerTipPlace() override;
+    static constexpr qreal kNarrowestTip = 0.7;
+    // The ranking while it lists players.
+    QList<QRectF> tipKeepsClear() override;
     void initBoard();
     // Follows a server message for as long as the view lives.
     void observe(const QString& command, std::function<void(const QVariant& data)> handler);

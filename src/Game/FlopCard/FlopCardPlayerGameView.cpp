@@ -40,7 +40,6 @@ constexpr qreal kBuyWidth = 40;
 // its tip button stays on the screen.
 constexpr qreal kResultOverhang = 50;
 constexpr qreal kCoinTargetRaise = 10;
-constexpr qreal kHelpRaise = 38;
 
 // The chip picture in grey, for a chip the balance cannot pay.
 QImage greyed(const QImage& image)
@@ -287,9 +286,7 @@ void FlopCardPlayerGameView::clearResults()
 
 void FlopCardPlayerGameView::onViewHistory(kit::Button*)
 {
-    using namespace FlopCardPlayerGameViewDetail;
-    const qreal W = width(), H = height();
-    auto* help = KXView::create<FlopCardHelpView>(QRectF(0, -kHelpRaise, W, H));
+    auto* help = KXView::create<FlopCardHelpView>(FlopCardHelpView::frameOverGame(size(), kBottomHeight));
     help->setNeedHelp(false);
     addSubviewAboveGame(help, kPopupLevel);
     m_helpView = help;

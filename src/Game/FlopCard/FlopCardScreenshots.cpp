@@ -1,6 +1,7 @@
 #include "Game/FlopCard/FlopCardScreenshots.h"
 
 #include "App/ScreenshotMode.h"
+#include "App/ScreenshotRecords.h"
 #include "Game/FlopCard/FlopCardDealerGameView.h"
 #include "Game/FlopCard/FlopCardGameManager.h"
 #include "Game/FlopCard/FlopCardGroupView.h"
@@ -92,7 +93,7 @@ bool FlopCardScreenshots::build(const QString& name, kit::Window& window)
     view->cardGroupView()->open();
     view->bet(QStringLiteral("1#2000,3#500,5#12000,6#100"), QStringLiteral("7"), true);
     if (!anchor)
-        view->bet(QStringLiteral("3#1000,5#100"), QStringLiteral("10086"), true);
+        view->bet(QStringLiteral("3#1000,5#100"), ScreenshotRecords::kViewerId, true);
     view->setRankResult(false);
     view->refreshRankList(bettors(view));
     view->startBetTimer(24);

@@ -26,7 +26,9 @@ kit::View* BigWinResultView::loadContentNib()
     title->setTextColor(QColor(254, 196, 50));
     title->setTextAlignment(kit::TextAlignment::Center);
     title->setText(QStringLiteral("本局大赢家"));
-    m_tableView = new kit::TableView(QRectF(16, 38, w - 32, qMax<qreal>(0, h - 48)), kit::TableViewStyle::Plain, content);
+    // Whole rows only: the last one in sight is never cut at the panel's edge.
+    const qreal rows = h > 48 ? GamePopup::wholeRowsHeight(h - 48, BigWinResultViewCell::kHeight) : 0;
+    m_tableView = new kit::TableView(QRectF(16, 38, w - 32, rows), kit::TableViewStyle::Plain, content);
     m_tableView->setBackgroundColor(Qt::transparent);
     m_tableView->setSeparatorStyle(kit::TableViewSeparatorStyle::None);
     m_closeButton = GamePopup::addCloseButton(content, QRectF(w - 44, 6, 32, 32));

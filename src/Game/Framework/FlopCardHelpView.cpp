@@ -17,6 +17,12 @@ constexpr qreal kTabWidth = 80;
 
 FlopCardHelpView::FlopCardHelpView(const QRectF& frame) : KXView(frame) {}
 
+QRectF FlopCardHelpView::frameOverGame(const QSizeF& game, qreal bottomBarHeight)
+{
+    using namespace FlopCardHelpViewDetail;
+    return QRectF(0, -kRaise, game.width(), qMax<qreal>(0, kRaise + game.height() - bottomBarHeight + kMargin));
+}
+
 kit::View* FlopCardHelpView::loadContentNib()
 {
     using namespace FlopCardHelpViewDetail;
@@ -39,6 +45,7 @@ kit::View* FlopCardHelpView::loadContentNib()
     m_closeBtn = GamePopup::addCloseButton(m_containerView, QRectF(panel.width() - 44, 9, 30, 30));
 
     const QRectF body(10, 10 + kTabHeight + 8, panel.width() - 20, qMax<qreal>(0, panel.height() - kTabHeight - 30));
+    m_rowHeight = GamePopup::filledRowHeight(body.height(), HistoryCell::kHeight, HistoryCell::kMinHeight);
     m_tableView = new kit::TableView(body, kit::TableViewStyle::Plain, m_containerView);
     m_tableView->setBackgroundColor(Qt::transparent);
     m_helpTextView = new kit::ScrollView(body, m_containerView);
@@ -140,7 +147,7 @@ int FlopCardHelpView::numberOfRows(kit::TableView*, int)
 
 double FlopCardHelpView::heightForRow(kit::TableView*, const kit::IndexPath&)
 {
-    return HistoryCell::kHeight;
+    return m_rowHeight;
 }
 
 kit::TableViewCell* FlopCardHelpView::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)

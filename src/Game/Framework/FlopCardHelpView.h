@@ -1,6 +1,7 @@
 #pragma once
 #include "App/KXView.h"
 #include "Game/Framework/FlopCardHelpViewButton.h"
+#include "Game/Framework/HistoryCell.h"
 #include "kit/Button.h"
 #include "kit/Label.h"
 #include "kit/ScrollView.h"
@@ -22,7 +23,15 @@ public:
     static QColor separatorColor() { return QColor(1, 149, 93); }
     static inline const QString kLogoImageFormat = QStringLiteral("card_logo_%1");
 
+    // How far the pop-up reaches above the game view's top edge.
+    static constexpr qreal kRaise = 38;
+
     explicit FlopCardHelpView(const QRectF& frame);
+    // The pop-up's frame in a game view of that size: from kRaise above its top edge down to its bottom bar,
+    // whose top the panel meets, so nothing of the board shows between them.
+    static QRectF frameOverGame(const QSizeF& game, qreal bottomBarHeight);
+    // The height of the history's rows: they fill the table, so the last row in sight is whole.
+    qreal rowHeight() const { return m_rowHeight; }
 
     kit::Button* closeBtn() const { return m_closeBtn; }
     FlopCardHelpViewButton* historyBtn() const { return m_historyBtn; }
@@ -75,6 +84,7 @@ private:
     QPointer<kit::Label> m_helpTextLabel;
     QPointer<kit::View> m_containerView;
     QVariantList m_records;
+    qreal m_rowHeight = HistoryCell::kHeight;
     bool m_needCellLines = false;
     bool m_needNewIcon = false;
     bool m_needHistory = true;

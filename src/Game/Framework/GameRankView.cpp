@@ -1,6 +1,7 @@
 #include "Game/Framework/GameRankView.h"
 
 #include "Game/Framework/GameRankCell.h"
+#include "Game/Framework/GamePopup.h"
 #include "kit/Font.h"
 #include "kit/NotificationCenter.h"
 
@@ -10,8 +11,7 @@ GameRankView::GameRankView(const QRectF& frame, kit::View* superview) : kit::Vie
     m_titleLabel->setFont(kit::Font::systemFont(14));
     m_titleLabel->setTextAlignment(kit::TextAlignment::Center);
     m_titleLabel->setTextColor(Qt::green);
-    m_rankTableView = new kit::TableView(QRectF(0, 20, width(), qMax<qreal>(0, height() - 20)),
-                                         kit::TableViewStyle::Plain, this);
+    m_rankTableView = new kit::TableView(tableFrame(), kit::TableViewStyle::Plain, this);
     m_rankTableView->setSeparatorStyle(kit::TableViewSeparatorStyle::None);
     m_rankTableView->setBackgroundColor(Qt::transparent);
     m_rankTableView->registerCellClass<GameRankCell>(GameRankCell::kReuseIdentifier);
@@ -22,7 +22,14 @@ GameRankView::GameRankView(const QRectF& frame, kit::View* superview) : kit::Vie
 void GameRankView::layoutSubviews()
 {
     m_titleLabel->setFrame(QRectF(0, 0, width(), 20));
-    m_rankTableView->setFrame(QRectF(0, 20, width(), qMax<qreal>(0, height() - 20)));
+    m_rankTableView->setFrame(tableFrame());
+}
+
+QRectF GameRankView::tableFrame() const
+{
+    // Under the title, whole rows only: the last row in sight is never cut at the board's edge.
+    const qreal room = height() - 20;
+    return QRectF(0, 20, width(), room > 0 ? GamePopup::wholeRowsHeight(room, GameRankCell::kHeight) : 0);
 }
 
 void GameRankView::refreshRankList(const QList<UserRank*>& rankList)

@@ -40,6 +40,7 @@ public:
     void layoutSubviews() override;
 
 private:
+    QRectF tableFrame() const;
     bool m_win = false;
     QPointer<kit::Label> m_titleLabel;
     QPointer<kit::TableView> m_rankTableView;

@@ -228,17 +228,12 @@ void GameScreenshots::installWorld(const QJsonArray& gameConfig, bool anchor)
     ScreenshotRecords::keep();
     DataCenter* data = DataCenter::sharedInstance();
 
-    QJsonArray gifts;
-    const char* names[] = {"玫瑰", "棒棒糖", "香吻", "跑车", "游艇", "城堡"};
-    const int prices[] = {10, 50, 100, 5000, 10000, 50000};
-    for (int i = 0; i < 6; ++i)
-        gifts.append(QJsonObject{{"gift_id", i + 1}, {"gift_name", QString::fromUtf8(names[i])}, {"real_points", prices[i]}});
-    const QJsonObject config{{"game_config", gameConfig}, {"gift_list", gifts},
+    const QJsonObject config{{"game_config", gameConfig}, {"gift_list", ScreenshotRecords::giftList()},
                              {"common_config", QJsonObject{{"auto_play_game", 1}}}};
     data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
 
     auto* session = new LoginModel();
-    session->ID = QStringLiteral("10086");
+    session->ID = anchor ? QStringLiteral("10086") : ScreenshotRecords::kViewerId;
     // Pictures named by path come from the resource host's pictures beside the program.
     session->res_url = ScreenshotMode::resourceUrl();
     auto* user = new UserInfo();
@@ -246,8 +241,8 @@ void GameScreenshots::installWorld(const QJsonArray& gameConfig, bool anchor)
     user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
     user->setMember_gold(QString::number(kBalance));
     auto* face = new BasicInfo();
-    face->setNickname(anchor ? QStringLiteral("主播阿杰") : QStringLiteral("小鱼儿"));
-    face->setAvstar(anchor ? anchorAvatar() : QStringLiteral("avatar/pool-1.png"));
+    face->setNickname(anchor ? QStringLiteral("主播阿杰") : ScreenshotRecords::kViewerName);
+    face->setAvstar(anchor ? anchorAvatar() : ScreenshotRecords::kViewerAvatar);
     face->setAvstar_small(face->avstar());
     user->setBasic_info(face);
     session->setUserInfo(user);

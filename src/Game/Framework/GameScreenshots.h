@@ -1,4 +1,5 @@
 #pragma once
+#include "App/ScreenshotRecords.h"
 #include <QJsonArray>
 #include <QString>
 #include <QStringList>
@@ -36,8 +37,8 @@ public:
     // A settled round of the screens' user: coins won (0: none), three gifts to thank the anchor with and the
     // round's five winners.
     static GameResult* makeResult(QObject* owner, qint64 winChips);
-    // The balance of that signed-in user.
-    static constexpr qint64 kBalance = 86520;
+    // The balance of that signed-in user: the screenshots' one viewer's.
+    static constexpr qint64 kBalance = ScreenshotRecords::kViewerBalance;
     // Pictures of the resource host, by path on the session's resource address: the face of a stand-in
     // player (n: any number) and of the anchor whose room the screens show (10002).
     static QString standInAvatar(int n);

@@ -7,10 +7,34 @@
 GameTipView::GameTipView(const QRectF& frame, kit::View* superview) : kit::View(frame, superview)
 {
     setUserInteractionEnabled(false);
+    m_madeSize = size();
     m_imgCenter = boundsCenter();
     m_imgBackground = new kit::ImageView(kit::ImageCache::imageNamed(kBackgroundImage), this);
-    m_imgBackground->sizeToFit();
-    m_imgBackground->setCenter(m_imgCenter);
+    m_imgBackground->setContentMode(kit::ContentMode::ScaleToFill);
+    placePictures();
+}
+
+void GameTipView::setBannerWidth(qreal width)
+{
+    const qreal scale = width > 0 && m_madeSize.width() > 0 ? qMin<qreal>(1, width / m_madeSize.width()) : 1;
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    const QPointF middle = center();
+    setSize(m_madeSize * scale);
+    setCenter(middle);
+    m_imgCenter = boundsCenter();
+    placePictures();
+}
+
+void GameTipView::placePictures()
+{
+    for (kit::ImageView* picture : {m_imgBackground.data(), m_imgTip.data()}) {
+        if (!picture)
+            continue;
+        picture->setSize(picture->image().deviceIndependentSize() * m_scale);
+        picture->setCenter(m_imgCenter);
+    }
 }
 
 void GameTipView::showTip(const QString& imageName)
@@ -18,9 +42,9 @@ void GameTipView::showTip(const QString& imageName)
     if (m_imgTip)
         m_imgTip->removeFromSuperviewAndDelete();
     m_imgTip = new kit::ImageView(kit::ImageCache::imageNamed(imageName));
-    m_imgTip->sizeToFit();
-    m_imgTip->setCenter(m_imgCenter);
+    m_imgTip->setContentMode(kit::ContentMode::ScaleToFill);
     insertSubviewAbove(m_imgTip, m_imgBackground);
+    placePictures();
 
     auto* spring = new kit::SpringAnimation;
     spring->keyPath = QStringLiteral("scale");

@@ -228,6 +228,12 @@ void GameView::layoutSubviews()
     }
     if (m_overlayPinned && m_overlayView)
         m_overlayView->setFrame(QRectF(0, 0, width(), qMax<qreal>(0, height() - GameBetBar::kHeight)));
+    if (m_tipAtDefault && m_tipView) {
+        const TipPlace place = viewerTipPlace();
+        m_tipView->setBannerWidth(place.width);
+        m_tipView->setCenter(place.center);
+        overlayView()->setHidden(!place.dim);
+    }
     if (m_topView)
         m_topView->setFrame(QRectF(0, -kTopViewHeight, width(), kTopViewHeight));
 }
@@ -309,26 +315,68 @@ void GameView::dismissHUD()
 
 void GameView::showTipWithTipName(const QString& tipName)
 {
-    const qreal y = isAnchor() ? -kTopViewHeight / 2 : height() / 2 - 10;
-    showTipWithTipName(tipName, QPointF(width() / 2, y));
+    if (isAnchor()) {
+        showTipWithTipName(tipName, QPointF(width() / 2, -kTopViewHeight / 2));
+        return;
+    }
+    showTip(tipName, viewerTipPlace());
+    m_tipAtDefault = true;
+    setNeedsLayout();
 }
 
 void GameView::showTipWithTipName(const QString& tipName, const QPointF& postion)
+{
+    m_tipAtDefault = false;
+    showTip(tipName, {postion, !isAnchor()});
+}
+
+GameView::TipPlace GameView::viewerTipPlace()
+{
+    const QPointF middle(width() / 2, height() / 2 - 10);
+    const QRectF area(middle - QPointF(kTipSize.width() / 2, kTipSize.height() / 2), kTipSize);
+    for (const QRectF& kept : tipKeepsClear()) {
+        if (area.intersects(kept))
+            return {QPointF(width() / 2, -(kRoomBandAbove + kRaisedTipGap + kTipSize.height() / 2)), false};
+    }
+    return {middle};
+}
+
+void GameView::showTip(const QString& tipName, const TipPlace& place)
 {
     GameTipView* tip = tipView();
     tip->setHidden(false);
     if (m_overlayView && m_overlayView->superview() == this)
         bringSubviewToFront(m_overlayView);
     tip->showTip(tipName);
-    tip->setCenter(postion);
+    tip->setBannerWidth(place.width);
+    tip->setCenter(place.center);
     if (tip->superview() == this)
         bringSubviewToFront(tip);
     if (!isAnchor())
-        overlayView()->setHidden(false);
+        overlayView()->setHidden(!place.dim);
+}
+
+QList<QRectF> GameView::tipKeepsClear()
+{
+    return shownFrames({m_gameTimer.data()});
+}
+
+QList<QRectF> GameView::shownFrames(const QList<kit::View*>& views) const
+{
+    QList<QRectF> frames;
+    for (kit::View* view : views) {
+        bool drawn = view && view->isDescendantOfView(this);
+        for (kit::View* v = view; drawn && v && v != this; v = v->superview())
+            drawn = !v->isHidden() && v->alpha() > 0.01;
+        if (drawn)
+            frames.append(view->convertRect(view->bounds(), this));
+    }
+    return frames;
 }
 
 void GameView::hideTip()
 {
+    m_tipAtDefault = false;
     if (!isAnchor() && m_overlayView)
         m_overlayView->setHidden(true);
     tipView()->hide();

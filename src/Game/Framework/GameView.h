@@ -36,6 +36,9 @@ public:
     static constexpr qreal kTopViewHeight = 40;
     static constexpr QSizeF kTipSize {238, 38};
     static constexpr double kOverlayAlpha = 0.4;
+    // The room's band right above a viewer's game area (his chat input); a tip that rises lies above it.
+    static constexpr qreal kRoomBandAbove = 44;
+    static constexpr qreal kRaisedTipGap = 4;
     static inline const QString kChipImage = QStringLiteral("game_chips_icon");
     static inline const QString kMoveAnimation = QStringLiteral("move");
     static inline const QString kScaleAnimation = QStringLiteral("scale");
@@ -91,8 +94,9 @@ public:
     // A modal container (dimming backdrop, the view above it) over the game view, kept in hud().
     virtual void showHUD(kit::View* view);
     virtual void dismissHUD();
-    // A tip at the default place: centred in the anchor's top strip, or 10 points above the middle of a
-    // viewer's view.
+    // A tip at the default place: centred in the anchor's top strip, or at a viewer's place (viewerTipPlace).
+    // A viewer's tip stays at its default place while it shows: the place is taken again at every layout
+    // pass, so cards the round puts on the board after the tip push it off them before they are drawn.
     virtual void showTipWithTipName(const QString& tipName);
     virtual void showTipWithTipName(const QString& tipName, const QPointF& postion);
     virtual void hideTip();
@@ -128,6 +132,24 @@ public:
     kit::View* hitTest(const QPointF& point) override;
 
 protected:
+    struct TipPlace {
+        QPointF center;
+        bool dim = true;
+        // The banner's width (0: its own, kTipSize); a narrower banner is drawn smaller.
+        qreal width = 0;
+    };
+    // Where a viewer's tip lies: 10 points above the middle of the view, dimming it. Where it would lie
+    // over what the game keeps in view there (tipKeepsClear), it rises above the game area instead, over
+    // the band the room keeps above it (kRoomBandAbove: the chat input), and dims nothing.
+    virtual TipPlace viewerTipPlace();
+    // What a viewer's tip must leave in view, in the view's coordinates: the countdown while it shows;
+    // the games add the viewer's cards and their round badges.
+    virtual QList<QRectF> tipKeepsClear();
+    // The frames of those views that are drawn (neither hidden nor transparent), in the view's coordinates.
+    QList<QRectF> shownFrames(const QList<kit::View*>& views) const;
+    // Shows the tip at that place; dim: with the viewer's dimming layer under it.
+    void showTip(const QString& tipName, const TipPlace& place);
+
     // Construction steps run by createWithFrame and create.
     virtual void initWithFrame();
     virtual void initWithFrameIsAnchor();
@@ -148,6 +170,7 @@ private:
     bool m_isActive = false;
     bool m_bottomPinned = false;
     bool m_overlayPinned = false;
+    bool m_tipAtDefault = false;
     QPointer<kit::View> m_topView;
     QPointer<GameTipView> m_tipView;
     QPointer<kit::View> m_overlayView;

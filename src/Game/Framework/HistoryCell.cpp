@@ -2,19 +2,13 @@
 
 #include "kit/ImageCache.h"
 
-namespace HistoryCellDetail {
-
-constexpr qreal kLogoSize = 40;
-
-} // namespace HistoryCellDetail
-
 HistoryCell::HistoryCell(const QString& reuseIdentifier) : kit::TableViewCell(reuseIdentifier)
 {
     setBackgroundColor(Qt::transparent);
     contentView()->setBackgroundColor(Qt::transparent);
     setSelectionStyle(kit::TableViewCellSelectionStyle::None);
     for (int i = 0; i < kLogoCount; ++i) {
-        auto* logo = new kit::ImageView(QRectF(0, 0, HistoryCellDetail::kLogoSize, HistoryCellDetail::kLogoSize),
+        auto* logo = new kit::ImageView(QRectF(0, 0, kLogoSize, kLogoSize),
                                         contentView());
         logo->setContentMode(kit::ContentMode::ScaleAspectFit);
         m_resultImageViews.append(logo);

@@ -12,6 +12,9 @@ class HistoryCell : public kit::TableViewCell {
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("historyCell");
     static constexpr qreal kHeight = 60;
+    // The lowest a row may be: its logos with a little room above and below.
+    static constexpr qreal kLogoSize = 40;
+    static constexpr qreal kMinHeight = kLogoSize + 8;
     static constexpr int kLogoCount = 3;
 
     explicit HistoryCell(const QString& reuseIdentifier = kReuseIdentifier);

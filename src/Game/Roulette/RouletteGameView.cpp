@@ -394,10 +394,11 @@ void RouletteGameView::hideOverlayView()
 
 void RouletteGameView::showGameHistoryViewWithData(const QVariantList& rows)
 {
-    const qreal W = width(), H = height();
-    auto* popup = KXView::create<FlopCardHelpView>(QRectF(0, 0, W, H));
+    const qreal H = height();
+    const QRectF frame = FlopCardHelpView::frameOverGame(size(), bottomHeight());
+    auto* popup = KXView::create<FlopCardHelpView>(QRectF(QPointF(0, 0), frame.size()));
     showHUD(popup);
-    ViewAnimator::showUp(popup, QPointF(W / 2, H / 2 - 38));
+    ViewAnimator::showUp(popup, frame.center());
     popup->setNeedNewIcon(true);
     popup->setNeedCellLines(true);
     popup->setNeedHelp(false);

@@ -65,6 +65,11 @@ TexasGameView::~TexasGameView() = default;
 
 // ---- building -------------------------------------------------------------------------------------------
 
+QList<QRectF> TexasGameView::tipKeepsClear()
+{
+    return GameView::tipKeepsClear() + shownFrames({m_playerCardsView.data(), m_coinView.data(), m_addBetBtn.data()});
+}
+
 void TexasGameView::addMiddleView()
 {
     setupSubviews();

@@ -112,6 +112,8 @@ public:
 
 protected:
     void addMiddleView() override;
+    // The viewer's hole cards, the round badge with the countdown and the raise button.
+    QList<QRectF> tipKeepsClear() override;
 
 private:
     void setupSubviews();

@@ -124,7 +124,7 @@ kit::Button* ThreeCardsGameView::btnDeal()
 {
     if (!m_btnDeal) {
         m_btnDeal = new kit::Button(QRectF(0, 0, 80, 80.0 * 217 / 178));
-        m_btnDeal->setBackgroundImage(kit::ImageCache::imageNamed(kDeckImage));
+        m_btnDeal->setBackgroundImage(kit::ImageCache::imageNamed(isAnchor() ? kDeckImage : kViewerDeckImage));
         if (isAnchor()) {
             QPointer<ThreeCardsGameView> self(this);
             m_btnDeal->addTarget(kit::ControlEventTouchUpInside, [self](kit::Button*) {
@@ -200,6 +200,11 @@ void ThreeCardsGameView::addMiddleView()
     reset();
 }
 
+QList<QRectF> ThreeCardsGameView::tipKeepsClear()
+{
+    return GameView::tipKeepsClear() + shownFrames({m_userPokerGroupView.data(), m_coinView.data(), m_btnAdd.data()});
+}
+
 void ThreeCardsGameView::configViews()
 {
     GameView::configViews();
@@ -251,7 +256,7 @@ void ThreeCardsGameView::reset()
     coinView()->hide(true);
     coinView()->resetBets();
     setAddBetButtonHidden(true, false);
-    btnDeal()->setHidden(false);
+    btnDeal()->setHidden(!isAnchor());
     btnDeal()->setLayerTransform(kit::ViewTransform::identity());
     enableDealBtn(false);
     removeBigWinResultView();
@@ -290,6 +295,7 @@ void ThreeCardsGameView::deal(const QVariantList& bankerCards, const QVariantLis
     const QPointF to = coinView()->center() - btnDeal()->center();
     QPointer<ThreeCardsGameView> self(this);
     kit::View* deck = btnDeal();
+    deck->setHidden(false);
     kit::View::animate(kMoveSeconds, [deck, to] { deck->setTransformTranslation(to.x(), to.y()); },
                        [self, bankerCards, playerCards](bool) {
                            if (!self)

@@ -26,6 +26,9 @@ public:
     static inline const QString kCardClass = QStringLiteral("ThreeCardsPockerView");
     static inline const QString kTypeFormat = QStringLiteral("TCResult-%1");
     static inline const QString kDeckImage = QStringLiteral("TC-fapai");
+    // A viewer's deck: the pile alone, without the anchor's "发牌" plate; it shows only while the cards are
+    // dealt, so no pile waits under the tip as if it were a button.
+    static inline const QString kViewerDeckImage = QStringLiteral("TC-pile");
     static inline const QString kPlayerPicture = QStringLiteral("bullfighting_player.png");
     static constexpr double kMoveSeconds = 0.25;
     static constexpr qint64 kCurlWaitMs = 1000;
@@ -88,6 +91,10 @@ public:
     void addMiddleView() override;
     void configViews() override;
     void cleanup() override;
+
+protected:
+    // The viewer's cards, the round badge with the countdown and the raise button.
+    QList<QRectF> tipKeepsClear() override;
 
 private:
     void dealRow(GamePokerGroupView* row, const QStringList& positions, const QVariantList& cards,

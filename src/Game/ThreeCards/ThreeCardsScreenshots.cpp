@@ -2,6 +2,7 @@
 
 #include "Game/CardGames/CardGameScreenshotWorld.h"
 #include "App/ScreenshotMode.h"
+#include "App/ScreenshotRecords.h"
 #include "Game/Framework/GameScreenshots.h"
 #include "Game/ThreeCards/ThreeCardsGameControl.h"
 #include "Game/ThreeCards/ThreeCardsGameManager.h"
@@ -48,7 +49,8 @@ bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
     ThreeCardsGameControl* control = g_manager->bGameControl();
     const QVariantList banker{3, 22, 41};
     const QVariantList player{12, 13, 50};
-    const QVariantList bets{QVariantMap{{"user_id", 10086}, {"user_bets", QStringLiteral("1#1000")}},
+    const QVariantList bets{QVariantMap{{"user_id", ScreenshotRecords::kViewerId.toLongLong()},
+                                        {"user_bets", QStringLiteral("1#1000")}},
                             QVariantMap{{"user_id", 10087}, {"user_bets", QStringLiteral("1#5000")}}};
     if (CardGameScreenshotWorld::buildOpening(name, QStringLiteral("game-1005"), control, banker, player))
         return true;

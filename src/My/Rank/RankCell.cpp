@@ -68,7 +68,8 @@ void RankCell::setItem(RankItem* item)
         KXExtent::showWebImageWithURL(m_overlayView->imgHead(), avatar);
     m_lblName->setText(item ? item->member_nick : QString());
     m_lblGold->setText(item ? Tools::formattedCoinString(item->day_ranking) : QString());
-    m_lblKey->setText(item ? QStringLiteral("+%1").arg(item->luckykey) : QString());
+    // A row without a key count shows none (not a bare "+").
+    m_lblKey->setText(item && !item->luckykey.isEmpty() ? QStringLiteral("+%1").arg(item->luckykey) : QString());
     KXExtent::showLevelImageWithName(m_imgLvl, item ? QString::number(item->member_level) : QString());
     setNeedsLayout();
 }

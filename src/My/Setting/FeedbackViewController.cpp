@@ -23,6 +23,7 @@ void FeedbackViewController::init_ui()
     m_textView->setFont(kit::Font::fontWithName(QStringLiteral("Arial"), 16));
     m_textView->setTextColor(AppColor::mainBlackColor());
     m_textView->setText(QString());
+    m_textView->setTextContainerInset(kit::EdgeInsets(kTextInset, kTextInset, kTextInset, kTextInset));
     m_placeholder = new kit::Label(QRectF(), m_textView);
     m_placeholder->setText(kPlaceholder);
     m_placeholder->setFont(kit::Font::fontWithName(QStringLiteral("Arial"), 16));
@@ -43,7 +44,9 @@ void FeedbackViewController::fix_ui()
 {
     const qreal w = view()->width();
     m_textView->setFrame(QRectF(0, 10, w, 180));
-    m_placeholder->setFrame(QRectF(5, 8, w - 10, 20));
+    // Where the first typed line begins.
+    const qreal line = m_placeholder->sizeThatFits(QSizeF(w - 2 * kTextInset, 0)).height();
+    m_placeholder->setFrame(QRectF(kTextInset, kTextInset, w - 2 * kTextInset, line));
 }
 
 void FeedbackViewController::updatePlaceholder()

@@ -12,6 +12,8 @@ class FeedbackViewController : public VQViewController {
     Q_OBJECT
 public:
     static inline const QString kPlaceholder = QStringLiteral("欢迎您提出宝贵意见");
+    // The room between the form's edges and its text (and the placeholder).
+    static constexpr qreal kTextInset = 10;
     static inline const QString kEmptyText = QStringLiteral("反馈内容不能为空");
     static inline const QString kSent = QStringLiteral("反馈成功");
 

@@ -23,7 +23,8 @@ LiveControlView* TestLiveUIViewController::showControlView()
     bar->setPeopleCount(kPeopleCount);
     bar->setBackgroundColor(QColor::fromRgbF(40 / 255.0, 40 / 255.0, 40 / 255.0, 0.5));
     QRectF frame = view()->bounds();
-    frame.moveTop(kBarTop);
+    const QRectF rows = tableView()->convertRect(tableView()->rectForSection(0), view());
+    frame.moveTop(qMax(kBarTop, rows.bottom()));
     bar->setFrame(frame);
     view()->addSubview(bar);
     return bar;

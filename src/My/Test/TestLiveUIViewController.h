@@ -11,11 +11,12 @@ public:
     static inline const QString kLongName =
         QStringLiteral("好长啊~~~~~~~~~~~~~~~~~真的好长啊~~~~~~~~~~~~~~啊啊");
     static constexpr qint64 kPeopleCount = 9999999;
+    // The bar's top: 80 points down, and below the menu's rows, so it lies over none of their titles.
     static constexpr qreal kBarTop = 80;
 
     Q_INVOKABLE explicit TestLiveUIViewController(QObject* parent = nullptr);
 
-    // Another control bar over the screen (each call adds one over the ones before).
+    // Another control bar over the screen, below the menu's rows (each call adds one over the ones before).
     LiveControlView* showControlView();
 
 protected:

@@ -41,6 +41,7 @@ void TestWidgetViewController::registerScreens()
 void TestWidgetViewController::viewDidLoad()
 {
     TestMenuViewController::viewDidLoad();
+    setTopItemTitle(kTitle);
     addSection();
     addRows();
     const qreal w = view()->frame().width();

@@ -15,6 +15,8 @@ class View;
 class TestWidgetViewController : public TestMenuViewController {
     Q_OBJECT
 public:
+    // The navigation bar's title: the developer menu's row that opens it.
+    static inline const QString kTitle = QStringLiteral("控件测试");
     static constexpr double kBlurSeconds = 4;
     static constexpr double kRewardSeconds = 4;
 

@@ -1,5 +1,6 @@
 #include "App/ScreenshotMode.h"
 #include "Game/Bullfight/BullfightCardGroupView.h"
+#include "Game/Bullfight/BullfightCoinView.h"
 #include "Game/Bullfight/BullfightFightView.h"
 #include "Game/Bullfight/BullfightGameView.h"
 #include "Game/CardGames/GameCoinView.h"
@@ -14,10 +15,14 @@
 #include "Game/Framework/GameWinResultView.h"
 #include "Game/Framework/PokerView.h"
 #include "Game/Roulette/RouletteCardView.h"
+#include "Game/Texas/TexasGameView.h"
+#include "Game/ThreeCards/ThreeCardsGameView.h"
 #include "kit/Button.h"
 #include "kit/Clock.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
+#include "kit/TableView.h"
+#include "kit/TableViewCell.h"
 #include "kit/Window.h"
 
 #include <QCoreApplication>
@@ -97,6 +102,52 @@ bool overlaps(const QRectF& a, const QRectF& b, qreal by = 1)
     return both.width() > by && both.height() > by;
 }
 
+// What a viewer reads while a tip shows, which the tip must leave in view: his own cards, the countdown, the
+// round's stake badge and the lines of a ranking.
+QList<kit::View*> keptInView(GameView* game)
+{
+    QList<kit::View*> kept;
+    if (game->isAnchor())
+        return kept;
+    kit::View* ownRow = nullptr;
+    if (auto* bullfight = qobject_cast<BullfightGameView*>(game))
+        ownRow = bullfight->playerCardGroupView();
+    else if (auto* texas = qobject_cast<TexasGameView*>(game))
+        ownRow = texas->playerCardsView();
+    else if (auto* three = qobject_cast<ThreeCardsGameView*>(game))
+        ownRow = three->userPokerGroupView();
+    if (ownRow && shown(ownRow))
+        for (CardView* card : shownViews<CardView>(ownRow))
+            kept.append(card);
+    if (game->gameTimer()->superview() && shown(game->gameTimer()))
+        kept.append(game->gameTimer());
+    for (GameCoinView* badge : shownViews<GameCoinView>(game))
+        kept.append(badge);
+    for (BullfightCoinView* badge : shownViews<BullfightCoinView>(game))
+        kept.append(badge);
+    for (GameRankView* ranking : shownViews<GameRankView>(game))
+        for (kit::Label* label : shownViews<kit::Label>(ranking))
+            if (!label->text().isEmpty())
+                kept.append(label);
+    return kept;
+}
+
+// The rows of the tables in view that lie in their table's visible area only in part.
+QStringList cutRows(kit::View* root)
+{
+    QStringList cut;
+    for (kit::TableView* table : shownViews<kit::TableView>(root)) {
+        const QRectF visible = onScreen(table);
+        for (kit::TableViewCell* cell : table->visibleCells()) {
+            const QRectF row = onScreen(cell);
+            if (overlaps(row, visible, 0.5) && !visible.adjusted(-0.5, -0.5, 0.5, 0.5).contains(row))
+                cut.append(QStringLiteral("row at %1-%2 of a table %3-%4")
+                               .arg(row.top()).arg(row.bottom()).arg(visible.top()).arg(visible.bottom()));
+        }
+    }
+    return cut;
+}
+
 struct Screen {
     const char* name;
     // Cards a viewer taps to stake in this phase, reached through the round's own phase display (the tip
@@ -122,8 +173,9 @@ const Screen kScreens[] = {
 
 // In every game, at every phone size and in every phase that has a screen, what a user must read or tap is
 // on the screen and uncovered: cards inside the screen's edges and apart from the history button, the
-// countdown, the hand-type badges' reach and (while they take stakes) the tip; amounts that fit their
-// badges; bet cards side by side.
+// countdown, the hand-type badges' reach and (while they take stakes) the tip; a viewer's tip off his own
+// cards, the countdown, the stake and the ranking; amounts that fit their badges; bet cards side by side;
+// lists that show whole rows.
 TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
 {
     for (const Screen& screen : kScreens) {
@@ -161,6 +213,19 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                         EXPECT_FALSE(overlaps(area, onScreen(label))) << "over " << label->text().toStdString();
                     }
                 }
+                // A viewer's tip lies over nothing he reads: his cards, the countdown, the stake, the ranking.
+                for (GameTipView* tip : shownViews<GameTipView>(game)) {
+                    const QRectF area = onScreen(tip);
+                    for (kit::View* kept : keptInView(game)) {
+                        auto* label = qobject_cast<kit::Label*>(kept);
+                        EXPECT_FALSE(overlaps(area, onScreen(kept)))
+                            << "tip over a " << kept->metaObject()->className() << " "
+                            << (label ? label->text().toStdString() : std::string());
+                    }
+                }
+                // A list in view shows whole rows only.
+                const QStringList cut = cutRows(game);
+                EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1String("; ")).toStdString();
                 // A hand-type badge covers no part of a card.
                 for (GameCardTypeView* badge : shownViews<GameCardTypeView>(game)) {
                     for (CardView* card : cards)
@@ -371,7 +436,8 @@ TEST(GameScreensLayout, ResultViewsStayOnTopInEveryGame)
 }
 
 // Every control of every pop-up a game opens (a viewer's win pop-up, the anchor's winners' list, the history)
-// lies on the screen at every phone size and takes its tap there.
+// lies on the screen at every phone size and takes its tap there; its lists show whole rows, and a history
+// panel reaches down to the bottom bar, so no part of the board shows below it.
 TEST(GameScreensLayout, EveryControlOfEveryPopUpIsOnTheScreenAndTakesItsTap)
 {
     const char* screens[] = {"game-1001-win",    "game-1002-win",     "game-1003-win",    "game-1004-win",
@@ -411,6 +477,13 @@ TEST(GameScreensLayout, EveryControlOfEveryPopUpIsOnTheScreenAndTakesItsTap)
                         << name.toStdString() << " takes no tap: " << (hit ? hit->metaObject()->className() : "nothing");
                 }
                 EXPECT_GT(controls, 0);
+                const QStringList cut = cutRows(popups.first());
+                EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1String("; ")).toStdString();
+                if (auto* history = qobject_cast<FlopCardHelpView*>(popups.first())) {
+                    const qreal barTop = onScreen(game).bottom() - GameBetBar::kHeight;
+                    EXPECT_GE(onScreen(history->containerView()).bottom(), barTop - 0.5)
+                        << "the board shows between the history and the bottom bar";
+                }
             });
             EXPECT_TRUE(built);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

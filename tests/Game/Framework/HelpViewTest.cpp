@@ -6,6 +6,7 @@
 #include "kit/ImageCache.h"
 
 #include <QJsonArray>
+#include <cmath>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -90,7 +91,11 @@ TEST_F(HelpView, HistoryRows)
     EXPECT_EQ(cell(0)->resultImageViews().at(2)->image().cacheKey(), logo(3));
     EXPECT_TRUE(cell(1)->resultImageViews().at(2)->isHidden()); // two values, three logos
     EXPECT_EQ(cell(2)->resultImageViews().at(0)->image().cacheKey(), logo(4)); // a list counts by its first value
-    EXPECT_EQ(view->tableView()->rectForRow(kit::IndexPath::forRow(1, 0)).height(), HistoryCell::kHeight);
+    // The rows fill the table, so the last one in sight is whole, and each is as high as its logos need.
+    const qreal rowHeight = view->tableView()->rectForRow(kit::IndexPath::forRow(1, 0)).height();
+    const qreal rowsInSight = view->tableView()->height() / rowHeight;
+    EXPECT_NEAR(rowsInSight, std::round(rowsInSight), 1e-6);
+    EXPECT_GE(rowHeight, HistoryCell::kMinHeight);
 
     // Without the flags: no lines, no newest mark. An empty list does not reload.
     view->setNeedNewIcon(false);
