@@ -85,7 +85,16 @@ int main(int argc, char** argv)
         kit::Window* window = delegate.window();
         if (!window->graphicsView())
             window->show();
-        new kit::FirstFrameReport::Probe(window->graphicsView()->viewport(), mainStart, launched, exitAfterFirstFrame);
+        auto* probe = new kit::FirstFrameReport::Probe(window->graphicsView()->viewport(), mainStart, launched,
+                                                       exitAfterFirstFrame);
+        // Beneath the launch picture the screen is laid out and drawn once the first frame is painted, in a
+        // step the window queues then (kit::Window::setFirstFrameCover): the frame that follows that step
+        // draws the real screen.
+        if (window->isBeneathFirstFrameCover(window->rootView())) {
+            probe->awaitRealScreen();
+            QObject::connect(window, &kit::Window::firstFramePresented, probe, [probe] { probe->realScreenNext(); },
+                             Qt::QueuedConnection);
+        }
     }
     return app.exec();
 }
