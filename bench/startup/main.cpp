@@ -1,8 +1,8 @@
 // Start-up and exit benchmark on a real X display.
 //
 // Starts its own virtual X server (Xvfb, no window manager), then runs the application binary and, as
-// yardsticks, two minimal Qt windows (bench_startup_minimal_window: a graphics view with one label, and with
-// --widget a plain QWidget) there, one after the other in turns, each with --report-first-frame, and reports
+// yardsticks, two minimal Qt windows with one label (bench_startup_minimal_window: a graphics view, and with
+// --widget plain widgets) there, one after the other in turns, each with --report-first-frame, and reports
 // for each, per run:
 //   window mapped   spawn -> the X server maps the program's top-level window (seen by this program,
 //                   which listens to the root window's structure events)
@@ -515,7 +515,7 @@ int main(int argc, char** argv)
     QCoreApplication qapp(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const bool offscreen = args.removeAll(QStringLiteral("--offscreen")) > 0;
-    int settleMs = 1000;
+    int settleMs = 3000;
     if (const int i = int(args.indexOf(QStringLiteral("--settle-ms"))); i >= 0 && i + 1 < args.size()) {
         settleMs = std::max(0, args.at(i + 1).toInt());
         args.remove(i, 2);
@@ -564,7 +564,7 @@ int main(int argc, char** argv)
     // The application and the minimal windows take turns, so all meet the same load on the machine.
     std::vector<Program> programs {{"application", app, {}, {}},
                                    {"minimal window (graphics view, one label)", minimal, {}, {}},
-                                   {"plain QWidget", minimal, {QStringLiteral("--widget")}, {}}};
+                                   {"plain QWidget (one QLabel)", minimal, {QStringLiteral("--widget")}, {}}};
     if (offscreen) {
         env << QStringLiteral("QT_QPA_PLATFORM=offscreen");
         for (int i = -1; i < runs; ++i) {
@@ -623,6 +623,9 @@ int main(int argc, char** argv)
           medianOf(graphicsView, &Run::toFrame));
     ratio("application real frame / plain QWidget first frame", medianOf(application, &Run::toReal),
           medianOf(plainWidget, &Run::toFrame), 1.5);
+    // The processor time hardly depends on the machine's load, unlike the wall times above.
+    ratio("application / plain QWidget, processor time to the real frame", medianOf(application, &Run::realCpuMs),
+          medianOf(plainWidget, &Run::realCpuMs));
     const double appSettled = medianOf(application, &Run::settledRssMB);
     for (const Program* yardstick : {&graphicsView, &plainWidget}) {
         const double settled = medianOf(*yardstick, &Run::settledRssMB);

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <sys/resource.h>
 
 namespace kit::FirstFrameReport {
@@ -50,7 +51,8 @@ inline qint64 residentKilobytes()
 // line with when that was, the resident memory and the processor time used so far:
 //   first-frame  the first frame (also when main() began and when the launch was done);
 //   real-frame   the first frame that draws the program's real screen: the first frame, unless the program
-//                called awaitRealScreen() before it; then the first frame painted after realScreenNext().
+//                called awaitRealScreen() before it; then the first frame painted after realScreenNext() at
+//                which the screen is ready (its pictures in).
 // With `quit` the program ends after the real frame; else it keeps running (the benchmark closes the window
 // itself and times the exit).
 class Probe : public QObject {
@@ -61,9 +63,14 @@ public:
         viewport->installEventFilter(this);
     }
 
-    // The first frame shows something else (a launch picture) over the real screen, which is not drawn yet.
-    void awaitRealScreen() { m_awaitReal = true; }
-    // The next frame painted draws the real screen.
+    // The first frame shows something else (a launch picture) over the real screen, which is not drawn yet;
+    // `ready` tells whether a frame painted now would show all of the real screen.
+    void awaitRealScreen(std::function<bool()> ready)
+    {
+        m_awaitReal = true;
+        m_ready = std::move(ready);
+    }
+    // The frames painted from now on draw the real screen: the first one at which it is ready is the real frame.
     void realScreenNext() { m_realNext = true; }
 
 protected:
@@ -83,7 +90,7 @@ protected:
                         reportRealFrame();
                     std::fflush(stdout);
                 });
-            } else if (m_realNext) {
+            } else if (m_realNext && (!m_ready || m_ready())) {
                 m_realSeen = true;
                 QTimer::singleShot(0, this, [this] { reportRealFrame(); });
             }
@@ -105,6 +112,7 @@ private:
     qint64 m_mainStartNs;
     qint64 m_launchedNs;
     bool m_quit;
+    std::function<bool()> m_ready;
     bool m_awaitReal = false;
     bool m_realNext = false;
     bool m_firstSeen = false;

@@ -1,6 +1,6 @@
 // The yardsticks of the start-up benchmark: the smallest Qt programs that show a window of the application's
-// default size. By default a graphics view with one label, what the application shows at first; with --widget
-// a plain QWidget with nothing in it. With --report-first-frame it prints the same frame lines as the
+// default size with one label: by default a graphics view (what the application shows its screens in), with
+// --widget plain widgets (a QWidget and a QLabel). With --report-first-frame it prints the same frame lines as the
 // application (kit/FirstFrameReport.h; its first frame is its real screen), so bench_startup measures them
 // all the same way, and ends when the window is closed; with --exit-after-first-frame it prints them and ends.
 #include "kit/FirstFrameReport.h"
@@ -9,6 +9,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
+#include <QLabel>
 
 #include <cstring>
 #include <memory>
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
     QGraphicsScene scene(0, 0, 375, 667);
     if (plainWidget) {
         window = std::make_unique<QWidget>();
+        auto* label = new QLabel(QStringLiteral("minimal window"), window.get());
+        label->move(20, 20);
         painted = window.get();
     } else {
         QGraphicsSimpleTextItem* label = scene.addSimpleText(QStringLiteral("minimal window"));
