@@ -25,7 +25,8 @@ QString AppOptions::usage()
         "                             draws one named screen offscreen to a PNG and ends (an unknown NAME lists them)\n"
         "  --window-screenshot FILE   saves what the window shows after --quit-after seconds (8 by default), then ends\n"
         "  --quit-after SECONDS       ends the application after that many seconds\n"
-        "  --report-first-frame       prints when the window's first frame was drawn, and the memory then\n"
+        "  --report-first-frame       prints when the window's first frame and the first frame of its real screen\n"
+        "                             (past the launch picture) were drawn, and the memory then\n"
         "  --exit-after-first-frame   the same, then ends\n"
         "  -h, --help                 prints these options and ends\n");
 }

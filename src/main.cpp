@@ -7,11 +7,14 @@
 
 #include "kit/Application.h"
 #include "kit/FirstFrameReport.h"
+#include "kit/ImageView.h"
 #include "kit/SingleInstance.h"
 #include "kit/Window.h"
 
 #include <QApplication>
+#include <QGraphicsScene>
 #include <QGraphicsView>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -19,6 +22,17 @@ namespace MainDetail {
 
 // Opens the developer menus instead of the login.
 const char* const kDeveloperMenuFlag = "--dev-menu";
+
+// Whether a picture view on the window's screen still waits for its picture (kit::ImageView::setImageNamedLater).
+bool picturesAwaited(const kit::Window* window)
+{
+    const QRectF screen = window->sceneBoundingRect();
+    const QList<QGraphicsItem*> items = window->graphicsScene()->items(screen);
+    return std::any_of(items.begin(), items.end(), [](QGraphicsItem* item) {
+        const auto* picture = qobject_cast<const kit::ImageView*>(item->toGraphicsObject());
+        return picture && picture->isVisible() && picture->isWaitingForPicture();
+    });
+}
 
 } // namespace MainDetail
 
@@ -88,7 +102,16 @@ int main(int argc, char** argv)
         kit::Window* window = delegate.window();
         if (!window->graphicsView())
             window->show();
-        new kit::FirstFrameReport::Probe(window->graphicsView()->viewport(), mainStart, launched, exitAfterFirstFrame);
+        auto* probe = new kit::FirstFrameReport::Probe(window->graphicsView()->viewport(), mainStart, launched,
+                                                       exitAfterFirstFrame);
+        // Beneath the launch picture the screen is laid out and drawn once the first frame is painted, in a
+        // step the window queues then (kit::Window::setFirstFrameCover): the frames that follow that step draw
+        // the real screen, whole once the pictures it decodes meanwhile are in.
+        if (window->isBeneathFirstFrameCover(window->rootView())) {
+            probe->awaitRealScreen([window] { return !MainDetail::picturesAwaited(window); });
+            QObject::connect(window, &kit::Window::firstFramePresented, probe, [probe] { probe->realScreenNext(); },
+                             Qt::QueuedConnection);
+        }
     }
     return app.exec();
 }

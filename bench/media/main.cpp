@@ -349,6 +349,29 @@ void printJoins(const char* who, const std::vector<Join>& joins)
                 int(joins.size()) - timedOut, kJoinTimeoutMs / 1000, timedOut);
 }
 
+// Where the server keeps the last group of pictures, a join shows its first picture at once and is at the
+// live edge within two seconds: medians of the joins.
+void printJoinGoals(const std::vector<Join>& joins)
+{
+    std::vector<double> first, after;
+    for (const Join& j : joins) {
+        if (j.firstMs < 0)
+            continue;
+        first.push_back(j.firstMs);
+        if (!j.agesAfter2s.empty())
+            after.push_back(stats(j.agesAfter2s).median);
+    }
+    if (first.empty())
+        return;
+    const double firstMs = stats(first).median;
+    std::printf("    goal: open -> first picture < 1500 ms: %.0f ms, %s\n", firstMs, firstMs < 1500 ? "met" : "NOT met");
+    if (after.empty())
+        return;
+    const double behindMs = stats(after).median;
+    std::printf("    goal: behind live from 2 s after opening < 500 ms (median of each join): %.0f ms, %s\n", behindMs,
+                behindMs < 500 ? "met" : "NOT met");
+}
+
 // (b)
 void joinTime(media::testing::RtmpServer& server, int joins)
 {
@@ -380,6 +403,8 @@ void joinTime(media::testing::RtmpServer& server, int joins)
     }
     publisher.stop();
     printJoins("ours (no probing)", ours);
+    if (server.keepsLastGroup())
+        printJoinGoals(ours);
     printJoins("ffmpeg tool (-probesize 32 -analyzeduration 0, decoding to a pipe)", tool);
     std::printf("  (the tool's process start and exit alone: %.1f ms)\n", toolStartMs());
 }

@@ -1,24 +1,31 @@
 // Start-up and exit benchmark on a real X display.
 //
-// Starts its own virtual X server (Xvfb, no window manager), then runs the application binary and, as a
-// yardstick, a minimal Qt window (bench_startup_minimal_window: a graphics view with one label) there, one
-// after the other in turns, each with --report-first-frame, and reports for each, per run:
+// Starts its own virtual X server (Xvfb, no window manager), then runs the application binary and, as
+// yardsticks, two minimal Qt windows with one label (bench_startup_minimal_window: a graphics view, and with
+// --widget plain widgets) there, one after the other in turns, each with --report-first-frame, and reports
+// for each, per run:
 //   window mapped   spawn -> the X server maps the program's top-level window (seen by this program,
 //                   which listens to the root window's structure events)
 //   first frame     spawn -> the first frame of the view is painted (the program prints its
 //                   CLOCK_MONOTONIC time then, with the time main() began and the time the launch was done)
+//   real frame      spawn -> the first frame that draws the program's real screen (the application's login
+//                   screen, or its guide at a first launch, rather than the launch picture of its first frame;
+//                   the launch picture then fades out over it). A minimal window's first frame is its real one.
 //   blank           window mapped -> first frame: how long the mapped window shows nothing
-//   exit            the window manager's close request (WM_DELETE_WINDOW, sent by this program a moment
-//                   after the first frame) -> the process has ended
-//   memory          resident memory at the first frame
+//   exit            the window manager's close request (WM_DELETE_WINDOW, sent by this program once the
+//                   program has settled) -> the process has ended
+//   memory          resident memory at the first frame, at the real frame, and settled: once the program has
+//                   been idle (under 2 % of a core for a second, at least --settle-ms after the real frame)
 // and, to tell where the time goes, when main() began, when the launch was done and the processor time
-// (all threads) used up to the first frame, which unlike the wall times hardly depends on other load.
+// (all threads) used up to the first and the real frame, which unlike the wall times hardly depends on other
+// load; where the settled memory is: anonymous (heap) and file-backed (libraries, fonts, mapped files).
 // The figures are min / median / max over the runs; a warm-up run of each comes first and is not counted.
-// Last come the application's first frame against the minimal window's and its memory at first frame.
+// Last come the application's frames against the yardsticks' and its memory against theirs.
 //
 //   bench_startup [path/to/app] [runs] [--settle-ms N] [--minimal path/to/minimal-window]
 //
-// With --offscreen it measures the old way instead: offscreen platform, spawn -> first frame, no window.
+// With --offscreen it measures the old way instead: offscreen platform, spawn -> first and real frame, no
+// window.
 #include "kit/FirstFrameReport.h"
 
 #include <QCoreApplication>
@@ -54,14 +61,21 @@ double msBetween(qint64 from, qint64 to)
 }
 
 struct Run {
-    double toMain = 0;     // spawn -> main()
-    double toLaunched = 0; // spawn -> launch done (screens made, window shown)
-    double toMapped = -1;  // spawn -> window mapped
-    double toFrame = 0;    // spawn -> first frame painted
-    double blank = -1;     // window mapped -> first frame painted
-    double exit = -1;      // close request -> process gone
-    double cpuMs = 0;      // processor time of all threads up to the first frame
-    double rssMB = 0;      // at the first frame
+    double toMain = 0;         // spawn -> main()
+    double toLaunched = 0;     // spawn -> launch done (screens made, window shown)
+    double toMapped = -1;      // spawn -> window mapped
+    double toFrame = 0;        // spawn -> first frame painted
+    double toReal = 0;         // spawn -> first frame of the real screen painted
+    double blank = -1;         // window mapped -> first frame painted
+    double exit = -1;          // close request -> process gone
+    double cpuMs = 0;          // processor time of all threads up to the first frame
+    double realCpuMs = 0;      // ... up to the real frame
+    double rssMB = 0;          // at the first frame
+    double realRssMB = 0;      // at the real frame
+    double settledRssMB = -1;  // once idle after the real frame
+    double settledAnonMB = -1; // of which anonymous
+    double settledFileMB = -1; // of which file-backed
+    double toSettled = -1;     // real frame -> idle
 };
 
 // A child process with its standard output on a pipe.
@@ -118,22 +132,99 @@ bool readSome(Child& child)
 
 struct FirstFrame {
     qint64 frame = 0, main = 0, launched = 0, rssKb = 0, cpuUs = 0;
+    qint64 realFrame = 0, realRssKb = 0, realCpuUs = 0;
 };
 
-bool parseFirstFrame(const std::string& text, FirstFrame& out)
+// True once the program has printed both its first-frame and its real-frame line.
+bool parseFrames(const std::string& text, FirstFrame& out)
 {
-    static const QRegularExpression kLine(QStringLiteral(
+    static const QRegularExpression kFirst(QStringLiteral(
         "first-frame monotonic_ns=(\\d+) main_monotonic_ns=(\\d+) launched_monotonic_ns=(\\d+) rss_kb=(-?\\d+) "
         "cpu_us=(\\d+)"));
-    const QRegularExpressionMatch m = kLine.match(QString::fromStdString(text));
-    if (!m.hasMatch())
+    static const QRegularExpression kReal(QStringLiteral("real-frame monotonic_ns=(\\d+) rss_kb=(-?\\d+) cpu_us=(\\d+)"));
+    const QString lines = QString::fromStdString(text);
+    const QRegularExpressionMatch first = kFirst.match(lines);
+    const QRegularExpressionMatch real = kReal.match(lines);
+    if (!first.hasMatch() || !real.hasMatch())
         return false;
-    out.frame = m.captured(1).toLongLong();
-    out.main = m.captured(2).toLongLong();
-    out.launched = m.captured(3).toLongLong();
-    out.rssKb = m.captured(4).toLongLong();
-    out.cpuUs = m.captured(5).toLongLong();
+    out.frame = first.captured(1).toLongLong();
+    out.main = first.captured(2).toLongLong();
+    out.launched = first.captured(3).toLongLong();
+    out.rssKb = first.captured(4).toLongLong();
+    out.cpuUs = first.captured(5).toLongLong();
+    out.realFrame = real.captured(1).toLongLong();
+    out.realRssKb = real.captured(2).toLongLong();
+    out.realCpuUs = real.captured(3).toLongLong();
     return true;
+}
+
+// ---- a running program, seen through /proc ----------------------------------------------------------
+
+// Processor time (user and system, all threads) a process has used, in milliseconds; -1 when it is gone.
+double processCpuMs(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name (which may hold spaces, inside parentheses): utime and stime are the
+    // 14th and 15th fields of the line, the 12th and 13th after the name.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+struct Memory {
+    double rssMB = -1, anonMB = -1, fileMB = -1;
+};
+
+// Resident memory from /proc/PID/status: all of it, anonymous, and file-backed with shared memory.
+Memory processMemory(pid_t pid)
+{
+    Memory m;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return m;
+    double file = 0, shared = 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const double mb = double(line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong()) / 1024.0;
+        if (line.startsWith("VmRSS:"))
+            m.rssMB = mb;
+        else if (line.startsWith("RssAnon:"))
+            m.anonMB = mb;
+        else if (line.startsWith("RssFile:"))
+            file = mb;
+        else if (line.startsWith("RssShmem:"))
+            shared = mb;
+    }
+    m.fileMB = file + shared;
+    return m;
+}
+
+// Waits, for at least minMs and at most maxMs, until the process has used under 2 % of a core over the last
+// second. Returns how long that took, or -1 when it never settled (or ended).
+double waitUntilIdle(pid_t pid, int minMs, int maxMs)
+{
+    constexpr int kStepMs = 100;
+    constexpr int kWindowSteps = 10;
+    constexpr double kIdleShare = 0.02;
+    const qint64 start = monotonicNanoseconds();
+    std::vector<double> cpu; // one sample per step
+    for (;;) {
+        const double now = processCpuMs(pid);
+        if (now < 0)
+            return -1;
+        cpu.push_back(now);
+        const double waited = msBetween(start, monotonicNanoseconds());
+        if (waited >= minMs && cpu.size() > size_t(kWindowSteps)
+            && cpu.back() - cpu[cpu.size() - 1 - kWindowSteps] < kIdleShare * kStepMs * kWindowSteps)
+            return waited;
+        if (waited >= maxMs)
+            return -1;
+        timespec nap {0, kStepMs * 1000000L};
+        nanosleep(&nap, nullptr);
+    }
 }
 
 // Waits for the child to end (up to timeoutMs); returns the time it ended, or 0 (then it is killed).
@@ -226,14 +317,27 @@ void requestClose(xcb_connection_t* c, xcb_window_t window)
     xcb_flush(c);
 }
 
-bool runOnX(const QString& app, const QStringList& env, xcb_connection_t* c, int settleMs, Run& run)
+void setFrames(qint64 spawned, const FirstFrame& ff, Run& run)
+{
+    run.toMain = msBetween(spawned, ff.main);
+    run.toLaunched = msBetween(spawned, ff.launched);
+    run.toFrame = msBetween(spawned, ff.frame);
+    run.toReal = msBetween(spawned, ff.realFrame);
+    run.cpuMs = double(ff.cpuUs) / 1000.0;
+    run.realCpuMs = double(ff.realCpuUs) / 1000.0;
+    run.rssMB = double(ff.rssKb) / 1024.0;
+    run.realRssMB = double(ff.realRssKb) / 1024.0;
+}
+
+bool runOnX(const QString& app, const QStringList& args, const QStringList& env, xcb_connection_t* c, int settleMs,
+            Run& run)
 {
     // Drop structure events of earlier runs.
     while (xcb_generic_event_t* e = xcb_poll_for_event(c))
         free(e);
     Child child;
     const qint64 spawned = monotonicNanoseconds();
-    if (!spawn(app, {QString::fromLatin1(kit::FirstFrameReport::kReportFlag)}, env, child))
+    if (!spawn(app, QStringList {QString::fromLatin1(kit::FirstFrameReport::kReportFlag)} + args, env, child))
         return false;
     xcb_window_t window = 0;
     qint64 mapped = 0;
@@ -257,45 +361,51 @@ bool runOnX(const QString& app, const QStringList& env, xcb_connection_t* c, int
         if (open && (fds[1].revents & (POLLIN | POLLHUP)))
             open = readSome(child);
         if (!haveFrame)
-            haveFrame = parseFirstFrame(child.text, ff);
+            haveFrame = parseFrames(child.text, ff);
         if (!open && !haveFrame)
             break;
     }
     if (!haveFrame || !mapped) {
         if (!open && !haveFrame)
-            std::fprintf(stderr, "startup: %s ended before its first frame\n", qPrintable(app));
+            std::fprintf(stderr, "startup: %s ended before its real frame\n", qPrintable(app));
         else
-            std::fprintf(stderr, "startup: no %s within 30 s\n", haveFrame ? "mapped window" : "first-frame line");
+            std::fprintf(stderr, "startup: no %s within 30 s\n", haveFrame ? "mapped window" : "first- and real-frame line");
         kill(child.pid, SIGKILL);
         reap(child.pid, 5000);
         close(child.out);
         return false;
     }
-    // Let the launch settle (timers, replies), as a person would look at the window before closing it.
-    timespec settle {settleMs / 1000, long(settleMs % 1000) * 1000000};
-    nanosleep(&settle, nullptr);
+    // Let the launch settle (timers, replies, the launch picture's fade), as a person would look at the window
+    // before closing it; the memory then is what the screen holds while it waits for the user.
+    const double realToNow = msBetween(ff.realFrame, monotonicNanoseconds());
+    const double idleAfter = waitUntilIdle(child.pid, std::max(0, settleMs - int(realToNow)), 20000);
+    if (idleAfter >= 0) {
+        const Memory settled = processMemory(child.pid);
+        run.toSettled = realToNow + idleAfter;
+        run.settledRssMB = settled.rssMB;
+        run.settledAnonMB = settled.anonMB;
+        run.settledFileMB = settled.fileMB;
+    } else {
+        std::fprintf(stderr, "startup: %s did not settle within 20 s of its real frame\n", qPrintable(app));
+    }
     const qint64 closeAt = monotonicNanoseconds();
     requestClose(c, window);
     const qint64 ended = reap(child.pid, 20000);
     close(child.out);
-    run.toMain = msBetween(spawned, ff.main);
-    run.toLaunched = msBetween(spawned, ff.launched);
     run.toMapped = msBetween(spawned, mapped);
-    run.toFrame = msBetween(spawned, ff.frame);
+    setFrames(spawned, ff, run);
     run.blank = msBetween(mapped, ff.frame);
-    run.cpuMs = double(ff.cpuUs) / 1000.0;
     run.exit = ended ? msBetween(closeAt, ended) : -1;
-    run.rssMB = double(ff.rssKb) / 1024.0;
     if (!ended)
         std::fprintf(stderr, "startup: the application did not end within 20 s of the close request\n");
     return ended != 0;
 }
 
-bool runOffscreen(const QString& app, const QStringList& env, Run& run)
+bool runOffscreen(const QString& app, const QStringList& args, const QStringList& env, Run& run)
 {
     Child child;
     const qint64 spawned = monotonicNanoseconds();
-    if (!spawn(app, {QString::fromLatin1(kit::FirstFrameReport::kExitFlag)}, env, child))
+    if (!spawn(app, QStringList {QString::fromLatin1(kit::FirstFrameReport::kExitFlag)} + args, env, child))
         return false;
     while (readSome(child)) {
     }
@@ -303,15 +413,11 @@ bool runOffscreen(const QString& app, const QStringList& env, Run& run)
     if (!reap(child.pid, 30000))
         return false;
     FirstFrame ff;
-    if (!parseFirstFrame(child.text, ff)) {
-        std::fprintf(stderr, "startup: no first-frame line\n");
+    if (!parseFrames(child.text, ff)) {
+        std::fprintf(stderr, "startup: no first- and real-frame line\n");
         return false;
     }
-    run.toMain = msBetween(spawned, ff.main);
-    run.toLaunched = msBetween(spawned, ff.launched);
-    run.toFrame = msBetween(spawned, ff.frame);
-    run.cpuMs = double(ff.cpuUs) / 1000.0;
-    run.rssMB = double(ff.rssKb) / 1024.0;
+    setFrames(spawned, ff, run);
     return true;
 }
 
@@ -348,6 +454,7 @@ void report(const char* what, const std::vector<double>& column, const char* uni
 struct Program {
     const char* name;
     QString path;
+    QStringList args;
     std::vector<Run> runs;
 
     std::vector<double> column(double Run::*field) const
@@ -361,20 +468,43 @@ struct Program {
 
 void reportProgram(const Program& p, bool offscreen, bool goals)
 {
-    std::printf("%s (%s):\n", p.name, qPrintable(p.path));
+    std::printf("%s (%s%s%s):\n", p.name, qPrintable(p.path), p.args.isEmpty() ? "" : " ", qPrintable(p.args.join(u' ')));
     if (!offscreen)
         report("process start -> window mapped", p.column(&Run::toMapped), "ms", goals ? 300 : -1);
     report("process start -> first frame", p.column(&Run::toFrame), "ms");
+    report("process start -> real frame", p.column(&Run::toReal), "ms");
     if (!offscreen) {
         report("window mapped -> first frame", p.column(&Run::blank), "ms");
         report("close request -> process gone", p.column(&Run::exit), "ms", goals ? 200 : -1);
     }
-    report("resident memory at first frame", p.column(&Run::rssMB), "MB", goals ? 50 : -1);
-    std::printf("  where the time goes:\n");
+    report("resident memory at first frame", p.column(&Run::rssMB), "MB");
+    report("resident memory at real frame", p.column(&Run::realRssMB), "MB");
+    report("resident memory, settled", p.column(&Run::settledRssMB), "MB", goals ? 50 : -1);
+    std::printf("  where the time and the memory go:\n");
     report("  spawn -> main()", p.column(&Run::toMain), "ms");
     report("  spawn -> launch done", p.column(&Run::toLaunched), "ms");
-    // Wall times grow with the machine's load; the processor time up to the first frame hardly does.
+    // Wall times grow with the machine's load; the processor time up to the frames hardly does.
     report("  processor time to first frame", p.column(&Run::cpuMs), "ms");
+    report("  processor time to real frame", p.column(&Run::realCpuMs), "ms");
+    report("  real frame -> settled", p.column(&Run::toSettled), "ms");
+    report("  settled: anonymous (heap)", p.column(&Run::settledAnonMB), "MB");
+    report("  settled: file-backed and shared", p.column(&Run::settledFileMB), "MB");
+}
+
+double medianOf(const Program& p, double Run::*field)
+{
+    return median(measured(p.column(field)));
+}
+
+// "what: a / b" of two medians, with its goal when it has one.
+void ratio(const char* what, double a, double b, double goal = -1)
+{
+    if (a <= 0 || b <= 0)
+        return;
+    std::printf("%-70s %.2f", what, a / b);
+    if (goal > 0)
+        std::printf("   (goal < %.2f: %s)", goal, a / b < goal ? "met" : "NOT met");
+    std::printf("\n");
 }
 
 } // namespace StartupBench
@@ -385,7 +515,7 @@ int main(int argc, char** argv)
     QCoreApplication qapp(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const bool offscreen = args.removeAll(QStringLiteral("--offscreen")) > 0;
-    int settleMs = 300;
+    int settleMs = 3000;
     if (const int i = int(args.indexOf(QStringLiteral("--settle-ms"))); i >= 0 && i + 1 < args.size()) {
         settleMs = std::max(0, args.at(i + 1).toInt());
         args.remove(i, 2);
@@ -431,14 +561,16 @@ int main(int argc, char** argv)
         << QStringLiteral("XDG_CACHE_HOME=") + home.filePath(QStringLiteral("cache"))
         << QStringLiteral("XDG_RUNTIME_DIR=") + runtime;
 
-    // The application and the minimal window take turns, so both meet the same load on the machine.
-    std::vector<Program> programs {{"application", app, {}}, {"minimal window", minimal, {}}};
+    // The application and the minimal windows take turns, so all meet the same load on the machine.
+    std::vector<Program> programs {{"application", app, {}, {}},
+                                   {"minimal window (graphics view, one label)", minimal, {}, {}},
+                                   {"plain QWidget (one QLabel)", minimal, {QStringLiteral("--widget")}, {}}};
     if (offscreen) {
         env << QStringLiteral("QT_QPA_PLATFORM=offscreen");
         for (int i = -1; i < runs; ++i) {
             for (Program& p : programs) {
                 Run run;
-                if (!runOffscreen(p.path, env, run))
+                if (!runOffscreen(p.path, p.args, env, run))
                     return 1;
                 if (i >= 0)
                     p.runs.push_back(run);
@@ -463,7 +595,7 @@ int main(int argc, char** argv)
         for (int i = -1; i < runs; ++i) {
             for (Program& p : programs) {
                 Run run;
-                if (!runOnX(p.path, env, c, settleMs, run))
+                if (!runOnX(p.path, p.args, env, c, settleMs, run))
                     return 1;
                 if (i >= 0)
                     p.runs.push_back(run);
@@ -478,15 +610,27 @@ int main(int argc, char** argv)
                 offscreen ? "offscreen" : "Xvfb, no window manager", load[0], load[1], load[2]);
     reportProgram(programs[0], offscreen, true);
     reportProgram(programs[1], offscreen, false);
-    const double appFrame = median(measured(programs[0].column(&Run::toFrame)));
-    const double minimalFrame = median(measured(programs[1].column(&Run::toFrame)));
-    if (appFrame > 0 && minimalFrame > 0)
-        std::printf("application / minimal window, first frame (medians): %.2f   (goal < 1.30: %s)\n",
-                    appFrame / minimalFrame, appFrame / minimalFrame < 1.3 ? "met" : "NOT met");
-    const double appMemory = median(measured(programs[0].column(&Run::rssMB)));
-    const double minimalMemory = median(measured(programs[1].column(&Run::rssMB)));
-    if (appMemory > 0 && minimalMemory > 0)
-        std::printf("application - minimal window, memory at first frame (medians): %+.1f MB\n",
-                    appMemory - minimalMemory);
+    reportProgram(programs[2], offscreen, false);
+    const Program& application = programs[0];
+    const Program& graphicsView = programs[1];
+    const Program& plainWidget = programs[2];
+    std::printf("medians:\n");
+    ratio("application first frame / minimal window first frame", medianOf(application, &Run::toFrame),
+          medianOf(graphicsView, &Run::toFrame), 1.3);
+    ratio("application first frame / plain QWidget first frame", medianOf(application, &Run::toFrame),
+          medianOf(plainWidget, &Run::toFrame));
+    ratio("application real frame / minimal window first frame", medianOf(application, &Run::toReal),
+          medianOf(graphicsView, &Run::toFrame));
+    ratio("application real frame / plain QWidget first frame", medianOf(application, &Run::toReal),
+          medianOf(plainWidget, &Run::toFrame), 1.5);
+    // The processor time hardly depends on the machine's load, unlike the wall times above.
+    ratio("application / plain QWidget, processor time to the real frame", medianOf(application, &Run::realCpuMs),
+          medianOf(plainWidget, &Run::realCpuMs));
+    const double appSettled = medianOf(application, &Run::settledRssMB);
+    for (const Program* yardstick : {&graphicsView, &plainWidget}) {
+        const double settled = medianOf(*yardstick, &Run::settledRssMB);
+        if (appSettled > 0 && settled > 0)
+            std::printf("application - %s, settled memory: %+.1f MB\n", yardstick->name, appSettled - settled);
+    }
     return 0;
 }

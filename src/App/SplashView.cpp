@@ -24,7 +24,9 @@ QString SplashView::launchImageName(int screenHeight)
 SplashView::SplashView(const QRectF& frame) : kit::View(frame)
 {
     m_imageView = new kit::ImageView(bounds(), this);
-    m_imageView->setImageNamed(launchImageName(int(kit::Application::shared().screenSize().height())));
+    // Shown once: its memory goes with the splash.
+    m_imageView->setImage(
+        kit::ImageCache::imageWithContentsOfNamed(launchImageName(int(kit::Application::shared().screenSize().height()))));
 }
 
 void SplashView::dismiss()

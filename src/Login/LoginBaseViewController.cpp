@@ -7,6 +7,7 @@
 #include "Utils/Tools.h"
 
 #include "kit/Hud.h"
+#include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/Window.h"
 
@@ -31,7 +32,9 @@ void LoginBaseViewController::viewDidLoad()
     view()->insertSubview(m_backgroundView, 0);
 
     // A single still picture: the animation has no sequence to play. At launch the first frame shows the
-    // launch picture over this screen, so the picture decodes after that frame.
+    // launch picture over this screen, so the picture is shown after that frame; it is read meanwhile, on a
+    // worker thread, from its decoded copy of an earlier launch (kit::ImageCache::preloadNamed).
+    kit::ImageCache::preloadNamed({kBackgroundImage});
     m_imageView = new kit::ImageView(QRectF());
     m_imageView->setImageNamedLater(kBackgroundImage);
     m_imageView->setFrame(m_backgroundView->bounds());

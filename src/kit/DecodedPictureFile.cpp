@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace kit {
@@ -73,6 +74,19 @@ bool readHeader(QByteArrayView header, qint64 fileSize, const DecodedPictureFile
     return true;
 }
 
+// A file mapped into memory, for as long as a picture shows its pixels.
+struct Mapping {
+    void* address;
+    size_t bytes;
+};
+
+void unmap(void* mapping)
+{
+    auto* m = static_cast<Mapping*>(mapping);
+    ::munmap(m->address, m->bytes);
+    delete m;
+}
+
 } // namespace DecodedPictureFileDetail
 
 DecodedPictureFile::Source DecodedPictureFile::sourceOf(const QString& path)
@@ -85,19 +99,27 @@ DecodedPictureFile::Source DecodedPictureFile::sourceOf(const QString& path)
 
 QImage DecodedPictureFile::load(const QString& path, const Source& source)
 {
+    using namespace DecodedPictureFileDetail;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return {};
-    DecodedPictureFileDetail::Layout layout;
-    if (!DecodedPictureFileDetail::readHeader(file.read(kHeaderBytes), file.size(), source, &layout))
+    Layout layout;
+    const qint64 fileSize = file.size();
+    if (!readHeader(file.read(kHeaderBytes), fileSize, source, &layout))
         return {};
-    // The pixels are read straight into the picture's own memory.
-    QImage image(layout.width, layout.height, layout.format);
-    if (image.isNull() || image.bytesPerLine() != layout.bytesPerLine)
+    // The picture is the file's pixels mapped read-only, with all their pages at once: nothing is copied, and
+    // the memory is the file's cached pages, given back when the last copy of the picture goes. The file is
+    // only ever replaced whole (PrivateFiles), so the mapped pixels stay as they are.
+    void* mapped = ::mmap(nullptr, size_t(fileSize), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
+    if (mapped == MAP_FAILED)
         return {};
-    const qint64 bytes = qint64(layout.bytesPerLine) * layout.height;
-    if (file.read(reinterpret_cast<char*>(image.bits()), bytes) != bytes)
+    auto* mapping = new Mapping {mapped, size_t(fileSize)};
+    QImage image(static_cast<const uchar*>(mapped) + kHeaderBytes, layout.width, layout.height, layout.bytesPerLine,
+                 layout.format, &unmap, mapping);
+    if (image.isNull()) {
+        unmap(mapping);
         return {};
+    }
     image.setDevicePixelRatio(layout.devicePixelRatio);
     return image;
 }

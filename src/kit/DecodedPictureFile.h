@@ -23,8 +23,8 @@ public:
     // The source file's identity; size -1 when it cannot be read.
     static Source sourceOf(const QString& path);
 
-    // The picture read from `path`; null when the file is missing, damaged or decoded from another version of
-    // `source`.
+    // The picture kept at `path` (its pixels mapped from the file, read-only: a change to the picture copies
+    // them); null when the file is missing, damaged or decoded from another version of `source`.
     static QImage load(const QString& path, const Source& source);
     // Writes `image` (32-bit RGB or premultiplied ARGB) as decoded from `source`. False when it cannot.
     static bool write(const QString& path, const Source& source, const QImage& image);

@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <chrono>
+
 namespace kit {
 
 namespace ImageCacheDetail {
@@ -123,13 +125,7 @@ QImage ImageCache::imageNamed(const QString& name)
         return *img;
     if (self.m_missingNames.contains(name))
         return {};
-    QImage img;
-    if (const auto pending = self.m_preloading.constFind(name); pending != self.m_preloading.constEnd()) {
-        img = pending->get();
-        self.m_preloading.erase(pending);
-    } else if (const QString path = resourcePath(name); !path.isEmpty()) {
-        img = ImageCacheDetail::loadFile(path);
-    }
+    const QImage img = self.takePreloadOrRead(name);
     if (img.isNull()) {
         self.m_missingNames.insert(name);
         return {};
@@ -147,7 +143,17 @@ QImage ImageCache::cachedImageNamed(const QString& name)
 
 QImage ImageCache::imageWithContentsOfNamed(const QString& name)
 {
-    const QString path = name.isEmpty() ? QString() : resourcePath(name);
+    return name.isEmpty() ? QImage() : shared().takePreloadOrRead(name);
+}
+
+QImage ImageCache::takePreloadOrRead(const QString& name)
+{
+    if (const auto pending = m_preloading.constFind(name); pending != m_preloading.constEnd()) {
+        const QImage img = pending->get();
+        m_preloading.erase(pending);
+        return img;
+    }
+    const QString path = resourcePath(name);
     return path.isEmpty() ? QImage() : ImageCacheDetail::loadFile(path);
 }
 
@@ -188,12 +194,15 @@ void ImageCache::loadNamed(const QString& name, QObject* context, Completion com
     m_waiting[key].append(std::move(w));
     if (!first)
         return;
-    // A preload of the same picture is joined rather than repeated.
+    // A preload of the same picture is joined rather than repeated; one that has finished is delivered at once.
     const std::shared_future<QImage> preload = m_preloading.take(name);
+    if (preload.valid() && preload.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        deliverNamed(key, name, preload.get());
+        return;
+    }
     const QString path = preload.valid() ? QString() : resourcePath(name);
     if (!preload.valid() && path.isEmpty()) {
-        m_missingNames.insert(name);
-        deliver(key, QImage());
+        deliverNamed(key, name, QImage());
         return;
     }
     QPointer<ImageCache> self(this);
@@ -202,11 +211,8 @@ void ImageCache::loadNamed(const QString& name, QObject* context, Completion com
         if (!self)
             return;
         QMetaObject::invokeMethod(self.data(), [self, key, name, img] {
-            if (!self)
-                return;
-            if (img.isNull())
-                self->m_missingNames.insert(name);
-            self->deliver(key, img);
+            if (self)
+                self->deliverNamed(key, name, img);
         }, Qt::QueuedConnection);
     });
 }
@@ -374,6 +380,13 @@ void ImageCache::remember(const QString& key, const QImage& image)
 {
     if (!image.isNull())
         m_memory.insert(key, new QImage(image), ImageCacheDetail::costOf(image));
+}
+
+void ImageCache::deliverNamed(const QString& key, const QString& name, const QImage& image)
+{
+    if (image.isNull())
+        m_missingNames.insert(name);
+    deliver(key, image);
 }
 
 void ImageCache::deliver(const QString& key, const QImage& image)

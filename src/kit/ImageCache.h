@@ -34,15 +34,16 @@ public:
     static QImage imageNamed(const QString& name);
     // The named picture when it is in memory already, else null (nothing is read).
     static QImage cachedImageNamed(const QString& name);
-    // The same picture read from its file on every call and kept nowhere (for pictures shown once).
+    // The same picture read from its file on every call (or taken from its preload) and kept nowhere, so its
+    // memory goes with the views that show it (for pictures shown once).
     static QImage imageWithContentsOfNamed(const QString& name);
     // Starts decoding named pictures on worker threads, so that imageNamed finds them ready (for the
     // pictures of the first frame, while the launch runs). Each is also kept decoded on disk beside the
     // downloads (DecodedPictureFile), so that the next launch reads it instead of decoding it. Main thread.
     static void preloadNamed(const QStringList& names);
-    // The named picture without blocking: from memory at once (completion runs before loadNamed returns),
-    // else decoded on a worker thread and delivered on the main thread (null when there is none). The
-    // completion is dropped when context (optional) is destroyed first.
+    // The named picture without blocking: from memory, or from a preload that has finished, at once (completion
+    // runs before loadNamed returns), else decoded on a worker thread and delivered on the main thread (null
+    // when there is none). The completion is dropped when context (optional) is destroyed first.
     void loadNamed(const QString& name, QObject* context, Completion completion);
 
     // Loads the picture at an http(s) address: from memory at once (completion runs before load returns),
@@ -80,6 +81,8 @@ private:
         Progress progress;
     };
     static QString keyFor(const QUrl& url);
+    // The named picture from its preload (which ends there) when one runs, else read from its file.
+    QImage takePreloadOrRead(const QString& name);
     QString diskPathFor(const QString& key) const;
     // Where the decoded copy of the picture file at path is kept.
     QString decodedPathFor(const QString& path) const;
@@ -87,6 +90,8 @@ private:
     void download(const QString& key, const QUrl& url);
     void onDownloaded(const QString& key, QNetworkReply* reply);
     void deliver(const QString& key, const QImage& image);
+    // deliver() for a named picture; a null one is remembered as missing.
+    void deliverNamed(const QString& key, const QString& name, const QImage& image);
     void remember(const QString& key, const QImage& image);
 
     QNetworkAccessManager* m_network = nullptr;

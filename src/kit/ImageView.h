@@ -29,6 +29,8 @@ public:
     // or when the view is drawn, whichever is first. From memory, or once the key window on the desktop has
     // shown its first frame, it comes at once, as with setImageNamed.
     void setImageNamedLater(const QString& name);
+    // True while the picture asked for by setImageNamedLater has not come yet.
+    bool isWaitingForPicture() const { return !m_laterName.isEmpty(); }
     QImage highlightedImage() const { return m_highlightedImage; }
     void setHighlightedImage(const QImage& image);
     bool isHighlighted() const { return m_highlighted; }

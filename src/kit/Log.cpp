@@ -77,8 +77,9 @@ void setupLogging()
         sink->set_formatter(std::make_unique<LogDetail::LineFormatter>());
         auto sync = std::make_shared<spdlog::logger>("kit", sink);
         // A full queue drops the oldest warning rather than stalling the main thread. Warnings are
-        // rare (the level admits nothing lower), so a short queue suffices and keeps start-up lean.
-        spdlog::init_thread_pool(1024, 1);
+        // rare (the level admits nothing lower), so a short queue suffices and keeps start-up lean (each
+        // place is made at once: some 400 bytes).
+        spdlog::init_thread_pool(128, 1);
         auto async = std::make_shared<spdlog::async_logger>("kit-async", sink, spdlog::thread_pool(),
                                                             spdlog::async_overflow_policy::overrun_oldest);
         for (const auto& logger : {sync, std::static_pointer_cast<spdlog::logger>(async)}) {

@@ -4,6 +4,14 @@
 
 #include <QNetworkInformation>
 #include <QNetworkInterface>
+#include <QSocketNotifier>
+
+#include <unistd.h>
+#if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+#endif
 
 namespace kit {
 
@@ -33,11 +41,27 @@ Reachability::Reachability()
     });
 }
 
+Reachability::~Reachability()
+{
+    if (m_kernelEvents) {
+        const int fd = int(m_kernelEvents->socket());
+        delete m_kernelEvents;
+        ::close(fd);
+    }
+}
+
 void Reachability::watch()
 {
     if (m_watching)
         return;
     m_watching = true;
+#if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
+    // Here the kernel tells when links and addresses come and go, and the interfaces say the rest. (Qt's
+    // backends here, NetworkManager's and GLib's network monitor, are plugins that are all loaded to pick one,
+    // the second with a stack of libraries of its own, for what the interfaces tell as well.)
+    const bool heard = watchKernel();
+#else
+    const bool heard = false;
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         if (QNetworkInformation* info = QNetworkInformation::instance()) {
             m_backend = true;
@@ -46,12 +70,40 @@ void Reachability::watch()
             connect(info, &QNetworkInformation::transportMediumChanged, this, &Reachability::refresh);
         }
     }
-    if (!m_backend) {
+#endif
+    if (!m_backend && !heard) {
         m_poll.setInterval(ReachabilityDetail::kPollMs);
         connect(&m_poll, &QTimer::timeout, this, &Reachability::refresh);
         m_poll.start();
     }
     refresh();
+}
+
+bool Reachability::watchKernel()
+{
+#if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
+    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+    if (fd < 0)
+        return false;
+    sockaddr_nl address {};
+    address.nl_family = AF_NETLINK;
+    address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_kernelEvents = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_kernelEvents, &QSocketNotifier::activated, this, [this, fd] {
+        // What changed is read from the interfaces: the messages are only drained.
+        char buffer[8192];
+        while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+        }
+        refresh();
+    });
+    return true;
+#else
+    return false;
+#endif
 }
 
 Reachability::Status Reachability::statusFromInterfaces(bool loopbackCounts)

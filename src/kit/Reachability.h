@@ -3,10 +3,13 @@
 #include <QTimer>
 #include <optional>
 
+class QSocketNotifier;
+
 namespace kit {
 
-// Network reachability of this machine, from QNetworkInformation when a backend loads, else from the
-// network interfaces (polled every few seconds of real time; this is platform state, not application time).
+// Network reachability of this machine, from the network interfaces: read again whenever the kernel reports a
+// link or an address coming or going (Linux), else from QNetworkInformation when a backend loads, else polled
+// every few seconds of real time (this is platform state, not application time).
 // Until the event loop has run (and the key window has shown its first frame) the interfaces alone answer.
 //
 // How it counts:
@@ -47,7 +50,10 @@ Q_SIGNALS:
 
 private:
     Reachability();
+    ~Reachability() override;
     void watch();
+    // Linux: refreshes on the kernel's messages of links and addresses. False where it cannot.
+    bool watchKernel();
     Status measure() const;
     void update(Status status);
 
@@ -58,6 +64,7 @@ private:
     bool m_watching = false;
     QString m_source;
     QTimer m_poll;
+    QSocketNotifier* m_kernelEvents = nullptr;
 };
 
 } // namespace kit

@@ -1,11 +1,14 @@
 #include "Http/AESEncode.h"
 #include "Http/KXEncode.h"
 #include "devserver/http/HttpServer.h"
+#include "common/CaseNames.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::PrintTo;
 
 // A key for these vectors only; the application's key comes from the settings.
 const QString kKey = QStringLiteral("0123456789abcdef");
@@ -44,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CipherVectors, ::testing::Values(
     Vector{"a JSON text value goes as an escaped string", {{"data", "{\"a\":1}"}, {"type", 4}}, 40,
            "GUqtlsCXhkUE6nCGCnxWMCvrCrc2Y6jNYLdsizVl5fBxHs0BUzr6J05yqQgNLF86N3Ii4GGpJMWRzZwn6hY+1A=="},
     Vector{"non-ASCII text as UTF-8", {{"name", QStringLiteral("小明")}}, 24,
-           "wkO6mBIEGZVXvRnEJ7HZjB+Iy0sKb/cCK0egUv/E/wc3ciLgYakkxZHNnCfqFj7U"}));
+           "wkO6mBIEGZVXvRnEJ7HZjB+Iy0sKb/cCK0egUv/E/wc3ciLgYakkxZHNnCfqFj7U"}),
+    testsupport::CaseNames());
 
 TEST(Cipher, KeyMustBe16Or32Characters)
 {

@@ -1,8 +1,11 @@
 #include "Http/HTTPEnvelope.h"
+#include "common/CaseNames.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::PrintTo;
 
 struct EnvelopeCase {
     const char* name;
@@ -49,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Envelopes, ::testing::Values(
     EnvelopeCase{"array body", R"([{"code":200}])", false, 0, false, false, false},
     EnvelopeCase{"not JSON", "<html>oops</html>", false, 0, false, false, false},
     EnvelopeCase{"empty body", "", false, 0, false, false, false},
-    EnvelopeCase{"cut short", R"({"code":200,"value":{)", false, 0, false, false, false}));
+    EnvelopeCase{"cut short", R"({"code":200,"value":{)", false, 0, false, false, false}),
+    testsupport::CaseNames());
 
 TEST(Envelope, KeepsMembersAsTheyCame)
 {

@@ -1,4 +1,5 @@
 #include "Http/RunTimeClassTest.h"
+#include "common/CaseNames.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 using runtimetest::RecordModel;
 
 namespace {
+
+using testsupport::PrintTo;
 
 QJsonValue json(const char* text)
 {
@@ -60,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Fields, ::testing::Values(
     FieldCase{"null clears like a missing key", R"({"lastid": null})", "lastid", 0},
     FieldCase{"64-bit text", R"({"lastupdate": "1700000000123"})", "lastupdate", qint64(1700000000123)},
     FieldCase{"fraction into int cut", R"({"lastid": 7.9})", "lastid", 7},
-    FieldCase{"leading decimal of a text", R"({"ratio": "2.5kg"})", "ratio", 2.5}));
+    FieldCase{"leading decimal of a text", R"({"ratio": "2.5kg"})", "ratio", 2.5}),
+    testsupport::CaseNames());
 
 TEST(RunTimeClass, ListRootFillsOnlyTheListProperty)
 {

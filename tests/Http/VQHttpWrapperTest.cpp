@@ -1,5 +1,6 @@
 #include "Http/ApiCall.h"
 #include "devserver/http/HttpServer.h"
+#include "common/CaseNames.h"
 
 #include <QNetworkAccessManager>
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@ using httptest::callApi;
 using httptest::Outcome;
 
 namespace {
+
+using testsupport::PrintTo;
 
 class Wrapper : public ::testing::Test {
 protected:
@@ -130,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Table, WrapperFailures, ::testing::Values(
     FailureCase{"GET body that is not JSON", 200, "application/json", "{oops", false},
     FailureCase{"GET server error", 500, "application/json", R"({"code":500})", false},
     FailureCase{"POST server error", 500, "text/html", "down", true},
-    FailureCase{"GET not found", 404, "application/json", "{}", false}));
+    FailureCase{"GET not found", 404, "application/json", "{}", false}),
+    testsupport::CaseNames());
 
 TEST_F(Wrapper, SingleFileUploadRetriesFiveTimesThenReportsOnce)
 {

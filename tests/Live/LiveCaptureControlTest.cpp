@@ -9,6 +9,7 @@
 #include "kit/Log.h"
 #include "kit/ViewController.h"
 #include "media/StreamPublisher.h"
+#include "common/CaseNames.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,6 +24,8 @@
 #include <unistd.h>
 
 namespace {
+
+using testsupport::PrintTo;
 
 using State = media::StreamPublisher::State;
 using Device = sdk::MediaPermissions::Device;
@@ -98,15 +101,20 @@ INSTANTIATE_TEST_SUITE_P(LiveConfig, CaptureConfig,
                          ::testing::Values(ConfigCase{"below", -3, 50, 30, 20, 0, 0.5f, 0.3f, 0.2f},
                                            ConfigCase{"above", 12, 0, 0, 0, 7, 0.f, 0.f, 0.f},
                                            ConfigCase{"inside", 4, 100, 5, 75, 4, 1.f, 0.05f, 0.75f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseNames());
 
 // ---- unusable descriptions ----------------------------------------------------------------------------
 
-class CaptureRefused : public CaptureControl, public ::testing::WithParamInterface<const char*> {};
+struct RefusedCase {
+    const char* name;
+    const char* description;
+};
+
+class CaptureRefused : public CaptureControl, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(CaptureRefused, UnusableDescriptionIsAFailureAndPublishesNothing)
 {
-    Live7NCaptureControl* control = open(QString::fromUtf8(GetParam()));
+    Live7NCaptureControl* control = open(QString::fromUtf8(GetParam().description));
     ASSERT_NE(control, nullptr);
     ASSERT_TRUE(waitUntil([&] { return m_failed == 1; }));
     QCoreApplication::processEvents();
@@ -122,10 +130,13 @@ TEST_P(CaptureRefused, UnusableDescriptionIsAFailureAndPublishesNothing)
     EXPECT_EQ(LiveManager::manager()->control(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Descriptions, CaptureRefused,
-                         ::testing::Values("", "not json", R"({"hub":"live","title":"x","publishKey":"k"})",
-                                           R"({"hub":"live","title":"x","publishKey":"k","publishSecurity":"static",)"
-                                           R"("disabled":true,"hosts":{"publish":{"rtmp":"127.0.0.1:1"}}})"));
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, CaptureRefused,
+    ::testing::Values(RefusedCase{"empty", ""}, RefusedCase{"notJson", "not json"},
+                      RefusedCase{"noPublishSecurity", R"({"hub":"live","title":"x","publishKey":"k"})"},
+                      RefusedCase{"disabled", R"({"hub":"live","title":"x","publishKey":"k","publishSecurity":"static",)"
+                                              R"("disabled":true,"hosts":{"publish":{"rtmp":"127.0.0.1:1"}}})"}),
+    testsupport::CaseNames());
 
 // ---- permissions --------------------------------------------------------------------------------------
 
@@ -171,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Live7NCaptureControl::kCameraMessage},
         DeniedCase{"cameraRestricted", Status::Authorized, Status::Restricted, Live7NCaptureControl::kCameraTitle,
                    Live7NCaptureControl::kCameraMessage}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseNames());
 
 struct AnswerCase {
     const char* name;
@@ -212,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Permissions, CaptureAsked,
                          ::testing::Values(AnswerCase{"bothYes", {true, true}, true},
                                            AnswerCase{"microphoneNo", {false}, false},
                                            AnswerCase{"cameraNo", {true, false}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseNames());
 
 // ---- reconnection -------------------------------------------------------------------------------------
 

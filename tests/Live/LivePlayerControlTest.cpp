@@ -8,11 +8,14 @@
 #include "kit/Application.h"
 #include "kit/ViewController.h"
 #include "media/StreamPublisher.h"
+#include "common/CaseNames.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 
 namespace {
+
+using testsupport::PrintTo;
 
 using PlayerState = media::StreamPlayer::State;
 using testsupport::waitUntil;
@@ -154,6 +157,7 @@ TEST_F(PlayerControl, ClearDropsTheRoomsClosures)
 }
 
 struct FillCase {
+    const char* name;
     QSizeF image, view;
     QRectF source;
 };
@@ -171,10 +175,11 @@ TEST_P(LiveVideoViewFill, FillsTheViewKeepingTheAspect)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LiveVideoViewFill,
-                         ::testing::Values(FillCase{{200, 100}, {100, 100}, {50, 0, 100, 100}},
-                                           FillCase{{100, 200}, {100, 100}, {0, 50, 100, 100}},
-                                           FillCase{{480, 800}, {240, 400}, {0, 0, 480, 800}},
-                                           FillCase{{480, 800}, {375, 375}, {0, 160, 480, 480}}));
+                         ::testing::Values(FillCase{"wideImage", {200, 100}, {100, 100}, {50, 0, 100, 100}},
+                                           FillCase{"tallImage", {100, 200}, {100, 100}, {0, 50, 100, 100}},
+                                           FillCase{"sameAspect", {480, 800}, {240, 400}, {0, 0, 480, 800}},
+                                           FillCase{"squareView", {480, 800}, {375, 375}, {0, 160, 480, 480}}),
+                         testsupport::CaseNames());
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "kit/ContentCache.h"
 #include "kit/ImageView.h"
+#include "common/CaseNames.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 
 namespace {
+
+using testsupport::PrintTo;
 
 using kit::ContentCache;
 
@@ -103,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Placements, ContentCachePlacement,
                                            Placement{"fractional", 2, {10.3, 6.75}},
                                            Placement{"one_to_one", 1, {3.5, 1.25}},
                                            Placement{"three_x", 3, {0.4, 0.6}}),
-                         [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
+                         testsupport::CaseNames());
 
 TEST(ContentCache, AChangingScaleDrawsDirectlyAFixedAngleIsKept)
 {

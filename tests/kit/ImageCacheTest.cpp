@@ -120,6 +120,12 @@ TEST_F(NamedPictures, PreloadedPicturesAreReadFromTheirDecodedCopyUntilTheirFile
     const QImage copied = ImageCache::imageNamed(QStringLiteral("stage"));
     EXPECT_EQ(copied.pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(ImageView::pointSize(copied), QSizeF(4, 3));
+    // A picture read from its copy shows the copy's pixels; changing it changes the picture, not the copy.
+    QImage changed = kit::DecodedPictureFile::load(copies.first(), kit::DecodedPictureFile::sourceOf(file));
+    changed.fill(Qt::yellow);
+    EXPECT_EQ(changed.pixelColor(0, 0), QColor(Qt::yellow));
+    EXPECT_EQ(kit::DecodedPictureFile::load(copies.first(), kit::DecodedPictureFile::sourceOf(file)).pixelColor(0, 0),
+              QColor(Qt::blue));
 
     // A new version of the file is decoded again, and its copy replaced.
     save(QStringLiteral("stage"), Qt::green, 60);
@@ -129,6 +135,18 @@ TEST_F(NamedPictures, PreloadedPicturesAreReadFromTheirDecodedCopyUntilTheirFile
     EXPECT_EQ(decodedCopies(), copies);
     EXPECT_EQ(kit::DecodedPictureFile::load(copies.first(), kit::DecodedPictureFile::sourceOf(file)).pixelColor(0, 0),
               QColor(Qt::green));
+}
+
+// A picture shown once (the launch picture) takes its preload and is kept nowhere: its memory goes with it.
+TEST_F(NamedPictures, PictureShownOnceTakesItsPreloadAndIsNotKept)
+{
+    save(QStringLiteral("stage"), Qt::red);
+    ImageCache::preloadNamed({QStringLiteral("stage")});
+    const QImage once = ImageCache::imageWithContentsOfNamed(QStringLiteral("stage"));
+    EXPECT_EQ(once.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(ImageView::pointSize(once), QSizeF(4, 3));
+    EXPECT_TRUE(ImageCache::cachedImageNamed(QStringLiteral("stage")).isNull());
+    EXPECT_EQ(decodedCopies().size(), 1);
 }
 
 TEST_F(NamedPictures, PicturesAskedForLaterWaitForTheFirstFrameOfAWindowOnTheDesktop)

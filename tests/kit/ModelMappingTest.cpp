@@ -1,4 +1,5 @@
 #include "kit/ModelMappingTest.h"
+#include "common/CaseNames.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -13,6 +14,8 @@ using mappingtest::Session;
 using mappingtest::User;
 
 namespace {
+
+using testsupport::PrintTo;
 
 QJsonObject parse(const char* text)
 {
@@ -87,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Scalars, ::testing::Values(
     ScalarCase{"replace: leading digits", Replace, R"({"member_level": "15abc"})", "member_level", 15},
     ScalarCase{"replace: no digits gives 0", Replace, R"({"member_level": "abc"})", "member_level", 0},
     ScalarCase{"replace: leading number of text", Replace, R"({"ratio": " -2.5e1x"})", "ratio", -25.0},
-    ScalarCase{"replace: wrong type clears", Replace, R"({"member_gold": [1]})", "member_gold", QString()}));
+    ScalarCase{"replace: wrong type clears", Replace, R"({"member_gold": [1]})", "member_gold", QString()}),
+    testsupport::CaseNames());
 
 TEST(ModelMapping, RenamesNestedRecordsAndOwnership)
 {

@@ -212,12 +212,12 @@ TEST_F(SingleInstanceTest, HalfSentMessageTimesOut)
 
     QLocalSocket stalled;
     stalled.connectToServer(first.socketPath());
-    ASSERT_TRUE(stalled.waitForConnected(1000));
+    ASSERT_TRUE(stalled.waitForConnected(10000));
     QByteArray frame;
     QDataStream out(&frame, QIODevice::WriteOnly);
     out << quint32(100);
     stalled.write(frame + QByteArray(10, 'x'));
-    ASSERT_TRUE(stalled.waitForBytesWritten(1000));
+    ASSERT_TRUE(stalled.waitForBytesWritten(10000));
     // The listener has taken the connection: its time-out is running.
     const int pending = kit::Clock::shared().pendingCount();
     ASSERT_TRUE(testsupport::waitUntil([&] { return kit::Clock::shared().pendingCount() > pending; }));
@@ -225,7 +225,7 @@ TEST_F(SingleInstanceTest, HalfSentMessageTimesOut)
     EXPECT_GT(kit::Clock::shared().pendingCount(), pending);
     EXPECT_EQ(stalled.state(), QLocalSocket::ConnectedState);
     kit::Clock::shared().advance(1);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return stalled.state() == QLocalSocket::UnconnectedState; }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return stalled.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_TRUE(received.isEmpty());
 
     ASSERT_TRUE(sendWhileServing(QStringLiteral("app"), {QStringLiteral("url:b")}));

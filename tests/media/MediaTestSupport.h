@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <ostream>
+#include <string>
 
 namespace mediatest {
 
@@ -36,3 +38,13 @@ void startFeed(QProcess& process, const QString& url);
 double spread(const QImage& image);
 
 } // namespace mediatest
+
+namespace media::testing {
+
+// A server kind in test output: by its test name.
+inline void PrintTo(RtmpServer::Kind kind, std::ostream* os)
+{
+    *os << mediatest::kindName(kind);
+}
+
+} // namespace media::testing

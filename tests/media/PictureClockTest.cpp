@@ -1,4 +1,5 @@
 #include "media/PictureClock.h"
+#include "common/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -6,6 +7,8 @@
 #include <vector>
 
 namespace {
+
+using testsupport::PrintTo;
 
 using media::PictureClock;
 
@@ -83,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         SteadyCase{"cachedGroup", [](int k) { return k <= 75 ? int64_t(k) * 100 / 75 : int64_t(k) * kFrameMs - 2375; }, 0},
         // A live stream whose first picture took half a second to decode.
         SteadyCase{"slowStart", [](int k) { return int64_t(k) * kFrameMs; }, 500}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseNames());
 
 struct BurstCase {
     const char* name;
@@ -110,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         BurstCase{"segments", [](int k) { return std::max<int64_t>(0, (k / 30 - 2) * int64_t(1000)); }},
         // A file read ahead: everything at once.
         BurstCase{"file", [](int) { return int64_t(0); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseNames());
 
 TEST(PictureClock, LatePicturesAreSkippedAndAJumpStartsTheClockAgain)
 {

@@ -1,8 +1,11 @@
 #include "media/PublishAddress.h"
+#include "common/CaseNames.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::PrintTo;
 
 struct AddressCase {
     const char* name;
@@ -71,11 +74,6 @@ TEST_P(PublishAddressTable, BuildsOrRefuses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptions, PublishAddressTable, ::testing::ValuesIn(kAddressCases),
-                         [](const ::testing::TestParamInfo<AddressCase>& info) {
-                             std::string n;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return n;
-                         });
+                         testsupport::CaseNames());
 
 } // namespace

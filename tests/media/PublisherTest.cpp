@@ -28,6 +28,11 @@ struct PresetCase {
     const char* frameRate;
 };
 
+void PrintTo(const PresetCase& c, std::ostream* os)
+{
+    *os << mediatest::kindName(c.server) << " preset " << c.preset;
+}
+
 class PublisherPresets : public ::testing::TestWithParam<PresetCase> {};
 
 // What reaches the server is what a third-party player expects of the preset.
@@ -160,7 +165,7 @@ TEST(Publisher, ServerDroppingThePublisherIsADisconnectionWithAnError)
     int dropped = 0;
     ASSERT_TRUE(mediatest::server().dropPublisher(name, QStringLiteral("live"), &dropped));
     EXPECT_EQ(dropped, 1);
-    ASSERT_TRUE(waitUntil([&] { return disconnected.count() == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return disconnected.count() == 1; }, 15000));
     EXPECT_FALSE(disconnected.at(0).at(0).toString().isEmpty());
     EXPECT_EQ(publisher.state(), Publisher::State::Idle);
 

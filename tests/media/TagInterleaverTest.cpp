@@ -1,10 +1,13 @@
 #include "media/TagInterleaver.h"
+#include "common/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
+
+using testsupport::PrintTo;
 
 using media::TagInterleaver;
 using Kind = media::RtmpSender::Kind;
@@ -49,6 +52,6 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"tie", {{'v', 40}, {'a', 40}, {'a', 60}}, "a40 v40"},
         // A stream that stops (or never starts) holds the other up no longer than a second.
         OrderCase{"silentStream", {{'v', 0}, {'v', 500}, {'v', 1000}, {'v', 1001}, {'v', 1600}}, "v0 v500"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseNames());
 
 } // namespace

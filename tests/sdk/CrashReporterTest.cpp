@@ -1,4 +1,5 @@
 #include "sdk/LocalCrashReporter.h"
+#include "common/CaseNames.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::PrintTo;
 
 void writeThroughNull()
 {
@@ -93,13 +96,6 @@ TEST(LocalCrashReporter, HandsTheSignalOnToTheHandlerThatWasThereBefore)
     EXPECT_EQ(QDir(crashDir).entryList({"crash-*.log"}, QDir::Files).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(FatalSignals, CrashReporterDeath, ::testing::ValuesIn(kFatalCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (ch == ' ')
-                                     ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(FatalSignals, CrashReporterDeath, ::testing::ValuesIn(kFatalCases), testsupport::CaseNames());
 
 } // namespace
