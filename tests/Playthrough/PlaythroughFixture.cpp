@@ -14,6 +14,8 @@
 #include "Home/GameListViewController.h"
 #include "Http/ApiCall.h"
 #include "Live/Model/LiveManager.h"
+#include "Live/LiveControlView.h"
+#include "Live/LiveMenuView.h"
 #include "Live/RoomScene.h"
 #include "Login/LoginViewController.h"
 #include "Login/Model/LoginModel.h"
@@ -140,6 +142,12 @@ void PlaythroughFixture::SetUp()
                 ++m_received[command];
                 if (command == QLatin1String("startbet"))
                     m_lastStartbetMs = m_since.elapsed();
+                if (command == QLatin1String("playgame")) {
+                    const devserver::Round* round = serverRound();
+                    m_arrivalRound = round ? round->number() : -1;
+                    m_arrivalStatus = round ? round->status() : -1;
+                    m_arrivalWindow = round ? round->window() : 0;
+                }
                 m_trail.append(QStringLiteral("%1 at %2 s").arg(command).arg(m_since.elapsed() / 1000.0, 0, 'f', 1));
                 if (m_trail.size() > 12)
                     m_trail.removeFirst();
@@ -227,6 +235,38 @@ GameView* PlaythroughFixture::enterDemoRoom(int gameId)
     auto* row = qobject_cast<GameListUserCell*>(cell);
     EXPECT_TRUE(row) << "the lobby does not list the demo anchor of " << gameId;
     return row ? openRoom(row->anchorViews.at(thumbnail), anchor) : nullptr;
+}
+
+GameView* PlaythroughFixture::enterDemoRoomWhen(int gameId, const std::function<bool(const devserver::Round&)>& when)
+{
+    m_anchorId = demoAnchorOf(gameId);
+    const bool due = waitFor([&] { return serverRound() && when(*serverRound()); }, kPhaseWaitMs);
+    EXPECT_TRUE(due) << "the round never came to the moment of the arrival";
+    if (!due)
+        return nullptr;
+    m_arrivalRound = -1;
+    GameView* view = enterDemoRoom(gameId);
+    EXPECT_TRUE(waitFor([&] { return m_arrivalRound >= 0; })) << "no \"playgame\" reply";
+    return view;
+}
+
+void PlaythroughFixture::leaveRoom()
+{
+    RoomScene* room = m_room;
+    ASSERT_TRUE(room && room->contentView());
+    GameListViewController* home = lobby();
+    ASSERT_TRUE(home);
+    tap(room->contentView()->btnClose());
+    LiveMenuView* menu = nullptr;
+    kit::TableViewCell* exit = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        menu = room->liveMenuView();
+        exit = menu ? menu->menuTableView()->cellForRow(kit::IndexPath::forRow(LiveMenuView::kExitRow, 0)) : nullptr;
+        return exit && tappable(exit);
+    })) << "the room's menu shows no exit";
+    tap(exit);
+    ASSERT_TRUE(waitFor([&] { return !home->presentedViewController(); }, 20000)) << "the room did not close";
+    m_room = nullptr;
 }
 
 GameView* PlaythroughFixture::goLive(int gameId)
@@ -406,6 +446,12 @@ int PlaythroughFixture::secondsLeft() const
     return round ? round->left() : 0;
 }
 
+bool PlaythroughFixture::betWindowHasTime() const
+{
+    const devserver::Round* round = serverRound();
+    return round && round->status() == devserver::Round::Betting && round->left() >= 3;
+}
+
 int PlaythroughFixture::requestsSent(const QString& command) const
 {
     const QString user = userId();
@@ -423,10 +469,15 @@ bool PlaythroughFixture::waitForBettingOpen(int window, int timeoutMs)
         const devserver::Round* round = serverRound();
         if (received(QStringLiteral("startbet")) > m_startbetsSeen && m_since.elapsed() - m_lastStartbetMs > kFreshWindowMs)
             m_startbetsSeen = received(QStringLiteral("startbet"));
-        return round && round->status() == devserver::Round::Betting && round->window() == window
-            && received(QStringLiteral("startbet")) > m_startbetsSeen;
+        if (!round || round->status() != devserver::Round::Betting || round->window() != window)
+            return false;
+        const bool arrivedInIt = m_arrivalRound == round->number() && m_arrivalStatus == devserver::Round::Betting
+            && m_arrivalWindow == window && m_windowTakenRound != round->number() && betWindowHasTime();
+        return received(QStringLiteral("startbet")) > m_startbetsSeen || arrivedInIt;
     }, timeoutMs);
     m_startbetsSeen = received(QStringLiteral("startbet"));
+    if (open)
+        m_windowTakenRound = serverRound()->number();
     return open;
 }
 
@@ -468,8 +519,13 @@ qint64 PlaythroughFixture::serverBalance() const
 
 void PlaythroughFixture::tapStake(kit::View* target, const QString& what)
 {
+    // A user taps what he sees: a card still turning up is waited for while the window lasts.
+    waitFor([&] { return tappable(target) || !betWindowHasTime(); }, 5000);
     const int sentBefore = requestsSent(QStringLiteral("bet"));
     const int bannersBefore = m_banners;
+    const int leftAtTap = secondsLeft();
+    const qint64 tappedAt = m_since.elapsed();
+    const QString hitAtTap = hitViewAt(target);
     ++m_log.stakes;
     tap(target);
     waitFor([&] { return requestsSent(QStringLiteral("bet")) > sentBefore || m_banners > bannersBefore; }, 8000);
@@ -480,9 +536,9 @@ void PlaythroughFixture::tapStake(kit::View* target, const QString& what)
     else
         m_log.lost.append(QStringLiteral("%1 with %2 s of betting left at %3 s (the tap went to %4; received before: %5)")
                               .arg(what)
-                              .arg(secondsLeft())
-                              .arg(m_since.elapsed() / 1000.0, 0, 'f', 1)
-                              .arg(hitViewAt(target), m_trail.join(QStringLiteral(", "))));
+                              .arg(leftAtTap)
+                              .arg(tappedAt / 1000.0, 0, 'f', 1)
+                              .arg(hitAtTap, m_trail.join(QStringLiteral(", "))));
 }
 
 bool PlaythroughFixture::tappable(kit::View* view) const

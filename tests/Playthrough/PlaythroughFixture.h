@@ -63,6 +63,13 @@ protected:
     void launchAndLogIn(const QString& phone);
     // A viewer taps the demo anchor's picture in the game's lobby row and waits for the room's game.
     GameView* enterDemoRoom(int gameId);
+    // The viewer waits in the lobby until the demo anchor's round is where `when` says, then enters his room;
+    // the phase the "playgame" reply found is noted (arrivalStatus()).
+    GameView* enterDemoRoomWhen(int gameId, const std::function<bool(const devserver::Round&)>& when);
+    // The round's phase and window when the last "playgame" reply reached the application.
+    int arrivalStatus() const { return m_arrivalStatus; }
+    // The viewer leaves the room by its menu's exit and waits for the lobby.
+    void leaveRoom();
     // An anchor taps the game row's button that opens his own room and waits for his game.
     GameView* goLive(int gameId);
     // The home tab's lobby (none before the tab bar shows).
@@ -87,7 +94,8 @@ protected:
     // The game messages of a command that reached the application.
     int received(const QString& command) const { return m_received.value(command); }
     // Waits until the server's round has bet window `window` open and the application has heard a
-    // "startbet" it had not heard at the last call.
+    // "startbet" it had not heard at the last call, or its "playgame" reply came while that window was open
+    // (the viewer arrived in it) and no earlier call took the window.
     bool waitForBettingOpen(int window, int timeoutMs = kPhaseWaitMs);
     // Waits until the application received the n-th message of a command.
     bool waitForReceived(const QString& command, int n, int timeoutMs = kPhaseWaitMs);
@@ -100,8 +108,8 @@ protected:
     void tapStake(kit::View* target, const QString& what);
     // Seconds the server's round has left in its phase.
     int secondsLeft() const;
-    // Whether the round has room for a tap and its answer.
-    bool betWindowHasTime() const { return secondsLeft() >= 3; }
+    // Whether a betting window is open on the server with room for a tap and its answer.
+    bool betWindowHasTime() const;
 
     // The checks after a round: every stake reached the server or was refused on screen, and (with
     // resultsOnTop) no result pop-up lay under the game's views.
@@ -141,6 +149,12 @@ private:
     QStringList m_trail;
     QElapsedTimer m_since;
     qint64 m_lastStartbetMs = 0;
+    // The round, phase and window of the server when the last "playgame" reply came.
+    int m_arrivalRound = -1;
+    int m_arrivalStatus = -1;
+    int m_arrivalWindow = 0;
+    // The round whose window a viewer who arrived in it has staked in already.
+    int m_windowTakenRound = -1;
     // How long after its "startbet" a bet window still counts as just opened.
     static constexpr qint64 kFreshWindowMs = 2500;
     int m_startbetsSeen = 0;

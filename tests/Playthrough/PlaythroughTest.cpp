@@ -69,17 +69,36 @@ std::function<QList<kit::View*>(GameView*)> tapsOn(kit::View* (*place)(View*))
     };
 }
 
+// Where a viewer enters the room before each round he plays: as the last round's result is about to go (a
+// settled round's clearing must not fall into the next window), and as the round starts (the deal or the
+// draws may be out before he is in).
+struct ViewerArrival {
+    const char* moment;
+    std::function<bool(const Round&)> when;
+};
+const ViewerArrival kArrivals[kRounds] = {
+    {"the last seconds of a settled round", [](const Round& r) { return r.status() == Round::Settled && r.left() <= 3; }},
+    {"the start of a round", [](const Round& r) { return r.status() == Round::Starting; }},
+};
+
 class Playthrough : public PlaythroughFixture {
 protected:
-    // The viewer logs in, enters the demo anchor's room from the lobby and plays kRounds rounds by taps.
+    // The viewer logs in and plays kRounds rounds by taps, entering the demo anchor's room from the lobby
+    // before each at its arrival moment (and leaving it after the round before).
     void playAsViewer(int gameId, const ViewerGame& game)
     {
         launchAndLogIn(kViewerPhone);
-        GameView* view = enterDemoRoom(gameId);
-        ASSERT_TRUE(view);
+        GameView* view = nullptr;
         int seenResults = 0;
         for (int round = 1; round <= kRounds; ++round) {
-            SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
+            SCOPED_TRACE(QStringLiteral("round %1, entered at %2").arg(round).arg(QLatin1String(kArrivals[round - 1].moment))
+                             .toStdString());
+            if (view) {
+                ASSERT_NO_FATAL_FAILURE(leaveRoom());
+            }
+            view = enterDemoRoomWhen(gameId, kArrivals[round - 1].when);
+            ASSERT_TRUE(view);
+            RecordProperty(QStringLiteral("arrival_%1_status").arg(round).toStdString(), arrivalStatus());
             ASSERT_TRUE(waitForBettingOpen(1)) << "betting did not open";
             const int results = received(QStringLiteral("result"));
             if (kit::View* chip = game.chip(view))
@@ -98,9 +117,9 @@ protected:
                     tapStake(raise, QStringLiteral("raise in window %1").arg(window));
             }
             ASSERT_TRUE(waitForReceived(QStringLiteral("result"), results + 1)) << "no result";
-            // The result pop-ups come and are looked at until the next round starts.
-            const int starts = received(QStringLiteral("startgame"));
-            waitFor([&] { return received(QStringLiteral("startgame")) > starts; }, kPhaseWaitMs);
+            // The result pop-ups come and are looked at until the round's result is about to go.
+            waitFor([this] { return serverRound() && serverRound()->status() == Round::Settled && serverRound()->left() <= 4; },
+                    kPhaseWaitMs);
             EXPECT_TRUE(balanceShownMatchesServer(game.balance(view)));
             const RoundLog log = takeLog();
             seenResults += log.resultViews;

@@ -56,6 +56,9 @@ void BankerGameManager::setupSharedLogic()
     control->ClearResultCompletion = [self] {
         if (!self)
             return;
+        // A settlement not shown yet belongs to the round that is cleared.
+        kit::Clock::shared().cancel(self->m_settling);
+        self->m_settling = 0;
         self->hideTip();
         self->showRoleTip(QStringLiteral("game_tip_dealer_startGame"), QStringLiteral("game_tip_user_waitStartGame"));
         self->resetView();
@@ -241,9 +244,10 @@ void BankerGameManager::settleLater(GameResult* result)
         kept = copy;
     }
     QPointer<BankerGameManager> self(this);
-    kit::Clock::shared().afterDelay(this, kResultDelaySeconds * 1000, [self, kept, hadResult = result != nullptr] {
+    m_settling = kit::Clock::shared().afterDelay(this, kResultDelaySeconds * 1000, [self, kept, hadResult = result != nullptr] {
         if (!self || (hadResult && !kept))
             return;
+        self->m_settling = 0;
         self->handleGameResult(kept);
         if (kept)
             kept->deleteLater();

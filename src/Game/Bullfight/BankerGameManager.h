@@ -69,10 +69,13 @@ public:
     void showSettlement(GameResult* result);
     // The clearing: the waiting tip, the auto-start choice and the start button.
     void clearRound();
-    // Runs the settlement steps later, on a copy of the result that this manager keeps until then.
+    // Runs the settlement steps later, on a copy of the result that this manager keeps until then; the
+    // clearing of the round drops them when they have not run yet.
     void settleLater(GameResult* result);
     virtual void handleGameResult(GameResult* result) = 0;
 
 private:
     StakeLedger* m_stakes = new StakeLedger(this);
+    // The settlement's delayed display, while it waits.
+    int m_settling = 0;
 };

@@ -45,18 +45,28 @@ qint64 BullfightGameControl::configTime(qint64 (*field)(const GameConfig*), qint
 
 void BullfightGameControl::doStartGame(qint64 seconds)
 {
+    m_playerCards.clear();
+    m_dealerCards.clear();
+    beginRound(seconds);
+}
+
+void BullfightGameControl::beginRound(qint64 seconds)
+{
     stopTimer();
     startTimer(seconds);
     m_myTotalBet = 0;
     m_isFirstBet = true;
-    m_playerCards.clear();
-    m_dealerCards.clear();
     if (StartGameCompletion)
         StartGameCompletion();
 }
 
 void BullfightGameControl::handleStartGame(qint64)
 {
+    if (m_clearing) {
+        kit::Clock::shared().cancel(m_clearing);
+        m_clearing = 0;
+        clearResultHandler(false);
+    }
     doStartGame(configTime([](const GameConfig* c) { return c->pre_time; }, kDefaultPreTime));
 }
 
@@ -167,24 +177,28 @@ void BullfightGameControl::handleResult(const QVariant& object)
     doResult(result.get());
 }
 
-void BullfightGameControl::doResult(GameResult* result)
+void BullfightGameControl::doResult(GameResult* result, qint64 seconds)
 {
     stopTimer();
     if (GameResultCompletion)
         GameResultCompletion(result);
-    const qint64 seconds = configTime([](const GameConfig* c) { return c->interval_time; }, kDefaultIntervalTime);
+    if (seconds <= 0)
+        seconds = configTime([](const GameConfig* c) { return c->interval_time; }, kDefaultIntervalTime);
+    kit::Clock::shared().cancel(m_clearing);
     QPointer<BullfightGameControl> self(this);
-    kit::Clock::shared().afterDelay(this, seconds * 1000, [self] {
-        if (self)
-            self->clearResultHandler();
+    m_clearing = kit::Clock::shared().afterDelay(this, seconds * 1000, [self] {
+        if (!self)
+            return;
+        self->m_clearing = 0;
+        self->clearResultHandler();
     });
 }
 
-void BullfightGameControl::clearResultHandler()
+void BullfightGameControl::clearResultHandler(bool startNext)
 {
     if (ClearResultCompletion)
         ClearResultCompletion();
-    if (autoGame() && isHost())
+    if (startNext && autoGame() && isHost())
         startGame();
     m_myTotalBet = 0;
     m_isFirstBet = true;
@@ -215,7 +229,8 @@ void BullfightGameControl::handlePlayGame(const QVariantMap& reply)
             WaitGameStartCompletion();
         break;
     case GameStatus::Started:
-        doStartGame(status->left_time);
+        // The cards of a round joined after its deal stay.
+        beginRound(status->left_time);
         break;
     case GameStatus::Betting:
         resumeBet(status->bet_info);
@@ -231,7 +246,7 @@ void BullfightGameControl::handlePlayGame(const QVariantMap& reply)
         for (UserRank* rank : settled.leaderboard_list)
             rank->setParent(&settled);
         status->leaderboard_list.clear();
-        doResult(&settled);
+        doResult(&settled, status->left_time);
         break;
     }
     default:

@@ -29,10 +29,17 @@ void BullfightGameManager::setupLogic()
     control->StartGameCompletion = [self] {
         if (!self)
             return;
+        BullfightGameControl* c = self->bGameControl();
+        const bool dealt = !c->dealerCards().isEmpty() && !c->playerCards().isEmpty();
         if (self->isAnchor())
-            self->bGameView()->setDealViewEnabled(true);
+            self->bGameView()->setDealViewEnabled(!dealt);
         self->showRoleTip(QStringLiteral("game_tip_dealer_draw2"), QStringLiteral("game_tip_user_waitDraw2"));
         self->enableStartGameButton(false);
+        // A round joined after its deal shows the dealt cards as the deal left them.
+        if (dealt) {
+            self->hideTip();
+            self->bGameView()->addAllCards(c->dealerCards(), c->playerCards(), getCloseIndex(true));
+        }
     };
     if (isAnchor()) {
         view->DealEvent = [self] {

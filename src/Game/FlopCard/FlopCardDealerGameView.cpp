@@ -154,14 +154,20 @@ void FlopCardDealerGameView::flop(FlopCardView* card)
 
 void FlopCardDealerGameView::waitAfterResult()
 {
-    hideFlopView();
+    m_clearing = 0;
+    clearRound();
     enableStartButton(true);
     showTipWithTipName(QStringLiteral("game_tip_dealer_startGame"));
+    if (m_autoGame)
+        startGame();
+}
+
+void FlopCardDealerGameView::clearRound()
+{
+    hideFlopView();
     setRankResult(false);
     refreshRankList({});
     cardGroupView()->close();
-    if (m_autoGame)
-        startGame();
 }
 
 void FlopCardDealerGameView::onViewHistory(kit::Button*)
@@ -201,6 +207,12 @@ void FlopCardDealerGameView::handleStartGame(const QVariant& data)
     using namespace FlopCardDealerGameViewDetail;
     if (data.isValid() && data.toLongLong() != gameId())
         kit::NotificationCenter::defaultCenter().post(kSwitchGameNotification, data);
+    // A round started before the last one's interval ended: that round leaves now, and no second start.
+    if (m_clearing) {
+        kit::Clock::shared().cancel(m_clearing);
+        m_clearing = 0;
+        clearRound();
+    }
     m_startRetries = 0;
     m_drawFlag = true;
     setBoardTouchEnabled(true);
@@ -273,7 +285,8 @@ void FlopCardDealerGameView::handleResult(const QVariant& data)
         setRankResult(true);
         refreshRankList(result.leaderboard_list);
     }
-    delayCall(configuredTime(&GameConfig::interval_time, 10), [this] { waitAfterResult(); });
+    kit::Clock::shared().cancel(m_clearing);
+    m_clearing = delayCall(configuredTime(&GameConfig::interval_time, 10), [this] { waitAfterResult(); });
 }
 
 void FlopCardDealerGameView::handleStartRefused(const QString& message)

@@ -58,6 +58,8 @@ protected:
 
 private:
     void addRoundObservers();
+    // The settled round leaves the board: flop view, ranking and faces.
+    void clearRound();
 
     FlopCardDealer* m_dealer = nullptr;
     int m_drawCount = 0;
@@ -67,5 +69,7 @@ private:
     QPointer<kit::Button> m_autoCheckBtn;
     bool m_autoGame = false;
     int m_startRetries = 0;
+    // The pending end of the interval after a result (waitAfterResult).
+    int m_clearing = 0;
     QPointer<FlopCardHelpView> m_helpView;
 };

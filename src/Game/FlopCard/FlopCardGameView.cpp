@@ -229,8 +229,13 @@ void FlopCardGameView::showMiniCardViews(int count)
 {
     using namespace FlopCardGameViewDetail;
     kit::View* room = superview();
-    if (!m_miniCardViews.isEmpty() || !isSupportedGameId(gameId()) || !room)
+    if (!m_miniCardViews.isEmpty() || !isSupportedGameId(gameId()))
         return;
+    if (!room) {
+        m_pendingMiniCards = count;
+        return;
+    }
+    m_pendingMiniCards = -1;
     const QImage slotImage = kit::ImageCache::imageNamed(kMiniSlotImage);
     const QSizeF slotSize = slotImage.deviceIndependentSize();
     for (int i = 0; i < kMiniSlots; ++i) {
@@ -254,20 +259,42 @@ void FlopCardGameView::showAllMiniCardViews()
 {
     if (!isSupportedGameId(gameId()))
         return;
+    if (m_pendingMiniCards >= 0)
+        m_pendingMiniCards = kMiniSlots;
     for (int i = 0; i < m_miniCardViews.size(); ++i)
         showMiniCardBack(i, false);
 }
 
 void FlopCardGameView::hideMiniCardViews()
 {
-    for (kit::ImageView* slot : std::as_const(m_miniCardViews))
-        slot->removeFromSuperviewAndDelete();
+    m_pendingMiniCards = -1;
+    for (const QPointer<kit::ImageView>& slot : std::as_const(m_miniCardViews)) {
+        if (slot)
+            slot->removeFromSuperviewAndDelete();
+    }
     m_miniCardViews.clear();
+}
+
+QList<kit::ImageView*> FlopCardGameView::miniCardViews() const
+{
+    QList<kit::ImageView*> slots;
+    for (const QPointer<kit::ImageView>& slot : m_miniCardViews) {
+        if (slot)
+            slots.append(slot);
+    }
+    return slots;
+}
+
+void FlopCardGameView::didMoveToSuperview()
+{
+    GameView::didMoveToSuperview();
+    if (m_pendingMiniCards >= 0 && superview())
+        showMiniCardViews(m_pendingMiniCards);
 }
 
 kit::ImageView* FlopCardGameView::miniCardViewWithPosition(int position) const
 {
-    return position >= 0 && position < m_miniCardViews.size() ? m_miniCardViews.at(position) : nullptr;
+    return position >= 0 && position < m_miniCardViews.size() ? m_miniCardViews.at(position).data() : nullptr;
 }
 
 void FlopCardGameView::showMiniCardBack(int position, bool hidden)
@@ -492,11 +519,11 @@ void FlopCardGameView::setRankResult(bool win)
         m_rankView->setWin(win);
 }
 
-void FlopCardGameView::delayCall(int seconds, std::function<void()> call)
+int FlopCardGameView::delayCall(int seconds, std::function<void()> call)
 {
     if (seconds < 0 || !call)
-        return;
-    kit::Clock::shared().afterDelay(this, qint64(seconds) * 1000, std::move(call));
+        return 0;
+    return kit::Clock::shared().afterDelay(this, qint64(seconds) * 1000, std::move(call));
 }
 
 void FlopCardGameView::observe(const QString& command, std::function<void(const QVariant&)> handler)

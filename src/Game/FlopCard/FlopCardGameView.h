@@ -63,7 +63,8 @@ public:
     const QList<kit::Button*>& leftButtons() const { return m_leftButtons; }
     kit::View* flopView() const { return m_flopView; }
     const QList<FlopCardView*>& cardViews() const { return m_cardViews; }
-    const QList<kit::ImageView*>& miniCardViews() const { return m_miniCardViews; }
+    // The mini slots on the room (none while the view is in no room).
+    QList<kit::ImageView*> miniCardViews() const;
     kit::Timer* betTimer() const { return m_betTimer; }
     int betTimerDuration() const { return m_betTimerDuration; }
 
@@ -81,6 +82,8 @@ public:
     int indexOfFlopView(FlopCardView* card) const;
     void flopCard(int position, int degree);
 
+    // The three mini slots beside the board, in the room, with `count` card backs; asked before the view
+    // is in a room, they come when it is placed there.
     void showMiniCardViews(int count);
     void showAllMiniCardViews();
     void hideMiniCardViews();
@@ -124,9 +127,11 @@ public:
     void refreshRankList(const QList<UserRank*>& list);
     void setRankResult(bool win);
 
-    // Runs `call` on the view after `seconds` (cancelled by cleanup); nothing for negative seconds.
-    void delayCall(int seconds, std::function<void()> call);
+    // Runs `call` on the view after `seconds` (cancelled by cleanup); nothing for negative seconds. Returns
+    // the call's id on kit::Clock (0 for none).
+    int delayCall(int seconds, std::function<void()> call);
     void cleanup() override;
+    void didMoveToSuperview() override;
 
     // Seconds of a countdown: the configured value when the game is configured (0 or less starts none),
     // else the fallback.
@@ -171,7 +176,11 @@ private:
     QList<kit::Button*> m_leftButtons;
     QPointer<kit::View> m_flopView;
     QList<FlopCardView*> m_cardViews;
-    QList<kit::ImageView*> m_miniCardViews;
+    // The slots lie in the room, which may go before the board.
+    QList<QPointer<kit::ImageView>> m_miniCardViews;
+    // Backs asked for while the view was in no room yet (a round resumed before the room placed it);
+    // -1 for none.
+    int m_pendingMiniCards = -1;
     kit::Timer* m_betTimer = nullptr;
     int m_betTimerDuration = 0;
     QString m_tipName;

@@ -313,7 +313,9 @@ void FlopCardPlayerGameView::handleStartGame(const QVariant& data)
     if (data.isValid() && data.toLongLong() > 0)
         kit::NotificationCenter::defaultCenter().post(kSwitchGameNotification, data);
     QPointer<FlopCardPlayerGameView> self(this);
-    // A new round counts its stakes from nothing.
+    // A new round counts its stakes from nothing, and the last one's clearing is done here, not over it.
+    kit::Clock::shared().cancel(m_clearing);
+    m_clearing = 0;
     m_myTotalBet = 0;
     m_stakes->clear();
     setBettingOpen(false);
@@ -395,7 +397,16 @@ void FlopCardPlayerGameView::handleResult(const QVariant& data)
         setRankResult(true);
         refreshRankList(result.leaderboard_list);
     }
-    delayCall(configuredTime(&GameConfig::interval_time, 10), [this] { clearResults(); });
+    clearResultsLater(0);
+}
+
+void FlopCardPlayerGameView::clearResultsLater(qint64 seconds)
+{
+    kit::Clock::shared().cancel(m_clearing);
+    m_clearing = delayCall(seconds > 0 ? int(seconds) : configuredTime(&GameConfig::interval_time, 10), [this] {
+        m_clearing = 0;
+        clearResults();
+    });
 }
 
 // ---- resuming -----------------------------------------------------------------------------------------------
@@ -457,7 +468,8 @@ void FlopCardPlayerGameView::playGame(const QVariantMap& data)
         showTipWithTipName(QStringLiteral("game_tip_user_waitStartGame"));
         setRankResult(true);
         refreshRankList(status.leaderboard_list);
-        delayCall(configuredTime(&GameConfig::interval_time, 10), [this] { clearResults(); });
+        // Cleared when the server's interval ends.
+        clearResultsLater(status.left_time);
         break;
     default:
         break;

@@ -71,6 +71,8 @@ protected:
 private:
     void addRoundObservers();
     void setBettingOpen(bool open);
+    // Clears the settled round after `seconds` (0: the configured interval).
+    void clearResultsLater(qint64 seconds);
     void addChipBar();
     void updateBalance();
     static qint64 balance();
@@ -80,6 +82,8 @@ private:
     qint64 m_myTotalBet = 0;
     StakeLedger* m_stakes;
     bool m_bettingOpen = false;
+    // The pending clearing of a settled round.
+    int m_clearing = 0;
     QList<kit::Button*> m_chipButtons;
     QPointer<kit::Button> m_betButton;
     QPointer<kit::ImageView> m_coinsImageView;

@@ -83,13 +83,25 @@ void RouletteControl::phaseCountdown(int phase)
 
 void RouletteControl::handleStartGame(qint64)
 {
+    endSettledRound();
     canStartPlayGame = false;
 }
 
 void RouletteControl::handleStartBet(const QVariant& object)
 {
+    endSettledRound();
     updateResponseWithDictionary(object);
     state = 2;
+}
+
+void RouletteControl::endSettledRound()
+{
+    if (!m_clearing)
+        return;
+    kit::Clock::shared().cancel(m_clearing);
+    m_clearing = 0;
+    // The next round has begun: no start of another one, and the anchor's start button stays off.
+    state = 0;
 }
 
 void RouletteControl::handleBet(const QVariant& object)
@@ -122,17 +134,21 @@ void RouletteControl::handleResult(const QVariant& object)
 {
     updateResponseWithDictionary(object);
     state = 4;
-    scheduleClearing();
+    scheduleClearing(0);
 }
 
-void RouletteControl::scheduleClearing()
+void RouletteControl::scheduleClearing(qint64 seconds)
 {
-    const GameConfig* config = gameConfig();
-    const qint64 interval = config && config->interval_time != 0 ? config->interval_time : kDefaultIntervalSeconds;
+    if (seconds <= 0) {
+        const GameConfig* config = gameConfig();
+        seconds = config && config->interval_time != 0 ? config->interval_time : kDefaultIntervalSeconds;
+    }
+    kit::Clock::shared().cancel(m_clearing);
     QPointer<RouletteControl> self(this);
-    kit::Clock::shared().afterDelay(this, interval * 1000, [self] {
+    m_clearing = kit::Clock::shared().afterDelay(this, seconds * 1000, [self] {
         if (!self)
             return;
+        self->m_clearing = 0;
         self->state = 0;
         if (!self->isHost())
             return;
@@ -160,9 +176,9 @@ void RouletteControl::handlePlayGame(const QVariantMap& reply)
     betInfos = reply.value(QStringLiteral("bet_info")).toList();
     if (state.get() == 3 && rouletteLvl.get() > 0)
         state = 5;
-    // A round resumed after its result is cleared like one that settles now.
+    // A round joined after its result is cleared when the server's interval ends.
     if (state.get() == 4)
-        scheduleClearing();
+        scheduleClearing(integerOf(reply.value(QStringLiteral("left_time"))));
     if (state.get() > 0)
         canStartPlayGame = false;
 }

@@ -12,6 +12,9 @@
 //
 // Phases: 0 no round, 1 started (only as a resumed status), 2 betting open, 3 betting closed (the winning
 // segment is known), 4 settled, 5 the wheel spins.
+//
+// A settled round is cleared after the configured interval, or, when the round was joined settled, after
+// the time the server says is left of it; a "startgame" or "startbet" that comes first clears it at once.
 class RouletteControl : public GameControl {
     Q_OBJECT
 public:
@@ -55,5 +58,12 @@ public:
 private:
     void updateResponseWithDictionary(const QVariant& object);
     void phaseCountdown(int phase);
-    void scheduleClearing();
+    // Clears the settled round after that many seconds (what the server says is left of it), or after the
+    // configured interval for 0.
+    void scheduleClearing(qint64 seconds);
+    // A new round's first message: a settled round still on screen is cleared now, and its clearing (which
+    // would come over the new round) is dropped.
+    void endSettledRound();
+
+    int m_clearing = 0;
 };

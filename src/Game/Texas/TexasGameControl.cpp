@@ -5,6 +5,7 @@
 #include "Game/Framework/GameResult.h"
 #include "Game/Framework/RoundRecord.h"
 #include "Game/Framework/UserBet.h"
+#include "Game/Framework/UserRank.h"
 #include "Game/Texas/TexasGameStatus.h"
 #include "Login/Model/LoginModel.h"
 #include "Utils/SessionProvider.h"
@@ -62,6 +63,12 @@ void TexasGameControl::reset()
 void TexasGameControl::doStartGame(qint64 seconds)
 {
     reset();
+    beginRound(seconds);
+}
+
+void TexasGameControl::beginRound(qint64 seconds)
+{
+    m_betIndex = 1;
     stopTimer();
     startTimer(seconds);
     if (StartGameCompletion)
@@ -70,6 +77,11 @@ void TexasGameControl::doStartGame(qint64 seconds)
 
 void TexasGameControl::handleStartGame(qint64)
 {
+    if (m_clearing) {
+        kit::Clock::shared().cancel(m_clearing);
+        m_clearing = 0;
+        clearResultHandler(false);
+    }
     doStartGame(configSeconds(&GameConfig::pre_time, kDefaultPreSeconds));
 }
 
@@ -185,26 +197,35 @@ void TexasGameControl::handleFlop(const QVariant& object)
 
 void TexasGameControl::handleResult(const QVariant& object)
 {
+    settle(roundRecordFromObject<GameResult>(object, this), 0);
+}
+
+void TexasGameControl::settle(GameResult* result, qint64 seconds)
+{
     stopTimer();
     if (m_result)
         m_result->deleteLater();
-    m_result = roundRecordFromObject<GameResult>(object, this);
+    m_result = result;
     if (GameResultCompletion)
         GameResultCompletion(m_result);
+    if (seconds <= 0)
+        seconds = configSeconds(&GameConfig::interval_time, kDefaultIntervalSeconds);
+    kit::Clock::shared().cancel(m_clearing);
     QPointer<TexasGameControl> self(this);
-    kit::Clock::shared().afterDelay(this, configSeconds(&GameConfig::interval_time, kDefaultIntervalSeconds) * 1000,
-                                    [self] {
-                                        if (self)
-                                            self->clearResultHandler();
-                                    });
+    m_clearing = kit::Clock::shared().afterDelay(this, seconds * 1000, [self] {
+        if (!self)
+            return;
+        self->m_clearing = 0;
+        self->clearResultHandler();
+    });
 }
 
-void TexasGameControl::clearResultHandler()
+void TexasGameControl::clearResultHandler(bool startNext)
 {
     reset();
     if (ClearResultCompletion)
         ClearResultCompletion();
-    if (autoGame() && isHost())
+    if (startNext && autoGame() && isHost())
         startGame();
 }
 
@@ -268,7 +289,8 @@ void TexasGameControl::handlePlayGame(const QVariantMap& reply)
             WaitGameStartCompletion();
         break;
     case GameStatus::Started:
-        doStartGame(status->left_time);
+        // The cards of a round joined after its deal stay.
+        beginRound(status->left_time);
         break;
     case GameStatus::Betting:
         resumeBet(status->bet_info, betIndex, status->user_bet_index, status->user_first_bet);
@@ -278,6 +300,18 @@ void TexasGameControl::handlePlayGame(const QVariantMap& reply)
         resumeBet(status->bet_info, betIndex, status->user_bet_index, status->user_first_bet);
         doEndBet(betIndex, status->left_time, status->result, true);
         break;
+    case GameStatus::Settled: {
+        // Joined settled: the outcome and the ranking are shown until the server's interval ends.
+        if (status->result.size() == 3)
+            m_resultType = status->result.at(2).toLongLong();
+        auto* settled = new GameResult(this);
+        settled->leaderboard_list = status->leaderboard_list;
+        for (UserRank* rank : settled->leaderboard_list)
+            rank->setParent(settled);
+        status->leaderboard_list.clear();
+        settle(settled, status->left_time);
+        break;
+    }
     default:
         break;
     }

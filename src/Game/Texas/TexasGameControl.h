@@ -22,6 +22,11 @@ class UserBet;
 // The controller keeps the dealt cards and hand types as the server sends them, counts the signed-in
 // user's own stakes per bet round, sends his bets, resumes a round under way from "playgame", restarts
 // rounds for the anchor, and reports every step through the closures below. It evaluates no hand.
+//
+// A round joined after its deal keeps the dealt cards of the "playgame" reply (StartGameCompletion finds
+// them); one joined settled shows its ranking as a result. A settled round is cleared after the configured
+// interval, or, when it was joined settled, after the time the server says is left of it; a "startgame"
+// that comes first clears it at once (without the anchor's automatic start: the round has begun).
 class TexasGameControl : public GameControl {
     Q_OBJECT
 public:
@@ -77,8 +82,9 @@ public:
     std::optional<QList<GameBet>> doHandleBet(const QString& userId, const QString& betString, bool needAdd);
     // result: [anchor's type, user's type, outcome] on the close of the last bet round.
     void doEndBet(quint64 betIndex, qint64 seconds, const QVariantList& result, bool openCard);
-    // Clears the settled round; the anchor's controller then starts the next one when autoGame is on.
-    void clearResultHandler();
+    // Clears the settled round; with startNext the anchor's controller then starts the next one when
+    // autoGame is on.
+    void clearResultHandler(bool startNext = true);
     // Each side's hand type in the bet round under way; 0 when the server gave none for it.
     quint64 getDealerCardType() const;
     quint64 getPlayerCardType() const;
@@ -102,6 +108,11 @@ private:
     // A duration of the game's configuration, or the fallback without a configuration.
     qint64 configSeconds(qint64 GameConfig::*field, qint64 fallback) const;
     static quint64 typeForRound(const QVariantList& types, quint64 betIndex);
+    // The countdown and the report of a round that has opened, with whatever it holds.
+    void beginRound(qint64 seconds);
+    // Reports the settled round (kept as m_result) and clears it after `seconds`, or after the configured
+    // interval for 0.
+    void settle(GameResult* result, qint64 seconds);
 
     quint64 m_betIndex = 0;
     qint64 m_firstBet = 0;
@@ -114,4 +125,5 @@ private:
     QVariantList m_playerCardTypes;
     qint64 m_resultType = NoOutcome;
     QPointer<GameResult> m_result;
+    int m_clearing = 0;
 };

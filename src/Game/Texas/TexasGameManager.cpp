@@ -169,10 +169,17 @@ void TexasGameManager::setupLogic()
     control->StartGameCompletion = [self] {
         if (!self)
             return;
+        TexasGameControl* c = self->bGameControl();
+        const bool dealt = !c->dealerCards().isEmpty() && !c->playerCards().isEmpty();
         if (self->isAnchor())
-            self->bGameView()->setDealViewEnabled(true);
+            self->bGameView()->setDealViewEnabled(!dealt);
         self->showTip(QStringLiteral("game_tip_dealer_draw2"), QStringLiteral("game_tip_user_waitDraw2"));
         self->enableStartGameButton(false);
+        // A round joined after its deal shows the dealt cards as the deal left them.
+        if (dealt) {
+            self->hideTip();
+            self->addAllCards(false);
+        }
     };
     if (isAnchor()) {
         view->DealEvent = [self] {
@@ -220,9 +227,11 @@ void TexasGameManager::setupLogic()
         if (result && result->win_chips > 0 && self->bGameControl()->resultType() == TexasGameControl::Tie)
             self->bGameView()->showTipWithTipName(QStringLiteral("game_tip_user_sameresult"));
         QPointer<GameResult> weakResult(result);
-        kit::Clock::shared().afterDelay(self, kSettlementDelayMs, [self, weakResult] {
-            if (self)
-                self->handleGameResult(weakResult);
+        self->m_settling = kit::Clock::shared().afterDelay(self, kSettlementDelayMs, [self, weakResult] {
+            if (!self)
+                return;
+            self->m_settling = 0;
+            self->handleGameResult(weakResult);
         });
     };
     control->ClearResultCompletion = [self] {
@@ -399,6 +408,9 @@ void TexasGameManager::clearResult()
 {
     TexasGameControl* control = bGameControl();
     TexasGameView* view = bGameView();
+    // A settlement not shown yet belongs to the round that is cleared.
+    kit::Clock::shared().cancel(m_settling);
+    m_settling = 0;
     hideTip();
     showTip(QStringLiteral("game_tip_dealer_startGame"), QStringLiteral("game_tip_user_waitStartGame"));
     view->reset();

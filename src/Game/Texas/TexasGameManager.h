@@ -70,4 +70,6 @@ private:
     void clearResult();
 
     StakeLedger* m_stakes = new StakeLedger(this);
+    // The settlement's delayed display, while it waits.
+    int m_settling = 0;
 };

@@ -34,10 +34,17 @@ void ThreeCardsGameManager::setupLogic()
     control->StartGameCompletion = [self] {
         if (!self)
             return;
+        ThreeCardsGameControl* c = self->bGameControl();
+        const bool dealt = !c->dealerCards().isEmpty() && !c->playerCards().isEmpty();
         self->showRoleTip(QStringLiteral("game_tip_dealer_draw2"), QStringLiteral("game_tip_user_waitDraw2"));
         if (self->isAnchor())
-            self->bGameView()->enableDealBtn(true);
+            self->bGameView()->enableDealBtn(!dealt);
         self->enableStartGameButton(false);
+        // A round joined after its deal shows the dealt cards as the deal left them.
+        if (dealt) {
+            self->hideTip();
+            self->bGameView()->addAnchorCards(c->dealerCards(), c->playerCards(), false, true, c->result());
+        }
     };
     if (isAnchor()) {
         view->dealAction = [self](int) {

@@ -461,7 +461,8 @@ TEST_F(FlopCardPlayerTest, ResumesEveryPhase)
             EXPECT_EQ(viewer->cardViews().at(2)->curlLevel(), 0);
         }
         if (c.status == 4) {
-            settle(kInterval * 1000);
+            // Cleared when the server's interval ends (left_time), not a whole interval later.
+            settle(9 * 1000);
             EXPECT_EQ(viewer->myTotalBet(), 0);
             EXPECT_FALSE(boardCard(viewer, 0)->isOpen());
         }

@@ -10,6 +10,8 @@
 #include "Game/Roulette/RouletteGameView.h"
 #include "Game/Roulette/RouletteView.h"
 #include "kit/Label.h"
+#include "kit/NotificationCenter.h"
+#include "Service/LogUtil.h"
 
 #include <QJsonArray>
 
@@ -63,7 +65,8 @@ TEST_F(RouletteFixture, ResumingARoundShowsItsPhase)
          {"0", "0", "0", "0", "0", "0"}, 0, QString::number(kPostSeconds - 1), false},
         {"closed and spun", {{"status", 3}, {"flop_info", QVariantList{3}}, {"result", QVariantList{4}}}, {3, 5},
          {"0", "0", "0", "0", "0", "0"}, 0, "", false},
-        {"settled", {{"status", 4}, {"result", QVariantList{4}}}, {4}, {"0", "0", "0", "0", "0", "0"}, 0, "", false},
+        {"settled", {{"status", 4}, {"left_time", 3}, {"result", QVariantList{4}}}, {4},
+         {"0", "0", "0", "0", "0", "0"}, 0, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,12 +93,38 @@ TEST_F(RouletteFixture, ResumingARoundShowsItsPhase)
             EXPECT_EQ(v->rouletteView()->selectedIndex(), 4);
         }
         if (c.states.last() == 4) {
-            // A settled round is cleared like one that settles now.
-            appSeconds(kIntervalSeconds);
+            // A settled round is cleared when the server's interval ends, not a whole interval later.
+            appSeconds(1);
+            EXPECT_EQ(ctl->state.get(), 4);
+            appSeconds(1);
             EXPECT_EQ(ctl->state.get(), 0);
         }
         v->handleGameStatus(0, {});
     }
+}
+
+// A round that starts before the settled one is cleared (the anchor started early, or the server's interval
+// was shorter): the settled round is cleared then, once; the anchor's automatic start sends nothing more and
+// his start button stays off.
+TEST_F(RouletteFixture, ARoundStartedBeforeTheClearingClearsTheSettledRoundOnce)
+{
+    struct CountingControl : RouletteControl {
+        int starts = 0;
+        void startGame() override { ++starts; }
+    } anchor;
+    anchor.setIsHost(true);
+    anchor.setAutoGame(true);
+    StateLog log(&anchor);
+    kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
+    center.post(LogUtil::serviceNotificationNameForCommand(QStringLiteral("result")), QVariantMap{{"win_chips", 0}});
+    appSeconds(kIntervalSeconds - 2);
+    center.post(LogUtil::serviceNotificationNameForCommand(QStringLiteral("startgame")), QVariant(1002));
+    EXPECT_EQ(log.states, (QList<int>{4, 0}));
+    appSeconds(3 * kIntervalSeconds);
+    EXPECT_EQ(log.states, (QList<int>{4, 0}));
+    EXPECT_EQ(anchor.starts, 0);
+    EXPECT_FALSE(anchor.canStartPlayGame.get());
+    anchor.cleanup();
 }
 
 TEST_F(RouletteFixture, ControllerCountdownsStakesAndHistory)

@@ -219,16 +219,22 @@ TEST_F(TexasGameControlTest, ResumesEachStatusOfTheReply)
     RecordingControl waiting;
     waiting.handlePlayGame(reply(R"({"status":0})"));
     RecordingControl opened;
-    opened.handlePlayGame(reply(R"({"status":1,"left_time":4,"bet_index":2,"community_cards":[1,2,3,4,5]})"));
-    EXPECT_TRUE(opened.publicCards().isEmpty());
+    opened.handlePlayGame(reply(R"({"status":1,"left_time":4,"bet_index":0,"community_cards":[1,2,3,4,5]})"));
+    // Joined after the deal: the dealt cards stay for the coming bet round.
+    EXPECT_EQ(opened.publicCards().size(), 5);
     EXPECT_EQ(opened.betIndex(), 1u);
     RecordingControl settled;
-    settled.handlePlayGame(reply(R"({"status":4,"bet_index":3,"left_time":4,"community_cards":[1,2,3,4,5]})"));
+    settled.handlePlayGame(
+        reply(R"({"status":4,"bet_index":3,"left_time":4,"result":[4,6,1],"community_cards":[1,2,3,4,5]})"));
     EXPECT_EQ(waiting.calls, (QStringList{"wait"}));
     EXPECT_EQ(opened.calls, (QStringList{"start"}));
-    EXPECT_TRUE(settled.calls.isEmpty());
-    EXPECT_EQ(settled.publicCards().size(), 5);
+    // Joined settled: a result without winnings, cleared when the server's 4 s are over.
+    EXPECT_EQ(settled.calls, (QStringList{"result 0"}));
+    EXPECT_EQ(settled.resultType(), TexasGameControl::UserWins);
     advance(1000);
     EXPECT_EQ(opened.ticks, (QList<qint64>{3}));
     EXPECT_TRUE(settled.ticks.isEmpty());
+    advance(3000);
+    EXPECT_EQ(settled.calls, (QStringList{"result 0", "clear"}));
+    EXPECT_TRUE(settled.publicCards().isEmpty());
 }

@@ -565,6 +565,13 @@ void RoundEngine::onAnchorCommand(const GameServer::CommandContext& ctx)
 
 // ---- the resume path ---------------------------------------------------------------------------------
 
+QJsonObject RoundEngine::roundState(const QString& roomName, const QString& userName) const
+{
+    QJsonObject state;
+    fillPlayGame(roomName, userName, state);
+    return state;
+}
+
 void RoundEngine::fillPlayGame(const QString& roomName, const QString& userName, QJsonObject& reply) const
 {
     auto it = m_rooms.find(roomName);

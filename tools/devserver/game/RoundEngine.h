@@ -79,6 +79,8 @@ public:
     QJsonArray history(const QString& roomName) const;
     // The stake indices a bet may name now: those of the open betting window, empty while betting is closed.
     QList<int> openBetIndices(const QString& roomName) const;
+    // The round state that a "playgame" reply to the user would carry now; empty without a round.
+    QJsonObject roundState(const QString& roomName, const QString& userName) const;
 
 private:
     struct Room;

@@ -1,0 +1,606 @@
+// A viewer who enters a room while a round is under way: whatever phase he arrives in, and whichever of the
+// "playgame" reply and the phase's opening message ("startgame", "startbet") reaches him first, his view shows
+// that phase with the time the server has left in it, and the next betting window as a viewer already in the
+// room sees it, where his stake taps reach the server.
+//
+// The rounds run on the devserver's round engine with the game's own rules and no anchor in the room (the
+// rules deal, spin and turn cards over when a phase runs out, as in the live world); the rounds' clock and
+// the application's are stepped a second at a time, the game's view lies in the key window and takes taps.
+#include "App/DataCenter.h"
+#include "App/Model/ConfigModel.h"
+#include "Game/Bullfight/BullfightCoinView.h"
+#include "Game/Bullfight/BullfightCardGroupView.h"
+#include "Game/Bullfight/BullfightGameManager.h"
+#include "Game/Bullfight/BullfightGameView.h"
+#include "Game/CardGames/GameCoinView.h"
+#include "Game/CardGames/GamePokerGroupView.h"
+#include "Game/FlopCard/FlopCardGameManager.h"
+#include "Game/FlopCard/FlopCardGroupView.h"
+#include "Game/FlopCard/FlopCardPlayerGameView.h"
+#include "Game/Framework/FlopCardView.h"
+#include "Game/Framework/GameFactory.h"
+#include "Game/Framework/GameFrameworkFixture.h"
+#include "Game/Framework/GameTimer.h"
+#include "Game/Framework/GameTipView.h"
+#include "Game/Framework/GameView.h"
+#include "Game/Roulette/RouletteCardGroupView.h"
+#include "Game/Roulette/RouletteCardView.h"
+#include "Game/Roulette/RouletteGameManager.h"
+#include "Game/Roulette/RouletteGameView.h"
+#include "Game/Texas/TexasGameManager.h"
+#include "Game/Texas/TexasGameView.h"
+#include "Game/ThreeCards/ThreeCardsGameManager.h"
+#include "Game/ThreeCards/ThreeCardsGameView.h"
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "Service/GameCommand.h"
+#include "Service/LogUtil.h"
+#include "App/KXMainButton.h"
+#include "common/TestSupport.h"
+#include "devserver/game/BullfightRules.h"
+#include "devserver/game/FlopCardRules.h"
+#include "devserver/game/MemoryGameWorld.h"
+#include "devserver/game/RoundEngine.h"
+#include "devserver/game/RouletteRules.h"
+#include "devserver/game/TexasRules.h"
+#include "devserver/game/ThreeCardRules.h"
+#include "kit/Clock.h"
+#include "kit/ImageCache.h"
+#include "kit/ImageView.h"
+#include "kit/Label.h"
+#include "kit/ModelMapping.h"
+#include "kit/Window.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <memory>
+#include <ostream>
+
+namespace ArrivalTestDetail {
+
+using devserver::Round;
+
+constexpr int kPreSeconds = 2;
+constexpr int kBetSeconds = 6;
+constexpr int kPostSeconds = 4;
+// A viewer who arrives in a settled round's last second meets the next window 3 to 7 s later (the wait, the
+// start, the deal or the draws): a clearing a whole interval after his arrival would fall into it.
+constexpr int kIntervalSeconds = 9;
+constexpr qint64 kChip = 10;
+constexpr int kMostSecondsToAWindow = 120;
+// The longest wait for the other side of the link (a loaded machine).
+constexpr int kWaitMs = 30000;
+const QString kAnyTip = QStringLiteral("*");
+
+// Where in a round a viewer arrives. Dealt: the cards are out and the window has not opened yet (the card
+// games' deal, flop-card's three draws). Spun: the roulette's wheel turns.
+enum class Phase { Waiting, Started, Dealt, Betting, Revealing, Spun, Settled };
+
+struct Arrival {
+    Phase phase = Phase::Waiting;
+    int window = 0;
+    // The phase's opening message reaches the viewer before the "playgame" reply (he was in the room).
+    bool messageFirst = false;
+};
+
+QString phaseName(Phase p)
+{
+    switch (p) {
+    case Phase::Waiting: return QStringLiteral("waiting");
+    case Phase::Started: return QStringLiteral("started");
+    case Phase::Dealt: return QStringLiteral("dealt");
+    case Phase::Betting: return QStringLiteral("betting");
+    case Phase::Revealing: return QStringLiteral("revealing");
+    case Phase::Spun: return QStringLiteral("spun");
+    case Phase::Settled: return QStringLiteral("settled");
+    }
+    return {};
+}
+
+QString describe(const Arrival& a)
+{
+    return QStringLiteral("arrival while %1%2, %3 first")
+        .arg(phaseName(a.phase), a.window > 0 ? QStringLiteral(" (window %1)").arg(a.window) : QString(),
+             a.messageFirst ? QStringLiteral("the opening message") : QStringLiteral("the reply"));
+}
+
+// One game: its server rules, its client, and where its views show what the test reads.
+struct Game {
+    int id = 0;
+    const char* name = "";
+    int windows = 1;
+    bool dealt = true; // the round has a deal (or draws) before betting
+    bool spun = false;
+    std::function<std::unique_ptr<devserver::GameRules>()> rules;
+    void (*registerGame)() = nullptr;
+    // The viewer's tip on arrival in a phase ("": none on screen; kAnyTip: not checked).
+    std::function<QString(Phase, int window)> tipOnArrival;
+    // The tip when the first window opens.
+    QString windowTip;
+    // The phases a countdown runs in, as for a viewer in the room since before (the roulette counts only
+    // its window and the wait for the spin).
+    QList<Phase> counted{Phase::Started, Phase::Dealt, Phase::Betting, Phase::Revealing};
+};
+
+void PrintTo(const Game& game, std::ostream* os)
+{
+    *os << game.name;
+}
+
+QString cardGameTip(Phase phase, int window)
+{
+    switch (phase) {
+    case Phase::Waiting: return QStringLiteral("game_tip_user_waitStartGame");
+    case Phase::Started: return QStringLiteral("game_tip_user_waitDraw2");
+    case Phase::Betting:
+        return window == 1 ? QStringLiteral("game_tip_user_startBet1") : QStringLiteral("game_tip_user_cannotAddBet");
+    default: return QString();
+    }
+}
+
+QList<Game> games()
+{
+    Game flop{1001, "FlopCard", 1, true, false, [] { return std::make_unique<devserver::FlopCardRules>(); },
+              &FlopCardGameManager::registerGame,
+              [](Phase phase, int) {
+                  switch (phase) {
+                  case Phase::Started:
+                  case Phase::Dealt: return QStringLiteral("game_tip_user_waitDraw1");
+                  case Phase::Betting: return QStringLiteral("game_tip_user_startBet3");
+                  case Phase::Revealing: return QStringLiteral("game_tip_user_waitFlop1");
+                  default: return QStringLiteral("game_tip_user_waitStartGame");
+                  }
+              },
+              QStringLiteral("game_tip_user_startBet3")};
+    Game roulette{1002, "Roulette", 1, false, true, [] { return std::make_unique<devserver::RouletteRules>(); },
+                  &RouletteGameManager::registerGame,
+                  [](Phase phase, int) {
+                      switch (phase) {
+                      case Phase::Betting: return QStringLiteral("game_tip_user_startBet1");
+                      case Phase::Revealing: return QStringLiteral("game_tip_user_waitFlop2");
+                      case Phase::Spun: return QString();
+                      // Settled: he staked nothing in the round and waits for the next.
+                      default: return QStringLiteral("game_tip_user_waitStartGame");
+                      }
+                  },
+                  QStringLiteral("game_tip_user_startBet1"),
+                  {Phase::Betting, Phase::Revealing}};
+    Game bullfight{1003, "Bullfight", 2, true, false, [] { return std::make_unique<devserver::BullfightRules>(); },
+                   &BullfightGameManager::registerGame, cardGameTip, QStringLiteral("game_tip_user_startBet1")};
+    Game texas{1004, "Texas", 3, true, false, [] { return std::make_unique<devserver::TexasRules>(); },
+               &TexasGameManager::registerGame,
+               [](Phase phase, int window) {
+                   // The close of the last window shows the wait for the turn to a viewer without a stake only.
+                   if (phase == Phase::Revealing)
+                       return window < 3 ? QStringLiteral("game_tip_user_waitFlop1") : kAnyTip;
+                   return cardGameTip(phase, window);
+               },
+               QStringLiteral("game_tip_user_startBet1")};
+    Game three{1005, "ThreeCards", 2, true, false, [] { return std::make_unique<devserver::ThreeCardRules>(); },
+               &ThreeCardsGameManager::registerGame, cardGameTip, QStringLiteral("game_tip_user_startBet1")};
+    return {flop, roulette, bullfight, texas, three};
+}
+
+// Every phase of the game's round, each betting window and its close; the phases that a "startgame" or
+// "startbet" opens once more with that message reaching the viewer before the reply.
+QList<Arrival> arrivals(const Game& game)
+{
+    QList<Arrival> out{{Phase::Waiting}, {Phase::Started}, {Phase::Started, 0, true}};
+    if (game.dealt)
+        out.append({Phase::Dealt});
+    for (int w = 1; w <= game.windows; ++w) {
+        out.append({Phase::Betting, w});
+        out.append({Phase::Betting, w, true});
+        out.append({Phase::Revealing, w});
+    }
+    if (game.spun)
+        out.append({Phase::Spun, 1});
+    out.append({Phase::Settled});
+    return out;
+}
+
+// The whole number in a countdown's text ("-" or none: -1).
+int secondsIn(const QString& text)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\d+")).match(text);
+    return m.hasMatch() ? m.captured().toInt() : -1;
+}
+
+class ArrivalTest : public gametest::GameFrameworkFixture, public ::testing::WithParamInterface<Game> {
+protected:
+    void SetUp() override
+    {
+        GameFrameworkFixture::SetUp();
+        const Game& game = GetParam();
+        game.registerGame();
+
+        devserver::GameWorld::GameConfig config;
+        config.known = true;
+        config.name = QString::fromLatin1(game.name);
+        config.preTime = kPreSeconds;
+        config.betTime = kBetSeconds;
+        config.postTime = kPostSeconds;
+        config.intervalTime = kIntervalSeconds;
+        config.maxBet = 50000;
+        config.chips = {kChip, 100, 1000};
+        QJsonObject client{{"id", game.id},           {"name", config.name},           {"bet_option", "10,100,1000"},
+                           {"max_bet", 50000},        {"pre_time", kPreSeconds},       {"bet_time", kBetSeconds},
+                           {"post_time", kPostSeconds}, {"interval_time", kIntervalSeconds}};
+        if (game.id == 1002) {
+            config.segments = {1, 2, 3, 1, 4, 2, 5, 1, 3, 2, 6, 1};
+            config.odds = {2, 3, 4, 5, 10, 20};
+            QJsonArray payout, cards;
+            for (int id : config.segments)
+                payout.append(QJsonObject{{"id", id}});
+            for (double odds : config.odds)
+                cards.append(QJsonObject{{"multi", odds}});
+            client.insert("payout_config", payout);
+            client.insert("card_list", cards);
+        }
+        m_server.memoryWorld()->setGameConfig(game.id, config);
+        m_server.memoryWorld()->setBalance(kViewer, 1000000);
+        const QJsonObject all{{"game_config", QJsonArray{client}}, {"common_config", QJsonObject{{"auto_play_game", 1}}}};
+        m_session.setConfigModel(kit::ModelMapping::create<ConfigModel>(all));
+        DataCenter* data = DataCenter::sharedInstance();
+        m_previousConfig = data->configModel();
+        if (m_previousConfig)
+            m_previousConfig->setParent(nullptr);
+        data->setConfigModel(kit::ModelMapping::create<ConfigModel>(all));
+        m_session.loginModel()->userInfo()->setMember_gold(QStringLiteral("1000000"));
+
+        devserver::RoundEngine::Options options;
+        options.secondMs = 0;
+        options.seed = 7;
+        options.idleStartSeconds = 1;
+        m_rounds = std::make_unique<devserver::RoundEngine>(&m_server, options);
+        m_rounds->setRules(game.id, [&game](int) { return game.rules(); });
+        m_server.openLive(kAnchor, game.id);
+        ASSERT_TRUE(m_rounds->round(kRoom));
+
+        m_replies = std::make_unique<servicetest::Recorder>(QStringList{
+            LogUtil::serviceNotificationNameForCommand(QStringLiteral("playgame")),
+            LogUtil::serviceNotificationNameForCommand(QStringLiteral("startgame")),
+            LogUtil::serviceNotificationNameForCommand(QStringLiteral("startbet"))});
+        m_window->setRootView(new kit::View(QRectF(0, 0, 375, 667)));
+        kit::NotificationCenter::defaultCenter().addObserver(
+            &m_syncContext, ServiceErrorOrSuccessResponseNotification, [this](const kit::Notification& n) {
+                m_syncSeen = n.userInfo.value(ServiceErrorOrSuccessResponseCommandKey).toString();
+            });
+        loginViewer();
+    }
+
+    void TearDown() override
+    {
+        leave();
+        m_replies.reset();
+        m_rounds.reset();
+        DataCenter::sharedInstance()->setConfigModel(m_previousConfig);
+        GameFrameworkFixture::TearDown();
+        for (const Game& game : games())
+            game.registerGame();
+    }
+
+    const Round& round() const { return *m_rounds->round(kRoom); }
+    QJsonObject state() const { return m_rounds->roundState(kRoom, kViewer); }
+    GameView* view() const { return m_factory && m_factory->gameManager() ? m_factory->gameManager()->gameView() : nullptr; }
+
+    bool isAt(const Arrival& a) const
+    {
+        const QJsonObject s = state();
+        switch (a.phase) {
+        case Phase::Waiting: return round().status() == Round::Waiting;
+        case Phase::Started:
+            return round().status() == Round::Starting && s.value("player_cards").toArray().isEmpty()
+                && s.value("card_index").toInt() == 0;
+        case Phase::Dealt:
+            return round().status() == Round::Starting
+                && (!s.value("player_cards").toArray().isEmpty() || s.value("card_index").toInt() >= 3);
+        case Phase::Betting: return round().status() == Round::Betting && round().window() == a.window;
+        case Phase::Revealing:
+            return round().status() == Round::Revealing && round().window() == a.window
+                && s.value("flop_info").toArray().first().toInt() == 0;
+        case Phase::Spun:
+            return round().status() == Round::Revealing && s.value("flop_info").toArray().first().toInt() > 0;
+        // The settled round's last second: its clearing is due as the next round comes.
+        case Phase::Settled: return round().status() == Round::Settled && round().left() == 1;
+        }
+        return false;
+    }
+
+    // Steps the rounds' clock until the phase is reached; nothing reaches the application meanwhile.
+    void serverUntil(const Arrival& a)
+    {
+        for (int i = 0; i < kMostSecondsToAWindow && !isAt(a); ++i)
+            m_rounds->advance(1);
+        ASSERT_TRUE(isAt(a)) << "the server never reached the phase";
+    }
+
+    // Everything the server sent the viewer so far has been handled: a marker reply sent after it is back.
+    void sync()
+    {
+        const QString marker = QStringLiteral("arrival-sync-%1").arg(++m_syncs);
+        ASSERT_TRUE(m_server.replySuccess(kViewer, marker));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return m_syncSeen == marker; }, kWaitMs));
+    }
+
+    // One second of both clocks: the application's, then the server's tick and what it sent. A countdown that
+    // started with a message then shows what the server has left of the phase.
+    void second()
+    {
+        kit::Clock::shared().advance(1000);
+        m_rounds->advance(1);
+        ASSERT_NO_FATAL_FAILURE(sync());
+    }
+
+    int playgameReplies() const
+    {
+        return m_replies->count(LogUtil::serviceNotificationNameForCommand(QStringLiteral("playgame")));
+    }
+
+    // The viewer opens the room's game as the room does; with messageFirst he is in the room already (an
+    // earlier "playgame" of his was answered) and the phase opens while his new "playgame" is on its way.
+    void arrive(const Arrival& a)
+    {
+        m_factory = std::make_unique<GameFactory>();
+        m_factory->setGameId(quint64(GetParam().id));
+        m_factory->setAnchorId(kAnchor.toULongLong());
+        m_factory->setIsAnchor(false);
+        // The phase is met from its start (for the settled round: its last second).
+        for (int i = 0; i < kMostSecondsToAWindow && isAt(a); ++i)
+            m_rounds->advance(1);
+        if (!a.messageFirst) {
+            ASSERT_NO_FATAL_FAILURE(serverUntil(a));
+            m_arrivalLeft = round().left();
+            m_factory->start();
+        } else {
+            // Before the phase, in the room, with no game open yet.
+            m_factory.reset();
+            const int replies = playgameReplies();
+            GameCommand::playGame(ServiceClient::sharedInstance(), kAnchor.toLongLong());
+            ASSERT_TRUE(testsupport::waitUntil([&] { return playgameReplies() > replies; }, kWaitMs));
+            m_factory = std::make_unique<GameFactory>();
+            m_factory->setGameId(quint64(GetParam().id));
+            m_factory->setAnchorId(kAnchor.toULongLong());
+            m_factory->setIsAnchor(false);
+            m_replies->clear();
+            m_factory->start();
+            ASSERT_NO_FATAL_FAILURE(serverUntil(a));
+            m_arrivalLeft = round().left();
+        }
+        ASSERT_TRUE(testsupport::waitUntil([this] { return view() != nullptr; }, kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(sync());
+        if (a.messageFirst) {
+            // Just before the reply: the phase's opening message.
+            const QString opening = LogUtil::serviceNotificationNameForCommand(
+                a.phase == Phase::Started ? QStringLiteral("startgame") : QStringLiteral("startbet"));
+            const QList<kit::Notification>& heard = m_replies->all;
+            ASSERT_GE(heard.size(), 2);
+            EXPECT_EQ(heard.last().name, LogUtil::serviceNotificationNameForCommand(QStringLiteral("playgame")));
+            EXPECT_EQ(heard.at(heard.size() - 2).name, opening) << "the opening message did not come first";
+        }
+        m_window->rootView()->addSubview(view());
+    }
+
+    void leave()
+    {
+        if (!m_factory)
+            return;
+        m_factory->cleanGame();
+        m_factory.reset();
+        GameCommand::quitGame(ServiceClient::sharedInstance());
+        kit::Clock::shared().advance(1000);
+    }
+
+    // The view's countdown as a number (-1 when it shows none).
+    int countdown() const
+    {
+        GameView* v = view();
+        if (auto* flop = qobject_cast<FlopCardGameView*>(v))
+            return flop->leftButtons().isEmpty() ? -1 : secondsIn(flop->leftButtons().last()->currentTitle());
+        if (auto* bull = qobject_cast<BullfightGameView*>(v))
+            return secondsIn(bull->coinView()->timerLabel()->text());
+        if (auto* texas = qobject_cast<TexasGameView*>(v))
+            return secondsIn(texas->coinView()->timerLabel()->text());
+        if (auto* three = qobject_cast<ThreeCardsGameView*>(v))
+            return secondsIn(three->coinView()->timerLabel()->text());
+        return v ? secondsIn(v->gameTimer()->currentTitle()) : -1;
+    }
+
+    // Where a stake is tapped.
+    kit::View* stakeTarget() const
+    {
+        GameView* v = view();
+        if (auto* flop = qobject_cast<FlopCardPlayerGameView*>(v))
+            return flop->cardGroupView()->cardViewWithIndex(2);
+        if (auto* roulette = qobject_cast<RouletteGameView*>(v))
+            return roulette->cardGroupView()->views().value(2);
+        if (auto* bull = qobject_cast<BullfightGameView*>(v))
+            return bull->playerCardGroupView();
+        if (auto* texas = qobject_cast<TexasGameView*>(v))
+            return texas->playerCardsView();
+        if (auto* three = qobject_cast<ThreeCardsGameView*>(v))
+            return three->userPokerGroupView();
+        return nullptr;
+    }
+
+    // The open window as the view shows it: the stakes' places take taps, and the card games' table holds
+    // the player's dealt cards.
+    bool windowOnScreen() const
+    {
+        GameView* v = view();
+        if (auto* flop = qobject_cast<FlopCardGameView*>(v))
+            return flop->isBoardTouchEnabled();
+        if (auto* roulette = qobject_cast<RouletteGameView*>(v))
+            return roulette->cardGroupView()->isEnabled();
+        if (auto* bull = qobject_cast<BullfightGameView*>(v))
+            return bull->canBet && !bull->playerCardGroupView()->cards().isEmpty();
+        if (auto* texas = qobject_cast<TexasGameView*>(v))
+            return texas->canBet && !texas->playerCards().isEmpty();
+        if (auto* three = qobject_cast<ThreeCardsGameView*>(v))
+            return three->canBet && !three->userPokerGroupView()->pokerGroupView()->cards().isEmpty();
+        return false;
+    }
+
+    kit::Button* raiseButton() const
+    {
+        GameView* v = view();
+        if (auto* bull = qobject_cast<BullfightGameView*>(v))
+            return bull->addBetBtn();
+        if (auto* texas = qobject_cast<TexasGameView*>(v))
+            return texas->addBetBtn();
+        if (auto* three = qobject_cast<ThreeCardsGameView*>(v))
+            return three->btnAdd();
+        return nullptr;
+    }
+
+    // The tip on screen: the named tip picture on an unhidden banner at full size ("" for none).
+    QString tipOnScreen() const
+    {
+        GameTipView* tip = view()->tipView();
+        if (tip->isHidden() || tip->layerTransform().scaleX < 0.5 || !tip->imgTip())
+            return QString();
+        const QImage shown = tip->imgTip()->image();
+        for (const char* name : {"game_tip_user_addBet", "game_tip_user_cannotAddBet", "game_tip_user_cannotAddBet2",
+                                 "game_tip_user_lose1", "game_tip_user_lose2", "game_tip_user_startBet1",
+                                 "game_tip_user_startBet3", "game_tip_user_waitDraw1", "game_tip_user_waitDraw2",
+                                 "game_tip_user_waitFlop1", "game_tip_user_waitFlop2", "game_tip_user_waitStartGame"}) {
+            if (kit::ImageCache::imageNamed(QString::fromLatin1(name)) == shown)
+                return QString::fromLatin1(name);
+        }
+        return QStringLiteral("another tip");
+    }
+
+    int stakesOnServer() const { return int(round().stakesOf(kViewer).size()); }
+    bool stakedIn(int window) const
+    {
+        for (const Round::Stake& stake : round().stakesOf(kViewer)) {
+            if (stake.window == window)
+                return true;
+        }
+        return false;
+    }
+
+    // Where a finger finds the view: its centre, or the point nearest it that the view takes (a card half
+    // under the bet bar is tapped on its visible half).
+    QPointF visiblePoint(kit::View* target) const
+    {
+        const QRectF b = target->bounds();
+        for (qreal dy : {0.0, -0.15, -0.3, -0.4, 0.15, 0.3, 0.4}) {
+            const QPointF at = target->convertPoint(b.center() + QPointF(0, dy * b.height()), nullptr);
+            kit::View* hit = m_window->hitTest(at);
+            if (hit && (hit == target || target->isAncestorOf(hit)))
+                return at;
+        }
+        return target->convertPoint(b.center(), nullptr);
+    }
+
+    // A tap on the stake target; true when a stake of the viewer's reached the server.
+    bool tapStake()
+    {
+        kit::View* target = stakeTarget();
+        if (!target)
+            return false;
+        const int before = stakesOnServer();
+        m_window->tap(visiblePoint(target));
+        const bool staked = testsupport::waitUntil([&] { return stakesOnServer() > before; }, kWaitMs);
+        sync();
+        return staked;
+    }
+
+    // Runs both clocks until the server opens betting window 1 (of this round or the next), then through the
+    // window to its last second: each second the view shows it open and counts down what the server has
+    // left; a stake tap at its first second and one at its second last both reach the server.
+    void followToTheNextWindow(bool alreadyIn)
+    {
+        if (!alreadyIn) {
+            for (int i = 0; i < kMostSecondsToAWindow
+                            && !(round().status() == Round::Betting && round().window() == 1);
+                 ++i)
+                ASSERT_NO_FATAL_FAILURE(second());
+            ASSERT_EQ(round().status(), Round::Betting) << "no betting window opened";
+            // Its first second.
+            ASSERT_NO_FATAL_FAILURE(second());
+            EXPECT_EQ(tipOnScreen().toStdString(), GetParam().windowTip.toStdString()) << "the window opened without its tip";
+            EXPECT_TRUE(tapStake()) << "a stake tap at the window's opening did not reach the server";
+        }
+        const int roundNumber = round().number();
+        while (round().status() == Round::Betting && round().number() == roundNumber) {
+            const int left = round().left();
+            EXPECT_TRUE(windowOnScreen()) << "the window is not on screen with " << left << " s left";
+            EXPECT_EQ(countdown(), left) << "the view counts " << countdown() << " s, the server has " << left << " s";
+            if (left == 2) {
+                EXPECT_TRUE(tapStake()) << "a stake tap 2 s before the window closes did not reach the server";
+            }
+            if (left == 1)
+                return;
+            ASSERT_NO_FATAL_FAILURE(second());
+        }
+        ADD_FAILURE() << "the window closed before its last second";
+    }
+
+    std::unique_ptr<devserver::RoundEngine> m_rounds;
+    std::unique_ptr<GameFactory> m_factory;
+    std::unique_ptr<servicetest::Recorder> m_replies;
+    QPointer<ConfigModel> m_previousConfig;
+    int m_arrivalLeft = 0;
+    QObject m_syncContext;
+    int m_syncs = 0;
+    QString m_syncSeen;
+};
+
+} // namespace ArrivalTestDetail
+
+using namespace ArrivalTestDetail;
+
+TEST_P(ArrivalTest, EveryPhaseShowsItselfAndTheNextWindowTakesStakes)
+{
+    const Game& game = GetParam();
+    for (const Arrival& a : arrivals(game)) {
+        SCOPED_TRACE(describe(a).toStdString());
+        ASSERT_NO_FATAL_FAILURE(arrive(a));
+
+        // The phase's tip once it has sprung in; a second later the countdown of what the server has left.
+        // In a raise window the tip and the raise button follow the viewer's own stakes of the round (an earlier
+        // visit of his in this round may have staked): a stake in every window before lets him raise.
+        const bool raiseWindow = a.phase == Phase::Betting && a.window > 1;
+        const bool mayRaise = raiseWindow && stakedIn(1) && (a.window < 3 || stakedIn(2));
+        QString tip = game.tipOnArrival(a.phase, a.window);
+        if (raiseWindow) {
+            tip = mayRaise         ? QStringLiteral("game_tip_user_addBet")
+                  : !stakedIn(1) ? QStringLiteral("game_tip_user_cannotAddBet")
+                                 : QStringLiteral("game_tip_user_cannotAddBet2");
+        }
+        kit::Clock::shared().advance(500);
+        if (tip != kAnyTip) {
+            EXPECT_EQ(tipOnScreen().toStdString(), tip.toStdString());
+        }
+        kit::Clock::shared().advance(500);
+        m_rounds->advance(1);
+        ASSERT_NO_FATAL_FAILURE(sync());
+        if (game.counted.contains(a.phase) && m_arrivalLeft >= 2) {
+            EXPECT_EQ(countdown(), m_arrivalLeft - 1) << "the server had " << m_arrivalLeft << " s left";
+        }
+        if (raiseWindow) {
+            kit::Button* raise = raiseButton();
+            ASSERT_TRUE(raise);
+            EXPECT_EQ(raise->isEnabled() && !raise->isHidden(), mayRaise);
+            if (mayRaise) {
+                m_window->tap(visiblePoint(raise));
+                EXPECT_TRUE(testsupport::waitUntil([&] { return stakedIn(a.window); }, kWaitMs))
+                    << "the raise did not reach the server";
+                ASSERT_NO_FATAL_FAILURE(sync());
+            }
+        }
+
+        const bool inFirstWindow = a.phase == Phase::Betting && a.window == 1 && round().status() == Round::Betting;
+        if (inFirstWindow) {
+            EXPECT_TRUE(tapStake()) << "a stake tap in the open window did not reach the server";
+        }
+        ASSERT_NO_FATAL_FAILURE(followToTheNextWindow(inFirstWindow));
+        leave();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ArrivalTest, ::testing::ValuesIn(games()),
+                         [](const ::testing::TestParamInfo<Game>& info) { return std::string(info.param.name); });
