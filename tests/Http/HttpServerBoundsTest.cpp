@@ -240,19 +240,22 @@ TEST_F(HttpServerBounds, AClientThatDoesNotReadHoldsAboutOneAnswer)
     ASSERT_EQ(put.status, 200);
     const QByteArray get = "GET /res/" + put.key.toLatin1() + " HTTP/1.1\r\n\r\n";
     constexpr int kAsked = 3;
+    // The next answer's head is written once the answers before are within the share, so the connection
+    // holds its share and one head at most.
+    constexpr qsizetype kMostHeld = HttpServer::kConnectionShareBytes + 1024;
 
     for (const bool reads : {false, true}) {
         SCOPED_TRACE(reads ? "a client that reads late" : "a client that never reads");
         auto socket = open(QHostAddress::LocalHost, 4096);
         ASSERT_TRUE(socket);
         socket->write(get.repeated(kAsked));
-        // The first answer is under way, the other requests wait, and the server holds its share at most.
+        // The first answer is under way, the other requests wait, and the server holds about its share.
         qsizetype most = 0;
         ASSERT_TRUE(waitUntil([&] {
             most = qMax(most, server.unsentBytes());
             return server.bufferedBytes() == (kAsked - 1) * get.size();
         }));
-        EXPECT_LE(most, HttpServer::kConnectionShareBytes);
+        EXPECT_LE(most, kMostHeld);
         EXPECT_EQ(server.pooledAnswerBytes(), 0);
         if (!reads) {
             server.clock().advance(HttpServer::kDefaultStallTimeoutMs);
@@ -277,7 +280,7 @@ TEST_F(HttpServerBounds, AClientThatDoesNotReadHoldsAboutOneAnswer)
             return whole == kAsked;
         }, 60000));
         EXPECT_TRUE(answers.isEmpty());
-        EXPECT_LE(most, HttpServer::kConnectionShareBytes);
+        EXPECT_LE(most, kMostHeld);
         EXPECT_EQ(server.connectionCount(), 1);
     }
 }
