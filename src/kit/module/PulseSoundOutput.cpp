@@ -88,9 +88,9 @@ void PulseSoundOutput::connect()
 
 void PulseSoundOutput::openStream()
 {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, std::uint32_t(SoundSource::kSampleRate),
-                              std::uint8_t(SoundSource::kChannels)};
-    m_stream = pa_stream_new(m_context, "effects", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(SoundSource::kSampleRate),
+                                std::uint8_t(SoundSource::kChannels)};
+    m_stream = pa_stream_new(m_context, "effects", &format, nullptr);
     if (!m_stream) {
         retryLater();
         return;
@@ -99,7 +99,7 @@ void PulseSoundOutput::openStream()
     pa_stream_set_write_callback(m_stream, &PulseSoundOutput::onWrite, this);
     pa_buffer_attr buffer;
     buffer.maxlength = std::uint32_t(-1);
-    buffer.tlength = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kLatencyMs) * PA_USEC_PER_MSEC, &spec));
+    buffer.tlength = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kLatencyMs) * PA_USEC_PER_MSEC, &format));
     buffer.prebuf = std::uint32_t(-1);
     buffer.minreq = std::uint32_t(-1);
     buffer.fragsize = std::uint32_t(-1);
