@@ -3,12 +3,14 @@
 #include "kit/Application.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
+#include "kit/Window.h"
 
 #include <QPointer>
 
 void SplashView::preloadLaunchImage()
 {
-    kit::ImageCache::preloadNamed({launchImageName(int(kit::Application::shared().screenSize().height()))});
+    kit::ImageCache::preloadNamed({launchImageName(int(kit::Application::shared().screenSize().height()))},
+                                  kit::Window::shownPixelRatio());
 }
 
 QString SplashView::launchImageName(int screenHeight)

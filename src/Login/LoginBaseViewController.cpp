@@ -34,7 +34,7 @@ void LoginBaseViewController::viewDidLoad()
     // A single still picture: the animation has no sequence to play. At launch the first frame shows the
     // launch picture over this screen, so the picture is shown after that frame; it is read meanwhile, on a
     // worker thread, from its decoded copy of an earlier launch (kit::ImageCache::preloadNamed).
-    kit::ImageCache::preloadNamed({kBackgroundImage});
+    kit::ImageCache::preloadNamed({kBackgroundImage}, kit::Window::shownPixelRatio());
     m_imageView = new kit::ImageView(QRectF());
     m_imageView->setImageNamedLater(kBackgroundImage);
     m_imageView->setFrame(m_backgroundView->bounds());

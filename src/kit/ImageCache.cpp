@@ -77,13 +77,13 @@ QImage loadFile(const QString& path)
 
 // A launch picture: read from its decoded copy on disk when there is one for this version of the file, else
 // decoded and its decoded copy written for the next launch.
-QImage loadFileKeptDecoded(const QString& path, const QString& decodedPath)
+QImage loadFileKeptDecoded(const QString& path, const QString& decodedPath, qreal pixelRatio)
 {
     const DecodedPictureFile::Source source = DecodedPictureFile::sourceOf(path);
     QImage img = DecodedPictureFile::load(decodedPath, source);
     if (!img.isNull())
         return img;
-    img = loadFile(path);
+    img = ImageCache::atPixelRatio(loadFile(path), pixelRatio);
     if (!img.isNull())
         DecodedPictureFile::write(decodedPath, source, img);
     return img;
@@ -157,7 +157,18 @@ QImage ImageCache::takePreloadOrRead(const QString& name)
     return path.isEmpty() ? QImage() : ImageCacheDetail::loadFile(path);
 }
 
-void ImageCache::preloadNamed(const QStringList& names)
+QImage ImageCache::atPixelRatio(const QImage& image, qreal pixelRatio)
+{
+    const qreal own = image.devicePixelRatio();
+    if (image.isNull() || pixelRatio <= 0 || own <= pixelRatio)
+        return image;
+    const QSize pixels = (QSizeF(image.size()) * (pixelRatio / own)).toSize().expandedTo(QSize(1, 1));
+    QImage scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(pixelRatio);
+    return scaled;
+}
+
+void ImageCache::preloadNamed(const QStringList& names, qreal pixelRatio)
 {
     ImageCache& self = shared();
     for (const QString& name : names) {
@@ -167,9 +178,10 @@ void ImageCache::preloadNamed(const QStringList& names)
         const QString path = resourcePath(name);
         if (path.isEmpty())
             continue;
-        const QString decoded = self.decodedPathFor(path);
-        self.m_preloading.insert(
-            name, std::async(std::launch::async, ImageCacheDetail::loadFileKeptDecoded, path, decoded).share());
+        const QString decoded = self.decodedPathFor(path, pixelRatio);
+        self.m_preloading.insert(name, std::async(std::launch::async, ImageCacheDetail::loadFileKeptDecoded, path,
+                                                  decoded, pixelRatio)
+                                           .share());
     }
 }
 
@@ -217,9 +229,12 @@ void ImageCache::loadNamed(const QString& name, QObject* context, Completion com
     });
 }
 
-QString ImageCache::decodedPathFor(const QString& path) const
+QString ImageCache::decodedPathFor(const QString& path, qreal pixelRatio) const
 {
-    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex();
+    QByteArray key = path.toUtf8();
+    if (pixelRatio > 0)
+        key += '@' + QByteArray::number(pixelRatio);
+    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex();
     return QDir(m_diskDir).filePath(QStringLiteral("decoded/") + QString::fromLatin1(hash));
 }
 

@@ -40,7 +40,14 @@ public:
     // Starts decoding named pictures on worker threads, so that imageNamed finds them ready (for the
     // pictures of the first frame, while the launch runs). Each is also kept decoded on disk beside the
     // downloads (DecodedPictureFile), so that the next launch reads it instead of decoding it. Main thread.
-    static void preloadNamed(const QStringList& names);
+    // With `pixelRatio` (device pixels per point of the screen they are shown on; Window::shownPixelRatio),
+    // a picture with more pixels per point is kept at that ratio, scaled once on the worker thread: a
+    // full-screen picture then lands one pixel per device pixel and is copied onto the screen as it is,
+    // instead of being resampled, or its resampled copy made, in the frames that show it.
+    static void preloadNamed(const QStringList& names, qreal pixelRatio = 0);
+    // `image` at `pixelRatio` device pixels per point when it has more, its size in points kept (rounded to
+    // whole pixels); as it is otherwise.
+    static QImage atPixelRatio(const QImage& image, qreal pixelRatio);
     // The named picture without blocking: from memory, or from a preload that has finished, at once (completion
     // runs before loadNamed returns), else decoded on a worker thread and delivered on the main thread (null
     // when there is none). The completion is dropped when context (optional) is destroyed first.
@@ -84,8 +91,8 @@ private:
     // The named picture from its preload (which ends there) when one runs, else read from its file.
     QImage takePreloadOrRead(const QString& name);
     QString diskPathFor(const QString& key) const;
-    // Where the decoded copy of the picture file at path is kept.
-    QString decodedPathFor(const QString& path) const;
+    // Where the decoded copy of the picture file at path is kept (at pixelRatio when it is above 0).
+    QString decodedPathFor(const QString& path, qreal pixelRatio) const;
     void readFromDisk(const QString& key, const QUrl& url);
     void download(const QString& key, const QUrl& url);
     void onDownloaded(const QString& key, QNetworkReply* reply);

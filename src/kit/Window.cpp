@@ -16,6 +16,7 @@
 #include <QLineF>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 
 namespace kit {
 
@@ -268,6 +269,14 @@ void Window::fitView()
 {
     if (m_graphicsView)
         static_cast<WindowDetail::DesktopView*>(m_graphicsView)->fit();
+}
+
+qreal Window::shownPixelRatio()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return 0;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 0;
 }
 
 qreal Window::displayScale() const

@@ -56,6 +56,9 @@ public:
     bool hasHardwareKeyboard() const { return m_graphicsView != nullptr; }
     // Desktop pixels per point of the shown view (1 when headless).
     qreal displayScale() const;
+    // Device pixels per point of a window shown at its own size (show() at scale 1) on the primary screen;
+    // 0 where windows are not shown (the offscreen platform).
+    static qreal shownPixelRatio();
     // True from show() until the desktop view has painted its first frame (never while headless). Block
     // animations begun meanwhile start with that frame, so the first picture on screen is their start.
     bool awaitsFirstFrame() const { return m_graphicsView && !m_framePresented; }
