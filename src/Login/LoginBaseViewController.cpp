@@ -21,6 +21,11 @@ LoginBaseViewController::~LoginBaseViewController() = default;
 void LoginBaseViewController::viewDidLoad()
 {
     KXScene::viewDidLoad();
+    // The pictures of a launch's first real frame (the login screen's) are read on worker threads, from their
+    // decoded copies of an earlier launch, while the screen is built; the background at the screen's pixel
+    // ratio (kit::ImageCache::preloadNamed).
+    kit::ImageCache::preloadNamed({kBackgroundImage}, kit::Window::shownPixelRatio());
+    kit::ImageCache::preloadNamed({ZVLoginBackgroundView::kLogoImage});
     // The fill under everything, in the background picture's dominant tone.
     view()->setBackgroundColor(AppColor::loginBackgroundColor());
 
@@ -32,9 +37,7 @@ void LoginBaseViewController::viewDidLoad()
     view()->insertSubview(m_backgroundView, 0);
 
     // A single still picture: the animation has no sequence to play. At launch the first frame shows the
-    // launch picture over this screen, so the picture is shown after that frame; it is read meanwhile, on a
-    // worker thread, from its decoded copy of an earlier launch (kit::ImageCache::preloadNamed).
-    kit::ImageCache::preloadNamed({kBackgroundImage}, kit::Window::shownPixelRatio());
+    // launch picture over this screen, so the picture is shown after that frame.
     m_imageView = new kit::ImageView(QRectF());
     m_imageView->setImageNamedLater(kBackgroundImage);
     m_imageView->setFrame(m_backgroundView->bounds());

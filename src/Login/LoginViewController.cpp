@@ -67,8 +67,12 @@ QString LoginViewController::loginDataForUser(const QString& uid, const QVariant
 
 void LoginViewController::viewDidLoad()
 {
-    LoginBaseViewController::viewDidLoad();
     namespace D = LoginViewControllerDetail;
+    QStringList pictures;
+    for (const D::SocialButton& entry : D::kButtons)
+        pictures << QString::fromLatin1(entry.image);
+    kit::ImageCache::preloadNamed(pictures);
+    LoginBaseViewController::viewDidLoad();
 
     m_phoneBtn = new KXMainButton(QRectF(0, 0, 260, 44), view());
     m_phoneBtn->setTitle(kPhoneLoginTitle);

@@ -9,7 +9,7 @@ ZVLoginBackgroundView::ZVLoginBackgroundView(const QRectF& frame, kit::View* sup
     m_fill = new kit::View(bounds(), this);
     m_fill->setBackgroundColor(AppColor::loginShadeColor());
     auto* logo = new kit::ImageView(QImage(), this);
-    logo->setImageNamed(QStringLiteral("login-logo"));
+    logo->setImageNamed(kLogoImage);
     m_logo = logo;
     setNeedsLayout();
 }

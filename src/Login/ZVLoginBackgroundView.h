@@ -8,6 +8,8 @@ class ZVLoginBackgroundView : public kit::View {
 public:
     Q_INVOKABLE explicit ZVLoginBackgroundView(const QRectF& frame = QRectF(), kit::View* superview = nullptr);
 
+    static inline const QString kLogoImage = QStringLiteral("login-logo");
+
     void layoutSubviews() override;
 
 private:
