@@ -11,6 +11,7 @@
 #include "kit/SingleInstance.h"
 #include "kit/Window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -59,6 +60,11 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    // The platform's accessibility bridge asks the desktop's message bus for its address when it is first
+    // consulted, which showing the first window does. Without a bus the bus library forks a helper to find
+    // one, and a fork costs in proportion to the memory the process holds: asked now, before the launch
+    // builds its screens, it costs a fraction of what it does once they are built.
+    QAccessible::isActive();
     QApplication::setOrganizationName(QStringLiteral("zuvin"));
     QApplication::setApplicationName(QStringLiteral("zuvin"));
     QApplication::setApplicationVersion(Tools::getVersion());
