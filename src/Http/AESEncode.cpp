@@ -1,6 +1,7 @@
 #include "Http/AESEncode.h"
 
-#include <openssl/evp.h>
+#include "kit/OpenSsl.h"
+
 #include <cstring>
 #include <memory>
 
@@ -8,20 +9,24 @@ namespace AESEncodeDetail {
 
 constexpr int kBlock = 16;
 
-// The cipher is fetched once; each thread keeps one context and re-keys it per call.
+// The cipher is fetched once (null when libcrypto is missing); each thread keeps one context and re-keys it
+// per call. Contexts are made only once the cipher is there.
 const EVP_CIPHER* cipher()
 {
-    static EVP_CIPHER* c = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+    static EVP_CIPHER* c = [] {
+        const kit::OpenSsl* ssl = kit::OpenSsl::functions();
+        return ssl ? ssl->EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr) : nullptr;
+    }();
     return c;
 }
 
 struct CtxDeleter {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+    void operator()(EVP_CIPHER_CTX* c) const { kit::OpenSsl::functions()->EVP_CIPHER_CTX_free(c); }
 };
 
 EVP_CIPHER_CTX* context()
 {
-    thread_local std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter> ctx(EVP_CIPHER_CTX_new());
+    thread_local std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter> ctx(kit::OpenSsl::functions()->EVP_CIPHER_CTX_new());
     return ctx.get();
 }
 
@@ -51,12 +56,13 @@ QByteArray AESEncode::encryptBytes(QByteArrayView plain, QByteArrayView key16)
     memcpy(data, plain.data(), size_t(plain.size()));
     memset(data + plain.size(), 0, size_t(filled - plain.size()));
 
+    const kit::OpenSsl& ssl = *kit::OpenSsl::functions();
     EVP_CIPHER_CTX* ctx = D::context();
     int n1 = 0, n2 = 0;
     const auto* key = reinterpret_cast<const unsigned char*>(key16.data());
-    if (!ctx || EVP_EncryptInit_ex2(ctx, D::cipher(), key, nullptr, nullptr) != 1
-        || EVP_EncryptUpdate(ctx, data, &n1, data, int(filled)) != 1
-        || EVP_EncryptFinal_ex(ctx, data + n1, &n2) != 1)
+    if (!ctx || ssl.EVP_EncryptInit_ex2(ctx, D::cipher(), key, nullptr, nullptr) != 1
+        || ssl.EVP_EncryptUpdate(ctx, data, &n1, data, int(filled)) != 1
+        || ssl.EVP_EncryptFinal_ex(ctx, data + n1, &n2) != 1)
         return {};
     buffer.truncate(n1 + n2);
     return buffer;
@@ -70,13 +76,15 @@ QByteArray AESEncode::decryptBytes(QByteArrayView cipherText, QByteArrayView key
     if (key16.size() != D::kBlock || !D::cipher() || cipherText.isEmpty() || cipherText.size() % D::kBlock)
         return {};
     QByteArray out(cipherText.size() + D::kBlock, Qt::Uninitialized);
+    const kit::OpenSsl& ssl = *kit::OpenSsl::functions();
     EVP_CIPHER_CTX* ctx = D::context();
     int n1 = 0, n2 = 0;
     const auto* key = reinterpret_cast<const unsigned char*>(key16.data());
-    if (!ctx || EVP_DecryptInit_ex2(ctx, D::cipher(), key, nullptr, nullptr) != 1
-        || EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n1,
-                             reinterpret_cast<const unsigned char*>(cipherText.data()), int(cipherText.size())) != 1
-        || EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) != 1)
+    if (!ctx || ssl.EVP_DecryptInit_ex2(ctx, D::cipher(), key, nullptr, nullptr) != 1
+        || ssl.EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n1,
+                                 reinterpret_cast<const unsigned char*>(cipherText.data()), int(cipherText.size()))
+            != 1
+        || ssl.EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) != 1)
         return {};
     out.truncate(n1 + n2);
     if (ok)

@@ -3,9 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QMessageAuthenticationCode>
 #include <QUrl>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 namespace media {
 
@@ -40,12 +39,7 @@ bool isHost(const QString& s)
 
 QByteArray hmacSha1(const QByteArray& key, const QByteArray& data)
 {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (!HMAC(EVP_sha1(), key.constData(), int(key.size()), reinterpret_cast<const unsigned char*>(data.constData()),
-              size_t(data.size()), out, &len))
-        return {};
-    return QByteArray(reinterpret_cast<const char*>(out), int(len));
+    return QMessageAuthenticationCode::hash(data, key, QCryptographicHash::Sha1);
 }
 
 PublishAddress refuse(const QString& why)

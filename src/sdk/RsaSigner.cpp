@@ -1,7 +1,6 @@
 #include "sdk/RsaSigner.h"
 
-#include <openssl/evp.h>
-#include <openssl/decoder.h>
+#include "kit/OpenSsl.h"
 
 #include <memory>
 
@@ -9,14 +8,17 @@ namespace sdk {
 
 namespace RsaSignerDetail {
 
+// Keys and contexts exist only once libcrypto is open.
+const kit::OpenSsl& ssl()
+{
+    return *kit::OpenSsl::functions();
+}
+
 struct KeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct BioFree {
-    void operator()(BIO* bio) const { BIO_free(bio); }
+    void operator()(EVP_PKEY* key) const { ssl().EVP_PKEY_free(key); }
 };
 struct ContextFree {
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+    void operator()(EVP_MD_CTX* ctx) const { ssl().EVP_MD_CTX_free(ctx); }
 };
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 
@@ -24,7 +26,7 @@ using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 Key readKey(const QByteArray& text, bool isPrivate)
 {
     const QByteArray trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || !kit::OpenSsl::functions())
         return nullptr;
     const bool pem = trimmed.contains("-----BEGIN ");
     QByteArray bytes = trimmed;
@@ -37,26 +39,25 @@ Key readKey(const QByteArray& text, bool isPrivate)
         bytes = *decoded;
     }
     EVP_PKEY* key = nullptr;
-    OSSL_DECODER_CTX* ctx = OSSL_DECODER_CTX_new_for_pkey(&key, pem ? "PEM" : "DER", nullptr, "RSA",
-                                                          isPrivate ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY,
-                                                          nullptr, nullptr);
+    OSSL_DECODER_CTX* ctx = ssl().OSSL_DECODER_CTX_new_for_pkey(
+        &key, pem ? "PEM" : "DER", nullptr, "RSA", isPrivate ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY, nullptr, nullptr);
     if (!ctx)
         return nullptr;
     const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     size_t length = size_t(bytes.size());
-    const bool decoded = OSSL_DECODER_from_data(ctx, &data, &length) == 1;
-    OSSL_DECODER_CTX_free(ctx);
+    const bool decoded = ssl().OSSL_DECODER_from_data(ctx, &data, &length) == 1;
+    ssl().OSSL_DECODER_CTX_free(ctx);
     Key result(decoded ? key : nullptr);
     if (!decoded)
-        EVP_PKEY_free(key);
-    if (result && EVP_PKEY_base_id(result.get()) != EVP_PKEY_RSA)
+        ssl().EVP_PKEY_free(key);
+    if (result && ssl().EVP_PKEY_base_id(result.get()) != EVP_PKEY_RSA)
         return nullptr;
     return result;
 }
 
 const EVP_MD* digest(RsaSigner::Hash hash)
 {
-    return hash == RsaSigner::Hash::Sha1 ? EVP_sha1() : EVP_sha256();
+    return hash == RsaSigner::Hash::Sha1 ? ssl().EVP_sha1() : ssl().EVP_sha256();
 }
 
 } // namespace RsaSignerDetail
@@ -65,17 +66,19 @@ QByteArray RsaSigner::sign(const QByteArray& data, const QByteArray& privateKey,
 {
     namespace D = RsaSignerDetail;
     const D::Key key = D::readKey(privateKey, true);
-    if (!key || EVP_PKEY_base_id(key.get()) != EVP_PKEY_RSA)
+    if (!key || D::ssl().EVP_PKEY_base_id(key.get()) != EVP_PKEY_RSA)
         return {};
-    std::unique_ptr<EVP_MD_CTX, D::ContextFree> ctx(EVP_MD_CTX_new());
+    std::unique_ptr<EVP_MD_CTX, D::ContextFree> ctx(D::ssl().EVP_MD_CTX_new());
     size_t length = 0;
-    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, D::digest(hash), nullptr, key.get()) != 1
-        || EVP_DigestSign(ctx.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(data.constData()),
-                          size_t(data.size())) != 1)
+    if (!ctx || D::ssl().EVP_DigestSignInit(ctx.get(), nullptr, D::digest(hash), nullptr, key.get()) != 1
+        || D::ssl().EVP_DigestSign(ctx.get(), nullptr, &length,
+                                   reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()))
+            != 1)
         return {};
     QByteArray signature(qsizetype(length), Qt::Uninitialized);
-    if (EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size())) != 1)
+    if (D::ssl().EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &length,
+                                reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()))
+        != 1)
         return {};
     signature.resize(qsizetype(length));
     return signature;
@@ -88,11 +91,11 @@ bool RsaSigner::verify(const QByteArray& data, const QByteArray& signature, cons
     const D::Key key = D::readKey(publicKey, false);
     if (!key || signature.isEmpty())
         return false;
-    std::unique_ptr<EVP_MD_CTX, D::ContextFree> ctx(EVP_MD_CTX_new());
-    return ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, D::digest(hash), nullptr, key.get()) == 1
-        && EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                            size_t(signature.size()), reinterpret_cast<const unsigned char*>(data.constData()),
-                            size_t(data.size()))
+    std::unique_ptr<EVP_MD_CTX, D::ContextFree> ctx(D::ssl().EVP_MD_CTX_new());
+    return ctx && D::ssl().EVP_DigestVerifyInit(ctx.get(), nullptr, D::digest(hash), nullptr, key.get()) == 1
+        && D::ssl().EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
+                                     size_t(signature.size()), reinterpret_cast<const unsigned char*>(data.constData()),
+                                     size_t(data.size()))
         == 1;
 }
 

@@ -137,6 +137,35 @@ TEST_F(NamedPictures, PreloadedPicturesAreReadFromTheirDecodedCopyUntilTheirFile
               QColor(Qt::green));
 }
 
+// A picture preloaded for a screen of fewer pixels per point is kept at that ratio (its size in points the same,
+// so views place it alike), in a decoded copy of its own; one at or below the ratio stays as it is.
+TEST_F(NamedPictures, PreloadAtAPixelRatioKeepsThePictureAtThatRatio)
+{
+    save(QStringLiteral("stage"), Qt::red);
+    ImageCache::preloadNamed({QStringLiteral("stage")}, 1);
+    const QImage screen = ImageCache::imageNamed(QStringLiteral("stage"));
+    EXPECT_EQ(screen.size(), QSize(4, 3));
+    EXPECT_EQ(screen.devicePixelRatio(), 1);
+    EXPECT_EQ(ImageView::pointSize(screen), QSizeF(4, 3));
+    EXPECT_EQ(screen.pixelColor(1, 1), QColor(Qt::red));
+    ASSERT_EQ(decodedCopies().size(), 1);
+
+    // Its copy serves the next launch at that ratio; the whole picture has a copy of its own.
+    ImageCache::shared().clearMemory();
+    ImageCache::preloadNamed({QStringLiteral("stage")}, 1);
+    EXPECT_EQ(ImageCache::imageNamed(QStringLiteral("stage")).size(), QSize(4, 3));
+    ImageCache::shared().clearMemory();
+    ImageCache::preloadNamed({QStringLiteral("stage")});
+    EXPECT_EQ(ImageCache::imageNamed(QStringLiteral("stage")).size(), QSize(8, 6));
+    EXPECT_EQ(decodedCopies().size(), 2);
+
+    ImageCache::shared().clearMemory();
+    ImageCache::preloadNamed({QStringLiteral("stage")}, 3);
+    const QImage sharper = ImageCache::imageNamed(QStringLiteral("stage"));
+    EXPECT_EQ(sharper.size(), QSize(8, 6));
+    EXPECT_EQ(sharper.devicePixelRatio(), 2);
+}
+
 // A picture shown once (the launch picture) takes its preload and is kept nowhere: its memory goes with it.
 TEST_F(NamedPictures, PictureShownOnceTakesItsPreloadAndIsNotKept)
 {
