@@ -13,8 +13,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QStandardPaths>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -33,6 +36,21 @@ bool picturesAwaited(const kit::Window* window)
         const auto* picture = qobject_cast<const kit::ImageView*>(item->toGraphicsObject());
         return picture && picture->isVisible() && picture->isWaitingForPicture();
     });
+}
+
+// Without a session bus address the desktop bus library looks for a bus by starting dbus-launch, which forks
+// this process, when the platform's accessibility bridge first asks for the bus. Where that cannot find one
+// (no user bus socket, no dbus-launch) the attempt only costs the fork: the bus is marked absent instead.
+void markUnreachableDesktopBus()
+{
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus"))))
+        return;
+    if (!QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty())
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 } // namespace MainDetail
@@ -59,11 +77,12 @@ int main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
+    MainDetail::markUnreachableDesktopBus();
     QApplication app(argc, argv);
     // The platform's accessibility bridge asks the desktop's message bus for its address when it is first
-    // consulted, which showing the first window does. Without a bus the bus library forks a helper to find
-    // one, and a fork costs in proportion to the memory the process holds: asked now, before the launch
-    // builds its screens, it costs a fraction of what it does once they are built.
+    // consulted, which showing the first window does. Without a bus address the bus library forks a helper to
+    // find one (markUnreachableDesktopBus), and a fork costs in proportion to the memory the process holds:
+    // asked now, before the launch builds its screens, it costs a fraction of what it does once they are built.
     QAccessible::isActive();
     QApplication::setOrganizationName(QStringLiteral("zuvin"));
     QApplication::setApplicationName(QStringLiteral("zuvin"));
