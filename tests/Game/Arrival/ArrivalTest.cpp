@@ -6,7 +6,6 @@
 // The rounds run on the devserver's round engine with the game's own rules and no anchor in the room (the
 // rules deal, spin and turn cards over when a phase runs out, as in the live world); the rounds' clock and
 // the application's are stepped a second at a time, the game's view lies in the key window and takes taps.
-#include "App/DataCenter.h"
 #include "App/Model/ConfigModel.h"
 #include "Game/Bullfight/BullfightCoinView.h"
 #include "Game/Bullfight/BullfightCardGroupView.h"
@@ -48,7 +47,6 @@
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
-#include "kit/ModelMapping.h"
 #include "kit/Window.h"
 
 #include <QJsonArray>
@@ -241,12 +239,7 @@ protected:
         m_server.memoryWorld()->setGameConfig(game.id, config);
         m_server.memoryWorld()->setBalance(kViewer, 1000000);
         const QJsonObject all{{"game_config", QJsonArray{client}}, {"common_config", QJsonObject{{"auto_play_game", 1}}}};
-        m_session.setConfigModel(kit::ModelMapping::create<ConfigModel>(all));
-        DataCenter* data = DataCenter::sharedInstance();
-        m_previousConfig = data->configModel();
-        if (m_previousConfig)
-            m_previousConfig->setParent(nullptr);
-        data->setConfigModel(kit::ModelMapping::create<ConfigModel>(all));
+        installConfig(all);
         m_session.loginModel()->userInfo()->setMember_gold(QStringLiteral("1000000"));
 
         devserver::RoundEngine::Options options;
@@ -275,7 +268,6 @@ protected:
         leave();
         m_replies.reset();
         m_rounds.reset();
-        DataCenter::sharedInstance()->setConfigModel(m_previousConfig);
         GameFrameworkFixture::TearDown();
         for (const Game& game : games())
             game.registerGame();
@@ -542,7 +534,6 @@ protected:
     std::unique_ptr<devserver::RoundEngine> m_rounds;
     std::unique_ptr<GameFactory> m_factory;
     std::unique_ptr<servicetest::Recorder> m_replies;
-    QPointer<ConfigModel> m_previousConfig;
     int m_arrivalLeft = 0;
     QObject m_syncContext;
     int m_syncs = 0;

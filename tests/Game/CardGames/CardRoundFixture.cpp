@@ -1,6 +1,5 @@
 #include "CardRoundFixture.h"
 
-#include "App/DataCenter.h"
 #include "App/Model/ConfigModel.h"
 #include "Game/Framework/CoinButton.h"
 #include "Game/Framework/GameBetBar.h"
@@ -13,7 +12,6 @@
 #include "kit/Clock.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
-#include "kit/ModelMapping.h"
 #include "kit/SoundPlayer.h"
 #include "kit/Window.h"
 #include "sfs/Client.h"
@@ -52,12 +50,7 @@ void CardRoundFixture::SetUp()
                                                {"pre_time", kPreSeconds}, {"bet_time", kBetSeconds},
                                                {"post_time", kPostSeconds}, {"interval_time", kIntervalSeconds}}}},
         {"common_config", QJsonObject{{"auto_play_game", 1}}}};
-    m_session.setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
-    DataCenter* data = DataCenter::sharedInstance();
-    m_previousConfig = data->configModel();
-    if (m_previousConfig)
-        m_previousConfig->setParent(nullptr);
-    data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+    installConfig(config);
 
     m_disableSound = qgetenv("DISABLE_SOUND");
     qunsetenv("DISABLE_SOUND");
@@ -79,7 +72,6 @@ void CardRoundFixture::TearDown()
     qputenv("DISABLE_SOUND", m_disableSound.isEmpty() ? QByteArray("1") : m_disableSound);
     m_anchor.reset();
     m_rounds.reset();
-    DataCenter::sharedInstance()->setConfigModel(m_previousConfig);
     GameFrameworkFixture::TearDown();
     registerGame();
 }

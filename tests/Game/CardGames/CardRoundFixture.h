@@ -55,7 +55,6 @@ protected:
     std::unique_ptr<GameFactory> m_factory;
     std::unique_ptr<servicetest::Recorder> m_pushes;
     std::unique_ptr<QSignalSpy> m_sounds;
-    QPointer<ConfigModel> m_previousConfig;
     QByteArray m_disableSound;
 };
 

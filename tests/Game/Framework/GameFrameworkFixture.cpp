@@ -1,9 +1,11 @@
 #include "GameFrameworkFixture.h"
 
+#include "App/DataCenter.h"
 #include "Game/Framework/GameFactory.h"
 #include "Game/Framework/GameView.h"
 #include "Utils/Tools.h"
 #include "common/TestSupport.h"
+#include "kit/ModelMapping.h"
 #include "sfs/Client.h"
 
 namespace gametest {
@@ -33,9 +35,26 @@ void GameFrameworkFixture::SetUp()
 
 void GameFrameworkFixture::TearDown()
 {
+    if (m_configInstalled) {
+        DataCenter::sharedInstance()->setConfigModel(m_previousConfig);
+        m_configInstalled = false;
+    }
     GameFactory::unregisterGameManager(1002);
     GameFactory::unregisterGameManager(1003);
     ServiceFixture::TearDown();
+}
+
+void GameFrameworkFixture::installConfig(const QJsonObject& config)
+{
+    m_session.setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+    DataCenter* data = DataCenter::sharedInstance();
+    if (!m_configInstalled) {
+        m_previousConfig = data->configModel();
+        if (m_previousConfig)
+            m_previousConfig->setParent(nullptr);
+        m_configInstalled = true;
+    }
+    data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
 }
 
 void GameFrameworkFixture::becomeAnchor()

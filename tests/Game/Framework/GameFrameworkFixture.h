@@ -1,9 +1,12 @@
 #pragma once
+#include "App/Model/ConfigModel.h"
 #include "Game/Framework/GameControl.h"
 #include "Game/Framework/GameManager.h"
 #include "Service/ServiceFixture.h"
 
+#include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
@@ -59,6 +62,13 @@ protected:
     void waitForRequests(const QString& command, int count);
     // The last banner's title, or an empty text.
     QString bannerTitle() const { return m_views.bannerTitle(); }
+    // Makes `config` (a configuration's JSON) the session's and the data centre's (the bet bar reads the data
+    // centre's); the tear-down gives the data centre its previous one back.
+    void installConfig(const QJsonObject& config);
+
+private:
+    bool m_configInstalled = false;
+    QPointer<ConfigModel> m_previousConfig;
 };
 
 } // namespace gametest

@@ -1,6 +1,5 @@
 #include "RouletteFixture.h"
 
-#include "App/DataCenter.h"
 #include "Game/Framework/GameBetBar.h"
 #include "Game/Framework/CoinButton.h"
 #include "Game/Framework/GameFactory.h"
@@ -13,7 +12,6 @@
 #include "devserver/game/MemoryGameWorld.h"
 #include "devserver/game/RouletteRules.h"
 #include "kit/Clock.h"
-#include "kit/ModelMapping.h"
 #include "kit/SoundPlayer.h"
 #include "kit/Window.h"
 #include "sfs/Client.h"
@@ -60,13 +58,7 @@ void RouletteFixture::SetUp()
                                                {"bet_time", kBetSeconds}, {"post_time", kPostSeconds},
                                                {"interval_time", kIntervalSeconds}}}},
         {"common_config", QJsonObject{{"auto_play_game", 1}}}};
-    m_session.setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
-    // The bet bar reads its chips from the data centre.
-    DataCenter* data = DataCenter::sharedInstance();
-    m_previousConfig = data->configModel();
-    if (m_previousConfig)
-        m_previousConfig->setParent(nullptr);
-    data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+    installConfig(config);
 
     // Sounds reach the player, which stays silent here and reports them.
     m_disableSound = qgetenv("DISABLE_SOUND");
@@ -84,7 +76,6 @@ void RouletteFixture::TearDown()
     qputenv("DISABLE_SOUND", m_disableSound.isEmpty() ? QByteArray("1") : m_disableSound);
     m_anchor.reset();
     m_rounds.reset();
-    DataCenter::sharedInstance()->setConfigModel(m_previousConfig);
     GameFrameworkFixture::TearDown();
     // Back to the application's table.
     RouletteGameManager::registerGame();

@@ -60,7 +60,6 @@ protected:
     std::unique_ptr<GameFactory> m_factory;
     std::unique_ptr<QSignalSpy> m_sounds;
     QByteArray m_disableSound;
-    QPointer<ConfigModel> m_previousConfig;
 };
 
 } // namespace roulettetest
