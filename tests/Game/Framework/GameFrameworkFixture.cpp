@@ -1,11 +1,9 @@
 #include "GameFrameworkFixture.h"
 
-#include "App/DataCenter.h"
 #include "Game/Framework/GameFactory.h"
 #include "Game/Framework/GameView.h"
 #include "Utils/Tools.h"
 #include "common/TestSupport.h"
-#include "kit/ModelMapping.h"
 #include "sfs/Client.h"
 
 namespace gametest {
@@ -35,10 +33,7 @@ void GameFrameworkFixture::SetUp()
 
 void GameFrameworkFixture::TearDown()
 {
-    if (m_configInstalled) {
-        DataCenter::sharedInstance()->setConfigModel(m_previousConfig);
-        m_configInstalled = false;
-    }
+    m_config.restore();
     GameFactory::unregisterGameManager(1002);
     GameFactory::unregisterGameManager(1003);
     ServiceFixture::TearDown();
@@ -47,14 +42,7 @@ void GameFrameworkFixture::TearDown()
 void GameFrameworkFixture::installConfig(const QJsonObject& config)
 {
     m_session.setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
-    DataCenter* data = DataCenter::sharedInstance();
-    if (!m_configInstalled) {
-        m_previousConfig = data->configModel();
-        if (m_previousConfig)
-            m_previousConfig->setParent(nullptr);
-        m_configInstalled = true;
-    }
-    data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+    m_config.install(config);
 }
 
 void GameFrameworkFixture::becomeAnchor()

@@ -1,12 +1,11 @@
 #pragma once
-#include "App/Model/ConfigModel.h"
+#include "Game/Framework/DataCenterConfig.h"
 #include "Game/Framework/GameControl.h"
 #include "Game/Framework/GameManager.h"
 #include "Service/ServiceFixture.h"
 
 #include <QJsonObject>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
@@ -67,8 +66,7 @@ protected:
     void installConfig(const QJsonObject& config);
 
 private:
-    bool m_configInstalled = false;
-    QPointer<ConfigModel> m_previousConfig;
+    DataCenterConfig m_config;
 };
 
 } // namespace gametest

@@ -1,6 +1,7 @@
 #include "App/DataCenter.h"
 #include "App/Model/ConfigModel.h"
 #include "Game/Framework/BigWinResultView.h"
+#include "Game/Framework/DataCenterConfig.h"
 #include "Game/Framework/GameResult.h"
 #include "Game/Framework/UserRank.h"
 #include "Game/Roulette/RouletteCardGroupView.h"
@@ -10,7 +11,6 @@
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
-#include "kit/ModelMapping.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -33,8 +33,7 @@ protected:
     {
         views.clear();
         kit::Clock::shared().runUntilIdle(20000);
-        if (m_installed)
-            DataCenter::sharedInstance()->setConfigModel(m_previous);
+        m_config.restore();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void configure(const QList<int>& odds, const QList<int>& wheel = {1, 2, 3, 4, 5, 6})
@@ -47,20 +46,12 @@ protected:
         const QJsonObject config{{"game_config", QJsonArray{QJsonObject{
                                      {"id", 1002}, {"card_list", cards}, {"payout_config", payout},
                                      {"bet_option", "10,100"}}}}};
-        DataCenter* data = DataCenter::sharedInstance();
-        if (!m_installed) {
-            m_previous = data->configModel();
-            if (m_previous)
-                m_previous->setParent(nullptr);
-            m_installed = true;
-        }
-        data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
+        m_config.install(config);
     }
     std::vector<std::unique_ptr<kit::View>> views;
 
 private:
-    QPointer<ConfigModel> m_previous;
-    bool m_installed = false;
+    gametest::DataCenterConfig m_config;
 };
 
 } // namespace RouletteCardsTestDetail
