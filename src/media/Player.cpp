@@ -1,5 +1,6 @@
 #include "media/Player.h"
 #include "media/AudioOutput.h"
+#include "media/AudioRing.h"
 #include "media/PlayerSession.h"
 
 #include <QLoggingCategory>
@@ -22,7 +23,7 @@ void Player::start()
     stop();
     const quint64 run = ++m_run;
     if (!m_audioChecked) {
-        m_audio = AudioOutput::create(this);
+        m_audio = AudioOutput::create();
         m_audioChecked = true;
     }
     PlayerSession::Audio audio;
@@ -31,6 +32,7 @@ void Player::start()
         audio.ring = m_audio->ring();
         audio.sampleRate = m_audio->sampleRate();
         audio.channels = m_audio->channels();
+        audio.wake = [output = m_audio.get()] { output->wake(); };
     }
 
     PlayerSession::Options options;
