@@ -103,8 +103,12 @@ ImageCache& ImageCache::shared()
     return *instance;
 }
 
-ImageCache::ImageCache(QObject* parent) : QObject(parent)
+ImageCache::ImageCache(QObject* parent) : QObject(parent), m_onceDecoder(new QThreadPool(this))
 {
+    // One thread decodes the pictures held by one view: the C library gives each thread that allocates a
+    // heap of its own, whose top it keeps after the pictures made there are freed, so one heap at the most
+    // keeps a picture's worth.
+    m_onceDecoder->setMaxThreadCount(1);
     m_memory.setMaxCost(int(ImageCacheDetail::kDefaultMemoryBytes / 1024));
     m_diskDir = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("images"));
 }
@@ -240,7 +244,7 @@ void ImageCache::loadNamedOnce(const QString& name, qreal pixelRatio, QObject* c
     QPointer<ImageCache> self(this);
     QPointer<QObject> receiver(context);
     const bool hasContext = context != nullptr;
-    QThreadPool::globalInstance()->start([self, receiver, hasContext, completion, preload, path, pixelRatio] {
+    m_onceDecoder->start([self, receiver, hasContext, completion, preload, path, pixelRatio] {
         const QImage decoded = preload.valid() ? preload.get()
                                : path.isEmpty() ? QImage()
                                                 : ImageCacheDetail::loadFile(path);

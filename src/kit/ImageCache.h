@@ -13,6 +13,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThreadPool;
 
 namespace kit {
 
@@ -122,6 +123,7 @@ private:
     QString m_diskDir;
     int m_lastId = 0;
     bool m_returnPending = false;
+    QThreadPool* m_onceDecoder; // loadNamedOnce's
 };
 
 } // namespace kit
