@@ -33,6 +33,8 @@ void Player::start()
         audio.sampleRate = m_audio->sampleRate();
         audio.channels = m_audio->channels();
         audio.wake = [output = m_audio.get()] { output->wake(); };
+        // What the output plays ahead, and the ring's tolerance for sound that comes a little late.
+        audio.leadMs = AudioOutput::kLatencyMs + AudioRing::kToleranceMs;
     }
 
     PlayerSession::Options options;

@@ -160,11 +160,17 @@ bool PlayerSession::enqueue(Item item, bool video)
     }
     if (m_stop)
         return false;
-    if (video && item.packet) {
+    if (item.packet) {
         const AVPacket& p = *item.packet;
         const int64_t ts = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
-        if (ts != AV_NOPTS_VALUE)
-            m_clock.arrived(PlayerSessionDetail::toMs(ts, item.stream->timeBase), nowMs());
+        if (ts != AV_NOPTS_VALUE) {
+            const int64_t ptsMs = PlayerSessionDetail::toMs(ts, item.stream->timeBase);
+            if (video)
+                m_clock.arrived(ptsMs, nowMs());
+            else
+                m_clock.soundArrived(ptsMs, nowMs(), m_audio.leadMs);
+            publishAnchor();
+        }
     }
     (video ? m_pictures : m_sounds).push_back(std::move(item));
     lock.unlock();
@@ -273,8 +279,7 @@ void PlayerSession::present()
             {
                 std::lock_guard lock(m_mutex);
                 d = m_clock.schedule(toMs(ts, st.timeBase), now);
-                if (m_audio.ring)
-                    m_audio.ring->setAnchor(m_clock.anchorMs());
+                publishAnchor();
             }
             if (d.action == PictureClock::Action::Skip)
                 return; // behind: decode on without showing until the pictures are on time again
@@ -321,6 +326,12 @@ void PlayerSession::present()
             av_frame_unref(frame.get());
         }
     }
+}
+
+void PlayerSession::publishAnchor()
+{
+    if (m_audio.ring && m_clock.anchored())
+        m_audio.ring->setAnchor(m_clock.anchorMs());
 }
 
 bool PlayerSession::holdSound(int64_t ptsMs)

@@ -43,6 +43,7 @@ public:
         int sampleRate = 0;
         int channels = 0;
         std::function<void()> wake; // on the sound thread, after sound went to the ring
+        int leadMs = 0;             // how long before it is heard sound must be in the ring
     };
     // How long before its time sound goes to the ring: more than the output plays ahead of it.
     static constexpr int kSoundLeadMs = 250;
@@ -74,6 +75,8 @@ private:
     // Sound thread: waits until the sound of stream time ptsMs is due within kSoundLeadMs on the
     // pictures' clock (at once without that clock); false when stopped.
     bool holdSound(int64_t ptsMs);
+    // Tells the ring where the pictures' clock stands. Under m_mutex.
+    void publishAnchor();
     // Reader side: queues an item, waiting while a queue is full; false when stopped.
     bool enqueue(Item item, bool video);
     static int interruptCallback(void* opaque);
