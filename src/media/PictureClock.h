@@ -17,9 +17,9 @@ namespace media {
 // than discontinuityMs either way starts the clock again.
 //
 // The stream's sound is heard at anchor + its timestamp too (AudioRing), and must be in the sound output a
-// lead before that. It is heard, so it is never shown late: sound that comes too late for the anchor moves
-// the anchor later (the pictures wait for it), and catching up keeps every sound of the window on time as
-// well as every picture.
+// lead before that. A late picture is still shown, but late sound is dropped: sound that comes too late
+// for the anchor moves the anchor later instead (the pictures wait for it), and catching up keeps every
+// sound of the window on time as well as every picture.
 //
 // Not thread-safe; times are plain numbers, so it runs on any clock.
 class PictureClock {
