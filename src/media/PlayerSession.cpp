@@ -302,15 +302,8 @@ void PlayerSession::present()
 
     for (;;) {
         Item item;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stop || !m_pictures.empty(); });
-            if (m_stop)
-                return;
-            item = std::move(m_pictures.front());
-            m_pictures.pop_front();
-        }
-        m_wake.notify_all(); // room for the reader
+        if (!take(m_pictures, item))
+            return;
         if (!item.packet) {
             if (!m_stop && m_callbacks.stopped)
                 m_callbacks.stopped(item.error);
@@ -326,6 +319,20 @@ void PlayerSession::present()
             av_frame_unref(frame.get());
         }
     }
+}
+
+bool PlayerSession::take(std::deque<Item>& queue, Item& item)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_stop || !queue.empty(); });
+        if (m_stop)
+            return false;
+        item = std::move(queue.front());
+        queue.pop_front();
+    }
+    m_wake.notify_all(); // room for the reader
+    return true;
 }
 
 void PlayerSession::publishAnchor()
@@ -360,16 +367,7 @@ void PlayerSession::playSound()
     ffmpeg::Frame frame = ffmpeg::allocFrame();
     for (;;) {
         Item item;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stop || !m_sounds.empty(); });
-            if (m_stop)
-                return;
-            item = std::move(m_sounds.front());
-            m_sounds.pop_front();
-        }
-        m_wake.notify_all(); // room for the reader
-        if (!item.packet)
+        if (!take(m_sounds, item) || !item.packet)
             return;
         const Stream& st = *item.stream;
         if (!decoder.ctx && !decoder.open(*st.parameters, st.timeBase, false))

@@ -75,6 +75,8 @@ private:
     // Sound thread: waits until the sound of stream time ptsMs is due within kSoundLeadMs on the
     // pictures' clock (at once without that clock); false when stopped.
     bool holdSound(int64_t ptsMs);
+    // Presenter and sound thread: waits for the next item of the queue; false when stopped.
+    bool take(std::deque<Item>& queue, Item& item);
     // Tells the ring where the pictures' clock stands. Under m_mutex.
     void publishAnchor();
     // Reader side: queues an item, waiting while a queue is full; false when stopped.
