@@ -381,7 +381,8 @@ bool runOnX(const QString& app, const QStringList& args, const QStringList& env,
     // Let the launch settle (timers, replies, the launch picture's fade), as a person would look at the window
     // before closing it; the memory then is what the screen holds while it waits for the user.
     const double realToNow = msBetween(ff.realFrame, monotonicNanoseconds());
-    const double idleAfter = waitUntilIdle(child.pid, std::max(0, settleMs - int(realToNow)), 20000);
+    const int settleFor = std::max(0, settleMs - int(realToNow));
+    const double idleAfter = waitUntilIdle(child.pid, settleFor, settleFor + 20000);
     if (idleAfter >= 0) {
         const Memory settled = processMemory(child.pid);
         run.toSettled = realToNow + idleAfter;
@@ -389,7 +390,8 @@ bool runOnX(const QString& app, const QStringList& args, const QStringList& env,
         run.settledAnonMB = settled.anonMB;
         run.settledFileMB = settled.fileMB;
     } else {
-        std::fprintf(stderr, "startup: %s did not settle within 20 s of its real frame\n", qPrintable(app));
+        std::fprintf(stderr, "startup: %s did not settle within 20 s of --settle-ms after its real frame\n",
+                     qPrintable(app));
     }
     const qint64 closeAt = monotonicNanoseconds();
     requestClose(c, window);
