@@ -91,7 +91,14 @@ QJsonObject record(const QString& folder)
 
 class WorldFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // The folders a case makes are writable by their owner alone whatever the umask of the machine (one
+    // whose group may write into them would be refused for that).
+    void SetUp() override
+    {
+        m_umask = ::umask(022);
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override { ::umask(m_umask); }
 
     QString path(const QString& name) const { return dir.filePath(name); }
     static QStringList arguments(const QString& folder) { return {"--no-world", "--state", folder}; }
@@ -122,6 +129,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    mode_t m_umask = 0;
 };
 
 // A second start on a folder in use exits at once and names the process and ports that hold it; the one
