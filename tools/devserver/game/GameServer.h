@@ -111,6 +111,10 @@ public:
     static constexpr int kErrorBadRequest = 4;
     static constexpr int kErrorBalance = 5;
     static constexpr int kErrorForbidden = 6;
+    // The message of a request whose number is not a whole number or lies past its range (kErrorBadRequest).
+    static inline const QString kBadRequestMessage = QStringLiteral("请求无效");
+    // The most gifts one "sendgift" gives.
+    static constexpr qint64 kMaxGiftCount = 100000;
     // The message of a refusal because the world could not keep the change (a stake, a gift).
     static inline const QString kNotKeptMessage = QStringLiteral("服务器存储失败，请稍后重试");
 
@@ -254,6 +258,9 @@ private:
     void setLoggedOut(Session& s);
     Session* sessionById(int sessionId) const;
     LiveRoom* roomById(int id) const;
+    // The room a request names by its id under key; nullptr when it names none (the key is missing, or its
+    // value is not a whole number within a room id's range).
+    LiveRoom* roomNamedBy(const sfs::Object& p, std::string_view key) const;
     LiveRoom* roomByName(const QString& name) const;
     LiveRoom* liveRoomOf(const Session& s) const;
     LiveRoom& createRoom(const QString& name);

@@ -49,13 +49,13 @@ std::unique_ptr<WorldStore> WorldStore::open(const QString& folder, QString* err
             *error = reason;
         return std::unique_ptr<WorldStore>();
     };
-    std::unique_ptr<PrivateFolder> dir = PrivateFolder::open(folder, error);
+    std::unique_ptr<PrivateFolder> dir = PrivateFolder::open(folder, PrivateFolder::Existing::KeptIfOwnersOnly, error);
     if (!dir)
         return nullptr;
     // Nothing is changed in a folder with a link among its parts, nor in one that another server holds.
     for (const char* part : WorldStoreDetail::kParts)
-        if (dir->kindOf(QLatin1String(part)) == PrivateFolder::Kind::Link)
-            return fail(dir->linkRefusal(QLatin1String(part)));
+        if (const QString why = dir->refusalOf(QLatin1String(part)); !why.isEmpty())
+            return fail(why);
     std::unique_ptr<FolderLock> lock = FolderLock::take(*dir, error);
     if (!lock)
         return nullptr;

@@ -18,9 +18,9 @@ class FolderLock;
 // The store holds its folder for as long as it is open (FolderLock): a second store on the same folder, in
 // this process or another, is refused. The database's layout is its user_version (kLayoutVersion); the
 // database is checked whole before anything is written to it, and one that is damaged, cannot be read or
-// has a newer layout is refused as it is. Nothing in the folder is followed through a link: a part that is
-// one (the lock, the database with its log, shared memory and journal, the ports file, the objects' folder)
-// refuses the open before anything is changed.
+// has a newer layout is refused as it is. Nothing in the folder is followed or written through a link: a
+// part that is one (the lock, the database with its log, shared memory and journal, the ports file, the
+// objects' folder), or a file of them with more than one name, refuses the open before anything is changed.
 class WorldStore {
 public:
     using Rows = QHash<QString, QByteArray>;
@@ -35,9 +35,10 @@ public:
     WorldStore& operator=(const WorldStore&) = delete;
 
     // Opens (and makes) the database in that folder; nullptr, with the reason in *error, when it cannot: the
-    // folder is held by another store, a part of it is a link, or the database is damaged, unreadable or of
-    // a newer layout. The folder (mode 0700) and the database's files (0600) are left the owner's only, also
-    // when an earlier run made them readable by others.
+    // folder is held by another store, others than its owner can change it, a part of it is a link (or a
+    // file with another name too), or the database is damaged, unreadable or of a newer layout. A folder
+    // made here is the owner's only (0700); one that exists keeps its mode. The database's files (0600) are
+    // left the owner's only, also when an earlier run made them readable by others.
     static std::unique_ptr<WorldStore> open(const QString& folder, QString* error = nullptr);
 
     QString folder() const { return m_folder; }
