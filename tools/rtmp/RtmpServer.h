@@ -45,14 +45,16 @@ public:
             m_error = QStringLiteral("missing ") + script;
             return false;
         }
+        // The ports file appears whole once both ports listen (an earlier start's is gone first).
+        const QString portsFile = QDir(m_dir.path()).filePath(QStringLiteral("ports"));
+        QFile::remove(portsFile);
+        m_rtmpPort = m_httpPort = 0;
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(script, {m_dir.path()});
         if (!m_process.waitForStarted(kStartMs)) {
             m_error = QStringLiteral("cannot run ") + script;
             return false;
         }
-        // The ports file appears whole once both ports listen.
-        const QString portsFile = QDir(m_dir.path()).filePath(QStringLiteral("ports"));
         QDeadlineTimer deadline(kStartMs);
         while (m_process.state() == QProcess::Running && !readPorts(portsFile)) {
             if (deadline.hasExpired()) {
