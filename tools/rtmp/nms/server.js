@@ -40,7 +40,13 @@ config.http.port = wanted.http;
 
 const listeners = { rtmp: server.rtmpServer.tcpServer, http: server.httpServer.httpServer };
 const bound = {};
+// An error before the listener listens ends the server; a later one (a connection that could not be
+// accepted) is told and the server goes on.
 const failed = (what, error) => {
+  if (what in bound) {
+    console.error(`start-nms: ${what} on 127.0.0.1:${bound[what]}: ${error.message}`);
+    return;
+  }
   const reason = error.code === "EADDRINUSE" ? "the port is in use" : error.message;
   console.error(`start-nms: cannot listen for ${what} on 127.0.0.1:${wanted[what]}: ${reason}`);
   process.exit(1);
