@@ -142,7 +142,7 @@ TEST_P(RtmpServerStart, EveryStartBesideHeldPortsListensOnThePortsItReports)
     ASSERT_GE(held.connections(), 1000);
     for (int start = 0; start < 4; ++start) {
         media::testing::RtmpServer server(GetParam());
-        ASSERT_TRUE(server.start(testsupport::sourcePath(QString()))) << "start " << start << ": " << server.errorString();
+        ASSERT_TRUE(server.start(testsupport::sourcePath(QString()))) << "start " << start << ": " << qPrintable(server.errorString());
         EXPECT_NE(server.rtmpPort(), server.httpPort());
         EXPECT_TRUE(answersRtmp(server.rtmpPort())) << "start " << start << ", port " << server.rtmpPort();
         EXPECT_TRUE(answersHttp(server.httpPort())) << "start " << start << ", port " << server.httpPort();
