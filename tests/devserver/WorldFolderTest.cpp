@@ -5,6 +5,7 @@
 #include "Http/ApiCall.h"
 #include "common/TestSupport.h"
 #include "devserver/ProgramRun.h"
+#include "devserver/http/WorldStore.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -174,7 +175,8 @@ TEST_F(WorldFolderTest, ADamagedDatabaseIsRefusedAsItIs)
 TEST_F(WorldFolderTest, ANewerLayoutIsRefusedAndAnOlderOneKeepsWhatItDoesNotKnow)
 {
     const QString stored = storedWorld("stored", 0);
-    ASSERT_EQ(queryOne(database(stored), "PRAGMA user_version"), "1");
+    const QByteArray layout = QByteArray::number(devserver::WorldStore::kLayoutVersion);
+    ASSERT_EQ(queryOne(database(stored), "PRAGMA user_version"), layout);
     ASSERT_TRUE(runSql(database(stored),
                        "INSERT INTO rows VALUES ('badge', '10006', '{\"stars\":3}');"
                        "INSERT INTO rows VALUES ('schema', 'version', '7');"
@@ -198,7 +200,7 @@ TEST_F(WorldFolderTest, ANewerLayoutIsRefusedAndAnOlderOneKeepsWhatItDoesNotKnow
         const QString token = login(run, kViewerPhone);
         EXPECT_EQ(api(run, "update_profile", {{"user_token", token}, {"nickname", "新名字"}}).value("code").toInt(), 200);
     }
-    EXPECT_EQ(queryOne(database(stored), "PRAGMA user_version"), "1");
+    EXPECT_EQ(queryOne(database(stored), "PRAGMA user_version"), layout);
     EXPECT_EQ(queryOne(database(stored), "SELECT data FROM rows WHERE kind = 'badge' AND id = '10006'"), "{\"stars\":3}");
     EXPECT_EQ(queryOne(database(stored), "SELECT data FROM rows WHERE kind = 'schema' AND id = 'version'"), "7");
     EXPECT_EQ(queryOne(database(stored), "SELECT what FROM later"), "kept");
