@@ -13,6 +13,7 @@
 //   bench_world live [hours] [speed] [--bots N] [--short-phases] [--every MINUTES]
 //                                        2 world hours at 30 times real time, 20 bots, a line every 10
 //                                        world minutes, by default
+#include "../ResidentMemory.h"
 #include "Http/KXEncode.h"
 #include "Http/VQHttpWrapper.h"
 #include "devserver/DevServer.h"
@@ -138,16 +139,7 @@ int growOrders(Server& s, int orders)
     return made;
 }
 
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
+using benchfigures::residentMb;
 
 // The live world of the devserver program on a fast clock: prints what it keeps every `every` world minutes.
 int live(double hours, int speed, int bots, bool shortPhases, int every)

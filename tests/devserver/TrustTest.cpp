@@ -77,6 +77,59 @@ std::pair<int, QJsonObject> upload(const QString& url, const QString& token, con
     return out;
 }
 
+// A game link that logs in as the user over a socket with a small receive buffer (from a loopback address of
+// its own when given), enters the anchor's room when one is named, and never reads; its descriptor, -1 when
+// it could not connect.
+int unreadLink(devserver::DevServer& server, const QString& user, const QString& token, const QString& from = {},
+               const QString& anchor = {})
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(server.game()->port());
+    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small) != 0
+        || (!from.isEmpty() && (::inet_pton(AF_INET, from.toLatin1().constData(), &local.sin_addr) != 1
+                                || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0))
+        || ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    sfs::Message handshake;
+    handshake.controller = sfs::Message::kSystemController;
+    handshake.action = sfs::Message::kHandshake;
+    sfs::Message login;
+    login.controller = sfs::Message::kSystemController;
+    login.action = sfs::Message::kLogin;
+    login.params.putString("zn", server.game()->options().zone);
+    login.params.putString("un", user);
+    login.params.putString("pw", QString());
+    sfs::Object credentials;
+    credentials.putString("user_token", token);
+    login.params.putObject("p", credentials);
+    QByteArray hello = sfs::Codec::encodeFrame(handshake) + sfs::Codec::encodeFrame(login);
+    if (!anchor.isEmpty()) {
+        sfs::Message enter;
+        enter.controller = sfs::Message::kExtensionController;
+        enter.action = sfs::Message::kCallExtension;
+        enter.params.putString("c", QStringLiteral("playgame"));
+        enter.params.putInt("r", -1);
+        sfs::Object play;
+        play.putLong("user_id", anchor.toLongLong());
+        enter.params.putObject("p", play);
+        hello += sfs::Codec::encodeFrame(enter);
+    }
+    if (::send(fd, hello.constData(), size_t(hello.size()), 0) != hello.size()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace TrustTestDetail
 
 using namespace TrustTestDetail;
@@ -466,29 +519,8 @@ TEST_F(TrustTest, ASlowReaderIsDroppedNotBufferedFor)
     const QString slow = world()->addUser(QString(), QStringLiteral("慢读者")).id;
 
     // The slow peer logs in over a socket with a small receive buffer and never reads.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = unreadLink(server, slow, world()->openSession(slow));
     ASSERT_GE(fd, 0);
-    const int small = 4096;
-    ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(server.game()->port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    sfs::Message handshake;
-    handshake.controller = sfs::Message::kSystemController;
-    handshake.action = sfs::Message::kHandshake;
-    sfs::Message login;
-    login.controller = sfs::Message::kSystemController;
-    login.action = sfs::Message::kLogin;
-    login.params.putString("zn", server.game()->options().zone);
-    login.params.putString("un", slow);
-    login.params.putString("pw", QString());
-    sfs::Object credentials;
-    credentials.putString("user_token", world()->openSession(slow));
-    login.params.putObject("p", credentials);
-    const QByteArray hello = sfs::Codec::encodeFrame(handshake) + sfs::Codec::encodeFrame(login);
-    ASSERT_EQ(::send(fd, hello.constData(), size_t(hello.size()), 0), hello.size());
     ASSERT_TRUE(waitUntil([&] { return server.game()->isConnected(slow); }));
 
     // Random letters: the frames stay large after compression.
@@ -536,41 +568,8 @@ TEST_F(TrustTest, WhatLinksLeaveUnreadIsBoundedAndTheSlowestGoFirst)
     for (const QString& from : addresses) {
         for (int i = 0; i < 4; ++i) {
             const QString user = world()->addUser(QString(), QStringLiteral("不读%1").arg(stalled.size())).id;
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            ASSERT_GE(fd, 0);
-            fds.push_back(fd);
-            const int small = 4096;
-            ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
-            sockaddr_in local{};
-            local.sin_family = AF_INET;
-            ASSERT_EQ(::inet_pton(AF_INET, from.toLatin1().constData(), &local.sin_addr), 1);
-            ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
-            sockaddr_in remote{};
-            remote.sin_family = AF_INET;
-            remote.sin_port = htons(server.game()->port());
-            remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote), 0);
-            sfs::Message handshake;
-            handshake.action = sfs::Message::kHandshake;
-            sfs::Message login;
-            login.action = sfs::Message::kLogin;
-            login.params.putString("zn", server.game()->options().zone);
-            login.params.putString("un", user);
-            login.params.putString("pw", QString());
-            sfs::Object credentials;
-            credentials.putString("user_token", world()->openSession(user));
-            login.params.putObject("p", credentials);
-            sfs::Message enter;
-            enter.controller = sfs::Message::kExtensionController;
-            enter.action = sfs::Message::kCallExtension;
-            enter.params.putString("c", QStringLiteral("playgame"));
-            enter.params.putInt("r", -1);
-            sfs::Object play;
-            play.putLong("user_id", kAnchor.toLongLong());
-            enter.params.putObject("p", play);
-            const QByteArray hello = sfs::Codec::encodeFrame(handshake) + sfs::Codec::encodeFrame(login)
-                                     + sfs::Codec::encodeFrame(enter);
-            ASSERT_EQ(::send(fd, hello.constData(), size_t(hello.size()), 0), hello.size());
+            fds.push_back(unreadLink(server, user, world()->openSession(user), from, kAnchor));
+            ASSERT_GE(fds.back(), 0);
             stalled.append(user);
         }
     }

@@ -82,6 +82,16 @@ void GameConnection::dropAsSlowest(qsizetype bound, bool ofAddress)
                              .arg(ofAddress ? QStringLiteral("its address") : QStringLiteral("all links"))
                              .arg(bound),
                          true);
+    dropUnread();
+}
+
+void GameConnection::dropUnread()
+{
+    // What the system still holds for the peer goes too: a plain close would keep sending it to a peer
+    // that does not read, from memory the system keeps for the closed socket.
+    const linger now{1, 0};
+    if (m_socket->socketDescriptor() >= 0)
+        ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
     abort();
 }
 
@@ -117,7 +127,7 @@ void GameConnection::sendRaw(const QByteArray& bytes)
     if (m_sendLimit > 0 && pendingBytes() + bytes.size() > m_sendLimit) {
         // A peer that does not read what it is sent is dropped rather than buffered for.
         Q_EMIT protocolError(QStringLiteral("more than %1 bytes left unread: dropped").arg(m_sendLimit), true);
-        abort();
+        dropUnread();
         return;
     }
     if (m_unreadPool) {

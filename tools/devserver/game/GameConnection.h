@@ -100,6 +100,8 @@ private:
     void releaseFrames();
     // Tells the unread pool what the peer has not read now.
     void countUnread();
+    // Drops the link with what waits unread for it, here and in the system's buffers.
+    void dropUnread();
     // The bytes read from the socket at a time: a chunk, or one whole frame (header and length too) when
     // frames are smaller.
     qsizetype readChunk() const;
