@@ -7,6 +7,7 @@
 #include "Http/ApiCall.h"
 #include "common/TestSupport.h"
 #include "devserver/ProgramRun.h"
+#include "devserver/http/WorldStore.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -319,7 +320,8 @@ TEST_F(WorldFolderTest, ADamagedDatabaseIsRefusedAsItIs)
 TEST_F(WorldFolderTest, ANewerLayoutIsRefusedAndAnOlderOneKeepsWhatItDoesNotKnow)
 {
     const QString stored = storedWorld("stored", 0);
-    ASSERT_EQ(queryOne(database(stored), "PRAGMA user_version"), "1");
+    const QByteArray layout = QByteArray::number(devserver::WorldStore::kLayoutVersion);
+    ASSERT_EQ(queryOne(database(stored), "PRAGMA user_version"), layout);
     ASSERT_TRUE(runSql(database(stored),
                        "INSERT INTO rows VALUES ('badge', '10006', '{\"stars\":3}');"
                        "INSERT INTO rows VALUES ('schema', 'version', '7');"
@@ -343,7 +345,7 @@ TEST_F(WorldFolderTest, ANewerLayoutIsRefusedAndAnOlderOneKeepsWhatItDoesNotKnow
         const QString token = login(run, kViewerPhone);
         EXPECT_EQ(api(run, "update_profile", {{"user_token", token}, {"nickname", "新名字"}}).value("code").toInt(), 200);
     }
-    EXPECT_EQ(queryOne(database(stored), "PRAGMA user_version"), "1");
+    EXPECT_EQ(queryOne(database(stored), "PRAGMA user_version"), layout);
     EXPECT_EQ(queryOne(database(stored), "SELECT data FROM rows WHERE kind = 'badge' AND id = '10006'"), "{\"stars\":3}");
     EXPECT_EQ(queryOne(database(stored), "SELECT data FROM rows WHERE kind = 'schema' AND id = 'version'"), "7");
     EXPECT_EQ(queryOne(database(stored), "SELECT what FROM later"), "kept");

@@ -111,6 +111,8 @@ GameServer::GameServer(GameWorld* world, QObject* parent)
 GameServer::~GameServer()
 {
     stop();
+    // Links closing or closed and not deleted yet go before the pools they are counted in.
+    qDeleteAll(findChildren<GameConnection*>(Qt::FindDirectChildrenOnly));
 }
 
 bool GameServer::start(quint16 port, const QHostAddress& address)
@@ -139,6 +141,7 @@ void GameServer::setOptions(const GameServerOptions& options)
     m_options = options;
     m_framePool.setMax(options.maxUnfinishedFrameBytes);
     m_framePool.setMaxPerAddress(options.maxUnfinishedFrameBytes);
+    m_unreadPool.setBounds(options.maxUnreadBytes, options.maxUnreadBytesPerAddress);
 }
 
 qsizetype GameServer::unfinishedFrameBytes() const
@@ -200,6 +203,7 @@ void GameServer::onNewConnection()
         conn->setReadLimit(m_options.maxLoginMessageSize);
         conn->setFramePool(&m_framePool);
         conn->setSendLimit(m_options.maxSendQueueBytes);
+        conn->setUnreadPool(&m_unreadPool);
         conn->setSplitWrites(m_splitWrites);
         conn->setTurnBudget(m_turnBudget.get());
         conn->setOutboxFlusher(m_flusher.get());

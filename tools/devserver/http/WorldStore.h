@@ -15,6 +15,10 @@ class FolderLock;
 // ("user", "session", "order" ...), an id within the kind and its data (JSON text). Rows are named
 // "<kind>/<id>". Every write is one transaction, durable once write() returns; statements bind their values.
 //
+// The users' record lists (recharges, withdrawals, gifts: kRecordLists) are kept in a table of their own and
+// are never loaded whole: a row named "<list>/<user id>/<record id>" of such a list is written there, and
+// records() reads one page of a user's list at a time, by record id.
+//
 // The store holds its folder for as long as it is open (FolderLock): a second store on the same folder, in
 // this process or another, is refused. The database's layout is its user_version (kLayoutVersion); the
 // database is checked whole before anything is written to it, and one that is damaged, cannot be read or
@@ -26,8 +30,16 @@ public:
     using Rows = QHash<QString, QByteArray>;
 
     // The layout of the rows this store writes. 0: the layouts before it was recorded (read, and rewritten
-    // by the world where it must).
-    static constexpr int kLayoutVersion = 1;
+    // by the world where it must); 1: the record lists among the rows (moved to their table by
+    // moveRecords()); 2: the record lists in their own table.
+    static constexpr int kLayoutVersion = 2;
+    // The kinds of the record lists' rows.
+    static inline const QStringList kRecordLists = {QStringLiteral("paylog"), QStringLiteral("cashlog"),
+                                                    QStringLiteral("giftlog")};
+    struct Record {
+        qint64 id = 0;
+        QByteArray data;
+    };
     static inline const QString kDatabaseName = QStringLiteral("state.db");
 
     ~WorldStore();
@@ -46,12 +58,18 @@ public:
     // Every stored row; false, with the reason (naming the file) in lastError(), when a read fails.
     bool load(Rows& rows);
     // Writes the changed rows and deletes the removed ones in one transaction; false (nothing written) on
-    // an error.
+    // an error. Records' rows go to the records' table.
     bool write(const Rows& changed, const QStringList& removed);
+    // A page of a user's record list: the newest `limit` records below beforeId (from the newest when
+    // beforeId <= 0), newest first. False, with the reason in lastError(), when the read fails.
+    bool records(const QString& list, const QString& userId, qint64 beforeId, int limit, QList<Record>& out);
+    // Whether a row is a record of a user's list ("<list>/<user id>/<record id>"): its user and record id.
+    static bool isRecordRow(const QString& name, QString* userId = nullptr, qint64* recordId = nullptr);
     QString lastError() const { return m_error; }
-    // Records kLayoutVersion as the database's layout, once what was stored in an older one has been
-    // rewritten as this store writes it.
-    bool recordLayout();
+    // Brings the database to kLayoutVersion once the world has rewritten what was stored in an older layout:
+    // the records that an earlier layout kept among the rows go to the records' table (`records`, named as
+    // records' rows, written there; `earlierRows` deleted), and the layout is recorded, in one transaction.
+    bool upgrade(const Rows& records, const QStringList& earlierRows);
     // Writes the ports of the servers holding the folder into the lock's record, for a second start's
     // refusal.
     void setHolderPorts(quint16 http, quint16 game);
@@ -67,6 +85,8 @@ public:
 private:
     WorldStore(sqlite3* db, const QString& folder);
     bool exec(const char* sql);
+    // Writes rows inside a transaction begun by the caller.
+    bool writeRows(const Rows& changed, const QStringList& removed, bool recordsToTheirTable);
     // Checks the database before anything is written to it: its layout is one this store knows and every
     // page of it reads (integrity check); false with the reason in m_error.
     bool checkWhole();
