@@ -19,6 +19,8 @@
 // and, to tell where the time goes, when main() began, when the launch was done and the processor time
 // (all threads) used up to the first and the real frame, which unlike the wall times hardly depends on other
 // load; where the settled memory is: anonymous (heap) and file-backed (libraries, fonts, mapped files).
+// The application is measured at its first launch (an empty home of its own for each run: the guide) and at
+// later launches (one home that an earlier launch made: the login screen).
 // The figures are min / median / max over the runs; a warm-up run of each comes first and is not counted.
 // Last come the application's frames against the yardsticks' and its memory against theirs.
 //
@@ -39,6 +41,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -378,7 +381,8 @@ bool runOnX(const QString& app, const QStringList& args, const QStringList& env,
     // Let the launch settle (timers, replies, the launch picture's fade), as a person would look at the window
     // before closing it; the memory then is what the screen holds while it waits for the user.
     const double realToNow = msBetween(ff.realFrame, monotonicNanoseconds());
-    const double idleAfter = waitUntilIdle(child.pid, std::max(0, settleMs - int(realToNow)), 20000);
+    const int settleFor = std::max(0, settleMs - int(realToNow));
+    const double idleAfter = waitUntilIdle(child.pid, settleFor, settleFor + 20000);
     if (idleAfter >= 0) {
         const Memory settled = processMemory(child.pid);
         run.toSettled = realToNow + idleAfter;
@@ -386,7 +390,8 @@ bool runOnX(const QString& app, const QStringList& args, const QStringList& env,
         run.settledAnonMB = settled.anonMB;
         run.settledFileMB = settled.fileMB;
     } else {
-        std::fprintf(stderr, "startup: %s did not settle within 20 s of its real frame\n", qPrintable(app));
+        std::fprintf(stderr, "startup: %s did not settle within 20 s of --settle-ms after its real frame\n",
+                     qPrintable(app));
     }
     const qint64 closeAt = monotonicNanoseconds();
     requestClose(c, window);
@@ -455,6 +460,7 @@ struct Program {
     const char* name;
     QString path;
     QStringList args;
+    bool freshHome = false; // each run in an empty home of its own (a first launch)
     std::vector<Run> runs;
 
     std::vector<double> column(double Run::*field) const
@@ -465,6 +471,38 @@ struct Program {
         return v;
     }
 };
+
+// The environment with its home folders (and a private runtime folder, so a copy of the application that
+// runs elsewhere for this user is not found there: the application would hand over to it and end) in `home`;
+// empty when the runtime folder cannot be made.
+QStringList environmentIn(const QStringList& base, const QString& home)
+{
+    const QString runtime = home + QStringLiteral("/run");
+    if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    QStringList env = base;
+    env << QStringLiteral("HOME=") + home << QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config")
+        << QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data")
+        << QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/cache")
+        << QStringLiteral("XDG_RUNTIME_DIR=") + runtime;
+    return env;
+}
+
+// Runs the program once with the environment `base` (which names no home folder) and `home`, or an empty
+// home of its own when the program asks for one.
+bool runOnce(const Program& p, const QStringList& base, const QString& home,
+             const std::function<bool(const QStringList&)>& run)
+{
+    QTemporaryDir fresh;
+    const QStringList env = !p.freshHome ? environmentIn(base, home)
+                            : fresh.isValid() ? environmentIn(base, fresh.path())
+                                              : QStringList();
+    if (env.isEmpty()) {
+        std::fprintf(stderr, "startup: cannot make a home for the program\n");
+        return false;
+    }
+    return run(env);
+}
 
 void reportProgram(const Program& p, bool offscreen, bool goals)
 {
@@ -536,15 +574,9 @@ int main(int argc, char** argv)
     }
     signal(SIGPIPE, SIG_IGN);
 
-    // A private home for the runs: the first launch writes its defaults, the measured ones are later launches.
-    // A private runtime folder too, so a copy of the application that runs elsewhere for this user is not
-    // found there (the application hands over to it and ends).
-    QTemporaryDir home;
-    const QString runtime = home.filePath(QStringLiteral("run"));
-    if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        std::fprintf(stderr, "startup: cannot make a private runtime folder\n");
-        return 2;
-    }
+    // The programs' environment without its home folders, which each run gets: the later launches and the
+    // yardsticks one private home (the application's warm-up run is its first launch there), each first launch
+    // an empty one.
     QStringList env;
     for (char** e = environ; *e; ++e) {
         const QString entry = QString::fromLocal8Bit(*e);
@@ -556,21 +588,23 @@ int main(int argc, char** argv)
         if (std::none_of(kReplaced.begin(), kReplaced.end(), [&](const QString& k) { return entry.startsWith(k); }))
             env << entry;
     }
-    env << QStringLiteral("HOME=") + home.path() << QStringLiteral("XDG_CONFIG_HOME=") + home.filePath(QStringLiteral("config"))
-        << QStringLiteral("XDG_DATA_HOME=") + home.filePath(QStringLiteral("data"))
-        << QStringLiteral("XDG_CACHE_HOME=") + home.filePath(QStringLiteral("cache"))
-        << QStringLiteral("XDG_RUNTIME_DIR=") + runtime;
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "startup: cannot make a private home\n");
+        return 2;
+    }
 
     // The application and the minimal windows take turns, so all meet the same load on the machine.
-    std::vector<Program> programs {{"application", app, {}, {}},
-                                   {"minimal window (graphics view, one label)", minimal, {}, {}},
-                                   {"plain QWidget (one QLabel)", minimal, {QStringLiteral("--widget")}, {}}};
+    std::vector<Program> programs {{"application, later launch (the login)", app, {}, false, {}},
+                                   {"application, first launch (an empty home: the guide)", app, {}, true, {}},
+                                   {"minimal window (graphics view, one label)", minimal, {}, false, {}},
+                                   {"plain QWidget (one QLabel)", minimal, {QStringLiteral("--widget")}, false, {}}};
     if (offscreen) {
         env << QStringLiteral("QT_QPA_PLATFORM=offscreen");
         for (int i = -1; i < runs; ++i) {
             for (Program& p : programs) {
                 Run run;
-                if (!runOffscreen(p.path, p.args, env, run))
+                if (!runOnce(p, env, home.path(), [&](const QStringList& e) { return runOffscreen(p.path, p.args, e, run); }))
                     return 1;
                 if (i >= 0)
                     p.runs.push_back(run);
@@ -595,7 +629,8 @@ int main(int argc, char** argv)
         for (int i = -1; i < runs; ++i) {
             for (Program& p : programs) {
                 Run run;
-                if (!runOnX(p.path, p.args, env, c, settleMs, run))
+                if (!runOnce(p, env, home.path(),
+                             [&](const QStringList& e) { return runOnX(p.path, p.args, e, c, settleMs, run); }))
                     return 1;
                 if (i >= 0)
                     p.runs.push_back(run);
@@ -609,11 +644,13 @@ int main(int argc, char** argv)
     std::printf("startup, %d runs of each program in turns (%s; load average at the end %.2f %.2f %.2f)\n", runs,
                 offscreen ? "offscreen" : "Xvfb, no window manager", load[0], load[1], load[2]);
     reportProgram(programs[0], offscreen, true);
-    reportProgram(programs[1], offscreen, false);
+    reportProgram(programs[1], offscreen, true);
     reportProgram(programs[2], offscreen, false);
+    reportProgram(programs[3], offscreen, false);
     const Program& application = programs[0];
-    const Program& graphicsView = programs[1];
-    const Program& plainWidget = programs[2];
+    const Program& firstLaunch = programs[1];
+    const Program& graphicsView = programs[2];
+    const Program& plainWidget = programs[3];
     std::printf("medians:\n");
     ratio("application first frame / minimal window first frame", medianOf(application, &Run::toFrame),
           medianOf(graphicsView, &Run::toFrame), 1.3);
@@ -626,11 +663,14 @@ int main(int argc, char** argv)
     // The processor time hardly depends on the machine's load, unlike the wall times above.
     ratio("application / plain QWidget, processor time to the real frame", medianOf(application, &Run::realCpuMs),
           medianOf(plainWidget, &Run::realCpuMs));
-    const double appSettled = medianOf(application, &Run::settledRssMB);
-    for (const Program* yardstick : {&graphicsView, &plainWidget}) {
-        const double settled = medianOf(*yardstick, &Run::settledRssMB);
-        if (appSettled > 0 && settled > 0)
-            std::printf("application - %s, settled memory: %+.1f MB\n", yardstick->name, appSettled - settled);
+    for (const Program* measuredApp : {&application, &firstLaunch}) {
+        const double appSettled = medianOf(*measuredApp, &Run::settledRssMB);
+        for (const Program* yardstick : {&graphicsView, &plainWidget}) {
+            const double settled = medianOf(*yardstick, &Run::settledRssMB);
+            if (appSettled > 0 && settled > 0)
+                std::printf("%s - %s, settled memory: %+.1f MB\n", measuredApp->name, yardstick->name,
+                            appSettled - settled);
+        }
     }
     return 0;
 }

@@ -15,6 +15,8 @@
 #include "kit/PageControl.h"
 #include "kit/Window.h"
 
+#include <cmath>
+
 GuideViewController::GuideViewController(QObject* parent) : KXScene(parent) {}
 
 GuideViewController::~GuideViewController()
@@ -42,14 +44,16 @@ void GuideViewController::viewDidLoad()
     scrollview->showsHorizontalScrollIndicator = false;
     scrollview->showsVerticalScrollIndicator = false;
     scrollview->setDelegate(this);
+    m_pages.clear();
     for (int i = 0; i < pages; ++i) {
         auto* page = new kit::ImageView(QRectF(i * W, 0, W, H), scrollview);
         // Pictures of another shape than the screen fill it and are cropped, never stretched.
         page->setContentMode(kit::ContentMode::ScaleAspectFill);
         page->setClipsToBounds(true);
-        // The first frame shows the launch picture over the guide: the pages decode after it.
-        page->setImageNamedLater(m_imageArray.at(i));
+        m_pages.append(page);
     }
+    // The first frame shows the launch picture over the guide: the pages decode after it.
+    holdPicturesNear(0);
 
     pageControl = new kit::PageControl(QRectF(0, H * 531 / 568, W, H * 15 / 568));
     pageControl->setNumberOfPages(pages);
@@ -89,8 +93,27 @@ void GuideViewController::viewDidLoad()
     view()->addSubview(jumpButton);
 }
 
+void GuideViewController::holdPicturesNear(qreal offset)
+{
+    const qreal width = kit::Application::shared().screenSize().width();
+    if (width <= 0)
+        return;
+    // The pages in view: one at rest, two while the user swipes between them.
+    const int first = int(std::floor(offset / width));
+    const int last = int(std::ceil(offset / width));
+    for (int i = 0; i < int(m_pages.size()); ++i) {
+        kit::ImageView* page = m_pages.at(i);
+        const bool near = i >= first - 1 && i <= last + 1;
+        if (!near)
+            page->setImage(QImage());
+        else if (page->image().isNull() && !page->isWaitingForPicture())
+            page->setImageNamedLater(m_imageArray.value(i), kit::ImageView::Keeping::ShownOnce);
+    }
+}
+
 void GuideViewController::scrollViewDidScroll(kit::ScrollView* scrollView)
 {
+    holdPicturesNear(scrollView->contentOffset().x());
     const int width = int(kit::Application::shared().screenSize().width());
     const int offset = int(scrollView->contentOffset().x());
     if (width <= 0)

@@ -7,13 +7,16 @@
 class KXMainButton;
 namespace kit {
 class Button;
+class ImageView;
 class PageControl;
 class View;
 }
 
 // The paged guide of the first launch: one full-screen picture per name of imageArray, page dots on a
 // translucent strip, a skip button, and on the last page an enter button that fades in. Both buttons lead
-// to the login screen.
+// to the login screen. Only the pages in view and those beside them hold their pictures, decoded off the
+// main thread at the screen's pixel ratio and kept by their pages alone: a page further away lets its
+// picture go until the user comes near it again.
 class GuideViewController : public KXScene, public kit::ScrollViewDelegate {
     Q_OBJECT
     Q_PROPERTY(QStringList imageArray READ imageArray WRITE setImageArray)
@@ -42,9 +45,16 @@ public:
 
     void scrollViewDidScroll(kit::ScrollView* scrollView) override;
 
+    // The page views, in order.
+    const QList<kit::ImageView*>& pages() const { return m_pages; }
+
 protected:
     void viewDidLoad() override;
 
 private:
+    // Pictures for the pages in view at this offset and the one beside them on each side; none for the rest.
+    void holdPicturesNear(qreal offset);
+
     QStringList m_imageArray;
+    QList<kit::ImageView*> m_pages;
 };

@@ -1,5 +1,6 @@
 #include "kit/ImageCache.h"
 
+#include "kit/Clock.h"
 #include "kit/DecodedPictureFile.h"
 #include "kit/PrivateFiles.h"
 #include "kit/Resources.h"
@@ -18,6 +19,9 @@
 #include <QThreadPool>
 
 #include <chrono>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kit {
 
@@ -99,8 +103,12 @@ ImageCache& ImageCache::shared()
     return *instance;
 }
 
-ImageCache::ImageCache(QObject* parent) : QObject(parent)
+ImageCache::ImageCache(QObject* parent) : QObject(parent), m_onceDecoder(new QThreadPool(this))
 {
+    // One thread decodes the pictures held by one view: the C library gives each thread that allocates a
+    // heap of its own, whose top it keeps after the pictures made there are freed, so one heap at the most
+    // keeps a picture's worth.
+    m_onceDecoder->setMaxThreadCount(1);
     m_memory.setMaxCost(int(ImageCacheDetail::kDefaultMemoryBytes / 1024));
     m_diskDir = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("images"));
 }
@@ -227,6 +235,43 @@ void ImageCache::loadNamed(const QString& name, QObject* context, Completion com
                 self->deliverNamed(key, name, img);
         }, Qt::QueuedConnection);
     });
+}
+
+void ImageCache::loadNamedOnce(const QString& name, qreal pixelRatio, QObject* context, Completion completion)
+{
+    const std::shared_future<QImage> preload = m_preloading.take(name);
+    const QString path = preload.valid() || name.isEmpty() ? QString() : resourcePath(name);
+    QPointer<ImageCache> self(this);
+    QPointer<QObject> receiver(context);
+    const bool hasContext = context != nullptr;
+    m_onceDecoder->start([self, receiver, hasContext, completion, preload, path, pixelRatio] {
+        const QImage decoded = preload.valid() ? preload.get()
+                               : path.isEmpty() ? QImage()
+                                                : ImageCacheDetail::loadFile(path);
+        const QImage img = atPixelRatio(decoded, pixelRatio);
+        const bool scaled = img.sizeInBytes() < decoded.sizeInBytes();
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(self.data(), [self, receiver, hasContext, completion, img, scaled] {
+            if (self && scaled)
+                self->returnFreedMemorySoon();
+            if (completion && (!hasContext || receiver))
+                completion(img);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ImageCache::returnFreedMemorySoon()
+{
+#ifdef __GLIBC__
+    if (m_returnPending)
+        return;
+    m_returnPending = true;
+    Clock::shared().afterDelay(this, kReturnFreedMemoryDelayMs, [this] {
+        m_returnPending = false;
+        malloc_trim(0);
+    });
+#endif
 }
 
 QString ImageCache::decodedPathFor(const QString& path, qreal pixelRatio) const

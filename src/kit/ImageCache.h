@@ -13,6 +13,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThreadPool;
 
 namespace kit {
 
@@ -52,6 +53,12 @@ public:
     // runs before loadNamed returns), else decoded on a worker thread and delivered on the main thread (null
     // when there is none). The completion is dropped when context (optional) is destroyed first.
     void loadNamed(const QString& name, QObject* context, Completion completion);
+    // The named picture for a view that shows it for a while and holds it alone (a guide's pages): decoded
+    // on a worker thread (or taken from its preload), at `pixelRatio` when it has more pixels per point
+    // (atPixelRatio), kept neither in memory nor on disk, and delivered on the main thread, never before
+    // loadNamedOnce returns (null when there is none). The completion is dropped when context (optional) is
+    // destroyed first.
+    void loadNamedOnce(const QString& name, qreal pixelRatio, QObject* context, Completion completion);
 
     // Loads the picture at an http(s) address: from memory at once (completion runs before load returns),
     // else from disk or the network later. Requests for the same address share one download. The completion
@@ -100,6 +107,11 @@ private:
     // deliver() for a named picture; a null one is remembered as missing.
     void deliverNamed(const QString& key, const QString& name, const QImage& image);
     void remember(const QString& key, const QImage& image);
+    // A picture scaled down after decoding leaves its full-size decode freed in the C library's heaps, which
+    // keep freed blocks that size for later use, also in the heaps of worker threads where no later picture
+    // may come: a moment later (once for a burst of pictures) they give their free memory back.
+    void returnFreedMemorySoon();
+    static constexpr int kReturnFreedMemoryDelayMs = 500;
 
     QNetworkAccessManager* m_network = nullptr;
     QCache<QString, QImage> m_memory;
@@ -110,6 +122,8 @@ private:
     QHash<QString, std::shared_future<QImage>> m_preloading;
     QString m_diskDir;
     int m_lastId = 0;
+    bool m_returnPending = false;
+    QThreadPool* m_onceDecoder; // loadNamedOnce's
 };
 
 } // namespace kit

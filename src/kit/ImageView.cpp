@@ -97,6 +97,9 @@ void ImageView::setImage(const QImage& image)
     if (image.cacheKey() == m_image.cacheKey() && image.isNull() == m_image.isNull())
         return;
     m_image = image;
+    // Nothing to draw: the drawing kept of the last picture goes with it.
+    if (image.isNull() && m_animationImages.isEmpty())
+        m_drawn.reset();
     setNeedsDisplay();
 }
 
@@ -107,7 +110,7 @@ void ImageView::setImageNamed(const QString& name)
     setImage(ImageCache::imageNamed(name));
 }
 
-void ImageView::setImageNamedLater(const QString& name)
+void ImageView::setImageNamedLater(const QString& name, Keeping keeping)
 {
     const int generation = ++m_loadGeneration;
     if (m_loadId) {
@@ -115,16 +118,23 @@ void ImageView::setImageNamedLater(const QString& name)
         m_loadId = 0;
     }
     m_url.clear();
-    // Past the first frame of the window on the desktop there is nothing to wait for.
-    if (const Window* key = Window::keyWindow(); key && key->graphicsView() && !key->awaitsFirstFrame()) {
-        setImage(ImageCache::imageNamed(name));
-        return;
+    if (keeping == Keeping::Shared) {
+        // Past the first frame of the window on the desktop there is nothing to wait for.
+        if (const Window* key = Window::keyWindow(); key && key->graphicsView() && !key->awaitsFirstFrame()) {
+            setImage(ImageCache::imageNamed(name));
+            return;
+        }
+        const QImage cached = ImageCache::cachedImageNamed(name);
+        setImage(cached);
+        if (!cached.isNull() || name.isEmpty())
+            return;
+    } else {
+        setImage(QImage());
+        if (name.isEmpty())
+            return;
     }
-    const QImage cached = ImageCache::cachedImageNamed(name);
-    setImage(cached);
-    if (!cached.isNull() || name.isEmpty())
-        return;
     m_laterName = name;
+    m_laterKeeping = keeping;
     // The view is placed in its window by then.
     QPointer<ImageView> self(this);
     Clock::shared().afterDelay(this, 0, [self, generation] {
@@ -144,10 +154,14 @@ void ImageView::loadLater(int generation)
     const auto start = [self, generation] {
         if (!self || self->m_loadGeneration != generation || self->m_laterName.isEmpty())
             return;
-        ImageCache::shared().loadNamed(self->m_laterName, self, [self, generation](const QImage& img) {
+        const auto show = [self, generation](const QImage& img) {
             if (self && self->m_loadGeneration == generation && !self->m_laterName.isEmpty())
                 self->setImage(img);
-        });
+        };
+        if (self->m_laterKeeping == Keeping::ShownOnce)
+            ImageCache::shared().loadNamedOnce(self->m_laterName, Window::shownPixelRatio(), self, show);
+        else
+            ImageCache::shared().loadNamed(self->m_laterName, self, show);
     };
     if (shownIn->awaitsFirstFrame())
         connect(shownIn, &Window::firstFramePresented, this, start,
@@ -159,7 +173,9 @@ void ImageView::loadLater(int generation)
 void ImageView::showLaterNow()
 {
     const QString name = m_laterName;
-    setImage(ImageCache::imageNamed(name));
+    setImage(m_laterKeeping == Keeping::ShownOnce
+                 ? ImageCache::atPixelRatio(ImageCache::imageWithContentsOfNamed(name), Window::shownPixelRatio())
+                 : ImageCache::imageNamed(name));
 }
 
 void ImageView::setHighlightedImage(const QImage& image)

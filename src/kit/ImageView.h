@@ -22,13 +22,21 @@ public:
     void setImage(const QImage& image);
     // The named resource picture (nothing when missing).
     void setImageNamed(const QString& name);
+    // How setImageNamedLater keeps its picture.
+    enum class Keeping {
+        Shared,   // in the image cache, for every view that names it
+        ShownOnce // by this view alone, at the screen's pixel ratio (kit::ImageCache::loadNamedOnce)
+    };
     // The named picture, for a view whose frame does not follow its picture and which the window's first
     // frame may not show (under the launch picture, a page further on): in a window on the desktop that has
     // not shown its first frame yet it is decoded off the main thread once that frame is shown, and appears
     // when ready; in a window that is drawn only to pictures, or none, it comes on the next turn of the clock
-    // or when the view is drawn, whichever is first. From memory, or once the key window on the desktop has
-    // shown its first frame, it comes at once, as with setImageNamed.
-    void setImageNamedLater(const QString& name);
+    // or when the view is drawn, whichever is first. Shared, from memory, or once the key window on the
+    // desktop has shown its first frame, it comes at once, as with setImageNamed. Shown once (a picture a
+    // view holds for a while, such as a page ahead of the one shown), it is decoded off the main thread also
+    // after the first frame, with no more pixels per point than the screen shows, and its memory goes when
+    // the view lets it go (setImage).
+    void setImageNamedLater(const QString& name, Keeping keeping = Keeping::Shared);
     // True while the picture asked for by setImageNamedLater has not come yet.
     bool isWaitingForPicture() const { return !m_laterName.isEmpty(); }
     QImage highlightedImage() const { return m_highlightedImage; }
@@ -89,6 +97,7 @@ private:
     int m_loadId = 0;
     // The picture asked for by setImageNamedLater and not shown yet.
     QString m_laterName;
+    Keeping m_laterKeeping = Keeping::Shared;
 
     QList<QImage> m_animationImages;
     qreal m_animationDuration = 0;

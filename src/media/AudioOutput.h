@@ -1,55 +1,49 @@
 #pragma once
-#include <QByteArray>
-#include <QIODevice>
-#include <QObject>
+#include "kit/SoundSource.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
-#include <mutex>
 
-class QAudioSink;
+namespace kit {
+class SoundOutput;
+}
 
 namespace media {
 
-// Interleaved 16-bit samples waiting for the sound card; written by the decoding thread, read by the
-// audio sink. Holds at most `capacity` bytes: a writer that runs ahead drops the oldest sound, a
-// reader that runs dry gets silence, so the sink never stalls a live stream.
-class AudioRing {
-public:
-    explicit AudioRing(qsizetype capacity) : m_capacity(capacity) {}
-    void write(const char* data, qsizetype size);
-    qsizetype read(char* data, qsizetype size);
-    void clear();
+class AudioRing;
 
-private:
-    std::mutex m_mutex;
-    QByteArray m_bytes;
-    qsizetype m_capacity;
-};
-
-// Plays what the ring holds through the default audio output (Qt Multimedia, pull mode).
-// Lives on the thread that made it.
-class AudioOutput : public QObject {
-    Q_OBJECT
+// A stream's sound on a playback stream of its own on the sound server ("video", in the server's video
+// role, with its own volume and mute there), made by the multimedia module (kit::Multimedia): the same
+// reconnecting output as the sound effects', so a sound server that goes away and comes back brings the
+// stream's sound back, also for a later stream. Sound effects and their setting leave it alone.
+class AudioOutput : public kit::SoundSource {
 public:
-    // Null when sound is off: DISABLE_SOUND is set or there is no audio output device.
-    static std::unique_ptr<AudioOutput> create(QObject* parent = nullptr);
+    // Null when sound is off: DISABLE_SOUND is set, or the multimedia module is missing. Main thread.
+    static std::unique_ptr<AudioOutput> create();
     ~AudioOutput() override;
 
-    int sampleRate() const { return m_sampleRate; }
-    int channels() const { return m_channels; }
+    int sampleRate() const { return kSampleRate; }
+    int channels() const { return kChannels; }
     std::shared_ptr<AudioRing> ring() const { return m_ring; }
 
+    // A stream starts: the ring is emptied and the output connects.
     void start();
+    // There is sound to play: keeps the output connected, or brings it back. Any thread.
+    void wake();
+    // The stream has stopped: the output lets the server go and the ring is emptied.
     void stop();
 
-private:
-    AudioOutput(QObject* parent, int sampleRate, int channels);
+    bool render(qint16* samples, int frames) override;
 
-    int m_sampleRate;
-    int m_channels;
+private:
+    AudioOutput();
+
+    static constexpr int64_t kWakeEveryMs = 200;
+
     std::shared_ptr<AudioRing> m_ring;
-    QAudioSink* m_sink = nullptr;
-    QIODevice* m_device = nullptr;
+    std::unique_ptr<kit::SoundOutput> m_output;
+    std::atomic<int64_t> m_wokenMs{0};
 };
 
 } // namespace media

@@ -13,12 +13,26 @@ void PictureClock::reset()
     m_arrivals.clear();
 }
 
-void PictureClock::arrived(int64_t ptsMs, int64_t arrivalMs)
+void PictureClock::note(int64_t arrivalMs, int64_t lagMs)
 {
-    m_arrivals.push_back({arrivalMs, arrivalMs - ptsMs});
+    m_arrivals.push_back({arrivalMs, lagMs});
     // One sample more than the window holds, so the window's start is known to be covered.
     while (m_arrivals.size() > 2 && m_arrivals[1].atMs <= arrivalMs - m_options.windowMs)
         m_arrivals.pop_front();
+}
+
+void PictureClock::arrived(int64_t ptsMs, int64_t arrivalMs)
+{
+    note(arrivalMs, arrivalMs - ptsMs);
+}
+
+void PictureClock::soundArrived(int64_t ptsMs, int64_t arrivalMs, int64_t leadMs)
+{
+    const int64_t lag = arrivalMs - ptsMs + leadMs;
+    note(arrivalMs, lag);
+    // Too late for the anchor (and not a timeline of its own): the pictures wait for the sound.
+    if (m_anchored && lag > m_anchorMs && lag - m_anchorMs <= m_options.discontinuityMs)
+        m_anchorMs = lag;
 }
 
 void PictureClock::catchUp()

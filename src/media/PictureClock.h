@@ -16,6 +16,11 @@ namespace media {
 // their pictures keep their pace. Pictures more than maxLateMs late are skipped; a timestamp jump of more
 // than discontinuityMs either way starts the clock again.
 //
+// The stream's sound is heard at anchor + its timestamp too (AudioRing), and must be in the sound output a
+// lead before that. A late picture is still shown, but late sound is dropped: sound that comes too late
+// for the anchor moves the anchor later instead (the pictures wait for it), and catching up keeps every
+// sound of the window on time as well as every picture.
+//
 // Not thread-safe; times are plain numbers, so it runs on any clock.
 class PictureClock {
 public:
@@ -36,6 +41,9 @@ public:
 
     // The packet of the picture with timestamp ptsMs came in at arrivalMs.
     void arrived(int64_t ptsMs, int64_t arrivalMs);
+    // The packet of the sound with timestamp ptsMs came in at arrivalMs; it must reach the output leadMs
+    // before it is heard.
+    void soundArrived(int64_t ptsMs, int64_t arrivalMs, int64_t leadMs);
     // Arrival times since the last call say nothing about the stream (reading was held back).
     void forgetArrivals() { m_arrivals.clear(); }
     // The picture with timestamp ptsMs is decoded at nowMs. The first picture is always shown.
@@ -52,6 +60,8 @@ private:
         int64_t lagMs; // arrival time minus timestamp
     };
     void catchUp();
+    // Notes an arrival whose lag the anchor must cover.
+    void note(int64_t arrivalMs, int64_t lagMs);
 
     Options m_options;
     bool m_anchored = false;

@@ -1,5 +1,6 @@
 #include "media/Player.h"
 #include "media/AudioOutput.h"
+#include "media/AudioRing.h"
 #include "media/PlayerSession.h"
 
 #include <QLoggingCategory>
@@ -22,7 +23,7 @@ void Player::start()
     stop();
     const quint64 run = ++m_run;
     if (!m_audioChecked) {
-        m_audio = AudioOutput::create(this);
+        m_audio = AudioOutput::create();
         m_audioChecked = true;
     }
     PlayerSession::Audio audio;
@@ -31,6 +32,9 @@ void Player::start()
         audio.ring = m_audio->ring();
         audio.sampleRate = m_audio->sampleRate();
         audio.channels = m_audio->channels();
+        audio.wake = [output = m_audio.get()] { output->wake(); };
+        // What the output plays ahead, and the ring's tolerance for sound that comes a little late.
+        audio.leadMs = AudioOutput::kLatencyMs + AudioRing::kToleranceMs;
     }
 
     PlayerSession::Options options;

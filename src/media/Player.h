@@ -16,8 +16,8 @@ class AudioOutput;
 class PlayerSession;
 
 // Plays a live stream (rtmp://, HTTP-FLV, HLS, or anything else libavformat reads): decoded pictures come
-// out as QImage through frameReady(), sound goes to the default audio output when there is one and
-// DISABLE_SOUND is not set. Reading and decoding run on worker threads; signals arrive on the thread
+// out as QImage through frameReady(), sound goes in step with them to a stream of its own on the sound
+// server (AudioOutput) unless DISABLE_SOUND is set; it comes back with a server that went away. Reading and decoding run on worker threads; signals arrive on the thread
 // that owns the player.
 class Player : public QObject {
     Q_OBJECT

@@ -1,5 +1,5 @@
 #include "media/PlayerSession.h"
-#include "media/AudioOutput.h"
+#include "media/AudioRing.h"
 #include "media/AudioResampler.h"
 #include "media/FfmpegHandles.h"
 #include "media/FfmpegSupport.h"
@@ -20,8 +20,8 @@ struct PlayerSession::Stream {
 
 namespace PlayerSessionDetail {
 
-// Packets the reader may run ahead of the presenter (some seconds of a live stream); more wait in the
-// connection.
+// Packets of each kind the reader may run ahead of the presenter and the sound thread (some seconds of a
+// live stream); more wait in the connection.
 constexpr size_t kMaxQueuedPackets = 600;
 
 struct Decoder {
@@ -69,12 +69,17 @@ void PlayerSession::start(const QString& url, const Options& options, Callbacks 
     m_stop = false;
     m_timedOut = false;
     m_playing = false;
-    m_queue.clear();
+    m_pictures.clear();
+    m_sounds.clear();
+    if (m_audio.ring)
+        m_audio.ring->setAnchor(AudioRing::kNoTime);
     PictureClock::Options clock;
     clock.maxLateMs = options.maxDelayMs;
     m_clock = PictureClock(clock);
     m_lastPacketMs = nowMs();
     m_presenter = std::thread([this] { present(); });
+    if (m_audio.ring)
+        m_sound = std::thread([this] { playSound(); });
     m_reader = std::thread([this] { read(); });
 }
 
@@ -86,7 +91,7 @@ void PlayerSession::setPictureSize(const QSize& size)
 
 void PlayerSession::stop()
 {
-    if (!m_reader.joinable() && !m_presenter.joinable())
+    if (!m_reader.joinable() && !m_presenter.joinable() && !m_sound.joinable())
         return;
     {
         std::lock_guard lock(m_mutex);
@@ -97,7 +102,10 @@ void PlayerSession::stop()
         m_reader.join();
     if (m_presenter.joinable())
         m_presenter.join();
-    m_queue.clear();
+    if (m_sound.joinable())
+        m_sound.join();
+    m_pictures.clear();
+    m_sounds.clear();
 }
 
 int64_t PlayerSession::nowMs() const
@@ -139,22 +147,32 @@ int PlayerSession::interruptCallback(void* opaque)
 
 bool PlayerSession::enqueue(Item item, bool video)
 {
+    const auto full = [this] {
+        return m_pictures.size() >= PlayerSessionDetail::kMaxQueuedPackets
+            || m_sounds.size() >= PlayerSessionDetail::kMaxQueuedPackets;
+    };
     std::unique_lock lock(m_mutex);
-    if (m_queue.size() >= PlayerSessionDetail::kMaxQueuedPackets) {
-        m_wake.wait(lock, [this] { return m_stop || m_queue.size() < PlayerSessionDetail::kMaxQueuedPackets; });
+    if (full()) {
+        m_wake.wait(lock, [&] { return m_stop || !full(); });
         // Packets that waited in the connection meanwhile arrive in a rush that says nothing of the stream.
         m_clock.forgetArrivals();
         m_lastPacketMs = nowMs();
     }
     if (m_stop)
         return false;
-    if (video && item.packet) {
+    if (item.packet) {
         const AVPacket& p = *item.packet;
         const int64_t ts = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
-        if (ts != AV_NOPTS_VALUE)
-            m_clock.arrived(PlayerSessionDetail::toMs(ts, item.stream->timeBase), nowMs());
+        if (ts != AV_NOPTS_VALUE) {
+            const int64_t ptsMs = PlayerSessionDetail::toMs(ts, item.stream->timeBase);
+            if (video)
+                m_clock.arrived(ptsMs, nowMs());
+            else
+                m_clock.soundArrived(ptsMs, nowMs(), m_audio.leadMs);
+            publishAnchor();
+        }
     }
-    m_queue.push_back(std::move(item));
+    (video ? m_pictures : m_sounds).push_back(std::move(item));
     lock.unlock();
     m_wake.notify_all();
     return true;
@@ -167,7 +185,8 @@ void PlayerSession::read()
     const auto finish = [this](const QString& error) {
         {
             std::lock_guard lock(m_mutex);
-            m_queue.push_back(Item{nullptr, nullptr, error});
+            m_pictures.push_back(Item{nullptr, nullptr, error});
+            m_sounds.push_back(Item{nullptr, nullptr, QString()});
         }
         m_wake.notify_all();
     };
@@ -249,9 +268,7 @@ void PlayerSession::present()
 {
     using namespace PlayerSessionDetail;
     Decoder video;
-    Decoder audio;
     RgbConverter rgb;
-    AudioResampler resampler(m_audio.sampleRate, m_audio.channels);
     ffmpeg::Frame frame = ffmpeg::allocFrame();
 
     const auto showPicture = [&](const Stream& st, AVFrame& f) {
@@ -262,6 +279,7 @@ void PlayerSession::present()
             {
                 std::lock_guard lock(m_mutex);
                 d = m_clock.schedule(toMs(ts, st.timeBase), now);
+                publishAnchor();
             }
             if (d.action == PictureClock::Action::Skip)
                 return; // behind: decode on without showing until the pictures are on time again
@@ -282,45 +300,93 @@ void PlayerSession::present()
             m_callbacks.playing();
     };
 
-    const auto decode = [&](Decoder& d, const Stream& st, const AVPacket& p) {
-        if (avcodec_send_packet(d.ctx.get(), &p) < 0)
-            return; // a damaged packet: skip it
-        while (!m_stop) {
-            const int r = avcodec_receive_frame(d.ctx.get(), frame.get());
-            if (r < 0)
-                break;
-            if (st.type == AVMEDIA_TYPE_VIDEO) {
-                showPicture(st, *frame);
-            } else {
-                const QByteArray pcm = resampler.convert(*frame);
-                if (!pcm.isEmpty())
-                    m_audio.ring->write(pcm.constData(), pcm.size());
-            }
-            av_frame_unref(frame.get());
-        }
-    };
-
     for (;;) {
         Item item;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-            if (m_stop)
-                return;
-            item = std::move(m_queue.front());
-            m_queue.pop_front();
-        }
-        m_wake.notify_all(); // room for the reader
+        if (!take(m_pictures, item))
+            return;
         if (!item.packet) {
             if (!m_stop && m_callbacks.stopped)
                 m_callbacks.stopped(item.error);
             return;
         }
         const Stream& st = *item.stream;
-        Decoder& d = st.type == AVMEDIA_TYPE_VIDEO ? video : audio;
-        if (!d.ctx && !d.open(*st.parameters, st.timeBase, st.type == AVMEDIA_TYPE_VIDEO))
+        if (!video.ctx && !video.open(*st.parameters, st.timeBase, true))
             continue;
-        decode(d, st, *item.packet);
+        if (avcodec_send_packet(video.ctx.get(), item.packet.get()) < 0)
+            continue; // a damaged packet: skip it
+        while (!m_stop && avcodec_receive_frame(video.ctx.get(), frame.get()) >= 0) {
+            showPicture(st, *frame);
+            av_frame_unref(frame.get());
+        }
+    }
+}
+
+bool PlayerSession::take(std::deque<Item>& queue, Item& item)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_stop || !queue.empty(); });
+        if (m_stop)
+            return false;
+        item = std::move(queue.front());
+        queue.pop_front();
+    }
+    m_wake.notify_all(); // room for the reader
+    return true;
+}
+
+void PlayerSession::publishAnchor()
+{
+    if (m_audio.ring && m_clock.anchored())
+        m_audio.ring->setAnchor(m_clock.anchorMs());
+}
+
+bool PlayerSession::holdSound(int64_t ptsMs)
+{
+    if (ptsMs == AudioRing::kNoTime)
+        return !m_stop;
+    for (;;) {
+        const int64_t anchor = m_audio.ring->anchor();
+        if (anchor == AudioRing::kNoTime)
+            return !m_stop;
+        const int64_t wait = anchor + ptsMs - kSoundLeadMs - nowMs();
+        // Far ahead, the two clocks disagree (a timeline the pictures have not reached yet): no waiting.
+        if (wait <= 0 || wait > AudioRing::kMaxEarlyMs)
+            return !m_stop;
+        // A little at a time: the pictures' clock may move meanwhile.
+        if (!waitUntil(nowMs() + std::min<int64_t>(wait, 50)))
+            return false;
+    }
+}
+
+void PlayerSession::playSound()
+{
+    using namespace PlayerSessionDetail;
+    Decoder decoder;
+    AudioResampler resampler(m_audio.sampleRate, m_audio.channels);
+    ffmpeg::Frame frame = ffmpeg::allocFrame();
+    for (;;) {
+        Item item;
+        if (!take(m_sounds, item) || !item.packet)
+            return;
+        const Stream& st = *item.stream;
+        if (!decoder.ctx && !decoder.open(*st.parameters, st.timeBase, false))
+            continue;
+        if (avcodec_send_packet(decoder.ctx.get(), item.packet.get()) < 0)
+            continue; // a damaged packet: skip it
+        while (!m_stop && avcodec_receive_frame(decoder.ctx.get(), frame.get()) >= 0) {
+            const int64_t ts = frame->best_effort_timestamp;
+            const int64_t ptsMs = ts == AV_NOPTS_VALUE ? AudioRing::kNoTime : toMs(ts, st.timeBase);
+            const QByteArray pcm = resampler.convert(*frame);
+            av_frame_unref(frame.get());
+            if (pcm.isEmpty())
+                continue;
+            if (!holdSound(ptsMs))
+                return;
+            m_audio.ring->write(ptsMs, pcm.constData(), pcm.size());
+            if (m_audio.wake)
+                m_audio.wake();
+        }
     }
 }
 

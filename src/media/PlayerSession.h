@@ -19,11 +19,12 @@ namespace media {
 
 class AudioRing;
 
-// One playing of a stream on two threads of its own: the reader opens the input through libavformat
-// (RTMP, HTTP-FLV, HLS ...) and queues packets as they come, noting when each came; the presenter decodes
-// them, paces the pictures on a PictureClock and hands them out as QImage, and sends the sound to an
-// AudioRing. No stream probing: decoders open from the first packets, so the first picture is shown as
-// soon as it is decoded. Callbacks run on the session's threads.
+// One playing of a stream on threads of its own: the reader opens the input through libavformat (RTMP,
+// HTTP-FLV, HLS ...) and queues packets as they come, noting when each came; the presenter decodes the
+// pictures, paces them on a PictureClock and hands them out as QImage; with sound, the sound thread decodes
+// the sound and hands it to an AudioRing shortly before its time on the pictures' clock, which the ring
+// then keeps it in step with. No stream probing: decoders open from the first packets, so the first picture
+// is shown as soon as it is decoded. Callbacks run on the session's threads.
 class PlayerSession {
 public:
     struct Options {
@@ -41,7 +42,11 @@ public:
         std::shared_ptr<AudioRing> ring; // null: no sound is decoded
         int sampleRate = 0;
         int channels = 0;
+        std::function<void()> wake; // on the sound thread, after sound went to the ring
+        int leadMs = 0;             // how long before it is heard sound must be in the ring
     };
+    // How long before its time sound goes to the ring: more than the output plays ahead of it.
+    static constexpr int kSoundLeadMs = 250;
 
     PlayerSession() = default;
     ~PlayerSession();
@@ -56,7 +61,8 @@ public:
 
 private:
     struct Stream;
-    // A packet on its way from the reader to the presenter; without a packet it ends the queue.
+    // A packet on its way from the reader to the presenter or the sound thread; without a packet it ends
+    // the queue.
     struct Item {
         std::shared_ptr<AVPacket> packet;
         std::shared_ptr<const Stream> stream;
@@ -65,7 +71,15 @@ private:
 
     void read();
     void present();
-    // Reader side: queues an item, waiting while the queue is full; false when stopped.
+    void playSound();
+    // Sound thread: waits until the sound of stream time ptsMs is due within kSoundLeadMs on the
+    // pictures' clock (at once without that clock); false when stopped.
+    bool holdSound(int64_t ptsMs);
+    // Presenter and sound thread: waits for the next item of the queue; false when stopped.
+    bool take(std::deque<Item>& queue, Item& item);
+    // Tells the ring where the pictures' clock stands. Under m_mutex.
+    void publishAnchor();
+    // Reader side: queues an item, waiting while a queue is full; false when stopped.
     bool enqueue(Item item, bool video);
     static int interruptCallback(void* opaque);
     int64_t nowMs() const;
@@ -79,11 +93,13 @@ private:
     Audio m_audio;
     std::thread m_reader;
     std::thread m_presenter;
+    std::thread m_sound;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Item> m_queue;  // guarded by m_mutex
-    PictureClock m_clock;      // guarded by m_mutex
+    std::deque<Item> m_pictures; // guarded by m_mutex
+    std::deque<Item> m_sounds;   // guarded by m_mutex
+    PictureClock m_clock;        // guarded by m_mutex
     std::atomic<bool> m_stop{false};
     std::atomic<int64_t> m_lastPacketMs{0};
     std::atomic<int64_t> m_lastPictureMs{0};

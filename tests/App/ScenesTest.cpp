@@ -177,12 +177,29 @@ TEST_F(ScenesTest, FirstLaunchShowsTheFiveGuidePagesLaterLaunchTheLogin)
             places << QString::number(page->frame().x());
         }
     EXPECT_EQ(places, QStringList({"0", "375", "750", "1125", "1500"}));
+    EXPECT_EQ(guide->pages(), pages);
     EXPECT_EQ(guide->scrollview->contentSize(), QSizeF(375 * 5, 667));
     EXPECT_EQ(guide->pageControl->numberOfPages(), 5);
-    // The pictures come after the launch (a window that is not on the desktop gets them on the next turn).
+    // The pictures come after the launch (a window that is not on the desktop gets them on the next turn):
+    // the first page's and the next one's; a page further on gets its picture as the user comes near it,
+    // and those left behind let theirs go.
+    const auto holding = [&] {
+        QString held;
+        for (kit::ImageView* page : pages)
+            held += page->image().isNull() ? '-' : 'x';
+        return held;
+    };
     settle();
-    for (kit::ImageView* page : pages)
-        EXPECT_FALSE(page->image().isNull());
+    EXPECT_EQ(holding(), "xx---");
+    guide->scrollview->setContentOffset(QPointF(375 * 1.5, 0)); // between the second and the third page
+    settle();
+    EXPECT_EQ(holding(), "xxxx-");
+    guide->scrollview->setContentOffset(QPointF(375 * 4, 0));
+    settle();
+    EXPECT_EQ(holding(), "---xx");
+    guide->scrollview->setContentOffset(QPointF(375 * 2, 0));
+    settle();
+    EXPECT_EQ(holding(), "-xxx-");
 
     m_delegate = std::make_unique<AppDelegate>();
     m_delegate->didFinishLaunchingWithOptions({});
@@ -213,10 +230,9 @@ TEST_F(ScenesTest, GuidePicturesFillEveryScreenAndAreCroppedNotStretched)
         SCOPED_TRACE(size.height());
         GuideViewController* guide = showGuide(size);
         int pages = 0;
-        for (kit::View* v : guide->scrollview->subviews()) {
-            auto* page = qobject_cast<kit::ImageView*>(v);
-            if (!page)
-                continue;
+        for (kit::ImageView* page : guide->pages()) {
+            guide->scrollview->setContentOffset(QPointF(page->frame().x(), 0));
+            settle();
             ++pages;
             const QSizeF picture = kit::ImageView::pointSize(page->image());
             ASSERT_FALSE(picture.isEmpty());

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -176,6 +177,67 @@ TEST_F(NamedPictures, PictureShownOnceTakesItsPreloadAndIsNotKept)
     EXPECT_EQ(ImageView::pointSize(once), QSizeF(4, 3));
     EXPECT_TRUE(ImageCache::cachedImageNamed(QStringLiteral("stage")).isNull());
     EXPECT_EQ(decodedCopies().size(), 1);
+}
+
+// A picture that one view holds for a while (a guide's page) is decoded off the main thread at the pixel
+// ratio asked for, also after the first frame, and kept by its view alone: letting it go frees it.
+TEST_F(NamedPictures, PictureHeldByOneViewIsDecodedAtTheScreensRatioAndKeptByItAlone)
+{
+    save(QStringLiteral("stage"), Qt::red);
+    QImage once;
+    bool answered = false;
+    ImageCache::shared().loadNamedOnce(QStringLiteral("stage"), 1, nullptr, [&](const QImage& img) {
+        answered = true;
+        once = img;
+    });
+    EXPECT_FALSE(answered);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answered; }));
+    EXPECT_EQ(once.size(), QSize(4, 3));
+    EXPECT_EQ(once.devicePixelRatio(), 1);
+    EXPECT_EQ(once.pixelColor(0, 0), QColor(Qt::red));
+    // A screen with as many pixels per point as the file, or more, gets the file's own pixels.
+    answered = false;
+    ImageCache::shared().loadNamedOnce(QStringLiteral("stage"), 3, nullptr, [&](const QImage& img) {
+        answered = true;
+        once = img;
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answered; }));
+    EXPECT_EQ(once.size(), QSize(8, 6));
+    EXPECT_TRUE(ImageCache::cachedImageNamed(QStringLiteral("stage")).isNull());
+    EXPECT_TRUE(decodedCopies().isEmpty());
+    // A missing picture is a null one, also delivered later.
+    answered = false;
+    ImageCache::shared().loadNamedOnce(QStringLiteral("nothing"), 1, nullptr, [&](const QImage& img) {
+        answered = img.isNull();
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answered; }));
+
+    // A view on the desktop past its first frame gets it later rather than at once, then lets it go.
+    kit::Window shown;
+    auto* page = new ImageView(QRectF(0, 0, 4, 3), &shown);
+    shown.show();
+    QCoreApplication::processEvents();
+    shown.graphicsView()->viewport()->repaint();
+    ASSERT_FALSE(shown.awaitsFirstFrame());
+    page->setImageNamedLater(QStringLiteral("stage"), ImageView::Keeping::ShownOnce);
+    EXPECT_TRUE(page->image().isNull());
+    EXPECT_TRUE(page->isWaitingForPicture());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->image().isNull(); }));
+    EXPECT_EQ(page->image().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(ImageCache::cachedImageNamed(QStringLiteral("stage")).isNull());
+    const qint64 key = page->image().cacheKey();
+    page->setImage(QImage());
+    EXPECT_TRUE(page->image().isNull());
+    EXPECT_NE(page->image().cacheKey(), key);
+    // Let go before it came: it does not come.
+    page->setImageNamedLater(QStringLiteral("stage"), ImageView::Keeping::ShownOnce);
+    page->setImage(QImage());
+    kit::Clock::shared().runUntilIdle();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->image().isNull());
+    EXPECT_FALSE(page->isWaitingForPicture());
+    shown.hideDesktopView();
 }
 
 TEST_F(NamedPictures, PicturesAskedForLaterWaitForTheFirstFrameOfAWindowOnTheDesktop)

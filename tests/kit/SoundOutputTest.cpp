@@ -1,7 +1,11 @@
-// The sound output against a real sound server: a private PulseAudio daemon with a null sink, started,
-// killed and started again by the test. Every other test runs with sounds off.
+// The sound outputs against a real sound server: a private PulseAudio daemon with a null sink, started,
+// killed and started again by the test: the sound effects', and a stream's sound played through the media
+// module. Every other test runs with sounds off.
 #include "common/TestSupport.h"
 #include "kit/SoundPlayer.h"
+#include "media/MediaFactory.h"
+#include "media/MediaModule.h"
+#include "media/StreamPlayer.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +88,13 @@ public:
 
     // The streams playing into the server.
     int streams() const { return int(pactl({"list", "short", "sink-inputs"}).split('\n', Qt::SkipEmptyParts).size()); }
+    // Those of them that carry a stream's sound (named "video", in the video role).
+    int videoStreams() const
+    {
+        const QString inputs = pactl({"list", "sink-inputs"});
+        const int named = int(inputs.count(QStringLiteral("media.name = \"video\"")));
+        return named == int(inputs.count(QStringLiteral("media.role = \"video\""))) ? named : -1;
+    }
 
 private:
     QString m_dir;
@@ -249,6 +260,104 @@ TEST_F(SoundOutputTest, ManyEffectsOverlapForSecondsThroughAServerThatGoesAndCom
     // Stopped, the player lets the server go.
     player.stopAll();
     EXPECT_TRUE(testsupport::waitUntil([&] { return m_server->streams() == 0; }, 30000));
+}
+
+// A clip of a stream that lasts longer than the test: a small moving picture and a steady tone, in FLV as
+// the rooms' streams come.
+QString makeStreamClip(const QString& dir, std::string& log)
+{
+    const QString path = dir + "/stream.flv";
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                            "testsrc2=size=96x64:rate=10:duration=600", "-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=44100:duration=600", "-c:v", "libx264", "-preset",
+                            "ultrafast", "-g", "10", "-c:a", "aac", "-b:a", "48k", "-shortest", path});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+        log = ffmpeg.readAll().toStdString();
+        return {};
+    }
+    return path;
+}
+
+// A stream played in a room: pictures counted as they come.
+struct RoomStream {
+    explicit RoomStream(media::MediaFactory& factory, const QString& url) : player(factory.createPlayer())
+    {
+        player->frameReady = [this](const QImage&) { ++frames; };
+        player->setUrl(url);
+        player->start();
+    }
+    std::unique_ptr<media::StreamPlayer> player;
+    int frames = 0;
+};
+
+TEST_F(SoundOutputTest, AStreamsSoundHasAStreamOfItsOwnThatComesBackWithTheServer)
+{
+    if (QStandardPaths::findExecutable("ffmpeg").isEmpty())
+        GTEST_SKIP() << "no ffmpeg program to make a stream with (scripts/setup installs it)";
+    std::string log;
+    const QString clip = makeStreamClip(m_dir.path(), log);
+    ASSERT_FALSE(clip.isEmpty()) << log;
+    media::MediaFactory* factory = media::MediaModule::factory();
+    ASSERT_TRUE(factory) << media::MediaModule::errorString().toStdString();
+    ASSERT_TRUE(m_server->start(log)) << log;
+    const auto playsAndIsHeard = [&](RoomStream& room, SinkRecorder& sink) {
+        const int frames = room.frames;
+        return testsupport::waitUntil([&] {
+            return room.player->state() == media::StreamPlayer::State::Playing && room.frames > frames + 5
+                && m_server->videoStreams() == 1 && sink.heard();
+        }, 60000);
+    };
+
+    auto room = std::make_unique<RoomStream>(*factory, clip);
+    {
+        SinkRecorder sink(*m_server);
+        ASSERT_TRUE(playsAndIsHeard(*room, sink)) << "frames " << room->frames << ", video streams "
+                                                  << m_server->videoStreams() << ", heard " << sink.heard();
+    }
+
+    // Effects play beside it on a stream of theirs; stopping them leaves the stream's sound alone.
+    kit::SoundPlayer& effects = kit::SoundPlayer::shared();
+    effects.playEffect("SportsCarSound.mp3");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return m_server->streams() == 2; }, 30000)) << m_server->streams();
+    effects.stopAll();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return m_server->streams() == 1; }, 30000)) << m_server->streams();
+    EXPECT_EQ(m_server->videoStreams(), 1);
+
+    // The server is killed while the stream plays: the pictures go on without it, and when it is back the
+    // stream's sound is back on it.
+    m_server->kill();
+    const int framesWithoutServer = room->frames;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return room->frames > framesWithoutServer + 10; }, 60000));
+    ASSERT_TRUE(m_server->start(log)) << log;
+    {
+        SinkRecorder sink(*m_server);
+        ASSERT_TRUE(playsAndIsHeard(*room, sink)) << "frames " << room->frames << ", video streams "
+                                                  << m_server->videoStreams() << ", heard " << sink.heard();
+    }
+
+    // The stream stops (the player tries again later, as a room does after an error): its stream leaves the
+    // server; the server restarts meanwhile; playing again brings the sound back.
+    room->player->stop();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return m_server->videoStreams() == 0; }, 30000));
+    m_server->kill();
+    ASSERT_TRUE(m_server->start(log)) << log;
+    room->player->start();
+    {
+        SinkRecorder sink(*m_server);
+        ASSERT_TRUE(playsAndIsHeard(*room, sink)) << "video streams " << m_server->videoStreams();
+    }
+
+    // The room is left, the server restarts, a later room plays: its sound is on the server.
+    room.reset();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return m_server->videoStreams() == 0; }, 30000));
+    m_server->kill();
+    ASSERT_TRUE(m_server->start(log)) << log;
+    room = std::make_unique<RoomStream>(*factory, clip);
+    SinkRecorder sink(*m_server);
+    ASSERT_TRUE(playsAndIsHeard(*room, sink)) << "video streams " << m_server->videoStreams();
+    EXPECT_EQ(m_server->streams(), 1);
 }
 
 } // namespace SoundOutputTestCases

@@ -115,6 +115,42 @@ INSTANTIATE_TEST_SUITE_P(
         BurstCase{"file", [](int) { return int64_t(0); }}),
     testsupport::CaseNames());
 
+// A live stream whose sound comes 150 ms behind its pictures, which the sound output needs 100 ms ahead:
+// the first picture is still shown at once, then the pictures wait for the sound, and from then on every
+// sound reaches the output in time, also after catching up.
+TEST(PictureClock, PicturesWaitForSoundThatComesLate)
+{
+    constexpr int64_t kSoundMs = 23;
+    constexpr int64_t kSoundBehindMs = 150;
+    constexpr int64_t kLeadMs = 100;
+    PictureClock clock;
+    int nextSound = 0;
+    const auto hearSoundUntil = [&](int64_t t) {
+        for (; nextSound * kSoundMs + kSoundBehindMs <= t; ++nextSound) {
+            const int64_t arrival = nextSound * kSoundMs + kSoundBehindMs;
+            clock.soundArrived(nextSound * kSoundMs, arrival, kLeadMs);
+            if (arrival >= 100) {
+                EXPECT_GE(clock.anchorMs() + nextSound * kSoundMs, arrival + kLeadMs) << "sound " << nextSound;
+            }
+        }
+    };
+    int64_t now = 0;
+    for (int k = 0; k < 300; ++k) {
+        now = std::max(now, k * kFrameMs);
+        hearSoundUntil(now);
+        clock.arrived(k * kFrameMs, k * kFrameMs);
+        const PictureClock::Decision d = clock.schedule(k * kFrameMs, now);
+        ASSERT_EQ(d.action, PictureClock::Action::Show);
+        if (k == 0) {
+            EXPECT_EQ(d.dueMs, 0);
+        }
+        now = std::max(now, d.dueMs);
+    }
+    hearSoundUntil(now);
+    // In step with the sound, and no later than that.
+    EXPECT_EQ(clock.anchorMs(), kSoundBehindMs + kLeadMs);
+}
+
 TEST(PictureClock, LatePicturesAreSkippedAndAJumpStartsTheClockAgain)
 {
     PictureClock clock;

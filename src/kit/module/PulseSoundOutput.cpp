@@ -19,22 +19,27 @@ bool isDead(pa_stream_state_t state)
 
 } // namespace PulseSoundOutputDetail
 
-PulseSoundOutput::PulseSoundOutput(SoundSource& source, const QByteArray& applicationName)
-    : m_source(source), m_name(applicationName.isEmpty() ? QByteArray("sound") : applicationName)
+PulseSoundOutput::PulseSoundOutput(SoundSource& source, const QByteArray& applicationName,
+                                   const QByteArray& streamName, const QByteArray& role)
+    : m_source(source), m_name(applicationName.isEmpty() ? QByteArray("sound") : applicationName),
+      m_streamName(streamName.isEmpty() ? QByteArray("sound") : streamName), m_role(role)
 {
 }
 
 PulseSoundOutput::~PulseSoundOutput()
 {
+    std::lock_guard start(m_start);
     if (!m_loop)
         return;
-    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_stop(m_loop); // the source is pulled no more
     release();
     pa_threaded_mainloop_free(m_loop);
+    m_loop = nullptr;
 }
 
 void PulseSoundOutput::wake()
 {
+    std::lock_guard start(m_start);
     if (m_failed)
         return;
     if (!m_loop) {
@@ -66,6 +71,7 @@ void PulseSoundOutput::wake()
 
 void PulseSoundOutput::stop()
 {
+    std::lock_guard start(m_start);
     if (!m_loop)
         return;
     pa_threaded_mainloop_lock(m_loop);
@@ -90,7 +96,11 @@ void PulseSoundOutput::openStream()
 {
     const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(SoundSource::kSampleRate),
                                 std::uint8_t(SoundSource::kChannels)};
-    m_stream = pa_stream_new(m_context, "effects", &format, nullptr);
+    pa_proplist* properties = pa_proplist_new();
+    if (!m_role.isEmpty())
+        pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, m_role.constData());
+    m_stream = pa_stream_new_with_proplist(m_context, m_streamName.constData(), &format, nullptr, properties);
+    pa_proplist_free(properties);
     if (!m_stream) {
         retryLater();
         return;

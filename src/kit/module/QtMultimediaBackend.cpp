@@ -26,7 +26,7 @@ bool QtMultimediaBackend::hasVideoInput() const
 void QtMultimediaBackend::startSoundOutput(SoundSource& source)
 {
     if (!m_output)
-        m_output = std::make_unique<PulseSoundOutput>(source, QCoreApplication::applicationName().toUtf8());
+        m_output = createSoundOutput(source, QByteArrayLiteral("effects"), {});
     m_output->wake();
 }
 
@@ -34,6 +34,12 @@ void QtMultimediaBackend::stopSoundOutput()
 {
     if (m_output)
         m_output->stop();
+}
+
+std::unique_ptr<SoundOutput> QtMultimediaBackend::createSoundOutput(SoundSource& source, const QByteArray& streamName,
+                                                                    const QByteArray& role)
+{
+    return std::make_unique<PulseSoundOutput>(source, QCoreApplication::applicationName().toUtf8(), streamName, role);
 }
 
 } // namespace kit
