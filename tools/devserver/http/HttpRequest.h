@@ -27,10 +27,10 @@ struct HttpRequest {
     // Takes the first whole request off buffer into out. The header limit counts the whole header however
     // it arrived. The head is read as RFC 9112 frames a request, and whatever could frame it two ways is an
     // error: a header line without its colon, white space before a colon or at a line's start (an obsolete
-    // folded line), a CR or an LF outside a CRLF pair, a Content-Length that is not all digits or that differs from another
-    // Content-Length (equal ones are one), or a Transfer-Encoding (chunked bodies are not read: 501). An
-    // over-long header or body, or a bad request line, is an error too. On an error the buffer is left as
-    // it is (the connection closes).
+    // folded line), a CR or an LF outside a CRLF pair, a Content-Length that is not all digits or that
+    // differs from another Content-Length (equal ones are one), or a Transfer-Encoding (chunked bodies are
+    // not read: 501). An over-long header or body, or a bad request line, is an error too. On an error the
+    // buffer is left as it is (the connection closes).
     static Outcome take(QByteArray& buffer, HttpRequest& out, const Limits& limits);
 };
 
