@@ -19,8 +19,10 @@
 //   and how many the server closed or refused, and an ordinary client on 127.0.0.1 meanwhile: an API call and
 //   the picture, each on a new connection every 100 ms (latency p50, p99, max, and calls that failed).
 //
-//   bench_http [static] [client] [slow-headers] [pipelining] [--devserver PATH] [--res DIR] [--path /res/avatar/10002.png]
-//              [--seconds 10] [--connections 200] [--threads 2] [--attack-seconds 40]
+//   bench_http [static] [client] [slow-headers] [pipelining] [--devserver PATH] [--res DIR]
+//              [--path /res/avatar/10002.png] [--seconds 10] [--connections 200] [--threads 2]
+//              [--attack-seconds 40] [--slow-connections 15000] [--pipelining-connections 2000]
+//              [--pipelining-addresses 50]
 //
 // PATH defaults to the devserver beside this program, DIR to the "res" folder beside it. Figures depend on the
 // machine's load: each line prints the load average, and the two servers run in turns within one run.
