@@ -139,6 +139,7 @@ int connectFrom(const sockaddr_in& from, const sockaddr_in& to, int receiveBuffe
 struct Exchange {
     int status = 0;
     QByteArray body;
+    double connectMs = 0; // until the connection was accepted
 };
 Exchange exchange(quint16 port, const QByteArray& request)
 {
@@ -151,8 +152,10 @@ Exchange exchange(quint16 port, const QByteArray& request)
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     const sockaddr_in to = loopback(port);
     QByteArray answer;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0
-        && ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+    const auto t0 = SteadyClock::now();
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+    out.connectMs = msSince(t0);
+    if (connected && ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
         char buf[65536];
         ssize_t got;
         while ((got = ::recv(fd, buf, sizeof buf, 0)) > 0)
@@ -467,26 +470,32 @@ public:
                     const auto t0 = SteadyClock::now();
                     const Exchange e = exchange(m_port, *request);
                     std::lock_guard<std::mutex> lock(m_mutex);
-                    if (e.status == 200)
+                    if (e.status == 200) {
                         m_ms.push_back(msSince(t0));
-                    else
+                        m_connectMs.push_back(e.connectMs);
+                    } else {
                         ++m_failed;
+                    }
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
     }
-    // "p50 X ms, p99 Y ms, max Z ms, N calls, F failed"
+    // "p50 X ms, p99 Y ms, max Z ms over N calls, F failed (of which connecting: p50 ..., max ...)"
     QString stop()
     {
         m_stop = true;
         m_thread.join();
-        return QStringLiteral("p50 %1 ms, p99 %2 ms, max %3 ms over %4 calls, %5 failed")
+        return QStringLiteral("p50 %1 ms, p99 %2 ms, max %3 ms over %4 calls, %5 failed (of which connecting: "
+                              "p50 %6 ms, p99 %7 ms, max %8 ms)")
             .arg(percentile(m_ms, 0.5), 0, 'f', 1)
             .arg(percentile(m_ms, 0.99), 0, 'f', 1)
             .arg(m_ms.empty() ? 0 : *std::max_element(m_ms.begin(), m_ms.end()), 0, 'f', 1)
             .arg(m_ms.size())
-            .arg(m_failed);
+            .arg(m_failed)
+            .arg(percentile(m_connectMs, 0.5), 0, 'f', 1)
+            .arg(percentile(m_connectMs, 0.99), 0, 'f', 1)
+            .arg(m_connectMs.empty() ? 0 : *std::max_element(m_connectMs.begin(), m_connectMs.end()), 0, 'f', 1);
     }
 
 private:
@@ -496,6 +505,7 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<double> m_ms;
+    std::vector<double> m_connectMs;
     int m_failed = 0;
 };
 

@@ -324,8 +324,9 @@ TEST_F(HttpServerBounds, RequestsStayUnreadWhileAnswersWait)
 }
 
 // One address's unsent answers are bounded however many connections it opens: once they fill its part of
-// the pool of answers (or the pool is full), its requests wait for its clients to take some, while other
-// addresses are served; once the clients read, every request is answered whole.
+// the pool of answers (or the whole pool), its requests wait for its clients to take some. Another address
+// is served meanwhile: a full pool makes room for an address under its even share by closing the connection
+// that holds the most. Once the clients read, every request still connected is answered whole.
 TEST_F(HttpServerBounds, OneAddressesUnsentAnswersAreBounded)
 {
     QTemporaryDir root;
@@ -341,9 +342,10 @@ TEST_F(HttpServerBounds, OneAddressesUnsentAnswersAreBounded)
     const struct {
         const char* name;
         qsizetype pool, part;
+        int shed;
     } cases[] = {
-        {"the address's part", 32 << 20, kBound},
-        {"the pool", kBound, 32 << 20},
+        {"the address's part", 32 << 20, kBound, 0},
+        {"the pool", kBound, 32 << 20, 1},
     };
     const QByteArray get = "GET /res/pic.png HTTP/1.1\r\n\r\n";
     constexpr int kConnections = 12;
@@ -352,6 +354,7 @@ TEST_F(HttpServerBounds, OneAddressesUnsentAnswersAreBounded)
         SCOPED_TRACE(c.name);
         server.setMaxAnswerBytes(c.pool);
         server.setMaxAnswerBytesPerAddress(c.part);
+        const int shedBefore = server.connectionsShed();
         std::vector<std::unique_ptr<QTcpSocket>> clients;
         for (int i = 0; i < kConnections; ++i) {
             clients.push_back(open(QHostAddress(QStringLiteral("127.0.0.2")), 4096));
@@ -361,30 +364,36 @@ TEST_F(HttpServerBounds, OneAddressesUnsentAnswersAreBounded)
         // Past the bound by one answer at most: a request is taken only while there is room.
         ASSERT_TRUE(waitUntil([&] { return server.requestsWaitingForRoom() > 0; }));
         EXPECT_LE(server.pooledAnswerBytes(), kBound + picture.size() + 1024);
-        if (c.part == kBound) {
-            auto other = open(QHostAddress(QStringLiteral("127.0.0.3")));
-            ASSERT_TRUE(other);
-            other->write(get);
-            QByteArray answer;
-            ASSERT_TRUE(waitUntil([&] {
-                answer += other->readAll();
-                return answer.endsWith(picture);
-            }));
-            EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n"));
-        }
+
+        auto other = open(QHostAddress(QStringLiteral("127.0.0.3")));
+        ASSERT_TRUE(other);
+        other->write(get);
+        QByteArray answer;
+        ASSERT_TRUE(waitUntil([&] {
+            answer += other->readAll();
+            return answer.endsWith(picture);
+        }));
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n"));
+        EXPECT_EQ(server.connectionsShed() - shedBefore, c.shed);
+
         QList<QByteArray> answers(kConnections);
         for (auto& client : clients)
             client->setReadBufferSize(0);
+        int cut = 0;
         ASSERT_TRUE(waitUntil([&] {
-            bool all = true;
+            cut = 0;
             for (int i = 0; i < kConnections; ++i) {
-                answers[i] += clients[size_t(i)]->readAll();
-                all = all && answers[i].count(picture) == kAsked;
+                QTcpSocket& client = *clients[size_t(i)];
+                answers[i] += client.readAll();
+                if (answers[i].count(picture) == kAsked)
+                    continue;
+                if (client.state() != QAbstractSocket::UnconnectedState)
+                    return false;
+                ++cut;
             }
-            return all;
+            return true;
         }));
-        for (const QByteArray& a : answers)
-            EXPECT_EQ(a.count("HTTP/1.1 200 OK\r\n"), kAsked);
+        EXPECT_EQ(cut, c.shed);
         EXPECT_EQ(server.requestsWaitingForRoom(), 0);
         EXPECT_TRUE(waitUntil([&] { return server.pooledAnswerBytes() == 0; }));
     }

@@ -102,6 +102,7 @@ bool HttpServer::start(quint16 port)
     m_accepted = 0;
     m_refused = 0;
     m_requestsRefused = 0;
+    m_connectionsShed = 0;
     if (m_world->endpoints().resUrl.isEmpty())
         m_world->endpoints().resUrl = resourceBaseUrl();
     return true;
@@ -231,14 +232,32 @@ bool HttpServer::isSending(const Connection& c)
     return c.file || !c.out.empty();
 }
 
-bool HttpServer::waitsForClient(const Connection& c)
+bool HttpServer::hasAnswerRoom(const Connection& c, bool makeRoom)
 {
-    return c.file || c.outBytes > kConnectionShareBytes;
-}
-
-bool HttpServer::hasAnswerRoom(const Connection& c) const
-{
-    return m_answers.allows(c.answer, c.answer.pooled + 1);
+    const qsizetype mine = m_answers.pooledBy(c.address);
+    if (mine >= m_answers.maxPerAddress())
+        return false;
+    if (m_answers.pooled() < m_answers.max())
+        return true;
+    // The pool is full. An address that holds less than an even share of it takes its request all the same,
+    // so those that fill it lock no one else out: the connection that holds the most of the addresses past
+    // their share is closed to make room (a client that leaves that much unread would lose it with its stall
+    // anyway).
+    const qsizetype share = m_answers.max() / (m_answers.addresses() + (mine == 0 ? 1 : 0));
+    if (mine >= share)
+        return false;
+    if (!makeRoom)
+        return true;
+    Connection* heaviest = nullptr;
+    for (const auto& [id, other] : m_connections) {
+        if (other->outBytes > (heaviest ? heaviest->outBytes : 0) && m_answers.pooledBy(other->address) > share)
+            heaviest = other.get();
+    }
+    if (!heaviest)
+        return false;
+    ++m_connectionsShed;
+    drop(*heaviest);
+    return true;
 }
 
 void HttpServer::watch(Connection& c)
@@ -257,7 +276,7 @@ void HttpServer::watch(Connection& c)
         events |= EPOLLOUT;
     // It reads only when it needs more of a request: not while one is being answered or waits for its
     // turn, nor while its answers wait for the client. A closing one reads what still comes and lets it go.
-    if (c.closing ? !c.peerClosed : !c.busy && !c.queued && !c.peerClosed && !waitsForClient(c))
+    if (c.closing ? !c.peerClosed : !c.busy && !c.queued && !c.peerClosed && !isSending(c))
         events |= EPOLLIN | EPOLLRDHUP;
     if (events != c.events && m_poll->modify(c.fd, c.id, events))
         c.events = events;
@@ -394,7 +413,7 @@ void HttpServer::onReadable(Connection& c)
         }
         return;
     }
-    if (c.busy || c.queued || waitsForClient(c)) {
+    if (c.busy || c.queued || isSending(c)) {
         watch(c); // nothing is read now
         return;
     }
@@ -454,14 +473,10 @@ bool HttpServer::holdsWhole(Connection& c)
 
 bool HttpServer::onWritable(Connection& c)
 {
-    const bool waited = waitsForClient(c);
     if (!send(c))
         return false;
     if (isSending(c)) {
-        if (waited && !waitsForClient(c))
-            takeNext(c); // its answers are within its share again
-        else
-            watch(c);
+        watch(c);
         return true;
     }
     return answersOut(c);
@@ -611,21 +626,23 @@ void HttpServer::takeWaiting()
             continue;
         a->inTurn = false;
         quint64 next = 0;
-        while (!a->waiting.empty() && next == 0) {
+        while (a != m_addresses.end() && !a->waiting.empty()) {
             Connection* c = find(a->waiting.front());
             if (!c || !c->queued) {
                 a->waiting.pop_front();
                 continue;
             }
-            if (!hasAnswerRoom(*c)) {
-                // The address (or the pool) has answers enough waiting for their clients: its requests wait
-                // until some are taken.
+            if (!hasAnswerRoom(*c, true)) {
+                // The address has answers enough waiting for their clients (or the pool has, and the address
+                // its share): its requests wait until some are taken.
                 a->held = true;
                 m_held.push_back(address);
                 break;
             }
+            a = m_addresses.find(address); // room may have been made by closing a connection
             next = a->waiting.front();
             a->waiting.pop_front();
+            break;
         }
         if (next != 0) {
             Connection* c = find(next);
@@ -656,7 +673,7 @@ void HttpServer::release()
         Connection* first = nullptr;
         while (!a->waiting.empty() && !(first = find(a->waiting.front())))
             a->waiting.pop_front();
-        if (first && !hasAnswerRoom(*first)) {
+        if (first && !hasAnswerRoom(*first, false)) {
             ++it;
             continue;
         }
@@ -673,7 +690,7 @@ void HttpServer::release()
 void HttpServer::processNext(Connection& c)
 {
     // A client that does not take its answers gets no more of them.
-    if (c.busy || c.closing || waitsForClient(c)) {
+    if (c.busy || c.closing || isSending(c)) {
         watch(c);
         return;
     }
@@ -930,10 +947,7 @@ void HttpServer::answered(Connection& c)
         return;
     }
     watchStall(c);
-    if (!c.closing && !waitsForClient(c))
-        takeNext(c); // unsent answers within its share: the next request is taken meanwhile
-    else
-        watch(c);
+    watch(c);
 }
 
 } // namespace devserver

@@ -57,13 +57,17 @@ class Listener;
 // connections of one client address together take at most maxBufferedBytesPerAddress(): a request that would
 // pass either is answered 503 and closed, so neither many connections with half a header each nor a few
 // stalled uploads hold much, or for long.
-// Answers are bounded the same way: a connection reads and takes its next request only once its unsent answers
-// are within kConnectionShareBytes, so a client that sends requests without reading the answers holds about one
-// answer (its further requests wait in the system); the unsent answers' bytes of all connections count in a
-// pool of maxAnswerBytes(), of which one client address takes at most maxAnswerBytesPerAddress(), and a
-// connection whose address (or the pool) is full takes no request until the client has read some. Stored
-// objects and resource files are sent from their files as the client takes them. A connection whose unsent
-// answers move no byte for the stall time-out is closed.
+// Answers are bounded the same way: a connection reads and takes its next request only once its answers are out
+// (taken by the system, which keeps at most about kSystemUnsentBytes of a connection's answers unsent), so a
+// client that sends requests without reading the answers holds one answer at most (a file's at most
+// kConnectionShareBytes at a time), and its further requests wait in the system. The unsent answers' bytes of all connections count in a pool of
+// maxAnswerBytes(), of which one client address takes at most maxAnswerBytesPerAddress(): an address that holds
+// its part takes no request until its clients have read some. When the pool is full, an address that holds
+// less than an even share of it (the pool over the addresses holding answers) still takes its requests: the
+// connection holding the most of the addresses past their share is closed to make room, so those that fill
+// the pool lock no one else out. Stored objects and resource files of more than kConnectionShareBytes are sent
+// from their files as the client takes them. A connection whose unsent answers move no byte for the stall
+// time-out is closed.
 // Requests are taken in turns by address: each turn of the event loop takes one request of each address that
 // has one waiting, round after round, within a budget of time (kTurnBudgetMs), so a client with many
 // connections gets no more of the server than one with a single connection, and the loop's other work goes on.
@@ -142,8 +146,7 @@ public:
     static constexpr int kDefaultMaxConnectionsPerAddress = 512;
     void setMaxConnectionsPerAddress(int count) { m_maxConnectionsPerAddress = count; }
     int maxConnectionsPerAddress() const { return m_maxConnectionsPerAddress; }
-    // The most a connection reads at once, and the most of its answers it leaves unsent before it takes its
-    // next request.
+    // The most a connection reads at once, and the most of a file it holds at once.
     static constexpr qsizetype kConnectionShareBytes = 64 * 1024;
     // The most of a connection's answers the system takes before the client has room for them (it may take
     // one packet more).
@@ -176,6 +179,8 @@ public:
     // Requests turned away since start because the pool of unfinished requests (or their address's part)
     // had no room for them (answered 503).
     int requestsRefused() const { return m_requestsRefused; }
+    // Connections closed to make room in the full pool of answers for an address under its even share.
+    int connectionsShed() const { return m_connectionsShed; }
     // Whole requests waiting for room for their answers (their address's part of the pool of answers, or the
     // pool, is full).
     int requestsWaitingForRoom() const;
@@ -253,12 +258,12 @@ private:
     bool answersOut(Connection& c);
     // Takes the next request once one is whole, else reads on.
     void takeNext(Connection& c);
-    // Whether answers are still being sent (unsent bytes or a file).
+    // Whether answers are still being sent (unsent bytes or a file): the connection reads and takes no
+    // further request meanwhile.
     static bool isSending(const Connection& c);
-    // Whether the connection waits for its answers to be taken before it takes another request.
-    static bool waitsForClient(const Connection& c);
-    // Whether the connection's address (and the pool of answers) has room for another answer.
-    bool hasAnswerRoom(const Connection& c) const;
+    // Whether the connection's address (and the pool of answers) has room for another answer; with makeRoom,
+    // a full pool makes room for an address under its even share of it.
+    bool hasAnswerRoom(const Connection& c, bool makeRoom);
     // Whether the buffer holds a whole head (or one past the header's cap), or the whole request once its
     // length is known; looks only through what came since it last looked.
     static bool holdsWhole(Connection& c);
@@ -312,6 +317,7 @@ private:
     int m_accepted = 0;
     int m_refused = 0;
     int m_requestsRefused = 0;
+    int m_connectionsShed = 0;
 };
 
 } // namespace devserver
