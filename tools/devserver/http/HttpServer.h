@@ -60,9 +60,9 @@ class Listener;
 // Answers are bounded the same way: a connection reads and takes its next request only once its answers are out
 // (taken by the system, which keeps at most about kSystemUnsentBytes of a connection's answers unsent), so a
 // client that sends requests without reading the answers holds one answer at most (a file's at most
-// kConnectionShareBytes at a time), and its further requests wait in the system. The unsent answers' bytes of all connections count in a pool of
-// maxAnswerBytes(), of which one client address takes at most maxAnswerBytesPerAddress(): an address that holds
-// its part takes no request until its clients have read some. When the pool is full, an address that holds
+// kConnectionShareBytes at a time), and its further requests wait in the system. The unsent answers' bytes of
+// all connections count in a pool of maxAnswerBytes(), of which one client address takes at most
+// maxAnswerBytesPerAddress(): an address that holds its part takes no request until its clients have read some. When the pool is full, an address that holds
 // less than an even share of it (the pool over the addresses holding answers) still takes its requests: the
 // connection holding the most of the addresses past their share is closed to make room, so those that fill
 // the pool lock no one else out. Stored objects and resource files of more than kConnectionShareBytes are sent
