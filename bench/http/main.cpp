@@ -26,6 +26,7 @@
 //
 // PATH defaults to the devserver beside this program, DIR to the "res" folder beside it. Figures depend on the
 // machine's load: each line prints the load average, and the two servers run in turns within one run.
+#include "../ResidentMemory.h"
 #include "Http/KXEncode.h"
 
 #include <QCommandLineParser>
@@ -94,16 +95,7 @@ double loadAverage()
     return getloadavg(load, 1) == 1 ? load[0] : 0;
 }
 
-double residentMb(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+using benchfigures::residentMb;
 
 sockaddr_in loopback(quint16 port, const char* address = "127.0.0.1")
 {
@@ -743,6 +735,21 @@ std::vector<double> qtRequests(const std::function<QNetworkReply*()>& ask, doubl
     return ms;
 }
 
+// A user's session token from the devserver (a phone login with its SMS code); ends the program without one.
+QString logIn(const Devserver& server)
+{
+    const Exchange login = exchange(server.port, apiRequest(QStringLiteral("user_login"),
+        {{QStringLiteral("type"), 4}, {QStringLiteral("mobilephone"), QStringLiteral("13700000001")},
+         {QStringLiteral("sms_code"), server.sms}}));
+    const QString token = QJsonDocument::fromJson(login.body).object().value(QStringLiteral("value")).toObject()
+                              .value(QStringLiteral("token")).toString();
+    if (token.isEmpty()) {
+        std::fprintf(stderr, "bench_http: no login: %s\n", login.body.left(300).constData());
+        std::exit(1);
+    }
+    return token;
+}
+
 void runClient(const Options& o)
 {
     auto line = [&](const char* what, const std::vector<double>& ms) {
@@ -756,11 +763,7 @@ void runClient(const Options& o)
         Devserver server;
         if (!server.start(o.devserver))
             std::exit(1);
-        const Exchange login = exchange(server.port, apiRequest(QStringLiteral("user_login"),
-            {{QStringLiteral("type"), 4}, {QStringLiteral("mobilephone"), QStringLiteral("13700000001")},
-             {QStringLiteral("sms_code"), server.sms}}));
-        const QString token = QJsonDocument::fromJson(login.body).object().value(QStringLiteral("value")).toObject()
-                                  .value(QStringLiteral("token")).toString();
+        const QString token = logIn(server);
         QNetworkAccessManager nam;
         const QUrl picture(QStringLiteral("http://127.0.0.1:%1%2").arg(server.port).arg(QString::fromUtf8(o.path)));
         line("devserver: the picture (GET)", qtRequests([&] { return nam.get(QNetworkRequest(picture)); }, o.seconds));
@@ -794,15 +797,7 @@ void runAttack(const Options& o, const QString& kind)
     Devserver server;
     if (!server.start(o.devserver))
         std::exit(1);
-    const Exchange login = exchange(server.port, apiRequest(QStringLiteral("user_login"),
-        {{QStringLiteral("type"), 4}, {QStringLiteral("mobilephone"), QStringLiteral("13700000001")},
-         {QStringLiteral("sms_code"), server.sms}}));
-    const QString token = QJsonDocument::fromJson(login.body).object().value(QStringLiteral("value")).toObject()
-                              .value(QStringLiteral("token")).toString();
-    if (token.isEmpty()) {
-        std::fprintf(stderr, "bench_http: no login: %s\n", login.body.left(300).constData());
-        std::exit(1);
-    }
+    const QString token = logIn(server);
     const QByteArray call = apiRequest(QStringLiteral("user_info"), {{QStringLiteral("user_token"), token}});
     QThread::msleep(500);
     const double before = residentMb(server.pid());

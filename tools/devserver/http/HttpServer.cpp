@@ -78,6 +78,12 @@ qsizetype approximateBytes(const HttpServer::CallRecord& c)
     return bytes;
 }
 
+// A socket call that failed for now only (no data yet, or a signal).
+bool isTransient(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
 } // namespace HttpServerDetail
 
 HttpServer::HttpServer(World* world, QObject* parent)
@@ -395,6 +401,16 @@ int HttpServer::requestsWaitingForRoom() const
     return waiting;
 }
 
+void HttpServer::onPeerClosed(Connection& c)
+{
+    // What it sent whole is still answered, then the connection closes.
+    c.peerClosed = true;
+    if (!isSending(c))
+        drop(c);
+    else
+        watch(c);
+}
+
 void HttpServer::onReadable(Connection& c)
 {
     char chunk[kConnectionShareBytes];
@@ -402,15 +418,10 @@ void HttpServer::onReadable(Connection& c)
         // Nothing more is answered: what still comes is read and let go, so that the close does not reset
         // the connection under the answer.
         const ssize_t got = ::recv(c.fd, chunk, sizeof chunk, 0);
-        if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        if (got < 0 && !HttpServerDetail::isTransient(errno))
             drop(c);
-        } else if (got == 0) {
-            c.peerClosed = true;
-            if (!isSending(c))
-                drop(c);
-            else
-                watch(c);
-        }
+        else if (got == 0)
+            onPeerClosed(c);
         return;
     }
     if (c.busy || c.queued || isSending(c)) {
@@ -419,17 +430,12 @@ void HttpServer::onReadable(Connection& c)
     }
     const ssize_t got = ::recv(c.fd, chunk, sizeof chunk, 0);
     if (got < 0) {
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        if (!HttpServerDetail::isTransient(errno))
             drop(c);
         return;
     }
     if (got == 0) {
-        // The client sends no more: what it sent whole is still answered, then the connection closes.
-        c.peerClosed = true;
-        if (!isSending(c))
-            drop(c);
-        else
-            watch(c);
+        onPeerClosed(c);
         return;
     }
     // Every byte held counts in the pool, within the address's part: the buffer grows toward the whole

@@ -250,6 +250,8 @@ private:
     // Forgets a connection (its buffers, time-outs, counts and socket).
     void drop(Connection& c);
     void onReadable(Connection& c);
+    // The client sends no more.
+    void onPeerClosed(Connection& c);
     // The client can take more: the answers go on; false when the connection was dropped.
     bool onWritable(Connection& c);
     // Sends what the system takes of the unsent answers and the file; false when the connection was dropped.
