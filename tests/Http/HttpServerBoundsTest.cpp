@@ -1,7 +1,10 @@
 // What the devserver's HTTP side keeps: connections that bring no whole request in time are closed, stalled
-// requests sooner; a few clients holding big unfinished bodies lock no one else out; a client that does not
-// read its answers holds about one of them, and big answers share one pool; the header cap counts the whole
-// header however it arrives, and the call log stays within its byte budget, in memory too.
+// requests sooner; one address holds a bounded number of connections, and every byte of unfinished requests
+// counts in one pool with a part per address; a few clients holding big unfinished bodies lock no one else
+// out; a client that does not read its answers holds about one of them (its further requests stay unread),
+// and one address's unsent answers are bounded however many connections it opens; the header cap counts the
+// whole header however it arrives, requests that could be framed two ways are refused, and the call log stays
+// within its byte budget, in memory too.
 #include "Http/KXEncode.h"
 #include "common/TestSupport.h"
 #include "devserver/http/HttpServer.h"
@@ -170,13 +173,13 @@ TEST_F(HttpServerBounds, CallLogKeepsTheNewestCallsWithinItsByteBudget)
     EXPECT_EQ(server.calls().last().files.value("file").size(), 1024 * 1024);
 }
 
-// Five clients that announce 32 MB bodies and stall lock no one out: small requests fit in each
-// connection's own share, one address holds no more than its part of the pool, a big request from another
-// address still gets through, and the stalled bodies are dropped after the stall time, not the request time.
+// Five clients that announce 32 MB bodies and stall lock no one out: one address holds no more than its part
+// of the pool, a small request of another connection of it and a big request from another address still get
+// through, and the stalled bodies are dropped after the stall time, not the request time.
 TEST_F(HttpServerBounds, StalledBodiesLockNoOneOut)
 {
     constexpr qsizetype kPool = 4 * 1024 * 1024;
-    constexpr qsizetype kPart = 2 * 1024 * 1024;
+    constexpr qsizetype kPart = 5 * 512 * 1024; // two bodies of 900 KB (in buffers of 1 MB), not three
     server.setMaxBufferedBytes(kPool);
     server.setMaxBufferedBytesPerAddress(kPart);
     const QHostAddress stalling(QStringLiteral("127.0.0.2"));
@@ -256,7 +259,7 @@ TEST_F(HttpServerBounds, AClientThatDoesNotReadHoldsAboutOneAnswer)
             return server.bufferedBytes() == (kAsked - 1) * get.size();
         }));
         EXPECT_LE(most, kMostHeld);
-        EXPECT_EQ(server.pooledAnswerBytes(), 0);
+        EXPECT_LE(server.pooledAnswerBytes(), kMostHeld);
         if (!reads) {
             server.clock().advance(HttpServer::kDefaultStallTimeoutMs);
             EXPECT_EQ(server.connectionCount(), 0);
@@ -285,42 +288,219 @@ TEST_F(HttpServerBounds, AClientThatDoesNotReadHoldsAboutOneAnswer)
     }
 }
 
-// An answer held in memory beyond the connection's share draws on the pool of answers; one that would pass
-// the pool (or its address's part) is answered 503 with a few bytes instead.
-TEST_F(HttpServerBounds, BigAnswersShareOnePool)
+// A client that pipelines requests without reading its answers: while its answers wait, the server reads no
+// more of its requests. They stay in the system (which holds the client back), not in the server's memory,
+// however many turns the server's loop takes meanwhile.
+TEST_F(HttpServerBounds, RequestsStayUnreadWhileAnswersWait)
 {
     QTemporaryDir root;
-    QFile file(QDir(root.path()).filePath("big.png"));
+    QFile file(QDir(root.path()).filePath("big.bin"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray picture(2 * 1024 * 1024, 'p');
+    file.write(QByteArray(1024 * 1024, 'b'));
+    file.close();
+    server.resources().setRoots({root.path()});
+    const QByteArray get = "GET /res/big.bin HTTP/1.1\r\n\r\n";
+    auto socket = open(QHostAddress::LocalHost, 4096);
+    ASSERT_TRUE(socket);
+    socket->write(get);
+    ASSERT_TRUE(waitUntil([&] { return server.unsentBytes() > 0; }));
+    const QByteArray pipelined = get.repeated(40000);
+    socket->write(pipelined);
+    // Another client's requests, one after another: each answer is another turn of the server's loop.
+    auto other = open(QHostAddress(QStringLiteral("127.0.0.3")));
+    ASSERT_TRUE(other);
+    for (int i = 0; i < 40; ++i) {
+        other->write("GET /elsewhere HTTP/1.1\r\n\r\n");
+        QByteArray answer;
+        ASSERT_TRUE(waitUntil([&] {
+            answer += other->readAll();
+            return answer.contains("not found");
+        }));
+    }
+    EXPECT_LE(server.bufferedBytes(), HttpServer::kConnectionShareBytes);
+    EXPECT_LE(server.pooledBytes(), HttpServer::kConnectionShareBytes);
+    EXPECT_EQ(server.requestsRefused(), 0);
+    EXPECT_EQ(server.connectionCount(), 2);
+}
+
+// One address's unsent answers are bounded however many connections it opens: once they fill its part of
+// the pool of answers (or the whole pool), its requests wait for its clients to take some. Another address
+// is served meanwhile: a full pool makes room for an address under its even share by closing the connection
+// that holds the most. Once the clients read, every request still connected is answered whole.
+TEST_F(HttpServerBounds, OneAddressesUnsentAnswersAreBounded)
+{
+    QTemporaryDir root;
+    QFile file(QDir(root.path()).filePath("pic.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray picture(48 * 1024, '\0');
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char(i * 13 / 7);
     file.write(picture);
     file.close();
     server.resources().setRoots({root.path()});
+    constexpr qsizetype kBound = 256 * 1024;
     const struct {
         const char* name;
         qsizetype pool, part;
-        QByteArray status;
+        int shed;
     } cases[] = {
-        {"within the pool", 4 << 20, 4 << 20, "HTTP/1.1 200 OK"},
-        {"past the pool", 1 << 20, 4 << 20, "HTTP/1.1 503 Service Unavailable"},
-        {"past the address's part", 4 << 20, 1 << 20, "HTTP/1.1 503 Service Unavailable"},
+        {"the address's part", 32 << 20, kBound, 0},
+        {"the pool", kBound, 32 << 20, 1},
     };
+    const QByteArray get = "GET /res/pic.png HTTP/1.1\r\n\r\n";
+    constexpr int kConnections = 12;
+    constexpr int kAsked = 4;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.setMaxAnswerBytes(c.pool);
         server.setMaxAnswerBytesPerAddress(c.part);
+        const int shedBefore = server.connectionsShed();
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        for (int i = 0; i < kConnections; ++i) {
+            clients.push_back(open(QHostAddress(QStringLiteral("127.0.0.2")), 4096));
+            ASSERT_TRUE(clients.back());
+            clients.back()->write(get.repeated(kAsked));
+        }
+        // Past the bound by one answer at most: a request is taken only while there is room.
+        ASSERT_TRUE(waitUntil([&] { return server.requestsWaitingForRoom() > 0; }));
+        EXPECT_LE(server.pooledAnswerBytes(), kBound + picture.size() + 1024);
+
+        auto other = open(QHostAddress(QStringLiteral("127.0.0.3")));
+        ASSERT_TRUE(other);
+        other->write(get);
+        QByteArray answer;
+        ASSERT_TRUE(waitUntil([&] {
+            answer += other->readAll();
+            return answer.endsWith(picture);
+        }));
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n"));
+        EXPECT_EQ(server.connectionsShed() - shedBefore, c.shed);
+
+        QList<QByteArray> answers(kConnections);
+        for (auto& client : clients)
+            client->setReadBufferSize(0);
+        int cut = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            cut = 0;
+            for (int i = 0; i < kConnections; ++i) {
+                QTcpSocket& client = *clients[size_t(i)];
+                answers[i] += client.readAll();
+                if (answers[i].count(picture) == kAsked)
+                    continue;
+                if (client.state() != QAbstractSocket::UnconnectedState)
+                    return false;
+                ++cut;
+            }
+            return true;
+        }));
+        EXPECT_EQ(cut, c.shed);
+        EXPECT_EQ(server.requestsWaitingForRoom(), 0);
+        EXPECT_TRUE(waitUntil([&] { return server.pooledAnswerBytes() == 0; }));
+    }
+}
+
+// One address holds at most maxConnectionsPerAddress() connections: one more is answered 503 and closed at
+// once, and reads nothing; other addresses are not touched, and a closed connection makes room again.
+TEST_F(HttpServerBounds, OneAddressHoldsABoundedNumberOfConnections)
+{
+    server.setMaxConnectionsPerAddress(3);
+    const QHostAddress crowded(QStringLiteral("127.0.0.2"));
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(open(crowded));
+        ASSERT_TRUE(held.back());
+    }
+    QTcpSocket refused;
+    ASSERT_TRUE(refused.bind(crowded));
+    refused.connectToHost(QHostAddress::LocalHost, server.port());
+    refused.write("GET /elsewhere HTTP/1.1\r\n\r\n");
+    QByteArray answer;
+    ASSERT_TRUE(waitUntil([&] {
+        answer += refused.readAll();
+        return refused.state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_TRUE(answer.isEmpty() || answer.startsWith("HTTP/1.1 503")) << answer.left(20).data();
+    EXPECT_EQ(server.connectionsRefused(), 1);
+    EXPECT_EQ(server.connectionCount(), 3);
+    EXPECT_EQ(server.bufferedBytes(), 0);
+
+    auto elsewhere = open(QHostAddress(QStringLiteral("127.0.0.3")));
+    ASSERT_TRUE(elsewhere);
+    held.front()->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == 3; }));
+    auto again = open(crowded);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(server.connectionCount(), 4);
+    EXPECT_EQ(server.connectionsRefused(), 1);
+}
+
+// Every byte of an unfinished request counts in the pool, from the first: many connections from one address,
+// each with most of a header and no end to it, hold no more than the address's part together; the one that
+// would pass it is answered 503, while another address is served.
+TEST_F(HttpServerBounds, EveryByteOfUnfinishedRequestsCountsInThePool)
+{
+    constexpr qsizetype kPart = 512 * 1024;
+    server.setMaxBufferedBytesPerAddress(kPart);
+    const QByteArray header = "GET /elsewhere HTTP/1.1\r\nX-Filler: " + QByteArray(60 * 1024, 'f');
+    constexpr int kSlow = 12;
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < kSlow; ++i) {
+        slow.push_back(open(QHostAddress(QStringLiteral("127.0.0.2"))));
+        ASSERT_TRUE(slow.back());
+        slow.back()->write(header);
+    }
+    // Each header is held whole or its connection turned away.
+    ASSERT_TRUE(waitUntil([&] {
+        return server.requestsRefused() > 0
+               && server.bufferedBytes() == (kSlow - server.requestsRefused()) * header.size();
+    }));
+    EXPECT_GE(server.pooledBytes(), server.bufferedBytes());
+    EXPECT_LE(server.pooledBytes(), kPart);
+    EXPECT_GE(server.requestsRefused(), kSlow - int(kPart / header.size()));
+    EXPECT_EQ(statusOf("GET /elsewhere HTTP/1.1\r\n\r\n", 1 << 20), "HTTP/1.1 404 Not Found");
+
+    // Their bytes go with them.
+    slow.clear();
+    EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
+    EXPECT_EQ(server.pooledBytes(), 0);
+}
+
+// A request whose head another reader could frame otherwise (two lengths, a length with a sign, white space
+// before a colon, a folded line, a lone line feed) is answered 400 and its connection closed: nothing after it
+// is taken as a request of its own.
+TEST_F(HttpServerBounds, RequestsFramedTwoWaysAreRefused)
+{
+    const QByteArray smuggled = "GET /ClientApi/user_info HTTP/1.1\r\nHost: a\r\n\r\n";
+    const struct {
+        const char* name;
+        QByteArray head;
+        QByteArray status;
+    } cases[] = {
+        {"two lengths", "Content-Length: 46\r\nContent-Length: 0\r\n", "HTTP/1.1 400"},
+        {"white space before the colon", "Content-Length : 46\r\n", "HTTP/1.1 400"},
+        {"a signed length", "Content-Length: +46\r\n", "HTTP/1.1 400"},
+        {"a folded line", "X-Note: a\r\n Content-Length: 46\r\n", "HTTP/1.1 400"},
+        {"a lone line feed", "X-Note: a\nContent-Length: 46\r\n", "HTTP/1.1 400"},
+        {"no colon", "Content-Length 46\r\n", "HTTP/1.1 400"},
+        {"the same length twice", "Content-Length: 46\r\nContent-Length: 46\r\n", "HTTP/1.1 404"},
+        {"a length with leading zeros", "Content-Length: 0046\r\n", "HTTP/1.1 404"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearCalls();
         auto socket = open();
         ASSERT_TRUE(socket);
-        socket->write("GET /res/big.png HTTP/1.1\r\n\r\n");
+        socket->write("POST /elsewhere HTTP/1.1\r\nHost: a\r\n" + c.head + "\r\n" + smuggled);
         QByteArray answer;
         ASSERT_TRUE(waitUntil([&] {
             answer += socket->readAll();
-            return answer.endsWith(picture) || answer.endsWith("try again");
+            return answer.contains("\r\n\r\n");
         }));
-        EXPECT_EQ(answer.left(answer.indexOf("\r\n")), c.status);
-        EXPECT_EQ(answer.endsWith(picture), c.status.endsWith("OK"));
-        ASSERT_TRUE(waitUntil([&] { return server.unsentBytes() == 0; }));
-        EXPECT_EQ(server.pooledAnswerBytes(), 0);
+        EXPECT_TRUE(answer.startsWith(c.status)) << answer.left(40).data();
+        if (c.status.endsWith("400")) {
+            EXPECT_TRUE(waitUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }));
+        }
+        EXPECT_TRUE(server.calls().isEmpty());
     }
 }
 

@@ -39,6 +39,7 @@ namespace TrustTestDetail {
 struct Fetched {
     int status = 0;
     QByteArray body;
+    QByteArray contentTypeOptions; // the X-Content-Type-Options header
 };
 
 Fetched fetch(const QString& url)
@@ -46,7 +47,8 @@ Fetched fetch(const QString& url)
     QNetworkAccessManager nam;
     QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(url)));
     waitUntil([reply] { return reply->isFinished(); });
-    Fetched out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    Fetched out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+                reply->rawHeader("X-Content-Type-Options")};
     delete reply;
     return out;
 }
@@ -161,7 +163,8 @@ protected:
 
 // A viewer's uploads named as the resource host's files (the agreement page, a banner, a gift picture,
 // another user's avatar) go under his own prefix: every client still gets the host's files, and a profile
-// picture must be the user's own upload.
+// picture must be the user's own upload. Uploads are served as their type says, never as what they look
+// like (nosniff).
 TEST_F(TrustTest, UploadsStayUnderTheirUploadersPrefix)
 {
     const QString viewerToken = token(kViewer);
@@ -178,7 +181,9 @@ TEST_F(TrustTest, UploadsStayUnderTheirUploadersPrefix)
         const Fetched after = fetch(res(key));
         EXPECT_EQ(after.status, before.status);
         EXPECT_EQ(after.body, before.body);
-        EXPECT_EQ(fetch(res(stored)).body, forged);
+        const Fetched object = fetch(res(stored));
+        EXPECT_EQ(object.body, forged);
+        EXPECT_EQ(object.contentTypeOptions, "nosniff");
     }
 
     // The anchor's own upload is his; the viewer cannot wear it.

@@ -25,8 +25,11 @@ public:
     void setMax(qsizetype bytes) { m_max = bytes; }
     qsizetype maxPerAddress() const { return m_maxPerAddress; }
     void setMaxPerAddress(qsizetype bytes) { m_maxPerAddress = bytes; }
-    // Bytes drawn from the pool by all holders.
+    // Bytes drawn from the pool by all holders, by the holders of one address, and the addresses that draw
+    // on it now.
     qsizetype pooled() const { return m_pooled; }
+    qsizetype pooledBy(const QString& address) const { return m_pooledByAddress.value(address); }
+    int addresses() const { return int(m_pooledByAddress.size()); }
 
     // Whether the holder may hold that many bytes: within its share, or drawing what it lacks from the pool
     // within the pool's and its address's bounds. Holding less than now is always allowed.

@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <cerrno>
+#include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +21,9 @@ namespace devserver {
 // Its queue of connections waiting to be accepted holds kBacklog (the system may cap it lower): a local
 // world's whole crowd joining at once, while the server is busy, waits in it rather than having its
 // connection attempts dropped and sent again a second or more later.
+//
+// A server that runs its sockets itself takes the accepted descriptors instead (takeDescriptors()): each goes
+// to its handler, non-blocking and closed on exec, and the handler owns it.
 class Listener : public QTcpServer {
 public:
     static constexpr qint64 kRetryMs = 500;
@@ -47,6 +51,9 @@ public:
         close();
     }
 
+    // Hands every accepted descriptor to `take` instead of queueing a QTcpSocket (before start()).
+    void takeDescriptors(std::function<void(int fd)> take) { m_take = std::move(take); }
+
     bool hasPendingConnections() const override { return !m_pending.isEmpty(); }
     QTcpSocket* nextPendingConnection() override { return m_pending.isEmpty() ? nullptr : m_pending.takeFirst(); }
 
@@ -59,6 +66,12 @@ private:
         QPointer<Listener> self(this);
         while (m_notifier) {
             const int fd = ::accept4(int(socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd >= 0 && m_take) {
+                m_take(fd);
+                if (!self)
+                    return;
+                continue;
+            }
             if (fd >= 0) {
                 auto* socket = new QTcpSocket(this);
                 if (!socket->setSocketDescriptor(fd)) {
@@ -93,6 +106,7 @@ private:
     base::Clock& m_clock;
     QPointer<QSocketNotifier> m_notifier;
     QList<QTcpSocket*> m_pending;
+    std::function<void(int)> m_take;
     int m_retry = 0;
     int m_acceptErrors = 0;
 };

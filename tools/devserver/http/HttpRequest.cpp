@@ -15,6 +15,28 @@ HttpRequest::Outcome error(int status, const QByteArray& message)
     return o;
 }
 
+bool isDigits(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// A field name is a token: no white space, no separators, nothing outside visible ASCII.
+bool isToken(QByteArrayView name)
+{
+    static constexpr QByteArrayView kSeparators = "()<>@,;:\\\"/[]?={} \t";
+    if (name.isEmpty())
+        return false;
+    for (const char c : name)
+        if (uchar(c) <= 0x20 || uchar(c) >= 0x7f || kSeparators.contains(c))
+            return false;
+    return true;
+}
+
 } // namespace HttpRequestDetail
 
 HttpRequest::Outcome HttpRequest::take(QByteArray& buffer, HttpRequest& out, const Limits& limits)
@@ -25,31 +47,58 @@ HttpRequest::Outcome HttpRequest::take(QByteArray& buffer, HttpRequest& out, con
         return error(431, "header too large");
     if (headerEnd < 0)
         return {};
+    const QByteArrayView head(buffer.constData(), headerEnd);
+    // Lines end in CRLF; a CR or an LF alone could end a line for another reader.
+    for (qsizetype at = head.indexOf('\r'); at >= 0; at = head.indexOf('\r', at + 1))
+        if (at + 1 >= head.size() || head[at + 1] != '\n')
+            return error(400, "bad line ending");
+    for (qsizetype at = head.indexOf('\n'); at >= 0; at = head.indexOf('\n', at + 1))
+        if (at == 0 || head[at - 1] != '\r')
+            return error(400, "bad line ending");
     HttpRequest request;
-    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-    if (first.size() != 3)
+    qsizetype lineEnd = head.indexOf("\r\n");
+    const QList<QByteArray> first = head.first(lineEnd < 0 ? head.size() : lineEnd).toByteArray().split(' ');
+    if (first.size() != 3 || first[0].isEmpty() || first[1].isEmpty() || first[2].isEmpty())
         return error(400, "bad request line");
     request.verb = first[0];
     request.target = first[1];
     request.version = first[2];
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0)
-            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    QByteArray length;
+    for (qsizetype at = lineEnd; at >= 0 && at < head.size(); at = lineEnd) {
+        const qsizetype from = at + 2;
+        lineEnd = head.indexOf("\r\n", from);
+        const QByteArrayView line = head.sliced(from, (lineEnd < 0 ? head.size() : lineEnd) - from);
+        const qsizetype colon = line.indexOf(':');
+        // No colon, or a name with white space in it or before its colon, or a line that starts with white
+        // space (a folded line): another reader could take the field for another, or for none.
+        if (colon <= 0 || !HttpRequestDetail::isToken(line.first(colon)))
+            return error(400, "bad header line");
+        const QByteArray name = line.first(colon).toByteArray().toLower();
+        const QByteArray value = line.sliced(colon + 1).trimmed().toByteArray();
+        if (name == "content-length") {
+            if (!HttpRequestDetail::isDigits(value))
+                return error(400, "bad content length");
+            if (!length.isNull() && value != length)
+                return error(400, "conflicting content lengths");
+            length = value;
+        }
+        request.headers.insert(name, value);
     }
     if (request.headers.contains("transfer-encoding"))
         return error(501, "chunked bodies are not supported");
     bool lengthOk = true;
-    const qint64 length = request.headers.value("content-length", "0").toLongLong(&lengthOk);
-    if (!lengthOk || length < 0)
+    const qint64 bodyLength = length.isNull() ? 0 : length.toLongLong(&lengthOk);
+    if (!lengthOk)
         return error(400, "bad content length");
-    if (length > limits.maxBody)
+    if (bodyLength > limits.maxBody)
         return error(413, "bad content length");
-    if (buffer.size() < headerEnd + 4 + length)
-        return {}; // wait for the rest of the body
-    request.body = buffer.mid(headerEnd + 4, length);
-    buffer.remove(0, headerEnd + 4 + length);
+    if (buffer.size() < headerEnd + 4 + bodyLength) {
+        Outcome o;
+        o.length = headerEnd + 4 + bodyLength;
+        return o; // wait for the rest of the body
+    }
+    request.body = buffer.mid(headerEnd + 4, bodyLength);
+    buffer.remove(0, headerEnd + 4 + bodyLength);
     const qsizetype q = request.target.indexOf('?');
     request.path = q < 0 ? request.target : request.target.left(q);
     request.query = q < 0 ? QByteArray() : request.target.mid(q + 1);

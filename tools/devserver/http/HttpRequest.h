@@ -21,11 +21,16 @@ struct HttpRequest {
         enum Kind { NeedMore, Request, Error } kind = NeedMore;
         int status = 0;
         QByteArray message;
+        qsizetype length = 0;   // NeedMore once the head is in: the whole request's length in bytes
     };
 
     // Takes the first whole request off buffer into out. The header limit counts the whole header however
-    // it arrived; an over-long header, a bad request line or length, or a chunked body is an error. On an
-    // error the buffer is left as it is (the connection closes).
+    // it arrived. The head is read as RFC 9112 frames a request, and whatever could frame it two ways is an
+    // error: a header line without its colon, white space before a colon or at a line's start (an obsolete
+    // folded line), a CR or an LF outside a CRLF pair, a Content-Length that is not all digits or that
+    // differs from another Content-Length (equal ones are one), or a Transfer-Encoding (chunked bodies are
+    // not read: 501). An over-long header or body, or a bad request line, is an error too. On an error the
+    // buffer is left as it is (the connection closes).
     static Outcome take(QByteArray& buffer, HttpRequest& out, const Limits& limits);
 };
 

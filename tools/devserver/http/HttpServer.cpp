@@ -7,12 +7,19 @@
 #include "devserver/http/HttpForm.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
+
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 namespace devserver {
 
@@ -37,12 +44,23 @@ QByteArray reason(int status)
     }
 }
 
-// The status line and headers of an answer.
-QByteArray head(int status, const QByteArray& contentType, qint64 length, bool close)
+// The status line and headers of an answer (`extra`: more header lines, each ending in CRLF).
+QByteArray head(int status, const QByteArray& contentType, qint64 length, bool close, const QByteArray& extra = {})
 {
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\nContent-Type: " + contentType
            + "\r\nContent-Length: " + QByteArray::number(length)
-           + (close ? "\r\nConnection: close\r\n\r\n" : "\r\nConnection: keep-alive\r\n\r\n");
+           + (close ? "\r\nConnection: close\r\n" : "\r\nConnection: keep-alive\r\n") + extra + "\r\n";
+}
+
+// Uploaded objects are the users' bytes: a browser takes them for the type they are served as, never for
+// what they look like.
+const QByteArray kObjectHeaders = "X-Content-Type-Options: nosniff\r\n";
+
+// A whole answer to a connection refused for its address holding too many connections.
+QByteArray refusal()
+{
+    static const QByteArray kText = "too many connections from your address";
+    return head(503, "text/plain", kText.size(), true) + kText;
 }
 
 // The memory a logged call holds: the record and its small texts, the cipher text (UTF-16), the deciphered
@@ -60,13 +78,22 @@ qsizetype approximateBytes(const HttpServer::CallRecord& c)
     return bytes;
 }
 
+// A socket call that failed for now only (no data yet, or a signal).
+bool isTransient(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
 } // namespace HttpServerDetail
 
 HttpServer::HttpServer(World* world, QObject* parent)
-    : QObject(parent), m_server(new Listener(m_clock, this)), m_world(world ? world : new World(this)),
-      m_key(KXEncode::paramKey()), m_resources({ResourceHost::defaultRoot()}), m_calls(kDefaultMaxLoggedBytes)
+    : QObject(parent), m_server(new Listener(m_clock, this)),
+      m_poll(std::make_unique<SocketPoll>(this, [this](quint64 id, quint32 events) { onReady(id, events); },
+                                          [this] { takeWaiting(); })),
+      m_world(world ? world : new World(this)), m_key(KXEncode::paramKey()),
+      m_resources({ResourceHost::defaultRoot()}), m_calls(kDefaultMaxLoggedBytes)
 {
-    connect(m_server, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
+    m_server->takeDescriptors([this](int fd) { onDescriptor(fd); });
 }
 
 HttpServer::~HttpServer()
@@ -76,9 +103,12 @@ HttpServer::~HttpServer()
 
 bool HttpServer::start(quint16 port)
 {
-    if (!m_server->start(QHostAddress::LocalHost, port))
+    if (!m_poll->isValid() || !m_server->start(QHostAddress::LocalHost, port))
         return false;
     m_accepted = 0;
+    m_refused = 0;
+    m_requestsRefused = 0;
+    m_connectionsShed = 0;
     if (m_world->endpoints().resUrl.isEmpty())
         m_world->endpoints().resUrl = resourceBaseUrl();
     return true;
@@ -87,14 +117,16 @@ bool HttpServer::start(quint16 port)
 void HttpServer::stop()
 {
     m_server->stop();
-    const auto sockets = m_connections.keys();
-    for (QTcpSocket* s : sockets)
-        forget(s);
-    for (QTcpSocket* s : sockets) {
-        s->disconnect(this);
-        s->abort();
-        s->deleteLater();
-    }
+    std::vector<quint64> ids;
+    ids.reserve(m_connections.size());
+    for (const auto& [id, c] : m_connections)
+        ids.push_back(id);
+    for (const quint64 id : ids)
+        if (Connection* c = find(id))
+            drop(*c);
+    m_rotation.clear();
+    m_held.clear();
+    m_addresses.clear();
 }
 
 quint16 HttpServer::port() const
@@ -140,241 +172,575 @@ std::optional<HttpServer::Script> HttpServer::takeScript(const QString& method)
     return std::nullopt;
 }
 
-void HttpServer::onNewConnection()
+HttpServer::Connection* HttpServer::find(quint64 id)
 {
-    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        ++m_accepted;
-        Connection connection;
-        connection.body.address = connection.answer.address = socket->peerAddress().toString();
-        // What the connection reads waits in the system until the server takes it, a share at a time.
-        socket->setReadBufferSize(kConnectionShareBytes);
-        m_connections.insert(socket, connection);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { onReadable(socket); });
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket]() { onWritten(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket]() {
-            forget(socket);
-            socket->deleteLater();
-        });
-        armDeadline(socket);
+    const auto it = m_connections.find(id);
+    return it == m_connections.end() ? nullptr : it->second.get();
+}
+
+void HttpServer::onDescriptor(int fd)
+{
+    QString address;
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0)
+        address = QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString();
+    const auto known = m_addresses.constFind(address);
+    if ((known == m_addresses.constEnd() ? 0 : known->connections) >= m_maxConnectionsPerAddress) {
+        // Told so at once, if the system takes it; no request of it is read.
+        ++m_refused;
+        static const QByteArray kRefusal = HttpServerDetail::refusal();
+        (void)!::send(fd, kRefusal.constData(), size_t(kRefusal.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::close(fd);
+        return;
+    }
+    ++m_addresses[address].connections;
+    ++m_accepted;
+    // An answer goes out as soon as it is written, never held back for the client's acknowledgement of
+    // the one before; and the system keeps little of a connection's answers unsent (on loopback it would
+    // take megabytes), so what a client leaves unread waits here, counted, and holds its requests back.
+    const int one = 1;
+    const int unsent = int(kSystemUnsentBytes);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
+    auto owned = std::make_unique<Connection>();
+    Connection& c = *owned;
+    c.id = ++m_lastId;
+    c.fd = fd;
+    c.address = c.body.address = c.answer.address = address;
+    c.idleSince = c.lastRead = c.lastWritten = m_clock.now();
+    m_connections.emplace(c.id, std::move(owned));
+    c.events = EPOLLIN | EPOLLRDHUP;
+    if (!m_poll->add(fd, c.id, c.events)) {
+        drop(c);
+        return;
+    }
+    armDeadline(c);
+}
+
+void HttpServer::onReady(quint64 id, quint32 events)
+{
+    Connection* c = find(id);
+    if (!c)
+        return;
+    if (events & (EPOLLERR | EPOLLHUP)) {
+        drop(*c); // reset by the client, or closed both ways: nothing can be answered
+        return;
+    }
+    if ((events & EPOLLOUT) && !onWritable(*c))
+        return;
+    if (events & (EPOLLIN | EPOLLRDHUP))
+        onReadable(*c);
+}
+
+bool HttpServer::isSending(const Connection& c)
+{
+    return c.file || !c.out.empty();
+}
+
+bool HttpServer::hasAnswerRoom(const Connection& c, bool makeRoom)
+{
+    const qsizetype mine = m_answers.pooledBy(c.address);
+    if (mine >= m_answers.maxPerAddress())
+        return false;
+    if (m_answers.pooled() < m_answers.max())
+        return true;
+    // The pool is full. An address that holds less than an even share of it takes its request all the same,
+    // so those that fill it lock no one else out: the connection that holds the most of the addresses past
+    // their share is closed to make room (a client that leaves that much unread would lose it with its stall
+    // anyway).
+    const qsizetype share = m_answers.max() / (m_answers.addresses() + (mine == 0 ? 1 : 0));
+    if (mine >= share)
+        return false;
+    if (!makeRoom)
+        return true;
+    Connection* heaviest = nullptr;
+    for (const auto& [id, other] : m_connections) {
+        if (other->outBytes > (heaviest ? heaviest->outBytes : 0) && m_answers.pooledBy(other->address) > share)
+            heaviest = other.get();
+    }
+    if (!heaviest)
+        return false;
+    ++m_connectionsShed;
+    drop(*heaviest);
+    return true;
+}
+
+void HttpServer::watch(Connection& c)
+{
+    // Within a batch of ready sockets and the requests it brought, what each connection waits for is told
+    // to the poll once, at the end: a request read, answered and sent meanwhile changes nothing there.
+    if (m_poll->inBatch() || m_taking) {
+        if (!c.dirty) {
+            c.dirty = true;
+            m_dirty.push_back(c.id);
+        }
+        return;
+    }
+    quint32 events = 0;
+    if (isSending(c))
+        events |= EPOLLOUT;
+    // It reads only when it needs more of a request: not while one is being answered or waits for its
+    // turn, nor while its answers wait for the client. A closing one reads what still comes and lets it go.
+    if (c.closing ? !c.peerClosed : !c.busy && !c.queued && !c.peerClosed && !isSending(c))
+        events |= EPOLLIN | EPOLLRDHUP;
+    if (events != c.events && m_poll->modify(c.fd, c.id, events))
+        c.events = events;
+}
+
+void HttpServer::watchChanged()
+{
+    std::vector<quint64> dirty;
+    dirty.swap(m_dirty);
+    for (const quint64 id : dirty) {
+        if (Connection* c = find(id)) {
+            c->dirty = false;
+            watch(*c);
+        }
     }
 }
 
-void HttpServer::armDeadline(QTcpSocket* socket)
+void HttpServer::armDeadline(Connection& c)
 {
-    auto it = m_connections.find(socket);
-    if (it == m_connections.end())
+    // One call at a time: one that comes early (the connection answered meanwhile) sets the next.
+    if (c.deadline != 0)
         return;
-    m_clock.cancel(it->deadline);
-    // The socket is the call's target: a socket gone before its time-out takes the call with it.
-    it->deadline = m_clock.afterDelay(socket, m_requestTimeoutMs, [this, socket] {
-        // One still sending its answers is watched for their stall instead, and has its time again once
-        // they are out.
-        auto conn = m_connections.find(socket);
-        if (conn == m_connections.end() || conn->busy || isSending(socket, *conn))
-            return;
-        drop(socket);
-    });
+    const qint64 due = c.idleSince + m_requestTimeoutMs;
+    c.deadline = m_clock.afterDelay(this, due - m_clock.now(), [this, id = c.id] { onDeadline(id); });
 }
 
-void HttpServer::watchStall(QTcpSocket* socket)
+void HttpServer::onDeadline(quint64 id)
 {
-    auto it = m_connections.find(socket);
-    if (it == m_connections.end())
+    Connection* c = find(id);
+    if (!c)
         return;
-    const bool unfinished = !it->busy && !it->closing && !it->buffer.isEmpty();
-    if (!unfinished && !isSending(socket, *it)) {
-        m_clock.cancel(it->stall);
-        it->stall = 0;
-    } else if (it->stall == 0) {
-        it->stall = m_clock.afterDelay(socket, m_stallTimeoutMs, [this, socket] { onStall(socket); });
+    c->deadline = 0;
+    // One answering or sending is watched for a stall instead, and has its time again once its answers are
+    // out; one whose whole request waits for its turn brought it.
+    if (c->busy || c->queued || isSending(*c))
+        return;
+    if (m_clock.now() < c->idleSince + m_requestTimeoutMs) {
+        armDeadline(*c);
+        return;
     }
+    drop(*c);
 }
 
-void HttpServer::onStall(QTcpSocket* socket)
+void HttpServer::watchStall(Connection& c)
 {
-    auto it = m_connections.find(socket);
-    if (it == m_connections.end())
+    const bool unfinished = !c.busy && !c.queued && !c.closing && !c.buffer.isEmpty();
+    if (c.stall == 0 && (unfinished || isSending(c)))
+        c.stall = m_clock.afterDelay(this, m_stallTimeoutMs, [this, id = c.id] { onStall(id); });
+}
+
+void HttpServer::onStall(quint64 id)
+{
+    Connection* c = find(id);
+    if (!c)
         return;
-    it->stall = 0;
+    c->stall = 0;
     // Answers wait first: while they are being sent, the client's taking them is what must go on. Bytes
     // that moved meanwhile carry the watch on from the last of them.
-    const bool sending = isSending(socket, *it);
-    if (!sending && (it->busy || it->closing || it->buffer.isEmpty()))
+    const bool sending = isSending(*c);
+    if (!sending && (c->busy || c->queued || c->closing || c->buffer.isEmpty()))
         return;
-    const qint64 quiet = m_clock.now() - (sending ? it->lastWritten : it->lastRead);
+    const qint64 quiet = m_clock.now() - (sending ? c->lastWritten : c->lastRead);
     if (quiet < m_stallTimeoutMs) {
-        it->stall = m_clock.afterDelay(socket, m_stallTimeoutMs - quiet, [this, socket] { onStall(socket); });
+        c->stall = m_clock.afterDelay(this, m_stallTimeoutMs - quiet, [this, id] { onStall(id); });
         return;
     }
     if (sending)
-        drop(socket); // a client that takes nothing can be told nothing
+        drop(*c); // a client that takes nothing can be told nothing
     else
-        respond(socket, 408, "text/plain", "request stalled", true);
+        respond(*c, 408, "text/plain", "request stalled", true);
 }
 
-void HttpServer::forget(QTcpSocket* socket)
+void HttpServer::drop(Connection& c)
 {
-    auto it = m_connections.find(socket);
-    if (it == m_connections.end())
-        return;
     // A connection that held much gives it back to the system.
-    if (it->body.pooled > 0 || it->answer.pooled > 0 || it->buffer.capacity() > kConnectionShareBytes)
+    if (c.body.pooled > kConnectionShareBytes || c.answer.pooled > kConnectionShareBytes)
         m_heapTrim.request();
-    m_bodies.hold(it->body, 0);
-    m_answers.hold(it->answer, 0);
-    m_clock.cancel(it->deadline);
-    m_clock.cancel(it->stall);
-    m_connections.erase(it);
-}
-
-void HttpServer::drop(QTcpSocket* socket)
-{
-    forget(socket);
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    m_poll->remove(c.fd);
+    ::close(c.fd);
+    m_clock.cancel(c.deadline);
+    m_clock.cancel(c.stall);
+    m_bodies.hold(c.body, 0);
+    const bool answersHeld = c.answer.pooled > 0;
+    m_answers.hold(c.answer, 0);
+    const QString address = c.address;
+    m_connections.erase(c.id); // c is gone
+    auto a = m_addresses.find(address);
+    if (a != m_addresses.end() && --a->connections <= 0 && !a->inTurn) {
+        m_held.erase(std::remove(m_held.begin(), m_held.end(), address), m_held.end());
+        m_addresses.erase(a);
+    }
+    if (answersHeld)
+        release();
 }
 
 qsizetype HttpServer::bufferedBytes() const
 {
     qsizetype total = 0;
-    for (const Connection& c : m_connections)
-        total += c.buffer.size();
+    for (const auto& [id, c] : m_connections)
+        total += c->buffer.size();
     return total;
 }
 
-qsizetype HttpServer::unsentBytes() const
+int HttpServer::requestsWaitingForRoom() const
 {
-    qsizetype total = 0;
-    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
-        total += it.key()->bytesToWrite();
-    return total;
+    int waiting = 0;
+    for (const QString& address : m_held) {
+        const auto a = m_addresses.constFind(address);
+        if (a == m_addresses.constEnd())
+            continue;
+        for (const quint64 id : a->waiting) {
+            const auto c = m_connections.find(id);
+            waiting += c != m_connections.end() && c->second->queued;
+        }
+    }
+    return waiting;
 }
 
-bool HttpServer::isSending(const QTcpSocket* socket, const Connection& c)
+void HttpServer::onPeerClosed(Connection& c)
 {
-    return c.file || socket->bytesToWrite() > 0;
+    // What it sent whole is still answered, then the connection closes.
+    c.peerClosed = true;
+    if (!isSending(c))
+        drop(c);
+    else
+        watch(c);
 }
 
-bool HttpServer::waitsForClient(const QTcpSocket* socket, const Connection& c)
+void HttpServer::onReadable(Connection& c)
 {
-    return c.file || socket->bytesToWrite() > kConnectionShareBytes;
+    char chunk[kConnectionShareBytes];
+    if (c.closing) {
+        // Nothing more is answered: what still comes is read and let go, so that the close does not reset
+        // the connection under the answer.
+        const ssize_t got = ::recv(c.fd, chunk, sizeof chunk, 0);
+        if (got < 0 && !HttpServerDetail::isTransient(errno))
+            drop(c);
+        else if (got == 0)
+            onPeerClosed(c);
+        return;
+    }
+    if (c.busy || c.queued || isSending(c)) {
+        watch(c); // nothing is read now
+        return;
+    }
+    const ssize_t got = ::recv(c.fd, chunk, sizeof chunk, 0);
+    if (got < 0) {
+        if (!HttpServerDetail::isTransient(errno))
+            drop(c);
+        return;
+    }
+    if (got == 0) {
+        onPeerClosed(c);
+        return;
+    }
+    // Every byte held counts in the pool, within the address's part: the buffer grows toward the whole
+    // request once its length is known (else by doubling, within the header's cap), or by what came when
+    // the pool has no room for that.
+    const qsizetype needed = c.buffer.size() + got;
+    if (needed > c.buffer.capacity()) {
+        const qsizetype toward = c.expected >= 0 ? c.expected : HttpRequest::Limits().maxHeader;
+        qsizetype room = qMax(needed, qMin(toward, 2 * c.buffer.capacity()));
+        if (!m_bodies.allows(c.body, room))
+            room = needed;
+        if (!m_bodies.allows(c.body, room)) {
+            ++m_requestsRefused;
+            c.buffer = QByteArray();
+            c.expected = -1;
+            c.scanned = 0;
+            m_bodies.hold(c.body, 0);
+            respond(c, 503, "text/plain", "too many requests at once", true);
+            return;
+        }
+        c.buffer.reserve(room);
+    }
+    c.buffer.append(chunk, got);
+    m_bodies.hold(c.body, c.buffer.capacity());
+    c.lastRead = m_clock.now();
+    // A whole request is taken in its address's turn; else the connection reads on.
+    if (holdsWhole(c))
+        queue(c);
+    else
+        watchStall(c);
 }
 
-void HttpServer::onWritten(QTcpSocket* socket)
+bool HttpServer::holdsWhole(Connection& c)
 {
-    auto it = m_connections.find(socket);
-    if (it == m_connections.end())
-        return;
-    it->lastWritten = m_clock.now();
-    feed(socket, *it);
-    it = m_connections.find(socket);
-    if (it == m_connections.end())
-        return;
-    m_answers.hold(it->answer, socket->bytesToWrite());
-    if (it->closing || it->busy || waitsForClient(socket, *it))
-        return;
+    const bool whole = c.expected >= 0 ? c.buffer.size() >= c.expected
+                                       : c.buffer.indexOf("\r\n\r\n", qMax<qsizetype>(0, c.scanned - 3)) >= 0
+                                             || c.buffer.size() > HttpRequest::Limits().maxHeader;
+    c.scanned = c.buffer.size();
+    return whole;
+}
+
+bool HttpServer::onWritable(Connection& c)
+{
+    if (!send(c))
+        return false;
+    if (isSending(c)) {
+        watch(c);
+        return true;
+    }
+    return answersOut(c);
+}
+
+bool HttpServer::send(Connection& c)
+{
+    bool moved = false;
+    const qsizetype before = c.outBytes;
+    for (;;) {
+        // Tops the answers up from the file being sent, within the connection's share.
+        while (c.file && c.outBytes < kConnectionShareBytes) {
+            const qint64 piece = qMin<qint64>(kConnectionShareBytes - c.outBytes, c.fileLeft);
+            QByteArray bytes = c.file->read(piece);
+            if (bytes.size() != piece) {
+                qWarning("devserver: %s could not be read to its end", qPrintable(c.file->fileName()));
+                drop(c); // the answer's length was promised
+                return false;
+            }
+            c.outBytes += piece;
+            c.out.push_back(std::move(bytes));
+            c.fileLeft -= piece;
+            if (c.fileLeft == 0)
+                c.file.reset();
+        }
+        if (c.out.empty())
+            break;
+        // Everything waiting, head and body and the answers after, in one write.
+        iovec pieces[64];
+        int count = 0;
+        qsizetype offered = 0;
+        for (auto it = c.out.begin(); it != c.out.end() && count < 64; ++it, ++count) {
+            const qsizetype skip = count == 0 ? c.outOffset : 0;
+            pieces[count].iov_base = const_cast<char*>(it->constData()) + skip;
+            pieces[count].iov_len = size_t(it->size() - skip);
+            offered += it->size() - skip;
+        }
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = size_t(count);
+        const ssize_t written = ::sendmsg(c.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break;
+            drop(c);
+            return false;
+        }
+        moved = moved || written > 0;
+        qsizetype left = written;
+        while (left > 0) {
+            const qsizetype rest = c.out.front().size() - c.outOffset;
+            if (left < rest) {
+                c.outOffset += left;
+                break;
+            }
+            left -= rest;
+            c.out.pop_front();
+            c.outOffset = 0;
+        }
+        c.outBytes -= written;
+        if (written < offered)
+            break; // the system took what it could
+    }
+    if (moved)
+        c.lastWritten = m_clock.now();
+    m_answers.hold(c.answer, c.outBytes);
+    if (c.outBytes < before && !m_held.empty())
+        release();
+    return true;
+}
+
+bool HttpServer::answersOut(Connection& c)
+{
+    if (c.closing || c.peerClosed) {
+        // Closed once the client has taken the answer; nothing more is read.
+        drop(c);
+        return false;
+    }
     // The time to bring the next request runs from when the answers are out.
-    if (socket->bytesToWrite() == 0)
-        armDeadline(socket);
-    if (socket->bytesAvailable() > 0)
-        onReadable(socket); // what waited while the answers did
-    else if (!it->buffer.isEmpty())
-        processNext(socket);
+    c.idleSince = c.lastRead = m_clock.now();
+    armDeadline(c);
+    takeNext(c);
+    return true;
 }
 
-void HttpServer::feed(QTcpSocket* socket, Connection& c)
+void HttpServer::takeNext(Connection& c)
 {
-    while (c.file && socket->bytesToWrite() < kConnectionShareBytes) {
-        const qint64 piece = qMin<qint64>(kConnectionShareBytes - socket->bytesToWrite(), c.fileLeft);
-        const QByteArray bytes = c.file->read(piece);
-        if (bytes.size() != piece) {
-            qWarning("devserver: %s could not be read to its end", qPrintable(c.file->fileName()));
-            drop(socket); // the answer's length was promised
+    // A request that came meanwhile is waited for from now.
+    if (!c.buffer.isEmpty()) {
+        c.lastRead = m_clock.now();
+        if (holdsWhole(c)) {
+            queue(c);
             return;
         }
-        socket->write(bytes);
-        c.fileLeft -= piece;
-        if (c.fileLeft == 0) {
-            c.file.reset();
-            answered(socket, c); // may forget the connection
+        watchStall(c);
+    }
+    watch(c);
+}
+
+void HttpServer::queue(Connection& c)
+{
+    if (c.queued || c.busy || c.closing)
+        return;
+    c.queued = true;
+    watch(c);
+    Address& a = m_addresses[c.address];
+    a.waiting.push_back(c.id);
+    if (!a.inTurn && !a.held) {
+        a.inTurn = true;
+        m_rotation.push_back(c.address);
+    }
+    if (!m_poll->inBatch() && !m_taking)
+        scheduleTake(); // else taken when the batch is done, or in this round
+}
+
+void HttpServer::scheduleTake()
+{
+    if (m_takePosted)
+        return;
+    m_takePosted = true;
+    m_budget.defer(this, [this] {
+        m_takePosted = false;
+        takeWaiting();
+    });
+}
+
+void HttpServer::takeWaiting()
+{
+    m_taking = true;
+    const auto done = qScopeGuard([this] {
+        m_taking = false;
+        watchChanged();
+    });
+    QElapsedTimer turn;
+    turn.start();
+    while (!m_rotation.empty()) {
+        if (turn.nsecsElapsed() > kTurnBudgetMs * 1000000) {
+            scheduleTake(); // the loop's other work goes first
             return;
+        }
+        const QString address = std::move(m_rotation.front());
+        m_rotation.pop_front();
+        auto a = m_addresses.find(address);
+        if (a == m_addresses.end())
+            continue;
+        a->inTurn = false;
+        quint64 next = 0;
+        while (a != m_addresses.end() && !a->waiting.empty()) {
+            Connection* c = find(a->waiting.front());
+            if (!c || !c->queued) {
+                a->waiting.pop_front();
+                continue;
+            }
+            if (!hasAnswerRoom(*c, true)) {
+                // The address has answers enough waiting for their clients (or the pool has, and the address
+                // its share): its requests wait until some are taken.
+                a->held = true;
+                m_held.push_back(address);
+                break;
+            }
+            a = m_addresses.find(address); // room may have been made by closing a connection
+            next = a->waiting.front();
+            a->waiting.pop_front();
+            break;
+        }
+        if (next != 0) {
+            Connection* c = find(next);
+            c->queued = false;
+            processNext(*c); // may drop it, and forget its address
+        }
+        a = m_addresses.find(address);
+        if (a == m_addresses.end())
+            continue;
+        if (!a->waiting.empty() && !a->held && !a->inTurn) {
+            a->inTurn = true;
+            m_rotation.push_back(address);
+        } else if (a->connections <= 0 && !a->inTurn && !a->held) {
+            m_addresses.erase(a);
         }
     }
 }
 
-void HttpServer::onReadable(QTcpSocket* socket)
+void HttpServer::release()
 {
-    auto it = m_connections.find(socket);
-    if (it == m_connections.end())
-        return;
-    if (it->closing) {
-        socket->readAll(); // nothing more is answered
-        return;
+    // Addresses held for want of room for answers go back into the rotation once there is room again.
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        auto a = m_addresses.find(*it);
+        if (a == m_addresses.end()) {
+            it = m_held.erase(it);
+            continue;
+        }
+        Connection* first = nullptr;
+        while (!a->waiting.empty() && !(first = find(a->waiting.front())))
+            a->waiting.pop_front();
+        if (first && !hasAnswerRoom(*first, false)) {
+            ++it;
+            continue;
+        }
+        a->held = false;
+        if (!a->waiting.empty() && !a->inTurn) {
+            a->inTurn = true;
+            m_rotation.push_back(*it);
+            scheduleTake();
+        }
+        it = m_held.erase(it);
     }
-    // While its answers wait for the client, a connection reads no more of its requests: they wait in the
-    // socket's small buffer and the system's, and the client is held back.
-    if (waitsForClient(socket, *it))
-        return;
-    const QByteArray bytes = socket->readAll();
-    if (bytes.isEmpty())
-        return;
-    // Beyond its own share a request draws on the pool, within its address's part: one that would pass
-    // either is turned away.
-    if (!m_bodies.allows(it->body, it->buffer.size() + bytes.size())) {
-        it->buffer = QByteArray();
-        m_bodies.hold(it->body, 0);
-        if (!it->busy)
-            respond(socket, 503, "text/plain", "too many requests at once", true);
-        else
-            drop(socket);
-        return;
-    }
-    it->buffer.append(bytes);
-    m_bodies.hold(it->body, it->buffer.size());
-    it->lastRead = m_clock.now();
-    processNext(socket);
 }
 
-void HttpServer::processNext(QTcpSocket* socket)
+void HttpServer::processNext(Connection& c)
 {
-    auto it = m_connections.find(socket);
     // A client that does not take its answers gets no more of them.
-    if (it == m_connections.end() || it->busy || it->closing || waitsForClient(socket, *it))
+    if (c.busy || c.closing || isSending(c)) {
+        watch(c);
         return;
+    }
     HttpRequest request;
-    const HttpRequest::Outcome outcome = HttpRequest::take(it->buffer, request, HttpRequest::Limits());
+    const HttpRequest::Outcome outcome = HttpRequest::take(c.buffer, request, HttpRequest::Limits());
     if (outcome.kind == HttpRequest::Outcome::NeedMore) {
-        watchStall(socket);
+        // The head is in: the rest of the body is read on.
+        c.expected = outcome.length > 0 ? outcome.length : -1;
+        watch(c);
+        watchStall(c);
         return;
     }
     if (outcome.kind == HttpRequest::Outcome::Error) {
-        respond(socket, outcome.status, "text/plain", outcome.message, true);
+        respond(c, outcome.status, "text/plain", outcome.message, true);
         return;
     }
-    if (it->buffer.isEmpty())
-        it->buffer = QByteArray(); // an upload's room is not kept for the next request
-    if (it->body.pooled > 0)
+    c.expected = -1;
+    c.scanned = 0;
+    // What came after it is kept in a buffer of its own size (an upload's room is not kept for the next
+    // request).
+    if (c.buffer.isEmpty())
+        c.buffer = QByteArray();
+    else if (c.buffer.capacity() > c.buffer.size())
+        c.buffer = QByteArray(c.buffer.constData(), c.buffer.size());
+    if (c.body.pooled > kConnectionShareBytes)
         m_heapTrim.request(); // what a big request held goes back to the system once it is handled
-    m_bodies.hold(it->body, it->buffer.size());
-    it->busy = true;
-    m_clock.cancel(it->deadline);
-    watchStall(socket);
-    handle(socket, request);
+    m_bodies.hold(c.body, c.buffer.capacity());
+    c.busy = true;
+    watch(c);
+    handle(c, request);
 }
 
-void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
+void HttpServer::handle(Connection& c, const HttpRequest& request)
 {
     const bool close = request.headers.value("connection").toLower() == "close" || request.version == "HTTP/1.0";
     const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(request.path));
-    if (handleStorage(socket, request, path, close))
+    if (handleStorage(c, request, path, close))
         return;
     if (path.startsWith(QLatin1String("/res/"))) {
-        serveResource(socket, request, path.mid(5), close);
+        serveResource(c, request, path.mid(5), close);
         return;
     }
     if (!path.startsWith(QLatin1String("/ClientApi/"))) {
-        respond(socket, 404, "application/json; charset=utf-8", R"({"code":404,"message":"not found","value":null})",
+        respond(c, 404, "application/json; charset=utf-8", R"({"code":404,"message":"not found","value":null})",
                 close);
         return;
     }
@@ -463,14 +829,14 @@ void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
     m_calls.append(std::move(call), logged);
     Q_EMIT callLogged(int(m_calls.records().size() - 1));
 
-    QPointer<QTcpSocket> guard(socket);
-    auto send = [this, guard, status, type, body, drop, close]() {
-        if (!guard)
+    auto send = [this, id = c.id, status, type, body, drop, close]() {
+        Connection* c = find(id);
+        if (!c)
             return;
         if (drop)
-            this->drop(guard.data());
+            this->drop(*c);
         else
-            respond(guard.data(), status, type, body, close);
+            respond(*c, status, type, body, close);
     };
     if (script && script->delayMs > 0)
         QTimer::singleShot(script->delayMs, this, send);
@@ -478,7 +844,7 @@ void HttpServer::handle(QTcpSocket* socket, const HttpRequest& request)
         send();
 }
 
-bool HttpServer::handleStorage(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close)
+bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const QString& path, bool close)
 {
     // Uploads: a multipart form with the fields "token" and "key" and the file part "file".
     if (path == QLatin1String("/upload") && request.verb == "POST") {
@@ -501,7 +867,7 @@ bool HttpServer::handleStorage(QTcpSocket* socket, const HttpRequest& request, c
                           {QStringLiteral("hash"), QString::fromLatin1(
                                                        QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())}}
             : QJsonObject{{QStringLiteral("error"), result.error}};
-        respond(socket, result.status, "application/json; charset=utf-8",
+        respond(c, result.status, "application/json; charset=utf-8",
                 QJsonDocument(answer).toJson(QJsonDocument::Compact), close);
         return true;
     }
@@ -511,95 +877,83 @@ bool HttpServer::handleStorage(QTcpSocket* socket, const HttpRequest& request, c
         const QString key = path.mid(5);
         if (std::unique_ptr<QFile> file = m_world->objects()->open(key)) {
             const qint64 size = file->size();
-            respondFile(socket, 200, ObjectStore::contentTypeOf(key), std::move(file), size, close);
+            respondFile(c, 200, ObjectStore::contentTypeOf(key), std::move(file), size, close, false,
+                        HttpServerDetail::kObjectHeaders);
             return true;
         }
     }
     return false;
 }
 
-void HttpServer::serveResource(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close)
+
+void HttpServer::serveResource(Connection& c, const HttpRequest& request, const QString& path, bool close)
 {
     const bool head = request.verb == "HEAD";
     if (!head && request.verb != "GET") {
-        respond(socket, 405, "text/plain", "GET or HEAD only", close);
+        respond(c, 405, "text/plain", "GET or HEAD only", close);
         return;
     }
-    const ResourceHost::Resource r = m_resources.get(path);
+    ResourceHost::File r = m_resources.open(path);
     if (r.status != 200) {
-        respond(socket, r.status, "text/plain", HttpServerDetail::reason(r.status), close, head);
+        respond(c, r.status, "text/plain", HttpServerDetail::reason(r.status), close, head);
         return;
     }
-    respond(socket, 200, r.contentType, r.body, close, head);
+    respondFile(c, 200, r.contentType, std::move(r.file), r.size, close, head);
 }
 
-void HttpServer::respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,
-                         bool close, bool headOnly)
+void HttpServer::respond(Connection& c, int status, const QByteArray& contentType, const QByteArray& body, bool close,
+                         bool headOnly, const QByteArray& extraHeaders)
 {
-    const auto it = m_connections.find(socket);
-    if (it == m_connections.end())
-        return;
-    const QByteArray head = HttpServerDetail::head(status, contentType, body.size(), close);
-    const qsizetype size = head.size() + (headOnly ? 0 : body.size());
-    // Beyond the connection's share an answer draws on the pool of answers; one that would pass it is
-    // answered that the server is busy (a few bytes, however full the pool).
-    if (!m_answers.allows(it->answer, socket->bytesToWrite() + size)) {
-        static const QByteArray kBusy = "server busy, try again";
-        socket->write(HttpServerDetail::head(503, "text/plain", kBusy.size(), close) + (headOnly ? QByteArray() : kBusy));
-    } else {
-        socket->write(head);
-        if (!headOnly)
-            socket->write(body);
+    // The answer goes whole into the connection's unsent answers (counted in the pool of answers): its request
+    // was taken only while its address had room, and what a call did is told.
+    QByteArray head = HttpServerDetail::head(status, contentType, body.size(), close, extraHeaders);
+    c.outBytes += head.size();
+    c.out.push_back(std::move(head));
+    if (!headOnly && !body.isEmpty()) {
+        c.outBytes += body.size();
+        c.out.push_back(body);
     }
-    m_answers.hold(it->answer, socket->bytesToWrite());
-    it->closing = close;
-    answered(socket, *it);
+    c.closing = close;
+    answered(c);
 }
 
-void HttpServer::respondFile(QTcpSocket* socket, int status, const QByteArray& contentType, std::shared_ptr<QFile> file,
-                             qint64 size, bool close)
+void HttpServer::respondFile(Connection& c, int status, const QByteArray& contentType, std::unique_ptr<QFile> file,
+                             qint64 size, bool close, bool headOnly, const QByteArray& extraHeaders)
 {
-    const auto it = m_connections.find(socket);
-    if (it == m_connections.end())
+    if (!headOnly && size > 0 && size <= kConnectionShareBytes) {
+        // A small file goes out with its head in one write.
+        const QByteArray body = file->read(size);
+        if (body.size() == size) {
+            respond(c, status, contentType, body, close, false, extraHeaders);
+            return;
+        }
+        qWarning("devserver: %s could not be read to its end", qPrintable(file->fileName()));
+        respond(c, 500, "text/plain", HttpServerDetail::reason(500), close);
         return;
-    socket->write(HttpServerDetail::head(status, contentType, size, close));
-    it->closing = close;
-    it->file = std::move(file);
-    it->fileLeft = size;
-    if (size == 0) {
-        it->file.reset();
-        answered(socket, *it);
-    } else {
-        it->busy = false;
-        it->lastWritten = m_clock.now();
-        watchStall(socket);
-        feed(socket, *it); // answered() once the file is all sent
     }
+    QByteArray head = HttpServerDetail::head(status, contentType, size, close, extraHeaders);
+    c.outBytes += head.size();
+    c.out.push_back(std::move(head));
+    if (!headOnly && size > 0) {
+        c.file = std::move(file);
+        c.fileLeft = size;
+    }
+    c.closing = close;
+    answered(c);
 }
 
-void HttpServer::answered(QTcpSocket* socket, Connection& c)
+void HttpServer::answered(Connection& c)
 {
     c.busy = false;
     c.lastWritten = m_clock.now();
-    if (c.closing) {
-        // Closed once the client has taken the answer (at once when the system takes it all now), or dropped
-        // with its stall; nothing more is read.
-        c.buffer = QByteArray();
-        m_bodies.hold(c.body, 0);
-        m_clock.cancel(c.deadline);
-        watchStall(socket);
-        socket->flush();
-        socket->disconnectFromHost(); // may forget the connection
+    if (!send(c))
+        return;
+    if (!isSending(c)) {
+        answersOut(c);
         return;
     }
-    c.lastRead = m_clock.now(); // a request that came meanwhile is waited for from now
-    armDeadline(socket);
-    watchStall(socket);
-    if (!c.buffer.isEmpty())
-        QTimer::singleShot(0, this, [this, guard = QPointer<QTcpSocket>(socket)]() {
-            if (guard)
-                processNext(guard.data());
-        });
+    watchStall(c);
+    watch(c);
 }
 
 } // namespace devserver

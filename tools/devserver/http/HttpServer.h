@@ -3,12 +3,15 @@
 #include "devserver/common/BoundedLog.h"
 #include "devserver/common/BytePool.h"
 #include "devserver/common/HeapTrim.h"
+#include "devserver/common/SocketPoll.h"
+#include "devserver/common/TurnBudget.h"
 #include "devserver/http/CompactJson.h"
 #include "devserver/http/HttpRequest.h"
 #include "devserver/http/ResourceHost.h"
 #include "devserver/http/World.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QHostAddress>
 #include <QJsonObject>
@@ -16,11 +19,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <deque>
 #include <memory>
 #include <optional>
-
-class QFile;
-class QTcpSocket;
+#include <unordered_map>
+#include <vector>
 
 namespace devserver {
 
@@ -40,22 +43,34 @@ class Listener;
 // Tests script it per method (or "*" for every method): force an envelope code, delay the reply, drop the
 // connection, or answer raw bytes. Every call is logged with its deciphered parameters.
 //
-// Bounds: a connection must bring a whole request within the request time-out after it opened or after
-// its last answer (else it is closed: idle and slow clients hold nothing for long), and a request it has
-// begun must keep coming: one that brings nothing for the stall time-out is answered 408 and closed.
-// Headers are capped at 64 KB and bodies at 32 MB. The bytes of an unfinished request up to
-// kConnectionShareBytes are the connection's own share (every API call and picture request fits in it); what
-// a request holds beyond its share comes from a pool of maxBufferedBytes() for all connections together, of
-// which the connections of one client address together take at most maxBufferedBytesPerAddress(). A
-// request that would pass either is answered 503 and closed, so a few stalled uploads neither lock out the
-// other clients nor hold their bytes for long.
-// Answers are bounded the same way: a connection reads and takes its next request only once its unsent
-// answers are within kConnectionShareBytes, so a client that sends requests without reading the answers
-// holds at most about one answer (its further requests wait in the system). An answer's bytes beyond the connection's share come from a pool of maxAnswerBytes() for
-// all connections, of which one client address takes at most maxAnswerBytesPerAddress(); an answer that
-// would pass either is answered 503 instead. Stored objects are sent from their files as the client reads
-// them, within the connection's share, so they never draw on the pool. A connection whose unsent answers
-// move no byte for the stall time-out is closed.
+// Connections: the server runs its sockets itself, all through one epoll set in the thread's event loop
+// (SocketPoll), with Nagle's algorithm off: an answer goes out in one write (its head and its body gathered),
+// a stored object or resource file from the file itself (sendfile), so no answer waits for the client's
+// delayed acknowledgement.
+//
+// Bounds: one client address holds at most maxConnectionsPerAddress() connections at once (one more is
+// answered 503 and closed at once). A connection must bring a whole request within the request time-out after
+// it opened or after its last answer (else it is closed: idle and slow clients hold nothing for long), and a
+// request it has begun must keep coming: one that brings nothing for the stall time-out is answered 408 and
+// closed. Headers are capped at 64 KB and bodies at 32 MB. Every byte a connection holds of its unfinished
+// requests, from the first, is counted in a pool of maxBufferedBytes() for all connections, of which the
+// connections of one client address together take at most maxBufferedBytesPerAddress(): a request that would
+// pass either is answered 503 and closed, so neither many connections with half a header each nor a few
+// stalled uploads hold much, or for long.
+// Answers are bounded the same way: a connection reads and takes its next request only once its answers are out
+// (taken by the system, which keeps at most about kSystemUnsentBytes of a connection's answers unsent), so a
+// client that sends requests without reading the answers holds one answer at most (a file's at most
+// kConnectionShareBytes at a time), and its further requests wait in the system. The unsent answers' bytes of
+// all connections count in a pool of maxAnswerBytes(), of which one client address takes at most
+// maxAnswerBytesPerAddress(): an address that holds its part takes no request until its clients have read some. When the pool is full, an address that holds
+// less than an even share of it (the pool over the addresses holding answers) still takes its requests: the
+// connection holding the most of the addresses past their share is closed to make room, so those that fill
+// the pool lock no one else out. Stored objects and resource files of more than kConnectionShareBytes are sent
+// from their files as the client takes them. A connection whose unsent answers move no byte for the stall
+// time-out is closed.
+// Requests are taken in turns by address: each turn of the event loop takes one request of each address that
+// has one waiting, round after round, within a budget of time (kTurnBudgetMs), so a client with many
+// connections gets no more of the server than one with a single connection, and the loop's other work goes on.
 // The call log keeps the newest calls within a budget of bytes (replies kept as compact text). The time-outs
 // run on the server's own clock (clock(), real time unless a test steps it).
 // The server and its world live on the thread that created them.
@@ -126,9 +141,17 @@ public:
     base::Clock& clock() { return m_clock; }
     // Open client connections.
     int connectionCount() const { return int(m_connections.size()); }
-    // The bytes of an unfinished request that are its connection's own, and as many of its unsent answers.
+    // The connections one client address may hold at once (a crowd behind one address fits: 512 connections
+    // of 64 KB each are one address's part of the pool of unfinished requests).
+    static constexpr int kDefaultMaxConnectionsPerAddress = 512;
+    void setMaxConnectionsPerAddress(int count) { m_maxConnectionsPerAddress = count; }
+    int maxConnectionsPerAddress() const { return m_maxConnectionsPerAddress; }
+    // The most a connection reads at once, and the most of a file it holds at once.
     static constexpr qsizetype kConnectionShareBytes = 64 * 1024;
-    // The pool for the bytes of unfinished requests beyond their connections' shares, and the part of it
+    // The most of a connection's answers the system takes before the client has room for them (it may take
+    // one packet more).
+    static constexpr qsizetype kSystemUnsentBytes = 16 * 1024;
+    // The pool for the bytes of unfinished requests (every byte a connection holds), and the part of it
     // that the connections of one client address may hold together.
     static constexpr qsizetype kDefaultMaxBufferedBytes = 96 * 1024 * 1024;
     static constexpr qsizetype kDefaultMaxBufferedBytesPerAddress = 32 * 1024 * 1024;
@@ -136,21 +159,33 @@ public:
     qsizetype maxBufferedBytes() const { return m_bodies.max(); }
     void setMaxBufferedBytesPerAddress(qsizetype bytes) { m_bodies.setMaxPerAddress(bytes); }
     qsizetype maxBufferedBytesPerAddress() const { return m_bodies.maxPerAddress(); }
-    // The bytes of unfinished requests of all connections, and those drawn from the pool.
+    // The bytes of unfinished requests of all connections, and the memory the pool counts for them (their
+    // buffers' room).
     qsizetype bufferedBytes() const;
     qsizetype pooledBytes() const { return m_bodies.pooled(); }
-    // The same for unsent answers: the pool beyond the connections' shares and one address's part of it.
+    // The same for unsent answers: the pool of all connections' unsent answers and one address's part of it.
     static constexpr qsizetype kDefaultMaxAnswerBytes = 32 * 1024 * 1024;
     static constexpr qsizetype kDefaultMaxAnswerBytesPerAddress = 16 * 1024 * 1024;
     void setMaxAnswerBytes(qsizetype bytes) { m_answers.setMax(bytes); }
     qsizetype maxAnswerBytes() const { return m_answers.max(); }
     void setMaxAnswerBytesPerAddress(qsizetype bytes) { m_answers.setMaxPerAddress(bytes); }
     qsizetype maxAnswerBytesPerAddress() const { return m_answers.maxPerAddress(); }
-    // The unsent answers' bytes of all connections, and those drawn from the pool.
-    qsizetype unsentBytes() const;
+    // The unsent answers' bytes held in memory by all connections (as the pool counts them).
+    qsizetype unsentBytes() const { return m_answers.pooled(); }
     qsizetype pooledAnswerBytes() const { return m_answers.pooled(); }
-    // TCP connections accepted since start.
+    // TCP connections accepted since start, and those refused for their address holding too many.
     int connectionsAccepted() const { return m_accepted; }
+    int connectionsRefused() const { return m_refused; }
+    // Requests turned away since start because the pool of unfinished requests (or their address's part)
+    // had no room for them (answered 503).
+    int requestsRefused() const { return m_requestsRefused; }
+    // Connections closed to make room in the full pool of answers for an address under its even share.
+    int connectionsShed() const { return m_connectionsShed; }
+    // Whole requests waiting for room for their answers (their address's part of the pool of answers, or the
+    // pool, is full).
+    int requestsWaitingForRoom() const;
+    // Time the server takes requests per turn of the event loop before it lets the loop's other work go on.
+    static constexpr qint64 kTurnBudgetMs = 10;
 
     // Session lookup and balances for the game server.
     const World::User* userForSession(const QString& userId, const QString& token) const
@@ -165,56 +200,101 @@ Q_SIGNALS:
 
 private:
     struct Connection {
-        QByteArray buffer;
-        bool busy = false;
-        bool closing = false;   // closes once its answer is out
-        int deadline = 0;       // clock call that closes the connection
+        quint64 id = 0;
+        int fd = -1;
+        QString address;        // the client's
+        QByteArray buffer;      // what came of its requests and is not yet taken
+        qsizetype expected = -1;    // the length of the request at the buffer's front, once its head is in
+        qsizetype scanned = 0;  // how much of the buffer was looked through for a head's end
+        std::deque<QByteArray> out;     // unsent answers (the first partly sent from outOffset)
+        qsizetype outOffset = 0;
+        qsizetype outBytes = 0;
+        std::unique_ptr<QFile> file;    // the file an answer's body is still sent from
+        qint64 fileOffset = 0;
+        qint64 fileLeft = 0;
+        bool busy = false;      // a request is being answered
+        bool queued = false;    // waits in its address's turn with a whole request
+        bool closing = false;   // closes once its answers are out
+        bool peerClosed = false;    // the client sends no more
+        quint32 events = 0;     // what the poll watches
+        bool dirty = false;     // what it waits for changed within a batch
+        int deadline = 0;       // clock call that closes an idle connection
+        qint64 idleSince = 0;   // clock time it began to wait for a request (opening, or its answers out)
         int stall = 0;          // clock call that drops a request or an answer that stopped moving
         qint64 lastRead = 0;    // clock time of its last bytes or its last answer
         qint64 lastWritten = 0; // clock time its answers last moved
         BytePool::Holder body;  // its buffer's draw on the pool of unfinished requests
         BytePool::Holder answer;    // its unsent answers' draw on the pool of answers
-        std::shared_ptr<QFile> file;    // the file an answer's body is still sent from
-        qint64 fileLeft = 0;
     };
-    void onNewConnection();
-    void armDeadline(QTcpSocket* socket);
+    // A client address: its connections and those waiting with a whole request for their turn.
+    struct Address {
+        int connections = 0;
+        std::deque<quint64> waiting;
+        bool inTurn = false;    // in the rotation of addresses with waiting requests
+        bool held = false;      // out of it until its answers are taken
+    };
+
+    void onDescriptor(int fd);
+    void onReady(quint64 id, quint32 events);
+    Connection* find(quint64 id);
+    // Watches what the connection now waits for (reading, writing, the client's close).
+    void watch(Connection& c);
+    // Tells the poll what the connections changed within a batch now wait for.
+    void watchChanged();
+    void armDeadline(Connection& c);
+    void onDeadline(quint64 id);
     // Watches a connection's unfinished request and its unsent answers for a stall (stops watching when
     // there is neither).
-    void watchStall(QTcpSocket* socket);
-    void onStall(QTcpSocket* socket);
-    // Forgets a connection (its buffer, time-outs and counts); the socket is left to the caller.
-    void forget(QTcpSocket* socket);
-    // Forgets a connection and drops its socket.
-    void drop(QTcpSocket* socket);
-    void onReadable(QTcpSocket* socket);
-    // The client took some of the answers: the file being sent goes on, and the next request is taken once
-    // the rest is within the connection's share.
-    void onWritten(QTcpSocket* socket);
-    // Whether answers are still being sent (unsent bytes or a file).
-    static bool isSending(const QTcpSocket* socket, const Connection& c);
-    // Whether the connection waits for its answers to be taken before it takes another request.
-    static bool waitsForClient(const QTcpSocket* socket, const Connection& c);
-    // Tops the socket up from the file being sent, within the connection's share.
-    void feed(QTcpSocket* socket, Connection& c);
-    void processNext(QTcpSocket* socket);
-    void handle(QTcpSocket* socket, const HttpRequest& request);
+    void watchStall(Connection& c);
+    void onStall(quint64 id);
+    // Forgets a connection (its buffers, time-outs, counts and socket).
+    void drop(Connection& c);
+    void onReadable(Connection& c);
+    // The client sends no more.
+    void onPeerClosed(Connection& c);
+    // The client can take more: the answers go on; false when the connection was dropped.
+    bool onWritable(Connection& c);
+    // Sends what the system takes of the unsent answers and the file; false when the connection was dropped.
+    bool send(Connection& c);
+    // Its answers are all out: a closing connection closes (false), a kept one waits for its next request.
+    bool answersOut(Connection& c);
+    // Takes the next request once one is whole, else reads on.
+    void takeNext(Connection& c);
+    // Whether answers are still being sent (unsent bytes or a file): the connection reads and takes no
+    // further request meanwhile.
+    static bool isSending(const Connection& c);
+    // Whether the connection's address (and the pool of answers) has room for another answer; with makeRoom,
+    // a full pool makes room for an address under its even share of it.
+    bool hasAnswerRoom(const Connection& c, bool makeRoom);
+    // Whether the buffer holds a whole head (or one past the header's cap), or the whole request once its
+    // length is known; looks only through what came since it last looked.
+    static bool holdsWhole(Connection& c);
+    // Puts a connection that holds a whole request in its address's turn.
+    void queue(Connection& c);
+    // Takes the waiting requests, one per address a round, within the turn's budget.
+    void takeWaiting();
+    void scheduleTake();
+    // Lets the addresses held for want of room for answers back into the rotation once there is room.
+    void release();
+    void processNext(Connection& c);
+    void handle(Connection& c, const HttpRequest& request);
     // The object storage's upload address ("/upload") and its stored objects under "/res/"; false for other
     // paths.
-    bool handleStorage(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close);
-    void respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,
-                 bool close, bool headOnly = false);
+    bool handleStorage(Connection& c, const HttpRequest& request, const QString& path, bool close);
+    void respond(Connection& c, int status, const QByteArray& contentType, const QByteArray& body, bool close,
+                 bool headOnly = false, const QByteArray& extraHeaders = {});
     // Answers with a body read from an open file of `size` bytes as the client takes it.
-    void respondFile(QTcpSocket* socket, int status, const QByteArray& contentType, std::shared_ptr<QFile> file,
-                     qint64 size, bool close);
-    // After an answer is queued: a closing connection closes once it is out, a kept one waits for its next
-    // request.
-    void answered(QTcpSocket* socket, Connection& c);
-    void serveResource(QTcpSocket* socket, const HttpRequest& request, const QString& path, bool close);
+    void respondFile(Connection& c, int status, const QByteArray& contentType, std::unique_ptr<QFile> file,
+                     qint64 size, bool close, bool headOnly = false, const QByteArray& extraHeaders = {});
+    // After an answer is queued: it goes out, a closing connection closes once it is out, a kept one waits for
+    // its next request.
+    void answered(Connection& c);
+    void serveResource(Connection& c, const HttpRequest& request, const QString& path, bool close);
     std::optional<Script> takeScript(const QString& method);
 
     base::Clock m_clock;
     Listener* m_server = nullptr;
+    std::unique_ptr<SocketPoll> m_poll;
     World* m_world = nullptr;
     QString m_key;
     ResourceHost m_resources;
@@ -222,11 +302,24 @@ private:
     BoundedLog<CallRecord> m_calls;
     qint64 m_requestTimeoutMs = kDefaultRequestTimeoutMs;
     qint64 m_stallTimeoutMs = kDefaultStallTimeoutMs;
-    BytePool m_bodies{kConnectionShareBytes, kDefaultMaxBufferedBytes, kDefaultMaxBufferedBytesPerAddress};
-    BytePool m_answers{kConnectionShareBytes, kDefaultMaxAnswerBytes, kDefaultMaxAnswerBytesPerAddress};
+    int m_maxConnectionsPerAddress = kDefaultMaxConnectionsPerAddress;
+    // Every byte is counted: a connection has no share outside the pools.
+    BytePool m_bodies{0, kDefaultMaxBufferedBytes, kDefaultMaxBufferedBytesPerAddress};
+    BytePool m_answers{0, kDefaultMaxAnswerBytes, kDefaultMaxAnswerBytesPerAddress};
     HeapTrim m_heapTrim{this};
-    QHash<QTcpSocket*, Connection> m_connections;
+    TurnBudget m_budget{this, kTurnBudgetMs};
+    bool m_takePosted = false;
+    bool m_taking = false;
+    std::vector<quint64> m_dirty;   // connections whose watch changed within a batch
+    std::unordered_map<quint64, std::unique_ptr<Connection>> m_connections;
+    QHash<QString, Address> m_addresses;
+    std::deque<QString> m_rotation;     // addresses with requests waiting, in their turn's order
+    std::vector<QString> m_held;        // addresses whose requests wait for room for answers
+    quint64 m_lastId = 0;
     int m_accepted = 0;
+    int m_refused = 0;
+    int m_requestsRefused = 0;
+    int m_connectionsShed = 0;
 };
 
 } // namespace devserver
