@@ -75,16 +75,18 @@ void drawRoom(QPainter& p, const QColor& game, const QString& gameName, quint32 
     for (const Bulb& b : bulbs)
         drawBulb(p, b, 0.6);
 
-    // A neon sign on the left: the game's name in its colour.
-    const QRectF sign(kW * 0.05, kH * 0.15, kW * 0.36, kH * 0.07);
+    // A neon sign on the left, as wide as the game's name: below the room's top bar on every phone (a
+    // 2:3 screen crops 4 % off the top of this 9:16 picture), above its chat, and left of the anchor's hair.
+    const qreal signHeight = kH * 0.07;
+    QFont f = uiFont(int(signHeight * 0.45), QFont::Bold);
+    QPainterPath text;
+    text.addText(0, 0, f, gameName);
+    const QRectF tb = text.boundingRect();
+    const QRectF sign(kW * 0.04, kH * 0.2, qMax(tb.width() + signHeight * 0.9, signHeight * 2.2), signHeight);
     p.setPen(QPen(withAlpha(game.lighter(160), 200), 2.5));
     p.setBrush(QColor(0, 0, 0, 60));
     p.drawRoundedRect(sign, 10, 10);
     drawGlow(p, sign.center(), sign.width() * 0.6, withAlpha(game.lighter(150), 70));
-    QFont f = uiFont(int(sign.height() * 0.5), QFont::Bold);
-    QPainterPath text;
-    text.addText(0, 0, f, gameName);
-    const QRectF tb = text.boundingRect();
     text.translate(sign.center() - tb.center());
     p.setPen(QPen(withAlpha(game.lighter(140), 120), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
