@@ -404,6 +404,8 @@ void FlopCardGameView::startBetTimer(int seconds)
         return;
     m_betTimerDuration = seconds;
     m_betTimer = kit::Timer::scheduled(this, 1000, true, [this] { tickBetTimer(); });
+    // The whole time shows as the countdown starts, not what the last one left until the first tick.
+    showBetTimer(seconds);
 }
 
 void FlopCardGameView::tickBetTimer()
