@@ -5,6 +5,7 @@
 #include "Game/Bullfight/BullfightCoinView.h"
 #include "Game/Bullfight/BullfightFightView.h"
 #include "Game/Bullfight/BullfightFlopView.h"
+#include "Game/CardGames/GameVSAnimationView.h"
 #include "Game/Framework/CardAnimator.h"
 #include "Game/Framework/GameBetBar.h"
 #include "Game/Framework/GameHistoryButton.h"
@@ -176,7 +177,8 @@ void BullfightGameView::clear()
     m_dealView->removeAllAnimations();
     m_dealView->setLayerTransform(kit::ViewTransform::identity());
     m_dealView->setCenter(pileHome());
-    m_dealView->setHidden(false);
+    // A viewer's pile shows only while the cards are dealt: none waits under the tip before a round.
+    m_dealView->setHidden(!isAnchor());
     m_dealView->setUserInteractionEnabled(false);
     m_dealerBgView->setHidden(true);
     setAddBetButtonHidden(true, false);
@@ -204,6 +206,7 @@ void BullfightGameView::deal(const QVariantList& bankerCards, const QVariantList
     if (bankerCards.isEmpty())
         return;
     QPointer<BullfightGameView> self(this);
+    m_dealView->setHidden(false);
     CardAnimator::deal(m_dealView, m_dealView->center(), m_coinView->center(), 0.7, [self, bankerCards, playerCards](kit::View*) {
         if (!self)
             return;
@@ -368,6 +371,11 @@ void BullfightGameView::showFightView(bool isDealerWin, qint64 dealerResult, qin
     m_fightView->screenScale = m_screenScale;
     m_fightView->anchorIcon = anchorIcon;
     m_fightView->openAll = openAll;
+    m_fightView->vsCenter = raisedCenter(kit::ImageCache::imageNamed(GameVSAnimationView::kBackgroundImage)
+                                             .deviceIndependentSize().height());
+    // The intro's band stands where a viewer's risen tip does: the raise phase's tip goes.
+    if (playFightAnimation)
+        hideTip();
     QPointer<BullfightGameView> self(this);
     m_fightView->FlopEvent = [self](bool isDealerCard) {
         if (!self)

@@ -135,13 +135,15 @@ protected:
     struct TipPlace {
         QPointF center;
         bool dim = true;
-        // The banner's width (0: its own, kTipSize); a narrower banner is drawn smaller.
-        qreal width = 0;
     };
     // Where a viewer's tip lies: 10 points above the middle of the view, dimming it. Where it would lie
     // over what the game keeps in view there (tipKeepsClear), it rises above the game area instead, over
     // the band the room keeps above it (kRoomBandAbove: the chat input), and dims nothing.
     virtual TipPlace viewerTipPlace();
+    // The centre of a band of that height raised above the game area: above the band the room keeps there
+    // (kRoomBandAbove), in the view's coordinates. A risen tip and the VS intro of a showdown stand there,
+    // clear of every card of the game.
+    QPointF raisedCenter(qreal bandHeight) const;
     // What a viewer's tip must leave in view, in the view's coordinates: the countdown while it shows;
     // the games add the viewer's cards and their round badges.
     virtual QList<QRectF> tipKeepsClear();

@@ -78,6 +78,9 @@ void TexasGameView::addMiddleView()
         gameTimer()->setHidden(true);
         btnHistory()->setHidden(true);
     } else {
+        // A viewer's countdown stands where the round badge does; it shows while the badge is away.
+        addSubview(gameTimer());
+        gameTimer()->setCenter(m_coinView->center());
         addSubview(overlayView());
     }
     addSubview(tipView());
@@ -112,7 +115,8 @@ void TexasGameView::setupSubviews()
     m_dealerCardsView = makeRow(hole, GamePokerGroupView::kHeaderTop, kHoleHeaderHeight, 2, kDealerTitle,
                                 AppColor::pinkColor());
     m_playerCardsView = makeRow(hole.translated(top.right() - kHoleRowWidth * s - top.left(), 0),
-                                GamePokerGroupView::kHeaderTop, kHoleHeaderHeight, 2, kPlayerTitle,
+                                GamePokerGroupView::kHeaderTop, kHoleHeaderHeight, 2,
+                                isAnchor() ? kAnchorsPlayerTitle : kPlayerTitle,
                                 AppColor::goldenColor());
     m_publicCardsPositions = prepareCardsPositions(m_publicCardsView, 5);
     m_dealerCardsPositions = prepareCardsPositions(m_dealerCardsView, 2);
@@ -223,8 +227,20 @@ void TexasGameView::addAddBetButton()
 
 void TexasGameView::updateTime(qint64 seconds)
 {
+    m_secondsLeft = qMax<qint64>(0, seconds);
     if (m_coinView)
-        m_coinView->updateTimer(quint64(qMax<qint64>(0, seconds)));
+        m_coinView->updateTimer(quint64(m_secondsLeft));
+    if (m_timeOnCountdown)
+        showTimerWithTime(QString::number(m_secondsLeft));
+}
+
+void TexasGameView::setTimeLeftOnCountdown(bool shown)
+{
+    m_timeOnCountdown = shown;
+    if (shown)
+        showTimerWithTime(QString::number(m_secondsLeft));
+    else
+        hideTimer();
 }
 
 void TexasGameView::setDealViewEnabled(bool enabled)
@@ -252,6 +268,7 @@ void TexasGameView::deal(const QVariantList& dealerCards, const QVariantList& pl
     m_dealerCards = dealerCards;
     m_playerCards = playerCards;
     QPointer<TexasGameView> self(this);
+    m_dealView->setHidden(false);
     CardAnimator::deal(m_dealView, m_dealView->center(), m_coinView->center(), kDealPileScale, [self](kit::View*) {
         if (!self)
             return;
@@ -447,7 +464,9 @@ void TexasGameView::playVSAnimation(std::function<void()> completion)
     const QString left = isAnchor() ? ownAvatar() : anchorIcon;
     const QString right = isAnchor() ? kPlayerPicture : ownAvatar();
     auto* vs = new GameVSAnimationView(QRectF(0, 0, width(), kVSHeight), left, right, false);
-    vs->setCenter(QPointF(width() / 2, height() / 2));
+    // Above the game area, clear of every row, where a viewer's risen tip stands: the tip goes.
+    vs->setCenter(raisedCenter(vs->backgroundImageView()->height()));
+    hideTip();
     addSubview(vs);
     vs->showWithCompletion([completion](GameVSAnimationView* view) {
         if (view) {
@@ -485,6 +504,7 @@ void TexasGameView::addTouchEventForDealerCard()
 void TexasGameView::changeCardViews()
 {
     m_coinView->setHidden(true);
+    setTimeLeftOnCountdown(true);
     const struct {
         GamePokerGroupView* row;
         qreal dx;
@@ -561,10 +581,12 @@ void TexasGameView::clear()
         m_dealView->removeAllAnimations();
         m_dealView->setLayerTransform(kit::ViewTransform::identity());
         m_dealView->setCenter(m_dealViewCenter);
-        m_dealView->setHidden(false);
+        // A viewer's pile shows only while the cards are dealt: none waits under the tip before a round.
+        m_dealView->setHidden(!isAnchor());
         m_dealView->setUserInteractionEnabled(false);
     }
     setAddBetButtonHidden(true, false);
+    setTimeLeftOnCountdown(false);
 }
 
 void TexasGameView::reset()

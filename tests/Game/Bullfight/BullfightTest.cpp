@@ -138,13 +138,17 @@ TEST_F(BullfightRound, ViewerBetsRaisesAndWatchesTheShowdown)
     openGame(false);
     BullfightGameView* v = view();
     EXPECT_TRUE(showsTip(v, "game_tip_user_waitStartGame"));
+    // No pile waits under the tip: it shows while the cards are dealt.
+    EXPECT_TRUE(v->dealView()->isHidden());
     setBalance(5000);
     selectChip(v, 100);
     m_anchor->sendExtensionRequest(QStringLiteral("startgame"), sfs::Object(), true);
     waitForPush("startgame", 1);
     EXPECT_TRUE(showsTip(v, "game_tip_user_waitDraw2"));
+    EXPECT_TRUE(v->dealView()->isHidden());
     roundSeconds(kPreSeconds);
     waitForPush("draw", 1);
+    EXPECT_FALSE(v->dealView()->isHidden());
     appSeconds(4);
     EXPECT_EQ(sides(v->dealerCardGroupView()), "oooxx");
     EXPECT_EQ(sides(v->playerCardGroupView()), "oooxx");
@@ -154,6 +158,8 @@ TEST_F(BullfightRound, ViewerBetsRaisesAndWatchesTheShowdown)
     roundSeconds(devserver::CardGameRules::kDealSeconds);
     waitForPush("startbet", 1);
     EXPECT_TRUE(v->canBet);
+    // The window's whole time shows as it opens.
+    EXPECT_EQ(v->coinView()->timerLabel()->text(), QString::number(kBetSeconds));
     v->BetEvent(false, v->gameBetBar()->currentCoin());
     waitForRequests("bet", 1);
     setBalance(50);
@@ -230,7 +236,7 @@ TEST_F(BullfightRound, ViewerBetsRaisesAndWatchesTheShowdown)
     EXPECT_EQ(takeSounds(), QStringList{playerWins ? "GuessSuccessSound" : "GuessNoSound"});
     appSeconds(kIntervalSeconds);
     EXPECT_TRUE(showsTip(v, "game_tip_user_waitStartGame"));
-    EXPECT_FALSE(v->dealView()->isHidden());
+    EXPECT_TRUE(v->dealView()->isHidden());
     EXPECT_EQ(control()->myTotalBet(), 0u);
 }
 

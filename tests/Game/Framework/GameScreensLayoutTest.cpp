@@ -6,6 +6,9 @@
 #include "Game/CardGames/GameCoinView.h"
 #include "Game/CardGames/GameVSAnimationView.h"
 #include "Game/CardGames/GameCardTypeView.h"
+#include "Game/FlopCard/FlopCardGameView.h"
+#include "Game/FlopCard/FlopCardGroupView.h"
+#include "Game/Framework/FlopCardView.h"
 #include "Game/Framework/BigWinResultView.h"
 #include "Game/Framework/CardView.h"
 #include "Game/Framework/FlopCardHelpView.h"
@@ -119,6 +122,11 @@ QList<kit::View*> keptInView(GameView* game)
     if (ownRow && shown(ownRow))
         for (CardView* card : shownViews<CardView>(ownRow))
             kept.append(card);
+    // The flop-card board's cards, each with the stakes on it.
+    if (auto* board = qobject_cast<FlopCardGameView*>(game))
+        for (FlopCardView* card : board->cardGroupView()->cardViews())
+            if (shown(card))
+                kept.append(card);
     if (game->gameTimer()->superview() && shown(game->gameTimer()))
         kept.append(game->gameTimer());
     for (GameCoinView* badge : shownViews<GameCoinView>(game))
@@ -130,6 +138,18 @@ QList<kit::View*> keptInView(GameView* game)
             if (!label->text().isEmpty())
                 kept.append(label);
     return kept;
+}
+
+// The pile the cards are dealt from, where the game has one.
+kit::View* dealPile(GameView* game)
+{
+    if (auto* bullfight = qobject_cast<BullfightGameView*>(game))
+        return bullfight->dealView();
+    if (auto* texas = qobject_cast<TexasGameView*>(game))
+        return texas->dealView();
+    if (auto* three = qobject_cast<ThreeCardsGameView*>(game))
+        return three->btnDeal();
+    return nullptr;
 }
 
 // The rows of the tables in view that lie in their table's visible area only in part.
@@ -221,6 +241,11 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                         EXPECT_FALSE(overlaps(area, onScreen(kept)))
                             << "tip over a " << kept->metaObject()->className() << " "
                             << (label ? label->text().toStdString() : std::string());
+                    }
+                    // No card pile peeks out from under a tip.
+                    kit::View* pile = dealPile(game);
+                    if (pile && shown(pile)) {
+                        EXPECT_FALSE(overlaps(area, onScreen(pile))) << "tip over the card pile";
                     }
                 }
                 // A list in view shows whole rows only.
@@ -351,9 +376,19 @@ TEST(GameScreensLayout, ShowdownsLeaveCardsAndBadgesClear)
             const bool built = ScreenshotMode::inspect(QString::fromLatin1(screen), size, [&](kit::Window& window) {
                 GameView* game = gameViewIn(window);
                 ASSERT_NE(game, nullptr);
-                for (GameVSAnimationView* vs : shownViews<GameVSAnimationView>(game)) {
+                // The VS band (and its logo) lies over no card and stays on the screen.
+                const QList<GameVSAnimationView*> intros = shownViews<GameVSAnimationView>(game);
+                EXPECT_EQ(intros.isEmpty(), QLatin1String(screen) == QLatin1String("game-1005-viewer")
+                                                || QLatin1String(screen) == QLatin1String("game-1004-showdown"));
+                for (GameVSAnimationView* vs : intros) {
                     for (GameTipView* tip : shownViews<GameTipView>(game))
-                        EXPECT_FALSE(overlaps(onScreen(tip), onScreen(vs))) << "a tip under the VS band";
+                        EXPECT_FALSE(overlaps(onScreen(tip), onScreen(vs->backgroundImageView())))
+                            << "a tip under the VS band";
+                    for (kit::View* band : {static_cast<kit::View*>(vs->backgroundImageView()), static_cast<kit::View*>(vs->vsLogo())}) {
+                        EXPECT_TRUE(QRectF(QPointF(0, 0), size).contains(onScreen(band))) << "the VS band off the screen";
+                        for (CardView* card : shownViews<CardView>(game))
+                            EXPECT_FALSE(overlaps(onScreen(band), faceOf(card))) << "the VS band over card " << card->cardID();
+                    }
                 }
                 for (int step = 0; step < 100; ++step) {
                     kit::Clock::shared().advance(100);
@@ -396,6 +431,27 @@ TEST(GameScreensLayout, ShowdownsLeaveCardsAndBadgesClear)
             EXPECT_TRUE(built);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+}
+
+// Each card game's deal screen catches the deal under way: some cards have landed in the hands, others are
+// still flying from the pile (a dealt card is the game view's own until it lands in its row).
+TEST(GameScreensLayout, DealScreensCatchTheCardsInFlight)
+{
+    for (const char* screen : {"game-1003-deal", "game-1004-deal", "game-1005-deal"}) {
+        SCOPED_TRACE(screen);
+        const bool built = ScreenshotMode::inspect(QString::fromLatin1(screen), kit::Window::kScreen375x667,
+                                                   [](kit::Window& window) {
+            GameView* game = gameViewIn(window);
+            ASSERT_NE(game, nullptr);
+            int flying = 0, landed = 0;
+            for (CardView* card : shownViews<CardView>(game))
+                ++(card->superview() == game ? flying : landed);
+            EXPECT_GT(flying, 0);
+            EXPECT_GT(landed, 0);
+        });
+        EXPECT_TRUE(built);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
