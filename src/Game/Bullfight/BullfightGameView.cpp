@@ -37,6 +37,9 @@ QList<QRectF> BullfightGameView::tipKeepsClear()
     QList<kit::View*> kept{m_coinView.data(), m_addBetBtn.data()};
     if (m_playerCardGroupView && !m_playerCardGroupView->cardViews().isEmpty())
         kept.append(m_playerCardGroupView.data());
+    // In the fight its own rows stand for the board's, which it empties.
+    if (m_fightView && m_fightView->playerCardGroupView())
+        kept.append(m_fightView->playerCardGroupView());
     return GameView::tipKeepsClear() + shownFrames(kept);
 }
 
@@ -189,6 +192,8 @@ void BullfightGameView::showBetStateView()
     m_dealerBgView->setHidden(false);
     m_dealView->setHidden(true);
     m_coinView->setHidden(false);
+    // A tip shown meanwhile moves off the badge (at the next layout pass).
+    setNeedsLayout();
 }
 
 void BullfightGameView::addAllCards(const QVariantList& bankerCards, const QVariantList& playerCards, int closeCardIndex)
@@ -265,6 +270,8 @@ void BullfightGameView::dealOne(int index, const QVariantList& cards, BullfightC
         if (weak->tag() < 3)
             weak->flop();
         weakRow->addPokerView(weak);
+        // A tip shown while the cards fly (a window opened during the deal) moves off them.
+        self->setNeedsLayout();
         const int next = weak->tag() + 1;
         if (next < cards.size())
             self->dealOne(next, cards, weakRow, completion);

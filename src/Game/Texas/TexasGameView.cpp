@@ -282,12 +282,16 @@ void TexasGameView::dealRow(GamePokerGroupView* row, const QVariantList& cards, 
 {
     RPSoundPlayer::playSystemSound(kDealSound);
     QPointer<GamePokerGroupView> weakRow(row);
+    QPointer<TexasGameView> self(this);
     CardAnimator::deal(cards, this, kCardClass, 1.0, m_dealView->center(), positions,
-                       [weakRow, arrived](CardView* card, int index) {
+                       [self, weakRow, arrived](CardView* card, int index) {
                            if (arrived)
                                arrived(card, index);
                            if (weakRow)
                                weakRow->pokerGroupView()->addPokerView(card);
+                           // A tip shown while the cards fly (a window opened during the deal) moves off them.
+                           if (self)
+                               self->setNeedsLayout();
                        },
                        std::move(done));
 }
@@ -332,6 +336,8 @@ void TexasGameView::showBetStateView()
     m_dealView->setHidden(true);
     m_coinView->setHidden(false);
     setCardsViewHidden(false);
+    // A tip shown meanwhile moves off the badge (at the next layout pass).
+    setNeedsLayout();
 }
 
 void TexasGameView::addCards(GamePokerGroupView* row, QVariantList& held, const QVariantList& cards,

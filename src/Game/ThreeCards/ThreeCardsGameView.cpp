@@ -355,14 +355,18 @@ void ThreeCardsGameView::dealRow(GamePokerGroupView* row, const QStringList& pos
     group->removeAllPokerView();
     group->setCards(cards);
     QPointer<PokerGroupView> weakGroup(group);
+    QPointer<ThreeCardsGameView> self(this);
     CardAnimator::deal(cards, this, kCardClass, 1.0, coinView()->center(), positions.mid(0, cards.size()),
-                       [weakGroup](CardView* card, int index) {
+                       [self, weakGroup](CardView* card, int index) {
                            if (!weakGroup || !card)
                                return;
                            card->setLayerTransform(kit::ViewTransform::identity());
                            weakGroup->addPokerView(card);
                            if (index == 0)
                                weakGroup->flopPokerViewAtIndex(0);
+                           // A tip shown while the cards fly (a window opened during the deal) moves off them.
+                           if (self)
+                               self->setNeedsLayout();
                        },
                        [completion] {
                            if (completion)
@@ -386,6 +390,8 @@ void ThreeCardsGameView::dealEndAction()
     if (isAnchor())
         btnDeal()->setEnabled(true);
     coinView()->show(true);
+    // A tip shown meanwhile moves off the badge (at the next layout pass).
+    setNeedsLayout();
 }
 
 QVariant ThreeCardsGameView::resultAt(int index) const

@@ -13,6 +13,7 @@
 #include "Game/Framework/PokerView.h"
 #include "Game/Framework/StakeLedger.h"
 #include "Service/ServiceClient.h"
+#include "Utils/Tools.h"
 #include "App/KXMainButton.h"
 #include "common/TestSupport.h"
 #include "devserver/game/BullfightRules.h"
@@ -21,6 +22,7 @@
 #include "kit/Window.h"
 #include "sfs/Client.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +112,36 @@ TEST_F(BullfightViews, ResumedShowdownOpensBothRowsAndSinksTheLoser)
         kit::View* loser = dealerWins ? fight->playerCardGroupView() : fight->dealerCardGroupView();
         EXPECT_EQ(fight->subviews().first(), loser) << dealerWins;
         fight->removeFromSuperviewAndDelete();
+    }
+}
+
+// The fight's rows stand for the board's (emptied as the fight starts): the tip that follows the start of a
+// fight without its intro leaves the viewer's cards there in view.
+TEST_F(BullfightViews, TheTipAtAFightLeavesTheFightsRowsInView)
+{
+    for (qreal width : {320.0, 375.0}) {
+        SCOPED_TRACE(width);
+        installSession(false, 5000);
+        const qreal h = Tools::getGameAreaHeight(width);
+        auto* view = GameView::create<BullfightGameView>(QRectF(0, 667 - h, width, h), false);
+        m_root->addSubview(view);
+        view->setGameId(1003);
+        view->addAllCards({1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, 4);
+        QPointer<BullfightGameView> weak(view);
+        view->showFightView(true, 3, 5, false, false, [weak] {
+            if (weak)
+                weak->showTipWithTipName(QStringLiteral("game_tip_user_waitFlop1"));
+        });
+        advance(1500);
+        kit::View::layoutPendingViews();
+        ASSERT_NE(view->fightView(), nullptr);
+        BullfightCardGroupView* row = view->fightView()->playerCardGroupView();
+        ASSERT_NE(row, nullptr);
+        const QRectF tip = view->tipView()->frame();
+        for (PokerView* card : row->cardViews())
+            EXPECT_FALSE(tip.intersects(card->convertRect(card->bounds(), view))) << "tip over card " << card->cardID();
+        view->cleanup();
+        view->removeFromSuperviewAndDelete();
     }
 }
 
