@@ -398,6 +398,22 @@ void GameView::hideTimer()
     gameTimer()->setHidden(true);
 }
 
+void GameView::setSecondsLeft(qint64 seconds)
+{
+    m_secondsLeft = qMax<qint64>(0, seconds);
+    if (m_timeOnCountdown)
+        showTimerWithTime(QString::number(m_secondsLeft));
+}
+
+void GameView::setTimeLeftOnCountdown(bool shown)
+{
+    m_timeOnCountdown = shown;
+    if (shown)
+        showTimerWithTime(QString::number(m_secondsLeft));
+    else
+        hideTimer();
+}
+
 // ---- chip flight ----------------------------------------------------------------------------------------
 
 void GameView::flyCoinToPoint(const QPointF& point)

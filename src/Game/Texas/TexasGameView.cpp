@@ -227,20 +227,9 @@ void TexasGameView::addAddBetButton()
 
 void TexasGameView::updateTime(qint64 seconds)
 {
-    m_secondsLeft = qMax<qint64>(0, seconds);
+    setSecondsLeft(seconds);
     if (m_coinView)
-        m_coinView->updateTimer(quint64(m_secondsLeft));
-    if (m_timeOnCountdown)
-        showTimerWithTime(QString::number(m_secondsLeft));
-}
-
-void TexasGameView::setTimeLeftOnCountdown(bool shown)
-{
-    m_timeOnCountdown = shown;
-    if (shown)
-        showTimerWithTime(QString::number(m_secondsLeft));
-    else
-        hideTimer();
+        m_coinView->updateTimer(quint64(secondsLeft()));
 }
 
 void TexasGameView::setDealViewEnabled(bool enabled)

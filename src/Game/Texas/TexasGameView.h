@@ -141,12 +141,8 @@ private:
     void curlUp(CardView* card, std::function<void()> completion);
     void playVSAnimation(std::function<void()> completion);
     void addTouchEventForDealerCard();
-    // The countdown takes over the seconds left from the round badge, which goes; or it goes itself.
-    void setTimeLeftOnCountdown(bool shown);
 
     double m_screenScale = 1;
-    qint64 m_secondsLeft = 0;
-    bool m_timeOnCountdown = false;
     QPointer<kit::ImageView> m_dealView;
     QPointer<GameCoinView> m_coinView;
     QPointer<KXMainButton> m_addBetBtn;

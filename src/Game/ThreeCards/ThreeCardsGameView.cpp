@@ -280,19 +280,8 @@ void ThreeCardsGameView::reset()
 
 void ThreeCardsGameView::updateTime(qint64 seconds)
 {
-    m_secondsLeft = qMax<qint64>(0, seconds);
-    coinView()->updateTimer(quint64(m_secondsLeft));
-    if (m_timeOnCountdown)
-        showTimerWithTime(QString::number(m_secondsLeft));
-}
-
-void ThreeCardsGameView::setTimeLeftOnCountdown(bool shown)
-{
-    m_timeOnCountdown = shown;
-    if (shown)
-        showTimerWithTime(QString::number(m_secondsLeft));
-    else
-        hideTimer();
+    setSecondsLeft(seconds);
+    coinView()->updateTimer(quint64(secondsLeft()));
 }
 
 void ThreeCardsGameView::enableDealBtn(bool enabled)

@@ -62,10 +62,8 @@ public:
 
     void reset();
     // The phase's seconds left: on the round badge, and on the countdown while the badge is away (the last
-    // reveal, from the rows' move to the centre until the result).
+    // reveal, from the rows' move to the centre until the settlement).
     void updateTime(qint64 seconds);
-    // The countdown takes over the seconds left from the round badge, which goes; or it goes itself.
-    void setTimeLeftOnCountdown(bool shown);
     void enableDealBtn(bool enabled);
     void deal(const QVariantList& bankerCards, const QVariantList& playerCards);
     void addAnchorCards(const QVariantList& bankerCards, const QVariantList& playerCards, bool openAll, bool isFirstBet,
@@ -127,6 +125,4 @@ private:
     QPointer<CardView> m_pokerView2;
     int m_flopCardCount = 0;
     QPointF m_dealCenter;
-    qint64 m_secondsLeft = 0;
-    bool m_timeOnCountdown = false;
 };
