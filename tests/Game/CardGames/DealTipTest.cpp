@@ -17,20 +17,6 @@ namespace {
 
 class DealTip : public GameViewsFixture {};
 
-// The cards a view holds, at any depth.
-QList<CardView*> cardsIn(kit::View* root)
-{
-    QList<CardView*> cards;
-    std::function<void(kit::View*)> walk = [&](kit::View* v) {
-        if (auto* card = qobject_cast<CardView*>(v))
-            cards.append(card);
-        for (kit::View* sub : v->subviews())
-            walk(sub);
-    };
-    walk(root);
-    return cards;
-}
-
 // A betting window that opens while the cards still fly shows its tip where the board is free then (laid out
 // at once, as a window draws it); as the viewer's cards and the round badge arrive, the tip moves off them.
 TEST_F(DealTip, ATipShownDuringTheDealMovesOffTheArrivingCardsAndBadge)
@@ -55,7 +41,7 @@ TEST_F(DealTip, ATipShownDuringTheDealMovesOffTheArrivingCardsAndBadge)
          [](GameView* game) {
              auto* view = static_cast<BullfightGameView*>(game);
              QList<kit::View*> kept{view->coinView()};
-             for (CardView* card : cardsIn(view->playerCardGroupView()))
+             for (CardView* card : viewsOfClass<CardView>(view->playerCardGroupView()))
                  kept.append(card);
              return kept;
          }},
@@ -69,7 +55,7 @@ TEST_F(DealTip, ATipShownDuringTheDealMovesOffTheArrivingCardsAndBadge)
          [](GameView* game) {
              auto* view = static_cast<TexasGameView*>(game);
              QList<kit::View*> kept{view->coinView()};
-             for (CardView* card : cardsIn(view->playerCardsView()))
+             for (CardView* card : viewsOfClass<CardView>(view->playerCardsView()))
                  kept.append(card);
              return kept;
          }},
@@ -83,7 +69,7 @@ TEST_F(DealTip, ATipShownDuringTheDealMovesOffTheArrivingCardsAndBadge)
          [](GameView* game) {
              auto* view = static_cast<ThreeCardsGameView*>(game);
              QList<kit::View*> kept{view->coinView()};
-             for (CardView* card : cardsIn(view->userPokerGroupView()))
+             for (CardView* card : viewsOfClass<CardView>(view->userPokerGroupView()))
                  kept.append(card);
              return kept;
          }},
