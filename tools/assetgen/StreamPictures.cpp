@@ -75,16 +75,21 @@ void drawRoom(QPainter& p, const QColor& game, const QString& gameName, quint32 
     for (const Bulb& b : bulbs)
         drawBulb(p, b, 0.6);
 
-    // A neon sign on the left: the game's name in its colour.
-    const QRectF sign(kW * 0.05, kH * 0.15, kW * 0.36, kH * 0.07);
+    // A neon sign on the right, as wide as the game's name, over the shelf: below the room's top bar on
+    // every phone (a 2:3 screen crops 4 % off the top of this 9:16 picture), clear of what the room shows
+    // on the left (the chat, the flop-card game's three small cards under the anchor's name) and of the
+    // anchor's head.
+    const qreal signHeight = kH * 0.07;
+    QFont f = uiFont(int(signHeight * 0.45), QFont::Bold);
+    QPainterPath text;
+    text.addText(0, 0, f, gameName);
+    const QRectF tb = text.boundingRect();
+    const qreal signWidth = qMax(tb.width() + signHeight * 0.9, signHeight * 2.2);
+    const QRectF sign(kW * 0.96 - signWidth, kH * 0.19, signWidth, signHeight);
     p.setPen(QPen(withAlpha(game.lighter(160), 200), 2.5));
     p.setBrush(QColor(0, 0, 0, 60));
     p.drawRoundedRect(sign, 10, 10);
     drawGlow(p, sign.center(), sign.width() * 0.6, withAlpha(game.lighter(150), 70));
-    QFont f = uiFont(int(sign.height() * 0.5), QFont::Bold);
-    QPainterPath text;
-    text.addText(0, 0, f, gameName);
-    const QRectF tb = text.boundingRect();
     text.translate(sign.center() - tb.center());
     p.setPen(QPen(withAlpha(game.lighter(140), 120), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);

@@ -51,7 +51,7 @@ void BullfightFightView::startFight(bool playVS, std::function<void()> completio
     const QString me = GameVSAnimationView::signedInAvatar();
     auto* vs = new GameVSAnimationView(QRectF(0, 0, width(), 150), isHost ? me : anchorIcon,
                                        isHost ? kPlayerPicture : me, true);
-    vs->setCenter(boundsCenter());
+    vs->setCenter(vsCenter.value_or(boundsCenter()));
     addSubview(vs);
     QPointer<BullfightFightView> self(this);
     vs->showWithCompletion([self, completion](GameVSAnimationView* view) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 class BullfightCardGroupView;
 class PokerView;
@@ -36,6 +37,9 @@ public:
     bool isHost = false;
     bool openAll = false;
     QString anchorIcon;
+    // Where the VS intro's band stands, in this view's coordinates (its own middle when not set); the game view
+    // raises it above the game area, clear of the cards.
+    std::optional<QPointF> vsCenter;
     std::function<void(bool isDealerCard)> FlopEvent;
 
     BullfightCardGroupView* dealerCardGroupView() const { return m_dealerCardGroupView; }

@@ -5,6 +5,7 @@
 #include "Game/Bullfight/BullfightCoinView.h"
 #include "Game/Bullfight/BullfightFightView.h"
 #include "Game/Bullfight/BullfightFlopView.h"
+#include "Game/CardGames/GameVSAnimationView.h"
 #include "Game/Framework/CardAnimator.h"
 #include "Game/Framework/GameBetBar.h"
 #include "Game/Framework/GameHistoryButton.h"
@@ -36,6 +37,9 @@ QList<QRectF> BullfightGameView::tipKeepsClear()
     QList<kit::View*> kept{m_coinView.data(), m_addBetBtn.data()};
     if (m_playerCardGroupView && !m_playerCardGroupView->cardViews().isEmpty())
         kept.append(m_playerCardGroupView.data());
+    // In the fight its own rows stand for the board's, which it empties.
+    if (m_fightView && m_fightView->playerCardGroupView())
+        kept.append(m_fightView->playerCardGroupView());
     return GameView::tipKeepsClear() + shownFrames(kept);
 }
 
@@ -176,7 +180,8 @@ void BullfightGameView::clear()
     m_dealView->removeAllAnimations();
     m_dealView->setLayerTransform(kit::ViewTransform::identity());
     m_dealView->setCenter(pileHome());
-    m_dealView->setHidden(false);
+    // A viewer's pile shows only while the cards are dealt: none waits under the tip before a round.
+    m_dealView->setHidden(!isAnchor());
     m_dealView->setUserInteractionEnabled(false);
     m_dealerBgView->setHidden(true);
     setAddBetButtonHidden(true, false);
@@ -187,6 +192,8 @@ void BullfightGameView::showBetStateView()
     m_dealerBgView->setHidden(false);
     m_dealView->setHidden(true);
     m_coinView->setHidden(false);
+    // A tip shown meanwhile moves off the badge (at the next layout pass).
+    setNeedsLayout();
 }
 
 void BullfightGameView::addAllCards(const QVariantList& bankerCards, const QVariantList& playerCards, int closeCardIndex)
@@ -204,6 +211,7 @@ void BullfightGameView::deal(const QVariantList& bankerCards, const QVariantList
     if (bankerCards.isEmpty())
         return;
     QPointer<BullfightGameView> self(this);
+    m_dealView->setHidden(false);
     CardAnimator::deal(m_dealView, m_dealView->center(), m_coinView->center(), 0.7, [self, bankerCards, playerCards](kit::View*) {
         if (!self)
             return;
@@ -262,6 +270,8 @@ void BullfightGameView::dealOne(int index, const QVariantList& cards, BullfightC
         if (weak->tag() < 3)
             weak->flop();
         weakRow->addPokerView(weak);
+        // A tip shown while the cards fly (a window opened during the deal) moves off them.
+        self->setNeedsLayout();
         const int next = weak->tag() + 1;
         if (next < cards.size())
             self->dealOne(next, cards, weakRow, completion);
@@ -368,6 +378,11 @@ void BullfightGameView::showFightView(bool isDealerWin, qint64 dealerResult, qin
     m_fightView->screenScale = m_screenScale;
     m_fightView->anchorIcon = anchorIcon;
     m_fightView->openAll = openAll;
+    m_fightView->vsCenter = raisedCenter(kit::ImageCache::imageNamed(GameVSAnimationView::kBackgroundImage)
+                                             .deviceIndependentSize().height());
+    // The intro's band stands where a viewer's risen tip does: the raise phase's tip goes.
+    if (playFightAnimation)
+        hideTip();
     QPointer<BullfightGameView> self(this);
     m_fightView->FlopEvent = [self](bool isDealerCard) {
         if (!self)

@@ -404,6 +404,8 @@ void FlopCardGameView::startBetTimer(int seconds)
         return;
     m_betTimerDuration = seconds;
     m_betTimer = kit::Timer::scheduled(this, 1000, true, [this] { tickBetTimer(); });
+    // The whole time shows as the countdown starts, not what the last one left until the first tick.
+    showBetTimer(seconds);
 }
 
 void FlopCardGameView::tickBetTimer()
@@ -539,17 +541,15 @@ void FlopCardGameView::showTipWithTipName(const QString& tipName)
     GameView::showTipWithTipName(tipName);
 }
 
-GameView::TipPlace FlopCardGameView::viewerTipPlace()
-{
-    const bool ranked = m_rankView && !m_rankView->rankList().isEmpty();
-    if (ranked && m_cardGroupView && m_cardGroupView->width() >= kNarrowestTip * kTipSize.width())
-        return {QPointF(m_cardGroupView->frame().center().x(), height() / 2 - 10), true, m_cardGroupView->width()};
-    return GameView::viewerTipPlace();
-}
-
 QList<QRectF> FlopCardGameView::tipKeepsClear()
 {
     QList<QRectF> kept = GameView::tipKeepsClear();
+    if (m_cardGroupView) {
+        QList<kit::View*> cards;
+        for (FlopCardView* card : m_cardGroupView->cardViews())
+            cards.append(card);
+        kept += shownFrames(cards);
+    }
     if (m_rankView && !m_rankView->rankList().isEmpty())
         kept += shownFrames({m_rankView.data()});
     return kept;

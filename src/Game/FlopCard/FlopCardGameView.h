@@ -100,7 +100,7 @@ public:
     void setBoardTouchEnabled(bool enabled);
     bool isBoardTouchEnabled() const;
 
-    // The game's own one-second countdown, shown on the last left button.
+    // The game's own one-second countdown, shown on the last left button from its start.
     void startBetTimer(int seconds);
     void stopBetTimer();
 
@@ -138,11 +138,8 @@ public:
     int configuredTime(qint64 GameConfig::*field, int fallback) const;
 
 protected:
-    // Beside a ranking that lists players a viewer's tip lies over the card grid, drawn narrower where the
-    // grid is (down to kNarrowestTip of its own width), so the ranking stays readable.
-    TipPlace viewerTipPlace() override;
-    static constexpr qreal kNarrowestTip = 0.7;
-    // The ranking while it lists players.
+    // The board's cards (with the stakes on them) and the ranking while it lists players: the cards fill
+    // the board's height, so a viewer's tip rises above the game area.
     QList<QRectF> tipKeepsClear() override;
     void initBoard();
     // Follows a server message for as long as the view lives.

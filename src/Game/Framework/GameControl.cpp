@@ -92,8 +92,13 @@ void GameControl::startTimer(qint64 seconds)
 {
     if (seconds < 1 || m_gameTimer)
         return;
-    m_timerDuration = double(seconds);
     m_gameTimer = kit::Timer::scheduled(this, 1000, true, [this] { updateGameTimer(); });
+    // The window's whole time shows as it opens, not what the last stop left (0) until the first tick.
+    setTimerDuration(double(seconds));
+    if (UpdateTimer) {
+        auto update = UpdateTimer;
+        update(seconds);
+    }
 }
 
 void GameControl::updateGameTimer()

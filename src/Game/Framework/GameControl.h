@@ -25,8 +25,8 @@ class Timer;
 // the observers that subclasses registered with the controller itself as their context. Main thread only.
 class GameControl : public QObject {
     Q_OBJECT
-    // Seconds left of the running countdown, 0 when none runs. Every tick tells its observers (key path
-    // "timerDuration"); the start and the stop store the value without telling them.
+    // Seconds left of the running countdown, 0 when none runs. The start and every tick tell its observers
+    // (key path "timerDuration"); the stop stores 0 without telling them.
     Q_PROPERTY(double timerDuration READ timerDuration WRITE setTimerDuration NOTIFY timerDurationChanged)
 public:
     explicit GameControl(qint64 gameId, QObject* parent = nullptr);
@@ -54,13 +54,14 @@ public:
 
     // Called when the server refuses "startgame".
     std::function<void()> StartGameFail;
-    // Called at every tick of the countdown with the whole seconds left, and with 0 when it stops.
+    // Called as a countdown starts with its seconds, at every tick with the whole seconds left, and with 0
+    // when it stops: a countdown of 3 s reports 3, 2, 1, 0 and 0 once more.
     std::function<void(qint64 secondsLeft)> UpdateTimer;
 
     // Ends the controller's activity; the owner calls it before releasing the controller.
     virtual void cleanup();
 
-    // Starts a countdown of that many seconds; nothing for fewer than 1 or while one runs.
+    // Starts a countdown of that many seconds and reports them; nothing for fewer than 1 or while one runs.
     virtual void startTimer(qint64 seconds);
     // Stops a running countdown and reports 0; nothing when none runs.
     virtual void stopTimer();

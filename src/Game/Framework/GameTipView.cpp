@@ -7,23 +7,9 @@
 GameTipView::GameTipView(const QRectF& frame, kit::View* superview) : kit::View(frame, superview)
 {
     setUserInteractionEnabled(false);
-    m_madeSize = size();
     m_imgCenter = boundsCenter();
     m_imgBackground = new kit::ImageView(kit::ImageCache::imageNamed(kBackgroundImage), this);
     m_imgBackground->setContentMode(kit::ContentMode::ScaleToFill);
-    placePictures();
-}
-
-void GameTipView::setBannerWidth(qreal width)
-{
-    const qreal scale = width > 0 && m_madeSize.width() > 0 ? qMin<qreal>(1, width / m_madeSize.width()) : 1;
-    if (scale == m_scale)
-        return;
-    m_scale = scale;
-    const QPointF middle = center();
-    setSize(m_madeSize * scale);
-    setCenter(middle);
-    m_imgCenter = boundsCenter();
     placePictures();
 }
 
@@ -32,7 +18,7 @@ void GameTipView::placePictures()
     for (kit::ImageView* picture : {m_imgBackground.data(), m_imgTip.data()}) {
         if (!picture)
             continue;
-        picture->setSize(picture->image().deviceIndependentSize() * m_scale);
+        picture->setSize(picture->image().deviceIndependentSize());
         picture->setCenter(m_imgCenter);
     }
 }

@@ -25,16 +25,11 @@ public:
     void showTip(const QString& imageName);
     // Shrinks the banner to scale 0 in 0.2 s; it stays unhidden for the next tip.
     void hide();
-    // Draws the banner at that width, at most the width it was made with, its pictures shrunk with it (the
-    // proportions kept, the centre in place); 0 or more: at the width it was made with.
-    void setBannerWidth(qreal width);
 
 private:
-    // The banner's pictures at the scale of its width.
+    // The banner's pictures at their own size, centred on the banner.
     void placePictures();
 
-    QSizeF m_madeSize;
-    qreal m_scale = 1;
     QPointer<kit::ImageView> m_imgBackground;
     QPointer<kit::ImageView> m_imgTip;
     QPointF m_imgCenter;

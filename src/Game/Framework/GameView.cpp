@@ -230,7 +230,6 @@ void GameView::layoutSubviews()
         m_overlayView->setFrame(QRectF(0, 0, width(), qMax<qreal>(0, height() - GameBetBar::kHeight)));
     if (m_tipAtDefault && m_tipView) {
         const TipPlace place = viewerTipPlace();
-        m_tipView->setBannerWidth(place.width);
         m_tipView->setCenter(place.center);
         overlayView()->setHidden(!place.dim);
     }
@@ -336,9 +335,14 @@ GameView::TipPlace GameView::viewerTipPlace()
     const QRectF area(middle - QPointF(kTipSize.width() / 2, kTipSize.height() / 2), kTipSize);
     for (const QRectF& kept : tipKeepsClear()) {
         if (area.intersects(kept))
-            return {QPointF(width() / 2, -(kRoomBandAbove + kRaisedTipGap + kTipSize.height() / 2)), false};
+            return {raisedCenter(kTipSize.height()), false};
     }
     return {middle};
+}
+
+QPointF GameView::raisedCenter(qreal bandHeight) const
+{
+    return QPointF(width() / 2, -(kRoomBandAbove + kRaisedTipGap + bandHeight / 2));
 }
 
 void GameView::showTip(const QString& tipName, const TipPlace& place)
@@ -348,7 +352,6 @@ void GameView::showTip(const QString& tipName, const TipPlace& place)
     if (m_overlayView && m_overlayView->superview() == this)
         bringSubviewToFront(m_overlayView);
     tip->showTip(tipName);
-    tip->setBannerWidth(place.width);
     tip->setCenter(place.center);
     if (tip->superview() == this)
         bringSubviewToFront(tip);
@@ -393,6 +396,22 @@ void GameView::showTimerWithTime(const QString& time)
 void GameView::hideTimer()
 {
     gameTimer()->setHidden(true);
+}
+
+void GameView::setSecondsLeft(qint64 seconds)
+{
+    m_secondsLeft = qMax<qint64>(0, seconds);
+    if (m_timeOnCountdown)
+        showTimerWithTime(QString::number(m_secondsLeft));
+}
+
+void GameView::setTimeLeftOnCountdown(bool shown)
+{
+    m_timeOnCountdown = shown;
+    if (shown)
+        showTimerWithTime(QString::number(m_secondsLeft));
+    else
+        hideTimer();
 }
 
 // ---- chip flight ----------------------------------------------------------------------------------------

@@ -102,6 +102,11 @@ public:
     virtual void hideTip();
     virtual void showTimerWithTime(const QString& time);
     virtual void hideTimer();
+    // The phase's seconds left of a game that shows them on a round badge of its own: the countdown shows
+    // them too while the badge is away (setTimeLeftOnCountdown true, until it is set false).
+    void setSecondsLeft(qint64 seconds);
+    qint64 secondsLeft() const { return m_secondsLeft; }
+    void setTimeLeftOnCountdown(bool shown);
     // Stops observing the application; game views extend it to stop their timers and delayed steps.
     virtual void cleanup();
     virtual void addTopView();
@@ -135,13 +140,15 @@ protected:
     struct TipPlace {
         QPointF center;
         bool dim = true;
-        // The banner's width (0: its own, kTipSize); a narrower banner is drawn smaller.
-        qreal width = 0;
     };
     // Where a viewer's tip lies: 10 points above the middle of the view, dimming it. Where it would lie
     // over what the game keeps in view there (tipKeepsClear), it rises above the game area instead, over
     // the band the room keeps above it (kRoomBandAbove: the chat input), and dims nothing.
     virtual TipPlace viewerTipPlace();
+    // The centre of a band of that height raised above the game area: above the band the room keeps there
+    // (kRoomBandAbove), in the view's coordinates. A risen tip and the VS intro of a showdown stand there,
+    // clear of every card of the game.
+    QPointF raisedCenter(qreal bandHeight) const;
     // What a viewer's tip must leave in view, in the view's coordinates: the countdown while it shows;
     // the games add the viewer's cards and their round badges.
     virtual QList<QRectF> tipKeepsClear();
@@ -171,6 +178,8 @@ private:
     bool m_bottomPinned = false;
     bool m_overlayPinned = false;
     bool m_tipAtDefault = false;
+    qint64 m_secondsLeft = 0;
+    bool m_timeOnCountdown = false;
     QPointer<kit::View> m_topView;
     QPointer<GameTipView> m_tipView;
     QPointer<kit::View> m_overlayView;

@@ -153,8 +153,13 @@ void RouletteGameManager::bindViewAndControl()
             weakView->changeTimerWithTime(QString::number(weakControl->timerDuration(), 'f', 0));
     });
     control->state.observe(this, [weakView, weakControl](const int& state) {
-        if (weakView && weakControl)
-            weakView->handleGameStatus(state, weakControl->response.get());
+        if (!weakView || !weakControl)
+            return;
+        weakView->handleGameStatus(state, weakControl->response.get());
+        // A phase's countdown started as the phase came (the controller runs it first): its whole time
+        // shows at once.
+        if (weakControl->gameTimer())
+            weakView->changeTimerWithTime(QString::number(weakControl->timerDuration(), 'f', 0));
     });
     control->historys.observe(this, [self](const QVariant& historys) {
         if (self)

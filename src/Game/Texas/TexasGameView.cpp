@@ -78,6 +78,9 @@ void TexasGameView::addMiddleView()
         gameTimer()->setHidden(true);
         btnHistory()->setHidden(true);
     } else {
+        // A viewer's countdown stands where the round badge does; it shows while the badge is away.
+        addSubview(gameTimer());
+        gameTimer()->setCenter(m_coinView->center());
         addSubview(overlayView());
     }
     addSubview(tipView());
@@ -112,7 +115,8 @@ void TexasGameView::setupSubviews()
     m_dealerCardsView = makeRow(hole, GamePokerGroupView::kHeaderTop, kHoleHeaderHeight, 2, kDealerTitle,
                                 AppColor::pinkColor());
     m_playerCardsView = makeRow(hole.translated(top.right() - kHoleRowWidth * s - top.left(), 0),
-                                GamePokerGroupView::kHeaderTop, kHoleHeaderHeight, 2, kPlayerTitle,
+                                GamePokerGroupView::kHeaderTop, kHoleHeaderHeight, 2,
+                                isAnchor() ? kAnchorsPlayerTitle : kPlayerTitle,
                                 AppColor::goldenColor());
     m_publicCardsPositions = prepareCardsPositions(m_publicCardsView, 5);
     m_dealerCardsPositions = prepareCardsPositions(m_dealerCardsView, 2);
@@ -223,8 +227,9 @@ void TexasGameView::addAddBetButton()
 
 void TexasGameView::updateTime(qint64 seconds)
 {
+    setSecondsLeft(seconds);
     if (m_coinView)
-        m_coinView->updateTimer(quint64(qMax<qint64>(0, seconds)));
+        m_coinView->updateTimer(quint64(secondsLeft()));
 }
 
 void TexasGameView::setDealViewEnabled(bool enabled)
@@ -252,6 +257,7 @@ void TexasGameView::deal(const QVariantList& dealerCards, const QVariantList& pl
     m_dealerCards = dealerCards;
     m_playerCards = playerCards;
     QPointer<TexasGameView> self(this);
+    m_dealView->setHidden(false);
     CardAnimator::deal(m_dealView, m_dealView->center(), m_coinView->center(), kDealPileScale, [self](kit::View*) {
         if (!self)
             return;
@@ -265,12 +271,16 @@ void TexasGameView::dealRow(GamePokerGroupView* row, const QVariantList& cards, 
 {
     RPSoundPlayer::playSystemSound(kDealSound);
     QPointer<GamePokerGroupView> weakRow(row);
+    QPointer<TexasGameView> self(this);
     CardAnimator::deal(cards, this, kCardClass, 1.0, m_dealView->center(), positions,
-                       [weakRow, arrived](CardView* card, int index) {
+                       [self, weakRow, arrived](CardView* card, int index) {
                            if (arrived)
                                arrived(card, index);
                            if (weakRow)
                                weakRow->pokerGroupView()->addPokerView(card);
+                           // A tip shown while the cards fly (a window opened during the deal) moves off them.
+                           if (self)
+                               self->setNeedsLayout();
                        },
                        std::move(done));
 }
@@ -315,6 +325,8 @@ void TexasGameView::showBetStateView()
     m_dealView->setHidden(true);
     m_coinView->setHidden(false);
     setCardsViewHidden(false);
+    // A tip shown meanwhile moves off the badge (at the next layout pass).
+    setNeedsLayout();
 }
 
 void TexasGameView::addCards(GamePokerGroupView* row, QVariantList& held, const QVariantList& cards,
@@ -447,7 +459,9 @@ void TexasGameView::playVSAnimation(std::function<void()> completion)
     const QString left = isAnchor() ? ownAvatar() : anchorIcon;
     const QString right = isAnchor() ? kPlayerPicture : ownAvatar();
     auto* vs = new GameVSAnimationView(QRectF(0, 0, width(), kVSHeight), left, right, false);
-    vs->setCenter(QPointF(width() / 2, height() / 2));
+    // Above the game area, clear of every row, where a viewer's risen tip stands: the tip goes.
+    vs->setCenter(raisedCenter(vs->backgroundImageView()->height()));
+    hideTip();
     addSubview(vs);
     vs->showWithCompletion([completion](GameVSAnimationView* view) {
         if (view) {
@@ -485,6 +499,7 @@ void TexasGameView::addTouchEventForDealerCard()
 void TexasGameView::changeCardViews()
 {
     m_coinView->setHidden(true);
+    setTimeLeftOnCountdown(true);
     const struct {
         GamePokerGroupView* row;
         qreal dx;
@@ -561,10 +576,12 @@ void TexasGameView::clear()
         m_dealView->removeAllAnimations();
         m_dealView->setLayerTransform(kit::ViewTransform::identity());
         m_dealView->setCenter(m_dealViewCenter);
-        m_dealView->setHidden(false);
+        // A viewer's pile shows only while the cards are dealt: none waits under the tip before a round.
+        m_dealView->setHidden(!isAnchor());
         m_dealView->setUserInteractionEnabled(false);
     }
     setAddBetButtonHidden(true, false);
+    setTimeLeftOnCountdown(false);
 }
 
 void TexasGameView::reset()

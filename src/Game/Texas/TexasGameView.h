@@ -30,7 +30,10 @@ public:
     static inline const QString kRaiseTitle = QStringLiteral("加注");
     static inline const QString kPublicTitle = QStringLiteral("公共牌");
     static inline const QString kDealerTitle = QStringLiteral("主播");
+    // The players' hand: the viewer's own ("我"); on the anchor's screen the viewers' ("用户"), his own being
+    // the "主播" row.
     static inline const QString kPlayerTitle = QStringLiteral("我");
+    static inline const QString kAnchorsPlayerTitle = QStringLiteral("用户");
     static inline const QString kPlayerPicture = QStringLiteral("bullfighting_player.png");
     static inline const QString kDealSound = QStringLiteral("DealSound.mp3");
     static constexpr qreal kDesignWidth = 375;
@@ -75,6 +78,8 @@ public:
     // ---- called by the manager ----------------------------------------------------------------------
     void reset();
     void clear();
+    // The phase's seconds left: on the round badge, and on the countdown while the badge is away (the
+    // fight, until the table is cleared).
     void updateTime(qint64 seconds);
     void setDealViewEnabled(bool enabled);
     // The deal: the pile moves under the badge, then the anchor's, the user's and the community cards fly

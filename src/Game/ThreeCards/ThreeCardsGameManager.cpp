@@ -1,7 +1,6 @@
 #include "Game/ThreeCards/ThreeCardsGameManager.h"
 
 #include "App/Model/ZVLiveItem.h"
-#include "Game/CardGames/GameCoinView.h"
 #include "Game/Framework/GameFactory.h"
 #include "Game/ThreeCards/ThreeCardsPockerView.h"
 #include "Login/Model/BasicInfo.h"
@@ -24,11 +23,9 @@ void ThreeCardsGameManager::setupLogic()
     ThreeCardsGameView* view = bGameView();
     ThreeCardsGameControl* control = bGameControl();
     QPointer<ThreeCardsGameManager> self(this);
-    QPointer<GameCoinView> badge(view->coinView());
-
-    control->UpdateTimer = [badge](qint64 seconds) {
-        if (badge)
-            badge->updateTimer(quint64(qMax<qint64>(seconds, 0)));
+    control->UpdateTimer = [self](qint64 seconds) {
+        if (self)
+            self->bGameView()->updateTime(seconds);
     };
     setupStartGame();
     control->StartGameCompletion = [self] {
@@ -140,5 +137,7 @@ void ThreeCardsGameManager::handleGameResult(GameResult* result)
     if (!result)
         return;
     hideTip();
+    // The reveal is over: its time left goes with it.
+    bGameView()->setTimeLeftOnCountdown(false);
     showSettlement(result);
 }

@@ -212,11 +212,24 @@ void ThreeCardsGameView::configViews()
         btnHistory()->setHidden(true);
         return;
     }
-    // A viewer's history button and countdown in the top right corner, clear of the hands on the left and
-    // of the round badge below.
+    // A viewer's history button in the top right corner, clear of the hands on the left and of the round
+    // badge below; the countdown beside it.
     const QSizeF button = btnHistory()->size();
     btnHistory()->setFrame(QRectF(width() - kCornerInset - button.width(), kCornerTop, button.width(), button.height()));
+    placeCountdown(anchorPokerGroupView()->frame().left());
+}
+
+void ThreeCardsGameView::placeCountdown(qreal rowsLeft)
+{
+    if (isAnchor())
+        return;
     const QSizeF timer = gameTimer()->size();
+    if (rowsLeft >= timer.width() + 2 * kCornerInset) {
+        const GamePokerGroupView* banker = anchorPokerGroupView();
+        const qreal middle = (banker->frame().top() + userPokerGroupView()->frame().bottom()) / 2;
+        gameTimer()->setCenter(QPointF(rowsLeft / 2, middle));
+        return;
+    }
     gameTimer()->setFrame(QRectF(btnHistory()->frame().left() - kCornerInset - timer.width(), kCornerTop,
                                  timer.width(), timer.height()));
 }
@@ -262,6 +275,13 @@ void ThreeCardsGameView::reset()
     removeBigWinResultView();
     removeResultView();
     flopView()->setHidden(true);
+    setTimeLeftOnCountdown(false);
+}
+
+void ThreeCardsGameView::updateTime(qint64 seconds)
+{
+    setSecondsLeft(seconds);
+    coinView()->updateTimer(quint64(secondsLeft()));
 }
 
 void ThreeCardsGameView::enableDealBtn(bool enabled)
@@ -324,14 +344,18 @@ void ThreeCardsGameView::dealRow(GamePokerGroupView* row, const QStringList& pos
     group->removeAllPokerView();
     group->setCards(cards);
     QPointer<PokerGroupView> weakGroup(group);
+    QPointer<ThreeCardsGameView> self(this);
     CardAnimator::deal(cards, this, kCardClass, 1.0, coinView()->center(), positions.mid(0, cards.size()),
-                       [weakGroup](CardView* card, int index) {
+                       [self, weakGroup](CardView* card, int index) {
                            if (!weakGroup || !card)
                                return;
                            card->setLayerTransform(kit::ViewTransform::identity());
                            weakGroup->addPokerView(card);
                            if (index == 0)
                                weakGroup->flopPokerViewAtIndex(0);
+                           // A tip shown while the cards fly (a window opened during the deal) moves off them.
+                           if (self)
+                               self->setNeedsLayout();
                        },
                        [completion] {
                            if (completion)
@@ -355,6 +379,8 @@ void ThreeCardsGameView::dealEndAction()
     if (isAnchor())
         btnDeal()->setEnabled(true);
     coinView()->show(true);
+    // A tip shown meanwhile moves off the badge (at the next layout pass).
+    setNeedsLayout();
 }
 
 QVariant ThreeCardsGameView::resultAt(int index) const
@@ -390,9 +416,13 @@ void ThreeCardsGameView::addAnchorCards(const QVariantList& bankerCards, const Q
         }
     }
     // A round joined after its deal shows the round badge as the deal would have, until the raise phase has
-    // closed (the badge goes with the rows' move to the centre).
-    if (filled && !(openAll && !isFirstBet))
+    // closed (the badge goes with the rows' move to the centre, and the countdown shows the time left).
+    if (filled && !(openAll && !isFirstBet)) {
         coinView()->show(false);
+    } else if (filled) {
+        placeCountdown(anchorPokerGroupView()->frame().left());
+        setTimeLeftOnCountdown(true);
+    }
 }
 
 void ThreeCardsGameView::setAddBetButtonHidden(bool hidden, bool enable)
@@ -520,6 +550,8 @@ void ThreeCardsGameView::prepareToflopAnchorPokerCardWithShowVS(bool showVS, std
     GamePokerGroupView* banker = anchorPokerGroupView();
     GamePokerGroupView* player = userPokerGroupView();
     const qreal dx = (width() - banker->width()) / 2 - banker->frame().x();
+    placeCountdown(banker->frame().x() + dx);
+    setTimeLeftOnCountdown(true);
     QPointer<ThreeCardsGameView> self(this);
     kit::View::animate(kMoveSeconds, [banker, player, dx] {
         banker->setTransformTranslation(dx, 0);
@@ -610,8 +642,8 @@ void ThreeCardsGameView::playVSAnimation(std::function<void()> completion)
     const QString me = GameVSAnimationView::signedInAvatar();
     auto* vs = new GameVSAnimationView(QRectF(0, 0, width(), 150), isAnchor() ? me : anchorIcon,
                                        isAnchor() ? kPlayerPicture : me, false);
-    vs->setCenter(QPointF(width() / 2, (height() - bottomHeight()) / 2));
-    // The band stands where the round's tip does: the raise phase's tip is over by now.
+    // Above the game area, clear of both hands, where a viewer's risen tip stands: the raise phase's tip goes.
+    vs->setCenter(raisedCenter(vs->backgroundImageView()->height()));
     hideTip();
     addSubview(vs);
     vs->showWithCompletion([completion](GameVSAnimationView* view) {

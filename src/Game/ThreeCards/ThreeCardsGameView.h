@@ -61,6 +61,9 @@ public:
     std::function<void(int position)> flopAction;
 
     void reset();
+    // The phase's seconds left: on the round badge, and on the countdown while the badge is away (the last
+    // reveal, from the rows' move to the centre until the settlement).
+    void updateTime(qint64 seconds);
     void enableDealBtn(bool enabled);
     void deal(const QVariantList& bankerCards, const QVariantList& playerCards);
     void addAnchorCards(const QVariantList& bankerCards, const QVariantList& playerCards, bool openAll, bool isFirstBet,
@@ -104,6 +107,9 @@ private:
     void takeCardsOffFlopLayer();
     // The element of the result at that place, when the array holds it.
     QVariant resultAt(int index) const;
+    // A viewer's countdown: in the middle of the room the rows leave on their left (their left edge there)
+    // where it fits, else in the top right corner beside the history button. The anchor's stays in his bar.
+    void placeCountdown(qreal rowsLeft);
 
     QPointer<GamePokerGroupView> m_anchorPokerGroupView;
     QPointer<GamePokerGroupView> m_userPokerGroupView;

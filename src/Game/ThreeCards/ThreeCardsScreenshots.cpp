@@ -52,7 +52,10 @@ bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
     const QVariantList bets{QVariantMap{{"user_id", ScreenshotRecords::kViewerId.toLongLong()},
                                         {"user_bets", QStringLiteral("1#1000")}},
                             QVariantMap{{"user_id", 10087}, {"user_bets", QStringLiteral("1#5000")}}};
-    if (CardGameScreenshotWorld::buildOpening(name, QStringLiteral("game-1005"), control, banker, player))
+    // The deal lasts 1.15 s (the deck's move in 0.25 s, then six cards of 0.15 s): pictured 0.78 s in, the
+    // banker's cards have landed and the player's first is half way.
+    constexpr qint64 kDealShownMs = 780;
+    if (CardGameScreenshotWorld::buildOpening(name, QStringLiteral("game-1005"), control, banker, player, kDealShownMs))
         return true;
     if (settled) {
         // Both hands open after the raise phase, the player's pair beating the anchor's high card; then the
@@ -65,7 +68,8 @@ bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
     if (name == QLatin1String("game-1005-vs")) {
         control->handlePlayGame({{"status", 2}, {"bet_index", 2}, {"left_time", 9}, {"banker_cards", banker},
                                  {"player_cards", player}, {"result", QVariantList{0, 2}}, {"bet_info", bets}});
-        control->handleEndBet(QVariantMap{{"bet_index", 2}, {"result", QVariantList{4, 2, 0}}});
+        // The raise phase closes with the reveal's 9 s to run (the server's "endbet" with the game's post_time).
+        control->doEndBet(2, 9, QVariantList{4, 2, 0}, false);
         return true;
     }
     if (anchor) {

@@ -13,6 +13,7 @@
 #include "Game/Framework/PokerView.h"
 #include "Game/Framework/StakeLedger.h"
 #include "Service/ServiceClient.h"
+#include "Utils/Tools.h"
 #include "App/KXMainButton.h"
 #include "common/TestSupport.h"
 #include "devserver/game/BullfightRules.h"
@@ -21,6 +22,7 @@
 #include "kit/Window.h"
 #include "sfs/Client.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +115,36 @@ TEST_F(BullfightViews, ResumedShowdownOpensBothRowsAndSinksTheLoser)
     }
 }
 
+// The fight's rows stand for the board's (emptied as the fight starts): the tip that follows the start of a
+// fight without its intro leaves the viewer's cards there in view.
+TEST_F(BullfightViews, TheTipAtAFightLeavesTheFightsRowsInView)
+{
+    for (qreal width : {320.0, 375.0}) {
+        SCOPED_TRACE(width);
+        installSession(false, 5000);
+        const qreal h = Tools::getGameAreaHeight(width);
+        auto* view = GameView::create<BullfightGameView>(QRectF(0, 667 - h, width, h), false);
+        m_root->addSubview(view);
+        view->setGameId(1003);
+        view->addAllCards({1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, 4);
+        QPointer<BullfightGameView> weak(view);
+        view->showFightView(true, 3, 5, false, false, [weak] {
+            if (weak)
+                weak->showTipWithTipName(QStringLiteral("game_tip_user_waitFlop1"));
+        });
+        advance(1500);
+        kit::View::layoutPendingViews();
+        ASSERT_NE(view->fightView(), nullptr);
+        BullfightCardGroupView* row = view->fightView()->playerCardGroupView();
+        ASSERT_NE(row, nullptr);
+        const QRectF tip = view->tipView()->frame();
+        for (PokerView* card : row->cardViews())
+            EXPECT_FALSE(tip.intersects(card->convertRect(card->bounds(), view))) << "tip over card " << card->cardID();
+        view->cleanup();
+        view->removeFromSuperviewAndDelete();
+    }
+}
+
 class BullfightRound : public cardtest::CardRoundFixture {
 protected:
     int gameId() const override { return int(BullfightGameManager::kGameId); }
@@ -138,13 +170,17 @@ TEST_F(BullfightRound, ViewerBetsRaisesAndWatchesTheShowdown)
     openGame(false);
     BullfightGameView* v = view();
     EXPECT_TRUE(showsTip(v, "game_tip_user_waitStartGame"));
+    // No pile waits under the tip: it shows while the cards are dealt.
+    EXPECT_TRUE(v->dealView()->isHidden());
     setBalance(5000);
     selectChip(v, 100);
     m_anchor->sendExtensionRequest(QStringLiteral("startgame"), sfs::Object(), true);
     waitForPush("startgame", 1);
     EXPECT_TRUE(showsTip(v, "game_tip_user_waitDraw2"));
+    EXPECT_TRUE(v->dealView()->isHidden());
     roundSeconds(kPreSeconds);
     waitForPush("draw", 1);
+    EXPECT_FALSE(v->dealView()->isHidden());
     appSeconds(4);
     EXPECT_EQ(sides(v->dealerCardGroupView()), "oooxx");
     EXPECT_EQ(sides(v->playerCardGroupView()), "oooxx");
@@ -154,6 +190,8 @@ TEST_F(BullfightRound, ViewerBetsRaisesAndWatchesTheShowdown)
     roundSeconds(devserver::CardGameRules::kDealSeconds);
     waitForPush("startbet", 1);
     EXPECT_TRUE(v->canBet);
+    // The window's whole time shows as it opens.
+    EXPECT_EQ(v->coinView()->timerLabel()->text(), QString::number(kBetSeconds));
     v->BetEvent(false, v->gameBetBar()->currentCoin());
     waitForRequests("bet", 1);
     setBalance(50);
@@ -230,7 +268,7 @@ TEST_F(BullfightRound, ViewerBetsRaisesAndWatchesTheShowdown)
     EXPECT_EQ(takeSounds(), QStringList{playerWins ? "GuessSuccessSound" : "GuessNoSound"});
     appSeconds(kIntervalSeconds);
     EXPECT_TRUE(showsTip(v, "game_tip_user_waitStartGame"));
-    EXPECT_FALSE(v->dealView()->isHidden());
+    EXPECT_TRUE(v->dealView()->isHidden());
     EXPECT_EQ(control()->myTotalBet(), 0u);
 }
 

@@ -58,9 +58,11 @@ TEST_F(FlopCardBoardTest, GridCountdownSlotsAndBadges)
     EXPECT_NEAR(grid->cardViewWithIndex(2)->frame().right(), grid->width(), 0.5);
     EXPECT_LT(grid->cardViewWithIndex(0)->center().y(), grid->cardViewWithIndex(3)->center().y());
 
-    // A second countdown request while one runs is ignored; the last left button shows it.
+    // The last left button shows the countdown from its start; a second request while one runs is ignored.
     view->startBetTimer(10);
+    EXPECT_EQ(view->leftButtons().last()->currentTitle(), QStringLiteral("10"));
     view->startBetTimer(20);
+    EXPECT_EQ(view->leftButtons().last()->currentTitle(), QStringLiteral("10"));
     kit::Clock::shared().advance(1000);
     EXPECT_EQ(view->leftButtons().last()->currentTitle(), QStringLiteral("9"));
     kit::Clock::shared().advance(9000);

@@ -64,7 +64,7 @@ protected:
 
 using namespace GameControlTestDetail;
 
-TEST_F(GameControlTest, CountdownReportsEachSecondAndOnceMoreAtTheStop)
+TEST_F(GameControlTest, CountdownReportsItsStartEachSecondAndOnceMoreAtTheStop)
 {
     GameControl control(1003);
     EXPECT_TRUE(control.autoGame());
@@ -77,26 +77,28 @@ TEST_F(GameControlTest, CountdownReportsEachSecondAndOnceMoreAtTheStop)
                         [&](const QVariant& v) { observed.append(v.toDouble()); });
     observed.clear();
 
+    // A window's whole time shows as it opens, not the 0 of the countdown stopped before it.
     control.startTimer(3);
     EXPECT_NE(control.gameTimer(), nullptr);
     EXPECT_EQ(control.timerDuration(), 3);
-    EXPECT_TRUE(reported.isEmpty());
-    EXPECT_TRUE(observed.isEmpty()); // the start is not announced
+    EXPECT_EQ(reported, (QList<qint64> {3}));
+    EXPECT_EQ(observed, (QList<double> {3}));
 
     // A running countdown is never restarted.
     control.startTimer(10);
     EXPECT_EQ(control.timerDuration(), 3);
+    EXPECT_EQ(reported.size(), 1);
 
     advanceSeconds(1);
-    EXPECT_EQ(reported, (QList<qint64> {2}));
+    EXPECT_EQ(reported, (QList<qint64> {3, 2}));
     advanceSeconds(2);
-    EXPECT_EQ(reported, (QList<qint64> {2, 1, 0, 0}));
-    EXPECT_EQ(observed, (QList<double> {2, 1, 0}));
+    EXPECT_EQ(reported, (QList<qint64> {3, 2, 1, 0, 0}));
+    EXPECT_EQ(observed, (QList<double> {3, 2, 1, 0}));
     EXPECT_EQ(control.gameTimer(), nullptr);
     EXPECT_EQ(control.timerDuration(), 0);
 
     advanceSeconds(5);
-    EXPECT_EQ(reported.size(), 4);
+    EXPECT_EQ(reported.size(), 5);
 
     // Nothing starts for fewer than one second; stopping an idle countdown reports nothing.
     for (qint64 seconds : {0, -4}) {
@@ -104,15 +106,15 @@ TEST_F(GameControlTest, CountdownReportsEachSecondAndOnceMoreAtTheStop)
         EXPECT_EQ(control.gameTimer(), nullptr);
     }
     control.stopTimer();
-    EXPECT_EQ(reported.size(), 4);
+    EXPECT_EQ(reported.size(), 5);
 
     // Stopping a running countdown reports 0 at once and ends the ticks.
     control.startTimer(5);
     advanceSeconds(1);
     control.stopTimer();
-    EXPECT_EQ(reported, (QList<qint64> {2, 1, 0, 0, 4, 0}));
+    EXPECT_EQ(reported, (QList<qint64> {3, 2, 1, 0, 0, 5, 4, 0}));
     advanceSeconds(5);
-    EXPECT_EQ(reported.size(), 6);
+    EXPECT_EQ(reported.size(), 8);
 }
 
 TEST_F(GameControlTest, EachRoundNotificationReachesItsHook)
@@ -156,7 +158,7 @@ TEST_F(GameControlTest, CleanupStopsTheCountdownAndTheControllersDelayedCalls)
                                                          [&](const kit::Notification&) { ++own; });
 
     control->cleanup();
-    EXPECT_EQ(reported, (QList<qint64> {0}));
+    EXPECT_EQ(reported, (QList<qint64> {20, 0}));
     EXPECT_EQ(control->gameTimer(), nullptr);
     advanceSeconds(2);
     EXPECT_EQ(delayed, 0);

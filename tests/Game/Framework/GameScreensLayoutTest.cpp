@@ -1,4 +1,5 @@
 #include "App/ScreenshotMode.h"
+#include "App/WindowFixture.h"
 #include "Game/Bullfight/BullfightCardGroupView.h"
 #include "Game/Bullfight/BullfightCoinView.h"
 #include "Game/Bullfight/BullfightFightView.h"
@@ -6,6 +7,9 @@
 #include "Game/CardGames/GameCoinView.h"
 #include "Game/CardGames/GameVSAnimationView.h"
 #include "Game/CardGames/GameCardTypeView.h"
+#include "Game/FlopCard/FlopCardGameView.h"
+#include "Game/FlopCard/FlopCardGroupView.h"
+#include "Game/Framework/FlopCardView.h"
 #include "Game/Framework/BigWinResultView.h"
 #include "Game/Framework/CardView.h"
 #include "Game/Framework/FlopCardHelpView.h"
@@ -51,24 +55,9 @@ bool shown(const kit::View* view)
     return true;
 }
 
-template <typename T> QList<T*> shownViews(kit::View* root)
-{
-    QList<T*> found;
-    std::function<void(kit::View*)> walk = [&](kit::View* v) {
-        if (v->isHidden() || v->alpha() <= 0.01)
-            return;
-        if (auto* t = qobject_cast<T*>(v))
-            found.append(t);
-        for (kit::View* sub : v->subviews())
-            walk(sub);
-    };
-    walk(root);
-    return found;
-}
-
 GameView* gameViewIn(kit::Window& window)
 {
-    const QList<GameView*> views = shownViews<GameView>(&window);
+    const QList<GameView*> views = viewsOfClass<GameView>(&window, true);
     return views.isEmpty() ? nullptr : views.first();
 }
 
@@ -117,26 +106,43 @@ QList<kit::View*> keptInView(GameView* game)
     else if (auto* three = qobject_cast<ThreeCardsGameView*>(game))
         ownRow = three->userPokerGroupView();
     if (ownRow && shown(ownRow))
-        for (CardView* card : shownViews<CardView>(ownRow))
+        for (CardView* card : viewsOfClass<CardView>(ownRow, true))
             kept.append(card);
+    // The flop-card board's cards, each with the stakes on it.
+    if (auto* board = qobject_cast<FlopCardGameView*>(game))
+        for (FlopCardView* card : board->cardGroupView()->cardViews())
+            if (shown(card))
+                kept.append(card);
     if (game->gameTimer()->superview() && shown(game->gameTimer()))
         kept.append(game->gameTimer());
-    for (GameCoinView* badge : shownViews<GameCoinView>(game))
+    for (GameCoinView* badge : viewsOfClass<GameCoinView>(game, true))
         kept.append(badge);
-    for (BullfightCoinView* badge : shownViews<BullfightCoinView>(game))
+    for (BullfightCoinView* badge : viewsOfClass<BullfightCoinView>(game, true))
         kept.append(badge);
-    for (GameRankView* ranking : shownViews<GameRankView>(game))
-        for (kit::Label* label : shownViews<kit::Label>(ranking))
+    for (GameRankView* ranking : viewsOfClass<GameRankView>(game, true))
+        for (kit::Label* label : viewsOfClass<kit::Label>(ranking, true))
             if (!label->text().isEmpty())
                 kept.append(label);
     return kept;
+}
+
+// The pile the cards are dealt from, where the game has one.
+kit::View* dealPile(GameView* game)
+{
+    if (auto* bullfight = qobject_cast<BullfightGameView*>(game))
+        return bullfight->dealView();
+    if (auto* texas = qobject_cast<TexasGameView*>(game))
+        return texas->dealView();
+    if (auto* three = qobject_cast<ThreeCardsGameView*>(game))
+        return three->btnDeal();
+    return nullptr;
 }
 
 // The rows of the tables in view that lie in their table's visible area only in part.
 QStringList cutRows(kit::View* root)
 {
     QStringList cut;
-    for (kit::TableView* table : shownViews<kit::TableView>(root)) {
+    for (kit::TableView* table : viewsOfClass<kit::TableView>(root, true)) {
         const QRectF visible = onScreen(table);
         for (kit::TableViewCell* cell : table->visibleCells()) {
             const QRectF row = onScreen(cell);
@@ -187,9 +193,9 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                 ASSERT_NE(game, nullptr);
                 const QRectF screenRect(QPointF(0, 0), size);
                 QList<CardView*> cards;
-                for (CardView* card : shownViews<CardView>(&window)) {
+                for (CardView* card : viewsOfClass<CardView>(&window, true)) {
                     // Cards under a result pop-up are not read while it is up.
-                    if (!shownViews<GameWinResultView>(game).isEmpty() || !shownViews<BigWinResultView>(game).isEmpty())
+                    if (!viewsOfClass<GameWinResultView>(game, true).isEmpty() || !viewsOfClass<BigWinResultView>(game, true).isEmpty())
                         break;
                     cards.append(card);
                 }
@@ -206,7 +212,7 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                     const QRectF area = onScreen(control);
                     for (CardView* card : cards)
                         EXPECT_FALSE(overlaps(area, faceOf(card))) << "over card " << card->cardID();
-                    for (kit::Label* label : shownViews<kit::Label>(game)) {
+                    for (kit::Label* label : viewsOfClass<kit::Label>(game, true)) {
                         if (label->text().isEmpty() || label->isDescendantOfView(control) || label->isDescendantOfView(game->gameBetBar())
                             || aboveTheGame(game, label))
                             continue;
@@ -214,7 +220,7 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                     }
                 }
                 // A viewer's tip lies over nothing he reads: his cards, the countdown, the stake, the ranking.
-                for (GameTipView* tip : shownViews<GameTipView>(game)) {
+                for (GameTipView* tip : viewsOfClass<GameTipView>(game, true)) {
                     const QRectF area = onScreen(tip);
                     for (kit::View* kept : keptInView(game)) {
                         auto* label = qobject_cast<kit::Label*>(kept);
@@ -222,18 +228,23 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                             << "tip over a " << kept->metaObject()->className() << " "
                             << (label ? label->text().toStdString() : std::string());
                     }
+                    // No card pile peeks out from under a tip.
+                    kit::View* pile = dealPile(game);
+                    if (pile && shown(pile)) {
+                        EXPECT_FALSE(overlaps(area, onScreen(pile))) << "tip over the card pile";
+                    }
                 }
                 // A list in view shows whole rows only.
                 const QStringList cut = cutRows(game);
                 EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1String("; ")).toStdString();
                 // A hand-type badge covers no part of a card.
-                for (GameCardTypeView* badge : shownViews<GameCardTypeView>(game)) {
+                for (GameCardTypeView* badge : viewsOfClass<GameCardTypeView>(game, true)) {
                     for (CardView* card : cards)
                         EXPECT_FALSE(overlaps(onScreen(badge), faceOf(card))) << "type badge over card " << card->cardID();
                 }
                 // The ranking's names and amounts lie under no card (the drawn cards shown large among them).
-                for (GameRankView* ranking : shownViews<GameRankView>(game)) {
-                    for (kit::Label* label : shownViews<kit::Label>(ranking)) {
+                for (GameRankView* ranking : viewsOfClass<GameRankView>(game, true)) {
+                    for (kit::Label* label : viewsOfClass<kit::Label>(ranking, true)) {
                         if (label->text().isEmpty())
                             continue;
                         for (CardView* card : cards)
@@ -242,18 +253,18 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                     }
                 }
                 // A bet card's stake badge stays on its card, and the tip shown leaves it in view.
-                for (RouletteCardView* bet : shownViews<RouletteCardView>(game)) {
+                for (RouletteCardView* bet : viewsOfClass<RouletteCardView>(game, true)) {
                     if (!shown(bet->imageView()))
                         continue;
                     const QRectF badge = onScreen(bet->imageView());
                     EXPECT_TRUE(faceOf(bet).adjusted(-0.5, -0.5, 0.5, 0.5).contains(badge))
                         << bet->lblTotal()->text().toStdString() << " badge runs past card " << bet->cardID();
-                    for (GameTipView* tip : shownViews<GameTipView>(game))
+                    for (GameTipView* tip : viewsOfClass<GameTipView>(game, true))
                         EXPECT_FALSE(overlaps(onScreen(tip), badge)) << "tip over the stake on card " << bet->cardID();
                 }
                 // The win line's text starts inside the pop-up's panel, clear of its border, also the longest
                 // game's text (the roulette's first vegetable).
-                for (GameWinResultView* popup : shownViews<GameWinResultView>(game)) {
+                for (GameWinResultView* popup : viewsOfClass<GameWinResultView>(game, true)) {
                     kit::Label* line = popup->winResultCountLabel();
                     const QRectF panel = onScreen(popup).adjusted(12, 0, -12, 0);
                     for (const QString& text : {line->text(), QStringLiteral("运气爆棚了!您猜中了香蕉,获得")}) {
@@ -268,7 +279,7 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                     }
                 }
                 // A text fits the box it is written in, in a readable size, and an amount stays on its badge.
-                for (kit::Label* label : shownViews<kit::Label>(game)) {
+                for (kit::Label* label : viewsOfClass<kit::Label>(game, true)) {
                     // Amounts and odds; names may end in an ellipsis.
                     static const QRegularExpression amount(QStringLiteral("^[X0-9.,万亿]+$"));
                     if (label->text().isEmpty() || label->numberOfLines() != 1 || !amount.match(label->text()).hasMatch())
@@ -299,13 +310,13 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                     }
                 }
                 // Bet cards stand side by side, none over another.
-                const QList<RouletteCardView*> betCards = shownViews<RouletteCardView>(game);
+                const QList<RouletteCardView*> betCards = viewsOfClass<RouletteCardView>(game, true);
                 for (int i = 0; i + 1 < betCards.size(); ++i)
                     EXPECT_LE(faceOf(betCards[i]).right(), faceOf(betCards[i + 1]).left() + 0.5) << "bet cards overlap";
                 // A control that answers takes its tap, also while a tip or a banner is drawn over it (unless a
                 // result pop-up is up: it is the one to close first).
-                const bool resultUp = !shownViews<GameWinResultView>(game).isEmpty() || !shownViews<BigWinResultView>(game).isEmpty();
-                for (kit::Button* button : resultUp || screen.dimmed ? QList<kit::Button*>() : shownViews<kit::Button>(game)) {
+                const bool resultUp = !viewsOfClass<GameWinResultView>(game, true).isEmpty() || !viewsOfClass<BigWinResultView>(game, true).isEmpty();
+                for (kit::Button* button : resultUp || screen.dimmed ? QList<kit::Button*>() : viewsOfClass<kit::Button>(game, true)) {
                     bool answers = button->isEnabled();
                     for (kit::View* v = button; answers && v && v != game->superview(); v = v->superview())
                         answers = v->isUserInteractionEnabled();
@@ -327,7 +338,7 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                         EXPECT_TRUE(hit && (hit == card || hit->isDescendantOfView(card))) << "card " << card->cardID();
                     }
                     kit::Clock::shared().advance(3500);
-                    for (GameTipView* tip : shownViews<GameTipView>(game)) {
+                    for (GameTipView* tip : viewsOfClass<GameTipView>(game, true)) {
                         for (CardView* card : cards)
                             EXPECT_FALSE(overlaps(onScreen(tip), faceOf(card))) << "tip over card " << card->cardID();
                     }
@@ -351,17 +362,27 @@ TEST(GameScreensLayout, ShowdownsLeaveCardsAndBadgesClear)
             const bool built = ScreenshotMode::inspect(QString::fromLatin1(screen), size, [&](kit::Window& window) {
                 GameView* game = gameViewIn(window);
                 ASSERT_NE(game, nullptr);
-                for (GameVSAnimationView* vs : shownViews<GameVSAnimationView>(game)) {
-                    for (GameTipView* tip : shownViews<GameTipView>(game))
-                        EXPECT_FALSE(overlaps(onScreen(tip), onScreen(vs))) << "a tip under the VS band";
+                // The VS band (and its logo) lies over no card and stays on the screen.
+                const QList<GameVSAnimationView*> intros = viewsOfClass<GameVSAnimationView>(game, true);
+                EXPECT_EQ(intros.isEmpty(), QLatin1String(screen) == QLatin1String("game-1005-viewer")
+                                                || QLatin1String(screen) == QLatin1String("game-1004-showdown"));
+                for (GameVSAnimationView* vs : intros) {
+                    for (GameTipView* tip : viewsOfClass<GameTipView>(game, true))
+                        EXPECT_FALSE(overlaps(onScreen(tip), onScreen(vs->backgroundImageView())))
+                            << "a tip under the VS band";
+                    for (kit::View* band : {static_cast<kit::View*>(vs->backgroundImageView()), static_cast<kit::View*>(vs->vsLogo())}) {
+                        EXPECT_TRUE(QRectF(QPointF(0, 0), size).contains(onScreen(band))) << "the VS band off the screen";
+                        for (CardView* card : viewsOfClass<CardView>(game, true))
+                            EXPECT_FALSE(overlaps(onScreen(band), faceOf(card))) << "the VS band over card " << card->cardID();
+                    }
                 }
                 for (int step = 0; step < 100; ++step) {
                     kit::Clock::shared().advance(100);
                     QCoreApplication::processEvents();
                 }
                 kit::View::layoutPendingViews();
-                const QList<CardView*> cards = shownViews<CardView>(game);
-                const QList<GameCardTypeView*> badges = shownViews<GameCardTypeView>(game);
+                const QList<CardView*> cards = viewsOfClass<CardView>(game, true);
+                const QList<GameCardTypeView*> badges = viewsOfClass<GameCardTypeView>(game, true);
                 EXPECT_FALSE(badges.isEmpty());
                 for (CardView* card : cards) {
                     const QRectF face = faceOf(card);
@@ -369,9 +390,9 @@ TEST(GameScreensLayout, ShowdownsLeaveCardsAndBadgesClear)
                         << "card " << card->cardID() << " at the screen's side: " << face.left() << "-" << face.right();
                 }
                 QList<kit::View*> controls;
-                for (kit::Button* button : shownViews<kit::Button>(game))
+                for (kit::Button* button : viewsOfClass<kit::Button>(game, true))
                     controls.append(button);
-                for (GameCoinView* round : shownViews<GameCoinView>(game))
+                for (GameCoinView* round : viewsOfClass<GameCoinView>(game, true))
                     controls.append(round);
                 for (GameCardTypeView* badge : badges) {
                     const QRectF area = onScreen(badge);
@@ -399,6 +420,27 @@ TEST(GameScreensLayout, ShowdownsLeaveCardsAndBadgesClear)
     }
 }
 
+// Each card game's deal screen catches the deal under way: some cards have landed in the hands, others are
+// still flying from the pile (a dealt card is the game view's own until it lands in its row).
+TEST(GameScreensLayout, DealScreensCatchTheCardsInFlight)
+{
+    for (const char* screen : {"game-1003-deal", "game-1004-deal", "game-1005-deal"}) {
+        SCOPED_TRACE(screen);
+        const bool built = ScreenshotMode::inspect(QString::fromLatin1(screen), kit::Window::kScreen375x667,
+                                                   [](kit::Window& window) {
+            GameView* game = gameViewIn(window);
+            ASSERT_NE(game, nullptr);
+            int flying = 0, landed = 0;
+            for (CardView* card : viewsOfClass<CardView>(game, true))
+                ++(card->superview() == game ? flying : landed);
+            EXPECT_GT(flying, 0);
+            EXPECT_GT(landed, 0);
+        });
+        EXPECT_TRUE(built);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The round's result (a viewer's win pop-up, the anchor's winners' list) stays the topmost view of the game in
 // every game, whatever the game shows or raises after it, and takes the touches on it.
 TEST(GameScreensLayout, ResultViewsStayOnTopInEveryGame)
@@ -412,10 +454,10 @@ TEST(GameScreensLayout, ResultViewsStayOnTopInEveryGame)
             GameView* game = gameViewIn(window);
             ASSERT_NE(game, nullptr);
             kit::View* result = nullptr;
-            if (!shownViews<GameWinResultView>(game).isEmpty())
-                result = shownViews<GameWinResultView>(game).first();
-            else if (!shownViews<BigWinResultView>(game).isEmpty())
-                result = shownViews<BigWinResultView>(game).first();
+            if (!viewsOfClass<GameWinResultView>(game, true).isEmpty())
+                result = viewsOfClass<GameWinResultView>(game, true).first();
+            else if (!viewsOfClass<BigWinResultView>(game, true).isEmpty())
+                result = viewsOfClass<BigWinResultView>(game, true).first();
             ASSERT_NE(result, nullptr);
             EXPECT_EQ(result->superview(), game);
             EXPECT_EQ(game->subviews().last(), result);
@@ -425,7 +467,7 @@ TEST(GameScreensLayout, ResultViewsStayOnTopInEveryGame)
             game->bringSubviewToFront(game->subviews().first());
             EXPECT_EQ(game->subviews().last(), result);
             // Its close button takes the tap.
-            const QList<kit::Button*> buttons = shownViews<kit::Button>(result);
+            const QList<kit::Button*> buttons = viewsOfClass<kit::Button>(result, true);
             ASSERT_FALSE(buttons.isEmpty());
             kit::Button* close = buttons.last();
             kit::View* hit = tapped(game, onScreen(close).center());
@@ -451,16 +493,16 @@ TEST(GameScreensLayout, EveryControlOfEveryPopUpIsOnTheScreenAndTakesItsTap)
                 GameView* game = gameViewIn(window);
                 ASSERT_NE(game, nullptr);
                 QList<kit::View*> popups;
-                for (auto* v : shownViews<GameWinResultView>(game))
+                for (auto* v : viewsOfClass<GameWinResultView>(game, true))
                     popups.append(v);
-                for (auto* v : shownViews<BigWinResultView>(game))
+                for (auto* v : viewsOfClass<BigWinResultView>(game, true))
                     popups.append(v);
-                for (auto* v : shownViews<FlopCardHelpView>(game))
+                for (auto* v : viewsOfClass<FlopCardHelpView>(game, true))
                     popups.append(v);
                 ASSERT_EQ(popups.size(), 1);
                 const QRectF screenRect = QRectF(QPointF(0, 0), size).adjusted(-0.5, -0.5, 0.5, 0.5);
                 int controls = 0;
-                for (kit::Button* button : shownViews<kit::Button>(popups.first())) {
+                for (kit::Button* button : viewsOfClass<kit::Button>(popups.first(), true)) {
                     bool answers = button->isEnabled();
                     for (kit::View* v = button; answers && v && v != game->superview(); v = v->superview())
                         answers = v->isUserInteractionEnabled();
@@ -500,7 +542,7 @@ TEST(GameScreensLayout, HistoryPopUpsCloseFromAboveTheGame)
         ScreenshotMode::inspect(QString::fromLatin1(screen), kit::Window::kScreen375x667, [](kit::Window& window) {
             GameView* game = gameViewIn(window);
             ASSERT_NE(game, nullptr);
-            const QList<FlopCardHelpView*> popups = shownViews<FlopCardHelpView>(game);
+            const QList<FlopCardHelpView*> popups = viewsOfClass<FlopCardHelpView>(game, true);
             ASSERT_EQ(popups.size(), 1);
             FlopCardHelpView* popup = popups.first();
             // A round's tip shown afterwards stays beneath it.

@@ -133,21 +133,24 @@ TEST_F(RouletteFixture, ControllerCountdownsStakesAndHistory)
     RouletteControl* ctl = control();
     RouletteGameView* v = view();
 
-    // Countdowns: left_time first, then the configured time.
+    // Countdowns: left_time first, then the configured time; the whole time shows as the window opens.
     const struct {
         const char* message;
         QVariantMap payload;
+        QString atOnce;
         QString afterOneSecond;
     } countdowns[] = {
-        {"startbet", {{"left_time", 12}}, "11"},
-        {"startbet", {}, QString::number(kBetSeconds - 1)},
-        {"endbet", {{"result", QVariantList{2}}}, QString::number(kPostSeconds - 1)},
+        {"startbet", {{"left_time", 12}}, "12", "11"},
+        {"startbet", {}, QString::number(kBetSeconds), QString::number(kBetSeconds - 1)},
+        {"endbet", {{"result", QVariantList{2}}}, QString::number(kPostSeconds), QString::number(kPostSeconds - 1)},
     };
     for (const auto& c : countdowns) {
         if (QLatin1String(c.message) == QLatin1String("startbet"))
             ctl->handleStartBet(c.payload);
         else
             ctl->handleEndBet(c.payload);
+        EXPECT_FALSE(v->gameTimer()->isHidden()) << c.message;
+        EXPECT_EQ(v->gameTimer()->currentTitle(), c.atOnce) << c.message;
         appSeconds(1);
         EXPECT_EQ(v->gameTimer()->currentTitle(), c.afterOneSecond) << c.message;
     }

@@ -77,7 +77,7 @@ TEST_F(TexasGameControlTest, FollowsARoundThroughItsThreeBetRoundsAndClearsIt)
     post("startgame");
     EXPECT_EQ(control.betIndex(), 1u);
     advance(5000);
-    EXPECT_EQ(control.ticks, (QList<qint64>{4, 3, 2, 1, 0, 0}));
+    EXPECT_EQ(control.ticks, (QList<qint64>{5, 4, 3, 2, 1, 0, 0}));
 
     post("draw", R"({"banker_cards":[0,1],"player_cards":[2,3],"community_cards":[4,5,6,7,8],
                      "banker_card_type":[2,2,3],"player_card_type":[1,4]})");
@@ -207,7 +207,7 @@ TEST_F(TexasGameControlTest, ResumesEachStatusOfTheReply)
         // A resumed round without a result has no outcome.
         EXPECT_EQ(control.resultType(), TexasGameControl::NoOutcome);
         advance(1000);
-        EXPECT_EQ(control.ticks, (QList<qint64>{11}));
+        EXPECT_EQ(control.ticks, (QList<qint64>{12, 11}));
         control.cleanup();
     }
 
@@ -232,7 +232,7 @@ TEST_F(TexasGameControlTest, ResumesEachStatusOfTheReply)
     EXPECT_EQ(settled.calls, (QStringList{"result 0"}));
     EXPECT_EQ(settled.resultType(), TexasGameControl::UserWins);
     advance(1000);
-    EXPECT_EQ(opened.ticks, (QList<qint64>{3}));
+    EXPECT_EQ(opened.ticks, (QList<qint64>{4, 3}));
     EXPECT_TRUE(settled.ticks.isEmpty());
     advance(3000);
     EXPECT_EQ(settled.calls, (QStringList{"result 0", "clear"}));

@@ -81,6 +81,20 @@ TEST_F(TexasGameViewTest, RowsAndBadgesFollowTheScreenWidth)
     }
 }
 
+// The players' hand is the viewer's own ("我"); on the anchor's screen, whose own hand is "主播", it is the
+// viewers' ("用户").
+TEST_F(TexasGameViewTest, TheRowsAreTitledForTheirRole)
+{
+    for (bool anchor : {false, true}) {
+        SCOPED_TRACE(anchor ? "anchor" : "viewer");
+        TexasGameView* view = makeView(anchor);
+        EXPECT_EQ(view->dealerCardsView()->lblTitle()->text(), QStringLiteral("主播"));
+        EXPECT_EQ(view->playerCardsView()->lblTitle()->text(), anchor ? QStringLiteral("用户") : QStringLiteral("我"));
+        view->removeFromSuperview();
+        view->deleteLater();
+    }
+}
+
 TEST_F(TexasGameViewTest, AViewerBetsByTapOnlyWhileBettingAndARefusedRaiseKeepsTheButton)
 {
     TexasGameView* view = makeView(false);

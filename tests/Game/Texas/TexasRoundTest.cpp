@@ -185,12 +185,16 @@ TEST_F(TexasRoundTest, AViewerStakesRaisesSeesTheShowdownAndResumesEveryStatus)
     loginViewer();
     ASSERT_NO_FATAL_FAILURE(openGame(false));
     EXPECT_TRUE(showsTip(view(), "game_tip_user_waitStartGame"));
+    // No pile waits under the tip: it shows while the cards are dealt.
+    EXPECT_TRUE(view()->dealView()->isHidden());
 
     dealNext();
     GameCommand::startGame(anchor.get());
     ASSERT_TRUE(waitUntil([&] { return showsTip(view(), "game_tip_user_waitDraw2"); }));
+    EXPECT_TRUE(view()->dealView()->isHidden());
     GameCommand::drawCard(anchor.get(), 0, 0);
     ASSERT_TRUE(waitUntil([&] { return view()->publicCards().size() == 5; }));
+    EXPECT_FALSE(view()->dealView()->isHidden());
     advance(4000);
     EXPECT_EQ(openCards(view()->publicCardsView()), (QList<bool>{true, true, true, false, false}));
     EXPECT_EQ(openCards(view()->dealerCardsView()), (QList<bool>{false, false}));
@@ -202,6 +206,8 @@ TEST_F(TexasRoundTest, AViewerStakesRaisesSeesTheShowdownAndResumesEveryStatus)
     m_rounds->advance(devserver::CardGameRules::kDealSeconds);
     ASSERT_TRUE(waitUntil([&] { return view()->canBet; }));
     EXPECT_TRUE(showsTip(view(), "game_tip_user_startBet1"));
+    // The window's whole time shows as it opens.
+    EXPECT_EQ(view()->coinView()->timerLabel()->text(), QString::number(kBetSeconds));
     // (The view's own taps are tested with the view; here its events stand for them.)
     EXPECT_TRUE(view()->BetEvent(false, 100));
     EXPECT_EQ(view()->coinView()->betAmount(), 100u);
@@ -280,6 +286,9 @@ TEST_F(TexasRoundTest, AViewerStakesRaisesSeesTheShowdownAndResumesEveryStatus)
     m_rounds->advance(kBetSeconds);
     ASSERT_TRUE(waitUntil([&] { return hasSubview<GameVSAnimationView>(view()); }));
     EXPECT_TRUE(view()->coinView()->isHidden());
+    // The countdown shows the time left to turn the cards while the round badge is away.
+    EXPECT_FALSE(view()->gameTimer()->isHidden());
+    EXPECT_GT(view()->gameTimer()->currentTitle().toInt(), 0);
     advance(6000);
     EXPECT_FALSE(hasSubview<GameVSAnimationView>(view()));
     EXPECT_TRUE(showsTip(view(), "game_tip_user_waitFlop1"));
@@ -315,6 +324,7 @@ TEST_F(TexasRoundTest, AViewerStakesRaisesSeesTheShowdownAndResumesEveryStatus)
         return view()->resultView() != nullptr;
     }));
     EXPECT_TRUE(view()->publicCards().isEmpty());
+    EXPECT_TRUE(view()->gameTimer()->isHidden());
     advance(4000);
     EXPECT_TRUE(showsTip(view(), "game_tip_user_waitStartGame"));
     EXPECT_EQ(control()->myTotalBet(), 0);

@@ -99,6 +99,9 @@ TEST_F(ThreeCardsRound, ViewerStakesRaisesWatchesBothPairsTurnAndIsSettled)
     EXPECT_TRUE(v->canBet);
     EXPECT_TRUE(showsTip(v, "game_tip_user_startBet1"));
     EXPECT_EQ(takeSounds(), QStringList{"BeginGuessSound"});
+    // The window's whole time shows as it opens.
+    EXPECT_EQ(v->coinView()->timerLabel()->text(), QString::number(kBetSeconds));
+    EXPECT_TRUE(v->gameTimer()->isHidden());
 
     // Refused stakes send nothing and change nothing.
     const struct Refusal {
@@ -160,8 +163,13 @@ TEST_F(ThreeCardsRound, ViewerStakesRaisesWatchesBothPairsTurnAndIsSettled)
     appSeconds(0.3);
     EXPECT_NEAR(view()->anchorPokerGroupView()->frame().center().x(), v->width() / 2, 0.5);
     ASSERT_NE(vsIntro(), nullptr);
+    // The round badge goes with the rows' move; the countdown shows the reveal's time left instead.
+    EXPECT_DOUBLE_EQ(v->coinView()->alpha(), 0);
+    EXPECT_FALSE(v->gameTimer()->isHidden());
+    EXPECT_EQ(v->gameTimer()->currentTitle(), QString::number(kPostSeconds));
     appSeconds(6);
     EXPECT_EQ(vsIntro(), nullptr);
+    EXPECT_EQ(v->gameTimer()->currentTitle(), QString::number(kPostSeconds - 6));
     roundSeconds(kPostSeconds);
     waitForPush("flop", 4);
     appSeconds(6);
@@ -176,9 +184,12 @@ TEST_F(ThreeCardsRound, ViewerStakesRaisesWatchesBothPairsTurnAndIsSettled)
     takeSounds();
     roundSeconds(devserver::CardGameRules::kFlipSeconds);
     waitForPush("result", 1);
+    EXPECT_EQ(v->gameTimer()->currentTitle(), "0");
     appSeconds(2.9);
     EXPECT_EQ(v->resultView(), nullptr);
     appSeconds(0.2);
+    // Settled: the reveal's countdown goes.
+    EXPECT_TRUE(v->gameTimer()->isHidden());
     if (playerWins) {
         EXPECT_NE(v->resultView(), nullptr);
         EXPECT_EQ(takeSounds(), QStringList{"GuessSuccessSound"});
