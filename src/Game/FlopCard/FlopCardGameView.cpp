@@ -423,6 +423,7 @@ void FlopCardGameView::stopBetTimer()
     m_betTimer = nullptr;
     m_betTimerDuration = 0;
     showBetTimer(0);
+    betTimerEnded();
 }
 
 void FlopCardGameView::showBetTimer(int seconds)

@@ -115,10 +115,13 @@ void GameControl::stopTimer()
     m_gameTimer->deleteLater();
     m_gameTimer = nullptr;
     m_timerDuration = 0;
+    QPointer<GameControl> self(this);
     if (UpdateTimer) {
         auto update = UpdateTimer;
         update(0);
     }
+    if (self)
+        Q_EMIT countdownEnded();
 }
 
 // ---- bet strings ------------------------------------------------------------------------------------
