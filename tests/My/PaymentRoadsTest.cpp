@@ -211,7 +211,8 @@ TEST_F(PaymentRoadsTest, RefusedAndCancelledOutcomesCreditNothing)
 // balance is the server's total, "充值成功" shows and the charge is reported once.
 TEST_F(PaymentRoadsTest, APaymentWhoseNoticeIsNotAnsweredInTimeIsPendingUntilCredited)
 {
-    kit::Settings::shared().setOverride("pay.noticeTimeoutMs", 300);
+    // The server reads each notice within this time also on a loaded machine; its answer comes far later.
+    kit::Settings::shared().setOverride("pay.noticeTimeoutMs", 2000);
     enum Server { AnswersLate, AnswersTheNoticeSentAgain };
     for (Road road : {Alipay, WeChat}) {
         for (Server server : {AnswersLate, AnswersTheNoticeSentAgain}) {
@@ -223,7 +224,7 @@ TEST_F(PaymentRoadsTest, APaymentWhoseNoticeIsNotAnsweredInTimeIsPendingUntilCre
             const qsizetype records = world()->wallet()->payLog().value(me().id).size();
             devserver::HttpServer::Script script;
             if (server == AnswersLate)
-                script.delayMs = 3000;
+                script.delayMs = 60000;
             else
                 script.drop = true;
             http()->script(notice, script);
@@ -242,9 +243,7 @@ TEST_F(PaymentRoadsTest, APaymentWhoseNoticeIsNotAnsweredInTimeIsPendingUntilCre
                 http()->clearScripts();
                 clearBanners();
                 // The notice sent again credits it; the next ask finds it paid.
-                settle(sdk::PaymentApp::kRedeliveryFirstMs);
                 ASSERT_TRUE(waitFor([&] { return me().gold == before + kCoins; }));
-                settle(PendingChargeOrders::kRetryFirstMs);
             }
             ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("充值成功|")); }));
             EXPECT_EQ(me().gold, before + kCoins);
