@@ -221,7 +221,7 @@ TEST_F(PaymentRoadsTest, APaymentWhoseNoticeIsNotAnsweredInTimeIsPendingUntilCre
             const qint64 before = me().gold;
             const int successes = chargeSuccesses();
             const int asks = callCount("order_status");
-            const qsizetype records = world()->wallet()->payLog().value(me().id).size();
+            const qsizetype records = world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size();
             devserver::HttpServer::Script script;
             if (server == AnswersLate)
                 script.delayMs = 60000;
@@ -258,7 +258,7 @@ TEST_F(PaymentRoadsTest, APaymentWhoseNoticeIsNotAnsweredInTimeIsPendingUntilCre
             EXPECT_EQ(chargeSuccesses(), successes + 1);
             EXPECT_EQ(session()->goldAmount(), before + kCoins);
             EXPECT_EQ(me().gold, before + kCoins);
-            EXPECT_EQ(world()->wallet()->payLog().value(me().id).size(), records + 1);
+            EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size(), records + 1);
             EXPECT_FALSE(bannerTitles().contains(QStringLiteral("充值成功|")));
         }
     }

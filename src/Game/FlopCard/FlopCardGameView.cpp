@@ -404,6 +404,7 @@ void FlopCardGameView::startBetTimer(int seconds)
         return;
     m_betTimerDuration = seconds;
     m_betTimer = kit::Timer::scheduled(this, 1000, true, [this] { tickBetTimer(); });
+    betTimerStarted();
 }
 
 void FlopCardGameView::tickBetTimer()

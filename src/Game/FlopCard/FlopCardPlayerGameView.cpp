@@ -195,6 +195,12 @@ void FlopCardPlayerGameView::showFlopViewEnd()
 
 // ---- staking ------------------------------------------------------------------------------------------------
 
+void FlopCardPlayerGameView::betTimerStarted()
+{
+    if (m_stakes)
+        m_stakes->windowOpened();
+}
+
 void FlopCardPlayerGameView::betTimerEnded()
 {
     if (m_stakes)

@@ -67,6 +67,7 @@ protected:
     void initSubviews() override;
     void onTouchCard(FlopCardView* card) override;
     void showFlopViewEnd() override;
+    void betTimerStarted() override;
     void betTimerEnded() override;
 
 private:

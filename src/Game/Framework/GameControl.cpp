@@ -94,6 +94,7 @@ void GameControl::startTimer(qint64 seconds)
         return;
     m_timerDuration = double(seconds);
     m_gameTimer = kit::Timer::scheduled(this, 1000, true, [this] { updateGameTimer(); });
+    Q_EMIT countdownStarted();
 }
 
 void GameControl::updateGameTimer()

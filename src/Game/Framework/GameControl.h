@@ -101,6 +101,8 @@ public:
 
 Q_SIGNALS:
     void timerDurationChanged();
+    // A countdown started.
+    void countdownStarted();
     // A running countdown ended: it ran out, or the next phase stopped it.
     void countdownEnded();
 

@@ -57,6 +57,8 @@ void StakeLedger::sent(kit::View* badge, std::function<void()> takeBack)
 {
     m_pending.enqueue(Stake{++m_lastSerial, badge, std::move(takeBack)});
     showState(badge);
+    if (m_closedOnScreen)
+        windowClosed();
 }
 
 bool StakeLedger::isUnconfirmed(const kit::View* badge) const
@@ -99,6 +101,7 @@ void StakeLedger::clear()
 
 void StakeLedger::windowClosed()
 {
+    m_closedOnScreen = true;
     if (m_pending.isEmpty() || m_lastSerial <= m_told)
         return;
     m_closedAt = m_lastSerial;
@@ -118,6 +121,8 @@ void StakeLedger::windowClosed()
 
 void StakeLedger::followCountdown(GameControl* control)
 {
-    if (control)
-        connect(control, &GameControl::countdownEnded, this, &StakeLedger::windowClosed);
+    if (!control)
+        return;
+    connect(control, &GameControl::countdownStarted, this, &StakeLedger::windowOpened);
+    connect(control, &GameControl::countdownEnded, this, &StakeLedger::windowClosed);
 }

@@ -41,9 +41,12 @@ public:
     // the game drew for it, should the server refuse it.
     void sent(kit::View* badge, std::function<void()> takeBack);
     // A betting window closed on screen: the stakes sent before now that are still unconfirmed a moment
-    // later are told to the player, once.
+    // later are told to the player, once. A stake sent after the close and before the next window opens (the
+    // countdown is at 0 while the server has not ended the window) is told the same way.
     void windowClosed();
-    // Every end of the controller's countdown closes a window.
+    // A betting window opened on screen (its countdown started).
+    void windowOpened() { m_closedOnScreen = false; }
+    // Every start of the controller's countdown opens a window, every end closes it.
     void followCountdown(GameControl* control);
     // Stakes still waiting for the server's answer.
     int pending() const { return int(m_pending.size()); }
@@ -71,4 +74,6 @@ private:
     quint64 m_closedAt = 0;
     int m_closeCheck = 0;
     quint64 m_told = 0;
+    // The last window shown closed and no other opened since.
+    bool m_closedOnScreen = false;
 };

@@ -283,7 +283,16 @@ TEST_F(RouletteFixture, AStakeIsUnconfirmedUntilTheServerAnswersIt)
     appSeconds(10);
     EXPECT_EQ(m_views.banners.size(), 1);
 
-    // The server wakes: it took the first stake and refuses the second.
+    // A stake tapped at 0, while the server has not ended the window, is unconfirmed too and told once more.
+    kit::View* late = card(1)->imageView();
+    v->cardGroupView()->touchCardAction(card(1));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return held.size() == 3; }));
+    EXPECT_EQ(late->alpha(), StakeLedger::kUnconfirmedAlpha);
+    appSeconds(StakeLedger::kAnswerGraceMs / 1000.0);
+    EXPECT_EQ(m_views.banners.size(), 2);
+    EXPECT_EQ(bannerTitle(), StakeLedger::kUnconfirmedTitle);
+
+    // The server wakes: it took the first stake and refuses the second and the third.
     const devserver::GameServer::CommandContext first = held.at(0), second = held.at(1);
     m_server.replyJson(first.userName, "bet",
                        QJsonObject{{"user_id", first.userName.toLongLong()}, {"user_bets", "3#100"},
@@ -299,6 +308,9 @@ TEST_F(RouletteFixture, AStakeIsUnconfirmedUntilTheServerAnswersIt)
     ASSERT_TRUE(testsupport::waitUntil([&] { return card(5)->total() == 0; }));
     EXPECT_EQ(bannerTitle(), QStringLiteral("现在不能下注"));
     EXPECT_EQ(refused->alpha(), 1.0);
+    m_server.replyError(second.userName, "bet", devserver::GameServer::kErrorRefused, QStringLiteral("现在不能下注"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return card(1)->total() == 0; }));
+    EXPECT_EQ(late->alpha(), 1.0);
     EXPECT_EQ(stakes->pending(), 0);
     EXPECT_EQ(v->maxBetValue(), 100);
     EXPECT_EQ(card(3)->total(), 100);
