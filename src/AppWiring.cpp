@@ -29,6 +29,7 @@
 #include "Login/LoginScreenshots.h"
 #include "Login/LoginStoryboard.h"
 #include "My/ChongZhi/RechargeCredit.h"
+#include "My/ChongZhi/PendingChargeOrders.h"
 #include "My/ChongZhi/StorePurchaseFinisher.h"
 #include "My/MyStoryboard.h"
 #include "My/MyTabScreenshots.h"
@@ -80,6 +81,8 @@ void AppWiring::install()
     // not yet credited are finished when the server can be reached again.
     RechargeCredit::shared().watch();
     StorePurchaseFinisher::shared().watch();
+    // Payments the payment applications made and the server has not confirmed yet are asked about until it has.
+    PendingChargeOrders::shared().watch();
     // The balance is read again when the game link is back after a loss.
     LinkBalanceReader::shared().watch();
 

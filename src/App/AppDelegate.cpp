@@ -223,6 +223,8 @@ bool AppDelegate::openURL(const QUrl& url, const QVariantMap&)
                 const QString status = result.value(QStringLiteral("resultStatus")).toString();
                 if (status == QLatin1String("9000"))
                     kit::NotificationCenter::defaultCenter().post(kPaySuccess);
+                else if (status == sdk::AlipayApp::kProcessing)
+                    kit::NotificationCenter::defaultCenter().post(kPayPending);
                 else
                     Tools::showMessageWithTitle(kPayResult, status == QLatin1String("6001") ? kPayCancelled : kPayFailed,
                                                 Tools::Error);
@@ -250,9 +252,11 @@ void AppDelegate::onResp(const WXResponse& resp)
 {
     if (!resp.isPayResponse)
         return;
-    // 0 paid, -2 cancelled by the user, anything else failed.
+    // 0 paid, -2 cancelled by the user, paid but not confirmed by the server yet, anything else failed.
     if (resp.errCode == 0)
         kit::NotificationCenter::defaultCenter().post(kPaySuccess);
+    else if (resp.errCode == sdk::WeChatApp::kPending)
+        kit::NotificationCenter::defaultCenter().post(kPayPending);
     else
         Tools::showMessageWithTitle(kPayResult, resp.errCode == -2 ? kPayCancelled : kPayFailed, Tools::Error);
 }

@@ -27,6 +27,9 @@ public:
     static inline const QString kShareLiveNoticeKey = QStringLiteral("ShareLiveNotice");
     // Posted for a successful Alipay or WeChat payment.
     static inline const QString kPaySuccess = QStringLiteral("paySuccess");
+    // Posted for an Alipay or WeChat payment made whose order the server has not confirmed yet: it may still
+    // be credited, and is neither a success nor a failure until the server's word.
+    static inline const QString kPayPending = QStringLiteral("payPending");
     // The banner of a payment that did not go through: title, and the subtitle of a failure or a cancel.
     static inline const QString kPayResult = QStringLiteral("支付结果");
     static inline const QString kPayFailed = QStringLiteral("支付失败");

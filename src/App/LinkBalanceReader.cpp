@@ -4,7 +4,9 @@
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "Service/ServiceClient.h"
+#include "Utils/HMTool.h"
 #include "Utils/SessionProvider.h"
+#include "kit/Clock.h"
 #include "kit/NotificationCenter.h"
 
 #include <QJsonObject>
@@ -24,7 +26,10 @@ void LinkBalanceReader::watch()
     m_watching = true;
     kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
     for (const QString& down : {ServiceConnectionLostNotification, ServiceConnectionRetryNotification})
-        center.addObserver(this, down, [this](const kit::Notification&) { m_stale = true; });
+        center.addObserver(this, down, [this](const kit::Notification&) {
+            m_stale = true;
+            readWhileLost();
+        });
     center.addObserver(this, ServiceConnectionResumeNotification, [this](const kit::Notification& n) {
         // A link that was declared lost meanwhile logs in again first; its login reads then.
         const auto* link = qobject_cast<const ServiceClient*>(n.object.value<QObject*>());
@@ -39,6 +44,23 @@ void LinkBalanceReader::watch()
             return;
         m_stale = false;
         read();
+    });
+}
+
+void LinkBalanceReader::readWhileLost()
+{
+    if (m_lostRead != 0)
+        return;
+    m_lostRead = kit::Clock::shared().afterDelay(this, kLostReadMs, [this] {
+        m_lostRead = 0;
+        if (!m_stale || !SessionProvider::session())
+            return;
+        const ServiceClient* link = ServiceClient::sharedInstance();
+        // A link logging in or reconnecting reads once it is back.
+        const bool trying = link && (link->isLogining() || link->isReconnecting());
+        if (!trying && HMTool::isHasNetWork())
+            read();
+        readWhileLost();
     });
 }
 

@@ -169,6 +169,10 @@ public:
     // "applepay_check" POST: user_token (n), receipt, is_sandbox (number).
     QNetworkReply* applepay_check_with_receipt(const QVariant& receipt, qint32 is_sandbox, bool is_alert,
                                                BlockResult blockResult, BlockRetry blockRetry = {});
+    // "order_status" POST: user_token, order_id (a recharge order's id, or its WeChat Pay prepay id). The value
+    // tells whether the user's order is paid ("paid" 1 or 0) and his balance ("member_gold").
+    QNetworkReply* order_status_with_order_id(const QVariant& order_id, bool is_alert, BlockResult blockResult,
+                                              BlockRetry blockRetry = {});
     // "appstore_check" POST: no parameters.
     QNetworkReply* appstore_check_with_blockResult(BlockResult blockResult);
     // "buy_gold" POST: user_token (n), gold_id (n).

@@ -280,6 +280,16 @@ QNetworkReply* Core::applepay_check_with_receipt(const QVariant& receipt, qint32
                 is_alert, std::move(blockResult), std::move(blockRetry));
 }
 
+QNetworkReply* Core::order_status_with_order_id(const QVariant& order_id, bool is_alert, BlockResult blockResult,
+                                                BlockRetry blockRetry)
+{
+    return call(Params(QStringLiteral("order_status"))
+                    .add(QStringLiteral("user_token"), sessionToken())
+                    .add(QStringLiteral("order_id"), order_id)
+                    .map(),
+                is_alert, std::move(blockResult), std::move(blockRetry));
+}
+
 QNetworkReply* Core::appstore_check_with_blockResult(BlockResult blockResult)
 {
     return call(Params(QStringLiteral("appstore_check")).map(), false, std::move(blockResult), {});

@@ -113,13 +113,18 @@ void AlipayApp::payOrder(const QString& orderString, const QString& fromScheme, 
                }
                notice.insert(QStringLiteral("sign"), signature);
                self->notifyMerchant(QUrl(fields.value(QStringLiteral("notify_url"))), notice,
-                                    [self, fromScheme, orderString, callback](bool accepted) {
-                                        if (self)
-                                            self->answer(fromScheme, accepted ? kPaid : kFailed,
-                                                         accepted ? QString() : QStringLiteral("订单支付失败"),
-                                                         accepted ? orderString + QStringLiteral("&success=\"true\"")
-                                                                  : QString(),
-                                                         callback);
+                                    [self, fromScheme, orderString, callback](NoticeAnswer answer) {
+                                        if (!self)
+                                            return;
+                                        if (answer == NoticeAnswer::Accepted)
+                                            self->answer(fromScheme, kPaid, QString(),
+                                                         orderString + QStringLiteral("&success=\"true\""), callback);
+                                        else if (answer == NoticeAnswer::Unanswered)
+                                            self->answer(fromScheme, kProcessing, QStringLiteral("正在处理中"),
+                                                         QString(), callback);
+                                        else
+                                            self->answer(fromScheme, kFailed, QStringLiteral("订单支付失败"),
+                                                         QString(), callback);
                                     });
            });
 }

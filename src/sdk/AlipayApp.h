@@ -16,7 +16,8 @@ namespace sdk {
 // ("pay.alipay.partner"), decides the payment (PaymentApp; setting "pay.alipay.outcome"), tells the merchant's
 // server at the order's notify_url, and answers through the application's return link
 // "<fromScheme>://safepay/?<result as JSON>": resultStatus "9000" paid, "4000" failed (also for a bad
-// signature or a notice the server refused), "6001" cancelled.
+// signature or a notice the server refused), "6001" cancelled, "8000" processing: paid, but the merchant's
+// server has not answered the notice yet (it may still credit the order; the notice is sent again).
 //
 // The notice to the merchant's server carries the order's out_trade_no, total_fee and seller_id, the
 // trade_status "TRADE_SUCCESS" and Alipay's signature: sign_type "RSA" and sign, the Base64 RSA-SHA1 signature
@@ -30,6 +31,7 @@ public:
     static inline const QString kPaid = QStringLiteral("9000");
     static inline const QString kFailed = QStringLiteral("4000");
     static inline const QString kCancelled = QStringLiteral("6001");
+    static inline const QString kProcessing = QStringLiteral("8000");
 
     using Callback = std::function<void(const QVariantMap& resultDic)>;
 

@@ -60,11 +60,11 @@ void PaymentApp::decide(const QString& title, const QString& message, std::funct
     alert->show();
 }
 
-void PaymentApp::notifyMerchant(const QUrl& url, const QVariantMap& fields, std::function<void(bool)> done)
+void PaymentApp::notifyMerchant(const QUrl& url, const QVariantMap& fields, std::function<void(NoticeAnswer)> done)
 {
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
         kit::logWarning(QStringLiteral("Payment app | no merchant address to notify"));
-        kit::Clock::shared().afterDelay(this, 0, [done] { done(false); });
+        kit::Clock::shared().afterDelay(this, 0, [done] { done(NoticeAnswer::Refused); });
         return;
     }
     QByteArray body;
@@ -73,16 +73,43 @@ void PaymentApp::notifyMerchant(const QUrl& url, const QVariantMap& fields, std:
             body += '&';
         body += QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(it.value().toString());
     }
+    deliverNotice(url, body, 0, std::move(done));
+}
+
+void PaymentApp::deliverNotice(const QUrl& url, const QByteArray& body, int redelivery,
+                               std::function<void(NoticeAnswer)> done)
+{
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setTransferTimeout(15000);
+    request.setTransferTimeout(
+        qMax(1, kit::Settings::shared().value(QStringLiteral("pay.noticeTimeoutMs"), kNoticeTimeoutMs).toInt()));
     QNetworkReply* reply = m_network->post(request, body);
-    connect(reply, &QNetworkReply::finished, this, [reply, done] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, body, redelivery, done] {
         reply->deleteLater();
-        const bool accepted = reply->error() == QNetworkReply::NoError && reply->readAll().trimmed() == "success";
-        if (!accepted)
-            kit::logWarning(QStringLiteral("Payment app | the merchant did not accept the notice"));
-        done(accepted);
+        // An HTTP answer is the server's word; no answer at all (a timeout, no connection, a server error) is not.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool answered = status > 0 && status < 500;
+        const NoticeAnswer answer = answered && reply->error() == QNetworkReply::NoError
+                && reply->readAll().trimmed() == "success"
+            ? NoticeAnswer::Accepted
+            : answered ? NoticeAnswer::Refused : NoticeAnswer::Unanswered;
+        if (answer == NoticeAnswer::Refused)
+            kit::logWarning(QStringLiteral("Payment app | the merchant refused the notice"));
+        if (done)
+            done(answer);
+        if (answer != NoticeAnswer::Unanswered)
+            return;
+        if (redelivery >= kMaxRedeliveries) {
+            kit::logWarning(QStringLiteral("Payment app | the merchant never answered the notice"));
+            return;
+        }
+        kit::logWarning(QStringLiteral("Payment app | the merchant did not answer the notice: it is sent again"));
+        qint64 pause = kRedeliveryFirstMs;
+        for (int i = 0; i < redelivery && pause < kRedeliveryMaxMs; ++i)
+            pause *= 2;
+        kit::Clock::shared().afterDelay(this, qMin(pause, kRedeliveryMaxMs), [this, url, body, redelivery] {
+            deliverNotice(url, body, redelivery + 1, {});
+        });
     });
 }
 

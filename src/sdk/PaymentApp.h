@@ -18,10 +18,23 @@ namespace sdk {
 // The decision on a payment is, in this order: the next outcome a test scripted (scriptOutcome), else the
 // outcome the setting at the stand-in's path names ("pay", "fail" or "cancel"), else the user's answer to a
 // confirmation alert (pay or cancel).
+//
+// The notice of a paid order goes to the merchant's server, which answers "success" once it has credited the
+// order (also again for an order it credited before) and anything else to refuse it. A server that does not
+// answer within the setting "pay.noticeTimeoutMs" (kNoticeTimeoutMs by default), or that cannot be reached,
+// has not refused: the notice is sent again, after pauses growing from kRedeliveryFirstMs to
+// kRedeliveryMaxMs, until the server answers or kMaxRedeliveries more notices went unanswered, as the
+// providers do.
 class PaymentApp : public QObject {
     Q_OBJECT
 public:
     enum class Outcome { Pay, Fail, Cancel };
+    // The merchant's server's word on a notice: it credited the order, it refused it, or it did not answer.
+    enum class NoticeAnswer { Accepted, Refused, Unanswered };
+    static constexpr int kNoticeTimeoutMs = 15000;
+    static constexpr qint64 kRedeliveryFirstMs = 5000;
+    static constexpr qint64 kRedeliveryMaxMs = 60000;
+    static constexpr int kMaxRedeliveries = 30;
 
     static inline const QString kCancelButton = QStringLiteral("取消");
     static inline const QString kPayButton = QStringLiteral("确认支付");
@@ -51,10 +64,14 @@ protected:
 
     // Decides a payment (see the class comment); decided runs once, later, on the main thread.
     void decide(const QString& title, const QString& message, std::function<void(Outcome)> decided);
-    // POSTs the form fields (the provider's notice); done gets whether the server answered "success".
-    void notifyMerchant(const QUrl& url, const QVariantMap& fields, std::function<void(bool accepted)> done);
+    // POSTs the form fields (the provider's notice); done gets the server's word on the first notice, and an
+    // unanswered notice is sent again later (see the class comment).
+    void notifyMerchant(const QUrl& url, const QVariantMap& fields, std::function<void(NoticeAnswer)> done);
 
 private:
+    void deliverNotice(const QUrl& url, const QByteArray& body, int redelivery,
+                       std::function<void(NoticeAnswer)> done);
+
     QString m_outcomeSetting;
     QList<Outcome> m_scripted;
     QNetworkAccessManager* m_network = nullptr;

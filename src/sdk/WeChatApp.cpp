@@ -93,9 +93,11 @@ bool WeChatApp::sendReq(const PayReq& request)
         notice.insert(QStringLiteral("sign"),
                       signatureOfFields(notice, current.string(QStringLiteral("pay.wechat.apiKey"))));
         self->notifyMerchant(QUrl(kit::Settings::shared().string(QStringLiteral("pay.wechat.notifyUrl"))), notice,
-                             [self, appId](bool accepted) {
+                             [self, appId](NoticeAnswer answer) {
                                  if (self)
-                                     self->answer(appId, accepted ? kSuccess : kFailed);
+                                     self->answer(appId, answer == NoticeAnswer::Accepted     ? kSuccess
+                                                         : answer == NoticeAnswer::Unanswered ? kPending
+                                                                                              : kFailed);
                              });
     });
     return true;

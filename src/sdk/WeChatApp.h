@@ -17,7 +17,7 @@ struct PayReq {
 };
 
 struct PayResp {
-    int errCode = 0;  // 0 paid, -1 failed, -2 cancelled by the user
+    int errCode = 0;  // 0 paid, -1 failed, -2 cancelled by the user, 1 paid but not confirmed yet
     QString errStr;
     QString returnKey;
 };
@@ -29,7 +29,8 @@ struct PayResp {
 // "pay.wechat.apiKey"), the application id ("services.wechatAppId") and the merchant id
 // ("pay.wechat.partnerId"), decides the payment (PaymentApp; setting "pay.wechat.outcome"), tells the
 // merchant's server ("pay.wechat.notifyUrl") and answers through the return link
-// "<application id>://pay/?returnKey=&ret=<code>" (0 paid, -1 failed or refused, -2 cancelled), which goes
+// "<application id>://pay/?returnKey=&ret=<code>" (0 paid, -1 failed or refused, -2 cancelled, 1 paid while
+// the merchant's server has not answered the notice yet: it may still credit the order), which goes
 // through kit::Application's URL handling like any outside link. handleOpenURL turns such a link back into a
 // response.
 //
@@ -43,6 +44,7 @@ public:
     static constexpr int kSuccess = 0;
     static constexpr int kFailed = -1;
     static constexpr int kUserCancel = -2;
+    static constexpr int kPending = 1;
 
     explicit WeChatApp(QObject* parent = nullptr);
 

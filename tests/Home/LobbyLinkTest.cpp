@@ -2,11 +2,13 @@
 
 #include "App/Model/ZVLiveItem.h"
 #include "Home/GameListCellItem.h"
+#include "App/LinkBalanceReader.h"
 #include "Home/HomeNavHeaderView.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "Service/ServiceClient.h"
 #include "devserver/game/GameServer.h"
+#include "kit/Clock.h"
 #include "kit/Label.h"
 #include "kit/ViewController.h"
 
@@ -77,6 +79,7 @@ TEST_F(LobbyLink, BalanceIsReadAgainWhenTheLinkIsBack)
         ASSERT_TRUE(waitFor([link] { return link->isReconnecting() || !link->isLogin(); }));
         if (!c.keepSession) {
             ASSERT_TRUE(waitFor([link] { return !link->isLogin() && !link->isReconnecting(); }));
+            // Nothing is read while the link tries to come back.
             EXPECT_EQ(server.http()->callsTo(QStringLiteral("user_info")).size(), reads);
             link->retry();
         }
@@ -85,4 +88,36 @@ TEST_F(LobbyLink, BalanceIsReadAgainWhenTheLinkIsBack)
         }, 8000));
         EXPECT_EQ(server.http()->callsTo(QStringLiteral("user_info")).size(), reads + 1);
     }
+}
+
+// A link lost where nothing logs it in again leaves the user without the server's "updatechips": while it
+// stays lost, the balance is read every LinkBalanceReader::kLostReadMs, so the one balance (here the lobby's
+// header) follows what the server holds; once the link is back, the reads stop.
+TEST_F(LobbyLink, WhileTheLinkStaysLostTheBalanceIsReadNowAndThen)
+{
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(openLobby());
+    ServiceClient* link = ServiceClient::sharedInstance();
+    ASSERT_TRUE(waitFor([link] { return link->isLogin(); }));
+    const QString me = DataCenter::sharedInstance()->loginModel()->ID;
+    ASSERT_TRUE(server.game()->cutSocket(me, false));
+    ASSERT_TRUE(waitFor([link] { return !link->isLogin() && !link->isReconnecting(); }));
+    auto reads = [&] { return server.http()->callsTo(QStringLiteral("user_info")).size(); };
+    for (qint64 gold : {2468, 1357}) {
+        world()->user(me)->gold = gold;
+        const qsizetype before = reads();
+        kit::Clock::shared().advance(LinkBalanceReader::kLostReadMs);
+        ASSERT_TRUE(waitFor([&] { return lobby->navHeaderView()->lblGold->text() == QString::number(gold); }));
+        EXPECT_GT(reads(), before);
+    }
+    // Back: its login reads once, and the reads stop.
+    const qsizetype before = reads();
+    link->retry();
+    ASSERT_TRUE(waitFor([&] { return link->canSend() && reads() == before + 1; }, 8000));
+    for (int i = 0; i < 3; ++i) {
+        kit::Clock::shared().advance(LinkBalanceReader::kLostReadMs);
+        QCoreApplication::processEvents();
+    }
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(reads(), before + 1);
 }

@@ -95,6 +95,8 @@ TEST_F(CoreOperations, ParametersOfEachCall)
          "do_charge", "POST", {{"user_token", kToken}, {"item_id", "3"}, {"pay_type", "alipay"}}},
         {"receipt check", true, [core](R r) { return core->applepay_check_with_receipt("rcpt", 1, true, r); },
          "applepay_check", "POST", {{"user_token", kToken}, {"receipt", "rcpt"}, {"is_sandbox", 1}}},
+        {"recharge order's state", true, [core](R r) { return core->order_status_with_order_id("W1", true, r); },
+         "order_status", "POST", {{"user_token", kToken}, {"order_id", "W1"}}},
         {"account details default type", true, [core](R r) { return core->account_details_with_type(QVariant(), true, r); },
          "account_details", "POST", {{"user_token", kToken}, {"type", "0"}}},
         {"unfollow with nothing", false, [core](R r) { return core->follow_user(QVariant(), "1", true, r); },

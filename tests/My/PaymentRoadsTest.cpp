@@ -13,6 +13,7 @@
 #include "Service/ServiceClient.h"
 #include "Service/ServiceClientManager.h"
 #include "My/ChongZhi/InAppPurchase.h"
+#include "My/ChongZhi/PendingChargeOrders.h"
 #include "My/ChongZhi/PayTypeCtl/AlipayOrder.h"
 #include "My/ChongZhi/PayTypeCtl/PayViewController.h"
 #include "My/ChongZhi/RechargeItemDict.h"
@@ -25,11 +26,16 @@
 #include "devserver/http/WalletDesk.h"
 #include "sdk/AlipayApp.h"
 #include "sdk/AppStore.h"
+#include "sdk/GameAnalytics.h"
+#include "sdk/LocalGameAnalytics.h"
 #include "sdk/RsaSigner.h"
 #include "sdk/WeChatApp.h"
 
 #include "App/SceneMap.h"
 #include "kit/AlertView.h"
+#include "kit/Button.h"
+#include "kit/Hud.h"
+#include "kit/NavigationBar.h"
 #include "kit/NavigationController.h"
 #include "kit/Reachability.h"
 #include "kit/Clock.h"
@@ -93,6 +99,20 @@ protected:
     }
 
     bool credited() { return session()->goldAmount() == kBigBalance + kCoins; }
+
+    // The charges the application reported as successful for the payment screen's order id.
+    static int chargeSuccesses()
+    {
+        auto* analytics = dynamic_cast<sdk::LocalGameAnalytics*>(&sdk::GameAnalytics::shared());
+        return analytics ? int(analytics->callsOf(QStringLiteral("onChargeSuccess")).size()) : -1;
+    }
+
+    static void clearBanners()
+    {
+        if (MessageBanner* banner = MessageBanner::current())
+            banner->dismiss();
+        settle(500);
+    }
 };
 
 TEST_F(PaymentRoadsTest, EachRoadBuysThePackageAndCreditsItIn64Bits)
@@ -185,6 +205,92 @@ TEST_F(PaymentRoadsTest, RefusedAndCancelledOutcomesCreditNothing)
     EXPECT_EQ(callCount("applepay_check"), 0);
 }
 
+// The server answers the payment application's notice too late (it credits the order, its answer comes after
+// the application gave up), or not at all (it takes the order only from the notice sent again): the payment
+// is said to be processed, never failed. The order is asked about until the server has it paid; then the
+// balance is the server's total, "充值成功" shows and the charge is reported once.
+TEST_F(PaymentRoadsTest, APaymentWhoseNoticeIsNotAnsweredInTimeIsPendingUntilCredited)
+{
+    // The server reads each notice within this time also on a loaded machine; its answer comes far later.
+    kit::Settings::shared().setOverride("pay.noticeTimeoutMs", 2000);
+    enum Server { AnswersLate, AnswersTheNoticeSentAgain };
+    for (Road road : {Alipay, WeChat}) {
+        for (Server server : {AnswersLate, AnswersTheNoticeSentAgain}) {
+            SCOPED_TRACE(testing::Message() << road << " " << server);
+            const QString notice = road == Alipay ? QStringLiteral("notify_alipay") : QStringLiteral("notify_wxpay");
+            const qint64 before = me().gold;
+            const int successes = chargeSuccesses();
+            const int asks = callCount("order_status");
+            const qsizetype records = world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size();
+            devserver::HttpServer::Script script;
+            if (server == AnswersLate)
+                script.delayMs = 60000;
+            else
+                script.drop = true;
+            http()->script(notice, script);
+            clearBanners();
+            payBy(openPayment(), road);
+            ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(kWaiting); }));
+            EXPECT_FALSE(bannerTitles().contains(QStringLiteral("支付结果|支付失败")));
+            ASSERT_TRUE(waitForCalls("order_status", asks + 1));
+            if (server == AnswersTheNoticeSentAgain) {
+                // Asked at once: not paid yet. The order waits; nothing is credited or reported.
+                settle(500);
+                EXPECT_EQ(me().gold, before);
+                EXPECT_EQ(session()->goldAmount(), before);
+                EXPECT_EQ(PendingChargeOrders::shared().waitingOrders().size(), 1);
+                EXPECT_EQ(chargeSuccesses(), successes);
+                http()->clearScripts();
+                clearBanners();
+                // The notice sent again credits it; the next ask finds it paid.
+                ASSERT_TRUE(waitFor([&] { return me().gold == before + kCoins; }));
+            }
+            ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("充值成功|")); }));
+            EXPECT_EQ(me().gold, before + kCoins);
+            EXPECT_EQ(session()->goldAmount(), before + kCoins);
+            EXPECT_TRUE(PendingChargeOrders::shared().waitingOrders().isEmpty());
+            http()->clearScripts();
+            // Nothing more is asked, credited, reported or shown.
+            const int asked = callCount("order_status");
+            clearBanners();
+            settle(2 * PendingChargeOrders::kRetryMaxMs);
+            EXPECT_EQ(callCount("order_status"), asked);
+            EXPECT_EQ(chargeSuccesses(), successes + 1);
+            EXPECT_EQ(session()->goldAmount(), before + kCoins);
+            EXPECT_EQ(me().gold, before + kCoins);
+            EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size(), records + 1);
+            EXPECT_FALSE(bannerTitles().contains(QStringLiteral("充值成功|")));
+        }
+    }
+}
+
+// While the server holds its answer to a store purchase's receipt check, the user leaves the payment screen
+// by its back button; the purchase is finished without the screen, and the user is told once.
+TEST_F(PaymentRoadsTest, TheUserLeavesAStorePurchaseTheServerIsSlowToConfirm)
+{
+    devserver::HttpServer::Script held;
+    held.delayMs = 3000;
+    held.times = 1;
+    http()->script("applepay_check", held);
+    PayViewController* pay = openPayment();
+    payBy(pay, Store);
+    ASSERT_TRUE(waitForCalls("applepay_check"));
+    // "处理中..." stays over the screen, not over its navigation bar.
+    ASSERT_NE(kit::Hud::forView(pay->view()), nullptr);
+    EXPECT_EQ(kit::Hud::forView(kit::Window::keyWindow()), nullptr);
+    tap(nav()->navigationBar()->backButton());
+    settle(1000);
+    EXPECT_NE(nav()->topViewController(), pay);
+    EXPECT_EQ(session()->goldAmount(), kBigBalance);
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("充值成功|")); }));
+    EXPECT_TRUE(credited());
+    EXPECT_TRUE(sdk::AppStore::shared().unfinishedTransactions().isEmpty());
+    clearBanners();
+    settle(2 * StorePurchaseFinisher::kRetryMaxMs);
+    EXPECT_FALSE(bannerTitles().contains(QStringLiteral("充值成功|")));
+    EXPECT_EQ(callCount("applepay_check"), 1);
+}
+
 // Asked by the user, the store names the package and its price; the user's cancel says it was cancelled.
 TEST_F(PaymentRoadsTest, TheStoreAsksForThePackageByItsName)
 {
@@ -243,11 +349,6 @@ TEST_F(PaymentRoadsTest, AChargedPurchaseIsFinishedOnceTheServerCanBeReached)
             kit::Clock::shared().advance(1);
             return pred();
         }, 8000);
-    };
-    auto clearBanners = [] {
-        if (MessageBanner* banner = MessageBanner::current())
-            banner->dismiss();
-        settle(500);
     };
     auto buyWhileUnreachable = [&] {
         http()->script("applepay_check", unreachable);

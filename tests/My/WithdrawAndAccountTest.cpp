@@ -448,6 +448,29 @@ TEST_F(AccountPageTest, EveryBalanceViewFollowsTheOneBalance)
     EXPECT_TRUE(shown("0"));
 }
 
+// The server's balance changed while nothing told the application (the game link was down: a round settled
+// after its viewer left, a credit came in). Each time the page appears, its header shows the server's
+// total, as the "my" page does; the one balance carries it to every other view.
+TEST_F(AccountPageTest, TheHeaderShowsTheServersBalanceEachTimeThePageAppears)
+{
+    devserver::World::User& viewer = signInNew(QStringLiteral("久坐"));
+    viewer.gold = 94200;
+    AccountViewController* page = openPage();
+    auto* header = qobject_cast<ChongZhiHeadCell*>(page->topView()->viewWithStringTag(QStringLiteral("ChongZhiHeadCell")));
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(waitFor([&] { return header->goldBtn()->currentTitle() == "94200"; }));
+    EXPECT_EQ(SessionProvider::balance().get(), 94200);
+
+    auto* above = new kit::ViewController;
+    nav()->pushViewController(above, false);
+    viewer.gold = 96200;
+    settle(1000);
+    EXPECT_EQ(header->goldBtn()->currentTitle(), "94200");
+    nav()->popViewController(false);
+    ASSERT_TRUE(waitFor([&] { return header->goldBtn()->currentTitle() == "96200"; }));
+    EXPECT_EQ(SessionProvider::balance().get(), 96200);
+}
+
 TEST_F(AccountPageTest, IncomeLabelsAndWithdrawalStatus)
 {
     signInNew(QStringLiteral("收益"), true);

@@ -41,6 +41,13 @@ protected:
         return callApi(server.apiBaseUrl(), method, params, true).json();
     }
 
+    // The user's word on one of his orders ("order_status"): the reply's code and value.
+    std::pair<int, QJsonObject> orderState(const QString& userToken, const QString& orderId)
+    {
+        const QJsonObject reply = api("order_status", {{"user_token", userToken}, {"order_id", orderId}});
+        return {reply.value("code").toInt(), reply.value("value").toObject()};
+    }
+
     // A provider's notice: plain form fields POSTed to the method; the body the server answers.
     QByteArray notify(const QString& method, const QVariantMap& fields)
     {
@@ -106,10 +113,19 @@ TEST_F(PaymentNoticesTest, AnAlipayNoticeCreditsOnlyWhenAlipaySignedItForTheOrde
         EXPECT_EQ(notify("notify_alipay", c.notice), "fail");
         EXPECT_EQ(gold(), start);
     }
+    // Its buyer asks about the order: not paid yet. Another user's ask, or an ask for an order that does not
+    // exist, finds nothing.
+    EXPECT_EQ(orderState(token, order), std::make_pair(200, QJsonObject{{"order_id", order}, {"paid", 0},
+                                                                         {"member_gold", QString::number(start)}}));
+    const devserver::World::User& other = server.world()->addUser(QStringLiteral("13712340009"), QStringLiteral("旁人"), 5);
+    EXPECT_EQ(orderState(server.world()->openSession(other.id), order).first, 404);
+    EXPECT_EQ(orderState(token, QStringLiteral("Z0000000000")).first, 404);
 
     const QVariantMap paid = alipayNotice(order, "30.00", providerKey);
     EXPECT_EQ(notify("notify_alipay", paid), "success");
     EXPECT_EQ(gold(), start + kCoins);
+    EXPECT_EQ(orderState(token, order).second.value("paid").toInt(), 1);
+    EXPECT_EQ(orderState(token, order).second.value("member_gold").toString(), QString::number(start + kCoins));
     // Sent again (a provider repeats a notice until it hears "success"): answered, not credited again.
     EXPECT_EQ(notify("notify_alipay", paid), "success");
     EXPECT_EQ(gold(), start + kCoins);
@@ -154,7 +170,10 @@ TEST_F(PaymentNoticesTest, AWeChatNoticeCreditsOnlyWhenSignedWithTheApiKeyAndOnl
         EXPECT_EQ(gold(), start);
     }
     const QVariantMap paid = notice({{"total_fee", "3000"}}, apiKey);
+    EXPECT_EQ(orderState(token, prepayId).second.value("paid").toInt(), 0);
     EXPECT_EQ(notify("notify_wxpay", paid), "success");
+    // Asked by its prepay id, as the paying application knows it.
+    EXPECT_EQ(orderState(token, prepayId).second.value("paid").toInt(), 1);
     EXPECT_EQ(notify("notify_wxpay", paid), "success");
     EXPECT_EQ(gold(), start + kCoins);
 }

@@ -30,6 +30,7 @@ void BankerGameManager::initWithGameId(qint64 gameId, ZVLiveItem* anchorInfo, bo
 void BankerGameManager::setupSharedLogic()
 {
     BullfightGameControl* control = bankerControl();
+    m_stakes->followCountdown(control);
     QPointer<BankerGameManager> self(this);
     control->WaitGameStartCompletion = [self] {
         if (!self)
@@ -73,7 +74,7 @@ void BankerGameManager::placeAndShow(bool isAddBet, qint64 amount)
         return;
     showStake(qint64(placed), isAddBet);
     QPointer<BankerGameManager> self(this);
-    m_stakes->sent([self, placed, isAddBet] {
+    m_stakes->sent(stakeBadge(), [self, placed, isAddBet] {
         if (!self)
             return;
         if (BullfightGameControl* control = self->bankerControl())

@@ -30,6 +30,8 @@ public:
     // What the game's view does for the shared steps.
     virtual void resetView() = 0;
     virtual void showStake(qint64 amount, bool isAddBet) = 0;
+    // The view that shows the user's stake of the round (nullptr when the view shows none).
+    virtual kit::View* stakeBadge() = 0;
     virtual void setAnchorIcon(const QString& url) = 0;
 
     // The base initialiser, then the anchor's avatar from the item for the VS intro.

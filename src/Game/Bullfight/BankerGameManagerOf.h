@@ -47,6 +47,7 @@ public:
     BullfightGameControl* bankerControl() override { return bGameControl(); }
     void resetView() override { bGameView()->reset(); }
     void showStake(qint64 amount, bool isAddBet) override { bGameView()->bet(amount, isAddBet); }
+    kit::View* stakeBadge() override { return bGameView()->coinView() ? bGameView()->coinView()->coinLabel() : nullptr; }
     void setAnchorIcon(const QString& url) override { bGameView()->anchorIcon = url; }
 
     // Connects the control's steps to the view and the view's actions to the control.

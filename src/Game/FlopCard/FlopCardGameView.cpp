@@ -406,6 +406,7 @@ void FlopCardGameView::startBetTimer(int seconds)
     m_betTimer = kit::Timer::scheduled(this, 1000, true, [this] { tickBetTimer(); });
     // The whole time shows as the countdown starts, not what the last one left until the first tick.
     showBetTimer(seconds);
+    betTimerStarted();
 }
 
 void FlopCardGameView::tickBetTimer()
@@ -425,6 +426,7 @@ void FlopCardGameView::stopBetTimer()
     m_betTimer = nullptr;
     m_betTimerDuration = 0;
     showBetTimer(0);
+    betTimerEnded();
 }
 
 void FlopCardGameView::showBetTimer(int seconds)

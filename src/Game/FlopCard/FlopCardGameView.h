@@ -158,6 +158,9 @@ protected:
     virtual QList<std::function<void(kit::Button*)>> leftButtonSeletor();
     // The history button's action; empty here.
     virtual void onViewHistory(kit::Button* sender) { Q_UNUSED(sender) }
+    // The countdown started; it ran out, or a phase stopped it.
+    virtual void betTimerStarted() {}
+    virtual void betTimerEnded() {}
     // Shows a countdown value on the last left button.
     void showBetTimer(int seconds);
 

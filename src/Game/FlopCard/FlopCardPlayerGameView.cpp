@@ -195,6 +195,18 @@ void FlopCardPlayerGameView::showFlopViewEnd()
 
 // ---- staking ------------------------------------------------------------------------------------------------
 
+void FlopCardPlayerGameView::betTimerStarted()
+{
+    if (m_stakes)
+        m_stakes->windowOpened();
+}
+
+void FlopCardPlayerGameView::betTimerEnded()
+{
+    if (m_stakes)
+        m_stakes->windowClosed();
+}
+
 void FlopCardPlayerGameView::setBettingOpen(bool open)
 {
     m_bettingOpen = open;
@@ -222,7 +234,7 @@ void FlopCardPlayerGameView::onTouchCard(FlopCardView* card)
     m_myTotalBet += chip;
     QPointer<FlopCardPlayerGameView> self(this);
     QPointer<FlopCardView> target(card);
-    m_stakes->sent([self, target, chip] {
+    m_stakes->sent(card->myBetsBg(), [self, target, chip] {
         if (target)
             target->addMyBet(-chip);
         if (self)

@@ -67,6 +67,8 @@ protected:
     void initSubviews() override;
     void onTouchCard(FlopCardView* card) override;
     void showFlopViewEnd() override;
+    void betTimerStarted() override;
+    void betTimerEnded() override;
 
 private:
     void addRoundObservers();
@@ -80,7 +82,7 @@ private:
     FlopCardPlayer* m_player = nullptr;
     qint64 m_anchorId = 0;
     qint64 m_myTotalBet = 0;
-    StakeLedger* m_stakes;
+    StakeLedger* m_stakes = nullptr;
     bool m_bettingOpen = false;
     // The pending clearing of a settled round.
     int m_clearing = 0;

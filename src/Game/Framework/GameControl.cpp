@@ -99,6 +99,7 @@ void GameControl::startTimer(qint64 seconds)
         auto update = UpdateTimer;
         update(seconds);
     }
+    Q_EMIT countdownStarted();
 }
 
 void GameControl::updateGameTimer()
@@ -120,10 +121,13 @@ void GameControl::stopTimer()
     m_gameTimer->deleteLater();
     m_gameTimer = nullptr;
     m_timerDuration = 0;
+    QPointer<GameControl> self(this);
     if (UpdateTimer) {
         auto update = UpdateTimer;
         update(0);
     }
+    if (self)
+        Q_EMIT countdownEnded();
 }
 
 // ---- bet strings ------------------------------------------------------------------------------------

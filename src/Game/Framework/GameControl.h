@@ -102,6 +102,10 @@ public:
 
 Q_SIGNALS:
     void timerDurationChanged();
+    // A countdown started.
+    void countdownStarted();
+    // A running countdown ended: it ran out, or the next phase stopped it.
+    void countdownEnded();
 
 protected:
     // Subscribes to the round notifications (run once, at construction).

@@ -1,15 +1,22 @@
 #include "Game/Framework/StakeLedger.h"
 
+#include "Game/Framework/GameControl.h"
 #include "Login/Model/LoginModel.h"
 #include "Service/LogUtil.h"
 #include "Service/ServiceClient.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
+#include "kit/Clock.h"
 #include "kit/ModelMapping.h"
 #include "kit/NotificationCenter.h"
+#include "kit/View.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace StakeLedgerDetail {
 const QString kBet = QStringLiteral("bet");
+constexpr int kWarningStyle = 1;
 constexpr int kErrorStyle = 2;
 } // namespace StakeLedgerDetail
 
@@ -46,23 +53,76 @@ bool StakeLedger::canSend(const ServiceClient* link)
     return false;
 }
 
-void StakeLedger::sent(std::function<void()> takeBack)
+void StakeLedger::sent(kit::View* badge, std::function<void()> takeBack)
 {
-    m_pending.enqueue(std::move(takeBack));
+    m_pending.enqueue(Stake{++m_lastSerial, badge, std::move(takeBack)});
+    showState(badge);
+    if (m_closedOnScreen)
+        windowClosed();
+}
+
+bool StakeLedger::isUnconfirmed(const kit::View* badge) const
+{
+    return badge && std::any_of(m_pending.cbegin(), m_pending.cend(), [badge](const Stake& s) { return s.badge == badge; });
+}
+
+void StakeLedger::showState(kit::View* badge) const
+{
+    if (badge)
+        badge->setAlpha(isUnconfirmed(badge) ? kUnconfirmedAlpha : 1.0);
 }
 
 void StakeLedger::accepted()
 {
-    if (!m_pending.isEmpty())
-        m_pending.dequeue();
+    if (m_pending.isEmpty())
+        return;
+    const Stake stake = m_pending.dequeue();
+    showState(stake.badge);
 }
 
 void StakeLedger::refused(const QString& message)
 {
     if (m_pending.isEmpty())
         return;
-    const std::function<void()> takeBack = m_pending.dequeue();
-    if (takeBack)
-        takeBack();
+    const Stake stake = m_pending.dequeue();
+    showState(stake.badge);
+    if (stake.takeBack)
+        stake.takeBack();
     Tools::showMessageWithTitle(message, QString(), StakeLedgerDetail::kErrorStyle);
+}
+
+void StakeLedger::clear()
+{
+    kit::Clock::shared().cancel(std::exchange(m_closeCheck, 0));
+    const QQueue<Stake> forgotten = std::exchange(m_pending, {});
+    for (const Stake& stake : forgotten)
+        showState(stake.badge);
+}
+
+void StakeLedger::windowClosed()
+{
+    m_closedOnScreen = true;
+    if (m_pending.isEmpty() || m_lastSerial <= m_told)
+        return;
+    m_closedAt = m_lastSerial;
+    if (m_closeCheck != 0)
+        return;
+    m_closeCheck = kit::Clock::shared().afterDelay(this, kAnswerGraceMs, [this] {
+        m_closeCheck = 0;
+        const bool waiting = std::any_of(m_pending.cbegin(), m_pending.cend(), [this](const Stake& s) {
+            return s.serial > m_told && s.serial <= m_closedAt;
+        });
+        if (!waiting)
+            return;
+        m_told = m_closedAt;
+        Tools::showMessageWithTitle(kUnconfirmedTitle, kUnconfirmedText, StakeLedgerDetail::kWarningStyle);
+    });
+}
+
+void StakeLedger::followCountdown(GameControl* control)
+{
+    if (!control)
+        return;
+    connect(control, &GameControl::countdownStarted, this, &StakeLedger::windowOpened);
+    connect(control, &GameControl::countdownEnded, this, &StakeLedger::windowClosed);
 }

@@ -99,6 +99,7 @@ void RouletteGameManager::bindViewAndControl()
             weakControl->command(sender->tag());
     }, this);
     view->setGameConfig(control->gameConfig());
+    view->stakes()->followCountdown(control);
 
     if (isAnchor()) {
         GameControlBar* bar = view->gameControlBar();

@@ -188,7 +188,7 @@ void RouletteGameView::touchCard(RouletteCardView* card)
     // Taken back off the card and the round's total should the server refuse it.
     QPointer<RouletteGameView> self(this);
     QPointer<RouletteCardView> target(card);
-    m_stakes->sent([self, target, coin] {
+    m_stakes->sent(card->imageView(), [self, target, coin] {
         if (self)
             self->m_maxBetValue = qMax<qint64>(0, self->m_maxBetValue - coin);
         if (!target)

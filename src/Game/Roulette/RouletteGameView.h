@@ -51,6 +51,8 @@ public:
     void setRouletteLvl(int level) { m_rouletteLvl = level; }
     // The user's own stakes this round (tapped and restored).
     qint64 ownStakes() const { return m_maxBetValue; }
+    // The user's stakes on their way to the server.
+    StakeLedger* stakes() const { return m_stakes; }
 
     void handleGameStatus(int state, const QVariantMap& userInfo);
     void changeTimerWithTime(const QString& time);

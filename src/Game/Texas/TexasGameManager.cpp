@@ -154,6 +154,7 @@ void TexasGameManager::setupLogic()
     TexasGameControl* control = bGameControl();
     TexasGameView* view = bGameView();
     QPointer<TexasGameManager> self(this);
+    m_stakes->followCountdown(control);
 
     control->UpdateTimer = [self](qint64 seconds) {
         if (self)
@@ -296,7 +297,7 @@ bool TexasGameManager::placeBet(bool isAddBet, qint64 amount)
     control->betOne(amount);
     bGameView()->bet(amount, isAddBet);
     QPointer<TexasGameManager> self(this);
-    m_stakes->sent([self, amount, isAddBet] {
+    m_stakes->sent(bGameView()->coinView() ? bGameView()->coinView()->coinLabel() : nullptr, [self, amount, isAddBet] {
         if (!self)
             return;
         self->bGameControl()->takeBackOne(amount);

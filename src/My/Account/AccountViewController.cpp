@@ -1,5 +1,6 @@
 #include "My/Account/AccountViewController.h"
 
+#include "App/LinkBalanceReader.h"
 #include "App/SceneMap.h"
 #include "App/Views/HMSegmentControl.h"
 #include "Http/Core.h"
@@ -99,6 +100,13 @@ void AccountViewController::viewDidLoad()
     m_selectTableView = classArray.first();
     viewDidLayoutSubviews();
     PullRefreshHelper::start_header_refresh(m_selectTableView);
+}
+
+void AccountViewController::viewWillAppear(bool animated)
+{
+    VQViewController::viewWillAppear(animated);
+    if (!AccountRole::isAnchor())
+        LinkBalanceReader::shared().read();
 }
 
 void AccountViewController::buildAnchorTop()

@@ -16,8 +16,9 @@
 // viewer sees a header with avatar, nickname, balance, level and a recharge button. Below, a two-item segment
 // control and a horizontal pager switch between the gift records and the withdrawal (anchor) or recharge
 // (viewer) records; page 0 loads at once, page 1 when it is first shown, and an empty list loads again when
-// it is shown. A viewer's recharge records load again after every recharge the server credited (the header's
-// balance follows the record by itself).
+// it is shown. A viewer's recharge records load again after every recharge the server credited. The viewer's
+// header shows the session's one balance (SessionProvider::balance), read from the server each time the page
+// appears, as the "my" page does: the game link that keeps it current may be down.
 class AccountViewController : public VQViewController, public kit::ScrollViewDelegate {
     Q_OBJECT
 public:
@@ -61,6 +62,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:

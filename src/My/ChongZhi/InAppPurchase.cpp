@@ -75,21 +75,26 @@ void InAppPurchase::pay(std::function<void()> verifying, std::function<void(cons
             verifying();
         using Outcome = StorePurchaseFinisher::Outcome;
         StorePurchaseFinisher::shared().finishPending(
-            [verified, refusedText, fail](Outcome outcome, const QJsonObject& confirmation, const QString& message) {
+            [self, verified, refusedText, fail](Outcome outcome, const QJsonObject& confirmation,
+                                                const QString& message) {
+                // The screen that bought it was left meanwhile: the finisher tells the user.
+                if (!self)
+                    return false;
                 switch (outcome) {
                 case Outcome::Credited:
                     if (verified)
                         verified(confirmation);
-                    return;
+                    break;
                 case Outcome::Refused:
                     fail(refusedText.isNull() ? message : refusedText);
-                    return;
+                    break;
                 case Outcome::Waiting:
                     ProgressHUD::dismiss();
                     Tools::showMessageWithTitle(StorePurchaseFinisher::kWaitingTitle,
                                                 StorePurchaseFinisher::kWaitingMessage, Tools::Message);
-                    return;
+                    break;
                 }
+                return true;
             });
     });
 }

@@ -129,7 +129,9 @@ void SpaceListViewController::go_pay_with_dic(const QVariantMap& dic, const kit:
 
 void SpaceListViewController::load_pay(const kit::IndexPath& indexPath)
 {
-    ProgressHUD::show(kProcessing);
+    // The store's steps leave the back button usable: a purchase the store charged is finished without this
+    // screen (StorePurchaseFinisher).
+    ProgressHUD::showOn(view(), kProcessing);
     QStringList identifiers;
     for (const QVariant& row : std::as_const(item_list))
         identifiers.append(row.toMap().value(RechargeItemDict::kIosKey).toString());
@@ -151,9 +153,12 @@ void SpaceListViewController::load_pay(const kit::IndexPath& indexPath)
 
 void SpaceListViewController::pay_with_row(int)
 {
-    ProgressHUD::show(kProcessing);
+    ProgressHUD::showOn(view(), kProcessing);
     QPointer<SpaceListViewController> self(this);
-    m_purchase->pay([] { ProgressHUD::show(kSubmitting); },
+    m_purchase->pay([self] {
+                        if (self)
+                            ProgressHUD::showOn(self->view(), kSubmitting);
+                    },
                     [self](const QJsonObject&) {
                         if (self)
                             self->paySuccess();

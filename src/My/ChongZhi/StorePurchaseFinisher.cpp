@@ -1,17 +1,14 @@
 #include "My/ChongZhi/StorePurchaseFinisher.h"
 
 #include "Http/Core.h"
-#include "Http/LoginSceneModel.h"
 #include "Login/Model/LoginModel.h"
 #include "My/ChongZhi/InAppPurchase.h"
 #include "My/ChongZhi/RechargeCredit.h"
-#include "Utils/HMTool.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 #include "sdk/AppStore.h"
 
 #include "kit/Clock.h"
-#include "kit/NotificationCenter.h"
 
 #include <QStringList>
 
@@ -19,25 +16,6 @@ StorePurchaseFinisher& StorePurchaseFinisher::shared()
 {
     static StorePurchaseFinisher* instance = new StorePurchaseFinisher();
     return *instance;
-}
-
-void StorePurchaseFinisher::watch()
-{
-    if (m_watching)
-        return;
-    m_watching = true;
-    kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
-    // On the next turn: the login that announced itself finishes its own steps first.
-    center.addObserver(this, LoginSceneModel::kLoginDidSucceedNotification, [this](const kit::Notification&) {
-        kit::Clock::shared().afterDelay(this, 0, [this] {
-            if (!waiting().isEmpty())
-                finishPending();
-        });
-    });
-    center.addObserver(this, HMTool::kNetworkStatusChange, [this](const kit::Notification& n) {
-        if (n.object.toString() == HMTool::kNetworkReachable && !waiting().isEmpty())
-            finishPending();
-    });
 }
 
 void StorePurchaseFinisher::finishPending(Done done)
@@ -119,10 +97,10 @@ void StorePurchaseFinisher::ended(Outcome outcome, const QString& buyer, const Q
         if (outcome == Outcome::Credited && buyerSignedIn)
             RechargeCredit::apply(confirmation);
     }
-    const QList<Done> callers = std::exchange(m_current, {});
-    for (const Done& done : callers)
-        done(outcome, confirmation, message);
-    if (callers.isEmpty() && !covered.isEmpty() && buyerSignedIn) {
+    bool told = false;
+    for (const Done& done : std::exchange(m_current, {}))
+        told = done(outcome, confirmation, message) || told;
+    if (!told && !covered.isEmpty() && buyerSignedIn) {
         if (outcome == Outcome::Credited)
             Tools::showMessageWithTitle(kCredited, QStringLiteral(""), Tools::Success);
         else if (outcome == Outcome::Refused && !message.isEmpty())
@@ -132,23 +110,5 @@ void StorePurchaseFinisher::ended(Outcome outcome, const QString& buyer, const Q
         check();
         return;
     }
-    if (outcome == Outcome::Waiting) {
-        scheduleRetry();
-    } else if (waiting().isEmpty()) {
-        m_retryMs = kRetryFirstMs;
-        kit::Clock::shared().cancel(std::exchange(m_retry, 0));
-    }
-}
-
-void StorePurchaseFinisher::scheduleRetry()
-{
-    if (m_retry != 0)
-        return;
-    const qint64 delay = m_retryMs;
-    m_retryMs = qMin(m_retryMs * 2, kRetryMaxMs);
-    m_retry = kit::Clock::shared().afterDelay(this, delay, [this] {
-        m_retry = 0;
-        if (!waiting().isEmpty())
-            finishPending();
-    });
+    retryIfWaiting();
 }

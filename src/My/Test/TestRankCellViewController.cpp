@@ -23,7 +23,7 @@ TestRankCellViewController::TestRankCellViewController(QObject* parent) : kit::V
     using namespace TestRankCellViewControllerDetail;
     qint64 id = 20001;
     int face = 0;
-    for (const Player& player : kPlayers) {
+    for (const TestRankCellViewControllerDetail::Player& player : kPlayers) {
         auto* item = new RankItem(this);
         item->member_id = id++;
         item->member_nick = QString::fromUtf8(player.nick);

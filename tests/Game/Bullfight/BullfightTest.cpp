@@ -280,8 +280,11 @@ TEST_F(BullfightRound, RefusedAndUnsentStakesAreTakenBackAndExplained)
     BullfightGameView* v = view();
     setBalance(5000);
     v->BetEvent(false, 100); // no round is open
+    // Faint until the server's word.
+    EXPECT_EQ(v->coinView()->coinLabel()->alpha(), StakeLedger::kUnconfirmedAlpha);
     waitForRequests("bet", 1);
     EXPECT_TRUE(testsupport::waitUntil([this] { return bannerTitle() == QStringLiteral("现在不能下注"); }));
+    EXPECT_EQ(v->coinView()->coinLabel()->alpha(), 1.0);
     EXPECT_EQ(v->coinView()->betAmount(), 0u);
     EXPECT_EQ(control()->myTotalBet(), 0u);
 

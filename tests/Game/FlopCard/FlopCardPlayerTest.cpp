@@ -281,10 +281,13 @@ TEST_F(FlopCardPlayerTest, RefusedAndUnsentStakesAreTakenBackAndExplained)
     user->setMember_gold(gold);
 
     tapOn(boardCard(view, 2));
+    // Faint until the server's word.
+    EXPECT_EQ(boardCard(view, 2)->myBetsBg()->alpha(), StakeLedger::kUnconfirmedAlpha);
     m_rounds->advance(5); // the window closes before the server reads the stake
     waitForRequests(QStringLiteral("bet"), 1);
     settle(0);
     EXPECT_EQ(bannerTitle(), QStringLiteral("现在不能下注"));
+    EXPECT_EQ(boardCard(view, 2)->myBetsBg()->alpha(), 1.0);
     EXPECT_EQ(m_views.bannerType(), 2);
     EXPECT_EQ(boardCard(view, 2)->myBets(), 0);
     EXPECT_EQ(boardCard(view, 2)->otherBets(), 0);

@@ -237,6 +237,86 @@ TEST_F(RouletteFixture, StakeTapsKeepTheRoundCapAndTheBalance)
     EXPECT_EQ(int(m_server.requests("bet").size()), before + 1);
 }
 
+// The server takes in no stake for a while (the link stays open, nothing answers): each stake shows at once,
+// faint until the server's word on it. The window closing on screen with stakes unconfirmed tells the player,
+// once. When the server answers, in the order the stakes were sent, its echo confirms one (drawn in full, the
+// balance the server's) and its refusal takes the other back (off the card and the round's total, the
+// server's message, the balance unchanged).
+TEST_F(RouletteFixture, AStakeIsUnconfirmedUntilTheServerAnswersIt)
+{
+    openGame(false);
+    RouletteGameView* v = view();
+    UserInfo* user = m_session.loginModel()->userInfo();
+    QList<devserver::GameServer::CommandContext> held;
+    m_server.setCommandHandler(QStringLiteral("bet"),
+                               [&held](const devserver::GameServer::CommandContext& c) { held.append(c); });
+    sendRoomCommand(m_anchor.get(), "startgame");
+    waitForRequests("startgame", 1);
+    roundSeconds(kPreSeconds);
+    waitForState(2);
+    selectChip(100);
+    const qint64 gold = user->goldAmount();
+    StakeLedger* stakes = v->stakes();
+    kit::View* confirmed = card(3)->imageView();
+    kit::View* refused = card(5)->imageView();
+    v->cardGroupView()->touchCardAction(card(3));
+    v->cardGroupView()->touchCardAction(card(5));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return held.size() == 2; }));
+    for (kit::View* badge : {confirmed, refused}) {
+        EXPECT_FALSE(badge->isHidden());
+        EXPECT_EQ(badge->alpha(), StakeLedger::kUnconfirmedAlpha);
+        EXPECT_TRUE(stakes->isUnconfirmed(badge));
+    }
+    EXPECT_EQ(v->maxBetValue(), 200);
+
+    // The countdown runs out with no word from the server; the player hears of it once an answer on its way
+    // would have come.
+    m_views.banners.clear();
+    appSeconds(kBetSeconds);
+    EXPECT_EQ(v->gameTimer()->currentTitle(), "0");
+    EXPECT_TRUE(m_views.banners.isEmpty());
+    appSeconds(StakeLedger::kAnswerGraceMs / 1000.0);
+    EXPECT_EQ(bannerTitle(), StakeLedger::kUnconfirmedTitle);
+    EXPECT_EQ(m_views.banners.last().subTitle, StakeLedger::kUnconfirmedText);
+    EXPECT_EQ(m_views.banners.size(), 1);
+    EXPECT_EQ(user->goldAmount(), gold);
+    appSeconds(10);
+    EXPECT_EQ(m_views.banners.size(), 1);
+
+    // A stake tapped at 0, while the server has not ended the window, is unconfirmed too and told once more.
+    kit::View* late = card(1)->imageView();
+    v->cardGroupView()->touchCardAction(card(1));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return held.size() == 3; }));
+    EXPECT_EQ(late->alpha(), StakeLedger::kUnconfirmedAlpha);
+    appSeconds(StakeLedger::kAnswerGraceMs / 1000.0);
+    EXPECT_EQ(m_views.banners.size(), 2);
+    EXPECT_EQ(bannerTitle(), StakeLedger::kUnconfirmedTitle);
+
+    // The server wakes: it took the first stake and refuses the second and the third.
+    const devserver::GameServer::CommandContext first = held.at(0), second = held.at(1);
+    m_server.replyJson(first.userName, "bet",
+                       QJsonObject{{"user_id", first.userName.toLongLong()}, {"user_bets", "3#100"},
+                                   {"leaderboard_list", QJsonArray()}},
+                       first.roomId);
+    m_server.replyJson(first.userName, "updatechips", QJsonObject{{"user_chips", gold - 100}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return user->goldAmount() == gold - 100; }));
+    EXPECT_EQ(confirmed->alpha(), 1.0);
+    EXPECT_FALSE(stakes->isUnconfirmed(confirmed));
+    EXPECT_EQ(card(3)->total(), 100);
+    EXPECT_EQ(refused->alpha(), StakeLedger::kUnconfirmedAlpha);
+    m_server.replyError(second.userName, "bet", devserver::GameServer::kErrorRefused, QStringLiteral("现在不能下注"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return card(5)->total() == 0; }));
+    EXPECT_EQ(bannerTitle(), QStringLiteral("现在不能下注"));
+    EXPECT_EQ(refused->alpha(), 1.0);
+    m_server.replyError(second.userName, "bet", devserver::GameServer::kErrorRefused, QStringLiteral("现在不能下注"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return card(1)->total() == 0; }));
+    EXPECT_EQ(late->alpha(), 1.0);
+    EXPECT_EQ(stakes->pending(), 0);
+    EXPECT_EQ(v->maxBetValue(), 100);
+    EXPECT_EQ(card(3)->total(), 100);
+    EXPECT_EQ(user->goldAmount(), gold - 100);
+}
+
 TEST_F(RouletteFixture, AnchorStartsChargesSpinsAndRestartsByHimself)
 {
     becomeAnchor();

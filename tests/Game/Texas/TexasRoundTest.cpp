@@ -341,7 +341,10 @@ TEST_F(TexasRoundTest, RefusedAndUnsentStakesAreTakenBackAndExplained)
     ASSERT_NO_FATAL_FAILURE(openGame(false));
     m_session.loginModel()->userInfo()->setMember_gold(QStringLiteral("5000"));
     EXPECT_TRUE(view()->BetEvent(false, 100)); // no round is open
+    // Faint until the server's word.
+    EXPECT_EQ(view()->coinView()->coinLabel()->alpha(), StakeLedger::kUnconfirmedAlpha);
     ASSERT_TRUE(waitUntil([&] { return m_views.bannerTitle() == QStringLiteral("现在不能下注"); }));
+    EXPECT_EQ(view()->coinView()->coinLabel()->alpha(), 1.0);
     EXPECT_EQ(view()->coinView()->betAmount(), 0u);
     EXPECT_EQ(control()->myTotalBet(), 0);
     EXPECT_EQ(control()->firstBet(), 0);

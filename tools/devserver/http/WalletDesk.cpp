@@ -518,6 +518,18 @@ void WalletDesk::install()
         return credit(*it);
     });
 
+    // The state of one of the user's own recharge orders, by its id or its WeChat Pay prepay id: an application
+    // whose payment the provider made but whose notice has not been answered yet asks until it is paid. An
+    // order of another user, or one that expired unpaid, is not found.
+    m_world->setHandler("order_status", signedIn([this, ok](const Call& c, World::User* me) {
+        const QString asked = D::text(c.params, "order_id");
+        const Order* order = liveOrder(m_prepay.value(asked, asked));
+        if (!order || order->userId != me->id)
+            return World::error(404, QStringLiteral("订单不存在"));
+        return ok(QJsonObject{{"order_id", order->id}, {"paid", order->paid ? 1 : 0},
+                              {"member_gold", QString::number(me->gold)}});
+    }));
+
     m_world->setHandler("applepay_check", signedIn([this](const Call& c, World::User* me) {
         return checkReceipt(*me, D::text(c.params, "receipt"));
     }));

@@ -12,6 +12,8 @@
 #include "Utils/AppColor.h"
 #include "Utils/HMTool.h"
 #include "Utils/ProgressHUD.h"
+#include "Utils/SessionProvider.h"
+#include "Login/Model/LoginModel.h"
 #include "Utils/TalkingDataTracking.h"
 #include "Utils/Tools.h"
 #include "sdk/AlipayApp.h"
@@ -238,6 +240,8 @@ void PayViewController::aliPay()
                         Tools::showMessageWithTitle(kPayFailed, kSignFailed, Tools::Error);
                         return;
                     }
+                    PendingChargeOrders::shared().handedOver(self->chargeOrder(
+                        value.toObject().value(QStringLiteral("order_id")).toString(), kAlipayType));
                     sdk::AlipayApp::shared().payOrder(orderString, AppDelegate::kBundleIdentifier,
                                                       [](const QVariantMap&) {});
                 });
@@ -289,8 +293,16 @@ void PayViewController::requestPrepay(int restarts)
                                       {QStringLiteral("partnerid"), request.partnerId},
                                       {QStringLiteral("timestamp"), model->timestamp},
                                       {QStringLiteral("prepayid"), request.prepayId}});
+        PendingChargeOrders::shared().handedOver(self->chargeOrder(request.prepayId, kWeChatType));
         sdk::WeChatApp::shared().sendReq(request);
     });
+}
+
+PendingChargeOrders::Order PayViewController::chargeOrder(const QString& serverOrderId, const QString& payType) const
+{
+    const LoginModel* session = SessionProvider::session();
+    return {serverOrderId, session ? session->ID : QString(), orderId,
+            dic.value(RechargeItemDict::kPriceNumber).toDouble(), payType};
 }
 
 QString PayViewController::createMd5Sign(const QVariantMap& fields)
@@ -310,7 +322,9 @@ QString PayViewController::createMd5Sign(const QVariantMap& fields)
 
 void PayViewController::load_pay()
 {
-    ProgressHUD::show(kProcessing);
+    // The store's steps leave the back button usable: a purchase the store charged is finished without this
+    // screen (StorePurchaseFinisher).
+    ProgressHUD::showOn(view(), kProcessing);
     QStringList identifiers;
     for (const QVariant& row : std::as_const(item_list))
         identifiers.append(row.toMap().value(RechargeItemDict::kIosKey).toString());
@@ -334,7 +348,7 @@ void PayViewController::payForApple(int, bool customPay)
     setupOrderIdForTracking(orderId, m_purchase->product.price,
                             customPay ? QStringLiteral("custom_pay0苹果支付") : QStringLiteral("custom_pay1沙盒支付"),
                             m_purchase->product.productIdentifier);
-    ProgressHUD::show(kProcessing);
+    ProgressHUD::showOn(view(), kProcessing);
     QPointer<PayViewController> self(this);
     m_purchase->pay({},
                     [self](const QJsonObject&) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "App/VQViewController.h"
 #include "Http/DWPayModel.h"
+#include "My/ChongZhi/PendingChargeOrders.h"
 #include "kit/IndexPath.h"
 #include "kit/Label.h"
 #include "kit/TableView.h"
@@ -18,7 +19,8 @@ class InAppPurchase;
 // index 4). Alipay and WeChat Pay orders come from the API ("do_charge", "wx_get_package"), are signed here
 // and handed to the provider's application, whose answer returns as "paySuccess" or a banner; in-app
 // purchases have their receipt checked by the API. A success says "充值成功"; the server's new balance
-// reaches the balance through RechargeCredit, also when the answer comes after this screen was left.
+// reaches the balance through RechargeCredit, also when the answer comes after this screen was left. A
+// payment the application made but the server has not confirmed yet waits in PendingChargeOrders.
 class PayViewController : public VQViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
@@ -91,6 +93,8 @@ protected:
 
 private:
     void requestPrepay(int restarts);
+    // The order about to be handed to a payment application, for PendingChargeOrders.
+    PendingChargeOrders::Order chargeOrder(const QString& serverOrderId, const QString& payType) const;
 
     QString m_payType;
     QPointer<DWPayModel> m_payModel;
