@@ -13,6 +13,7 @@
 #include "Live/Model/LiveVideoView.h"
 #include "Live/RoomScene.h"
 #include "Service/ChatCell.h"
+#include "Service/ChatMessage.h"
 #include "Service/ChatManager.h"
 #include "Utils/AppColor.h"
 #include "media/MediaFactory.h"
@@ -41,6 +42,19 @@ struct Worst {
 
 const QSizeF kSizes[] = {{320, 480}, {375, 667}, {414, 736}};
 
+// Relative luminance of a pixel, through a table of the 256 linear channel values (AppColor's formula).
+qreal luminance(QRgb pixel)
+{
+    static const std::vector<qreal> linear = [] {
+        std::vector<qreal> table(256);
+        for (int v = 0; v < 256; ++v)
+            table[size_t(v)] = AppColor::relativeLuminance(QColor(v, v, v));
+        return table;
+    }();
+    return 0.2126 * linear[size_t(qRed(pixel))] + 0.7152 * linear[size_t(qGreen(pixel))]
+           + 0.0722 * linear[size_t(qBlue(pixel))];
+}
+
 // The pixel at the 99th percentile of relative luminance in the part of the picture under the chat.
 QColor brightBackground(const QImage& picture, const QSizeF& screen)
 {
@@ -56,7 +70,7 @@ QColor brightBackground(const QImage& picture, const QSizeF& screen)
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x)
-            pixels.emplace_back(AppColor::relativeLuminance(QColor(line[x])), line[x]);
+            pixels.emplace_back(luminance(line[x]), line[x]);
     }
     if (pixels.empty())
         return Qt::black;
