@@ -24,7 +24,9 @@ void ChatCell::setText(std::shared_ptr<const RichTextContainer> text, qreal pref
 {
     m_label->preferredMaxLayoutWidth = preferredWidth;
     m_label->setTextContainer(std::move(text));
+    // The backing follows the text at once, not only at the next layout pass: a row never shows without it.
     setNeedsLayout();
+    layoutIfNeeded();
 }
 
 void ChatCell::prepareForReuse()
