@@ -233,6 +233,7 @@ kit::NavigationController* ScreenshotMode::showPushed(kit::Window& window, kit::
     nav->pushViewController(screen, false);
     nav->view();
     screen->view();
+    kit::Clock::shared().advance(1);
     return nav;
 }
 

@@ -84,9 +84,7 @@ void useSession(bool anchor, bool phoneBound)
 // button.
 kit::NavigationController* show(kit::Window& window, kit::ViewController* screen)
 {
-    kit::NavigationController* nav = ScreenshotMode::showPushed(window, screen);
-    kit::Clock::shared().advance(1);
-    return nav;
+    return ScreenshotMode::showPushed(window, screen);
 }
 
 // Rows for the two lists of the account page, as the API would send them.

@@ -602,8 +602,9 @@ TEST_F(Room, ChatBannersBigWinsAndTipsKeepOutOfEachOthersWayAtEverySize)
             ASSERT_EQ(banner->alpha(), 1);
             EXPECT_FALSE(winFrame.intersects(banner->convertRect(banner->bounds(), container)));
         }
-        if (winFrame.intersects(view->frame()))
+        if (winFrame.intersects(view->frame())) {
             EXPECT_TRUE(drawnOver(win, view));
+        }
 
         // A tip of the game above its area, and the picker in front.
         GameView* game = room->gameView();
@@ -613,7 +614,7 @@ TEST_F(Room, ChatBannersBigWinsAndTipsKeepOutOfEachOthersWayAtEverySize)
         room->bringGameViewToFront(false, false);
         kit::View* picker = room->giftListView();
         const QRectF tipFrame = tip->convertRect(tip->bounds(), container);
-        ASSERT_TRUE(tipFrame.intersects(picker->frame()));
+        ASSERT_TRUE(picker->frame().contains(tipFrame.center()));
         EXPECT_TRUE(drawnOver(picker, tip));
         room->bringGameViewToFront(true, false);
         EXPECT_TRUE(drawnOver(game, picker));

@@ -76,12 +76,12 @@ TEST(MyScreenshots, PicturesDoNotChangeWithTheDayAndRecordsMatchTheGiftList)
         ASSERT_TRUE(ScreenshotMode::inspect(QString::fromLatin1(name), kit::Window::kScreen375x667,
                                             [](kit::Window& window) {
             EXPECT_EQ(Tools::today(), ScreenshotMode::recordsDate());
-            QStringList texts = labelTexts(window.rootView());
+            QStringList texts = labelTexts(window.rootViewController()->view());
             if (kit::ViewController* shown = window.rootViewController()->presentedViewController())
                 texts += labelTexts(shown->view());
-            const bool thirty = texts.contains(QStringLiteral("30岁")) || texts.contains(QStringLiteral("30"));
-            EXPECT_TRUE(thirty) << texts.join(u'|').toStdString();
-            EXPECT_FALSE(texts.contains(QStringLiteral("45岁")) || texts.contains(QStringLiteral("45")));
+            const QString shown = texts.join(u'|');
+            EXPECT_TRUE(shown.contains(QStringLiteral("30岁"))) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("45岁")));
         }));
         EXPECT_EQ(Tools::today(), farAway);
     }
@@ -106,8 +106,9 @@ TEST(MyScreenshots, PicturesDoNotChangeWithTheDayAndRecordsMatchTheGiftList)
                 EXPECT_EQ(gift->name, ScreenshotRecords::giftName(id));
                 EXPECT_EQ(gift->points.toLongLong(), ScreenshotRecords::giftPrice(id));
                 // Nobody gives the anchor a gift of his own.
-                if (anchor)
+                if (anchor) {
                     EXPECT_NE(gift->member_nick, ScreenshotRecords::kAnchorName);
+                }
             }
         }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
