@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the local servers (devserver: HTTP API + game server; an RTMP
-# server that keeps the last group of pictures) and opens the application in a phone-sized window. Without a display it runs under a
-# virtual one and saves a screenshot to build/run/screenshot.png.
+# Installs what is missing, builds what a run needs (the application, the devserver and what they load at run
+# time; ./test.sh builds everything), starts the local servers (devserver: HTTP API + game server; an RTMP
+# server that keeps the last group of pictures) and opens the application in a phone-sized window. Without a
+# display it runs under a virtual one and saves a screenshot to build/run/screenshot.png.
 set -euo pipefail
 cd "$(dirname "$0")"
-ROOT=$(pwd)
+# One run at a time: the lock is taken before anything is built or started, and scripts/run keeps it.
+. scripts/run-lock.sh
+take_run_lock "${BUILD_DIR:-build}/run"
 scripts/setup
-scripts/build
+scripts/build --run
 exec scripts/run "$@"

@@ -14,14 +14,22 @@
 // viewer's zone login was answered and until his "playgame" reply came (p50, p90, p99, max), a plain call's
 // latency meanwhile, and the server's CPU time.
 //
+// Unread (--stalled M): N viewers (150 by default) each say a line of 500 random letters every second for
+// --chat-s seconds in one room, while M more members of the room (from three loopback addresses,
+// 127.0.0.2-4) stop reading once in. Prints the server's resident memory before, at its peak and at the
+// end, how many of the members who do not read the server dropped, and whether every line reached every
+// viewer who reads.
+//
 //   bench_crowd [--devserver PATH] [--viewers 800,1000] [--spread-ms 3000]
 //   bench_crowd --join-storm [--viewers 250,500] [--devserver PATH]
+//   bench_crowd --stalled 300 [--viewers 150] [--chat-s 30] [--devserver PATH]
 //   common: [--threads 4] [--limit-s 120]
 //
 // PATH defaults to the devserver beside this program. Every stage has a limit (--limit-s): a crowd that is
 // not in, or lines that do not all arrive, in time end the run with what is missing and why, and progress is
 // printed every few seconds meanwhile. A viewer whose link the server closes (say, for leaving too much
 // unread) counts as failed at once, with the reason.
+#include "../ResidentMemory.h"
 #include "Http/KXEncode.h"
 #include "sfs/Codec.h"
 #include "sfs/FrameReader.h"
@@ -30,6 +38,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -50,6 +60,7 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -98,6 +109,8 @@ double cpuSeconds(qint64 pid)
 {
     return cpuSecondsOf(QStringLiteral("/proc/%1/stat").arg(pid));
 }
+
+using benchfigures::residentMb;
 
 double loadAverage()
 {
@@ -246,7 +259,16 @@ struct Outcome {
     SteadyClock::time_point loggedIn;
     SteadyClock::time_point joined;
     std::atomic<qint64> framesSinceReady{0};
+    std::atomic<qint64> lines{0};        // public messages since ready (viewers that count them)
+    std::atomic<bool> closedByServer{false};
     QString failure; // set before stage becomes Failed
+};
+
+// How a viewer behaves once in the room: reads (and counts the lines), or stops reading; from which address.
+struct ViewerHabit {
+    QString from;
+    bool stall = false;
+    bool countLines = false;
 };
 
 // One viewer on the game port: handshake, zone login, then into the room (by its name, or by "playgame" as
@@ -256,8 +278,11 @@ public:
     enum Stage { Connecting, Handshaking, LoggingIn, Joining, Ready, Failed };
     enum class Entry { JoinRoom, PlayGame };
 
-    Viewer(Account account, quint16 port, Entry entry, Outcome& outcome)
-        : m_account(std::move(account)), m_port(port), m_entry(entry), m_outcome(outcome), m_socket(this)
+    using Habit = ViewerHabit;
+
+    Viewer(Account account, quint16 port, Entry entry, Outcome& outcome, Habit habit = {})
+        : m_account(std::move(account)), m_port(port), m_entry(entry), m_outcome(outcome), m_habit(std::move(habit)),
+          m_socket(this)
     {
         connect(&m_socket, &QTcpSocket::connected, this, [this] {
             sfs::Message m;
@@ -272,7 +297,21 @@ public:
             fail(QStringLiteral("link closed at stage %1: %2").arg(stage()).arg(m_socket.errorString()));
         });
     }
-    void start() { m_socket.connectToHost(QStringLiteral("127.0.0.1"), m_port); }
+    void start()
+    {
+        if (!m_habit.from.isEmpty())
+            m_socket.bind(QHostAddress(m_habit.from), 0);
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+    }
+    // Whether the server has closed the link (seen from the system's state of the socket, unread bytes and all).
+    void checkClosed()
+    {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        const bool known = m_socket.socketDescriptor() >= 0
+                           && ::getsockopt(int(m_socket.socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size) == 0;
+        m_outcome.closedByServer = !known || info.tcpi_state != TCP_ESTABLISHED;
+    }
 
     void say(const QString& text)
     {
@@ -299,6 +338,8 @@ private:
 
     void read()
     {
+        if (stage() == Ready && m_habit.stall)
+            return; // what comes waits unread in the system's buffers, then in the server's
         if (stage() == Ready && m_entry == Entry::PlayGame) {
             // A join storm's viewer in the room only drains what reaches him: the bench's own work stays
             // small beside the server's.
@@ -314,6 +355,10 @@ private:
                 return fail(QStringLiteral("unreadable frame: %1").arg(m_reader.errorString()));
             if (stage() == Ready) {
                 m_outcome.framesSinceReady.fetch_add(1, std::memory_order_relaxed);
+                sfs::Message m;
+                if (m_habit.countLines && sfs::Codec::decodeMessage(m_reader.payload(), m)
+                    && m.action == sfs::Message::kGenericMessage)
+                    m_outcome.lines.fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
             sfs::Message m;
@@ -384,12 +429,15 @@ private:
     {
         m_outcome.joined = SteadyClock::now();
         setStage(Ready);
+        if (m_habit.stall)
+            m_socket.setReadBufferSize(1);
     }
 
     Account m_account;
     quint16 m_port;
     Entry m_entry;
     Outcome& m_outcome;
+    Habit m_habit;
     QTcpSocket m_socket; // a child, so it moves to the viewer's thread with him
     sfs::FrameReader m_reader;
     int m_userId = -1;
@@ -399,7 +447,8 @@ private:
 // The viewers, spread over a few threads with an event loop each.
 class Crowd {
 public:
-    Crowd(const std::vector<Account>& accounts, quint16 port, Viewer::Entry entry, int threads)
+    Crowd(const std::vector<Account>& accounts, quint16 port, Viewer::Entry entry, int threads,
+          const std::function<Viewer::Habit(size_t)>& habit = {})
         : m_outcomes(accounts.size())
     {
         m_viewers.resize(accounts.size());
@@ -410,7 +459,7 @@ public:
         }
         for (size_t i = 0; i < accounts.size(); ++i) {
             QThread* thread = m_threads[i % m_threads.size()].get();
-            auto* v = new Viewer(accounts[i], port, entry, m_outcomes[i]);
+            auto* v = new Viewer(accounts[i], port, entry, m_outcomes[i], habit ? habit(i) : Viewer::Habit());
             v->moveToThread(thread);
             m_viewers[i] = v;
         }
@@ -439,6 +488,13 @@ public:
         QMetaObject::invokeMethod(v, [v, ms, action = std::move(action)] {
             QTimer::singleShot(ms, v, [v, action] { action(v); });
         }, Qt::QueuedConnection);
+    }
+
+    // Runs an action on each viewer's thread and waits for it.
+    void each(const std::function<void(Viewer*)>& action)
+    {
+        for (Viewer* v : m_viewers)
+            QMetaObject::invokeMethod(v, [v, action] { action(v); }, Qt::BlockingQueuedConnection);
     }
 
     int count(int stage) const
@@ -531,6 +587,8 @@ QString letIn(Crowd& crowd, const Server& server, qint64 limitMs)
 struct Options {
     QString devserver;
     int spreadMs = 3000;
+    int stalled = 0;
+    int chatSeconds = 30;
     int threads = 4;
     qint64 limitMs = 120000;
 };
@@ -634,6 +692,94 @@ int runJoinStorm(const Options& o, int viewers)
     return 0;
 }
 
+int runUnread(const Options& o, int viewers)
+{
+    Server server;
+    if (!server.start(o.devserver))
+        return 1;
+    const qint64 pid = server.process.processId();
+    QString error;
+    const std::vector<Account> readerAccounts = logIn(server, 0, viewers, &error);
+    const std::vector<Account> stalledAccounts = error.isEmpty() ? logIn(server, 10000000, o.stalled, &error)
+                                                                 : std::vector<Account>{};
+    if (!error.isEmpty())
+        return giveUp(error);
+    Crowd readers(readerAccounts, server.gamePort, Viewer::Entry::JoinRoom, o.threads,
+                  [](size_t) { return Viewer::Habit{QString(), false, true}; });
+    if (const QString why = letIn(readers, server, o.limitMs); !why.isEmpty())
+        return giveUp(why);
+    const QStringList addresses{QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3"), QStringLiteral("127.0.0.4")};
+    Crowd stalled(stalledAccounts, server.gamePort, Viewer::Entry::JoinRoom, o.threads,
+                  [&](size_t i) { return Viewer::Habit{addresses.at(int(i % 3)), true, false}; });
+    if (const QString why = letIn(stalled, server, o.limitMs); !why.isEmpty())
+        return giveUp(why);
+    waitFor([] { return false; }, 1000);
+    const double before = residentMb(pid);
+    double peak = before;
+    std::vector<qint64> baseline;
+    for (size_t i = 0; i < readers.size(); ++i)
+        baseline.push_back(readers.outcome(i).lines.load());
+    for (int second = 0; second < o.chatSeconds; ++second) {
+        for (size_t i = 0; i < readers.size(); ++i) {
+            QString text(500, u' ');
+            for (QChar& c : text)
+                c = QChar(u'a' + QRandomGenerator::global()->bounded(26));
+            const QString line = QStringLiteral(R"({"chat_type":"1","chat_msg":"%1"})").arg(text);
+            readers.after(i, second * 1000 + int(QRandomGenerator::global()->bounded(1000)),
+                          [line](Viewer* v) { v->say(line); });
+        }
+    }
+    // Every reader gets every line the server relays (the sender's own too): the lines said, less any the
+    // server's rate limit turned away when a sender's lines came in a bunch.
+    const qint64 said = qint64(o.chatSeconds) * viewers;
+    auto got = [&](size_t i) { return readers.outcome(i).lines.load() - baseline[i]; };
+    auto fewestAndMost = [&] {
+        std::pair<qint64, qint64> range{said, 0};
+        for (size_t i = 0; i < readers.size(); ++i)
+            range = {std::min(range.first, got(i)), std::max(range.second, got(i))};
+        return range;
+    };
+    QElapsedTimer chat;
+    chat.start();
+    qint64 lastTotal = -1;
+    QElapsedTimer still;
+    still.start();
+    waitFor([&] {
+        peak = std::max(peak, residentMb(pid));
+        qint64 total = 0;
+        for (size_t i = 0; i < readers.size(); ++i)
+            total += got(i);
+        if (total != lastTotal) {
+            lastTotal = total;
+            still.restart();
+        }
+        // Done once the chat is over and nothing more comes for 3 s (or every line came).
+        return (chat.elapsed() >= o.chatSeconds * 1000LL && (fewestAndMost().first == said || still.elapsed() > 3000))
+               || readers.count(Viewer::Failed) > 0 || !server.running();
+    }, o.chatSeconds * 1000LL + o.limitMs, [&] {
+        return QStringLiteral("the readers got %1 to %2 of %3 lines").arg(fewestAndMost().first).arg(fewestAndMost().second).arg(said);
+    });
+    if (!server.gone().isEmpty())
+        return giveUp(server.gone() + QStringLiteral(" during the chat"));
+    waitFor([] { return false; }, 2000);
+    const double after = residentMb(pid);
+    stalled.each([](Viewer* v) { v->checkClosed(); });
+    int dropped = 0;
+    for (size_t i = 0; i < stalled.size(); ++i)
+        dropped += stalled.outcome(i).closedByServer.load() ? 1 : 0;
+    const auto [fewest, most] = fewestAndMost();
+    const bool everyLine = fewest == most && readers.count(Viewer::Failed) == 0;
+    std::printf("%d readers say a 500-letter line a second for %d s while %d members from 3 addresses do not read "
+                "(load %.1f): server resident %.0f MB before, peak %.0f MB, %.0f MB at the end; %d of %d who do not "
+                "read dropped; each reader got %lld to %lld of the %lld lines said (%s); %d readers dropped\n",
+                viewers, o.chatSeconds, o.stalled, loadAverage(), before, peak, after, dropped, o.stalled,
+                qlonglong(fewest), qlonglong(most), qlonglong(said),
+                everyLine ? "every line relayed reached every reader" : "NOT every line relayed reached every reader",
+                readers.count(Viewer::Failed));
+    std::fflush(stdout);
+    return everyLine ? 0 : giveUp(readers.firstFailure());
+}
+
 } // namespace CrowdBench
 
 int main(int argc, char** argv)
@@ -651,7 +797,11 @@ int main(int argc, char** argv)
                                QStringLiteral("n"), QStringLiteral("4"));
     QCommandLineOption limit(QStringLiteral("limit-s"), QStringLiteral("Longest wait of any stage before the run gives up."),
                              QStringLiteral("s"), QStringLiteral("120"));
-    parser.addOptions({devserver, viewers, spread, storm, threads, limit});
+    QCommandLineOption stalled(QStringLiteral("stalled"), QStringLiteral("Members of the room who stop reading while the viewers chat."),
+                               QStringLiteral("n"), QStringLiteral("0"));
+    QCommandLineOption chatSeconds(QStringLiteral("chat-s"), QStringLiteral("Seconds the viewers chat beside those who do not read."),
+                                   QStringLiteral("s"), QStringLiteral("30"));
+    parser.addOptions({devserver, viewers, spread, storm, threads, limit, stalled, chatSeconds});
     parser.addHelpOption();
     parser.process(app);
     CrowdBench::Options o;
@@ -659,10 +809,17 @@ int main(int argc, char** argv)
     o.spreadMs = parser.value(spread).toInt();
     o.threads = qMax(1, parser.value(threads).toInt());
     o.limitMs = qMax(1, parser.value(limit).toInt()) * qint64(1000);
+    o.stalled = qMax(0, parser.value(stalled).toInt());
+    o.chatSeconds = qMax(1, parser.value(chatSeconds).toInt());
     const bool joinStorm = parser.isSet(storm);
-    const QString sizes = parser.isSet(viewers) ? parser.value(viewers) : joinStorm ? QStringLiteral("250,500") : QStringLiteral("800,1000");
+    const QString sizes = parser.isSet(viewers) ? parser.value(viewers)
+                          : joinStorm                ? QStringLiteral("250,500")
+                          : o.stalled > 0            ? QStringLiteral("150")
+                                                     : QStringLiteral("800,1000");
     for (const QString& n : sizes.split(u',', Qt::SkipEmptyParts)) {
-        const int rc = joinStorm ? CrowdBench::runJoinStorm(o, n.toInt()) : CrowdBench::runChat(o, n.toInt());
+        const int rc = joinStorm      ? CrowdBench::runJoinStorm(o, n.toInt())
+                       : o.stalled > 0 ? CrowdBench::runUnread(o, n.toInt())
+                                       : CrowdBench::runChat(o, n.toInt());
         if (rc)
             return rc;
     }

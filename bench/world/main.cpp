@@ -3,13 +3,17 @@
 // recharge orders. The world is grown through the API's own handlers in the same process (quick), the calls
 // are timed over loopback HTTP. Prints p50, p90 and max of each.
 //
-// With "live": the devserver program's live world (its 20 bot viewers chatting, betting and sending gifts in
-// the demo rooms, no streams) on a state folder, with every clock of the world `speed` times faster than real
-// time, for `hours` world hours; every ten world minutes it prints the resident memory and the sizes of what
-// the world keeps (the logs, the records, the database), so what grows shows, and whether it stops.
+// With "live": the devserver program's live world (its bot viewers chatting, betting and sending gifts in the
+// demo rooms, no streams) on a state folder, with every clock of the world `speed` times faster than real
+// time, for `hours` world hours; every ten world minutes (--every) it prints the resident memory and the
+// sizes of what the world keeps (the logs, the records memory holds, the database), so what grows shows,
+// and whether it stops.
 //
 //   bench_world [calls]                  calls: user_info calls timed per state (200 by default)
-//   bench_world live [hours] [speed]     2 world hours at 30 times real time by default
+//   bench_world live [hours] [speed] [--bots N] [--short-phases] [--every MINUTES]
+//                                        2 world hours at 30 times real time, 20 bots, a line every 10
+//                                        world minutes, by default
+#include "../ResidentMemory.h"
 #include "Http/KXEncode.h"
 #include "Http/VQHttpWrapper.h"
 #include "devserver/DevServer.h"
@@ -135,27 +139,10 @@ int growOrders(Server& s, int orders)
     return made;
 }
 
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
+using benchfigures::residentMb;
 
-qint64 records(const QHash<QString, QJsonArray>& lists)
-{
-    qint64 n = 0;
-    for (const QJsonArray& list : lists)
-        n += list.size();
-    return n;
-}
-
-// The live world of the devserver program on a fast clock: prints what it keeps every ten world minutes.
-int live(double hours, int speed)
+// The live world of the devserver program on a fast clock: prints what it keeps every `every` world minutes.
+int live(double hours, int speed, int bots, bool shortPhases, int every)
 {
     QTemporaryDir state;
     devserver::DevServer server;
@@ -163,6 +150,8 @@ int live(double hours, int speed)
     options.stateDir = state.path();
     options.liveWorld = true;
     options.world.streams = false;
+    options.world.bots = bots;
+    options.shortPhases = shortPhases;
     options.logBytes = devserver::DevServer::kProgramLogBytes; // as the program keeps them
     options.world.secondMs = qMax(1, 1000 / speed);
     options.rounds.secondMs = qMax(1, 1000 / speed);
@@ -175,30 +164,30 @@ int live(double hours, int speed)
         return 1;
     }
     server.world()->setDailySignIn(true);
-    const qint64 realMsPerReport = 600LL * 1000 / speed;
-    const int reports = int(hours * 6);
+    const qint64 realMsPerReport = qint64(every) * 60 * 1000 / speed;
+    const int reports = int(hours * 60 / every);
     double loads[3] = {};
     getloadavg(loads, 3);
-    std::printf("live world: %d bots, %d times real time, a line every 10 world minutes (load average %.1f %.1f %.1f)\n",
-                options.world.bots, speed, loads[0], loads[1], loads[2]);
-    std::printf("%6s %8s %14s %14s %9s %9s %9s %10s\n", "minute", "RSS MB", "game log", "http log", "gift rec",
-                "pay rec", "links", "db KB");
+    std::printf("live world: %d bots%s, %d times real time, a line every %d world minutes (load average %.1f %.1f %.1f)\n",
+                options.world.bots, shortPhases ? ", short phases" : "", speed, every, loads[0], loads[1], loads[2]);
+    std::printf("%6s %8s %14s %14s %9s %9s %10s\n", "minute", "RSS MB", "game log", "http log", "records",
+                "links", "db KB");
     auto report = [&](int minute) {
         devserver::World* world = server.world();
         const QDir dir(state.path());
         const qint64 db = QFileInfo(dir.filePath("state.db")).size() + QFileInfo(dir.filePath("state.db-wal")).size();
-        std::printf("%6d %8.1f %7lld/%4.1fMB %7lld/%4.1fMB %9lld %9lld %9d %10lld\n", minute, residentMb(),
+        std::printf("%6d %8.1f %7lld/%4.1fMB %7lld/%4.1fMB %9lld %9d %10lld\n", minute, residentMb(),
                     qlonglong(server.game()->requests().size()), double(server.game()->loggedBytes()) / 1048576,
                     qlonglong(server.http()->calls().size()), double(server.http()->loggedBytes()) / 1048576,
-                    qlonglong(records(world->wallet()->giftLog())), qlonglong(records(world->wallet()->payLog())),
-                    server.game()->connectionCount(), qlonglong(db / 1024));
+                    qlonglong(world->wallet()->records().heldCount()), server.game()->connectionCount(),
+                    qlonglong(db / 1024));
         std::fflush(stdout);
     };
     report(0);
     int done = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        report(++done * 10);
+        report(++done * every);
         if (done >= reports)
             QCoreApplication::quit();
     });
@@ -214,8 +203,25 @@ int main(int argc, char** argv)
 {
     namespace B = WorldBench;
     QCoreApplication app(argc, argv);
-    if (argc > 1 && QByteArray(argv[1]) == "live")
-        return B::live(argc > 2 ? std::max(0.2, atof(argv[2])) : 2.0, argc > 3 ? std::max(1, atoi(argv[3])) : 30);
+    if (argc > 1 && QByteArray(argv[1]) == "live") {
+        QList<QByteArray> numbers;
+        int bots = 20;
+        int every = 10;
+        bool shortPhases = false;
+        for (int i = 2; i < argc; ++i) {
+            const QByteArray arg(argv[i]);
+            if (arg == "--bots" && i + 1 < argc)
+                bots = std::max(0, atoi(argv[++i]));
+            else if (arg == "--every" && i + 1 < argc)
+                every = std::max(1, atoi(argv[++i]));
+            else if (arg == "--short-phases")
+                shortPhases = true;
+            else
+                numbers.append(arg);
+        }
+        return B::live(numbers.size() > 0 ? std::max(0.2, numbers.at(0).toDouble()) : 2.0,
+                       numbers.size() > 1 ? std::max(1, numbers.at(1).toInt()) : 30, bots, shortPhases, every);
+    }
     const int calls = argc > 1 ? std::max(10, atoi(argv[1])) : 200;
     {
         B::Server s;

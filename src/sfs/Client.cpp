@@ -585,14 +585,27 @@ void Client::handleUserExit(const Object& p)
     User user = m_users.value(userId, User(userId, QString()));
     Room room = *it;
     bool isMe = m_me && m_me->id() == userId;
+    // Members are known while they are in a room this client is in: the members of a room it left are no
+    // longer told to it, so they are forgotten with it (else every user ever met stays known).
+    auto forgetUnlessJoined = [this](int id) {
+        if (m_me && m_me->id() == id)
+            return;
+        for (int joined : std::as_const(m_joined)) {
+            const auto room = m_rooms.constFind(joined);
+            if (room != m_rooms.cend() && room->containsUser(id))
+                return;
+        }
+        m_users.remove(id);
+    };
     if (isMe) {
         m_joined.removeAll(roomId);
+        const QList<int> members = it->userIds();
+        for (int id : members)
+            it->removeUser(id);
+        for (int id : members)
+            forgetUnlessJoined(id);
     } else {
-        bool elsewhere = false;
-        for (const Room& r : std::as_const(m_rooms))
-            elsewhere = elsewhere || r.containsUser(userId);
-        if (!elsewhere)
-            m_users.remove(userId);
+        forgetUnlessJoined(userId);
     }
     Q_EMIT userLeftRoom(user, room);
 }

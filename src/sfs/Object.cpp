@@ -93,6 +93,15 @@ double Object::toDouble(std::string_view key, double defaultValue) const
     return v ? v->toDouble(defaultValue) : defaultValue;
 }
 
+std::optional<qint64> Object::toWholeNumber(std::string_view key, qint64 min, qint64 max) const
+{
+    const Value* v = value(key);
+    const std::optional<qint64> n = v ? v->toWholeNumber() : std::nullopt;
+    if (!n || *n < min || *n > max)
+        return std::nullopt;
+    return n;
+}
+
 bool Object::toBool(std::string_view key, bool defaultValue) const
 {
     const Value* v = value(key);

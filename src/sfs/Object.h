@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,6 +61,10 @@ public:
     qint64 toLongLong(std::string_view key, qint64 defaultValue = 0) const;
     int toInt(std::string_view key, int defaultValue = 0) const;
     double toDouble(std::string_view key, double defaultValue = 0) const;
+    // The value under key as a whole number from min to max (Value::toWholeNumber: nothing is cut or
+    // rounded); nothing when the key is missing or its value is not a whole number within that range.
+    std::optional<qint64> toWholeNumber(std::string_view key, qint64 min = std::numeric_limits<qint64>::min(),
+                                        qint64 max = std::numeric_limits<qint64>::max()) const;
     bool toBool(std::string_view key, bool defaultValue = false) const;
     QString toString(std::string_view key) const;
     QStringList toStringList(std::string_view key) const;

@@ -85,6 +85,25 @@ double Value::toDouble(double defaultValue) const
     }
 }
 
+std::optional<qint64> Value::toWholeNumber() const
+{
+    switch (type()) {
+    case Type::Byte:
+    case Type::Short:
+    case Type::Int:
+    case Type::Long: return toLongLong();
+    case Type::Float:
+    case Type::Double: {
+        const double d = toDouble();
+        // -2^63 is the least qint64 and a double exactly; 2^63 is one past the greatest.
+        if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+            return std::nullopt;
+        return qint64(d);
+    }
+    default: return std::nullopt;
+    }
+}
+
 bool Value::toBool(bool defaultValue) const
 {
     if (const bool* b = std::get_if<bool>(&m_data))

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -83,6 +84,10 @@ public:
     qint64 toLongLong(qint64 defaultValue = 0) const;
     int toInt(int defaultValue = 0) const { return int(toLongLong(defaultValue)); }
     double toDouble(double defaultValue = 0) const;
+    // The number as a whole number, never cut or rounded: BYTE, SHORT, INT and LONG as they are, FLOAT and
+    // DOUBLE only when they hold a whole number within the 64-bit range; nothing for a fraction, an infinity,
+    // NaN and every other type (a BOOL or a text included).
+    std::optional<qint64> toWholeNumber() const;
     // A BOOL, or a number that is not 0.
     bool toBool(bool defaultValue = false) const;
     // A UTF_STRING as text; a null QString for every other type.

@@ -110,7 +110,7 @@ TEST_F(PaymentRoadsTest, EachRoadBuysThePackageAndCreditsItIn64Bits)
         EXPECT_EQ(pay->payType(), road == Alipay ? "支付宝" : road == WeChat ? "微信" : "Apple");
     }
     // Each road left one recharge record with the package's coins, and nothing else did.
-    const QJsonArray records = world()->wallet()->payLog().value(me().id);
+    const QJsonArray records = world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id);
     ASSERT_EQ(records.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(records.at(i).toObject().value("point").toString(), "300");
@@ -318,7 +318,7 @@ TEST_F(PaymentRoadsTest, AChargedPurchaseIsFinishedOnceTheServerCanBeReached)
     settle(2 * StorePurchaseFinisher::kRetryMaxMs);
     EXPECT_EQ(callCount("applepay_check"), checks);
     EXPECT_EQ(me().gold, before + kCoins);
-    const QJsonArray records = world()->wallet()->payLog().value(me().id);
+    const QJsonArray records = world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id);
     ASSERT_EQ(records.size(), 5);
     for (const QJsonValue& record : records)
         EXPECT_EQ(record.toObject().value("point").toString(), QString::number(kCoins));
@@ -382,8 +382,8 @@ TEST_F(PaymentRoadsTest, AStorePurchaseIsCreditedToItsBuyerOnly)
     EXPECT_EQ(storeGold(), kBigBalance + 2 * kCoins);
     settle(1000);
     EXPECT_EQ(session()->goldAmount(), 1000);
-    EXPECT_EQ(world()->wallet()->payLog().value(buyer).size(), 2);
-    EXPECT_TRUE(world()->wallet()->payLog().value(me().id).isEmpty());
+    EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, buyer).size(), 2);
+    EXPECT_TRUE(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).isEmpty());
 }
 
 TEST_F(PaymentRoadsTest, TheAlipayOrderIsSignedAndATamperedOneRefused)

@@ -149,14 +149,14 @@ TEST_F(WithdrawTest, TwoQuickTapsSendOneWithdrawal)
     record()->setMember_rmb(QStringLiteral("300"));
     ZVTiXianViewController* screen = openWithdrawal("2");
     screen->numField()->setText("100");
-    const qsizetype records = world()->wallet()->cashLog().value(me().id).size();
+    const qsizetype records = world()->wallet()->recordsOf(devserver::WalletDesk::List::Cash, me().id).size();
     tap(screen->nextBtn());
     tap(screen->nextBtn());
     ASSERT_TRUE(waitForCalls("apply_cash"));
     ASSERT_TRUE(waitFor([&] { return bannerTitle() == "申请提现成功"; }));
     settle(1000);
     EXPECT_EQ(callCount("apply_cash"), 1);
-    EXPECT_EQ(world()->wallet()->cashLog().value(me().id).size(), records + 1);
+    EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Cash, me().id).size(), records + 1);
     EXPECT_EQ(me().rmbCents, 200 * 100);
 
     // Not sent at all (no network): the button takes the next tap.
@@ -259,7 +259,7 @@ TEST_F(WithdrawTest, AWithdrawalReloadsTheIncomeOfTheAccountPage)
     EXPECT_EQ(me().rmbCents, 0);
     // The record's own amount is not changed by the screen.
     EXPECT_EQ(record()->member_rmb(), "100");
-    EXPECT_EQ(world()->wallet()->cashLog().value(me().id).first().toObject().value("status").toString(), "0");
+    EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Cash, me().id).first().toObject().value("status").toString(), "0");
 }
 
 class AccountPageTest : public WalletFixture {
@@ -283,8 +283,8 @@ TEST_F(AccountPageTest, PagesOfFifteenOfferMore)
     };
     for (const Case& c : {Case{0, false}, Case{14, false}, Case{15, true}}) {
         SCOPED_TRACE(c.records);
-        while (world()->wallet()->giftLog().value(viewer.id).size() < c.records)
-            world()->wallet()->addGiftRecord(viewer.id, anchor, 1, 10);
+        while (world()->wallet()->recordsOf(devserver::WalletDesk::List::Gift, viewer.id).size() < c.records)
+            world()->wallet()->addGiftRecord(viewer.id, anchor, viewer.id, 1, 10);
         AccountViewController* page = openPage();
         RecordListTableView* gifts = page->classArray.at(0);
         const int before = callCount("gift_log");
@@ -303,7 +303,7 @@ TEST_F(AccountPageTest, MoreAsksAfterTheLastRecordAndAFailedMoreAsksAgain)
     devserver::World::User& viewer = signInNew(QStringLiteral("翻页"));
     const devserver::World::User& anchor = *world()->userByPhone(QStringLiteral("13800000002"));
     for (int i = 0; i < 16; ++i)
-        world()->wallet()->addGiftRecord(viewer.id, anchor, 2, 50);
+        world()->wallet()->addGiftRecord(viewer.id, anchor, viewer.id, 2, 50);
     AccountViewController* page = openPage();
     RecordListTableView* gifts = page->classArray.at(0);
     ASSERT_TRUE(waitFor([&] { return gifts->data().size() == 15; }));
@@ -337,7 +337,7 @@ TEST_F(AccountPageTest, PagesAndHeadersByRole)
     // page 0 is not reloaded.
     signIn(QStringLiteral("13900000000"));
     const QString viewerId = world()->userByPhone(QStringLiteral("13900000000"))->id;
-    world()->wallet()->addGiftRecord(viewerId, *world()->userByPhone(QStringLiteral("13800000001")), 2, 50);
+    world()->wallet()->addGiftRecord(viewerId, *world()->userByPhone(QStringLiteral("13800000001")), viewerId, 2, 50);
     world()->wallet()->addPayRecord(viewerId, QStringLiteral("alipay"), QStringLiteral("98"), 980);
     AccountViewController* page = openPage();
     EXPECT_EQ(page->titleArray, QStringList({"送礼记录", "充值记录"}));

@@ -129,13 +129,28 @@ void ServiceFixture::openRoom(ServiceClient* anchor, ServiceClient* viewer)
 void ServiceFixture::pushAndSettle(const QString& command, const sfs::Object& params, const QString& user)
 {
     ASSERT_TRUE(m_server.sendExtension(user, command, params));
-    // Replies keep their order: once the heartbeat's answer is back, the pushed reply has been handled.
+    ASSERT_NO_FATAL_FAILURE(settleReplies(user));
+}
+
+void ServiceFixture::settleReplies(const QString& user)
+{
+    // Replies keep their order: once a marker sent after them has come, they have been handled. The marker is
+    // a heartbeat answer with a number of its own that no real answer carries and no time (the link's server
+    // time stays as it was), and it is caught as it arrives, so a real answer coming after it hides nothing.
     ServiceClient* client = ServiceClient::sharedInstance();
-    const qint64 before = client->serverTime();
+    const qint64 marker = ++m_markers;
+    bool seen = false;
+    QObject context;
+    QObject::connect(client->client(), &sfs::Client::extensionResponse, &context,
+                     [&seen, marker](const QString& command, const sfs::Object& params, int) {
+                         if (command == QLatin1String("keepconnection") && params.contains("settle_marker")
+                             && params.toLongLong("settle_marker") == marker)
+                             seen = true;
+                     });
     sfs::Object beat;
-    beat.putLong("timestamp", before + 1);
+    beat.putLong("settle_marker", marker);
     ASSERT_TRUE(m_server.sendExtension(user, QStringLiteral("keepconnection"), beat));
-    ASSERT_TRUE(testsupport::waitUntil([client, before] { return client->serverTime() == before + 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&seen] { return seen; }, kSettleMs)) << "marker " << marker << " to " << qPrintable(user);
 }
 
 void ServiceFixture::postNetworkLost()

@@ -60,6 +60,8 @@ protected:
     // Pushes an extension reply to the shared link's user (the viewer unless named) and waits until a later
     // marker reply has come back.
     void pushAndSettle(const QString& command, const sfs::Object& params, const QString& user = kViewer);
+    // Waits until the shared link (logged in as the user) has handled every reply the server sent it before.
+    void settleReplies(const QString& user = kViewer);
 
     // The lost-link alerts on screen now; a tap on one of their buttons.
     QList<Alert*> alerts() const { return m_views.alerts(); }
@@ -74,6 +76,11 @@ protected:
     testsupport::RecordedViews m_views;
     devserver::GameServer m_server;
     std::unique_ptr<kit::Window> m_window;
+
+private:
+    // Far above the round trip of a loopback message, also on a machine loaded many times over.
+    static constexpr int kSettleMs = 60000;
+    qint64 m_markers = 0;
 };
 
 } // namespace servicetest

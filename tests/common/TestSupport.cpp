@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ostream>
+#include <string>
+#include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -92,3 +96,29 @@ QString closedBase()
 }
 
 } // namespace testsupport
+
+void PrintTo(const QString& text, std::ostream* os)
+{
+    std::string out = "\"";
+    for (const char c : text.toStdString()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (u < 0x20 || u == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    *os << out << '"';
+}
+
+void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    *os << ::testing::PrintToString(bytes.toStdString());
+}

@@ -113,7 +113,7 @@ TEST_F(PaymentNoticesTest, AnAlipayNoticeCreditsOnlyWhenAlipaySignedItForTheOrde
     // Sent again (a provider repeats a notice until it hears "success"): answered, not credited again.
     EXPECT_EQ(notify("notify_alipay", paid), "success");
     EXPECT_EQ(gold(), start + kCoins);
-    EXPECT_EQ(server.world()->wallet()->payLog().value(userId).size(), 1);
+    EXPECT_EQ(server.world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, userId).size(), 1);
 }
 
 TEST_F(PaymentNoticesTest, AWeChatNoticeCreditsOnlyWhenSignedWithTheApiKeyAndOnlyOnce)
@@ -171,7 +171,7 @@ TEST_F(PaymentNoticesTest, AWithdrawalSentTwiceIsTakenOnce)
     EXPECT_EQ(api("apply_cash", request).value("code").toInt(), 200);
     EXPECT_EQ(api("apply_cash", request).value("code").toInt(), 409);
     EXPECT_EQ(server.world()->user(anchor.id)->rmbCents, 200 * 100);
-    EXPECT_EQ(server.world()->wallet()->cashLog().value(anchor.id).size(), 1);
+    EXPECT_EQ(server.world()->wallet()->recordsOf(devserver::WalletDesk::List::Cash, anchor.id).size(), 1);
     EXPECT_EQ(api("apply_cash", {{"user_token", anchorToken}, {"money", "150"}}).value("code").toInt(), 200);
     EXPECT_EQ(server.world()->user(anchor.id)->rmbCents, 50 * 100);
 }

@@ -113,7 +113,8 @@ protected:
 using StateFolderTestDetail::StateFolderTest;
 
 // The folder, the database with its log and shared memory, the objects' folder and every object are the
-// owner's only while the program runs; a folder an older run left open to others is closed at the start.
+// owner's only while the program runs; what an older run left open to others is closed at the start, but
+// for the folder the user named, whose mode is his to set.
 TEST_F(StateFolderTest, TheStateFolderIsTheOwnersOnly)
 {
     ASSERT_FALSE(start().isEmpty()) << process->readAllStandardError().toStdString();
@@ -133,7 +134,9 @@ TEST_F(StateFolderTest, TheStateFolderIsTheOwnersOnly)
     }
     ASSERT_FALSE(start().isEmpty()) << process->readAllStandardError().toStdString();
     EXPECT_EQ(login("13712345678").isEmpty(), false);
-    expectOwnersOnly(modes());
+    QMap<QString, unsigned> again = modes();
+    EXPECT_EQ(again.take("state/"), 0755u);
+    expectOwnersOnly(again);
 }
 
 // A user's uploads together stay within the quota (a replaced object counts once), across a restart; other

@@ -9,6 +9,7 @@
 #include "devserver/game/GameServer.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/MyTabDesk.h"
+#include "devserver/http/RecordBook.h"
 #include "devserver/http/WalletDesk.h"
 #include "devserver/http/World.h"
 #include "devserver/http/WorldStore.h"
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using devservertest::waitUntil;
 
@@ -245,35 +247,72 @@ TEST_F(StoredWorldTest, WhatUsersDidIsThereAfterARestart)
     EXPECT_EQ(call("user_info", {{"user_token", secondToken}}).value("code").toInt(), 401);
 }
 
-// Each record list keeps its newest records (the live world's bots send gifts all day): a new one ends the
-// oldest beyond them, in memory and in the store.
-TEST_F(StoredWorldTest, ARecordListKeepsItsNewestRecords)
+// A user's records are kept for good and read a page at a time, also past the pages the application asks
+// for first; what the run's bots add is bounded (the newest of it kept), and memory holds no user's records:
+// in a stored world and, the same to the API, in one without a store.
+TEST_F(StoredWorldTest, AUsersRecordsAreKeptForGoodAndWhatBotsAddIsBounded)
 {
-    startServer();
-    const auto [anchorId, anchorToken] = phoneLogin(kAnchorPhone);
-    const devserver::World::User viewer = *server->world()->user(phoneLogin(kViewerPhone).first);
-    constexpr int kKept = devserver::WalletDesk::kMaxRecords;
-    for (int i = 0; i < kKept + 5; ++i)
-        server->world()->wallet()->addGiftRecord(anchorId, viewer, 1, 10 + i);
-    ASSERT_TRUE(server->world()->commit());
-    auto pages = [&] {
-        QList<qint64> points;
-        QString lastId = "0";
-        for (;;) {
-            const QJsonArray page = call("gift_log", {{"user_token", anchorToken}, {"lastid", lastId}}).value("value").toArray();
-            for (const QJsonValue& record : page)
-                points.append(record.toObject().value("points").toString().toLongLong());
-            if (page.isEmpty())
-                return points;
-            lastId = page.last().toObject().value("id").toString();
+    constexpr int kRun = devserver::RecordBook::kMaxRunRecords;
+    constexpr int kOwn = 40; // more than two pages
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "stored" : "in memory");
+        server.reset();
+        server = std::make_unique<devserver::DevServer>();
+        devserver::DevServer::Options options;
+        options.rounds.secondMs = 0;
+        if (stored)
+            options.stateDir = state.path();
+        ASSERT_TRUE(server->start(options)) << server->lastError().toStdString();
+        devserver::World* world = server->world();
+        const auto [anchorId, anchorToken] = phoneLogin(kAnchorPhone);
+        const auto [viewerId, viewerToken] = phoneLogin(kViewerPhone);
+        const QString botId = world->addUser(QString(), QStringLiteral("机器人")).id;
+        world->setTransient(botId);
+        // The viewer's gifts and the bot's, taking turns, then the bot's alone.
+        QList<qint64> viewerPoints, anchorPoints;
+        for (int i = 0; i < kOwn + kRun + 10; ++i) {
+            const bool byViewer = i % 2 == 0 && i < 2 * kOwn;
+            world->giftSent(byViewer ? viewerId : botId, anchorId, 1, 1000 + i);
+            ASSERT_TRUE(world->commit());
+            if (byViewer)
+                viewerPoints.prepend(1000 + i);
+            anchorPoints.prepend(1000 + i);
         }
-    };
-    QList<qint64> newest;
-    for (int i = kKept + 4; i >= 5; --i)
-        newest.append(10 + i);
-    EXPECT_EQ(pages(), newest);
-    startServer();
-    EXPECT_EQ(pages(), newest);
+        // The anchor keeps every gift of the viewer and the newest of the bot's.
+        QList<qint64> anchorKept;
+        int botKept = 0;
+        for (qint64 points : std::as_const(anchorPoints)) {
+            const bool byViewer = (points - 1000) % 2 == 0 && points - 1000 < 2 * kOwn;
+            if (byViewer || botKept++ < kRun)
+                anchorKept.append(points);
+        }
+        auto pages = [&](const QString& token) {
+            QList<qint64> points;
+            qint64 lastId = 0;
+            for (;;) {
+                const QJsonArray page = call("gift_log", {{"user_token", token}, {"lastid", lastId}})
+                                            .value("value").toArray();
+                EXPECT_LE(page.size(), 15);
+                for (const QJsonValue& record : page)
+                    points.append(record.toObject().value("points").toString().toLongLong());
+                if (page.size() < 15)
+                    return points;
+                lastId = page.last().toObject().value("id").toString().toLongLong();
+            }
+        };
+        EXPECT_EQ(pages(viewerToken), viewerPoints);
+        EXPECT_EQ(pages(anchorToken), anchorKept);
+        // Memory holds the run's records alone (the anchor's from the bot, the bot's own), and without a store
+        // the users' records too.
+        EXPECT_EQ(world->wallet()->records().heldCount(), 2 * kRun + (stored ? 0 : 2 * kOwn));
+        if (!stored)
+            continue;
+        EXPECT_EQ(world->unstoredRows(), QStringList());
+        startServer();
+        EXPECT_EQ(pages(viewerToken), viewerPoints);
+        EXPECT_EQ(pages(anchorToken), anchorKept);
+        EXPECT_EQ(server->world()->wallet()->records().heldCount(), kRun);
+    }
 }
 
 TEST_F(StoredWorldTest, AWorldWithoutAStateFolderWritesNothing)
@@ -294,43 +333,72 @@ TEST_F(StoredWorldTest, AWorldWithoutAStateFolderWritesNothing)
     EXPECT_TRUE(QDir(state.path()).isEmpty());
 }
 
-// A world stored when a user's records, the day's amounts and all feedback were one row each loads whole,
-// and is stored again a row for each.
-TEST_F(StoredWorldTest, AWorldStoredInTheEarlierLayoutLoadsWhole)
+// A world stored when a user's records, the day's amounts and all feedback were one row each, or with a row
+// for each record among the world's rows, loads whole: it is stored again a row for each, its records in the
+// records' table, and its layout recorded.
+TEST_F(StoredWorldTest, AWorldStoredInAnEarlierLayoutLoadsWhole)
 {
     startServer();
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     server.reset();
     {
-        std::unique_ptr<devserver::WorldStore> store = devserver::WorldStore::open(state.path());
-        ASSERT_TRUE(store);
-        const auto row = [](const QJsonArray& a) { return QJsonDocument(a).toJson(QJsonDocument::Compact); };
         const QJsonObject paid{{"type", "alipay"}, {"money", "30"}, {"point", "300"}, {"status", "1"}};
-        QJsonObject older = paid, newer = paid;
+        QJsonObject older = paid, newer = paid, single = paid;
         older.insert("id", "1000");
         newer.insert("id", "1001");
-        ASSERT_TRUE(store->write(
-            {{"paylog/10006", row({newer, older})},
-             {"feedback/all", row({QJsonObject{{"userId", "10006"}, {"content", "旧的反馈"}}})},
-             {"day/" + today, row({QJsonObject{{"10006", "-500"}}, QJsonObject(), QJsonObject()})}},
-            {}));
+        single.insert("id", "1002");
+        single.insert("note", "a field this server does not know");
+        const auto row = [](const QJsonValue& v) {
+            return QString::fromUtf8(v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
+                                                 : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+        };
+        // The earlier layouts had the records among the rows, and no table of their own.
+        const QList<std::pair<QString, QString>> rows{
+            {"paylog/10006", row(QJsonArray{newer, older})},
+            {"paylog/10006/1002", row(single)},
+            {"feedback/all", row(QJsonArray{QJsonObject{{"userId", "10006"}, {"content", "旧的反馈"}}})},
+            {"day/" + today, row(QJsonArray{QJsonObject{{"10006", "-500"}}, QJsonObject(), QJsonObject()})}};
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(QDir(state.path()).filePath("state.db")).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "DROP TABLE records; PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+        for (const auto& [name, data] : rows) {
+            sqlite3_stmt* insert = nullptr;
+            sqlite3_prepare_v2(db, "INSERT INTO rows VALUES (?1, ?2, ?3)", -1, &insert, nullptr);
+            const QByteArray kind = name.section('/', 0, 0).toUtf8(), id = name.section('/', 1).toUtf8(),
+                             bytes = data.toUtf8();
+            sqlite3_bind_text(insert, 1, kind.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, id.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(insert, 3, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_finalize(insert);
+        }
+        sqlite3_close(db);
     }
     startServer();
     const QString token = phoneLogin(kViewerPhone).second;
     const QJsonArray payments = list("pay_log", token);
-    ASSERT_EQ(payments.size(), 2);
-    EXPECT_EQ(payments.at(0).toObject().value("id").toString(), "1001");
+    ASSERT_EQ(payments.size(), 3);
+    EXPECT_EQ(payments.at(0).toObject().value("id").toString(), "1002");
+    EXPECT_EQ(payments.at(0).toObject().value("note").toString(), "a field this server does not know");
+    EXPECT_EQ(payments.at(2).toObject().value("id").toString(), "1000");
     EXPECT_EQ(server->world()->myTab()->feedback().size(), 1);
     EXPECT_EQ(call("leaderboard", {{"user_token", token}}).value("value").toObject().value("game_amount").toInteger(), -500);
     EXPECT_EQ(server->world()->unstoredRows(), QStringList());
     server.reset();
+    std::unique_ptr<devserver::WorldStore> store = devserver::WorldStore::open(state.path());
     devserver::WorldStore::Rows stored;
-    ASSERT_TRUE(devserver::WorldStore::open(state.path())->load(stored));
+    ASSERT_TRUE(store->load(stored));
     const QStringList rows = stored.keys();
-    for (const QString& name : QStringList{"paylog/10006/1000", "paylog/10006/1001", "feedback/1", "day/" + today + "/10006"})
+    for (const QString& name : QStringList{"feedback/1", "day/" + today + "/10006"})
         EXPECT_TRUE(rows.contains(name)) << name.toStdString();
-    for (const QString& name : QStringList{"paylog/10006", "feedback/all", "day/" + today})
+    for (const QString& name : QStringList{"paylog/10006", "paylog/10006/1002", "feedback/all", "day/" + today})
         EXPECT_FALSE(rows.contains(name)) << name.toStdString();
+    QList<devserver::WorldStore::Record> records;
+    ASSERT_TRUE(store->records("paylog", "10006", 0, 10, records));
+    QList<qint64> ids;
+    for (const devserver::WorldStore::Record& r : std::as_const(records))
+        ids.append(r.id);
+    EXPECT_EQ(ids, QList<qint64>({1002, 1001, 1000}));
 }
 
 // The devserver program killed outright keeps what it answered: its state is written before each reply.

@@ -22,7 +22,9 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -73,6 +75,59 @@ std::pair<int, QJsonObject> upload(const QString& url, const QString& token, con
                                           QJsonDocument::fromJson(reply->readAll()).object()};
     delete reply;
     return out;
+}
+
+// A game link that logs in as the user over a socket with a small receive buffer (from a loopback address of
+// its own when given), enters the anchor's room when one is named, and never reads; its descriptor, -1 when
+// it could not connect.
+int unreadLink(devserver::DevServer& server, const QString& user, const QString& token, const QString& from = {},
+               const QString& anchor = {})
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(server.game()->port());
+    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small) != 0
+        || (!from.isEmpty() && (::inet_pton(AF_INET, from.toLatin1().constData(), &local.sin_addr) != 1
+                                || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0))
+        || ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    sfs::Message handshake;
+    handshake.controller = sfs::Message::kSystemController;
+    handshake.action = sfs::Message::kHandshake;
+    sfs::Message login;
+    login.controller = sfs::Message::kSystemController;
+    login.action = sfs::Message::kLogin;
+    login.params.putString("zn", server.game()->options().zone);
+    login.params.putString("un", user);
+    login.params.putString("pw", QString());
+    sfs::Object credentials;
+    credentials.putString("user_token", token);
+    login.params.putObject("p", credentials);
+    QByteArray hello = sfs::Codec::encodeFrame(handshake) + sfs::Codec::encodeFrame(login);
+    if (!anchor.isEmpty()) {
+        sfs::Message enter;
+        enter.controller = sfs::Message::kExtensionController;
+        enter.action = sfs::Message::kCallExtension;
+        enter.params.putString("c", QStringLiteral("playgame"));
+        enter.params.putInt("r", -1);
+        sfs::Object play;
+        play.putLong("user_id", anchor.toLongLong());
+        enter.params.putObject("p", play);
+        hello += sfs::Codec::encodeFrame(enter);
+    }
+    if (::send(fd, hello.constData(), size_t(hello.size()), 0) != hello.size()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace TrustTestDetail
@@ -464,29 +519,8 @@ TEST_F(TrustTest, ASlowReaderIsDroppedNotBufferedFor)
     const QString slow = world()->addUser(QString(), QStringLiteral("慢读者")).id;
 
     // The slow peer logs in over a socket with a small receive buffer and never reads.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = unreadLink(server, slow, world()->openSession(slow));
     ASSERT_GE(fd, 0);
-    const int small = 4096;
-    ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(server.game()->port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    sfs::Message handshake;
-    handshake.controller = sfs::Message::kSystemController;
-    handshake.action = sfs::Message::kHandshake;
-    sfs::Message login;
-    login.controller = sfs::Message::kSystemController;
-    login.action = sfs::Message::kLogin;
-    login.params.putString("zn", server.game()->options().zone);
-    login.params.putString("un", slow);
-    login.params.putString("pw", QString());
-    sfs::Object credentials;
-    credentials.putString("user_token", world()->openSession(slow));
-    login.params.putObject("p", credentials);
-    const QByteArray hello = sfs::Codec::encodeFrame(handshake) + sfs::Codec::encodeFrame(login);
-    ASSERT_EQ(::send(fd, hello.constData(), size_t(hello.size()), 0), hello.size());
     ASSERT_TRUE(waitUntil([&] { return server.game()->isConnected(slow); }));
 
     // Random letters: the frames stay large after compression.
@@ -507,6 +541,72 @@ TEST_F(TrustTest, ASlowReaderIsDroppedNotBufferedFor)
     ASSERT_TRUE(waitUntil([&] { return fast->count("push") == sent; }, 20000));
     EXPECT_TRUE(server.game()->isConnected(kViewer));
     ::close(fd);
+}
+
+// What the game links leave unread is bounded for all of them together and for each client address: links
+// that stopped reading (from three addresses) are dropped, those holding the most first, while the members
+// who read keep getting every line of a busy chat, and the pool's count stays within its bounds throughout.
+TEST_F(TrustTest, WhatLinksLeaveUnreadIsBoundedAndTheSlowestGoFirst)
+{
+    constexpr qsizetype kPool = 2 * 1024 * 1024;
+    constexpr qsizetype kShare = 1024 * 1024;
+    devserver::GameServerOptions options = server.game()->options();
+    options.maxUnreadBytes = kPool;
+    options.maxUnreadBytesPerAddress = kShare;
+    options.chatIntervalMs = 0; // as fast as the test sends
+    server.game()->setOptions(options);
+
+    std::vector<std::unique_ptr<Peer>> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.push_back(devservertest::loginPeer(server, world()->addUser(QString(), QStringLiteral("读者%1").arg(i)).id));
+        ASSERT_TRUE(readers.back() && readers.back()->enter(kAnchor));
+    }
+    // Links that enter the room and never read, four from each of three addresses.
+    const QStringList addresses{"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+    QStringList stalled;
+    std::vector<int> fds;
+    for (const QString& from : addresses) {
+        for (int i = 0; i < 4; ++i) {
+            const QString user = world()->addUser(QString(), QStringLiteral("不读%1").arg(stalled.size())).id;
+            fds.push_back(unreadLink(server, user, world()->openSession(user), from, kAnchor));
+            ASSERT_GE(fds.back(), 0);
+            stalled.append(user);
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return server.game()->usersInRoom("live_" + kAnchor).size() >= 3 + stalled.size(); }));
+
+    // The readers chat lines of 500 random letters (they stay large after compression) until every link
+    // that does not read is gone.
+    auto connectedStalled = [&] {
+        return std::count_if(stalled.cbegin(), stalled.cend(), [&](const QString& u) { return server.game()->isConnected(u); });
+    };
+    qsizetype mostHeld = 0, mostOfAnAddress = 0;
+    int lines = 0;
+    for (; lines < 20000 && connectedStalled() > 0; ++lines) {
+        QString text(500, u' ');
+        for (QChar& c : text)
+            c = QChar(u'!' + QRandomGenerator::global()->bounded(90));
+        Peer& reader = *readers.at(lines % readers.size());
+        const QJsonObject line{{"chat_type", "1"}, {"chat_msg", text}};
+        reader.client.sendPublicMessage(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)),
+                                        reader.client.lastJoinedRoomId());
+        QCoreApplication::processEvents();
+        mostHeld = qMax(mostHeld, server.game()->unreadBytes());
+        for (const QString& from : addresses)
+            mostOfAnAddress = qMax(mostOfAnAddress, server.game()->unreadBytesOf(from));
+    }
+    EXPECT_EQ(connectedStalled(), 0);
+    EXPECT_LE(mostHeld, kPool);
+    EXPECT_LE(mostOfAnAddress, kShare);
+    // The pool filled before anyone was dropped: the links were dropped for it, not for their own limit.
+    EXPECT_GT(mostOfAnAddress, kShare / 2);
+    for (const auto& reader : readers) {
+        ASSERT_TRUE(waitUntil([&] { return reader->messages.size() >= lines; }, 30000));
+        EXPECT_TRUE(server.game()->isConnected(reader->name));
+    }
+    EXPECT_TRUE(waitUntil([&] { return server.game()->unreadBytes() == 0; }));
+    for (int fd : fds)
+        ::close(fd);
 }
 
 // The bytes of unfinished requests are bounded across connections: a connection that would pass the

@@ -1,11 +1,15 @@
 // The world's folder tried from outside on the devserver program: one server holds it at a time (a second
-// start says which one, a start after a kill takes it), a damaged, unreadable or newer database is refused
-// and left as it is byte for byte, an older one keeps what this server does not know, and a folder with a
-// link among its parts is refused without anything being followed through the link.
+// start says what is known of the holder, removing the lock's record lets no second server in, a start after
+// a kill takes it), a damaged, unreadable or newer database is refused and left as it is byte for byte, an
+// older one keeps what this server does not know, a folder with a link among its parts is refused without
+// anything being followed or written through the link, and a folder the user named keeps its mode unless
+// others can write into it, which refuses it.
 #include "Http/ApiCall.h"
 #include "common/TestSupport.h"
 #include "devserver/ProgramRun.h"
+#include "devserver/http/WorldStore.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -16,8 +20,12 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
+#include <optional>
 
 using devservertest::ProgramRun;
 using testsupport::permissions;
@@ -69,9 +77,29 @@ QByteArray queryOne(const QString& database, const char* sql)
     return out;
 }
 
+// The mode of a file or folder with its set-id and sticky bits; -1 when it cannot be read.
+int fullMode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+QJsonObject record(const QString& folder)
+{
+    QFile file(QDir(folder).filePath("lock"));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
 class WorldFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // The folders a case makes are writable by their owner alone whatever the umask of the machine (one
+    // whose group may write into them would be refused for that).
+    void SetUp() override
+    {
+        m_umask = ::umask(022);
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override { ::umask(m_umask); }
 
     QString path(const QString& name) const { return dir.filePath(name); }
     static QStringList arguments(const QString& folder) { return {"--no-world", "--state", folder}; }
@@ -102,6 +130,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    mode_t m_umask = 0;
 };
 
 // A second start on a folder in use exits at once and names the process and ports that hold it; the one
@@ -125,6 +154,123 @@ TEST_F(WorldFolderTest, OneServerHoldsTheFolderAtATime)
     ProgramRun third(arguments(folder));
     EXPECT_NE(third.http, 0) << third.process.readAllStandardError().toStdString();
     EXPECT_FALSE(login(third, kViewerPhone).isEmpty());
+}
+
+// The lock is the folder's own, held through a descriptor the server keeps: removing the record "lock" (as
+// someone clearing a lock they take for stale would) lets no second server in, and the refusal names the
+// holder's process. Once the holder stops, the next start takes the folder and writes its record again.
+TEST_F(WorldFolderTest, RemovingTheLocksRecordLetsNoSecondServerIn)
+{
+    const QString folder = path("world");
+    ProgramRun first(arguments(folder));
+    ASSERT_NE(first.http, 0) << first.process.readAllStandardError().toStdString();
+    ASSERT_EQ(record(folder).value("pid").toInteger(), first.process.processId());
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath("lock")));
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ProgramRun second(arguments(folder));
+        const QString said = refusal(second);
+        EXPECT_TRUE(said.contains("in use") && said.contains(folder)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("process %1").arg(first.process.processId()))) << said.toStdString();
+        EXPECT_TRUE(said.contains("removed")) << said.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("lock"))) << "a refused start wrote a record";
+    EXPECT_FALSE(login(first, kViewerPhone).isEmpty());
+
+    first.stop();
+    ProgramRun third(arguments(folder));
+    ASSERT_NE(third.http, 0) << third.process.readAllStandardError().toStdString();
+    EXPECT_EQ(record(folder).value("pid").toInteger(), third.process.processId());
+    EXPECT_EQ(record(folder).value("http").toInt(), third.http);
+    EXPECT_EQ(record(folder).value("game").toInt(), third.game);
+}
+
+// A process that is no devserver holding the lock (of the folder, or of the record as a devserver of the
+// earlier layout takes it) is named as what it is: the process that holds it, never the devserver that an
+// older run's record names, nor that one's ports.
+TEST_F(WorldFolderTest, AHolderThatIsNoDevserverIsNamedAsWhatIsKnown)
+{
+    const QString folder = storedWorld("world", 0);
+    const QJsonObject older = record(folder);
+    ASSERT_GT(older.value("pid").toInteger(), 0);
+    ASSERT_GT(older.value("http").toInt(), 0);
+    const struct {
+        const char* held;
+        QString path;
+        int flags;
+    } cases[] = {
+        {"the folder", folder, O_RDONLY | O_DIRECTORY},
+        {"the record", QDir(folder).filePath("lock"), O_RDWR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        const int fd = ::open(QFile::encodeName(c.path).constData(), c.flags | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        ProgramRun run(arguments(folder));
+        const QString said = refusal(run);
+        ::close(fd);
+        EXPECT_TRUE(said.contains("in use") && said.contains(folder)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("the process %1 (").arg(QCoreApplication::applicationPid())))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains("devserver process")) << said.toStdString();
+        EXPECT_FALSE(said.contains(QString::number(older.value("http").toInt()))) << said.toStdString();
+        EXPECT_EQ(record(folder), older) << "a refused start wrote the record";
+    }
+    ProgramRun run(arguments(folder));
+    EXPECT_NE(run.http, 0) << run.process.readAllStandardError().toStdString();
+}
+
+// A folder the user names keeps its mode: the server makes private only what it makes. One that anyone but
+// its owner can change (the group or others may write into it, sticky as /tmp or not; another user owns
+// it) is refused with the reason, and nothing in it or of it is changed.
+TEST_F(WorldFolderTest, ANamedFolderKeepsItsModeAndIsRefusedWhenOthersCanWriteIntoIt)
+{
+    const struct {
+        const char* name;
+        std::optional<int> mode;   // none: missing, made by the server
+        bool otherOwner;
+        const char* refused;       // what the refusal says; nullptr: the server starts
+    } cases[] = {
+        {"made by the server", std::nullopt, false, nullptr},
+        {"0700", 0700, false, nullptr},
+        {"0755", 0755, false, nullptr},
+        {"0750", 0750, false, nullptr},
+        {"0775: the group can write", 0775, false, "others can write into the folder"},
+        {"0757: others can write", 0757, false, "others can write into the folder"},
+        {"1777: sticky, as /tmp", 01777, false, "others can write into the folder"},
+        {"another user's 0755", 0755, true, "belongs to"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherOwner && ::geteuid() != 0)
+            continue; // only the superuser can give a folder to another user
+        const QString folder = path(QStringLiteral("named%1").arg(n++));
+        if (c.mode) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode_t(*c.mode)), 0);
+            if (c.otherOwner) {
+                ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+            }
+        }
+        const int expected = c.mode.value_or(0700);
+        ProgramRun run(arguments(folder));
+        if (c.refused) {
+            const QString said = refusal(run);
+            EXPECT_TRUE(said.contains(c.refused) && said.contains(folder)) << said.toStdString();
+            if (!c.otherOwner) {
+                EXPECT_TRUE(said.contains(QStringLiteral("%1").arg(expected, 4, 8, QLatin1Char('0')))) << said.toStdString();
+            }
+            EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        } else {
+            ASSERT_NE(run.http, 0) << run.process.readAllStandardError().toStdString();
+            EXPECT_FALSE(login(run, kViewerPhone).isEmpty());
+            EXPECT_EQ(fullMode(database(folder)), 0600);
+            EXPECT_EQ(fullMode(QDir(folder).filePath("objects")), 0700);
+        }
+        EXPECT_EQ(fullMode(folder), expected);
+    }
 }
 
 // A database that does not read whole is refused with its file named, and nothing is written to it: not
@@ -174,7 +320,8 @@ TEST_F(WorldFolderTest, ADamagedDatabaseIsRefusedAsItIs)
 TEST_F(WorldFolderTest, ANewerLayoutIsRefusedAndAnOlderOneKeepsWhatItDoesNotKnow)
 {
     const QString stored = storedWorld("stored", 0);
-    ASSERT_EQ(queryOne(database(stored), "PRAGMA user_version"), "1");
+    const QByteArray layout = QByteArray::number(devserver::WorldStore::kLayoutVersion);
+    ASSERT_EQ(queryOne(database(stored), "PRAGMA user_version"), layout);
     ASSERT_TRUE(runSql(database(stored),
                        "INSERT INTO rows VALUES ('badge', '10006', '{\"stars\":3}');"
                        "INSERT INTO rows VALUES ('schema', 'version', '7');"
@@ -198,7 +345,7 @@ TEST_F(WorldFolderTest, ANewerLayoutIsRefusedAndAnOlderOneKeepsWhatItDoesNotKnow
         const QString token = login(run, kViewerPhone);
         EXPECT_EQ(api(run, "update_profile", {{"user_token", token}, {"nickname", "新名字"}}).value("code").toInt(), 200);
     }
-    EXPECT_EQ(queryOne(database(stored), "PRAGMA user_version"), "1");
+    EXPECT_EQ(queryOne(database(stored), "PRAGMA user_version"), layout);
     EXPECT_EQ(queryOne(database(stored), "SELECT data FROM rows WHERE kind = 'badge' AND id = '10006'"), "{\"stars\":3}");
     EXPECT_EQ(queryOne(database(stored), "SELECT data FROM rows WHERE kind = 'schema' AND id = 'version'"), "7");
     EXPECT_EQ(queryOne(database(stored), "SELECT what FROM later"), "kept");
@@ -209,8 +356,9 @@ TEST_F(WorldFolderTest, ANewerLayoutIsRefusedAndAnOlderOneKeepsWhatItDoesNotKnow
 }
 
 // A link among the folder's parts (the folder itself, the lock, the database, its log and shared memory,
-// the ports file, the objects' folder or a file in it) refuses the start, naming the link; what the link
-// leads to keeps its mode and content, and nothing is written into a folder it leads to.
+// the ports file, the objects' folder or a file in it), or a lock or database that is a second name (hard
+// link) of another file, refuses the start, naming the link; what the link leads to keeps its mode and
+// content, and nothing is written into a folder it leads to.
 TEST_F(WorldFolderTest, ALinkAmongTheFoldersPartsIsRefusedAndNeverFollowed)
 {
     const QString outside = path("outside");
@@ -222,20 +370,26 @@ TEST_F(WorldFolderTest, ALinkAmongTheFoldersPartsIsRefusedAndNeverFollowed)
     ASSERT_EQ(permissions(secret), 0644u);
     ASSERT_EQ(permissions(outside), 0755u);
 
+    enum Link { ToFolder, ToFile, HardToFile };
     const struct {
         const char* part;   // the link, in the world's folder
-        bool toFolder;
+        Link kind;
     } cases[] = {
-        {"", true}, {"lock", false}, {"state.db", false}, {"state.db-wal", false}, {"state.db-shm", false},
-        {"ports.json", false}, {"objects", true}, {"objects/0123abcd", false},
+        {"", ToFolder},         {"lock", ToFile},     {"state.db", ToFile},    {"state.db-wal", ToFile},
+        {"state.db-shm", ToFile}, {"ports.json", ToFile}, {"objects", ToFolder}, {"objects/0123abcd", ToFile},
+        // A second name of another file, which a write would go through.
+        {"lock", HardToFile},   {"state.db", HardToFile},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.part);
+        SCOPED_TRACE(QStringLiteral("%1%2").arg(c.part, c.kind == HardToFile ? " (hard link)" : "").toStdString());
         const QString folder = path(QStringLiteral("world%1").arg(n++));
         const QString link = QString(c.part).isEmpty() ? folder : QDir(folder).filePath(c.part);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
-        ASSERT_TRUE(QFile::link(c.toFolder ? outside : secret, link));
+        if (c.kind == HardToFile)
+            ASSERT_EQ(::link(QFile::encodeName(secret).constData(), QFile::encodeName(link).constData()), 0);
+        else
+            ASSERT_TRUE(QFile::link(c.kind == ToFolder ? outside : secret, link));
 
         ProgramRun run(arguments(folder));
         const QString said = refusal(run);

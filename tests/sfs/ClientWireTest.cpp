@@ -205,15 +205,10 @@ TEST(ClientWire, RequestsWhileNotConnectedSendNothing)
 
 TEST(ClientWire, ConnectionRefusedReportsFailure)
 {
-    quint16 freePort;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        freePort = probe.serverPort();
-    }
+    // A port that this process holds closed: nothing else can listen on it meanwhile.
     sfs::Client client;
     QSignalSpy connected(&client, &sfs::Client::connected);
-    ASSERT_TRUE(client.connectToServer(QStringLiteral("127.0.0.1"), freePort));
+    ASSERT_TRUE(client.connectToServer(QStringLiteral("127.0.0.1"), testsupport::closedPort()));
     ASSERT_TRUE(waitUntil([&] { return connected.count() == 1; }));
     EXPECT_FALSE(connected.at(0).at(0).toBool());
     EXPECT_FALSE(client.isConnected());

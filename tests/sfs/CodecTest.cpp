@@ -107,6 +107,49 @@ TEST(Codec, NumbersReadTheSameWhateverTheirWireWidth)
     EXPECT_EQ(empty.object("missing"), nullptr);
 }
 
+// A whole number is read exactly or not at all: never cut, rounded or clamped into a range.
+TEST(Codec, WholeNumbersAreReadExactlyOrNotAtAll)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const struct {
+        const char* name;
+        Value value;
+        std::optional<qint64> whole;
+    } cases[] = {
+        {"byte", Value::fromByte(-7), -7},
+        {"int", Value::fromInt(42), 42},
+        {"long past an int", Value::fromLong((qint64(1) << 32) + 1), (qint64(1) << 32) + 1},
+        {"greatest long", Value::fromLong(kMax), kMax},
+        {"whole double", Value::fromDouble(2.0), 2},
+        {"whole float", Value::fromFloat(-3.0f), -3},
+        {"least long as a double", Value::fromDouble(-9223372036854775808.0), kMin},
+        {"fraction", Value::fromDouble(1.9), std::nullopt},
+        {"small fraction", Value::fromFloat(0.5f), std::nullopt},
+        {"2^63 as a double", Value::fromDouble(9223372036854775808.0), std::nullopt},
+        {"1e300", Value::fromDouble(1e300), std::nullopt},
+        {"infinity", Value::fromDouble(std::numeric_limits<double>::infinity()), std::nullopt},
+        {"NaN", Value::fromDouble(std::nan("")), std::nullopt},
+        {"bool", Value::fromBool(true), std::nullopt},
+        {"text", Value::fromString(QStringLiteral("5")), std::nullopt},
+        {"null", Value::null(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.toWholeNumber(), c.whole);
+    }
+
+    // Within a range, or nothing; a missing key is nothing.
+    Object o;
+    o.putLong("id", (qint64(1) << 32) + 1);
+    o.putInt("count", 3);
+    EXPECT_EQ(o.toWholeNumber("id"), (qint64(1) << 32) + 1);
+    EXPECT_EQ(o.toWholeNumber("id", 0, std::numeric_limits<int>::max()), std::nullopt);
+    EXPECT_EQ(o.toWholeNumber("count", 1, 3), 3);
+    EXPECT_EQ(o.toWholeNumber("count", 4, 10), std::nullopt);
+    EXPECT_EQ(o.toWholeNumber("missing"), std::nullopt);
+}
+
 TEST(Codec, MalformedInputIsADecodingErrorNamingWhatFailed)
 {
     struct Case {

@@ -369,6 +369,13 @@ TEST_F(GameServerTest, LiveRoomCarriesItsVariablesAndUsers)
         return anchor->client.roomByName(QStringLiteral("live_10001"))->variable(QStringLiteral("viewercount"))->toInt() == 0;
     }));
     ASSERT_TRUE(waitUntil([&] { return viewer->client.lastJoinedRoomId() == -1; }));
+    // Members are known while they share a room: the viewer who left forgets the anchor, the anchor him.
+    const int anchorUser = anchor->client.mySelf()->id();
+    const int viewerUser = viewer->client.mySelf()->id();
+    EXPECT_FALSE(viewer->client.userById(anchorUser));
+    EXPECT_FALSE(anchor->client.userById(viewerUser));
+    EXPECT_TRUE(viewer->client.userById(viewerUser));
+    EXPECT_TRUE(viewer->client.roomByName(QStringLiteral("live_10001"))->userIds().isEmpty());
 
     // A viewer asking for an anchor without a live room hears "no such live" (the code the application reads
     // as the live's end); a request naming no anchor is refused as such, not as an ended live.

@@ -1,6 +1,6 @@
 #pragma once
-// A local RTMP server for tests and benchmarks: free loopback ports, a private run folder, the server as a
-// child process, stopped with the object. Two kinds:
+// A local RTMP server for tests and benchmarks: loopback ports that the server binds and reports, a private
+// run folder, the server as a child process, stopped with the object. Two kinds:
 //  - Nginx: nginx with its RTMP module (tools/rtmp/start-nginx): live and record applications, HLS, FLV
 //    files over HTTP, a control page that drops clients, a statistics page.
 //  - NodeMedia: node-media-server (tools/rtmp/start-nms): keeps each stream's last group of pictures, so a
@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 
 #include <optional>
@@ -35,8 +34,9 @@ public:
     RtmpServer(const RtmpServer&) = delete;
     RtmpServer& operator=(const RtmpServer&) = delete;
 
-    // Starts the server from the source tree's tools/rtmp and waits until both ports accept connections.
-    // Retries with new ports when one was taken in between. Returns false (with errorString()) on failure.
+    // Starts the server from the source tree's tools/rtmp and waits until it reports the ports it listens on
+    // (free ports that the system picked as the server bound them). Returns false (with errorString(): the
+    // server's own words) when it did not start.
     bool start(const QString& sourceDir = QStringLiteral(ZUVIN_SOURCE_DIR))
     {
         const QString script = QDir(sourceDir).filePath(m_kind == Kind::Nginx ? QStringLiteral("tools/rtmp/start-nginx")
@@ -45,30 +45,33 @@ public:
             m_error = QStringLiteral("missing ") + script;
             return false;
         }
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            m_rtmpPort = freePort();
-            m_httpPort = freePort();
-            if (m_rtmpPort == 0 || m_httpPort == 0 || m_rtmpPort == m_httpPort)
-                continue;
-            m_process.setProcessChannelMode(QProcess::MergedChannels);
-            m_process.start(script, {m_dir.path(), QString::number(m_rtmpPort), QString::number(m_httpPort)});
-            if (!m_process.waitForStarted(5000)) {
-                m_error = QStringLiteral("cannot run ") + script;
+        // The ports file appears whole once both ports listen (an earlier start's is gone first).
+        const QString portsFile = QDir(m_dir.path()).filePath(QStringLiteral("ports"));
+        QFile::remove(portsFile);
+        m_rtmpPort = m_httpPort = 0;
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(script, {m_dir.path()});
+        if (!m_process.waitForStarted(kStartMs)) {
+            m_error = QStringLiteral("cannot run ") + script;
+            return false;
+        }
+        QDeadlineTimer deadline(kStartMs);
+        while (m_process.state() == QProcess::Running && !readPorts(portsFile)) {
+            if (deadline.hasExpired()) {
+                m_error = QStringLiteral("%1 did not report its ports within %2 s: %3")
+                              .arg(name())
+                              .arg(kStartMs / 1000)
+                              .arg(QString::fromLocal8Bit(m_process.readAll()));
+                stop();
                 return false;
             }
-            // node takes a while to load the server.
-            QDeadlineTimer deadline(m_kind == Kind::Nginx ? 5000 : 20000);
-            while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-                if (accepts(m_rtmpPort) && accepts(m_httpPort))
-                    return true;
-                QThread::msleep(20);
-            }
-            m_error = QString::fromLocal8Bit(m_process.readAll());
-            stop();
+            m_process.waitForFinished(20);
         }
-        if (m_error.isEmpty())
-            m_error = name() + QStringLiteral(" did not start");
-        return false;
+        if (m_process.state() != QProcess::Running) {
+            m_error = QStringLiteral("%1 did not start: %2").arg(name(), QString::fromLocal8Bit(m_process.readAll()));
+            return false;
+        }
+        return true;
     }
 
     void stop()
@@ -174,28 +177,19 @@ private:
         return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     }
 
-    static quint16 freePort()
+    // Reads "rtmp=PORT" and "http=PORT" from the server's ports file; true once both are there.
+    bool readPorts(const QString& path)
     {
-        sockaddr_in addr;
-        const int fd = loopbackSocket(0, &addr);
-        quint16 port = 0;
-        socklen_t len = sizeof addr;
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
-            && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-            port = ntohs(addr.sin_port);
-        if (fd >= 0)
-            ::close(fd);
-        return port;
-    }
-
-    static bool accepts(quint16 port)
-    {
-        sockaddr_in addr;
-        const int fd = loopbackSocket(port, &addr);
-        const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return ok;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith("rtmp="))
+                m_rtmpPort = quint16(line.mid(5).toUInt());
+            else if (line.startsWith("http="))
+                m_httpPort = quint16(line.mid(5).toUInt());
+        }
+        return m_rtmpPort != 0 && m_httpPort != 0;
     }
 
     bool control(const QString& what, const QString& app, const QString& name, int* dropped)
@@ -207,6 +201,9 @@ private:
             *dropped = body->trimmed().toInt();
         return body.has_value();
     }
+
+    // Far above what a start takes (node loads the server's packages in a second or two) on a loaded machine.
+    static constexpr int kStartMs = 120000;
 
     Kind m_kind;
     QTemporaryDir m_dir;

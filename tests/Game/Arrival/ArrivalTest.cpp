@@ -52,6 +52,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <memory>
 #include <ostream>
 
@@ -258,7 +259,7 @@ protected:
         m_window->setRootView(new kit::View(QRectF(0, 0, 375, 667)));
         kit::NotificationCenter::defaultCenter().addObserver(
             &m_syncContext, ServiceErrorOrSuccessResponseNotification, [this](const kit::Notification& n) {
-                m_syncSeen = n.userInfo.value(ServiceErrorOrSuccessResponseCommandKey).toString();
+                m_syncSeen.insert(n.userInfo.value(ServiceErrorOrSuccessResponseCommandKey).toString());
             });
         loginViewer();
     }
@@ -313,7 +314,7 @@ protected:
     {
         const QString marker = QStringLiteral("arrival-sync-%1").arg(++m_syncs);
         ASSERT_TRUE(m_server.replySuccess(kViewer, marker));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return m_syncSeen == marker; }, kWaitMs));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return m_syncSeen.contains(marker); }, kWaitMs));
     }
 
     // One second of both clocks: the application's, then the server's tick and what it sent. A countdown that
@@ -537,7 +538,8 @@ protected:
     int m_arrivalLeft = 0;
     QObject m_syncContext;
     int m_syncs = 0;
-    QString m_syncSeen;
+    // Every answer's command seen, so an answer that comes after a marker does not hide it.
+    QSet<QString> m_syncSeen;
 };
 
 } // namespace ArrivalTestDetail

@@ -127,12 +127,7 @@ void FlopCardFixture::settle(qint64 ms)
         kit::Clock::shared().advance(ms);
         return;
     }
-    const qint64 before = client->serverTime();
-    sfs::Object beat;
-    beat.putLong("timestamp", before + 1);
-    const QString user = m_session.loginModel()->ID;
-    EXPECT_TRUE(m_server.sendExtension(user, QStringLiteral("keepconnection"), beat));
-    EXPECT_TRUE(testsupport::waitUntil([client, before] { return client->serverTime() != before; }, 15000));
+    settleReplies(m_session.loginModel()->ID);
     // In small steps, so the link's heartbeat replies come in between.
     ServiceClient* anchor = m_anchorLink.get();
     for (qint64 done = 0; done < ms; done += kStepMs) {

@@ -124,7 +124,7 @@ QString CardGameRules::anchorCommand(Round& round, const QString& command, const
         return QString();
     }
     if (command == QLatin1String("flop")) {
-        const int position = params.toInt("card_position", -1);
+        const int position = commandNumber(params, "card_position");
         if (round.status() != Round::Revealing || position < 0 || position >= flopsAfter(round.window())
             || m_flopped.contains(CardGameRulesDetail::flopKey(round.window(), position)))
             return QStringLiteral("现在不能翻牌");

@@ -25,7 +25,7 @@ QString FlopCardRules::anchorCommand(Round& round, const QString& command, const
     if (command == QLatin1String("draw")) {
         // The draw index the client sends is not needed: the server numbers the draws itself and tells
         // the index back, so an anchor whose count lags behind (after a resume) catches up.
-        const int place = params.toInt("card_position", -1);
+        const int place = commandNumber(params, "card_position");
         if (round.status() != Round::Starting || m_drawn.size() >= kDraws)
             return QStringLiteral("现在不能抽牌");
         if (place < 0 || place >= kCards)
@@ -36,8 +36,8 @@ QString FlopCardRules::anchorCommand(Round& round, const QString& command, const
         return QString();
     }
     if (command == QLatin1String("flop")) {
-        const int position = params.toInt("card_position", -1);
-        const int degree = params.toInt("card_degree");
+        const int position = commandNumber(params, "card_position");
+        const int degree = commandNumber(params, "card_degree");
         if (round.status() != Round::Revealing || m_drawn.size() < kDraws)
             return QStringLiteral("现在不能翻牌");
         if (position < 0 || position >= kDraws || degree <= m_degrees.at(position) || degree > kOpenDegree)

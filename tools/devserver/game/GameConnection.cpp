@@ -1,6 +1,7 @@
 #include "devserver/game/GameConnection.h"
 #include "devserver/common/TurnBudget.h"
 #include "devserver/game/OutboxFlusher.h"
+#include "devserver/game/UnreadPool.h"
 #include <QPointer>
 #include <QTcpSocket>
 #include <cerrno>
@@ -17,6 +18,7 @@ GameConnection::GameConnection(QTcpSocket* socket, int id, QObject* parent)
     m_frames.address = m_socket->peerAddress().toString();
     connect(m_socket, &QTcpSocket::readyRead, this, &GameConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &GameConnection::onDisconnected);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &GameConnection::countUnread);
     m_drip.setInterval(0);
     connect(&m_drip, &QTimer::timeout, this, &GameConnection::writeQueued);
 }
@@ -24,6 +26,8 @@ GameConnection::GameConnection(QTcpSocket* socket, int id, QObject* parent)
 GameConnection::~GameConnection()
 {
     releaseFrames();
+    if (m_unreadPool)
+        m_unreadPool->leave(this);
     m_socket->disconnect(this);
     // What was sent last (the balances a stopping server gives back) leaves before the socket closes.
     if (isOpen() && !m_split) {
@@ -53,6 +57,42 @@ void GameConnection::setFramePool(BytePool* pool)
     m_framePool = pool;
     if (m_framePool)
         m_framePool->hold(m_frames, m_reader.bufferCapacity());
+}
+
+void GameConnection::setUnreadPool(UnreadPool* pool)
+{
+    if (m_unreadPool)
+        m_unreadPool->leave(this);
+    m_unreadPool = pool;
+    if (m_unreadPool) {
+        m_unreadPool->join(this, m_frames.address);
+        countUnread();
+    }
+}
+
+void GameConnection::countUnread()
+{
+    if (m_unreadPool)
+        m_unreadPool->hold(this, m_closedEmitted ? 0 : pendingBytes());
+}
+
+void GameConnection::dropAsSlowest(qsizetype bound, bool ofAddress)
+{
+    Q_EMIT protocolError(QStringLiteral("the most left unread while unread bytes of %1 passed %2: dropped")
+                             .arg(ofAddress ? QStringLiteral("its address") : QStringLiteral("all links"))
+                             .arg(bound),
+                         true);
+    dropUnread();
+}
+
+void GameConnection::dropUnread()
+{
+    // What the system still holds for the peer goes too: a plain close would keep sending it to a peer
+    // that does not read, from memory the system keeps for the closed socket.
+    const linger now{1, 0};
+    if (m_socket->socketDescriptor() >= 0)
+        ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    abort();
 }
 
 void GameConnection::releaseFrames()
@@ -87,17 +127,28 @@ void GameConnection::sendRaw(const QByteArray& bytes)
     if (m_sendLimit > 0 && pendingBytes() + bytes.size() > m_sendLimit) {
         // A peer that does not read what it is sent is dropped rather than buffered for.
         Q_EMIT protocolError(QStringLiteral("more than %1 bytes left unread: dropped").arg(m_sendLimit), true);
-        abort();
+        dropUnread();
         return;
+    }
+    if (m_unreadPool) {
+        // The slowest readers make room; this one, when it is the slowest.
+        QPointer<GameConnection> self(this);
+        if (!m_unreadPool->makeRoom(this, pendingBytes() + bytes.size())) {
+            dropAsSlowest(m_unreadPool->max(), false);
+            return;
+        }
+        if (!self || !isOpen())
+            return; // dropped meanwhile by what the others' drops set off
     }
     if (!m_split && m_queue.isEmpty()) {
         m_outbox.append(bytes);
         scheduleFlush();
-        return;
+    } else {
+        m_queue.append(bytes);
+        if (!m_drip.isActive())
+            m_drip.start();
     }
-    m_queue.append(bytes);
-    if (!m_drip.isActive())
-        m_drip.start();
+    countUnread();
 }
 
 void GameConnection::scheduleFlush()
@@ -120,6 +171,7 @@ void GameConnection::flushOutbox(bool force)
     }
     if (m_outbox.isEmpty() || !isOpen()) {
         m_outbox.clear();
+        countUnread();
         return;
     }
     qsizetype written = 0;
@@ -142,6 +194,7 @@ void GameConnection::flushOutbox(bool force)
         m_outbox.resize(0);
     else
         m_outbox.clear();
+    countUnread();
 }
 
 void GameConnection::writeQueued()
@@ -161,6 +214,7 @@ void GameConnection::writeQueued()
         m_socket->write(m_queue);
         m_queue.clear();
     }
+    countUnread();
 }
 
 void GameConnection::closeGracefully()
@@ -186,9 +240,14 @@ void GameConnection::onDisconnected()
         return;
     m_closedEmitted = true;
     m_drip.stop();
-    // What was received and not decoded is of no use any more.
+    // What was received and not decoded is of no use any more, nor what was not read.
     m_reader.reset();
     releaseFrames();
+    m_queue.clear();
+    m_outbox.clear();
+    if (m_unreadPool)
+        m_unreadPool->leave(this);
+    m_unreadPool = nullptr;
     Q_EMIT closed();
 }
 

@@ -12,6 +12,7 @@ namespace devserver {
 
 class OutboxFlusher;
 class TurnBudget;
+class UnreadPool;
 
 // One client socket of the game server: decodes the frames it receives and encodes what is sent,
 // optionally dribbling every byte out on its own (split writes) to exercise the peer's reassembly.
@@ -22,6 +23,8 @@ class TurnBudget;
 // the server's pool for all of them (setFramePool()), and a connection whose frame would pass it is dropped;
 // each turn of the event loop decodes at most kFramesPerTurn frames of one connection before the others get
 // theirs; and a peer that leaves more than the send limit unread is dropped (closed()), not buffered for.
+// What a peer has not read is also counted against the server's pool for all links (setUnreadPool()): when
+// it is short, the links that hold the most are dropped first.
 //
 // What is sent in one turn of the event loop is gathered and written in one go at the end of the turn,
 // straight to the socket while nothing waits in the socket's own buffer (which takes what the system does
@@ -48,6 +51,13 @@ public:
     qsizetype bufferedCapacity() const { return m_reader.bufferCapacity(); }
     // Most bytes that may wait unsent to this peer.
     void setSendLimit(qsizetype bytes) { m_sendLimit = bytes; }
+    // The pool that what the peer has not read is counted against; nullptr: none.
+    void setUnreadPool(UnreadPool* pool);
+    // Bytes that wait for the peer to read them here: gathered this turn, and in the socket's buffer.
+    qsizetype unreadBytes() const { return pendingBytes(); }
+    // Dropped by the pool to make room: this link held the most of all links (or of its address, `ofAddress`)
+    // when they would have passed `bound` bytes.
+    void dropAsSlowest(qsizetype bound, bool ofAddress);
     static constexpr int kFramesPerTurn = 8;
     // Room an emptied outbox keeps for the next turn's frames.
     static constexpr qsizetype kKeptOutboxBytes = 4096;
@@ -88,6 +98,10 @@ private:
     void onDisconnected();
     // Lets go of the pool's bytes (the reader's buffer is gone or about to go).
     void releaseFrames();
+    // Tells the unread pool what the peer has not read now.
+    void countUnread();
+    // Drops the link with what waits unread for it, here and in the system's buffers.
+    void dropUnread();
     // The bytes read from the socket at a time: a chunk, or one whole frame (header and length too) when
     // frames are smaller.
     qsizetype readChunk() const;
@@ -108,6 +122,7 @@ private:
     OutboxFlusher* m_flusher = nullptr;
     BytePool* m_framePool = nullptr;
     BytePool::Holder m_frames;       // the reader's draw on the pool
+    UnreadPool* m_unreadPool = nullptr;
     QTimer m_drip;
 };
 

@@ -34,6 +34,11 @@ QString GameRules::anchorCommand(Round&, const QString&, const sfs::Object&)
 
 void GameRules::phaseEnding(Round&) {}
 
+int GameRules::commandNumber(const sfs::Object& params, std::string_view key)
+{
+    return int(params.toWholeNumber(key, 0, std::numeric_limits<int>::max()).value_or(-1));
+}
+
 void GameRules::fillStartBet(const Round&, QJsonObject&) const {}
 
 void GameRules::fillEndBet(const Round&, QJsonObject&) const {}

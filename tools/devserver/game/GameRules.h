@@ -60,6 +60,11 @@ public:
     virtual QJsonValue historyEntry(const Round& round) const = 0;
     // Adds the game's fields to the round state of a "playgame" reply for `user`.
     virtual void fillSnapshot(const Round& round, const QString& user, QJsonObject& reply) const;
+
+protected:
+    // A number of an anchor's command (a card's position, a degree) as sent: a whole number from 0 within
+    // an int's range, or -1 (missing, a fraction, or past the range: never cut to a number in range).
+    static int commandNumber(const sfs::Object& params, std::string_view key);
 };
 
 } // namespace devserver

@@ -14,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcDevGame, "devserver.game", QtWarningMsg)
 
@@ -110,6 +111,8 @@ GameServer::GameServer(GameWorld* world, QObject* parent)
 GameServer::~GameServer()
 {
     stop();
+    // Links closing or closed and not deleted yet go before the pools they are counted in.
+    qDeleteAll(findChildren<GameConnection*>(Qt::FindDirectChildrenOnly));
 }
 
 bool GameServer::start(quint16 port, const QHostAddress& address)
@@ -138,6 +141,7 @@ void GameServer::setOptions(const GameServerOptions& options)
     m_options = options;
     m_framePool.setMax(options.maxUnfinishedFrameBytes);
     m_framePool.setMaxPerAddress(options.maxUnfinishedFrameBytes);
+    m_unreadPool.setBounds(options.maxUnreadBytes, options.maxUnreadBytesPerAddress);
 }
 
 qsizetype GameServer::unfinishedFrameBytes() const
@@ -199,6 +203,7 @@ void GameServer::onNewConnection()
         conn->setReadLimit(m_options.maxLoginMessageSize);
         conn->setFramePool(&m_framePool);
         conn->setSendLimit(m_options.maxSendQueueBytes);
+        conn->setUnreadPool(&m_unreadPool);
         conn->setSplitWrites(m_splitWrites);
         conn->setTurnBudget(m_turnBudget.get());
         conn->setOutboxFlusher(m_flusher.get());
@@ -327,7 +332,7 @@ void GameServer::handleMessage(GameConnection* conn, Session* s, const sfs::Mess
     case sfs::Message::kLogout: handleLogout(*s); break;
     case sfs::Message::kJoinRoom: handleJoin(*s, m.params); break;
     case sfs::Message::kLeaveRoom:
-        if (LiveRoom* r = roomById(m.params.toInt("r", -1)); r && s->roomIds.contains(r->room.id()))
+        if (LiveRoom* r = roomNamedBy(m.params, "r"); r && s->roomIds.contains(r->room.id()))
             leaveRoom(*s, *r);
         break;
     case sfs::Message::kGenericMessage: handlePublicMessage(*s, m.params); break;
@@ -452,7 +457,7 @@ void GameServer::handleJoin(Session& s, const sfs::Object& p)
 {
     if (!s.loggedIn)
         return;
-    LiveRoom* r = p.contains("n") ? roomByName(p.toString("n")) : roomById(p.toInt("i", -1));
+    LiveRoom* r = p.contains("n") ? roomByName(p.toString("n")) : roomNamedBy(p, "i");
     auto refuse = [&](int code, const QString& param) {
         sfs::Message reply = GameServerDetail::systemMessage(sfs::Message::kJoinRoom);
         reply.params.putShort("ec", qint16(code));
@@ -463,15 +468,15 @@ void GameServer::handleJoin(Session& s, const sfs::Object& p)
         return refuse(sfs::ErrorCodes::kRoomUnknown, p.toString("n"));
     if (s.roomIds.contains(r->room.id()))
         return refuse(sfs::ErrorCodes::kAlreadyInRoom, s.name());
-    if (LiveRoom* old = roomById(p.toInt("rl", -1)); old && s.roomIds.contains(old->room.id()))
+    if (LiveRoom* old = roomNamedBy(p, "rl"); old && s.roomIds.contains(old->room.id()))
         leaveRoom(s, *old);
     joinRoom(s, *r);
 }
 
 void GameServer::handlePublicMessage(Session& s, const sfs::Object& p)
 {
-    LiveRoom* r = roomById(p.toInt("r", -1));
-    if (!s.loggedIn || !r || p.toInt("t", -1) != sfs::Message::kPublicMessageType || !s.roomIds.contains(r->room.id()))
+    LiveRoom* r = roomNamedBy(p, "r");
+    if (!s.loggedIn || !r || p.toWholeNumber("t") != sfs::Message::kPublicMessageType || !s.roomIds.contains(r->room.id()))
         return;
     if (r->banned.contains(s.name()))
         return; // banned from chatting in this room
@@ -569,7 +574,8 @@ void GameServer::handleExtension(Session& s, const sfs::Object& p)
     QString command = p.toString("c");
     const sfs::Object* paramsPtr = p.object("p");
     sfs::Object params = paramsPtr ? *paramsPtr : sfs::Object();
-    int roomId = p.toInt("r", -1);
+    // A room id that is not a whole number within an id's range names no room.
+    const int roomId = int(p.toWholeNumber("r", 0, std::numeric_limits<int>::max()).value_or(-1));
 
     auto custom = m_handlers.constFind(command);
     if (custom != m_handlers.constEnd()) {
@@ -608,17 +614,21 @@ void GameServer::handleExtension(Session& s, const sfs::Object& p)
 }
 
 // {"count": users logged in, "users": [{"user_id", "nickname"}, ...]}: at most "c" of them (all when "c" is
-// missing or not positive), in the order they logged in.
+// missing or not positive), in the order they logged in. A "c" that is not a whole number is refused.
 void GameServer::onlineUsers(Session& s, const sfs::Object& p)
 {
-    const int limit = p.toInt("c", 0);
+    const std::optional<qint64> limit = p.contains("c") ? p.toWholeNumber("c") : 0;
+    if (!limit) {
+        replyError(s.name(), QStringLiteral("getonlineusers"), kErrorBadRequest, kBadRequestMessage);
+        return;
+    }
     QJsonArray users;
     int count = 0;
     for (const auto& [id, other] : m_sessions) {
         if (!other->loggedIn)
             continue;
         ++count;
-        if (limit <= 0 || users.size() < limit)
+        if (*limit <= 0 || users.size() < *limit)
             users.append(QJsonObject{{QStringLiteral("user_id"), other->name()},
                                      {QStringLiteral("nickname"), other->displayName}});
     }
@@ -647,13 +657,18 @@ void GameServer::heartbeat(Session& s)
 
 void GameServer::startLive(Session& s, const sfs::Object& p)
 {
-    int gameId = p.toInt("game_id");
-    GameWorld::LiveCheck check = m_world->mayStartLive(s.name(), gameId);
+    // A game id past an id's range, or not a whole number, names no game (and is never cut to one that does).
+    const std::optional<qint64> gameId = p.toWholeNumber("game_id", 0, std::numeric_limits<int>::max());
+    if (!gameId) {
+        replyError(s.name(), QStringLiteral("startlive"), kErrorBadRequest, kBadRequestMessage);
+        return;
+    }
+    GameWorld::LiveCheck check = m_world->mayStartLive(s.name(), int(*gameId));
     if (!check.allowed) {
         replyError(s.name(), QStringLiteral("startlive"), kErrorRefused, check.reason);
         return;
     }
-    LiveRoom* r = &goLive(s.name(), gameId, true);
+    LiveRoom* r = &goLive(s.name(), int(*gameId), true);
     if (LiveRoom* old = liveRoomOf(s); old && old != r)
         leaveRoom(s, *old);
     if (!s.roomIds.contains(r->room.id()))
@@ -682,12 +697,12 @@ GameServer::LiveRoom& GameServer::goLive(const QString& anchor, int gameId, bool
 void GameServer::playGame(Session& s, const sfs::Object& p)
 {
     // "No such live" (kErrorNoRoom) tells the client that the live is over: only for an anchor it names.
-    const qint64 anchorId = p.toLongLong("user_id");
-    if (anchorId <= 0) {
-        replyError(s.name(), QStringLiteral("playgame"), kErrorBadRequest, QStringLiteral("请求无效"));
+    const std::optional<qint64> anchorId = p.toWholeNumber("user_id", 1);
+    if (!anchorId) {
+        replyError(s.name(), QStringLiteral("playgame"), kErrorBadRequest, kBadRequestMessage);
         return;
     }
-    QString anchor = QString::number(anchorId);
+    QString anchor = QString::number(*anchorId);
     LiveRoom* r = roomByName(GameServerDetail::kLivePrefix + anchor);
     if (!r) {
         replyError(s.name(), QStringLiteral("playgame"), kErrorNoRoom, QStringLiteral("直播间不存在"));
@@ -776,14 +791,21 @@ void GameServer::sendGift(Session& s, const sfs::Object& p, int roomId)
         replyError(s.name(), command, kErrorNotInRoom, QStringLiteral("不在直播间"));
         return;
     }
-    int giftId = p.toInt("gift_id");
-    qint64 count = p.toLongLong("count");
-    qint64 price = m_world->giftPrice(giftId);
-    if (price < 0 || count <= 0 || count > 100000) {
+    // Neither number is ever cut: a gift id past an id's range names no gift, and a count is a whole number
+    // of gifts.
+    const std::optional<qint64> giftId = p.toWholeNumber("gift_id", std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max());
+    const std::optional<qint64> count = p.toWholeNumber("count", 1, kMaxGiftCount);
+    if (!giftId || !count) {
+        replyError(s.name(), command, kErrorBadRequest, kBadRequestMessage);
+        return;
+    }
+    const qint64 price = m_world->giftPrice(int(*giftId));
+    if (price < 0) {
         replyError(s.name(), command, kErrorBadRequest, QStringLiteral("礼物不存在"));
         return;
     }
-    switch (m_world->payGift(s.name(), r->anchor, giftId, price * count)) {
+    switch (m_world->payGift(s.name(), r->anchor, int(*giftId), price * *count)) {
     case GameWorld::Outcome::Done:
         break;
     case GameWorld::Outcome::Short:
@@ -807,9 +829,9 @@ void GameServer::sendGift(Session& s, const sfs::Object& p, int roomId)
 
     QJsonObject gift;
     gift.insert(QStringLiteral("user_id"), s.name());
-    gift.insert(QStringLiteral("gift_id"), giftId);
-    gift.insert(QStringLiteral("count"), count);
-    gift.insert(QStringLiteral("message"), giftLine(s, giftId, p.toString("message")));
+    gift.insert(QStringLiteral("gift_id"), *giftId);
+    gift.insert(QStringLiteral("count"), *count);
+    gift.insert(QStringLiteral("message"), giftLine(s, int(*giftId), p.toString("message")));
     broadcastJson(r->room.name(), QStringLiteral("updategift"), gift);
 }
 
@@ -821,7 +843,12 @@ void GameServer::banUser(Session& s, const sfs::Object& p)
         replyError(s.name(), command, kErrorForbidden, QStringLiteral("只有主播可以禁言"));
         return;
     }
-    QString target = QString::number(p.toLongLong("user_id"));
+    const std::optional<qint64> targetId = p.toWholeNumber("user_id", 1);
+    if (!targetId) {
+        replyError(s.name(), command, kErrorBadRequest, kBadRequestMessage);
+        return;
+    }
+    const QString target = QString::number(*targetId);
     bool relieve = p.toBool("relieve");
     if (relieve)
         r->banned.remove(target);
@@ -1221,6 +1248,12 @@ GameServer::LiveRoom* GameServer::roomById(int id) const
 {
     auto it = m_rooms.find(id);
     return it == m_rooms.end() ? nullptr : it->second.get();
+}
+
+GameServer::LiveRoom* GameServer::roomNamedBy(const sfs::Object& p, std::string_view key) const
+{
+    const std::optional<qint64> id = p.toWholeNumber(key, 0, std::numeric_limits<int>::max());
+    return id ? roomById(int(*id)) : nullptr;
 }
 
 GameServer::LiveRoom* GameServer::roomByName(const QString& name) const

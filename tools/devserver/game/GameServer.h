@@ -4,6 +4,7 @@
 #include "devserver/common/BytePool.h"
 #include "devserver/common/HeapTrim.h"
 #include "devserver/game/GameWorld.h"
+#include "devserver/game/UnreadPool.h"
 #include "sfs/Message.h"
 #include "sfs/Room.h"
 #include "sfs/User.h"
@@ -50,6 +51,11 @@ struct GameServerOptions {
     qint64 idleTimeoutMs = 300000;
     // A link that leaves more than this unread is dropped.
     qsizetype maxSendQueueBytes = 4 * 1024 * 1024;
+    // What all links leave unread together is at most this, and what the links of one client address leave
+    // at most maxUnreadBytesPerAddress: when either would be passed, the links that hold the most unread
+    // are dropped first (UnreadPool).
+    qsizetype maxUnreadBytes = 64 * 1024 * 1024;
+    qsizetype maxUnreadBytesPerAddress = 16 * 1024 * 1024;
     // Public messages of one user: at most chatBurst at once, then one per chatIntervalMs; more are
     // dropped. A public message's text (a chat record's chat_msg, or the whole of a message that is no
     // chat record) is at most maxChatText characters; a longer one is dropped.
@@ -93,8 +99,9 @@ struct LoggedRequest {
 // before the zone login are at most maxLoginMessageSize, after it the announced message size, and inflate
 // to at most that; unfinished frames beyond each link's share draw on one pool (maxUnfinishedFrameBytes),
 // and the memory of closed links goes back to the system; each connection decodes a few frames per turn
-// (GameConnection); a peer leaving more than maxSendQueueBytes unread is dropped; each user's public
-// messages are rate-limited. A room keeps its members, and the logged-in sessions are found by name and
+// (GameConnection); a peer leaving more than maxSendQueueBytes unread is dropped, and what all peers leave
+// unread is bounded by one pool with a share for each client address, the slowest readers dropped first
+// when it is short (maxUnreadBytes, maxUnreadBytesPerAddress); each user's public messages are rate-limited. A room keeps its members, and the logged-in sessions are found by name and
 // by user id, so what is sent to a room costs its members (the frame is encoded once for all of them) and
 // not the whole server's sessions. Reading and writing of all links share a time budget per turn of the
 // event loop (kTurnBudgetMs): a crowd's burst is spread over several turns, and the HTTP server on the same
@@ -111,6 +118,10 @@ public:
     static constexpr int kErrorBadRequest = 4;
     static constexpr int kErrorBalance = 5;
     static constexpr int kErrorForbidden = 6;
+    // The message of a request whose number is not a whole number or lies past its range (kErrorBadRequest).
+    static inline const QString kBadRequestMessage = QStringLiteral("请求无效");
+    // The most gifts one "sendgift" gives.
+    static constexpr qint64 kMaxGiftCount = 100000;
     // The message of a refusal because the world could not keep the change (a stake, a gift).
     static inline const QString kNotKeptMessage = QStringLiteral("服务器存储失败，请稍后重试");
 
@@ -204,6 +215,9 @@ public:
     // The memory held for received bytes not yet decoded, of all links, and the part drawn from the pool.
     qsizetype unfinishedFrameBytes() const;
     qsizetype pooledFrameBytes() const { return m_framePool.pooled(); }
+    // What the links have not read (as the unread pool counts it), of all and of one client address.
+    qsizetype unreadBytes() const { return m_unreadPool.held(); }
+    qsizetype unreadBytesOf(const QString& address) const { return m_unreadPool.heldBy(address); }
 
 Q_SIGNALS:
     void requestLogged(const devserver::LoggedRequest& request);
@@ -254,6 +268,9 @@ private:
     void setLoggedOut(Session& s);
     Session* sessionById(int sessionId) const;
     LiveRoom* roomById(int id) const;
+    // The room a request names by its id under key; nullptr when it names none (the key is missing, or its
+    // value is not a whole number within a room id's range).
+    LiveRoom* roomNamedBy(const sfs::Object& p, std::string_view key) const;
     LiveRoom* roomByName(const QString& name) const;
     LiveRoom* liveRoomOf(const Session& s) const;
     LiveRoom& createRoom(const QString& name);
@@ -289,6 +306,7 @@ private:
     std::unique_ptr<OutboxFlusher> m_flusher;
     BytePool m_framePool{kFrameShareBytes, GameServerOptions().maxUnfinishedFrameBytes,
                          GameServerOptions().maxUnfinishedFrameBytes};
+    UnreadPool m_unreadPool{GameServerOptions().maxUnreadBytes, GameServerOptions().maxUnreadBytesPerAddress};
     HeapTrim m_heapTrim{this};
     bool m_accepting = true;
     bool m_splitWrites = false;

@@ -29,7 +29,7 @@ QString RouletteRules::anchorCommand(Round& round, const QString& command, const
 {
     if (command != QLatin1String("flop"))
         return GameRules::anchorCommand(round, command, params);
-    const int level = params.toInt("card_degree");
+    const int level = commandNumber(params, "card_degree");
     if (round.status() != Round::Revealing || m_level > 0)
         return QStringLiteral("现在不能转动");
     if (level < 1 || level > kMaxLevel)

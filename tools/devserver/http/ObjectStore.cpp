@@ -192,7 +192,7 @@ QString ObjectStore::prefixOf(const QString& userId)
 
 bool ObjectStore::setFolder(const QString& folder, QString* error)
 {
-    std::unique_ptr<PrivateFolder> dir = PrivateFolder::open(folder, error);
+    std::unique_ptr<PrivateFolder> dir = PrivateFolder::open(folder, PrivateFolder::Existing::MadePrivate, error);
     if (!dir)
         return false;
     // An object's file that is a link refuses the folder before anything in it is changed.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,32 @@ void tighten(int fd)
         ::fchmod(fd, st.st_mode & 0700);
 }
 
+// Why others than this user could change what is in the folder (another owner, write access for the group
+// or others); empty when only this user can.
+QString othersMayChange(int fd, const QString& path)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return QStringLiteral("cannot look at the folder %1: %2").arg(path, reasonOf(errno));
+    if (st.st_uid != ::geteuid()) {
+        QString owner = QStringLiteral("the user id %1").arg(st.st_uid);
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        char buffer[1024];
+        if (::getpwuid_r(st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+            owner = QStringLiteral("the user %1 (user id %2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(st.st_uid);
+        return QStringLiteral("the folder %1 belongs to %2, who can change what is in it: a world's folder must be "
+                              "one that only you can change; name a folder of your own (a missing one is made, "
+                              "yours alone)").arg(path, owner);
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QStringLiteral("others can write into the folder %1 (mode %2), so they could put files of their own "
+                              "in the world's place: a world's folder must be one that only its owner can change; "
+                              "name a folder of your own (a missing one is made, the owner's only)")
+            .arg(path, QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')));
+    return QString();
+}
+
 } // namespace PrivateFolderDetail
 
 PrivateFolder::~PrivateFolder()
@@ -34,7 +61,7 @@ PrivateFolder::~PrivateFolder()
         ::close(m_fd);
 }
 
-std::unique_ptr<PrivateFolder> PrivateFolder::open(const QString& path, QString* error)
+std::unique_ptr<PrivateFolder> PrivateFolder::open(const QString& path, Existing existing, QString* error)
 {
     auto fail = [&](const QString& reason) {
         if (error)
@@ -42,6 +69,7 @@ std::unique_ptr<PrivateFolder> PrivateFolder::open(const QString& path, QString*
         return std::unique_ptr<PrivateFolder>();
     };
     const QByteArray native = QFile::encodeName(path);
+    bool made = false;
     struct stat st;
     if (::lstat(native.constData(), &st) != 0) {
         // The folders above it are the caller's to name (made as they are when missing); the folder itself is
@@ -49,6 +77,7 @@ std::unique_ptr<PrivateFolder> PrivateFolder::open(const QString& path, QString*
         if (errno != ENOENT || !QDir().mkpath(QFileInfo(path).absolutePath())
             || ::mkdir(native.constData(), kFolderMode) != 0)
             return fail(QStringLiteral("cannot make the folder %1: %2").arg(path, PrivateFolderDetail::reasonOf(errno)));
+        made = true;
     } else if (S_ISLNK(st.st_mode)) {
         return fail(QStringLiteral("the folder %1 is a link: a world's folder is never followed through a link, "
                                    "name the folder itself").arg(path));
@@ -58,7 +87,12 @@ std::unique_ptr<PrivateFolder> PrivateFolder::open(const QString& path, QString*
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return fail(QStringLiteral("cannot open the folder %1: %2").arg(path, PrivateFolderDetail::reasonOf(errno)));
-    PrivateFolderDetail::tighten(fd);
+    if (made || existing == Existing::MadePrivate) {
+        PrivateFolderDetail::tighten(fd);
+    } else if (const QString why = PrivateFolderDetail::othersMayChange(fd, path); !why.isEmpty()) {
+        ::close(fd);
+        return fail(why);
+    }
     return std::unique_ptr<PrivateFolder>(new PrivateFolder(fd, path));
 }
 
@@ -77,6 +111,18 @@ PrivateFolder::Kind PrivateFolder::kindOf(const QString& name) const
     if (S_ISREG(st.st_mode))
         return Kind::File;
     return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
+}
+
+QString PrivateFolder::refusalOf(const QString& name) const
+{
+    struct stat st;
+    if (::fstatat(m_fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return QString();
+    if (S_ISLNK(st.st_mode))
+        return linkRefusal(name);
+    if (S_ISREG(st.st_mode) && st.st_nlink > 1)
+        return hardLinkRefusal(name, st.st_nlink);
+    return QString();
 }
 
 QStringList PrivateFolder::names() const
@@ -116,9 +162,35 @@ int PrivateFolder::openFile(const QString& name, int flags, QString* error) cons
         ::close(fd);
         return fail(QStringLiteral("%1 is not a plain file").arg(filePath(name)));
     }
+    // A file with another name elsewhere would be written (and its mode changed) through this one.
+    if (st.st_nlink > 1) {
+        ::close(fd);
+        return fail(hardLinkRefusal(name, st.st_nlink));
+    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     PrivateFolderDetail::tighten(fd);
     return fd;
+}
+
+QByteArray PrivateFolder::peekFile(const QString& name, qsizetype maxBytes) const
+{
+    const int fd = ::openat(m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    struct stat st;
+    QByteArray bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.resize(maxBytes);
+        const ssize_t n = ::pread(fd, bytes.data(), size_t(maxBytes), 0);
+        bytes.resize(qMax<qsizetype>(n, 0));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+int PrivateFolder::reopen() const
+{
+    return ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 bool PrivateFolder::tightenFile(const QString& name, QString* error) const
@@ -141,6 +213,14 @@ bool PrivateFolder::tightenFile(const QString& name, QString* error) const
 bool PrivateFolder::removeFile(const QString& name) const
 {
     return ::unlinkat(m_fd, QFile::encodeName(name).constData(), 0) == 0;
+}
+
+QString PrivateFolder::hardLinkRefusal(const QString& name, unsigned long names) const
+{
+    return QStringLiteral("%1 has %2 names (a hard link to a file that has another name too): nothing in a world's "
+                          "folder is written through a link; remove the link (or the folder, for a fresh world)")
+        .arg(filePath(name))
+        .arg(names);
 }
 
 QString PrivateFolder::linkRefusal(const QString& name) const

@@ -35,25 +35,6 @@ QString now()
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
-qint64 recordId(const QJsonValue& record)
-{
-    return record.toObject().value(QStringLiteral("id")).toString().toLongLong();
-}
-
-// Where a record of that id is, or would go, in a list newest (highest id) first.
-qsizetype placeOf(const QJsonArray& list, qint64 id)
-{
-    qsizetype low = 0, high = list.size();
-    while (low < high) {
-        const qsizetype mid = low + (high - low) / 2;
-        if (recordId(list.at(mid)) > id)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low;
-}
-
 QJsonObject orderRow(const WalletDesk::Order& o)
 {
     return QJsonObject{{"prepayId", o.prepayId}, {"userId", o.userId}, {"itemId", o.itemId},
@@ -63,7 +44,7 @@ QJsonObject orderRow(const WalletDesk::Order& o)
 
 } // namespace WalletDeskDetail
 
-WalletDesk::WalletDesk(World* world) : QObject(world), m_world(world)
+WalletDesk::WalletDesk(World* world) : QObject(world), m_world(world), m_records(world)
 {
     install();
 }
@@ -84,62 +65,60 @@ QJsonObject WalletDesk::item(const QString& itemId) const
     return {};
 }
 
-QJsonObject WalletDesk::addRecord(QStringView kind, const QString& userId, QJsonObject record)
+QJsonObject WalletDesk::addRecord(List list, const QString& userId, const QString& makerId, QJsonObject record)
 {
     m_world->change(WorldStore::rowName("meta", "wallet"));
-    const QString id = nextRecordId();
-    m_world->change(WorldStore::rowName(kind.toString(), userId + u'/' + id));
-    record.insert(QStringLiteral("id"), id);
-    QJsonArray& list = (*log(kind))[userId];
-    list.prepend(record);
-    while (list.size() > kMaxRecords) {
-        m_world->change(WorldStore::rowName(kind.toString(), userId + u'/' + list.last().toObject().value("id").toString()));
-        list.removeLast();
-    }
+    const qint64 id = m_nextRecordId++;
+    record.insert(QStringLiteral("id"), QString::number(id));
+    m_records.add(list, userId, makerId, id, record);
     return record;
+}
+
+QJsonArray WalletDesk::recordsOf(List list, const QString& userId) const
+{
+    QJsonArray all;
+    for (qint64 before = 0;;) {
+        const QJsonArray page = m_records.page(list, userId, before, 1000).value_or(QJsonArray());
+        for (const QJsonValue& v : page)
+            all.append(v);
+        if (page.isEmpty())
+            return all;
+        before = page.last().toObject().value(QStringLiteral("id")).toString().toLongLong();
+    }
 }
 
 QJsonObject WalletDesk::addPayRecord(const QString& userId, const QString& type, const QString& money, qint64 gold)
 {
     const QString time = WalletDeskDetail::now();
-    return addRecord(u"paylog", userId,
+    return addRecord(List::Pay, userId, userId,
                      {{"type", type}, {"money", money}, {"point", QString::number(gold)}, {"time", time},
                       {"pay_time", time}, {"status", "1"}});
 }
 
 QJsonObject WalletDesk::addCashRecord(const QString& userId, const QString& money, int status)
 {
-    return addRecord(u"cashlog", userId,
+    return addRecord(List::Cash, userId, userId,
                      {{"type", "1"}, {"money", money}, {"point", ""}, {"time", WalletDeskDetail::now()},
                       {"pay_time", ""}, {"status", QString::number(status)}});
 }
 
-QJsonObject WalletDesk::addGiftRecord(const QString& userId, const World::User& other, int giftId, qint64 points)
+QJsonObject WalletDesk::addGiftRecord(const QString& userId, const World::User& other, const QString& senderId,
+                                      int giftId, qint64 points)
 {
     const World::Gift* gift = m_world->gift(giftId);
     const QString name = gift ? gift->name : QString();
     const QString icon = gift ? gift->icon : QString();
-    return addRecord(u"giftlog", userId,
+    return addRecord(List::Gift, userId, senderId,
                      {{"gift_id", QString::number(giftId)}, {"dec_points", QString::number(points)},
                       {"time", WalletDeskDetail::now()}, {"name", name}, {"icon", icon},
                       {"points", QString::number(points)}, {"member_id", other.id}, {"member_nick", other.nickname},
                       {"member_avstar", other.avatar}, {"member_gender", other.gender}});
 }
 
-QHash<QString, QJsonArray>* WalletDesk::log(QStringView kind)
-{
-    return kind == u"paylog" ? &m_payLog : kind == u"cashlog" ? &m_cashLog : kind == u"giftlog" ? &m_giftLog : nullptr;
-}
-
-const QHash<QString, QJsonArray>* WalletDesk::log(QStringView kind) const
-{
-    return const_cast<WalletDesk*>(this)->log(kind);
-}
-
 bool WalletDesk::ownsKind(QStringView kind, const QString& id)
 {
-    return (kind == u"meta" && id == u"wallet") || kind == u"order" || kind == u"paylog" || kind == u"cashlog"
-           || kind == u"giftlog" || kind == u"transaction";
+    return (kind == u"meta" && id == u"wallet") || kind == u"order" || kind == u"transaction"
+           || RecordBook::ownsKind(kind, id);
 }
 
 void WalletDesk::saveTo(WorldStore::Rows& rows) const
@@ -148,13 +127,7 @@ void WalletDesk::saveTo(WorldStore::Rows& rows) const
     rows.insert(WorldStore::rowName("meta", "wallet"), *rowData(u"meta", QStringLiteral("wallet")));
     for (const Order& o : m_orders)
         rows.insert(WorldStore::rowName("order", o.id), D::json(D::orderRow(o)));
-    for (const char* kind : {"paylog", "cashlog", "giftlog"}) {
-        const QHash<QString, QJsonArray>& lists = *log(QString::fromLatin1(kind));
-        for (auto it = lists.cbegin(); it != lists.cend(); ++it)
-            for (const QJsonValue& record : it.value())
-                rows.insert(WorldStore::rowName(kind, it.key() + u'/' + record.toObject().value("id").toString()),
-                            D::json(record.toObject()));
-    }
+    m_records.saveTo(rows);
     for (const QString& transaction : m_transactions)
         rows.insert(WorldStore::rowName("transaction", transaction), QByteArray("1"));
 }
@@ -170,16 +143,7 @@ std::optional<QByteArray> WalletDesk::rowData(QStringView kind, const QString& i
     }
     if (kind == u"transaction")
         return m_transactions.contains(id) ? std::optional(QByteArray("1")) : std::nullopt;
-    if (const QHash<QString, QJsonArray>* lists = log(kind)) {
-        const auto list = lists->constFind(id.section(u'/', 0, 0));
-        const qint64 recordId = id.section(u'/', 1).toLongLong();
-        if (list == lists->cend())
-            return std::nullopt;
-        const qsizetype at = D::placeOf(*list, recordId);
-        if (at < list->size() && D::recordId(list->at(at)) == recordId)
-            return D::json(list->at(at).toObject());
-    }
-    return std::nullopt;
+    return m_records.rowData(kind, id);
 }
 
 void WalletDesk::loadRow(QStringView kind, const QString& id, const std::optional<QByteArray>& data)
@@ -187,7 +151,7 @@ void WalletDesk::loadRow(QStringView kind, const QString& id, const std::optiona
     namespace D = WalletDeskDetail;
     const QJsonDocument doc = QJsonDocument::fromJson(data.value_or(QByteArray()));
     if (kind == u"meta") {
-        m_nextRecordId = doc.object().value("nextRecordId").toInt(m_nextRecordId);
+        m_nextRecordId = doc.object().value("nextRecordId").toInteger(m_nextRecordId);
     } else if (kind == u"order") {
         dropOrder(id);
         if (!data)
@@ -208,31 +172,8 @@ void WalletDesk::loadRow(QStringView kind, const QString& id, const std::optiona
             m_transactions.insert(id);
         else
             m_transactions.remove(id);
-    } else if (QHash<QString, QJsonArray>* lists = log(kind)) {
-        const QString userId = id.section(u'/', 0, 0);
-        QJsonArray& list = (*lists)[userId];
-        auto put = [&list](const QJsonObject& record) {
-            const qint64 recordId = D::recordId(record);
-            const qsizetype at = D::placeOf(list, recordId);
-            if (at < list.size() && D::recordId(list.at(at)) == recordId)
-                list[at] = record;
-            else
-                list.insert(at, record);
-        };
-        if (!id.contains(u'/')) {
-            // A user's whole list in one row (the earlier layout).
-            for (const QJsonValue& record : doc.array())
-                put(record.toObject());
-        } else if (data) {
-            put(doc.object());
-        } else {
-            const qint64 recordId = id.section(u'/', 1).toLongLong();
-            const qsizetype at = D::placeOf(list, recordId);
-            if (at < list.size() && D::recordId(list.at(at)) == recordId)
-                list.removeAt(at);
-        }
-        if (list.isEmpty())
-            lists->remove(userId);
+    } else {
+        m_records.loadRow(kind, id, data);
     }
 }
 
@@ -241,9 +182,7 @@ void WalletDesk::clear()
     m_orders.clear();
     m_prepay.clear();
     m_unpaidSince.clear();
-    m_payLog.clear();
-    m_cashLog.clear();
-    m_giftLog.clear();
+    m_records.clear();
     m_transactions.clear();
 }
 
@@ -293,23 +232,6 @@ WalletDesk::Order* WalletDesk::liveOrder(const QString& orderId)
     expireOrders();
     const auto it = m_orders.find(orderId);
     return orderId.isEmpty() || it == m_orders.end() ? nullptr : &*it;
-}
-
-World::Reply WalletDesk::page(const QString& userId, const QHash<QString, QJsonArray>& lists,
-                              const World::Call& call) const
-{
-    const qint64 lastId = WalletDeskDetail::text(call.params, QStringLiteral("lastid")).toLongLong();
-    QJsonArray out;
-    for (const QJsonValue& v : lists.value(userId)) {
-        if (lastId > 0 && v.toObject().value(QStringLiteral("id")).toString().toLongLong() >= lastId)
-            continue;
-        if (out.size() >= kPageSize)
-            break;
-        out.append(v);
-    }
-    World::Reply reply;
-    reply.value = out;
-    return reply;
 }
 
 World::Reply WalletDesk::credit(Order& order)
@@ -503,12 +425,18 @@ void WalletDesk::install()
         return ok();
     }));
 
-    for (const char* method : {"apply_cash_log", "pay_log", "gift_log"}) {
-        const QString name = QString::fromLatin1(method);
-        m_world->setHandler(name, signedIn([this, name](const Call& c, World::User* me) {
-            return page(me->id, name == QLatin1String("pay_log") ? m_payLog
-                                : name == QLatin1String("gift_log") ? m_giftLog : m_cashLog,
-                        c);
+    // A page of 15, newest first: the records below `lastid` (from the newest for 0), read from the store.
+    const std::pair<const char*, List> lists[] = {{"pay_log", List::Pay}, {"apply_cash_log", List::Cash},
+                                                  {"gift_log", List::Gift}};
+    for (const auto& [method, list] : lists) {
+        m_world->setHandler(QString::fromLatin1(method), signedIn([this, list](const Call& c, World::User* me) {
+            const std::optional<QJsonArray> page = m_records.page(list, me->id, CallParams::integer(c.params, "lastid"),
+                                                                  kPageSize);
+            if (!page)
+                return World::error(500, QStringLiteral("服务器存储失败，请稍后重试"));
+            Reply reply;
+            reply.value = *page;
+            return reply;
         }));
     }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "devserver/http/RecordBook.h"
 #include "devserver/http/World.h"
 
 #include <QHash>
@@ -16,10 +17,9 @@ namespace devserver {
 
 // The account and wallet methods of the local API over the one world: phone binding, the profile, the Alipay
 // account, withdrawals, recharge orders (Alipay, WeChat Pay), the payment providers' notices, in-app
-// purchase receipts, upload tokens and the three record lists (recharges, withdrawals, gifts), paged by
-// `lastid` (newest first, 15 to a page, a further page holding the records below that id). Each list of each
-// user keeps its newest kMaxRecords records: a new one ends the oldest beyond them (the live world's bots
-// send gifts all day long).
+// purchase receipts, upload tokens and the three record lists (recharges, withdrawals, gifts: RecordBook),
+// paged by `lastid` (newest first, 15 to a page, a further page holding the records below that id). A
+// user's records are kept for good; what the run's bots and test accounts add is bounded (RecordBook).
 //
 // A paid order credits the package's coins to the user's balance once and is announced by recharged()
 // once the credit is stored. An order left unpaid expires after kUnpaidOrderSeconds (as the providers close
@@ -33,8 +33,7 @@ public:
     // the same request sent twice.
     static constexpr qint64 kRepeatWindowMs = 10000;
     static constexpr qint64 kUnpaidOrderSeconds = 2 * 3600;
-    // Records kept in each list of a user (two pages).
-    static constexpr int kMaxRecords = 30;
+    using List = RecordBook::List;
 
     explicit WalletDesk(World* world);
 
@@ -50,22 +49,26 @@ public:
         qint64 created = 0;   // seconds since the epoch
     };
     const QHash<QString, Order>& orders() const { return m_orders; }
-    const QHash<QString, QJsonArray>& payLog() const { return m_payLog; }
-    const QHash<QString, QJsonArray>& cashLog() const { return m_cashLog; }
-    const QHash<QString, QJsonArray>& giftLog() const { return m_giftLog; }
+    const RecordBook& records() const { return m_records; }
+    // A user's whole list, newest first (for tests and inspection: the API reads it a page at a time).
+    QJsonArray recordsOf(List list, const QString& userId) const;
 
-    // Record lists of a user, newest first (tests and other method groups add to them).
+    // Record lists of a user, newest first (tests and other method groups add to them). A gift's record, in
+    // the list of the sender and of the anchor alike, names the other one and is the sender's doing.
     QJsonObject addPayRecord(const QString& userId, const QString& type, const QString& money, qint64 gold);
     QJsonObject addCashRecord(const QString& userId, const QString& money, int status);
-    QJsonObject addGiftRecord(const QString& userId, const World::User& other, int giftId, qint64 points);
+    QJsonObject addGiftRecord(const QString& userId, const World::User& other, const QString& senderId, int giftId,
+                              qint64 points);
 
-    // The orders, the records (one row each, "<list>/<user id>/<record id>") and the credited transactions
-    // as rows of the world's store: all of them, one row's content, one row put into memory (none: removed).
+    // The orders, the records (RecordBook) and the credited transactions as rows of the world's store: all
+    // of them, one row's content, one row put into memory (none: removed); stored(): the world's commit
+    // stored them.
     static bool ownsKind(QStringView kind, const QString& id);
     void saveTo(WorldStore::Rows& rows) const;
     std::optional<QByteArray> rowData(QStringView kind, const QString& id) const;
     void loadRow(QStringView kind, const QString& id, const std::optional<QByteArray>& data);
     void clear();
+    void stored() { m_records.stored(); }
     // Drops the unpaid orders older than kUnpaidOrderSeconds.
     void expireOrders();
     // The clock of the orders' times, in seconds since the epoch (tests move it); the system's unless set.
@@ -85,24 +88,18 @@ private:
     // A new order, kept in the world.
     Order& addOrder(Order order);
     void dropOrder(const QString& orderId);
-    QHash<QString, QJsonArray>* log(QStringView kind);
-    const QHash<QString, QJsonArray>* log(QStringView kind) const;
-    QJsonObject addRecord(QStringView kind, const QString& userId, QJsonObject record);
-    World::Reply page(const QString& userId, const QHash<QString, QJsonArray>& lists, const World::Call& call) const;
+    QJsonObject addRecord(List list, const QString& userId, const QString& makerId, QJsonObject record);
     World::Reply checkReceipt(World::User& user, const QString& text);
-    QString nextRecordId() { return QString::number(m_nextRecordId++); }
     qint64 now() const;
 
     World* m_world;
     QHash<QString, Order> m_orders;               // by order id
     QHash<QString, QString> m_prepay;             // prepay id -> order id
     QMultiMap<qint64, QString> m_unpaidSince;     // creation time -> id of an order made unpaid
-    QHash<QString, QJsonArray> m_payLog;          // user id -> recharges, newest first
-    QHash<QString, QJsonArray> m_cashLog;         // user id -> withdrawals
-    QHash<QString, QJsonArray> m_giftLog;         // user id -> gifts received (anchor) or sent (viewer)
+    RecordBook m_records;                         // recharges, withdrawals, gifts received (anchor) or sent
     QSet<QString> m_transactions;                 // in-app transactions credited
     QHash<QString, std::pair<QString, qint64>> m_lastWithdrawal;   // user id -> (account|amount, ms since 1970)
-    int m_nextRecordId = 1000;
+    qint64 m_nextRecordId = 1000;
     std::function<qint64()> m_clock;
 };
 

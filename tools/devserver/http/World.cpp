@@ -243,8 +243,8 @@ void World::giftSent(const QString& senderId, const QString& anchorId, int giftI
         return;
     change(WorldStore::rowName("user", anchorId));
     anchor->luckyKeys += coins;
-    m_wallet->addGiftRecord(anchor->id, *sender, giftId, coins);
-    m_wallet->addGiftRecord(sender->id, *anchor, giftId, coins);
+    m_wallet->addGiftRecord(anchor->id, *sender, sender->id, giftId, coins);
+    m_wallet->addGiftRecord(sender->id, *anchor, sender->id, giftId, coins);
     m_myTab->addDayAmount(MyTabDesk::Board::Gift, sender->id, coins);
     m_myTab->addDayAmount(MyTabDesk::Board::Income, anchor->id, coins);
 }

@@ -6,6 +6,7 @@
 
 #include "devserver/http/MyTabDesk.h"
 #include "devserver/http/ObjectStore.h"
+#include "devserver/http/RecordBook.h"
 #include "devserver/http/WalletDesk.h"
 
 #include <QCryptographicHash>
@@ -113,9 +114,11 @@ QJsonObject unknownFields(const QByteArray& stored, const QByteArray& own)
 // user's row names its own id.
 bool readable(const QString& name, const QByteArray& data)
 {
-    static const QSet<QString> kJsonKinds{"user", "exchangelog", "exchange", "meta", "order", "paylog", "cashlog",
-                                         "giftlog", "day", "feedback", "object"};
+    static const QSet<QString> kJsonKinds{"user", "exchangelog", "exchange", "meta", "order", "day", "feedback",
+                                         "object"};
     const QString kind = WorldStore::rowKind(name).toString();
+    if (RecordBook::ownsKind(kind, WorldStore::rowId(name)))
+        return RecordBook::readable(kind, WorldStore::rowId(name), data);
     if (!kJsonKinds.contains(kind))
         return true;
     QJsonParseError error;
@@ -290,7 +293,7 @@ bool World::keeps(const QString& name, const QByteArray& data) const
         owner = id;
     else if (kind == u"session")
         owner = QString::fromUtf8(data);
-    else if (kind == u"paylog" || kind == u"cashlog" || kind == u"giftlog")
+    else if (RecordBook::ownsKind(kind, id))
         owner = id.section(u'/', 0, 0);
     else if (kind == u"day")
         owner = id.section(u'/', 1);
@@ -377,6 +380,11 @@ bool World::openStore(const QString& folder, QString* error)
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)
         if (knowsRow(it.key()) && !D::readable(it.key(), it.value()))
             return fail(store->refusal(QStringLiteral("has a damaged row %1").arg(it.key())));
+    // The users' records are the store's, read a page at a time: those an earlier layout kept among the rows
+    // move to their table (with the upgrade below), and none is loaded.
+    WorldStore::Rows records;
+    QStringList earlierRecordRows;
+    RecordBook::takeRecords(rows, records, earlierRecordRows);
     QString reason;
     if (!m_objects->setFolder(QDir(folder).filePath(QStringLiteral("objects")), &reason))
         return fail(reason);
@@ -408,9 +416,11 @@ bool World::openStore(const QString& folder, QString* error)
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)
         if (!now.contains(it.key()) && knowsRow(it.key()))
             removed.append(it.key());
-    if (((!changed.isEmpty() || !removed.isEmpty()) && !store->write(changed, removed)) || !store->recordLayout())
+    if (((!changed.isEmpty() || !removed.isEmpty()) && !store->write(changed, removed))
+        || !store->upgrade(records, earlierRecordRows))
         return fail(store->lastError());
     m_store = std::move(store);
+    m_wallet->stored();
     // Stakes a stopped or killed run left held go back to their users.
     const QHash<QString, qint64> refunds = refundHeldStakes();
     if (!commit()) {
@@ -468,6 +478,8 @@ bool World::commit()
     }
     m_marked.clear();
     m_markOrder.clear();
+    if (stored && m_store)
+        m_wallet->stored();
     const QList<std::function<void()>> actions = std::exchange(m_afterCommit, {});
     if (stored)
         for (const std::function<void()>& action : actions)

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <limits>
+#include <optional>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,6 +32,10 @@ bool bindText(sqlite3_stmt* s, int index, const QByteArray& utf8)
     return sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
+constexpr const char* kCreateRecords =
+    "CREATE TABLE IF NOT EXISTS records (list TEXT NOT NULL, user TEXT NOT NULL, id INTEGER NOT NULL,"
+    " data BLOB NOT NULL, PRIMARY KEY (list, user, id)) WITHOUT ROWID";
+
 // The parts of a world's folder besides its objects' files: none of them may be a link.
 const char* const kParts[] = {"lock", "state.db", "state.db-wal", "state.db-shm", "state.db-journal", "ports.json",
                               "objects"};
@@ -49,13 +56,13 @@ std::unique_ptr<WorldStore> WorldStore::open(const QString& folder, QString* err
             *error = reason;
         return std::unique_ptr<WorldStore>();
     };
-    std::unique_ptr<PrivateFolder> dir = PrivateFolder::open(folder, error);
+    std::unique_ptr<PrivateFolder> dir = PrivateFolder::open(folder, PrivateFolder::Existing::KeptIfOwnersOnly, error);
     if (!dir)
         return nullptr;
     // Nothing is changed in a folder with a link among its parts, nor in one that another server holds.
     for (const char* part : WorldStoreDetail::kParts)
-        if (dir->kindOf(QLatin1String(part)) == PrivateFolder::Kind::Link)
-            return fail(dir->linkRefusal(QLatin1String(part)));
+        if (const QString why = dir->refusalOf(QLatin1String(part)); !why.isEmpty())
+            return fail(why);
     std::unique_ptr<FolderLock> lock = FolderLock::take(*dir, error);
     if (!lock)
         return nullptr;
@@ -81,10 +88,17 @@ std::unique_ptr<WorldStore> WorldStore::open(const QString& folder, QString* err
     sqlite3_busy_timeout(db, 2000);
     if (!store->checkWhole())
         return fail(store->lastError());
+    // A database of an older layout gets the records' table with its upgrade (upgrade()), a new one now.
+    bool older = false;
+    {
+        WorldStoreDetail::Statement rows(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'rows'");
+        older = store->m_layout < kLayoutVersion && rows.s && sqlite3_step(rows.s) == SQLITE_ROW;
+    }
     // The log makes each commit one append; a process that is killed loses no committed transaction.
     if (!store->exec("PRAGMA journal_mode=WAL") || !store->exec("PRAGMA synchronous=NORMAL")
         || !store->exec("CREATE TABLE IF NOT EXISTS rows (kind TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL,"
-                        " PRIMARY KEY (kind, id)) WITHOUT ROWID"))
+                        " PRIMARY KEY (kind, id)) WITHOUT ROWID")
+        || (!older && !store->exec(WorldStoreDetail::kCreateRecords)))
         return fail(store->lastError());
     return store;
 }
@@ -129,14 +143,64 @@ bool WorldStore::checkWhole()
     return true;
 }
 
-bool WorldStore::recordLayout()
+bool WorldStore::upgrade(const Rows& records, const QStringList& earlierRows)
 {
-    if (m_layout >= kLayoutVersion)
+    if (m_layout >= kLayoutVersion && records.isEmpty() && earlierRows.isEmpty())
         return true;
-    if (!exec(QByteArray("PRAGMA user_version=" + QByteArray::number(kLayoutVersion)).constData()))
+    if (!exec("BEGIN IMMEDIATE"))
         return false;
+    const bool ok = exec(WorldStoreDetail::kCreateRecords) && writeRows(records, {}, true)
+                    && writeRows({}, earlierRows, false)
+                    && exec(QByteArray("PRAGMA user_version=" + QByteArray::number(kLayoutVersion)).constData())
+                    && exec("COMMIT");
+    if (!ok) {
+        const QString error = m_error;
+        exec("ROLLBACK");
+        m_error = error;
+        return false;
+    }
     m_layout = kLayoutVersion;
     return true;
+}
+
+bool WorldStore::isRecordRow(const QString& name, QString* userId, qint64* recordId)
+{
+    const qsizetype kindEnd = name.indexOf(u'/');
+    const qsizetype userEnd = kindEnd < 0 ? -1 : name.indexOf(u'/', kindEnd + 1);
+    if (userEnd < 0 || !kRecordLists.contains(QStringView(name).left(kindEnd)))
+        return false;
+    const QStringView digits = QStringView(name).mid(userEnd + 1);
+    bool number = !digits.isEmpty() && digits.size() <= 18;
+    for (QChar c : digits)
+        number = number && c >= u'0' && c <= u'9';
+    if (!number || userEnd == kindEnd + 1)
+        return false;
+    if (userId)
+        *userId = name.mid(kindEnd + 1, userEnd - kindEnd - 1);
+    if (recordId)
+        *recordId = digits.toLongLong();
+    return true;
+}
+
+bool WorldStore::records(const QString& list, const QString& userId, qint64 beforeId, int limit, QList<Record>& out)
+{
+    using WorldStoreDetail::bindText;
+    out.clear();
+    WorldStoreDetail::Statement select(m_db, "SELECT id, data FROM records WHERE list = ?1 AND user = ?2 AND id < ?3"
+                                             " ORDER BY id DESC LIMIT ?4");
+    bool ok = select.s && bindText(select.s, 1, list.toUtf8()) && bindText(select.s, 2, userId.toUtf8())
+              && sqlite3_bind_int64(select.s, 3, beforeId > 0 ? beforeId : std::numeric_limits<qint64>::max()) == SQLITE_OK
+              && sqlite3_bind_int(select.s, 4, limit) == SQLITE_OK;
+    int step = ok ? sqlite3_step(select.s) : SQLITE_ERROR;
+    for (; step == SQLITE_ROW; step = sqlite3_step(select.s))
+        out.append(Record{sqlite3_column_int64(select.s, 0),
+                          QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(select.s, 1)),
+                                     sqlite3_column_bytes(select.s, 1))});
+    if (step == SQLITE_DONE)
+        return true;
+    m_error = refusal(QStringLiteral("cannot be read (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    out.clear();
+    return false;
 }
 
 void WorldStore::setHolderPorts(quint16 http, quint16 game)
@@ -176,49 +240,67 @@ bool WorldStore::load(Rows& rows)
 
 bool WorldStore::write(const Rows& changed, const QStringList& removed)
 {
-    using WorldStoreDetail::bindText;
     if (!exec("BEGIN IMMEDIATE"))
         return false;
-    bool ok = true;
-    {
-        WorldStoreDetail::Statement upsert(m_db, "INSERT INTO rows (kind, id, data) VALUES (?1, ?2, ?3)"
-                                                 " ON CONFLICT (kind, id) DO UPDATE SET data = excluded.data");
-        WorldStoreDetail::Statement remove(m_db, "DELETE FROM rows WHERE kind = ?1 AND id = ?2");
-        ok = upsert.s && remove.s;
-        auto run = [this](sqlite3_stmt* s, const QString& name, const QByteArray* data) {
-            const qsizetype slash = name.indexOf(u'/');
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-            const bool bound = bindText(s, 1, name.left(slash).toUtf8()) && bindText(s, 2, name.mid(slash + 1).toUtf8())
-                               && (!data || sqlite3_bind_blob(s, 3, data->constData(), int(data->size()),
-                                                              SQLITE_TRANSIENT) == SQLITE_OK);
-            if (bound && sqlite3_step(s) == SQLITE_DONE)
-                return true;
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-            return false;
-        };
-        for (auto it = changed.cbegin(); ok && it != changed.cend(); ++it)
-            ok = run(upsert.s, it.key(), &it.value());
-        for (const QString& name : removed) {
-            if (!ok)
-                break;
-            ok = run(remove.s, name, nullptr);
-        }
-        if (!upsert.s || !remove.s)
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-    }
-    if (!ok) {
-        const QString error = m_error;
-        exec("ROLLBACK");
-        m_error = error;
-        return false;
-    }
-    if (exec("COMMIT"))
+    if (writeRows(changed, removed, true) && exec("COMMIT"))
         return true;
     const QString error = m_error;
     exec("ROLLBACK");
     m_error = error;
     return false;
+}
+
+bool WorldStore::writeRows(const Rows& changed, const QStringList& removed, bool recordsToTheirTable)
+{
+    using WorldStoreDetail::bindText;
+    using WorldStoreDetail::Statement;
+    Statement upsert(m_db, "INSERT INTO rows (kind, id, data) VALUES (?1, ?2, ?3)"
+                           " ON CONFLICT (kind, id) DO UPDATE SET data = excluded.data");
+    Statement remove(m_db, "DELETE FROM rows WHERE kind = ?1 AND id = ?2");
+    // Prepared only where the table is there (an older layout's database gets it with its upgrade).
+    std::optional<Statement> upsertRecord, removeRecord;
+    if (recordsToTheirTable) {
+        upsertRecord.emplace(m_db, "INSERT INTO records (list, user, id, data) VALUES (?1, ?2, ?3, ?4)"
+                                   " ON CONFLICT (list, user, id) DO UPDATE SET data = excluded.data");
+        removeRecord.emplace(m_db, "DELETE FROM records WHERE list = ?1 AND user = ?2 AND id = ?3");
+    }
+    auto run = [this](sqlite3_stmt* s, const QString& name, const QByteArray* data, bool record) {
+        if (!s) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            return false;
+        }
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        const qsizetype slash = name.indexOf(u'/');
+        QString userId;
+        qint64 recordId = 0;
+        bool bound = bindText(s, 1, name.left(slash).toUtf8());
+        int next = 2;
+        if (record) {
+            isRecordRow(name, &userId, &recordId);
+            bound = bound && bindText(s, 2, userId.toUtf8()) && sqlite3_bind_int64(s, 3, recordId) == SQLITE_OK;
+            next = 4;
+        } else {
+            bound = bound && bindText(s, 2, name.mid(slash + 1).toUtf8());
+            next = 3;
+        }
+        bound = bound && (!data || sqlite3_bind_blob(s, next, data->constData(), int(data->size()), SQLITE_TRANSIENT) == SQLITE_OK);
+        if (bound && sqlite3_step(s) == SQLITE_DONE)
+            return true;
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    };
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        const bool record = recordsToTheirTable && isRecordRow(it.key());
+        if (!run(record ? upsertRecord->s : upsert.s, it.key(), &it.value(), record))
+            return false;
+    }
+    for (const QString& name : removed) {
+        const bool record = recordsToTheirTable && isRecordRow(name);
+        if (!run(record ? removeRecord->s : remove.s, name, nullptr, record))
+            return false;
+    }
+    return true;
 }
 
 } // namespace devserver

@@ -1,0 +1,61 @@
+#include "devserver/game/UnreadPool.h"
+#include "devserver/game/GameConnection.h"
+
+namespace devserver {
+
+void UnreadPool::join(GameConnection* link, const QString& address)
+{
+    leave(link);
+    m_links.insert(link, Entry{address, 0});
+}
+
+void UnreadPool::hold(GameConnection* link, qsizetype bytes)
+{
+    const auto it = m_links.find(link);
+    if (it == m_links.end() || it->bytes == bytes)
+        return;
+    const qsizetype change = bytes - it->bytes;
+    it->bytes = bytes;
+    m_held += change;
+    qsizetype& ofAddress = m_byAddress[it->address];
+    ofAddress += change;
+    if (ofAddress == 0)
+        m_byAddress.remove(it->address);
+}
+
+void UnreadPool::leave(GameConnection* link)
+{
+    hold(link, 0);
+    m_links.remove(link);
+}
+
+bool UnreadPool::makeRoom(GameConnection* link, qsizetype bytes)
+{
+    for (;;) {
+        const auto self = m_links.constFind(link);
+        if (self == m_links.cend())
+            return true; // not counted
+        const qsizetype more = bytes - self->bytes;
+        const QString address = self->address;
+        const bool overAddress = more > 0 && m_byAddress.value(address) + more > m_maxPerAddress;
+        const bool overAll = more > 0 && m_held + more > m_max;
+        if (!overAddress && !overAll)
+            return true;
+        // The slowest reader: of the address whose share is short, else of all links; this link counted with
+        // what it is about to hold.
+        GameConnection* slowest = link;
+        qsizetype most = bytes;
+        for (auto it = m_links.cbegin(); it != m_links.cend(); ++it) {
+            if (it.key() != link && it->bytes > most && (!overAddress || it->address == address)) {
+                slowest = it.key();
+                most = it->bytes;
+            }
+        }
+        if (slowest == link)
+            return false;
+        leave(slowest);
+        slowest->dropAsSlowest(overAddress ? m_maxPerAddress : m_max, overAddress);
+    }
+}
+
+} // namespace devserver
