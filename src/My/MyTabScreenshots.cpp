@@ -220,8 +220,10 @@ bool MyTabScreenshots::build(const QString& name, kit::Window& window)
         buildList(window, PublicTableView::Follows, 1, QStringLiteral("粉丝"));
     else if (name == QLatin1String("live-records"))
         buildList(window, PublicTableView::LiveRecords, 2, QStringLiteral("总直播"));
+    else if (anchor)
+        showInNavigation(window, new MYViewController);  // the anchor's third tab
     else
-        showInNavigation(window, new MYViewController);
+        ScreenshotMode::showPushed(window, new MYViewController);  // a viewer's lobby header pushes it
     return true;
 }
 

@@ -46,8 +46,9 @@ TEST(MyScreenshots, PushedScreensShowTheWayBack)
     const QStringList pushed{"recharge",       "payment",        "bind-phone", "profile",  "birthday-picker",
                              "city-picker",    "signature",      "account-viewer", "account-anchor", "withdraw",
                              "my-prizes",      "settings",       "feedback",   "about",    "follows",
-                             "fans",           "live-records"};
-    const QStringList first{"rankings", "prizes", "my-viewer", "my-anchor"};
+                             "fans",           "live-records",   "my-viewer"};
+    // A viewer's my tab is pushed from the lobby's header; an anchor's is his third tab.
+    const QStringList first{"rankings", "prizes", "my-anchor"};
     for (const QString& name : pushed + first) {
         SCOPED_TRACE(name.toStdString());
         const bool wasPushed = pushed.contains(name);
