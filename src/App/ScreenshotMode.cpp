@@ -5,6 +5,7 @@
 #include "App/PushToBounceWrapper.h"
 #include "App/SceneMap.h"
 #include "App/SplashView.h"
+#include "Utils/Tools.h"
 
 #include "kit/ActivityIndicator.h"
 #include "kit/AlertView.h"
@@ -17,6 +18,7 @@
 #include "kit/Window.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QGraphicsView>
@@ -188,6 +190,8 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
     AppAppearance::apply();
     const bool wasOffline = kit::NetworkAccessManager::isOffline();
     kit::NetworkAccessManager::setOffline(true);
+    // Ages and dates count from the screenshots' own moment, not from the day the picture is taken.
+    const QDate wasToday = Tools::setToday(recordsDate());
     preloadResourcePictures();
 
     auto window = std::make_unique<kit::Window>(size);
@@ -218,7 +222,24 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
     if (ownScratch)
         defaults.endScratch();
     kit::NetworkAccessManager::setOffline(wasOffline);
+    Tools::setToday(wasToday);
     return true;
+}
+
+kit::NavigationController* ScreenshotMode::showPushed(kit::Window& window, kit::ViewController* screen)
+{
+    auto* nav = new kit::NavigationController(new kit::ViewController);
+    window.setRootViewController(nav);
+    nav->pushViewController(screen, false);
+    nav->view();
+    screen->view();
+    kit::Clock::shared().advance(1);
+    return nav;
+}
+
+QDate ScreenshotMode::recordsDate()
+{
+    return QDateTime::fromSecsSinceEpoch(kRecordsNowSecs, Qt::UTC).date();
 }
 
 int ScreenshotMode::run(const QStringList& arguments)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -7,6 +8,8 @@
 #include <functional>
 
 namespace kit {
+class NavigationController;
+class ViewController;
 class Window;
 }
 
@@ -33,6 +36,9 @@ public:
     // The moment the screens' dated records are counted back from (2026-06-12 10:00 UTC), so a record shows
     // the same date in every run.
     static constexpr qint64 kRecordsNowSecs = 1781258400;
+    // The day of that moment: while a screen is built and drawn it is Tools::today(), which ages and the
+    // latest pickable birthday count from.
+    static QDate recordsDate();
 
     static QStringList screenNames();
     // Screens of the folders above this one, installed at launch: build makes the named screen in the window,
@@ -43,6 +49,9 @@ public:
     // Runs the shared clock and the event loop until entrance animations are over (kSettleMs), for builders
     // that tap their way to a screen.
     static void settle();
+    // Shows a screen as a user meets it after a push: on a navigation stack, over a screen below it, so its
+    // bar has the back button. Returns the stack, the window's root.
+    static kit::NavigationController* showPushed(kit::Window& window, kit::ViewController* screen);
     // Sets a user default for the screen being built. The whole store is a scratch copy while a screen is
     // built and drawn (kit::UserDefaults::beginScratch): the file is not written, and every value, this one
     // and whatever the screen itself stores, is as before once the picture is taken.

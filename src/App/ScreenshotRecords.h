@@ -1,5 +1,7 @@
 #pragma once
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 
 // The records the screenshot fixtures share. Every screen that shows the signed-in viewer shows the same
@@ -16,9 +18,34 @@ public:
     static inline const QString kViewerLevel = QStringLiteral("5");
     static constexpr qint64 kViewerBalance = 86520;
 
+    // The anchor of the screens: the signed-in anchor wherever one is, the anchor of the viewer's room (the
+    // live world's first bullfight anchor, whose clip it plays) and of the game views. His card, his my
+    // tab, the lobby, the account and the games show the same person with the same numbers.
+    static inline const QString kAnchorId = QStringLiteral("10003");
+    static inline const QString kAnchorName = QStringLiteral("主播糖糖");
+    static inline const QString kAnchorAvatar = QStringLiteral("avatar/10003.png");
+    static inline const QString kAnchorLevel = QStringLiteral("8");
+    static constexpr qint64 kAnchorGameId = 1003;
+    static constexpr qint64 kAnchorBalance = 128600;
+    // The viewers in his room as its top bar counts them.
+    static constexpr int kAnchorRoomViewers = 1288;
+    // His user record as the API sends it: also his birthday, city, signature, fans, charm and live times.
+    static QJsonObject anchorInfo();
+
+    // The live world's demo anchors, two in each game, in the order of their ids.
+    struct DemoAnchor {
+        QString id;
+        QString name;
+        qint64 gameId;
+    };
+    static QList<DemoAnchor> demoAnchors();
+
     // The configuration's gift list: ids 1 to 8 with their names, their pictures on the resource host, their
     // prices in coins and whether they go in series.
     static QJsonArray giftList();
+    // A gift of that list: its price in coins (0 for none) and its name.
+    static qint64 giftPrice(int giftId);
+    static QString giftName(int giftId);
 
     static void keep();
     static void restore();

@@ -35,9 +35,17 @@ QString resUrl()
 }
 
 const int kGames[] = {1001, 1002, 1003, 1004, 1005};
-constexpr qint64 kAnchorBalance = 128600;
 const char* const kColours[] = {"#E84A5F", "rgb(42,157,143)", "#F4A261", "0x457B9D", "#8E66C6"};
-const char* const kNames[] = {"主播小美", "主播阿杰", "主播糖糖", "主播大伟", "主播琳琳"};
+
+// The live world's demo anchors live in a game (two in each).
+QList<ScreenshotRecords::DemoAnchor> anchorsOf(qint64 gameId)
+{
+    QList<ScreenshotRecords::DemoAnchor> anchors;
+    for (const ScreenshotRecords::DemoAnchor& a : ScreenshotRecords::demoAnchors())
+        if (a.gameId == gameId)
+            anchors.append(a);
+    return anchors;
+}
 
 void preload(const QString& path)
 {
@@ -47,18 +55,17 @@ void preload(const QString& path)
         kit::ImageCache::shared().storeImage(QUrl(resUrl() + path), image);
 }
 
-QJsonObject anchor(int i, int status, int viewers)
+QJsonObject anchor(const ScreenshotRecords::DemoAnchor& a, int liveId, int viewers)
 {
-    const QString id = QString::number(10001 + i);
-    preload(QStringLiteral("avatar/%1.png").arg(id));
-    preload(QStringLiteral("cover/%1.jpg").arg(id));
+    preload(QStringLiteral("avatar/%1.png").arg(a.id));
+    preload(QStringLiteral("cover/%1.jpg").arg(a.id));
     return QJsonObject{
-        {"live_id", QString::number(501 + i)}, {"live_game", kGames[i % 5]}, {"live_status", status},
-        {"live_cover", QStringLiteral("cover/%1.jpg").arg(id)}, {"live_start_time", "1700000000"},
-        {"live_view_count", viewers}, {"is_follow", i == 1},
-        {"live_member_info", QJsonObject{{"member_id", id}, {"basic_info", QJsonObject{
-            {"nickname", QString::fromUtf8(kNames[i % 5])},
-            {"avstar_small", QStringLiteral("avatar/%1.png").arg(id)}}}}}};
+        {"live_id", QString::number(liveId)}, {"live_game", a.gameId}, {"live_status", 1},
+        {"live_cover", QStringLiteral("cover/%1.jpg").arg(a.id)}, {"live_start_time", "1700000000"},
+        {"live_view_count", viewers}, {"is_follow", a.id == QLatin1String("10002")},
+        {"live_member_info", QJsonObject{{"member_id", a.id}, {"basic_info", QJsonObject{
+            {"nickname", a.name},
+            {"avstar_small", QStringLiteral("avatar/%1.png").arg(a.id)}}}}}};
 }
 
 // A session of that role with a daily sign-in waiting, and a configuration of the five games (the last
@@ -75,20 +82,21 @@ void useSession(bool host, bool signIn)
     }
     preload(QStringLiteral("ads/1.jpg"));
     preload(ScreenshotRecords::kViewerAvatar);
-    preload(QStringLiteral("avatar/10001.png"));
+    preload(ScreenshotRecords::kAnchorAvatar);
     const QJsonObject config{{"game_config", games},
                              {"ads_list", QJsonArray{QJsonObject{{"image", "ads/1.jpg"}, {"html", "pages/guide.html"}},
                                                      QJsonObject{{"image", "ads/2.jpg"}, {"html", ""}}}}};
-    // The viewer is the screenshots' one viewer; the anchor the first demo anchor.
-    const QString id = host ? QStringLiteral("10001") : ScreenshotRecords::kViewerId;
+    // The screenshots' one viewer, or their one anchor.
+    const QJsonObject viewer{{"member_id", ScreenshotRecords::kViewerId}, {"member_type", "0"},
+                             {"member_gold", QString::number(ScreenshotRecords::kViewerBalance)},
+                             {"member_level", ScreenshotRecords::kViewerLevel},
+                             {"basic_info", QJsonObject{{"nickname", ScreenshotRecords::kViewerName},
+                                                        {"avstar", ScreenshotRecords::kViewerAvatar}}}};
     const QJsonObject login{
-        {"id", id}, {"token", "screenshot"}, {"res_url", resUrl()}, {"login_bonus", signIn ? 1 : 0},
+        {"id", host ? ScreenshotRecords::kAnchorId : ScreenshotRecords::kViewerId}, {"token", "screenshot"},
+        {"res_url", resUrl()}, {"login_bonus", signIn ? 1 : 0},
         {"login_bonus_detail", "1-100-1-0,2-200-1-0,3-300-2-0,4-400-0-0,5-500-0-0,6-600-0-0,7-1000-0-1"},
-        {"user_info", QJsonObject{{"member_id", id}, {"member_type", host ? "1" : "0"},
-                                  {"member_gold", QString::number(host ? kAnchorBalance : ScreenshotRecords::kViewerBalance)},
-                                  {"member_level", ScreenshotRecords::kViewerLevel},
-                                  {"basic_info", QJsonObject{{"nickname", host ? QStringLiteral("主播小美") : ScreenshotRecords::kViewerName},
-                                                             {"avstar", host ? QStringLiteral("avatar/10001.png") : ScreenshotRecords::kViewerAvatar}}}}}};
+        {"user_info", host ? ScreenshotRecords::anchorInfo() : viewer}};
     DataCenter* data = DataCenter::sharedInstance();
     data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
     data->setLoginModel(kit::ModelMapping::create<LoginModel>(login));
@@ -96,15 +104,22 @@ void useSession(bool host, bool signIn)
     ScreenshotMode::setUserDefault(GameListViewController::kHasReadUserProtocolKey, true);
 }
 
+// Every game with the anchors the live world has live in it; the last game is coming soon and lists none.
 QJsonArray gameList()
 {
     QJsonArray list;
     for (int i = 0; i < 5; ++i) {
         QJsonArray lives;
-        if (i < 4)
-            for (int n = 0; n <= (i + 2) % 5; ++n)
-                lives.append(anchor((i + n) % 5, 1, 20 + n));
-        list.append(QJsonObject{{"game_id", kGames[i]}, {"view_count", i < 4 ? 120 * (i + 1) : 0}, {"live_list", lives}});
+        int viewers = 0;
+        if (i < 4) {
+            for (const ScreenshotRecords::DemoAnchor& a : anchorsOf(kGames[i])) {
+                const int count = a.id == ScreenshotRecords::kAnchorId ? ScreenshotRecords::kAnchorRoomViewers
+                                                                      : 60 + 37 * int(lives.size() + 2 * i);
+                lives.append(anchor(a, 501 + a.id.toInt() - 10001, count));
+                viewers += count;
+            }
+        }
+        list.append(QJsonObject{{"game_id", kGames[i]}, {"view_count", viewers}, {"live_list", lives}});
     }
     return list;
 }
@@ -152,9 +167,11 @@ void HomeScreenshots::registerScreens()
             auto* list = qobject_cast<HomeViewController*>(lobby->navigationController()->topViewController());
             if (!list)
                 return;
+            // The anchors of flop-card, as the lobby's row lists them.
             QJsonArray lives;
-            for (int i = 0; i < 5; ++i)
-                lives.append(anchor(i, i < 3 ? 1 : 0, 30 + i * 7));
+            for (const QJsonValue& game : gameList())
+                if (game.toObject().value("game_id").toInt() == 1001)
+                    lives = game.toObject().value("live_list").toArray();
             HomeSceneModel* model = list->sceneModel();
             model->lists = kit::ModelMapping::createList<ZVLiveItem>(lives, model);
             model->isEnd = true;

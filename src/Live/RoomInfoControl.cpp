@@ -44,10 +44,13 @@ void RoomInfoControl::showBigWinEffect(BigWin* bigWin)
     if (!bigWin || !m_view)
         return;
     const qreal w = m_view->frame().width();
-    auto* banner = KXView::create<BigWinView>(QRectF(w, kBannerTop, kBannerWidth, kBannerHeight),
+    auto* banner = KXView::create<BigWinView>(QRectF(w, bannerTop, kBannerWidth, kBannerHeight),
                                               avatarAddress(bigWin->user_icon), bigWin->user_name,
                                               bigWin->game_name, bigWin->win_chips);
     m_view->addSubview(banner);
+    // Over the chat and the gift banners that come while it crosses.
+    if (kit::View* room = m_view->superview())
+        room->bringSubviewToFront(m_view);
     const qreal y = banner->center().y();
     banner->showOnPosition(QPointF(w / 2, y), QPointF(-w / 2, y));
 }

@@ -378,33 +378,38 @@ void RoomScene::setupChatView()
     installChatNameTaps();
 }
 
+RoomScene::AnnouncementLayout RoomScene::announcementLayout(const QSizeF& room)
+{
+    AnnouncementLayout layout;
+    const qreal restingBottom = room.height() - (Tools::getGameAreaHeight(room.width()) + kInputBarHeight);
+    const bool usualBand = ZVGiftManager::kSlotTop + ZVGiftManager::kSlotsHeight + kChatBelowBanners
+                           <= restingBottom - kChatHeight;
+    layout.bannersTop = usualBand ? ZVGiftManager::kSlotTop
+                                  : LiveControlView::kBarTop + LiveControlView::kBarHeight + kBannersBelowTopBar;
+    layout.bannersStep = usualBand ? ZVGiftManager::kSlotStep : ZVGiftManager::kSlotHeight + kBannersBelowTopBar;
+    const qreal bandBottom =
+        layout.bannersTop + layout.bannersStep * (ZVGiftManager::kSlotCount - 1) + ZVGiftManager::kSlotHeight;
+    layout.bigWinTop = bandBottom + kBigWinBelowBanners;
+    const qreal chatHeight = qBound<qreal>(0, restingBottom - (bandBottom + kChatBelowBanners), kChatHeight);
+    layout.chat = QRectF(kChatLeadingInset, restingBottom - chatHeight,
+                         room.width() - kChatLeadingInset - kChatTrailingInset, chatHeight);
+    return layout;
+}
+
 void RoomScene::layoutChatView()
 {
     ChatShowView* chatView = ChatManager::manager()->chatShowView();
     if (!chatView || !m_containerView || !chatView->isDescendantOfView(m_containerView))
         return;
-    // Leading edge 10 points in (as the top bar), trailing edge 40 points in; the bottom on the input bar's
-    // top for a viewer, game area + 44 above the bottom for the anchor.
-    const QRectF bounds = m_containerView->bounds();
-    // Where the chat's bottom rests (no keyboard up).
-    const qreal restingBottom = bounds.height() - (Tools::getGameAreaHeight(bounds.width()) + kInputBarHeight);
-    const qreal bottom = isHost() ? restingBottom : inputBar()->frame().top();
-    chatView->setFrame(QRectF(kChatLeadingInset, bottom - kChatHeight,
-                              bounds.width() - kChatLeadingInset - kChatTrailingInset, kChatHeight));
-    // The gift banners sit above the chat as it rests. Where their usual band would reach into it (a short
-    // screen), they move up under the top bar, one close below the other: they then cover at most the chat's
-    // oldest line, and only while a gift shows, in front of the chat.
-    const qreal restingTop = restingBottom - kChatHeight;
-    ZVGiftManager* gifts = ZVGiftManager::manager();
-    if (ZVGiftManager::kSlotTop + ZVGiftManager::kSlotsHeight + kChatBelowBanners <= restingTop) {
-        gifts->placeSlots(ZVGiftManager::kSlotTop, ZVGiftManager::kSlotStep);
-    } else {
-        gifts->placeSlots(LiveControlView::kBarTop + LiveControlView::kBarHeight + kBannersBelowTopBar,
-                          ZVGiftManager::kSlotHeight + kBannersBelowTopBar);
-        for (ZVGiftShowView* slot : gifts->giftShowViews())
-            if (slot->superview() == m_containerView)
-                m_containerView->bringSubviewToFront(slot);
-    }
+    const AnnouncementLayout layout = announcementLayout(m_containerView->bounds().size());
+    ZVGiftManager::manager()->placeSlots(layout.bannersTop, layout.bannersStep);
+    if (m_roomInfoControl)
+        m_roomInfoControl->bannerTop = layout.bigWinTop;
+    // A viewer's chat rises with his input bar onto a keyboard.
+    QRectF chat = layout.chat;
+    if (!isHost())
+        chat.moveBottom(inputBar()->frame().top());
+    chatView->setFrame(chat);
 }
 
 void RoomScene::installChatNameTaps()
@@ -574,6 +579,11 @@ void RoomScene::changeGameViewFrame(bool gameToFront)
         m_gameView->setFrame(gameToFront ? front : waiting);
         if (m_giftListView)
             m_giftListView->setFrame(gameToFront ? waiting : front);
+        // The one in front is drawn over the other: a game's tips that stand above its area while it waits
+        // below the screen lie behind the picker, not over its gifts, balance and recharge button.
+        if (m_giftListView && m_containerView)
+            m_containerView->bringSubviewToFront(gameToFront ? static_cast<kit::View*>(m_gameView.data())
+                                                             : static_cast<kit::View*>(m_giftListView.data()));
     } else if (m_giftListView) {
         m_giftListView->setFrame(front);
     }

@@ -63,6 +63,7 @@ public:
     static constexpr qreal kChatLeadingInset = 10;
     static constexpr qreal kChatBelowBanners = 4;
     static constexpr qreal kBannersBelowTopBar = 4;
+    static constexpr qreal kBigWinBelowBanners = 4;
     static constexpr double kSwapSeconds = 0.25;
     static constexpr double kKeyboardSeconds = 0.25;
     static constexpr qreal kWaitingBelow = 20;
@@ -78,6 +79,20 @@ public:
 
     explicit RoomScene(QObject* parent = nullptr);
     ~RoomScene() override;
+
+    // Where a room of that size shows its announcements while no keyboard is up. The gift banners keep
+    // their band (the first at kSlotTop, each next kSlotStep lower) where it ends above the chat; on a short
+    // screen, where it would not, they move up under the top bar, one close below the other, and the chat,
+    // shorter there, begins below them. The chat rests on the input bar (the anchor's on where it would be),
+    // 10 points in from the leading edge and 40 from the trailing one. The big wins cross right below the
+    // gift banners.
+    struct AnnouncementLayout {
+        qreal bannersTop = 0;
+        qreal bannersStep = 0;
+        qreal bigWinTop = 0;
+        QRectF chat;
+    };
+    static AnnouncementLayout announcementLayout(const QSizeF& room);
 
     quint64 currentGameId() const { return m_currentGameId; }
     ZVLiveItem* anchorItem() const { return m_anchorItem; }

@@ -44,7 +44,7 @@
 
 namespace RoomScreenshotsDetail {
 
-constexpr qint64 kGameId = 1003;
+constexpr qint64 kGameId = ScreenshotRecords::kAnchorGameId;
 
 bool g_gameRegistered = false;
 bool g_agreementOverridden = false;
@@ -96,23 +96,21 @@ void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.
                               {"publishKey", "k-demo"},
                               {"publishSecurity", "static"},
                               {"hosts", QJsonObject {{"publish", QJsonObject {{"rtmp", publishHost}}}}}};
-    const QString id = anchor ? RoomScreenshots::kDemoAnchor : ScreenshotRecords::kViewerId;
-    const QString avatar = anchor ? QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)
-                                  : ScreenshotRecords::kViewerAvatar;
+    const QString id = anchor ? ScreenshotRecords::kAnchorId : ScreenshotRecords::kViewerId;
+    const QJsonObject viewer {{"member_id", id},
+                              {"member_type", "0"},
+                              {"member_level", ScreenshotRecords::kViewerLevel},
+                              {"member_gold", QString::number(ScreenshotRecords::kViewerBalance)},
+                              {"basic_info", QJsonObject {{"nickname", ScreenshotRecords::kViewerName},
+                                                          {"avstar", ScreenshotRecords::kViewerAvatar},
+                                                          {"avstar_small", ScreenshotRecords::kViewerAvatar},
+                                                          {"gender", "2"}}}};
     const QJsonObject login {
         {"id", id},
         {"token", "screenshot"},
         {"res_url", ScreenshotMode::resourceUrl()},
         {"push_url", QString::fromUtf8(QJsonDocument(stream).toJson(QJsonDocument::Compact))},
-        {"user_info", QJsonObject {{"member_id", id},
-                                   {"member_type", anchor ? "1" : "0"},
-                                   {"member_level", ScreenshotRecords::kViewerLevel},
-                                   {"member_gold", QString::number(ScreenshotRecords::kViewerBalance)},
-                                   {"basic_info", QJsonObject {{"nickname", anchor ? QStringLiteral("主播糖糖")
-                                                                                   : ScreenshotRecords::kViewerName},
-                                                               {"avstar", avatar},
-                                                               {"avstar_small", avatar},
-                                                               {"gender", "2"}}}}}};
+        {"user_info", anchor ? ScreenshotRecords::anchorInfo() : viewer}};
     data->setLoginModel(kit::ModelMapping::create<LoginModel>(login));
 }
 
@@ -121,18 +119,12 @@ ZVLiveItem* demoItem(QObject* owner)
     const QString clip = QCoreApplication::applicationDirPath() + QStringLiteral("/world/clips/")
                          + RoomScreenshots::kDemoAnchor + QStringLiteral(".flv");
     const QJsonObject item {
-        {"live_id", "501"},
+        {"live_id", QString::number(500 + ScreenshotRecords::kAnchorId.toInt() - 10000)},
         {"live_game", kGameId},
         {"live_status", 1},
         {"rtmp_url", QFileInfo::exists(clip) ? QUrl::fromLocalFile(clip).toString() : QString()},
-        {"live_view_count", 1288},
-        {"live_member_info", QJsonObject {{"member_id", RoomScreenshots::kDemoAnchor},
-                                          {"member_type", "1"},
-                                          {"member_level", "8"},
-                                          {"basic_info", QJsonObject {{"nickname", QStringLiteral("主播糖糖")},
-                                                                      {"avstar", QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)},
-                                                                      {"avstar_small", QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)},
-                                                                      {"gender", "2"}}}}}};
+        {"live_view_count", ScreenshotRecords::kAnchorRoomViewers},
+        {"live_member_info", ScreenshotRecords::anchorInfo()}};
     return kit::ModelMapping::create<ZVLiveItem>(item, owner);
 }
 
@@ -218,9 +210,12 @@ RoomScene* openRoom(kit::Window& window, bool anchor)
     RoomScene* room = RoomScene::scene(item.get(), kGameId, {});
     root->presentViewController(room, false);
 
-    // The game server's answer to the room's opening command.
+    // The game server's answer to the room's opening command, and the room's count of viewers (the viewer's
+    // live item brings it along; the anchor's room hears it from the server).
     kit::NotificationCenter::defaultCenter().post(LogUtil::serviceNotificationNameForCommand(QStringLiteral("playgame")),
                                                   QVariantMap {{QStringLiteral("game_id"), kGameId}});
+    if (anchor)
+        room->roomSceneUserCountChange(ScreenshotRecords::kAnchorRoomViewers);
     chatLine(QStringLiteral("小明"), QStringLiteral("20001"), QStringLiteral("3"), QStringLiteral("2"),
              QStringLiteral("进入了游戏间"));
     chatLine(QStringLiteral("阿花"), QStringLiteral("20002"), QStringLiteral("6"), QStringLiteral("1"),

@@ -1,4 +1,6 @@
 #pragma once
+#include "App/ScreenshotRecords.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,7 +21,8 @@ class Window;
 // files.
 class RoomScreenshots {
 public:
-    static inline const QString kDemoAnchor = QStringLiteral("10003");
+    // The demo anchor whose room the screens show (the screenshots' one anchor).
+    static inline const QString kDemoAnchor = ScreenshotRecords::kAnchorId;
     static constexpr int kFrameWaitMs = 8000;
     static constexpr int kPageWaitMs = 30000;
 

@@ -1,6 +1,7 @@
 #include "Live/UserCardScreenshots.h"
 
 #include "App/ScreenshotMode.h"
+#include "App/ScreenshotRecords.h"
 #include "Live/RoomScene.h"
 #include "Live/RoomScreenshots.h"
 #include "Live/UserProfileManager.h"
@@ -15,21 +16,10 @@
 
 namespace UserCardScreenshotsDetail {
 
+// The screenshots' anchor, with the numbers his my tab shows too.
 UserInfo* anchorRecord(QObject* owner)
 {
-    const QJsonObject info {
-        {"member_id", RoomScreenshots::kDemoAnchor},
-        {"member_type", "1"},
-        {"member_level", "8"},
-        {"member_birth", "1996-08-12"},
-        {"member_city", QStringLiteral("上海")},
-        {"member_sign", QStringLiteral("每晚八点，不见不散")},
-        {"fans_number", "3286"},
-        {"member_lucky_key", "15820"},
-        {"basic_info", QJsonObject {{"nickname", QStringLiteral("主播糖糖")},
-                                    {"avstar", QStringLiteral("avatar/%1.png").arg(RoomScreenshots::kDemoAnchor)},
-                                    {"gender", "2"}}}};
-    return kit::ModelMapping::create<UserInfo>(info, owner);
+    return kit::ModelMapping::create<UserInfo>(ScreenshotRecords::anchorInfo(), owner);
 }
 
 UserInfo* viewerRecord(QObject* owner)

@@ -33,7 +33,8 @@ qint64 hitTotal()
 
 ZVGiftListView::ZVGiftListView(const QRectF& frame, kit::View* superview) : kit::View(frame, superview)
 {
-    setBackgroundColor(AppColor::mainBlackBackgroundColor());
+    // A panel of its own over the room: the video does not show through the gifts and their prices.
+    setBackgroundColor(kPanelColor);
     m_collectionView = new kit::ScrollView(QRectF(), this);
     m_collectionView->setPagingEnabled(true);
     m_collectionView->setDelegate(this);

@@ -2,6 +2,7 @@
 #include "kit/ScrollView.h"
 #include "kit/View.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <functional>
@@ -29,6 +30,8 @@ public:
     static constexpr int kRows = 2;
     static constexpr qreal kBarHeight = 40;
     static constexpr double kSlideSeconds = 0.25;
+    // The picker's background: opaque, unlike the room's translucent bars.
+    static constexpr QColor kPanelColor = QColor(18, 18, 22);
     static constexpr qreal kComboBorderWidth = 4;
 
     explicit ZVGiftListView(const QRectF& frame = QRectF(), kit::View* superview = nullptr);

@@ -44,9 +44,9 @@ void installSession(bool anchor)
     if (g_previousSession)
         g_previousSession->setParent(nullptr);
     g_installed = true;
-    const QJsonObject user{
-        {"member_id", anchor ? QStringLiteral("10003") : ScreenshotRecords::kViewerId},
-        {"member_type", anchor ? "1" : "0"},
+    const QJsonObject viewer{
+        {"member_id", ScreenshotRecords::kViewerId},
+        {"member_type", "0"},
         {"member_gold", QString::number(ScreenshotRecords::kViewerBalance)},
         {"member_lucky_key", "300"},
         {"member_level", ScreenshotRecords::kViewerLevel},
@@ -55,11 +55,9 @@ void installSession(bool anchor)
         {"fans_number", "128"},
         {"follower_number", "12"},
         {"unread", "3"},
-        {"live_month_time", "9000"},
-        {"live_total_time", "133230"},
-        {"basic_info", QJsonObject{{"nickname", anchor ? QStringLiteral("主播糖糖") : ScreenshotRecords::kViewerName},
-                                   {"avstar", anchor ? QStringLiteral("avatar/10003.png") : ScreenshotRecords::kViewerAvatar}}},
+        {"basic_info", QJsonObject{{"nickname", ScreenshotRecords::kViewerName}, {"avstar", ScreenshotRecords::kViewerAvatar}}},
     };
+    const QJsonObject user = anchor ? ScreenshotRecords::anchorInfo() : viewer;
     auto* session = kit::ModelMapping::create<LoginModel>(QJsonObject{{"id", user.value("member_id")},
                                                                       {"token", "screenshot"},
                                                                       {"res_url", ScreenshotMode::resourceUrl()},
@@ -67,6 +65,7 @@ void installSession(bool anchor)
     data->setLoginModel(session);
 }
 
+// A tab's first screen (the screens a user reaches from one are pushed, ScreenshotMode::showPushed).
 kit::NavigationController* showInNavigation(kit::Window& window, kit::ViewController* screen)
 {
     auto* nav = new kit::NavigationController(screen);
@@ -125,7 +124,7 @@ void buildPrizes(kit::Window& window)
 void buildMyPrizes(kit::Window& window)
 {
     auto* scene = new MyPrizeViewController;
-    showInNavigation(window, scene);
+    ScreenshotMode::showPushed(window, scene);
     const qint64 now = ScreenshotMode::kRecordsNowSecs;
     scene->sceneModel()->recordList = kit::ModelMapping::createList<PrizeRecord>(
         QJsonArray{QJsonObject{{"recordId", 3}, {"name", "蓝牙耳机"}, {"icon", "prize/2.png"}, {"time", now - 3600}},
@@ -140,7 +139,7 @@ void buildList(kit::Window& window, int function, int liveRecordType, const QStr
     scene->functionType = function;
     scene->liveRecordType = liveRecordType;
     scene->setTitle(title);
-    showInNavigation(window, scene);
+    ScreenshotMode::showPushed(window, scene);
     PublicTableView* table = scene->tableView();
     QVariantList rows;
     const qint64 now = ScreenshotMode::kRecordsNowSecs;
@@ -208,11 +207,11 @@ bool MyTabScreenshots::build(const QString& name, kit::Window& window)
     else if (name == QLatin1String("my-prizes"))
         buildMyPrizes(window);
     else if (name == QLatin1String("settings"))
-        showInNavigation(window, new SettingViewController);
+        ScreenshotMode::showPushed(window, new SettingViewController);
     else if (name == QLatin1String("feedback"))
-        showInNavigation(window, new FeedbackViewController);
+        ScreenshotMode::showPushed(window, new FeedbackViewController);
     else if (name == QLatin1String("about"))
-        showInNavigation(window, new AboutUsViewController);
+        ScreenshotMode::showPushed(window, new AboutUsViewController);
     else if (name == QLatin1String("image-viewer"))
         buildImageViewer(window);
     else if (name == QLatin1String("follows"))
@@ -221,8 +220,10 @@ bool MyTabScreenshots::build(const QString& name, kit::Window& window)
         buildList(window, PublicTableView::Follows, 1, QStringLiteral("粉丝"));
     else if (name == QLatin1String("live-records"))
         buildList(window, PublicTableView::LiveRecords, 2, QStringLiteral("总直播"));
+    else if (anchor)
+        showInNavigation(window, new MYViewController);  // the anchor's third tab
     else
-        showInNavigation(window, new MYViewController);
+        ScreenshotMode::showPushed(window, new MYViewController);  // a viewer's lobby header pushes it
     return true;
 }
 

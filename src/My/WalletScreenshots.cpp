@@ -24,6 +24,7 @@
 #include "Utils/SessionProvider.h"
 
 #include "kit/Clock.h"
+#include "kit/ModelMapping.h"
 #include "kit/NavigationController.h"
 #include "kit/Window.h"
 
@@ -34,28 +35,34 @@ namespace WalletScreenshotsDetail {
 void useSession(bool anchor, bool phoneBound)
 {
     auto* session = new LoginModel;
-    session->ID = ScreenshotRecords::kViewerId;
+    session->ID = anchor ? ScreenshotRecords::kAnchorId : ScreenshotRecords::kViewerId;
     session->token = QStringLiteral("screenshot");
     session->res_url = ScreenshotMode::resourceUrl();
-    auto* user = new UserInfo(session);
-    user->setMember_id(session->ID);
-    user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
-    user->setMember_gold(QString::number(ScreenshotRecords::kViewerBalance));
-    user->setMember_level(ScreenshotRecords::kViewerLevel);
-    user->setMember_rmb(QStringLiteral("1200"));
-    user->setMember_birth(QStringLiteral("1995-08-16"));
-    user->setMember_city(QStringLiteral("广东-深圳"));
-    user->setMember_sign(QStringLiteral("今天也要开开心心"));
-    user->setMember_mobile(phoneBound ? QStringLiteral("13900000000") : QString());
-    user->setBind_mobilephone(phoneBound ? QStringLiteral("1") : QStringLiteral("0"));
+    UserInfo* user = nullptr;
+    if (anchor) {
+        // The screenshots' one anchor, as his card and his my tab show him.
+        user = kit::ModelMapping::create<UserInfo>(ScreenshotRecords::anchorInfo(), session);
+    } else {
+        user = new UserInfo(session);
+        user->setMember_id(session->ID);
+        user->setMember_type(QStringLiteral("0"));
+        user->setMember_gold(QString::number(ScreenshotRecords::kViewerBalance));
+        user->setMember_level(ScreenshotRecords::kViewerLevel);
+        user->setMember_rmb(QStringLiteral("1200"));
+        user->setMember_birth(QStringLiteral("1995-08-16"));
+        user->setMember_city(QStringLiteral("广东-深圳"));
+        user->setMember_sign(QStringLiteral("今天也要开开心心"));
+        user->setMember_mobile(phoneBound ? QStringLiteral("13900000000") : QString());
+        user->setBind_mobilephone(phoneBound ? QStringLiteral("1") : QStringLiteral("0"));
+        auto* basic = new BasicInfo(user);
+        basic->setNickname(ScreenshotRecords::kViewerName);
+        basic->setGender(QStringLiteral("女"));
+        basic->setAvstar(ScreenshotRecords::kViewerAvatar);
+        basic->setAvstar_small(basic->avstar());
+        user->setBasic_info(basic);
+    }
     user->setAlipay_name(QStringLiteral("王小明"));
     user->setAlipay_user(QStringLiteral("wang@example.com"));
-    auto* basic = new BasicInfo(user);
-    basic->setNickname(anchor ? QStringLiteral("主播小美") : ScreenshotRecords::kViewerName);
-    basic->setGender(QStringLiteral("女"));
-    basic->setAvstar(anchor ? QStringLiteral("avatar/10001.png") : ScreenshotRecords::kViewerAvatar);
-    basic->setAvstar_small(basic->avstar());
-    user->setBasic_info(basic);
     session->setUserInfo(user);
     SessionProvider::current()->setLoginModel(session);
 
@@ -73,24 +80,24 @@ void useSession(bool anchor, bool phoneBound)
     SessionProvider::current()->setConfigModel(config);
 }
 
+// Every one of these screens is pushed on the stack of the tab that leads to it: shown so, with the back
+// button.
 kit::NavigationController* show(kit::Window& window, kit::ViewController* screen)
 {
-    auto* nav = new kit::NavigationController(screen);
-    window.setRootViewController(nav);
-    kit::Clock::shared().advance(1);
-    return nav;
+    return ScreenshotMode::showPushed(window, screen);
 }
 
 // Rows for the two lists of the account page, as the API would send them.
 void fillAccountLists(AccountViewController* page, bool anchor)
 {
     const qint64 now = ScreenshotMode::kRecordsNowSecs;
-    // An anchor's gifts came from viewers; a viewer's went to anchors.
-    const QStringList names = anchor ? QStringList{QStringLiteral("观众小王"), QStringLiteral("阿杰"), QStringLiteral("糖糖")}
+    // An anchor's gifts came from the viewers who chat in his room; a viewer's went to the demo anchors.
+    const QStringList names = anchor ? QStringList{QStringLiteral("阿花"), QStringLiteral("大海"), QStringLiteral("小明")}
                                      : QStringList{QStringLiteral("主播小美"), QStringLiteral("主播阿杰"),
                                                    QStringLiteral("主播糖糖")};
-    // Gifts of the server's gift table, with its pictures; the senders' stand-in avatars.
-    const QStringList gifts{QStringLiteral("玫瑰"), QStringLiteral("红包"), QStringLiteral("跑车")};
+    const QStringList viewerAvatars{QStringLiteral("avatar/pool-6.png"), QStringLiteral("avatar/pool-9.png"),
+                                    QStringLiteral("avatar/pool-3.png")};
+    // Gifts of the gift list, with their pictures; the senders' stand-in avatars.
     const int giftIds[] = {2, 4, 7};
     if (anchor && page->moneyNum() && page->allMoneyNum()) {
         // As yesterday's income would fill them.
@@ -103,12 +110,12 @@ void fillAccountLists(AccountViewController* page, bool anchor)
         auto* gift = new PresentModel(giftsList);
         gift->idStr = QString::number(300 - i);
         gift->member_nick = names[i];
-        gift->name = gifts[i];
+        gift->name = ScreenshotRecords::giftName(giftIds[i]);
         gift->gift_id = QString::number(giftIds[i]);
         gift->icon = QStringLiteral("gift/%1.png").arg(giftIds[i]);
-        gift->member_avstar = anchor ? QStringLiteral("avatar/pool-%1.png").arg(i + 1)
-                                     : QStringLiteral("avatar/%1.png").arg(10001 + i);
-        gift->points = QString::number((i + 1) * 100);
+        gift->member_avstar = anchor ? viewerAvatars[i] : QStringLiteral("avatar/%1.png").arg(10001 + i);
+        // One of each, at the gift list's price (an anchor's charm counts the same).
+        gift->points = QString::number(ScreenshotRecords::giftPrice(giftIds[i]));
         gift->time = QString::number(now - i * 3600);
         giftsList->data().append(QVariant::fromValue<QObject*>(gift));
         auto* money = new ChongZhiModel(moneyList);

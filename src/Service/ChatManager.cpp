@@ -20,8 +20,6 @@ namespace ChatManagerDetail {
 
 const QSizeF kLevelBadgeSize(22, 12);
 const QSizeF kOperatorBadgeSize(34, 24);
-const QColor kOperatorColor(255, 198, 16);
-const QColor kTextColor(255, 255, 255, 204);
 
 bool isWord(const QString& text)
 {
@@ -135,7 +133,7 @@ std::shared_ptr<RichTextContainer> ChatManager::rowForMessage(const ChatMessage*
     row->text = QStringLiteral("%1 %2%3").arg(badge, namePart, body);
     row->font = kit::Font::systemFont(kFontSize);
     row->lineSpacing = kLineSpacing;
-    row->textColor = isOperatorLine ? kOperatorColor : kTextColor;
+    row->textColor = isOperatorLine ? ChatManager::kOperatorColor : ChatManager::kTextColor;
 
     if (!badgeName.isEmpty()) {
         RichTextContainer::ImageItem image;
@@ -166,7 +164,7 @@ std::shared_ptr<RichTextContainer> ChatManager::rowForMessage(const ChatMessage*
     if (!isOperatorLine && !namePart.isEmpty()) {
         RichTextContainer::LinkItem link;
         link.data = message->chat_id.isNull() ? QVariant() : QVariant(message->chat_id);
-        link.color = AppColor::lvlColorWithLvl(message->chat_level);
+        link.color = ChatCell::nameColor(AppColor::lvlColorWithLvl(message->chat_level));
         link.underline = false;
         link.location = userPart;
         link.length = int(namePart.size());
@@ -246,7 +244,7 @@ ChatShowView* ChatManager::chatView()
 
 qreal ChatManager::rowWidth() const
 {
-    return (m_chatShowView ? m_chatShowView->width() : 0) - kWidthMargin;
+    return (m_chatShowView ? m_chatShowView->width() : 0) - kWidthMargin - 2 * ChatCell::kLinePadding;
 }
 
 void ChatManager::relayout(qreal width)
@@ -267,6 +265,12 @@ double ChatManager::heightForRow(kit::TableView*, const kit::IndexPath& indexPat
     if (indexPath.row < 0 || indexPath.row >= m_lists.size())
         return 0;
     return m_lists[indexPath.row]->height() + kRowPadding;
+}
+
+void ChatManager::scrollViewDidScroll(kit::ScrollView*)
+{
+    if (m_chatShowView)
+        m_chatShowView->fadeRowsAtTheTop();
 }
 
 kit::TableViewCell* ChatManager::cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath)

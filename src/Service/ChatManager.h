@@ -3,6 +3,7 @@
 #include "kit/Observable.h"
 #include "kit/TableView.h"
 
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -36,6 +37,9 @@ public:
     static constexpr qreal kLineSpacing = 2;
     static constexpr qreal kWidthMargin = 5;
     static constexpr qreal kRowPadding = 4;
+    // The text of a row (white at 80 %) and of an operator's row.
+    static constexpr QColor kTextColor = QColor(255, 255, 255, 204);
+    static constexpr QColor kOperatorColor = QColor(255, 198, 16);
 
     static ChatManager* manager();
 
@@ -75,6 +79,7 @@ public:
     int numberOfRows(kit::TableView* tableView, int section) override;
     kit::TableViewCell* cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
     double heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    void scrollViewDidScroll(kit::ScrollView* scrollView) override;
 
 private:
     ChatManager();

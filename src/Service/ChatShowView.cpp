@@ -2,6 +2,7 @@
 
 #include "Service/ChatCell.h"
 #include "kit/TableView.h"
+#include "kit/TableViewCell.h"
 
 ChatShowView::ChatShowView(const QRectF& frame, kit::View* superview) : kit::View(frame, superview)
 {
@@ -34,6 +35,18 @@ void ChatShowView::layoutSubviews()
         m_heightChanged = false;
         const qreal contentBottom = m_tableView->contentSize().height() - height();
         m_tableView->setContentOffset(QPointF(0, qMax(-inset, contentBottom)));
+    }
+    fadeRowsAtTheTop();
+}
+
+void ChatShowView::fadeRowsAtTheTop()
+{
+    if (!m_tableView)
+        return;
+    for (kit::TableViewCell* cell : m_tableView->visibleCells()) {
+        const QRectF row = cell->convertRect(cell->bounds(), this);
+        const qreal shown = row.height() > 0 ? qBound<qreal>(0, (row.bottom() - 0) / row.height(), 1) : 1;
+        cell->setAlpha(shown * shown);
     }
 }
 

@@ -9,7 +9,8 @@ class TableView;
 }
 
 // The chat list shown over the video: a transparent table whose cells are ChatCells, with 77 points of
-// room above the first row (less in a list shorter than 120 points).
+// room above the first row (less in a list shorter than 120 points). A row cut by the list's top edge fades
+// with the share of it that is cut off, so no sliver of a line stands at the top.
 class ChatShowView : public kit::View {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     std::function<void(qreal width)> widthChanged;
 
     void layoutSubviews() override;
+    // Gives every row on show its alpha for where it stands (the table's delegate calls it on every scroll).
+    void fadeRowsAtTheTop();
 
 protected:
     void boundsSizeChanged(const QSizeF& oldSize) override;

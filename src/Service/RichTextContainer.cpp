@@ -172,6 +172,15 @@ qreal RichTextContainer::layout(qreal width)
     }
     doc->setTextWidth(width > 0 ? width : -1);
     m_height = qCeil(doc->documentLayout()->documentSize().height());
+    m_usedWidth = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; lines && i < lines->lineCount(); ++i)
+            m_usedWidth = qMax(m_usedWidth, lines->lineAt(i).naturalTextWidth());
+    }
+    m_usedWidth = qCeil(m_usedWidth);
+    if (width > 0)
+        m_usedWidth = qMin(m_usedWidth, width);
     m_document = std::move(doc);
     return m_height;
 }

@@ -59,6 +59,8 @@ public:
     qreal layout(qreal width);
     qreal width() const { return m_width; }
     qreal height() const { return m_height; }
+    // The width of the widest laid-out line (no more than width()).
+    qreal usedWidth() const { return m_usedWidth; }
     bool isLaidOut() const { return m_document != nullptr; }
     // The text as shown: each image's range replaced by one object character (U+FFFC).
     QString displayText() const;
@@ -84,4 +86,5 @@ private:
     QList<QPair<int, int>> m_linkRanges;
     qreal m_width = 0;
     qreal m_height = 0;
+    qreal m_usedWidth = 0;
 };

@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <QVector>
 
+#include <cmath>
+
 namespace AppColorDetail {
 
 // The integer value of a level given as a number or as text ("3" -> 3, "3a" -> 3, "abc" -> 0).
@@ -198,4 +200,44 @@ QColor AppColor::lvlColorWithLvl(const QVariant& level)
     if (n < 1 || n > 11)
         return {};
     return AppColorDetail::levelColors().at(n - 1);
+}
+
+qreal AppColor::relativeLuminance(const QColor& color)
+{
+    const auto linear = [](qreal c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const QColor c = color.toRgb();
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+qreal AppColor::contrastRatio(const QColor& a, const QColor& b)
+{
+    const qreal la = relativeLuminance(a);
+    const qreal lb = relativeLuminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QColor AppColor::over(const QColor& top, const QColor& bottom)
+{
+    const QColor t = top.toRgb();
+    const QColor b = bottom.toRgb();
+    const qreal a = t.alphaF();
+    return QColor::fromRgbF(float(t.redF() * a + b.redF() * (1 - a)), float(t.greenF() * a + b.greenF() * (1 - a)),
+                            float(t.blueF() * a + b.blueF() * (1 - a)));
+}
+
+QColor AppColor::lightenedForContrast(const QColor& color, const QColor& background, qreal ratio)
+{
+    if (!color.isValid() || contrastRatio(color, background) >= ratio)
+        return color;
+    const QColor white = whiteColor(255);
+    // The ratio grows with the share of white while the colour is the lighter of the two: the least share
+    // that reaches it, to a hundredth.
+    for (int share = 1; share <= 100; ++share) {
+        QColor mixed = white;
+        mixed.setAlphaF(float(share / 100.0));
+        const QColor candidate = over(mixed, color);
+        if (contrastRatio(candidate, background) >= ratio)
+            return candidate;
+    }
+    return white;
 }

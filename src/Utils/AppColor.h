@@ -45,4 +45,16 @@ public:
     // Colour of a user level (text or number, read as an integer); an invalid colour (none) outside 1 to 11,
     // which leaves a label at its default text colour.
     static QColor lvlColorWithLvl(const QVariant& level);
+
+    // Legibility. The relative luminance of a colour's red, green and blue (0 for black, 1 for white), and the
+    // contrast ratio of two of them (1:1 for the same, 21:1 for black and white), by the usual formulas of
+    // sRGB; alpha is not read.
+    static qreal relativeLuminance(const QColor& color);
+    static qreal contrastRatio(const QColor& a, const QColor& b);
+    // What top, with its alpha, gives drawn over the opaque colour bottom (blended per channel, as the
+    // painter blends).
+    static QColor over(const QColor& top, const QColor& bottom);
+    // The colour mixed toward white by the least share that reaches the ratio against the opaque background
+    // (the colour itself when it does already; white when nothing does).
+    static QColor lightenedForContrast(const QColor& color, const QColor& background, qreal ratio);
 };

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QUuid>
+#include <utility>
 
 #include "kit/Animation.h"
 #include "kit/Application.h"
@@ -25,6 +26,8 @@ namespace ToolsDetail {
 const char* const kUUIDKey = "zuvin_uuid_saving_string";
 const char* const kShortVersion = "1.3.0";
 const char* const kBuildVersion = "130";
+// The day setToday() fixed; invalid while today() follows the local date.
+QDate g_today;
 
 // The integer value of a text as the level and gift lookups read it: leading white space, an optional
 // sign and the leading digits; 0 when there are none.
@@ -270,12 +273,22 @@ bool Tools::isCurrentDay(const std::optional<QDateTime>& date)
     return date->toLocalTime().date() == QDate::currentDate();
 }
 
+QDate Tools::today()
+{
+    return ToolsDetail::g_today.isValid() ? ToolsDetail::g_today : QDate::currentDate();
+}
+
+QDate Tools::setToday(const QDate& date)
+{
+    return std::exchange(ToolsDetail::g_today, date);
+}
+
 std::optional<int> Tools::ageFromBirthday(const QString& birthday)
 {
     const QDate birth = QDate::fromString(birthday, QStringLiteral("yyyy-MM-dd"));
     if (!birth.isValid())
         return std::nullopt;
-    const QDate today = QDate::currentDate();
+    const QDate today = Tools::today();
     int age = today.year() - birth.year();
     if (birth.month() > today.month() || (birth.month() == today.month() && birth.day() > today.day()))
         --age;

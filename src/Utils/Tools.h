@@ -80,7 +80,12 @@ public:
     // "时长:01小时02分钟05秒" for 3725.
     static QString getTimeStrWithTimeInterval(qint64 seconds);
     static bool isCurrentDay(const std::optional<QDateTime>& date);
-    // Age in whole years of a "yyyy-MM-dd" birthday; none for a text that is not such a date.
+    // The day ages and the latest pickable date count from: the local date, or the day setToday() fixed
+    // (the screenshot mode fixes one, so that its pictures are the same on every day).
+    static QDate today();
+    // Fixes today() (an invalid date lets it follow the local date again); returns the day fixed before.
+    static QDate setToday(const QDate& date);
+    // Age in whole years on today() of a "yyyy-MM-dd" birthday; none for a text that is not such a date.
     static std::optional<int> ageFromBirthday(const QString& birthday);
     static QString constellationWithBirthday(const QString& birthday);
     static QString constellationWithMonth(int month, int day);

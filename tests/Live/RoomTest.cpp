@@ -16,6 +16,7 @@
 #include "Live/Model/Live7NCaptureControl.h"
 #include "Live/Model/LiveManager.h"
 #include "Live/Model/LiveVideoView.h"
+#include "Live/RoomInfoControl.h"
 #include "Live/RoomScene.h"
 #include "Live/ZVGiftListView.h"
 #include "Live/ZVGiftManager.h"
@@ -25,6 +26,7 @@
 #include "Service/ChatMessage.h"
 #include "Service/ChatShowView.h"
 #include "Service/InputBar.h"
+#include "Service/LogUtil.h"
 #include "Service/RichTextContainer.h"
 #include "Service/ServiceClient.h"
 #include "Service/ServiceClientManager.h"
@@ -38,6 +40,7 @@
 #include "kit/ImageView.h"
 #include "kit/Keyboard.h"
 #include "kit/Label.h"
+#include "kit/NotificationCenter.h"
 #include "kit/TableView.h"
 #include "kit/TableViewCell.h"
 #include "kit/TextField.h"
@@ -494,10 +497,30 @@ TEST_F(Room, AnchorEndsTheLiveAtOnceWhileHisStreamKeepsFailing)
     settle();
 }
 
-// The room's chat shows four lines at every phone size, on the input bar. The gift banners keep their band
-// where it lies above the chat; on the short screen, where it would not, they sit under the top bar, in
-// front of the chat, and cover at most its oldest line.
-TEST_F(Room, ChatShowsFourLinesAndTheBannersStayOffItsNewestAtEverySize)
+// Whether a is drawn over b: the later of their branches under the nearest view that holds both.
+bool drawnOver(kit::View* a, kit::View* b)
+{
+    if (a->isDescendantOfView(b))
+        return true;
+    for (kit::View* up = a; up->superview(); up = up->superview()) {
+        kit::View* holder = up->superview();
+        if (!b->isDescendantOfView(holder))
+            continue;
+        kit::View* other = b;
+        while (other->superview() != holder)
+            other = other->superview();
+        return holder->subviews().indexOf(up) > holder->subviews().indexOf(other);
+    }
+    return false;
+}
+
+// At every phone size the room's announcements keep out of each other's way. The chat rests on the input bar
+// and begins below the gift banners: four lines where their usual band lies above it; on the short screen,
+// where the banners sit under the top bar, a shorter chat of three. A line cut by the chat's top edge fades.
+// A big win crosses below the gift banners, over none of them, in front of the chat where it reaches into
+// it. With the gift picker in front, a game tip that stands above the waiting game area lies behind the
+// picker; with the game in front again, the game is over the picker.
+TEST_F(Room, ChatBannersBigWinsAndTipsKeepOutOfEachOthersWayAtEverySize)
 {
     signIn(kViewerPhone);
     const QString anchor = seededAnchor(kGame);
@@ -510,7 +533,9 @@ TEST_F(Room, ChatShowsFourLinesAndTheBannersStayOffItsNewestAtEverySize)
         m_window->setRootViewController(m_root);
         const QList<ZVLiveItem*> items = liveItems(kGame);
         QPointer<RoomScene> room = enterRoom(itemOfAnchor(items, anchor), kGame, items);
+        ASSERT_TRUE(waitUntil([room] { return room && room->gameView() != nullptr; }));
         settle();
+        kit::View* container = room->containerView();
         ChatManager* chat = ChatManager::manager();
         for (int i = 0; i < 6; ++i)
             chat->receiveMessage(QJsonDocument(QJsonObject {{"chat_type", "1"}, {"chat_id", "20001"},
@@ -519,21 +544,24 @@ TEST_F(Room, ChatShowsFourLinesAndTheBannersStayOffItsNewestAtEverySize)
                                      .toJson(QJsonDocument::Compact));
         settle();
         ChatShowView* view = chat->chatShowView();
-        EXPECT_EQ(view->frame().height(), RoomScene::kChatHeight);
         EXPECT_EQ(view->frame().bottom(), room->inputBar()->frame().top());
 
-        // The rows wholly in sight, top to bottom, in the container's coordinates.
+        // The rows wholly in sight, top to bottom, in the container's coordinates; the rows cut by the top edge
+        // are faded by the share cut off.
         QList<QRectF> shown;
         for (kit::TableViewCell* cell : view->tableView()->visibleCells()) {
             const QRectF inChat = cell->convertRect(cell->bounds(), view);
-            if (view->bounds().contains(inChat))
-                shown.append(cell->convertRect(cell->bounds(), room->containerView()));
+            if (view->bounds().contains(inChat)) {
+                shown.append(cell->convertRect(cell->bounds(), container));
+                EXPECT_EQ(cell->alpha(), 1);
+            } else if (inChat.top() < 0 && inChat.bottom() > 0) {
+                EXPECT_LT(cell->alpha(), inChat.bottom() / inChat.height());
+            }
         }
         std::sort(shown.begin(), shown.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
-        ASSERT_EQ(shown.size(), 4);
         // The lines keep the top bar's margin from the screen's edge.
         kit::View* topBar = room->contentView()->lblContainer();
-        const qreal margin = topBar->convertRect(topBar->bounds(), room->containerView()).left();
+        const qreal margin = topBar->convertRect(topBar->bounds(), container).left();
         EXPECT_GT(margin, 0);
         for (const QRectF& row : shown)
             EXPECT_GE(row.left(), margin) << "a chat line at " << row.left();
@@ -542,17 +570,57 @@ TEST_F(Room, ChatShowsFourLinesAndTheBannersStayOffItsNewestAtEverySize)
         const qreal bandBottom = banners.last()->frame().top() + ZVGiftManager::kSlotHeight;
         const bool usualBand = banners.first()->frame().top() == ZVGiftManager::kSlotTop;
         EXPECT_EQ(usualBand, size.height() > 480);
+        EXPECT_LE(bandBottom, view->frame().top());
         if (usualBand) {
-            EXPECT_LE(bandBottom, view->frame().top());
+            EXPECT_EQ(view->frame().height(), RoomScene::kChatHeight);
+            EXPECT_EQ(shown.size(), 4);
         } else {
             EXPECT_GE(banners.first()->frame().top(), LiveControlView::kBarTop + LiveControlView::kBarHeight);
-            EXPECT_LE(bandBottom, shown.at(1).top());
-            const QList<kit::View*> order = room->containerView()->subviews();
-            for (ZVGiftShowView* banner : banners)
-                EXPECT_GT(order.indexOf(banner), order.indexOf(view));
+            EXPECT_EQ(shown.size(), 3);
         }
+
+        // A big win, then gifts on both banners while it crosses.
+        kit::NotificationCenter::defaultCenter().post(
+            LogUtil::serviceNotificationNameForCommand(QStringLiteral("bigwin")),
+            QVariantMap {{"user_name", QStringLiteral("阿花")}, {"game_name", QStringLiteral("斗牛")}, {"win_chips", 128000}});
+        settle(500);
+        for (const char* sender : {"20002", "20003"}) {
+            auto* gift = new ChatMessage;
+            gift->chat_id = QString::fromLatin1(sender);
+            gift->chat_name = QStringLiteral("送礼的");
+            gift->gift_id = QStringLiteral("6");
+            gift->gift_name = QStringLiteral("对戒");
+            ZVGiftManager::manager()->showGift(gift);
+        }
+        settle(2700);
+        kit::View* holder = room->roomInfoControl()->view();
+        ASSERT_FALSE(holder->subviews().isEmpty());
+        kit::View* win = holder->subviews().first();
+        const QRectF winFrame = win->convertRect(win->bounds(), container);
+        EXPECT_NEAR(winFrame.center().x(), size.width() / 2, 1);
+        for (ZVGiftShowView* banner : banners) {
+            ASSERT_EQ(banner->alpha(), 1);
+            EXPECT_FALSE(winFrame.intersects(banner->convertRect(banner->bounds(), container)));
+        }
+        if (winFrame.intersects(view->frame())) {
+            EXPECT_TRUE(drawnOver(win, view));
+        }
+
+        // A tip of the game above its area, and the picker in front.
+        GameView* game = room->gameView();
+        game->showTipWithTipName(QStringLiteral("game_tip_user_waitFlop1"),
+                                 QPointF(game->width() / 2, -(GameView::kRoomBandAbove + GameView::kTipSize.height() / 2)));
+        kit::View* tip = game->tipView();
+        room->bringGameViewToFront(false, false);
+        kit::View* picker = room->giftListView();
+        const QRectF tipFrame = tip->convertRect(tip->bounds(), container);
+        ASSERT_TRUE(picker->frame().contains(tipFrame.center()));
+        EXPECT_TRUE(drawnOver(picker, tip));
+        room->bringGameViewToFront(true, false);
+        EXPECT_TRUE(drawnOver(game, picker));
+
         room->dismissScene();
-        settle();
+        settle(6000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

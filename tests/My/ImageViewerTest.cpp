@@ -1,5 +1,5 @@
-// The full-screen picture: fitted only when it is wider than the screen, never made larger, and closed by a
-// tap at any time, also in the middle of a download, which is dropped then.
+// The full-screen picture: fitted whole only when it is wider than the screen, never made larger, and closed
+// by a tap at any time, also in the middle of a download, which is dropped then.
 #include "MyTabFixture.h"
 
 #include "My/ImageViewer/GSCropViewController.h"
@@ -50,6 +50,9 @@ TEST_F(ImageViewer, PicturesAreOnlyEverMadeSmallerToFitTheScreen)
     };
     const Case cases[] = {
         {{640, 480}, {320, 240}, {320, 240}},
+        // Wider than the screen and, at its width, still taller: fitted to the height, nothing cut off.
+        {{640, 1280}, {284, 568}, {284, 568}},
+        {{750, 1334}, {750.0 * 568 / 1334, 568}, {750.0 * 568 / 1334, 568}},
         {{200, 900}, {200.0 * 568 / 900, 568}, {200, 900}},  // narrower than the screen: shown as it is
         {{1000, 4}, {1000, 4}, {1000, 4}},                   // fitting would leave it under 5 points high
         {{100, 100}, {100, 100}, {100, 100}},

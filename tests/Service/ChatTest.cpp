@@ -58,6 +58,13 @@ QString linkText(const RichTextContainer& row)
     return row.text.mid(row.links()[0].location, row.links()[0].length);
 }
 
+// Whether a is drawn over its sibling b.
+bool drawnOverSibling(kit::View* a, kit::View* b)
+{
+    const QList<kit::View*> order = a->superview() ? a->superview()->subviews() : QList<kit::View*>();
+    return b->superview() == a->superview() && order.indexOf(a) > order.indexOf(b);
+}
+
 void processDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -117,13 +124,59 @@ TEST_F(ServiceFixture, ChatRowsShowBadgeNameAndBodyByType)
         EXPECT_EQ(row.textColor, c.color);
         if (!c.link.isEmpty()) {
             EXPECT_EQ(row.links()[0].data, QVariant(QStringLiteral("30003")));
-            EXPECT_EQ(row.links()[0].color, AppColor::lvlColorWithLvl(3));
+            EXPECT_EQ(row.links()[0].color, ChatCell::nameColor(AppColor::lvlColorWithLvl(3)));
             EXPECT_FALSE(row.links()[0].underline);
         }
-        EXPECT_EQ(row.width(), chat->chatView()->width() - 5);
+        EXPECT_EQ(row.width(), chat->chatView()->width() - 5 - 2 * ChatCell::kLinePadding);
         EXPECT_GT(row.height(), 0);
         EXPECT_EQ(chat->heightForRow(chat->chatView()->tableView(), kit::IndexPath::forRow(0, 0)), row.height() + 4);
     }
+}
+
+// Every line reads over any picture: each row stands on its dark backing, which spans its text, and every
+// colour of the text, the sender's name at each level included, reaches 4.5:1 against that backing laid
+// over white, the brightest picture there is. A name keeps the hue of its level.
+TEST_F(ServiceFixture, ChatLinesReadOverAnyPicture)
+{
+    setSession(QStringLiteral("1"));
+    ChatManager* chat = ChatManager::manager();
+    chat->reset();
+    ChatShowView* view = chat->chatView();
+    view->setFrame(QRectF(0, 0, 335, 600));
+    m_window->addOverlay(view);
+    for (int level = 1; level <= 11; ++level)
+        chat->receiveMessage(record("1", level == 11 ? QStringLiteral("一段很长很长的聊天内容，长到要折成两行才放得下") : "你好",
+                                    QString::number(level)));
+    chat->receiveMessage(record("4", "公告"));
+    kit::View::layoutPendingViews();
+    settleAnimations();
+    kit::View::layoutPendingViews();
+
+    const QColor backing = ChatCell::worstBacking();
+    for (int i = 0; i < chat->lists().size(); ++i) {
+        SCOPED_TRACE(i);
+        const RichTextContainer& row = *chat->lists()[i];
+        auto* cell = qobject_cast<ChatCell*>(view->tableView()->cellForRow(kit::IndexPath::forRow(i, 0)));
+        ASSERT_NE(cell, nullptr);
+        kit::View* under = cell->backingView();
+        ASSERT_FALSE(under->isHidden());
+        EXPECT_EQ(under->backgroundColor(), ChatCell::kBackingColor);
+        const QRectF text = cell->lblAttributed()->convertRect(QRectF(0, 0, row.usedWidth(), row.height()), cell);
+        EXPECT_TRUE(under->frame().contains(text));
+        EXPECT_TRUE(drawnOverSibling(cell->lblAttributed(), under));
+
+        EXPECT_GE(AppColor::contrastRatio(AppColor::over(row.textColor, backing), backing), 4.5);
+        for (const RichTextContainer::LinkItem& link : row.links()) {
+            EXPECT_GE(AppColor::contrastRatio(link.color, backing), 4.5);
+            const QColor level = AppColor::lvlColorWithLvl(i + 1);
+            EXPECT_NEAR(link.color.hslHueF(), level.hslHueF(), 0.02);
+        }
+    }
+    // The same colour when the level's own reaches the ratio already.
+    EXPECT_EQ(ChatCell::nameColor(AppColor::lvlColorWithLvl(7)), AppColor::lvlColorWithLvl(7));
+    EXPECT_NE(ChatCell::nameColor(AppColor::lvlColorWithLvl(1)), AppColor::lvlColorWithLvl(1));
+    EXPECT_NEAR(AppColor::contrastRatio(Qt::black, Qt::white), 21, 1e-9);
+    view->removeFromSuperview();
 }
 
 TEST_F(ServiceFixture, OperatorLinesReachOnlyOperatorsAndAnchors)

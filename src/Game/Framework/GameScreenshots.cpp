@@ -15,6 +15,7 @@
 #include "Game/Framework/GameView.h"
 #include "Game/Framework/PokerView.h"
 #include "Game/Framework/UserRank.h"
+#include "Live/RoomScene.h"
 #include "Login/Model/BasicInfo.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
@@ -202,8 +203,10 @@ bool GameScreenshots::build(const QString& name, kit::Window& window)
     } else if (name == QLatin1String("bigwin-result")) {
         view->showTipWithTipName(QStringLiteral("game_tip_dealer_waitResult"));
         view->showBigWinResultView(winners(view));
+        // Where a room of this size lets big wins cross.
         const qreal w = room->width();
-        auto* banner = KXView::create<BigWinView>(QRectF(w, 100, 256, 80), GameScreenshots::standInAvatar(0),
+        const qreal top = RoomScene::announcementLayout(room->bounds().size()).bigWinTop;
+        auto* banner = KXView::create<BigWinView>(QRectF(w, top, 256, 80), GameScreenshots::standInAvatar(0),
                                                   QStringLiteral("夜空中最亮的星"),
                                                   QStringLiteral("斗牛"), 128000);
         room->addSubview(banner);
@@ -233,15 +236,15 @@ void GameScreenshots::installWorld(const QJsonArray& gameConfig, bool anchor)
     data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
 
     auto* session = new LoginModel();
-    session->ID = anchor ? QStringLiteral("10086") : ScreenshotRecords::kViewerId;
+    session->ID = anchor ? ScreenshotRecords::kAnchorId : ScreenshotRecords::kViewerId;
     // Pictures named by path come from the resource host's pictures beside the program.
     session->res_url = ScreenshotMode::resourceUrl();
     auto* user = new UserInfo();
     user->setMember_id(session->ID);
     user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
-    user->setMember_gold(QString::number(kBalance));
+    user->setMember_gold(QString::number(anchor ? ScreenshotRecords::kAnchorBalance : kBalance));
     auto* face = new BasicInfo();
-    face->setNickname(anchor ? QStringLiteral("主播阿杰") : ScreenshotRecords::kViewerName);
+    face->setNickname(anchor ? ScreenshotRecords::kAnchorName : ScreenshotRecords::kViewerName);
     face->setAvstar(anchor ? anchorAvatar() : ScreenshotRecords::kViewerAvatar);
     face->setAvstar_small(face->avstar());
     user->setBasic_info(face);
@@ -263,7 +266,7 @@ QString GameScreenshots::standInAvatar(int n)
 
 QString GameScreenshots::anchorAvatar()
 {
-    return QStringLiteral("avatar/10002.png");
+    return ScreenshotRecords::kAnchorAvatar;
 }
 
 kit::View* GameScreenshots::makeRoom(kit::Window& window)

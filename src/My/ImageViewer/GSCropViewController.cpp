@@ -24,7 +24,9 @@ QImage GSCropViewController::resetFrame(const QImage& image, qreal width, qreal 
 {
     const QSizeF size = ImageHelpers::pointSize(image);
     const qreal w = size.width(), h = size.height();
-    if (width < w) {
+    // The picture fits the box in both directions: one wider than the box whose height at the box's width
+    // would still pass the box's height is fitted to the height instead.
+    if (width < w && h * width / w <= height) {
         const qreal newHeight = h * width / w;
         return newHeight >= 5 ? ImageHelpers::scaleDown(image, QSizeF(width, newHeight)) : image;
     }

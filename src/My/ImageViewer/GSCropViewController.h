@@ -25,8 +25,9 @@ public:
     QImage cropImage;
     QString url;
 
-    // The image fitted into a box of width x height: scaled down with its aspect ratio kept when it is wider
-    // (or, if not, taller) than the box, unless the scaled side would be under 5 points; else unchanged.
+    // The image fitted into a box of width x height: scaled down with its aspect ratio kept to the box's width
+    // when it is wider than the box, to the box's height when it is taller than the box at that width (or
+    // at its own), unless the scaled side would be under 5 points; else unchanged.
     static QImage resetFrame(const QImage& image, qreal width, qreal height);
 
     GSScrollView* scrollView() const { return m_scrollView; }

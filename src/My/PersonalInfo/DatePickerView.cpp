@@ -30,7 +30,7 @@ void DatePickerView::setupViews()
     m_tableView->setRowHeight(kRowHeight);
     m_datePickerView = new kit::DatePicker(QRectF(0, 3 * kRowHeight, width(), kWheelHeight), this);
     m_datePickerView->setComponentSuffixes({QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日")});
-    m_datePickerView->setMaximumDate(QDate::currentDate());
+    m_datePickerView->setMaximumDate(Tools::today());
     m_tableView->setDataSource(this);
     m_tableView->reloadData();
     QPointer<DatePickerView> self(this);
@@ -99,7 +99,7 @@ void DatePickerView::reloadDateWithDate(const QString& date)
     if (HMTool::isEmpty(date))
         return;
     const QDate parsed = QDate::fromString(date, kDateFormat);
-    if (parsed.isValid() && parsed <= QDate::currentDate())
+    if (parsed.isValid() && parsed <= Tools::today())
         m_datePickerView->setDate(parsed, true);
     setCurrentDate(date);
 }
