@@ -1,6 +1,5 @@
 #pragma once
 #include "sfs/Variable.h"
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,12 +7,14 @@
 
 namespace sfs {
 
-// The variables of a room or a user, by name.
+// The variables of a room or a user, by name, in the order they were first set. A record carries a few of
+// them: a list is all it takes (a hash table would cost every user record a few kilobytes, and a client
+// keeps the records of all the members of its rooms).
 class VariableSet {
 public:
-    bool contains(const QString& name) const { return m_variables.contains(name); }
+    bool contains(const QString& name) const { return indexOf(name) >= 0; }
     std::optional<Variable> get(const QString& name) const;
-    QList<Variable> values() const { return m_variables.values(); }
+    QList<Variable> values() const { return m_variables; }
     // Sets a variable; a null one removes it.
     void set(const Variable& v);
     // Sets each variable in turn; returns the names set or removed.
@@ -26,7 +27,11 @@ public:
     Array toArray(bool roomVariables) const;
 
 private:
-    QHash<QString, Variable> m_variables;
+    static constexpr qsizetype kFewVariables = 16;
+    qsizetype indexOf(const QString& name) const;
+    void setMany(const QList<Variable>& vars);
+
+    QList<Variable> m_variables;
 };
 
 } // namespace sfs
