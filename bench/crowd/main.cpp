@@ -29,6 +29,7 @@
 // not in, or lines that do not all arrive, in time end the run with what is missing and why, and progress is
 // printed every few seconds meanwhile. A viewer whose link the server closes (say, for leaving too much
 // unread) counts as failed at once, with the reason.
+#include "../Figures.h"
 #include "../ResidentMemory.h"
 #include "Http/KXEncode.h"
 #include "sfs/Codec.h"
@@ -73,18 +74,9 @@ const QString kRoom = QStringLiteral("live_") + kAnchor;
 
 using SteadyClock = std::chrono::steady_clock;
 
-double msSince(SteadyClock::time_point from, SteadyClock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
+using benchfigures::msSince;
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
-}
+using benchfigures::percentile;
 
 double cpuSecondsOf(const QString& statFile)
 {

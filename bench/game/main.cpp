@@ -12,6 +12,7 @@
 //                                 cards into two rows followed by the VS intro, over and over (alone: "deal"); or
 //                                 "flopcard": a viewer's flop-card board whose three result cards are curled
 //                                 open step by step in the flop view, over and over
+#include "../Figures.h"
 #include "Game/CardGames/GameVSAnimationView.h"
 #include "Game/FlopCard/FlopCardPlayerGameView.h"
 #include "Game/FlopCard/FlopCardScreenshots.h"
@@ -45,12 +46,7 @@ namespace GameBench {
 
 using Clock = std::chrono::steady_clock;
 
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const size_t i = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[i];
-}
+using benchfigures::percentile;
 
 double processCpuMs()
 {

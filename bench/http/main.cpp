@@ -26,6 +26,7 @@
 //
 // PATH defaults to the devserver beside this program, DIR to the "res" folder beside it. Figures depend on the
 // machine's load: each line prints the load average, and the two servers run in turns within one run.
+#include "../Figures.h"
 #include "../ResidentMemory.h"
 #include "Http/KXEncode.h"
 
@@ -81,13 +82,7 @@ double msSince(SteadyClock::time_point from, SteadyClock::time_point to = Steady
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
-}
+using benchfigures::percentile;
 
 double loadAverage()
 {

@@ -19,6 +19,7 @@
 // intervals, so a long session's growth per room visit shows.
 //
 //   bench_room --cycles 100
+#include "../Figures.h"
 #include "App/DataCenter.h"
 #include "App/Model/ConfigModel.h"
 #include "App/Model/ZVLiveItem.h"
@@ -68,13 +69,7 @@ namespace RoomBench {
 using Clock = std::chrono::steady_clock;
 constexpr qint64 kGameId = 1003;
 
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    if (values.empty())
-        return 0;
-    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
-}
+using benchfigures::percentile;
 
 double cpuSeconds()
 {

@@ -13,6 +13,7 @@
 //   bench_world live [hours] [speed] [--bots N] [--short-phases] [--every MINUTES]
 //                                        2 world hours at 30 times real time, 20 bots, a line every 10
 //                                        world minutes, by default
+#include "../Figures.h"
 #include "../ResidentMemory.h"
 #include "Http/KXEncode.h"
 #include "Http/VQHttpWrapper.h"
@@ -40,12 +41,7 @@
 
 namespace WorldBench {
 
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const size_t i = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[i];
-}
+using benchfigures::percentile;
 
 // A devserver on a fresh state folder with one signed-in user.
 struct Server {
