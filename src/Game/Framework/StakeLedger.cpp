@@ -37,7 +37,7 @@ StakeLedger::StakeLedger(QObject* parent) : QObject(parent)
         refused(n.userInfo.value(ServiceErrorOrSuccessResponseMessageKey).toString());
     });
     // Answers to stakes sent on a lost link never come; the game is rebuilt from the server's state.
-    center.addObserver(this, ServiceConnectionLostNotification, [this](const kit::Notification&) { clear(); });
+    center.addObserver(this, ServiceConnectionLostNotification, [this](const kit::Notification&) { linkLost(); });
 }
 
 bool StakeLedger::canSend(const ServiceClient* link)
@@ -63,7 +63,10 @@ void StakeLedger::sent(kit::View* badge, std::function<void()> takeBack)
 
 bool StakeLedger::isUnconfirmed(const kit::View* badge) const
 {
-    return badge && std::any_of(m_pending.cbegin(), m_pending.cend(), [badge](const Stake& s) { return s.badge == badge; });
+    return badge
+        && (std::any_of(m_pending.cbegin(), m_pending.cend(), [badge](const Stake& s) { return s.badge == badge; })
+            || std::any_of(m_unanswered.cbegin(), m_unanswered.cend(),
+                           [badge](const QPointer<kit::View>& b) { return b.data() == badge; }));
 }
 
 void StakeLedger::showState(kit::View* badge) const
@@ -95,8 +98,19 @@ void StakeLedger::clear()
 {
     kit::Clock::shared().cancel(std::exchange(m_closeCheck, 0));
     const QQueue<Stake> forgotten = std::exchange(m_pending, {});
+    const QList<QPointer<kit::View>> unanswered = std::exchange(m_unanswered, {});
     for (const Stake& stake : forgotten)
         showState(stake.badge);
+    for (const QPointer<kit::View>& badge : unanswered)
+        showState(badge);
+}
+
+void StakeLedger::linkLost()
+{
+    kit::Clock::shared().cancel(std::exchange(m_closeCheck, 0));
+    for (const Stake& stake : std::exchange(m_pending, {}))
+        if (stake.badge && !m_unanswered.contains(stake.badge))
+            m_unanswered.append(stake.badge);
 }
 
 void StakeLedger::windowClosed()

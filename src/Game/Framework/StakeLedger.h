@@ -55,6 +55,9 @@ public:
     // Forgets the stakes in flight (a new round, or a screen rebuilt from the server's state); their badges
     // are drawn in full.
     void clear();
+    // The link was lost: the answers to the stakes in flight will never come, and whether the server took
+    // them is unknown, so their badges stay faint until the game is rebuilt from the server's state (clear).
+    void linkLost();
 
 private:
     struct Stake {
@@ -68,6 +71,8 @@ private:
     void showState(kit::View* badge) const;
 
     QQueue<Stake> m_pending;
+    // Badges of stakes sent on a link that was lost before their answer.
+    QList<QPointer<kit::View>> m_unanswered;
     quint64 m_lastSerial = 0;
     // The newest stake of the last window closed and the check of it, while it waits; the newest stake the
     // player was told about.

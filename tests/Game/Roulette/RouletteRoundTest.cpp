@@ -20,6 +20,7 @@
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
+#include "kit/NotificationCenter.h"
 
 #include <QtMath>
 #include <cmath>
@@ -315,6 +316,35 @@ TEST_F(RouletteFixture, AStakeIsUnconfirmedUntilTheServerAnswersIt)
     EXPECT_EQ(v->maxBetValue(), 100);
     EXPECT_EQ(card(3)->total(), 100);
     EXPECT_EQ(user->goldAmount(), gold - 100);
+}
+
+// The link is lost before the server answers a stake: whether the server took it is unknown, so its badge
+// stays faint (no answer will come on that link) until the game is rebuilt from the server's state.
+TEST_F(RouletteFixture, AStakeSentOnALinkLostBeforeItsAnswerStaysUnconfirmed)
+{
+    openGame(false);
+    RouletteGameView* v = view();
+    QList<devserver::GameServer::CommandContext> held;
+    m_server.setCommandHandler(QStringLiteral("bet"),
+                               [&held](const devserver::GameServer::CommandContext& c) { held.append(c); });
+    sendRoomCommand(m_anchor.get(), "startgame");
+    waitForRequests("startgame", 1);
+    roundSeconds(kPreSeconds);
+    waitForState(2);
+    selectChip(100);
+    StakeLedger* stakes = v->stakes();
+    kit::View* badge = card(3)->imageView();
+    v->cardGroupView()->touchCardAction(card(3));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return held.size() == 1; }));
+
+    kit::NotificationCenter::defaultCenter().post(ServiceConnectionLostNotification);
+    EXPECT_EQ(stakes->pending(), 0);
+    EXPECT_TRUE(stakes->isUnconfirmed(badge));
+    EXPECT_EQ(badge->alpha(), StakeLedger::kUnconfirmedAlpha);
+
+    stakes->clear();
+    EXPECT_FALSE(stakes->isUnconfirmed(badge));
+    EXPECT_EQ(badge->alpha(), 1.0);
 }
 
 TEST_F(RouletteFixture, AnchorStartsChargesSpinsAndRestartsByHimself)
