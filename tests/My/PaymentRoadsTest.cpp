@@ -223,10 +223,17 @@ TEST_F(PaymentRoadsTest, APaymentWhoseNoticeIsNotAnsweredInTimeIsPendingUntilCre
             const int asks = callCount("order_status");
             const qsizetype records = world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size();
             devserver::HttpServer::Script script;
-            if (server == AnswersLate)
+            if (server == AnswersLate) {
                 script.delayMs = 60000;
-            else
+                // The order is paid by the time it is first asked about; that answer comes a second later, so
+                // that "充值处理中" stays on screen long enough to be seen before "充值成功" replaces it.
+                devserver::HttpServer::Script slowAnswer;
+                slowAnswer.delayMs = 1000;
+                slowAnswer.times = 1;
+                http()->script("order_status", slowAnswer);
+            } else {
                 script.drop = true;
+            }
             http()->script(notice, script);
             clearBanners();
             payBy(openPayment(), road);
