@@ -1,5 +1,6 @@
 #pragma once
 #include "App/AppAppearance.h"
+#include "common/ViewsOfClass.h"
 #include "kit/Clock.h"
 #include "kit/View.h"
 #include "kit/Window.h"
@@ -9,23 +10,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-
-// The views of class T under root, root included, at any depth; with shownOnly, none that is hidden or
-// transparent, nor any under one.
-template <typename T> QList<T*> viewsOfClass(kit::View* root, bool shownOnly = false)
-{
-    QList<T*> found;
-    std::function<void(kit::View*)> walk = [&](kit::View* v) {
-        if (shownOnly && (v->isHidden() || v->alpha() <= 0.01))
-            return;
-        if (auto* t = qobject_cast<T*>(v))
-            found.append(t);
-        for (kit::View* sub : v->subviews())
-            walk(sub);
-    };
-    walk(root);
-    return found;
-}
 
 // A key window of the default size on a stepped clock, with the application's looks and texts as the launch
 // sets them; views under test go into its root view. The window and everything deleted later go at the end

@@ -1,6 +1,7 @@
 // The lobby's views that only the developer menus show: the oldest check-in panel against the devserver's
 // check, and the tab-like bottom bar.
 #include "LobbyFixture.h"
+#include "common/ViewsOfClass.h"
 
 #include "Home/DWsigninView.h"
 #include "Home/GameListBottomBar.h"
@@ -44,16 +45,7 @@ protected:
     QList<DWsigninView*> panels() const
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QList<DWsigninView*> found;
-        std::function<void(kit::View*)> walk = [&](kit::View* view) {
-            for (kit::View* child : view->subviews()) {
-                if (auto* panel = qobject_cast<DWsigninView*>(child))
-                    found.append(panel);
-                walk(child);
-            }
-        };
-        walk(window.get());
-        return found;
+        return viewsOfClass<DWsigninView>(window.get());
     }
 
     kit::View* root = nullptr;

@@ -19,6 +19,7 @@
 #include "My/Prize/PrizeCollectionCell.h"
 #include "My/Prize/PrizeViewController.h"
 #include "Utils/Tools.h"
+#include "common/ViewsOfClass.h"
 
 #include "kit/Button.h"
 #include "kit/Carousel.h"
@@ -231,15 +232,7 @@ TEST_F(PrizeCentre, ThePrizeDetailPageShowsInAWebView)
     PrizeViewController* scene = open();
     scene->prizeCollectionView()->tapItem(kit::IndexPath::forRow(0, 0));
     ASSERT_NE(scene->detailContainer(), nullptr);
-    QList<kit::WebView*> pages;
-    std::function<void(kit::View*)> collect = [&](kit::View* view) {
-        for (kit::View* sub : view->subviews()) {
-            if (auto* page = qobject_cast<kit::WebView*>(sub))
-                pages.append(page);
-            collect(sub);
-        }
-    };
-    collect(scene->detailContainer());
+    const QList<kit::WebView*> pages = viewsOfClass<kit::WebView>(scene->detailContainer());
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(waitFor([&] { return pages.first()->hasLoadedPage(); }));
     EXPECT_TRUE(pages.first()->pageURL().toString().endsWith("pages/prize_1.html"));

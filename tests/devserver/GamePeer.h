@@ -66,6 +66,16 @@ struct Peer {
         }
         return {};
     }
+    // Every reply of one command, in the order they came.
+    QList<QJsonObject> all(const QString& command) const
+    {
+        QList<QJsonObject> out;
+        for (const auto& g : got) {
+            if (g.first == command)
+                out.append(g.second);
+        }
+        return out;
+    }
     // The round messages in the order they came.
     QStringList rounds() const
     {
@@ -86,6 +96,25 @@ struct Peer {
         sfs::Object p;
         p.putString("user_bets", bets);
         send(QStringLiteral("bet"), p);
+    }
+    // Stakes and waits for the answer; returns the refusal, empty when the stake was taken.
+    QString placeBet(const QString& bets)
+    {
+        sfs::Object p;
+        p.putString("user_bets", bets);
+        return command(QStringLiteral("bet"), p);
+    }
+    // Sends a room command and waits until it is answered: its echo, or an "error"; returns the error's
+    // message, empty when accepted.
+    QString command(const QString& command, const sfs::Object& params = sfs::Object())
+    {
+        const int echoes = count(command);
+        const int errors = count(QStringLiteral("error"));
+        send(command, params);
+        if (!waitUntil([&] { return count(command) > echoes || count(QStringLiteral("error")) > errors; }))
+            return QStringLiteral("no answer");
+        return count(QStringLiteral("error")) > errors ? last(QStringLiteral("error")).value("m").toString()
+                                                       : QString();
     }
     // The anchor goes live in a game (the server answers "playgame"); false when no answer came.
     bool goLive(int gameId)

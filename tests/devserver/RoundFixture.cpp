@@ -3,10 +3,7 @@
 #include "devserver/game/GameServer.h"
 #include "devserver/http/World.h"
 
-#include <QJsonDocument>
-#include <QSignalSpy>
 
-using testsupport::waitUntil;
 
 namespace roundtest {
 
@@ -18,98 +15,6 @@ QList<int> cards(const char* text)
     for (const QString& card : QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts))
         out.append(int(kRanks.indexOf(card.at(0)) * 4 + kSuits.indexOf(card.at(1))));
     return out;
-}
-
-Peer::Peer(const QString& user) : name(user)
-{
-    QObject::connect(&client, &sfs::Client::extensionResponse, &client,
-                     [this](const QString& command, const sfs::Object& p, int) {
-                         QJsonObject data;
-                         if (command == QLatin1String("error"))
-                             data = {{"s", p.toString("s")}, {"c", p.toInt("c")}, {"m", p.toString("m")}};
-                         else
-                             data = QJsonDocument::fromJson(p.toString("s").toUtf8()).object();
-                         got.append({command, data});
-                     });
-}
-
-int Peer::count(const QString& command) const
-{
-    int n = 0;
-    for (const auto& g : got)
-        n += g.first == command;
-    return n;
-}
-
-bool Peer::waitFor(const QString& command, int n)
-{
-    return waitUntil([&] { return count(command) >= n; });
-}
-
-QJsonObject Peer::last(const QString& command) const
-{
-    for (auto it = got.crbegin(); it != got.crend(); ++it) {
-        if (it->first == command)
-            return it->second;
-    }
-    return {};
-}
-
-QList<QJsonObject> Peer::all(const QString& command) const
-{
-    QList<QJsonObject> out;
-    for (const auto& g : got) {
-        if (g.first == command)
-            out.append(g.second);
-    }
-    return out;
-}
-
-QStringList Peer::rounds() const
-{
-    static const QStringList kRound = {"startgame", "draw", "startbet", "endbet", "flop", "result"};
-    QStringList out;
-    for (const auto& g : got) {
-        if (kRound.contains(g.first))
-            out.append(g.first);
-    }
-    return out;
-}
-
-void Peer::send(const QString& command, const sfs::Object& params, bool inRoom)
-{
-    client.sendExtensionRequest(command, params, inRoom ? client.lastJoinedRoomId() : -1);
-}
-
-void Peer::bet(const QString& bets)
-{
-    sfs::Object p;
-    p.putString("user_bets", bets);
-    send(QStringLiteral("bet"), p);
-}
-
-QString Peer::placeBet(const QString& bets)
-{
-    sfs::Object p;
-    p.putString("user_bets", bets);
-    return command(QStringLiteral("bet"), p);
-}
-
-bool Peer::sync()
-{
-    const int before = count(QStringLiteral("reportuser"));
-    send(QStringLiteral("reportuser"), sfs::Object(), false);
-    return waitFor(QStringLiteral("reportuser"), before + 1);
-}
-
-QString Peer::command(const QString& command, const sfs::Object& params)
-{
-    const int echoes = count(command);
-    const int errors = count(QStringLiteral("error"));
-    send(command, params);
-    if (!waitUntil([&] { return count(command) > echoes || count(QStringLiteral("error")) > errors; }))
-        return QStringLiteral("no answer");
-    return count(QStringLiteral("error")) > errors ? last(QStringLiteral("error")).value("m").toString() : QString();
 }
 
 void RoundFixture::startServer(const devserver::DevServer::Options& options)
@@ -143,18 +48,9 @@ devserver::World::Game& RoundFixture::game()
 
 std::unique_ptr<Peer> RoundFixture::login(const QString& user)
 {
-    auto p = std::make_unique<Peer>(user);
-    QSignalSpy connected(&p->client, &sfs::Client::connected);
-    p->client.connectToServer(QStringLiteral("127.0.0.1"), server.game()->port());
-    if (!waitUntil([&] { return connected.count() == 1; }))
-        return nullptr;
-    sfs::Object params;
-    const QString session = world()->openSession(user);
-    m_tokens.insert(user, session);
-    params.putString("user_token", session);
-    p->client.login(QStringLiteral("Games"), user, QString(), params);
-    if (!p->waitFor(QStringLiteral("serverready")))
-        return nullptr;
+    std::unique_ptr<Peer> p = devservertest::loginPeer(server, user);
+    if (p)
+        m_tokens.insert(user, p->token);
     return p;
 }
 

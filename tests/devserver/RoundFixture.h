@@ -1,5 +1,6 @@
 #pragma once
 #include "devserver/DevServer.h"
+#include "devserver/GamePeer.h"
 #include "devserver/game/Round.h"
 #include "devserver/http/World.h"
 #include "sfs/Client.h"
@@ -17,31 +18,7 @@ namespace roundtest {
 // Card ids from a text such as "As Td 3h": rank A 2-9 T J Q K, suit d c h s.
 QList<int> cards(const char* text);
 
-// One user on the game link with the JSON of every extension reply it got ("error" replies as their
-// command "s", code "c" and message "m").
-struct Peer {
-    QString name;
-    sfs::Client client;
-    QList<std::pair<QString, QJsonObject>> got;
-
-    explicit Peer(const QString& user);
-    int count(const QString& command) const;
-    bool waitFor(const QString& command, int n = 1);
-    QJsonObject last(const QString& command) const;
-    // Every reply of one command, in the order they came.
-    QList<QJsonObject> all(const QString& command) const;
-    // The round messages in the order they came.
-    QStringList rounds() const;
-    void send(const QString& command, const sfs::Object& params = sfs::Object(), bool inRoom = true);
-    void bet(const QString& bets);
-    // Stakes and waits for the answer; returns the refusal, empty when the stake was taken.
-    QString placeBet(const QString& bets);
-    // Sends a request and waits for its answer: everything sent to this user before it has come.
-    bool sync();
-    // Sends an anchor's round command and waits until it is answered: its echo to the room, or an
-    // "error"; returns the error's message, empty when accepted.
-    QString command(const QString& command, const sfs::Object& params = sfs::Object());
-};
+using devservertest::Peer;
 
 // The devserver with both sides on free ports and the rounds' clock stepped by hand; an anchor of the
 // seeded world goes live and a viewer joins his room.
