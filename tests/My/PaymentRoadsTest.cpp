@@ -163,7 +163,9 @@ TEST_F(PaymentRoadsTest, WithTheGameLinkLoggedInTheBalanceShownIsTheServersTotal
         const qint64 before = me().gold;
         const int pushesBefore = pushes;
         payBy(openPayment(), road);
-        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("充值成功|")) && pushes > pushesBefore; }));
+        // The banner shows for a while and the push may come after it has gone: each is waited for alone.
+        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("充值成功|")); }));
+        ASSERT_TRUE(waitFor([&] { return pushes > pushesBefore; }));
         // Whatever came last, the push or the payment's answer, leaves the server's total.
         EXPECT_EQ(me().gold, before + kCoins);
         EXPECT_TRUE(waitFor([&] { return session()->goldAmount() == me().gold; }));
