@@ -378,14 +378,16 @@ void RoomScene::setupChatView()
     installChatNameTaps();
 }
 
-RoomScene::AnnouncementLayout RoomScene::announcementLayout(const QSizeF& room)
+RoomScene::AnnouncementLayout RoomScene::announcementLayout(const QSizeF& room, qreal gameClearBelow)
 {
     AnnouncementLayout layout;
     const qreal restingBottom = room.height() - (Tools::getGameAreaHeight(room.width()) + kInputBarHeight);
-    const bool usualBand = ZVGiftManager::kSlotTop + ZVGiftManager::kSlotsHeight + kChatBelowBanners
-                           <= restingBottom - kChatHeight;
-    layout.bannersTop = usualBand ? ZVGiftManager::kSlotTop
-                                  : LiveControlView::kBarTop + LiveControlView::kBarHeight + kBannersBelowTopBar;
+    const qreal belowGame = gameClearBelow > 0 ? gameClearBelow + kBannersBelowGame : 0;
+    const qreal usualTop = qMax(ZVGiftManager::kSlotTop, belowGame);
+    const bool usualBand = usualTop + ZVGiftManager::kSlotsHeight + kChatBelowBanners <= restingBottom - kChatHeight;
+    layout.bannersTop = usualBand ? usualTop
+                                  : qMax(LiveControlView::kBarTop + LiveControlView::kBarHeight + kBannersBelowTopBar,
+                                         belowGame);
     layout.bannersStep = usualBand ? ZVGiftManager::kSlotStep : ZVGiftManager::kSlotHeight + kBannersBelowTopBar;
     const qreal bandBottom =
         layout.bannersTop + layout.bannersStep * (ZVGiftManager::kSlotCount - 1) + ZVGiftManager::kSlotHeight;
@@ -401,7 +403,8 @@ void RoomScene::layoutChatView()
     ChatShowView* chatView = ChatManager::manager()->chatShowView();
     if (!chatView || !m_containerView || !chatView->isDescendantOfView(m_containerView))
         return;
-    const AnnouncementLayout layout = announcementLayout(m_containerView->bounds().size());
+    const AnnouncementLayout layout =
+        announcementLayout(m_containerView->bounds().size(), m_gameView ? m_gameView->bannersClearBelow() : 0);
     ZVGiftManager::manager()->placeSlots(layout.bannersTop, layout.bannersStep);
     if (m_roomInfoControl)
         m_roomInfoControl->bannerTop = layout.bigWinTop;

@@ -6,6 +6,8 @@
 #include "Game/FlopCard/FlopCardPlayerGameView.h"
 #include "Game/Framework/FlopCardView.h"
 #include "Game/Framework/UserBet.h"
+#include "Live/RoomScene.h"
+#include "Live/ZVGiftManager.h"
 #include "Service/ServiceClientManager.h"
 #include "kit/Button.h"
 #include "kit/ImageView.h"
@@ -100,6 +102,26 @@ TEST_F(FlopCardBoardTest, GridCountdownSlotsAndBadges)
     // Taking back more than was staked never goes below zero.
     view->bet(QStringLiteral("5#80"), kViewer, false);
     EXPECT_EQ(grid->cardViewWithIndex(4)->myBets(), 0);
+}
+
+// The room's gift banners pass below the mini slots at every phone size, and the chat keeps a place below them.
+TEST_F(FlopCardBoardTest, GiftBannersPassBelowTheMiniSlotsAtEveryPhoneSize)
+{
+    FlopCardPlayerGameView* view = makePlayerView();
+    view->showMiniCardViews(3);
+    ASSERT_EQ(view->miniCardViews().size(), 3);
+    for (const QSizeF size : {QSizeF(320, 480), QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        const RoomScene::AnnouncementLayout layout = RoomScene::announcementLayout(size, view->bannersClearBelow());
+        for (int i = 0; i < ZVGiftManager::kSlotCount; ++i) {
+            // A banner reaches from the screen's left edge past the three slots.
+            const QRectF banner(0, layout.bannersTop + i * layout.bannersStep, size.width() / 2, ZVGiftManager::kSlotHeight);
+            for (kit::ImageView* slot : view->miniCardViews())
+                EXPECT_FALSE(banner.intersects(slot->frame())) << "banner " << i << " over a slot at " << slot->frame().top();
+        }
+        EXPECT_GT(layout.chat.height(), 0);
+        EXPECT_GE(layout.chat.top(), layout.bannersTop + layout.bannersStep + ZVGiftManager::kSlotHeight);
+    }
 }
 
 TEST_F(FlopCardBoardTest, FlopViewShowsResultCardsAtTheirDegrees)
