@@ -382,12 +382,16 @@ RoomScene::AnnouncementLayout RoomScene::announcementLayout(const QSizeF& room, 
 {
     AnnouncementLayout layout;
     const qreal restingBottom = room.height() - (Tools::getGameAreaHeight(room.width()) + kInputBarHeight);
+    const auto chatWhole = [&](qreal bannersTop) {
+        return bannersTop + ZVGiftManager::kSlotsHeight + kChatBelowBanners <= restingBottom - kChatHeight;
+    };
+    // The band moves below what the game shows in its way only where the chat keeps its whole height there: a
+    // chat cut short for good costs more than a banner passing over the game's figures for a moment.
     const qreal belowGame = gameClearBelow > 0 ? gameClearBelow + kBannersBelowGame : 0;
-    const qreal usualTop = qMax(ZVGiftManager::kSlotTop, belowGame);
-    const bool usualBand = usualTop + ZVGiftManager::kSlotsHeight + kChatBelowBanners <= restingBottom - kChatHeight;
+    const bool usualBand = chatWhole(ZVGiftManager::kSlotTop);
+    const qreal usualTop = chatWhole(belowGame) ? qMax(ZVGiftManager::kSlotTop, belowGame) : ZVGiftManager::kSlotTop;
     layout.bannersTop = usualBand ? usualTop
-                                  : qMax(LiveControlView::kBarTop + LiveControlView::kBarHeight + kBannersBelowTopBar,
-                                         belowGame);
+                                  : LiveControlView::kBarTop + LiveControlView::kBarHeight + kBannersBelowTopBar;
     layout.bannersStep = usualBand ? ZVGiftManager::kSlotStep : ZVGiftManager::kSlotHeight + kBannersBelowTopBar;
     const qreal bandBottom =
         layout.bannersTop + layout.bannersStep * (ZVGiftManager::kSlotCount - 1) + ZVGiftManager::kSlotHeight;

@@ -86,8 +86,8 @@ public:
     // screen, where it would not, they move up under the top bar, one close below the other, and the chat,
     // shorter there, begins below them. The chat rests on the input bar (the anchor's on where it would be),
     // 10 points in from the leading edge and 40 from the trailing one. The big wins cross right below the
-    // gift banners. The banners also begin below `gameClearBelow`, the bottom edge of what the room's game
-    // shows over the picture in their way (GameView::bannersClearBelow).
+    // gift banners. Where the chat keeps its whole height so, the banners begin below `gameClearBelow`, the
+    // bottom edge of what the room's game shows over the picture in their way (GameView::bannersClearBelow).
     struct AnnouncementLayout {
         qreal bannersTop = 0;
         qreal bannersStep = 0;
