@@ -378,13 +378,19 @@ void RoomScene::setupChatView()
     installChatNameTaps();
 }
 
-RoomScene::AnnouncementLayout RoomScene::announcementLayout(const QSizeF& room)
+RoomScene::AnnouncementLayout RoomScene::announcementLayout(const QSizeF& room, qreal gameClearBelow)
 {
     AnnouncementLayout layout;
     const qreal restingBottom = room.height() - (Tools::getGameAreaHeight(room.width()) + kInputBarHeight);
-    const bool usualBand = ZVGiftManager::kSlotTop + ZVGiftManager::kSlotsHeight + kChatBelowBanners
-                           <= restingBottom - kChatHeight;
-    layout.bannersTop = usualBand ? ZVGiftManager::kSlotTop
+    const auto chatWhole = [&](qreal bannersTop) {
+        return bannersTop + ZVGiftManager::kSlotsHeight + kChatBelowBanners <= restingBottom - kChatHeight;
+    };
+    // The band moves below what the game shows in its way only where the chat keeps its whole height there: a
+    // chat cut short for good costs more than a banner passing over the game's figures for a moment.
+    const qreal belowGame = gameClearBelow > 0 ? gameClearBelow + kBannersBelowGame : 0;
+    const bool usualBand = chatWhole(ZVGiftManager::kSlotTop);
+    const qreal usualTop = chatWhole(belowGame) ? qMax(ZVGiftManager::kSlotTop, belowGame) : ZVGiftManager::kSlotTop;
+    layout.bannersTop = usualBand ? usualTop
                                   : LiveControlView::kBarTop + LiveControlView::kBarHeight + kBannersBelowTopBar;
     layout.bannersStep = usualBand ? ZVGiftManager::kSlotStep : ZVGiftManager::kSlotHeight + kBannersBelowTopBar;
     const qreal bandBottom =
@@ -401,7 +407,8 @@ void RoomScene::layoutChatView()
     ChatShowView* chatView = ChatManager::manager()->chatShowView();
     if (!chatView || !m_containerView || !chatView->isDescendantOfView(m_containerView))
         return;
-    const AnnouncementLayout layout = announcementLayout(m_containerView->bounds().size());
+    const AnnouncementLayout layout =
+        announcementLayout(m_containerView->bounds().size(), m_gameView ? m_gameView->bannersClearBelow() : 0);
     ZVGiftManager::manager()->placeSlots(layout.bannersTop, layout.bannersStep);
     if (m_roomInfoControl)
         m_roomInfoControl->bannerTop = layout.bigWinTop;

@@ -64,6 +64,7 @@ public:
     static constexpr qreal kChatBelowBanners = 4;
     static constexpr qreal kBannersBelowTopBar = 4;
     static constexpr qreal kBigWinBelowBanners = 4;
+    static constexpr qreal kBannersBelowGame = 4;
     static constexpr double kSwapSeconds = 0.25;
     static constexpr double kKeyboardSeconds = 0.25;
     static constexpr qreal kWaitingBelow = 20;
@@ -85,14 +86,15 @@ public:
     // screen, where it would not, they move up under the top bar, one close below the other, and the chat,
     // shorter there, begins below them. The chat rests on the input bar (the anchor's on where it would be),
     // 10 points in from the leading edge and 40 from the trailing one. The big wins cross right below the
-    // gift banners.
+    // gift banners. Where the chat keeps its whole height so, the banners begin below `gameClearBelow`, the
+    // bottom edge of what the room's game shows over the picture in their way (GameView::bannersClearBelow).
     struct AnnouncementLayout {
         qreal bannersTop = 0;
         qreal bannersStep = 0;
         qreal bigWinTop = 0;
         QRectF chat;
     };
-    static AnnouncementLayout announcementLayout(const QSizeF& room);
+    static AnnouncementLayout announcementLayout(const QSizeF& room, qreal gameClearBelow = 0);
 
     quint64 currentGameId() const { return m_currentGameId; }
     ZVLiveItem* anchorItem() const { return m_anchorItem; }

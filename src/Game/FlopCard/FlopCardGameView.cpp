@@ -543,6 +543,13 @@ void FlopCardGameView::showTipWithTipName(const QString& tipName)
     GameView::showTipWithTipName(tipName);
 }
 
+qreal FlopCardGameView::bannersClearBelow() const
+{
+    using namespace FlopCardGameViewDetail;
+    const QSizeF slot = kit::ImageCache::imageNamed(kMiniSlotImage).deviceIndependentSize();
+    return kMiniSlotCentreY + slot.height() / 2;
+}
+
 QList<QRectF> FlopCardGameView::tipKeepsClear()
 {
     QList<QRectF> kept = GameView::tipKeepsClear();

@@ -37,6 +37,8 @@ public:
     static constexpr int kMiniSlots = 3;
     static constexpr int kTipSeconds = 3;
     static constexpr int kFlopState = 3;
+    // The mini slots' bottom edge (they stand at the room's top left while a round draws its cards).
+    qreal bannersClearBelow() const override;
     static inline const QString kMiniSlotImage = QStringLiteral("game_card_small_bg");
     static inline const QString kBigCardImage = QStringLiteral("game_card_big_bg");
 

@@ -117,6 +117,9 @@ public:
     virtual void addBottomView();
     virtual void configViews();
     virtual void showGameHistoryView() {}
+    // The bottom edge, in the room's coordinates, of what the game shows over the room's picture where the
+    // room's gift banners pass (0: nothing there); the room starts its banners below it.
+    virtual qreal bannersClearBelow() const { return 0; }
     // A viewer's chip flies from the selected chip of the bet bar (or from a point) to a point of the view;
     // nothing on the anchor's screen.
     virtual void flyCoinToPoint(const QPointF& point);

@@ -312,7 +312,7 @@ void ThreeCardsGameView::deal(const QVariantList& bankerCards, const QVariantLis
 {
     if (bankerCards.isEmpty() || playerCards.isEmpty())
         return;
-    const QPointF to = coinView()->center() - btnDeal()->center();
+    const QPointF to = pileLanding() - btnDeal()->center();
     QPointer<ThreeCardsGameView> self(this);
     kit::View* deck = btnDeal();
     deck->setHidden(false);
@@ -345,7 +345,7 @@ void ThreeCardsGameView::dealRow(GamePokerGroupView* row, const QStringList& pos
     group->setCards(cards);
     QPointer<PokerGroupView> weakGroup(group);
     QPointer<ThreeCardsGameView> self(this);
-    CardAnimator::deal(cards, this, kCardClass, 1.0, coinView()->center(), positions.mid(0, cards.size()),
+    CardAnimator::deal(cards, this, kCardClass, 1.0, pileLanding(), positions.mid(0, cards.size()),
                        [self, weakGroup](CardView* card, int index) {
                            if (!weakGroup || !card)
                                return;
@@ -361,6 +361,21 @@ void ThreeCardsGameView::dealRow(GamePokerGroupView* row, const QStringList& pos
                            if (completion)
                                completion();
                        });
+}
+
+QPointF ThreeCardsGameView::pileLanding()
+{
+    QPointF landing = coinView()->center();
+    // A viewer's history button stands in the corner above the badge: the deck, taller than the badge,
+    // lands left of it where it would reach under the button.
+    kit::View* history = btnHistory();
+    if (!isAnchor() && !history->isHidden()) {
+        const QSizeF deck = btnDeal()->size();
+        const QRectF there(landing - QPointF(deck.width() / 2, deck.height() / 2), deck);
+        if (there.intersects(history->frame()))
+            landing.setX(history->frame().left() - kCornerInset - deck.width() / 2);
+    }
+    return landing;
 }
 
 void ThreeCardsGameView::dealToDealer(const QVariantList& cards, std::function<void()> completion)

@@ -100,6 +100,9 @@ protected:
     QList<QRectF> tipKeepsClear() override;
 
 private:
+    // Where the deck lands to deal and the cards start from: the round badge's centre, unless the deck
+    // would lie under the history button there.
+    QPointF pileLanding();
     void dealRow(GamePokerGroupView* row, const QStringList& positions, const QVariantList& cards,
                  std::function<void()> completion);
     // A single tap on the card calls flopAction with the position (anchor only).

@@ -6,6 +6,8 @@
 #include "Game/FlopCard/FlopCardPlayerGameView.h"
 #include "Game/Framework/FlopCardView.h"
 #include "Game/Framework/UserBet.h"
+#include "Live/RoomScene.h"
+#include "Live/ZVGiftManager.h"
 #include "Service/ServiceClientManager.h"
 #include "kit/Button.h"
 #include "kit/ImageView.h"
@@ -100,6 +102,36 @@ TEST_F(FlopCardBoardTest, GridCountdownSlotsAndBadges)
     // Taking back more than was staked never goes below zero.
     view->bet(QStringLiteral("5#80"), kViewer, false);
     EXPECT_EQ(grid->cardViewWithIndex(4)->myBets(), 0);
+}
+
+// The room's gift banners pass below the mini slots wherever the chat keeps its whole height so, and the chat
+// is never cut shorter for them (on the shortest screen the banners stay up under the top bar).
+TEST_F(FlopCardBoardTest, GiftBannersPassBelowTheMiniSlotsWhereTheChatKeepsItsHeight)
+{
+    FlopCardPlayerGameView* view = makePlayerView();
+    view->showMiniCardViews(3);
+    ASSERT_EQ(view->miniCardViews().size(), 3);
+    struct Case {
+        QSizeF size;
+        bool clear;
+    };
+    for (const Case& c : {Case{{320, 480}, false}, Case{{320, 568}, true}, Case{{375, 667}, true},
+                          Case{{414, 736}, true}}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.size.width()).arg(c.size.height()).toStdString());
+        const RoomScene::AnnouncementLayout layout = RoomScene::announcementLayout(c.size, view->bannersClearBelow());
+        EXPECT_EQ(layout.chat, RoomScene::announcementLayout(c.size).chat);
+        EXPECT_GE(layout.chat.top(), layout.bannersTop + layout.bannersStep + ZVGiftManager::kSlotHeight);
+        if (!c.clear)
+            continue;
+        EXPECT_EQ(layout.chat.height(), RoomScene::kChatHeight);
+        for (int i = 0; i < ZVGiftManager::kSlotCount; ++i) {
+            // A banner reaches from the screen's left edge past the three slots.
+            const QRectF banner(0, layout.bannersTop + i * layout.bannersStep, c.size.width() / 2,
+                                ZVGiftManager::kSlotHeight);
+            for (kit::ImageView* slot : view->miniCardViews())
+                EXPECT_FALSE(banner.intersects(slot->frame())) << "banner " << i << " over a slot at " << slot->frame().top();
+        }
+    }
 }
 
 TEST_F(FlopCardBoardTest, FlopViewShowsResultCardsAtTheirDegrees)

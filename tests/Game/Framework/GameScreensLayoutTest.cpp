@@ -218,6 +218,10 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                             continue;
                         EXPECT_FALSE(overlaps(area, onScreen(label))) << "over " << label->text().toStdString();
                     }
+                    kit::View* pile = dealPile(game);
+                    if (pile && shown(pile)) {
+                        EXPECT_FALSE(overlaps(area, onScreen(pile))) << "over the card pile";
+                    }
                 }
                 // A viewer's tip lies over nothing he reads: his cards, the countdown, the stake, the ranking.
                 for (GameTipView* tip : viewsOfClass<GameTipView>(game, true)) {
