@@ -161,6 +161,18 @@ void RouletteFixture::selectChip(qint64 value)
     ASSERT_EQ(view()->gameBetBar()->currentCoin(), value);
 }
 
+void RouletteFixture::openWindowOnASilentServer()
+{
+    openGame(false);
+    m_server.setCommandHandler(QStringLiteral("bet"),
+                               [this](const devserver::GameServer::CommandContext& c) { m_heldBets.append(c); });
+    m_anchor->sendExtensionRequest(QStringLiteral("startgame"), sfs::Object(), true);
+    waitForRequests("startgame", 1);
+    roundSeconds(kPreSeconds);
+    waitForState(2);
+    selectChip(100);
+}
+
 QStringList RouletteFixture::sentBets() const
 {
     QStringList bets;

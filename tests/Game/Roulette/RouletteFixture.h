@@ -54,6 +54,11 @@ protected:
     void selectChip(qint64 value);
     // The "user_bets" of every "bet" request so far.
     QStringList sentBets() const;
+    // A viewer's game in a round's betting window with the 100 chip selected, on a server that answers no
+    // stake: every "bet" it gets is kept in m_heldBets, unanswered.
+    void openWindowOnASilentServer();
+
+    QList<devserver::GameServer::CommandContext> m_heldBets;
 
     std::unique_ptr<devserver::RoundEngine> m_rounds;
     std::unique_ptr<ServiceClient> m_anchor;

@@ -245,17 +245,10 @@ TEST_F(RouletteFixture, StakeTapsKeepTheRoundCapAndTheBalance)
 // server's message, the balance unchanged).
 TEST_F(RouletteFixture, AStakeIsUnconfirmedUntilTheServerAnswersIt)
 {
-    openGame(false);
+    openWindowOnASilentServer();
     RouletteGameView* v = view();
     UserInfo* user = m_session.loginModel()->userInfo();
-    QList<devserver::GameServer::CommandContext> held;
-    m_server.setCommandHandler(QStringLiteral("bet"),
-                               [&held](const devserver::GameServer::CommandContext& c) { held.append(c); });
-    sendRoomCommand(m_anchor.get(), "startgame");
-    waitForRequests("startgame", 1);
-    roundSeconds(kPreSeconds);
-    waitForState(2);
-    selectChip(100);
+    const QList<devserver::GameServer::CommandContext>& held = m_heldBets;
     const qint64 gold = user->goldAmount();
     StakeLedger* stakes = v->stakes();
     kit::View* confirmed = card(3)->imageView();
@@ -322,16 +315,9 @@ TEST_F(RouletteFixture, AStakeIsUnconfirmedUntilTheServerAnswersIt)
 // stays faint (no answer will come on that link) until the game is rebuilt from the server's state.
 TEST_F(RouletteFixture, AStakeSentOnALinkLostBeforeItsAnswerStaysUnconfirmed)
 {
-    openGame(false);
+    openWindowOnASilentServer();
     RouletteGameView* v = view();
-    QList<devserver::GameServer::CommandContext> held;
-    m_server.setCommandHandler(QStringLiteral("bet"),
-                               [&held](const devserver::GameServer::CommandContext& c) { held.append(c); });
-    sendRoomCommand(m_anchor.get(), "startgame");
-    waitForRequests("startgame", 1);
-    roundSeconds(kPreSeconds);
-    waitForState(2);
-    selectChip(100);
+    const QList<devserver::GameServer::CommandContext>& held = m_heldBets;
     StakeLedger* stakes = v->stakes();
     kit::View* badge = card(3)->imageView();
     v->cardGroupView()->touchCardAction(card(3));
