@@ -1,5 +1,6 @@
 #include "sdk/ObjectUploader.h"
 
+#include "kit/NetworkAccessManager.h"
 #include "kit/Settings.h"
 
 #include <QHttpMultiPart>
@@ -11,7 +12,10 @@
 
 namespace sdk {
 
-ObjectUploader::ObjectUploader(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+ObjectUploader::ObjectUploader(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+{
+    kit::NetworkAccessManager::endThreadBeforeExit(m_network);
+}
 
 QString ObjectUploader::uploadUrl()
 {

@@ -3,6 +3,7 @@
 #include "kit/AlertView.h"
 #include "kit/Clock.h"
 #include "kit/Log.h"
+#include "kit/NetworkAccessManager.h"
 #include "kit/Settings.h"
 
 #include <QNetworkAccessManager>
@@ -15,6 +16,8 @@ namespace sdk {
 PaymentApp::PaymentApp(const QString& outcomeSetting, QObject* parent)
     : QObject(parent), m_outcomeSetting(outcomeSetting), m_network(new QNetworkAccessManager(this))
 {
+    // The provider's own server: not the phone's network, which can be taken offline.
+    kit::NetworkAccessManager::endThreadBeforeExit(m_network);
 }
 
 PaymentApp::~PaymentApp() = default;
