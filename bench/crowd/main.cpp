@@ -75,7 +75,6 @@ const QString kRoom = QStringLiteral("live_") + kAnchor;
 using SteadyClock = std::chrono::steady_clock;
 
 using benchfigures::msSince;
-
 using benchfigures::percentile;
 
 double cpuSecondsOf(const QString& statFile)

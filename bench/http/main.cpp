@@ -77,11 +77,7 @@ namespace HttpBench {
 
 using SteadyClock = std::chrono::steady_clock;
 
-double msSince(SteadyClock::time_point from, SteadyClock::time_point to = SteadyClock::now())
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
+using benchfigures::msSince;
 using benchfigures::percentile;
 
 double loadAverage()

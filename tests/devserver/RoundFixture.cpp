@@ -3,8 +3,6 @@
 #include "devserver/game/GameServer.h"
 #include "devserver/http/World.h"
 
-
-
 namespace roundtest {
 
 QList<int> cards(const char* text)

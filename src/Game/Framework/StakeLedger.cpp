@@ -64,9 +64,8 @@ void StakeLedger::sent(kit::View* badge, std::function<void()> takeBack)
 bool StakeLedger::isUnconfirmed(const kit::View* badge) const
 {
     return badge
-        && (std::any_of(m_pending.cbegin(), m_pending.cend(), [badge](const Stake& s) { return s.badge == badge; })
-            || std::any_of(m_unanswered.cbegin(), m_unanswered.cend(),
-                           [badge](const QPointer<kit::View>& b) { return b.data() == badge; }));
+        && (m_unanswered.contains(badge)
+            || std::any_of(m_pending.cbegin(), m_pending.cend(), [badge](const Stake& s) { return s.badge == badge; }));
 }
 
 void StakeLedger::showState(kit::View* badge) const

@@ -20,7 +20,6 @@
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
-#include "kit/NotificationCenter.h"
 
 #include <QtMath>
 #include <cmath>
@@ -323,7 +322,13 @@ TEST_F(RouletteFixture, AStakeSentOnALinkLostBeforeItsAnswerStaysUnconfirmed)
     v->cardGroupView()->touchCardAction(card(3));
     ASSERT_TRUE(testsupport::waitUntil([&] { return held.size() == 1; }));
 
-    kit::NotificationCenter::defaultCenter().post(ServiceConnectionLostNotification);
+    // The server drops the link and forgets the session: the link tries to come back and is declared lost.
+    ServiceClient* link = ServiceClient::sharedInstance();
+    ASSERT_TRUE(m_server.cutSocket(kViewer, false));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        appSeconds(0.05);
+        return !link->isLogin() && !link->isReconnecting();
+    }));
     EXPECT_EQ(stakes->pending(), 0);
     EXPECT_TRUE(stakes->isUnconfirmed(badge));
     EXPECT_EQ(badge->alpha(), StakeLedger::kUnconfirmedAlpha);
