@@ -245,6 +245,8 @@ TEST_F(ShareRoom, ShareButtonSharesTheRoom)
 TEST(ScreenshotModeRoom, ThePreviewIsTakenOfTheSettledRoomInEveryRun)
 {
     kit::Clock& clock = kit::Clock::shared();
+    // Stepped from the first run's start (the screenshot mode steps it too): real time counts for none.
+    clock.setManual(true);
     qint64 start = 0;
     QList<qint64> taken;
     QList<qint64> drawn;
