@@ -5,6 +5,7 @@
 #include "WorldServerTest.h"
 #include "devserver/DevServer.h"
 #include "devserver/GamePeer.h"
+#include "devserver/game/GameConnection.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/ObjectStore.h"
@@ -27,7 +28,9 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -130,6 +133,40 @@ int unreadLink(devserver::DevServer& server, const QString& user, const QString&
         return -1;
     }
     return fd;
+}
+
+// The bytes that the system holds unsent or unacknowledged on this process's end of the loopback link to
+// `peerPort` from `localPort` (its send queue); -1 when no such socket is open here.
+qsizetype systemSendQueue(quint16 localPort, quint16 peerPort)
+{
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+    for (const QString& name : fds) {
+        const int fd = name.toInt();
+        sockaddr_in local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET
+            || ntohs(local.sin_port) != localPort
+            || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 || ntohs(peer.sin_port) != peerPort)
+            continue;
+        int queued = 0;
+        return ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : -1;
+    }
+    return -1;
+}
+
+// The local port of a socket.
+quint16 localPortOf(int fd)
+{
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    return ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0 ? ntohs(local.sin_port) : 0;
+}
+
+// Bytes waiting to be read on a socket.
+qsizetype readable(int fd)
+{
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
 }
 
 } // namespace TrustTestDetail
@@ -545,6 +582,64 @@ TEST_F(TrustTest, ASlowReaderIsDroppedNotBufferedFor)
     EXPECT_LT(sent, kPushes);
     ASSERT_TRUE(waitUntil([&] { return fast->count("push") == sent; }, 20000));
     EXPECT_TRUE(server.game()->isConnected(kViewer));
+    ::close(fd);
+}
+
+// The system keeps little of what a peer that does not read is sent (on loopback it would take megabytes for
+// each such link, out of the memory every TCP connection of the machine shares): the rest waits in the
+// server, and whatever the system does hold for the peer is counted as unread too, so the pools and the send
+// limit bound all of it. Counted exactly: once the peer reads, it gets what the server counted, beside what
+// was in its own receive queue already.
+TEST_F(TrustTest, WhatTheSystemHoldsForALinkIsBoundedAndCounted)
+{
+    devserver::GameServerOptions options = server.game()->options();
+    options.maxSendQueueBytes = options.maxUnreadBytes = options.maxUnreadBytesPerAddress = 64 * 1024 * 1024;
+    server.game()->setOptions(options);
+    const QString slow = world()->addUser(QString(), QStringLiteral("不读")).id;
+    const int fd = unreadLink(server, slow, world()->openSession(slow));
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(waitUntil([&] { return server.game()->isConnected(slow); }));
+    // What the login brought is read, so that what follows is the pushes alone.
+    ASSERT_TRUE(waitUntil([&] { return server.game()->unreadBytes() == 0; }));
+    QByteArray drained(1 << 20, '\0');
+    while (readable(fd) > 0)
+        ::recv(fd, drained.data(), size_t(drained.size()), MSG_DONTWAIT);
+
+    // Random letters: the frames stay large after compression. About 8 MB, twice what the system would keep.
+    QString noise(32 * 1024, u' ');
+    for (QChar& c : noise)
+        c = QChar(u'!' + QRandomGenerator::global()->bounded(90));
+    sfs::Object big;
+    big.putString("s", noise);
+    qsizetype mostInTheSystem = 0;
+    for (int i = 0; i < 300 && server.game()->isConnected(slow); ++i) {
+        server.game()->sendExtension(slow, "push", big);
+        QCoreApplication::processEvents();
+        mostInTheSystem = qMax(mostInTheSystem, systemSendQueue(server.game()->port(), localPortOf(fd)));
+    }
+    ASSERT_TRUE(server.game()->isConnected(slow));
+    EXPECT_GT(mostInTheSystem, 0);
+    EXPECT_LE(mostInTheSystem, 2 * devserver::GameConnection::kSystemSendBytes);
+
+    // Settled: nothing moves while the peer does not read.
+    qsizetype counted = -1, inItsQueue = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::processEvents();
+        const qsizetype c = server.game()->unreadBytes(), q = readable(fd);
+        const bool same = c == counted && q == inItsQueue;
+        counted = c;
+        inItsQueue = q;
+        return same;
+    }));
+    ASSERT_GT(counted, 4 * 1024 * 1024);
+    // The peer reads everything now.
+    qsizetype got = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        for (ssize_t n; (n = ::recv(fd, drained.data(), size_t(drained.size()), MSG_DONTWAIT)) > 0;)
+            got += n;
+        return server.game()->unreadBytes() == 0 && readable(fd) == 0;
+    }, 20000));
+    EXPECT_EQ(got, inItsQueue + counted);
     ::close(fd);
 }
 
