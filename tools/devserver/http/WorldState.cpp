@@ -386,7 +386,7 @@ bool World::openStore(const QString& folder, QString* error)
     QStringList earlierRecordRows;
     RecordBook::takeRecords(rows, records, earlierRecordRows);
     QString reason;
-    if (!m_objects->setFolder(QDir(folder).filePath(QStringLiteral("objects")), &reason))
+    if (!m_objects->setFolder(store->folderDir(), QStringLiteral("objects"), &reason))
         return fail(reason);
     if (std::none_of(rows.keyBegin(), rows.keyEnd(), knowsRow)) {
         qCInfo(lcWorldState) << "a fresh world in" << folder;
