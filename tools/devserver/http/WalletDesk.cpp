@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+#include <utility>
+
 namespace devserver {
 
 namespace WalletDeskDetail {
@@ -113,6 +115,15 @@ QJsonObject WalletDesk::addGiftRecord(const QString& userId, const World::User& 
                       {"time", WalletDeskDetail::now()}, {"name", name}, {"icon", icon},
                       {"points", QString::number(points)}, {"member_id", other.id}, {"member_nick", other.nickname},
                       {"member_avstar", other.avatar}, {"member_gender", other.gender}});
+}
+
+qint64 WalletDesk::keepRecordIdsAbove(qint64 highestStored)
+{
+    const qint64 highest = qMax(highestStored, m_records.highestHeldId());
+    if (m_nextRecordId > highest)
+        return -1;
+    m_world->change(WorldStore::rowName("meta", "wallet"));
+    return std::exchange(m_nextRecordId, highest + 1);
 }
 
 bool WalletDesk::ownsKind(QStringView kind, const QString& id)

@@ -240,6 +240,17 @@ bool WorldStore::records(const QString& list, const QString& userId, qint64 befo
     return false;
 }
 
+bool WorldStore::highestRecordId(qint64& out)
+{
+    WorldStoreDetail::Statement select(m_db, "SELECT MAX(id) FROM records");
+    if (select.s && sqlite3_step(select.s) == SQLITE_ROW) {
+        out = sqlite3_column_int64(select.s, 0); // NULL (no records) reads as 0
+        return true;
+    }
+    m_error = refusal(QStringLiteral("cannot be read (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    return false;
+}
+
 void WorldStore::setHolderPorts(quint16 http, quint16 game)
 {
     m_lock->setPorts(http, game);

@@ -69,6 +69,9 @@ public:
     // A page of a user's record list: the newest `limit` records below beforeId (from the newest when
     // beforeId <= 0), newest first. False, with the reason in lastError(), when the read fails.
     bool records(const QString& list, const QString& userId, qint64 beforeId, int limit, QList<Record>& out);
+    // The greatest id of the records of every list and user (0 when there are none); false, with the reason
+    // in lastError(), when the read fails.
+    bool highestRecordId(qint64& out);
     // Whether a row is a record of a user's list ("<list>/<user id>/<record id>"): its user and record id.
     static bool isRecordRow(const QString& name, QString* userId = nullptr, qint64* recordId = nullptr);
     QString lastError() const { return m_error; }
