@@ -26,6 +26,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
@@ -219,11 +220,16 @@ TEST_F(WorldFolderTest, RemovingTheLocksRecordLetsNoSecondServerIn)
 
 // A process that is no devserver holding the lock (of the folder, or of the record as a devserver of the
 // earlier layout takes it) is named as what it is: the process that holds it, never the devserver that an
-// older run's record names, nor that one's ports.
+// older run's record names, nor that one's ports. Its program's name is its own to choose, and is shown
+// escaped: a line break in it starts no line of the message.
 TEST_F(WorldFolderTest, AHolderThatIsNoDevserverIsNamedAsWhatIsKnown)
 {
     const QString folder = storedWorld("world", 0);
     const QJsonObject older = record(folder);
+    char ownName[17] = {};
+    ASSERT_EQ(::prctl(PR_GET_NAME, ownName), 0);
+    ASSERT_EQ(::prctl(PR_SET_NAME, "holder\nlock"), 0);
+    const auto restoreName = qScopeGuard([&] { ::prctl(PR_SET_NAME, ownName); });
     ASSERT_GT(older.value("pid").toInteger(), 0);
     ASSERT_GT(older.value("http").toInt(), 0);
     const struct {
@@ -243,7 +249,7 @@ TEST_F(WorldFolderTest, AHolderThatIsNoDevserverIsNamedAsWhatIsKnown)
         const QString said = refusal(run);
         ::close(fd);
         EXPECT_TRUE(said.contains("in use") && said.contains(folder)) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("the process %1 (").arg(QCoreApplication::applicationPid())))
+        EXPECT_TRUE(said.contains(QStringLiteral("the process %1 (holder\\nlock)").arg(QCoreApplication::applicationPid())))
             << said.toStdString();
         EXPECT_FALSE(said.contains("devserver process")) << said.toStdString();
         EXPECT_FALSE(said.contains(QString::number(older.value("http").toInt()))) << said.toStdString();
