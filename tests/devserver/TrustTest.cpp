@@ -9,6 +9,7 @@
 #include "devserver/game/GameServer.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/ObjectStore.h"
+#include "devserver/http/SmsTries.h"
 #include "devserver/http/World.h"
 #include "sfs/Codec.h"
 
@@ -19,6 +20,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -761,4 +763,54 @@ TEST_F(TrustTest, AccountsTakeElevenAsciiDigitsOnly)
     };
     EXPECT_EQ(loginId("13911112222"), kViewer);
     EXPECT_NE(loginId(old), kViewer);
+}
+
+// Wrong SMS codes are tried a few times a phone and a minute: past them every code for that phone is refused
+// with the reason, the right one too (the login and the phone's binding alike), until the minute is over;
+// another phone is not held up, and the count goes with a right code.
+TEST_F(TrustTest, WrongSmsCodesAreTriedAFewTimesAPhoneAMinute)
+{
+    qint64 now = 1700000000;
+    devserver::SmsTries& tries = world()->smsTries();
+    tries.setClock([&] { return now; });
+    const auto restore = qScopeGuard([&] { tries.setClock({}); });
+    const QString code = world()->smsCode();
+    const QString wrong = code == "000000" ? "111111" : "000000";
+    auto login = [&](const QString& phone, const QString& sms) {
+        return api("user_login", {{"type", 4}, {"mobilephone", phone}, {"sms_code", sms}});
+    };
+    const QString phone = QStringLiteral("13700000001");
+    for (int i = 0; i < devserver::SmsTries::kMaxWrongTries; ++i)
+        EXPECT_EQ(login(phone, wrong).value("message").toString(), "验证码错误");
+    for (const QString& sms : {wrong, code}) {
+        const QJsonObject held = login(phone, sms);
+        EXPECT_EQ(held.value("code").toInt(), 429);
+        EXPECT_EQ(held.value("message").toString(), "验证码错误次数过多，请一分钟后再试");
+    }
+    EXPECT_EQ(api("bind_mobilephone", {{"user_token", token(kAnchor)}, {"mobilephone", phone}, {"sms_code", code}})
+                  .value("code").toInt(), 429);
+    EXPECT_EQ(login(QStringLiteral("13700000002"), code).value("code").toInt(), 200);
+
+    now += devserver::SmsTries::kWindowSeconds - 1;
+    EXPECT_EQ(login(phone, code).value("code").toInt(), 429);
+    now += 1;
+    EXPECT_EQ(login(phone, code).value("code").toInt(), 200);
+    // A right code starts the count again.
+    for (int i = 0; i < devserver::SmsTries::kMaxWrongTries - 1; ++i)
+        EXPECT_EQ(login(phone, wrong).value("code").toInt(), 400);
+    EXPECT_EQ(login(phone, code).value("code").toInt(), 200);
+    EXPECT_EQ(login(phone, wrong).value("code").toInt(), 400);
+    EXPECT_EQ(login(phone, code).value("code").toInt(), 200);
+
+    // The phones counted are bounded (the oldest window ends first when more come), and go when their minute
+    // is over.
+    devserver::SmsTries many;
+    many.setClock([&] { return now; });
+    for (qint64 i = 0; i <= devserver::SmsTries::kMaxPhones; ++i)
+        many.wrong(QString::number(13000000000 + i));
+    EXPECT_EQ(many.counted(), devserver::SmsTries::kMaxPhones);
+    EXPECT_TRUE(many.allows(QString::number(13000000000)));
+    now += devserver::SmsTries::kWindowSeconds;
+    EXPECT_TRUE(many.allows(phone));
+    EXPECT_EQ(many.counted(), 0);
 }
