@@ -17,8 +17,9 @@
 // Unread (--stalled M): N viewers (150 by default) each say a line of 500 random letters every second for
 // --chat-s seconds in one room, while M more members of the room (from three loopback addresses,
 // 127.0.0.2-4) stop reading once in. Prints the server's resident memory before, at its peak and at the
-// end, how many of the members who do not read the server dropped, and whether every line reached every
-// viewer who reads.
+// end, the most that the system's send queues of the game links held together (sampled every 0.2 s) and
+// the machine's TCP memory, how many of the members who do not read the server dropped, and whether every
+// line reached every viewer who reads.
 //
 //   bench_crowd [--devserver PATH] [--viewers 800,1000] [--spread-ms 3000]
 //   bench_crowd --join-storm [--viewers 250,500] [--devserver PATH]
@@ -102,6 +103,40 @@ double cpuSeconds(qint64 pid)
 }
 
 using benchfigures::residentMb;
+
+// The system's send queues of the sockets on a local port (the server's side of its links), in MB: bytes the
+// server handed the system that its peers have not taken (tx_queue of /proc/net/tcp).
+double sendQueueMb(quint16 localPort)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 total = 0;
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        // "  12: 0100007F:1F90 0200007F:C350 01 00001000:00000000 ..."
+        const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+        if (fields.size() < 5 || fields.at(1).split(':').value(1).toUInt(nullptr, 16) != localPort)
+            continue;
+        total += fields.at(4).split(':').value(0).toLongLong(nullptr, 16);
+    }
+    return double(total) / (1024.0 * 1024.0);
+}
+
+// The memory of the machine's TCP buffers in MB (the "mem" pages of /proc/net/sockstat).
+double tcpMemoryMb()
+{
+    QFile stat(QStringLiteral("/proc/net/sockstat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : stat.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        const qsizetype at = fields.indexOf("mem");
+        if (fields.value(0) == "TCP:" && at > 0 && at + 1 < fields.size())
+            return fields.at(at + 1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    }
+    return 0;
+}
 
 double loadAverage()
 {
@@ -707,6 +742,9 @@ int runUnread(const Options& o, int viewers)
     waitFor([] { return false; }, 1000);
     const double before = residentMb(pid);
     double peak = before;
+    const double tcpBefore = tcpMemoryMb();
+    double queuePeak = sendQueueMb(server.gamePort);
+    double tcpPeak = tcpBefore;
     std::vector<qint64> baseline;
     for (size_t i = 0; i < readers.size(); ++i)
         baseline.push_back(readers.outcome(i).lines.load());
@@ -735,8 +773,15 @@ int runUnread(const Options& o, int viewers)
     qint64 lastTotal = -1;
     QElapsedTimer still;
     still.start();
+    QElapsedTimer sampled;
+    sampled.start();
     waitFor([&] {
         peak = std::max(peak, residentMb(pid));
+        if (sampled.elapsed() >= 200) {
+            sampled.restart();
+            queuePeak = std::max(queuePeak, sendQueueMb(server.gamePort));
+            tcpPeak = std::max(tcpPeak, tcpMemoryMb());
+        }
         qint64 total = 0;
         for (size_t i = 0; i < readers.size(); ++i)
             total += got(i);
@@ -761,9 +806,12 @@ int runUnread(const Options& o, int viewers)
     const auto [fewest, most] = fewestAndMost();
     const bool everyLine = fewest == most && readers.count(Viewer::Failed) == 0;
     std::printf("%d readers say a 500-letter line a second for %d s while %d members from 3 addresses do not read "
-                "(load %.1f): server resident %.0f MB before, peak %.0f MB, %.0f MB at the end; %d of %d who do not "
-                "read dropped; each reader got %lld to %lld of the %lld lines said (%s); %d readers dropped\n",
-                viewers, o.chatSeconds, o.stalled, loadAverage(), before, peak, after, dropped, o.stalled,
+                "(load %.1f): server resident %.0f MB before, peak %.0f MB, %.0f MB at the end; the game links' "
+                "send queues in the system at most %.1f MB together; the machine's TCP memory %.0f MB before, peak "
+                "%.0f MB; %d of %d who do not read dropped; each reader got %lld to %lld of the %lld lines said (%s); "
+                "%d readers dropped\n",
+                viewers, o.chatSeconds, o.stalled, loadAverage(), before, peak, after, queuePeak, tcpBefore, tcpPeak,
+                dropped, o.stalled,
                 qlonglong(fewest), qlonglong(most), qlonglong(said),
                 everyLine ? "every line relayed reached every reader" : "NOT every line relayed reached every reader",
                 readers.count(Viewer::Failed));

@@ -3,21 +3,26 @@
 #include "common/TestSupport.h"
 #include "devserver/ProgramRun.h"
 #include "devserver/http/SeedData.h"
+#include "rtmp/RtmpServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -132,6 +137,151 @@ TEST(DevServerProgram, AStormOfJoiningClientsWaitsInTheListeningQueue)
     EXPECT_EQ(connectStorm(server.game, kStorm, 3000), kStorm);
     EXPECT_EQ(connectStorm(server.http, kStorm, 3000), kStorm);
     server.stop();
+}
+
+// The processes whose parent is `pid`.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 id = entry.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
+            children.append(id);
+    }
+    return children;
+}
+
+// Whether a process runs (a zombie, ended and not reaped yet, does not).
+bool runs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// The bytes a process has written so far (its wchar); -1 when they cannot be read.
+qint64 bytesWrittenBy(qint64 pid)
+{
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A relay in front of an RTMP server that can stop taking what the publishers send: their streams then
+// stand still in the middle, as behind a server that hangs.
+class StallingRelay : public QObject {
+public:
+    bool listen(quint16 upstream)
+    {
+        m_upstream = upstream;
+        // The publishers' connections get little room in the system, and small segments (the system sizes a
+        // sender's buffer by its segments, 64 KB each on loopback): a stall closes their window at once and
+        // fills their send buffers within a second or so.
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int small = 4096, segment = 536;
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small) != 0
+            || ::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment) != 0
+            || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || ::listen(fd, 16) != 0
+            || !m_server.setSocketDescriptor(fd)) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* down = m_server.nextPendingConnection()) {
+                down->setReadBufferSize(small);
+                auto* up = new QTcpSocket(down);
+                up->connectToHost(QHostAddress::LocalHost, m_upstream);
+                auto relay = [this, down, up] {
+                    if (!m_stalled) {
+                        const QByteArray bytes = down->readAll();
+                        m_relayed[down] += bytes.size();
+                        up->write(bytes);
+                    }
+                };
+                QObject::connect(down, &QTcpSocket::readyRead, this, relay);
+                QObject::connect(up, &QTcpSocket::readyRead, down, [down, up] { down->write(up->readAll()); });
+                m_relayed.insert(down, 0);
+            }
+        });
+        return true;
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    void stall() { m_stalled = true; }
+    // The publishers that sent at least `bytes` each.
+    int sent(qint64 bytes) const
+    {
+        return int(std::count_if(m_relayed.cbegin(), m_relayed.cend(), [bytes](qint64 n) { return n >= bytes; }));
+    }
+
+private:
+    QTcpServer m_server;
+    quint16 m_upstream = 0;
+    bool m_stalled = false;
+    QHash<QTcpSocket*, qint64> m_relayed;
+};
+
+// The program's children (the demo streams' ffmpeg) end with it however it ends: killed outright, it leaves
+// none running, also where a stream stands still behind an RTMP server that stopped taking it (a stream
+// that only gets asked to end waits on such a server for good).
+TEST(DevServerProgram, ItsChildrenEndWithItWhenItIsKilled)
+{
+    media::testing::RtmpServer rtmp;
+    ASSERT_TRUE(rtmp.start()) << rtmp.errorString().toStdString();
+    StallingRelay relay;
+    ASSERT_TRUE(relay.listen(rtmp.rtmpPort()));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ports = dir.filePath(QStringLiteral("ports"));
+    ASSERT_TRUE(testsupport::writeFile(ports, QByteArray("rtmp=") + QByteArray::number(relay.port()) + '\n'));
+    ProgramRun server({"--bots", "0", "--rtmp-ports", ports});
+    ASSERT_TRUE(server.http && server.game) << server.process.readAllStandardError().toStdString();
+    const qint64 pid = server.process.processId();
+    const int streams = int(std::size(devserver::seed::kDemoAnchors));
+    QList<qint64> children;
+    // Every stream under way, then standing still: its program's writes stop.
+    ASSERT_TRUE(waitUntil([&] { return relay.sent(32 * 1024) == streams; }, 60000)) << relay.sent(32 * 1024);
+    children = childrenOf(pid);
+    ASSERT_EQ(children.size(), streams);
+    relay.stall();
+    QHash<qint64, qint64> written;
+    QElapsedTimer still;
+    still.start();
+    ASSERT_TRUE(waitUntil([&] {
+        for (const qint64 child : std::as_const(children)) {
+            const qint64 now = bytesWrittenBy(child);
+            if (written.value(child, -2) != now) {
+                written.insert(child, now);
+                still.restart();
+            }
+        }
+        return still.elapsed() > 2000;
+    }, 60000));
+
+    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    ASSERT_TRUE(server.process.waitForFinished(10000));
+    for (const qint64 child : std::as_const(children))
+        EXPECT_TRUE(waitUntil([&] { return !runs(child); }, 20000)) << "the child " << child << " runs on";
+    for (const qint64 child : std::as_const(children))
+        if (runs(child))
+            ::kill(pid_t(child), SIGKILL);
 }
 
 } // namespace DevServerProgramTestDetail

@@ -24,6 +24,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <csignal>
@@ -399,6 +400,59 @@ TEST_F(StoredWorldTest, AWorldStoredInAnEarlierLayoutLoadsWhole)
     for (const devserver::WorldStore::Record& r : std::as_const(records))
         ids.append(r.id);
     EXPECT_EQ(ids, QList<qint64>({1002, 1001, 1000}));
+}
+
+// A world whose wallet's next record id is behind its stored records (edited, or damaged by hand) gives new
+// records ids above them: no record takes an older one's place.
+TEST_F(StoredWorldTest, ANewRecordNeverTakesAStoredOnesPlace)
+{
+    const struct {
+        const char* name;
+        const char* wallet;   // the stored row "meta/wallet"
+    } cases[] = {
+        {"the next id behind", R"({"nextRecordId":1000})"},
+        {"no next id", "{}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        auto run = [&] {
+            server.reset();
+            server = std::make_unique<devserver::DevServer>();
+            devserver::DevServer::Options options;
+            options.rounds.secondMs = 0;
+            options.stateDir = folder.path();
+            return server->start(options);
+        };
+        auto gift = [&](qint64 coins) {
+            server->world()->giftSent(QStringLiteral("10006"), kAnchor, 1, coins);
+            return server->world()->commit();
+        };
+        ASSERT_TRUE(run()) << server->lastError().toStdString();
+        for (const qint64 coins : {1, 2, 3})
+            ASSERT_TRUE(gift(coins));
+        server.reset();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(QDir(folder.path()).filePath("state.db")).constData(), &db), SQLITE_OK);
+        const QByteArray update = QByteArray("UPDATE rows SET data = '") + c.wallet + "' WHERE kind = 'meta' AND id = 'wallet'";
+        EXPECT_EQ(sqlite3_exec(db, update.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_changes(db), 1);
+        sqlite3_close(db);
+
+        ASSERT_TRUE(run()) << server->lastError().toStdString();
+        ASSERT_TRUE(gift(4));
+        const QJsonArray gifts = list("gift_log", phoneLogin(kAnchorPhone).second);
+        QList<qint64> coins;
+        QSet<QString> ids;
+        for (const QJsonValue& g : gifts) {
+            coins.append(g.toObject().value("points").toString().toLongLong());
+            ids.insert(g.toObject().value("id").toString());
+        }
+        EXPECT_EQ(coins, QList<qint64>({4, 3, 2, 1}));
+        EXPECT_EQ(ids.size(), 4);
+        server.reset();
+    }
 }
 
 // The devserver program killed outright keeps what it answered: its state is written before each reply.

@@ -5,9 +5,11 @@
 #include "WorldServerTest.h"
 #include "devserver/DevServer.h"
 #include "devserver/GamePeer.h"
+#include "devserver/game/GameConnection.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/ObjectStore.h"
+#include "devserver/http/SmsTries.h"
 #include "devserver/http/World.h"
 #include "sfs/Codec.h"
 
@@ -18,6 +20,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -27,7 +30,9 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -130,6 +135,40 @@ int unreadLink(devserver::DevServer& server, const QString& user, const QString&
         return -1;
     }
     return fd;
+}
+
+// The bytes that the system holds unsent or unacknowledged on this process's end of the loopback link to
+// `peerPort` from `localPort` (its send queue); -1 when no such socket is open here.
+qsizetype systemSendQueue(quint16 localPort, quint16 peerPort)
+{
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+    for (const QString& name : fds) {
+        const int fd = name.toInt();
+        sockaddr_in local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET
+            || ntohs(local.sin_port) != localPort
+            || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 || ntohs(peer.sin_port) != peerPort)
+            continue;
+        int queued = 0;
+        return ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : -1;
+    }
+    return -1;
+}
+
+// The local port of a socket.
+quint16 localPortOf(int fd)
+{
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    return ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0 ? ntohs(local.sin_port) : 0;
+}
+
+// Bytes waiting to be read on a socket.
+qsizetype readable(int fd)
+{
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
 }
 
 } // namespace TrustTestDetail
@@ -548,6 +587,64 @@ TEST_F(TrustTest, ASlowReaderIsDroppedNotBufferedFor)
     ::close(fd);
 }
 
+// The system keeps little of what a peer that does not read is sent (on loopback it would take megabytes for
+// each such link, out of the memory every TCP connection of the machine shares): the rest waits in the
+// server, and whatever the system does hold for the peer is counted as unread too, so the pools and the send
+// limit bound all of it. Counted exactly: once the peer reads, it gets what the server counted, beside what
+// was in its own receive queue already.
+TEST_F(TrustTest, WhatTheSystemHoldsForALinkIsBoundedAndCounted)
+{
+    devserver::GameServerOptions options = server.game()->options();
+    options.maxSendQueueBytes = options.maxUnreadBytes = options.maxUnreadBytesPerAddress = 64 * 1024 * 1024;
+    server.game()->setOptions(options);
+    const QString slow = world()->addUser(QString(), QStringLiteral("不读")).id;
+    const int fd = unreadLink(server, slow, world()->openSession(slow));
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(waitUntil([&] { return server.game()->isConnected(slow); }));
+    // What the login brought is read, so that what follows is the pushes alone.
+    ASSERT_TRUE(waitUntil([&] { return server.game()->unreadBytes() == 0; }));
+    QByteArray drained(1 << 20, '\0');
+    while (readable(fd) > 0)
+        ::recv(fd, drained.data(), size_t(drained.size()), MSG_DONTWAIT);
+
+    // Random letters: the frames stay large after compression. About 8 MB, twice what the system would keep.
+    QString noise(32 * 1024, u' ');
+    for (QChar& c : noise)
+        c = QChar(u'!' + QRandomGenerator::global()->bounded(90));
+    sfs::Object big;
+    big.putString("s", noise);
+    qsizetype mostInTheSystem = 0;
+    for (int i = 0; i < 300 && server.game()->isConnected(slow); ++i) {
+        server.game()->sendExtension(slow, "push", big);
+        QCoreApplication::processEvents();
+        mostInTheSystem = qMax(mostInTheSystem, systemSendQueue(server.game()->port(), localPortOf(fd)));
+    }
+    ASSERT_TRUE(server.game()->isConnected(slow));
+    EXPECT_GT(mostInTheSystem, 0);
+    EXPECT_LE(mostInTheSystem, 2 * devserver::GameConnection::kSystemSendBytes);
+
+    // Settled: nothing moves while the peer does not read.
+    qsizetype counted = -1, inItsQueue = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::processEvents();
+        const qsizetype c = server.game()->unreadBytes(), q = readable(fd);
+        const bool same = c == counted && q == inItsQueue;
+        counted = c;
+        inItsQueue = q;
+        return same;
+    }));
+    ASSERT_GT(counted, 4 * 1024 * 1024);
+    // The peer reads everything now.
+    qsizetype got = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        for (ssize_t n; (n = ::recv(fd, drained.data(), size_t(drained.size()), MSG_DONTWAIT)) > 0;)
+            got += n;
+        return server.game()->unreadBytes() == 0 && readable(fd) == 0;
+    }, 20000));
+    EXPECT_EQ(got, inItsQueue + counted);
+    ::close(fd);
+}
+
 // What the game links leave unread is bounded for all of them together and for each client address: links
 // that stopped reading (from three addresses) are dropped, those holding the most first, while the members
 // who read keep getting every line of a busy chat, and the pool's count stays within its bounds throughout.
@@ -666,4 +763,54 @@ TEST_F(TrustTest, AccountsTakeElevenAsciiDigitsOnly)
     };
     EXPECT_EQ(loginId("13911112222"), kViewer);
     EXPECT_NE(loginId(old), kViewer);
+}
+
+// Wrong SMS codes are tried a few times a phone and a minute: past them every code for that phone is refused
+// with the reason, the right one too (the login and the phone's binding alike), until the minute is over;
+// another phone is not held up, and the count goes with a right code.
+TEST_F(TrustTest, WrongSmsCodesAreTriedAFewTimesAPhoneAMinute)
+{
+    qint64 now = 1700000000;
+    devserver::SmsTries& tries = world()->smsTries();
+    tries.setClock([&] { return now; });
+    const auto restore = qScopeGuard([&] { tries.setClock({}); });
+    const QString code = world()->smsCode();
+    const QString wrong = code == "000000" ? "111111" : "000000";
+    auto login = [&](const QString& phone, const QString& sms) {
+        return api("user_login", {{"type", 4}, {"mobilephone", phone}, {"sms_code", sms}});
+    };
+    const QString phone = QStringLiteral("13700000001");
+    for (int i = 0; i < devserver::SmsTries::kMaxWrongTries; ++i)
+        EXPECT_EQ(login(phone, wrong).value("message").toString(), "验证码错误");
+    for (const QString& sms : {wrong, code}) {
+        const QJsonObject held = login(phone, sms);
+        EXPECT_EQ(held.value("code").toInt(), 429);
+        EXPECT_EQ(held.value("message").toString(), "验证码错误次数过多，请一分钟后再试");
+    }
+    EXPECT_EQ(api("bind_mobilephone", {{"user_token", token(kAnchor)}, {"mobilephone", phone}, {"sms_code", code}})
+                  .value("code").toInt(), 429);
+    EXPECT_EQ(login(QStringLiteral("13700000002"), code).value("code").toInt(), 200);
+
+    now += devserver::SmsTries::kWindowSeconds - 1;
+    EXPECT_EQ(login(phone, code).value("code").toInt(), 429);
+    now += 1;
+    EXPECT_EQ(login(phone, code).value("code").toInt(), 200);
+    // A right code starts the count again.
+    for (int i = 0; i < devserver::SmsTries::kMaxWrongTries - 1; ++i)
+        EXPECT_EQ(login(phone, wrong).value("code").toInt(), 400);
+    EXPECT_EQ(login(phone, code).value("code").toInt(), 200);
+    EXPECT_EQ(login(phone, wrong).value("code").toInt(), 400);
+    EXPECT_EQ(login(phone, code).value("code").toInt(), 200);
+
+    // The phones counted are bounded (the oldest window ends first when more come), and go when their minute
+    // is over.
+    devserver::SmsTries many;
+    many.setClock([&] { return now; });
+    for (qint64 i = 0; i <= devserver::SmsTries::kMaxPhones; ++i)
+        many.wrong(QString::number(13000000000 + i));
+    EXPECT_EQ(many.counted(), devserver::SmsTries::kMaxPhones);
+    EXPECT_TRUE(many.allows(QString::number(13000000000)));
+    now += devserver::SmsTries::kWindowSeconds;
+    EXPECT_TRUE(many.allows(phone));
+    EXPECT_EQ(many.counted(), 0);
 }

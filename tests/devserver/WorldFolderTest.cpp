@@ -7,6 +7,7 @@
 #include "Http/ApiCall.h"
 #include "common/TestSupport.h"
 #include "devserver/ProgramRun.h"
+#include "devserver/UploadForm.h"
 #include "devserver/http/WorldStore.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -22,6 +26,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
@@ -74,6 +79,34 @@ QByteArray queryOne(const QString& database, const char* sql)
         out = QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
     sqlite3_finalize(s);
     sqlite3_close(db);
+    return out;
+}
+
+// An upload to the program's object storage: the status and the stored key.
+std::pair<int, QString> upload(const ProgramRun& run, const QString& sessionToken, const QString& key,
+                               const QByteArray& bytes)
+{
+    const QString uploadToken = api(run, "qiniu_token", {{"user_token", sessionToken}})
+                                    .value("value").toObject().value("qiniu_token").toString();
+    QNetworkAccessManager nam;
+    QHttpMultiPart* form = devservertest::uploadForm(uploadToken, key, bytes);
+    QNetworkReply* reply = nam.post(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/upload").arg(run.http))), form);
+    form->setParent(reply);
+    testsupport::waitUntil([reply] { return reply->isFinished(); }, 10000);
+    const std::pair<int, QString> out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                      QJsonDocument::fromJson(reply->readAll()).object().value("key").toString()};
+    delete reply;
+    return out;
+}
+
+// An object fetched from the program's resource host: the status and the body.
+std::pair<int, QByteArray> fetch(const ProgramRun& run, const QString& key)
+{
+    QNetworkAccessManager nam;
+    QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/res/%2").arg(run.http).arg(key))));
+    testsupport::waitUntil([reply] { return reply->isFinished(); }, 10000);
+    const std::pair<int, QByteArray> out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    delete reply;
     return out;
 }
 
@@ -187,11 +220,16 @@ TEST_F(WorldFolderTest, RemovingTheLocksRecordLetsNoSecondServerIn)
 
 // A process that is no devserver holding the lock (of the folder, or of the record as a devserver of the
 // earlier layout takes it) is named as what it is: the process that holds it, never the devserver that an
-// older run's record names, nor that one's ports.
+// older run's record names, nor that one's ports. Its program's name is its own to choose, and is shown
+// escaped: a line break in it starts no line of the message.
 TEST_F(WorldFolderTest, AHolderThatIsNoDevserverIsNamedAsWhatIsKnown)
 {
     const QString folder = storedWorld("world", 0);
     const QJsonObject older = record(folder);
+    char ownName[17] = {};
+    ASSERT_EQ(::prctl(PR_GET_NAME, ownName), 0);
+    ASSERT_EQ(::prctl(PR_SET_NAME, "holder\nlock"), 0);
+    const auto restoreName = qScopeGuard([&] { ::prctl(PR_SET_NAME, ownName); });
     ASSERT_GT(older.value("pid").toInteger(), 0);
     ASSERT_GT(older.value("http").toInt(), 0);
     const struct {
@@ -211,7 +249,7 @@ TEST_F(WorldFolderTest, AHolderThatIsNoDevserverIsNamedAsWhatIsKnown)
         const QString said = refusal(run);
         ::close(fd);
         EXPECT_TRUE(said.contains("in use") && said.contains(folder)) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("the process %1 (").arg(QCoreApplication::applicationPid())))
+        EXPECT_TRUE(said.contains(QStringLiteral("the process %1 (holder\\nlock)").arg(QCoreApplication::applicationPid())))
             << said.toStdString();
         EXPECT_FALSE(said.contains("devserver process")) << said.toStdString();
         EXPECT_FALSE(said.contains(QString::number(older.value("http").toInt()))) << said.toStdString();
@@ -400,6 +438,48 @@ TEST_F(WorldFolderTest, ALinkAmongTheFoldersPartsIsRefusedAndNeverFollowed)
         QFile file(secret);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "someone else's");
+    }
+}
+
+// The world's folder moved away while the server runs (renamed, or renamed and a link to another folder put in
+// its place) keeps its world: uploads are stored and objects served from the folder itself, the database is
+// written there, nothing goes where the old name leads now, and a start on the folder's new name finds all
+// of it.
+TEST_F(WorldFolderTest, AFolderMovedWhileTheServerRunsKeepsItsWorld)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "renamed, a link in its place" : "renamed");
+        const QString folder = path(linked ? "linked" : "renamed");
+        const QString moved = folder + "-moved";
+        // Another world's folder, with its objects' folder.
+        const QString elsewhere = folder + "-elsewhere";
+        ASSERT_TRUE(QDir().mkpath(QDir(elsewhere).filePath("objects")));
+        ProgramRun run(arguments(folder));
+        ASSERT_NE(run.http, 0) << run.process.readAllStandardError().toStdString();
+        const QString token = login(run, kViewerPhone);
+        const auto [status, before] = upload(run, token, "before.png", "before the move");
+        ASSERT_EQ(status, 200);
+
+        ASSERT_EQ(::rename(QFile::encodeName(folder).constData(), QFile::encodeName(moved).constData()), 0);
+        if (linked) {
+            ASSERT_TRUE(QFile::link(elsewhere, folder));
+        }
+        const auto [statusAfter, after] = upload(run, token, "after.png", "after the move");
+        EXPECT_EQ(statusAfter, 200);
+        EXPECT_EQ(fetch(run, before), std::make_pair(200, QByteArray("before the move")));
+        EXPECT_EQ(fetch(run, after), std::make_pair(200, QByteArray("after the move")));
+        EXPECT_EQ(api(run, "update_profile", {{"user_token", token}, {"sign", "搬家以后"}}).value("code").toInt(), 200);
+        run.stop();
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"objects"});
+        EXPECT_TRUE(QDir(QDir(elsewhere).filePath("objects")).isEmpty());
+
+        ProgramRun again(arguments(moved));
+        ASSERT_NE(again.http, 0) << again.process.readAllStandardError().toStdString();
+        EXPECT_EQ(fetch(again, before), std::make_pair(200, QByteArray("before the move")));
+        EXPECT_EQ(fetch(again, after), std::make_pair(200, QByteArray("after the move")));
+        const QString kept = api(again, "user_info", {{"user_token", token}}).value("value").toObject()
+                                 .value("member_sign").toString();
+        EXPECT_EQ(kept, "搬家以后");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcDemoStream, "devserver.stream", QtWarningMsg)
 
@@ -18,7 +19,13 @@ DemoStream::DemoStream(const QString& clip, const QString& url, const QString& f
     // ffmpeg reports its progress on standard output ("progress=continue" after each block); its errors
     // go to the log when it ends.
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // The program ends with the server, however the server ends: killed, since a stream that is only asked
+    // to end writes out what it holds first, and waits for good on an RTMP server that stopped taking it.
+    // A server that ended before the program took note of it is seen as a new parent.
+    m_process.setChildProcessModifier([server = ::getpid()] {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != server)
+            ::_exit(127);
+    });
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &DemoStream::onOutput);
     connect(&m_process, &QProcess::readyReadStandardError, this, [this] {
         m_errors = (m_errors + m_process.readAllStandardError()).right(kErrorTail);

@@ -9,7 +9,7 @@ namespace devserver {
 // One demo anchor's live video: the ffmpeg program sends a prepared clip to an RTMP address in a loop, in
 // real time and without re-encoding ("-re -stream_loop -1 ... -c copy"). When the program ends while the
 // stream is wanted (the RTMP server went away, say) it starts again a second later. The program dies with
-// the process that started it.
+// the process that started it, however that ends (killed outright too).
 class DemoStream : public QObject {
     Q_OBJECT
 public:

@@ -8,13 +8,13 @@
 #include "game/ThreeCardRules.h"
 #include "game/TestGameRules.h"
 #include "http/HttpServer.h"
+#include "http/PrivateFolder.h"
 #include "http/WalletDesk.h"
 #include "http/World.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace devserver {
 
@@ -23,12 +23,9 @@ namespace DevServerDetail {
 // The ports a stored world last used, beside its database.
 const QString kPortsFile = QStringLiteral("ports.json");
 
-QJsonObject readPorts(const QString& stateDir)
+QJsonObject readPorts(const PrivateFolder& folder)
 {
-    QFile file(QDir(stateDir).filePath(kPortsFile));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.read(4096)).object();
+    return QJsonDocument::fromJson(folder.peekFile(kPortsFile, 4096)).object();
 }
 
 quint16 portOf(const QJsonObject& ports, const char* key)
@@ -37,14 +34,12 @@ quint16 portOf(const QJsonObject& ports, const char* key)
     return port > 0 && port <= 65535 ? quint16(port) : 0;
 }
 
-void writePorts(const QString& stateDir, quint16 http, quint16 game)
+void writePorts(const PrivateFolder& folder, quint16 http, quint16 game)
 {
-    QSaveFile file(QDir(stateDir).filePath(kPortsFile));
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return;
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("http"), int(http)}, {QStringLiteral("game"), int(game)}})
-                   .toJson(QJsonDocument::Compact));
-    file.commit();
+    folder.replaceFile(kPortsFile,
+                       QJsonDocument(QJsonObject{{QStringLiteral("http"), int(http)}, {QStringLiteral("game"), int(game)}})
+                           .toJson(QJsonDocument::Compact),
+                       nullptr);
 }
 
 } // namespace DevServerDetail
@@ -99,7 +94,7 @@ bool DevServer::start(const Options& options)
     m_world->objects()->setDiskReserveBytes(options.uploadReserveBytes);
     m_game->setMaxLoggedBytes(options.logBytes);
     m_http->setMaxLoggedBytes(options.logBytes);
-    const QJsonObject lastPorts = options.stateDir.isEmpty() ? QJsonObject() : DevServerDetail::readPorts(options.stateDir);
+    const QJsonObject lastPorts = m_world->store() ? DevServerDetail::readPorts(m_world->store()->folderDir()) : QJsonObject();
     const quint16 lastGame = options.gamePort == 0 ? DevServerDetail::portOf(lastPorts, "game") : 0;
     const quint16 lastHttp = options.httpPort == 0 ? DevServerDetail::portOf(lastPorts, "http") : 0;
     if (!(lastGame && m_game->start(lastGame)) && !m_game->start(options.gamePort)) {
@@ -116,7 +111,7 @@ bool DevServer::start(const Options& options)
         return false;
     }
     if (WorldStore* store = m_world->store()) {
-        DevServerDetail::writePorts(store->folder(), m_http->port(), m_game->port());
+        DevServerDetail::writePorts(store->folderDir(), m_http->port(), m_game->port());
         store->setHolderPorts(m_http->port(), m_game->port());
     }
     if (m_world->endpoints().resUrl.isEmpty())

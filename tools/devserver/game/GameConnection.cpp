@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <cerrno>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace devserver {
@@ -14,11 +18,17 @@ GameConnection::GameConnection(QTcpSocket* socket, int id, QObject* parent)
 {
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (const int fd = int(m_socket->socketDescriptor()); fd >= 0) {
+        const int sendBuffer = kSystemSendBytes;
+        const int unsent = kSystemUnsentBytes;
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
+    }
     m_socket->setReadBufferSize(readChunk());
     m_frames.address = m_socket->peerAddress().toString();
     connect(m_socket, &QTcpSocket::readyRead, this, &GameConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &GameConnection::onDisconnected);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &GameConnection::countUnread);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &GameConnection::measureUnread);
     m_drip.setInterval(0);
     connect(&m_drip, &QTimer::timeout, this, &GameConnection::writeQueued);
 }
@@ -76,6 +86,20 @@ void GameConnection::countUnread()
         m_unreadPool->hold(this, m_closedEmitted ? 0 : pendingBytes());
 }
 
+void GameConnection::measureUnread()
+{
+    int queued = 0;
+    const int fd = int(m_socket->socketDescriptor());
+    m_systemQueued = !m_closedEmitted && fd >= 0 && ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? qMax(0, queued) : 0;
+    countUnread();
+}
+
+qsizetype GameConnection::recountUnread()
+{
+    measureUnread();
+    return m_closedEmitted ? 0 : pendingBytes();
+}
+
 void GameConnection::dropAsSlowest(qsizetype bound, bool ofAddress)
 {
     Q_EMIT protocolError(QStringLiteral("the most left unread while unread bytes of %1 passed %2: dropped")
@@ -117,13 +141,17 @@ bool GameConnection::send(const sfs::Message& message, QString* error)
 
 qsizetype GameConnection::pendingBytes() const
 {
-    return m_socket->bytesToWrite() + m_queue.size() + m_outbox.size();
+    return m_socket->bytesToWrite() + m_queue.size() + m_outbox.size() + m_systemQueued;
 }
 
 void GameConnection::sendRaw(const QByteArray& bytes)
 {
     if (!isOpen())
         return;
+    // The system's queue as last measured may have gone out since: measured again before it counts against
+    // the peer.
+    if (m_sendLimit > 0 && pendingBytes() + bytes.size() > m_sendLimit)
+        measureUnread();
     if (m_sendLimit > 0 && pendingBytes() + bytes.size() > m_sendLimit) {
         // A peer that does not read what it is sent is dropped rather than buffered for.
         Q_EMIT protocolError(QStringLiteral("more than %1 bytes left unread: dropped").arg(m_sendLimit), true);
@@ -133,7 +161,7 @@ void GameConnection::sendRaw(const QByteArray& bytes)
     if (m_unreadPool) {
         // The slowest readers make room; this one, when it is the slowest.
         QPointer<GameConnection> self(this);
-        if (!m_unreadPool->makeRoom(this, pendingBytes() + bytes.size())) {
+        if (!m_unreadPool->makeRoom(this, bytes.size())) {
             dropAsSlowest(m_unreadPool->max(), false);
             return;
         }
@@ -194,7 +222,7 @@ void GameConnection::flushOutbox(bool force)
         m_outbox.resize(0);
     else
         m_outbox.clear();
-    countUnread();
+    measureUnread();
 }
 
 void GameConnection::writeQueued()
@@ -214,7 +242,7 @@ void GameConnection::writeQueued()
         m_socket->write(m_queue);
         m_queue.clear();
     }
-    countUnread();
+    measureUnread();
 }
 
 void GameConnection::closeGracefully()

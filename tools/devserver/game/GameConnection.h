@@ -24,7 +24,10 @@ class UnreadPool;
 // each turn of the event loop decodes at most kFramesPerTurn frames of one connection before the others get
 // theirs; and a peer that leaves more than the send limit unread is dropped (closed()), not buffered for.
 // What a peer has not read is also counted against the server's pool for all links (setUnreadPool()): when
-// it is short, the links that hold the most are dropped first.
+// it is short, the links that hold the most are dropped first. The system keeps little of a link's bytes
+// (a send buffer of kSystemSendBytes, of which at most kSystemUnsentBytes not yet sent), so what a peer
+// leaves unread waits here, counted; and what the system does hold for the peer (its send queue) is
+// counted as unread too, measured after each write and whenever the pool needs the figure to be exact.
 //
 // What is sent in one turn of the event loop is gathered and written in one go at the end of the turn,
 // straight to the socket while nothing waits in the socket's own buffer (which takes what the system does
@@ -53,8 +56,16 @@ public:
     void setSendLimit(qsizetype bytes) { m_sendLimit = bytes; }
     // The pool that what the peer has not read is counted against; nullptr: none.
     void setUnreadPool(UnreadPool* pool);
-    // Bytes that wait for the peer to read them here: gathered this turn, and in the socket's buffer.
+    // The system's send buffer of a link (asked for; the system doubles it for its own bookkeeping), and
+    // the most of it that may wait unsent (TCP_NOTSENT_LOWAT): a peer that does not read leaves its bytes
+    // here, where they are counted, rather than megabytes of them in the system's memory.
+    static constexpr int kSystemSendBytes = 64 * 1024;
+    static constexpr int kSystemUnsentBytes = 16 * 1024;
+    // Bytes that wait for the peer to read them: gathered this turn, in the socket's buffer and in the
+    // system's send queue (as last measured).
     qsizetype unreadBytes() const { return pendingBytes(); }
+    // Measures the system's send queue again and tells the pool; the bytes unread now.
+    qsizetype recountUnread();
     // Dropped by the pool to make room: this link held the most of all links (or of its address, `ofAddress`)
     // when they would have passed `bound` bytes.
     void dropAsSlowest(qsizetype bound, bool ofAddress);
@@ -98,8 +109,10 @@ private:
     void onDisconnected();
     // Lets go of the pool's bytes (the reader's buffer is gone or about to go).
     void releaseFrames();
-    // Tells the unread pool what the peer has not read now.
+    // Tells the unread pool what the peer has not read now (the system's queue as last measured).
     void countUnread();
+    // The same, with the system's send queue measured first.
+    void measureUnread();
     // Drops the link with what waits unread for it, here and in the system's buffers.
     void dropUnread();
     // The bytes read from the socket at a time: a chunk, or one whole frame (header and length too) when
@@ -117,6 +130,7 @@ private:
     QByteArray m_outbox;             // gathered this turn
     bool m_flushScheduled = false;
     qsizetype m_sendLimit = 0;       // 0: no limit
+    qsizetype m_systemQueued = 0;    // the system's send queue when last measured
     bool m_turnScheduled = false;
     TurnBudget* m_budget = nullptr;
     OutboxFlusher* m_flusher = nullptr;

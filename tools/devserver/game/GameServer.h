@@ -215,9 +215,18 @@ public:
     // The memory held for received bytes not yet decoded, of all links, and the part drawn from the pool.
     qsizetype unfinishedFrameBytes() const;
     qsizetype pooledFrameBytes() const { return m_framePool.pooled(); }
-    // What the links have not read (as the unread pool counts it), of all and of one client address.
-    qsizetype unreadBytes() const { return m_unreadPool.held(); }
-    qsizetype unreadBytesOf(const QString& address) const { return m_unreadPool.heldBy(address); }
+    // What the links have not read (as the unread pool counts it, each link measured now), of all and of one
+    // client address.
+    qsizetype unreadBytes()
+    {
+        m_unreadPool.recount();
+        return m_unreadPool.held();
+    }
+    qsizetype unreadBytesOf(const QString& address)
+    {
+        m_unreadPool.recount();
+        return m_unreadPool.heldBy(address);
+    }
 
 Q_SIGNALS:
     void requestLogged(const devserver::LoggedRequest& request);

@@ -29,16 +29,17 @@ void UnreadPool::leave(GameConnection* link)
     m_links.remove(link);
 }
 
-bool UnreadPool::makeRoom(GameConnection* link, qsizetype bytes)
+bool UnreadPool::makeRoom(GameConnection* link, qsizetype adding)
 {
+    QSet<GameConnection*> measured;
     for (;;) {
         const auto self = m_links.constFind(link);
         if (self == m_links.cend())
             return true; // not counted
-        const qsizetype more = bytes - self->bytes;
+        const qsizetype bytes = self->bytes + adding;
         const QString address = self->address;
-        const bool overAddress = more > 0 && m_byAddress.value(address) + more > m_maxPerAddress;
-        const bool overAll = more > 0 && m_held + more > m_max;
+        const bool overAddress = adding > 0 && m_byAddress.value(address) + adding > m_maxPerAddress;
+        const bool overAll = adding > 0 && m_held + adding > m_max;
         if (!overAddress && !overAll)
             return true;
         // The slowest reader: of the address whose share is short, else of all links; this link counted with
@@ -51,11 +52,24 @@ bool UnreadPool::makeRoom(GameConnection* link, qsizetype bytes)
                 most = it->bytes;
             }
         }
+        // Its figure measured now, not when it last wrote: then the bounds are looked at again.
+        if (!measured.contains(slowest)) {
+            measured.insert(slowest);
+            slowest->recountUnread();
+            continue;
+        }
         if (slowest == link)
             return false;
         leave(slowest);
         slowest->dropAsSlowest(overAddress ? m_maxPerAddress : m_max, overAddress);
     }
+}
+
+void UnreadPool::recount()
+{
+    const QList<GameConnection*> links = m_links.keys();
+    for (GameConnection* link : links)
+        link->recountUnread();
 }
 
 } // namespace devserver

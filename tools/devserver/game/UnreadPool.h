@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 namespace devserver {
@@ -35,10 +36,14 @@ public:
     void hold(GameConnection* link, qsizetype bytes);
     // The link is no longer counted.
     void leave(GameConnection* link);
-    // Room for the link to hold `bytes` (its whole queue with what it is about to add): drops the links that
-    // hold the most until both bounds allow it. False when the link itself holds the most of those that
-    // would have to go (its caller drops it); the links dropped meanwhile have left the pool.
-    bool makeRoom(GameConnection* link, qsizetype bytes);
+    // Room for the link to add `adding` bytes to what it holds: drops the links that hold the most until both
+    // bounds allow it. A link's count may be behind what its peer has read meanwhile from the system's queue:
+    // each link is measured again (GameConnection::recountUnread()) before it is taken for the slowest. False
+    // when the link itself holds the most of those that would have to go (its caller drops it); the links
+    // dropped meanwhile have left the pool.
+    bool makeRoom(GameConnection* link, qsizetype adding);
+    // Measures every link again: the counts as they are now.
+    void recount();
 
 private:
     struct Entry {

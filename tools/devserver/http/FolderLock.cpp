@@ -45,6 +45,29 @@ QList<qint64> flockHolders(dev_t device, ino_t inode)
     return holders;
 }
 
+// A program's name as a message can show it on one line: a character that does not print (a line break,
+// a control or format character) and the backslash are written as escapes ("\n", "\x1b", "\u200e").
+QString printable(const QString& name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (!c.isPrint() || c.category() == QChar::Other_Format)
+            out += c.unicode() < 0x100 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                                       : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 bool isRunning(qint64 pid)
 {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
@@ -76,9 +99,13 @@ QString holderOf(const PrivateFolder& folder, const struct stat& locked)
     QString who = QStringLiteral("the process %1").arg(holders.first());
     QFile comm(QStringLiteral("/proc/%1/comm").arg(holders.first()));
     if (comm.open(QIODevice::ReadOnly)) {
-        const QString program = QString::fromLocal8Bit(comm.readAll().trimmed());
-        if (!program.isEmpty())
-            who += QStringLiteral(" (%1)").arg(program);
+        // The name is the program's to choose: it is shown escaped, never as lines of its own. The line end
+        // that the system puts after it is not part of it.
+        QByteArray name = comm.readAll();
+        if (name.endsWith('\n'))
+            name.chop(1);
+        if (!name.isEmpty())
+            who += QStringLiteral(" (%1)").arg(printable(QString::fromLocal8Bit(name)));
     }
     if (folder.kindOf(FolderLock::kFileName) == PrivateFolder::Kind::Missing)
         who += QStringLiteral(", whose record %1 was removed (its ports are not known)").arg(folder.filePath(FolderLock::kFileName));

@@ -7,14 +7,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -23,7 +20,6 @@ namespace devserver {
 
 namespace ObjectStoreDetail {
 
-constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 const QLatin1String kPendingSuffix(".pending");
 
 } // namespace ObjectStoreDetail
@@ -144,17 +140,19 @@ ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key
     const qint64 replaced = m_objects.value(stored).size;
     if (bytesOf(owner) - replaced + bytes.size() > m_quotaBytes)
         return {413, QStringLiteral("upload quota exceeded"), {}};
-    if (folder().isEmpty())
+    const PrivateFolder* dir = folder();
+    if (!dir)
         return {500, QStringLiteral("object not written"), {}};
     // The disk's last bytes are the world's: uploads stop at the reserve.
-    const qint64 free = m_freeSpace ? m_freeSpace(m_folder) : freeSpaceOf(m_folder);
+    const qint64 free = m_freeSpace ? m_freeSpace(dir->path()) : dir->freeSpace();
     if (free < 0 || free - bytes.size() < m_diskReserveBytes)
         return {507, QStringLiteral("the server's disk is nearly full: uploads are refused while less than %1 MB "
                                     "would be left free").arg(m_diskReserveBytes / (1024 * 1024)), {}};
-    QSaveFile file(pendingFileOf(stored));
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ObjectStoreDetail::kOwnerFile)
-        || file.write(bytes) != bytes.size() || !file.commit())
+    QString why;
+    if (!dir->writeFile(pendingFileOf(stored), bytes, &why)) {
+        qWarning("devserver: %s", qPrintable(why));
         return {500, QStringLiteral("object not written"), {}};
+    }
     m_world->change(WorldStore::rowName("object", stored));
     m_pending.insert(stored);
     insert(stored, Meta{owner, bytes.size()});
@@ -163,8 +161,7 @@ ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key
     m_world->afterCommit([this, token, stored] {
         removeToken(token);
         m_pending.remove(stored);
-        if (std::rename(QFile::encodeName(pendingFileOf(stored)).constData(),
-                        QFile::encodeName(fileOf(stored)).constData()) != 0)
+        if (!m_dir || !m_dir->renameFile(pendingFileOf(stored), fileOf(stored)))
             qWarning("devserver: the file of the object %s cannot be replaced", qPrintable(stored));
     });
     return {200, QString(), stored};
@@ -190,9 +187,9 @@ QString ObjectStore::prefixOf(const QString& userId)
     return kUploadRoot + userId + u'/';
 }
 
-bool ObjectStore::setFolder(const QString& folder, QString* error)
+bool ObjectStore::setFolder(const PrivateFolder& world, const QString& name, QString* error)
 {
-    std::unique_ptr<PrivateFolder> dir = PrivateFolder::open(folder, PrivateFolder::Existing::MadePrivate, error);
+    std::unique_ptr<PrivateFolder> dir = world.openFolder(name, error);
     if (!dir)
         return false;
     // An object's file that is a link refuses the folder before anything in it is changed.
@@ -214,30 +211,33 @@ bool ObjectStore::setFolder(const QString& folder, QString* error)
         else
             dir->tightenFile(name, nullptr);
     }
+    m_dir = std::move(dir);
     m_scratch.reset();
-    m_folder = folder;
     return true;
 }
 
-QString ObjectStore::folder()
+const PrivateFolder* ObjectStore::folder()
 {
-    if (m_folder.isEmpty()) {
-        m_scratch = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("devserver-objects-XXXXXX")));
-        if (m_scratch->isValid())
-            m_folder = m_scratch->path();
-        else
-            m_scratch.reset();
+    if (!m_dir) {
+        auto scratch = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("devserver-objects-XXXXXX")));
+        if (scratch->isValid()) {
+            QString why;
+            m_dir = PrivateFolder::open(scratch->path(), PrivateFolder::Existing::MadePrivate, &why);
+            if (m_dir)
+                m_scratch = std::move(scratch);
+            else
+                qWarning("devserver: no folder for the uploaded objects: %s", qPrintable(why));
+        }
     }
-    return m_folder;
+    return m_dir.get();
 }
 
-QString ObjectStore::fileOf(const QString& key) const
+QString ObjectStore::fileOf(const QString& key)
 {
-    return QDir(m_folder).filePath(
-        QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex()));
+    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-QString ObjectStore::pendingFileOf(const QString& key) const
+QString ObjectStore::pendingFileOf(const QString& key)
 {
     return fileOf(key) + ObjectStoreDetail::kPendingSuffix;
 }
@@ -259,19 +259,19 @@ std::optional<QByteArray> ObjectStore::rowData(const QString& key) const
 void ObjectStore::loadRow(const QString& key, const std::optional<QByteArray>& data)
 {
     // A row put back (its commit failed) drops the upload that waited for it.
-    if (m_pending.remove(key))
-        QFile::remove(pendingFileOf(key));
+    if (m_pending.remove(key) && m_dir)
+        m_dir->removeFile(pendingFileOf(key));
     if (!data) {
         remove(key);
         return;
     }
     const QJsonObject meta = QJsonDocument::fromJson(*data).object();
-    const QFileInfo file(m_folder.isEmpty() ? QString() : fileOf(key));
-    if (!isValidKey(key) || m_folder.isEmpty() || !file.isFile()) {
+    const qint64 size = m_dir ? m_dir->fileSize(fileOf(key)) : -1;
+    if (!isValidKey(key) || size < 0) {
         qWarning("devserver: the object %s has no file", qPrintable(key));
         return;
     }
-    insert(key, Meta{meta.value("owner").toString(), file.size()});
+    insert(key, Meta{meta.value("owner").toString(), size});
 }
 
 void ObjectStore::remove(const QString& key)
@@ -299,10 +299,11 @@ std::optional<ObjectStore::Object> ObjectStore::get(const QString& key) const
 
 std::unique_ptr<QFile> ObjectStore::open(const QString& key) const
 {
-    if (!m_objects.contains(key))
+    if (!m_objects.contains(key) || !m_dir)
         return nullptr;
     // An object's file is never read through a link.
-    const int fd = ::open(QFile::encodeName(fileOf(key)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::openat(m_dir->descriptor(), QFile::encodeName(fileOf(key)).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     auto file = std::make_unique<QFile>();
     if (fd < 0 || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)

@@ -14,6 +14,10 @@
 class QFile;
 
 namespace devserver {
+class PrivateFolder;
+}
+
+namespace devserver {
 
 class World;
 
@@ -34,7 +38,8 @@ class World;
 // Memory holds only each object's owner and size; its bytes are read from its file when it is fetched. The
 // files are in the folder of setFolder() (the state folder's "objects", the owner's only), and the world's
 // store keeps which key, owner and size each holds; without a folder they go to a private temporary folder
-// that goes with the store. An upload's bytes are written to a file of their own beside the object's before
+// that goes with the store. The folder is held open and every file in it is reached through its descriptor,
+// so a world's folder moved or swapped for a link while the server runs keeps its objects where they are. An upload's bytes are written to a file of their own beside the object's before
 // its row is committed, and take the object's place once the row is stored: an upload the store refuses
 // leaves the object's bytes, its size and the upload's token as they were.
 //
@@ -80,7 +85,8 @@ public:
     // The free space that uploads leave on the disk of the objects' folder.
     qint64 diskReserveBytes() const { return m_diskReserveBytes; }
     void setDiskReserveBytes(qint64 bytes) { m_diskReserveBytes = bytes; }
-    // Where the free space of a folder's disk is read (statvfs unless set; -1 when it cannot be read).
+    // Where the free space of a folder's disk is read (that of the held folder unless set; -1 when it cannot be
+    // read).
     void setFreeSpaceSource(std::function<qint64(const QString& folder)> source) { m_freeSpace = std::move(source); }
     static qint64 freeSpaceOf(const QString& folder);
     PutResult put(const QString& token, const QString& key, const QByteArray& bytes);
@@ -98,10 +104,10 @@ public:
     qint64 quotaBytes() const { return m_quotaBytes; }
     void setQuotaBytes(qint64 bytes) { m_quotaBytes = bytes; }
 
-    // Keeps the objects' files in that folder (made when missing, the owner's only, as are its files); false,
-    // with the reason in *error, when it cannot be made or opened, or it or a file in it is a link (then
-    // nothing in it is changed).
-    bool setFolder(const QString& folder, QString* error = nullptr);
+    // Keeps the objects' files in the folder `name` of the world's folder (made when missing, the owner's
+    // only, as are its files); false, with the reason in *error, when it cannot be made or opened, or it or a
+    // file in it is a link (then nothing in it is changed).
+    bool setFolder(const PrivateFolder& world, const QString& name, QString* error = nullptr);
     // The objects' keys, owners and sizes as rows of the world's store ("object/<key>"): all of them, one
     // row's content, and one object again from its row and file (none: removed).
     void saveTo(WorldStore::Rows& rows) const;
@@ -132,7 +138,7 @@ private:
     QHash<QString, Meta> m_objects;
     QHash<QString, qint64> m_usedBytes;     // owner -> bytes of his objects
     qint64 m_quotaBytes = kDefaultQuotaBytes;
-    QString m_folder;
+    std::unique_ptr<PrivateFolder> m_dir;      // the objects' folder, held
     std::unique_ptr<QTemporaryDir> m_scratch;  // the folder when none was given
     QSet<QString> m_pending;                   // keys whose uploaded bytes wait for their row's commit
 
@@ -141,12 +147,12 @@ private:
     void removeToken(const QString& token);
     // Drops the expired tokens of all users (at most once in kPruneEverySeconds).
     void pruneTokens();
-    // The folder the files go to (the temporary one made when none was given); empty when none can be had.
-    QString folder();
+    // The folder the files go to (the temporary one made when none was given); nullptr when none can be had.
+    const PrivateFolder* folder();
     // The file of a stored key in the folder (named by the key's hash, so no key is a path).
-    QString fileOf(const QString& key) const;
+    static QString fileOf(const QString& key);
     // Where an upload's bytes wait for the commit of its row.
-    QString pendingFileOf(const QString& key) const;
+    static QString pendingFileOf(const QString& key);
     void insert(const QString& key, const Meta& meta);
     void remove(const QString& key);
 };

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace devserver {
@@ -94,6 +95,33 @@ std::unique_ptr<PrivateFolder> PrivateFolder::open(const QString& path, Existing
         return fail(why);
     }
     return std::unique_ptr<PrivateFolder>(new PrivateFolder(fd, path));
+}
+
+std::unique_ptr<PrivateFolder> PrivateFolder::openFolder(const QString& name, QString* error) const
+{
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return std::unique_ptr<PrivateFolder>();
+    };
+    const QByteArray native = QFile::encodeName(name);
+    if (::mkdirat(m_fd, native.constData(), kFolderMode) != 0 && errno != EEXIST)
+        return fail(QStringLiteral("cannot make the folder %1: %2").arg(filePath(name), PrivateFolderDetail::reasonOf(errno)));
+    const int fd = ::openat(m_fd, native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const Kind kind = kindOf(name);
+        return fail(kind == Kind::Link     ? linkRefusal(name)
+                    : kind != Kind::Folder ? QStringLiteral("%1 is not a folder").arg(filePath(name))
+                                           : QStringLiteral("cannot open the folder %1: %2")
+                                                 .arg(filePath(name), PrivateFolderDetail::reasonOf(errno)));
+    }
+    PrivateFolderDetail::tighten(fd);
+    return std::unique_ptr<PrivateFolder>(new PrivateFolder(fd, filePath(name)));
+}
+
+QString PrivateFolder::heldPath(const QString& name) const
+{
+    return QStringLiteral("/proc/self/fd/%1/%2").arg(m_fd).arg(name);
 }
 
 QString PrivateFolder::filePath(const QString& name) const
@@ -213,6 +241,67 @@ bool PrivateFolder::tightenFile(const QString& name, QString* error) const
 bool PrivateFolder::removeFile(const QString& name) const
 {
     return ::unlinkat(m_fd, QFile::encodeName(name).constData(), 0) == 0;
+}
+
+bool PrivateFolder::writeFile(const QString& name, const QByteArray& bytes, QString* error) const
+{
+    // Emptied only once it is known to be a plain file of one name.
+    const int fd = openFile(name, O_WRONLY | O_CREAT, error);
+    if (fd < 0)
+        return false;
+    bool written = ::ftruncate(fd, 0) == 0;
+    for (qsizetype done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        done += qMax<ssize_t>(n, 0);
+    }
+    written = written && ::fsync(fd) == 0;
+    const int e = errno;
+    ::close(fd);
+    if (written)
+        return true;
+    // What was written in part goes (the file is a plain one of this folder, opened above).
+    removeFile(name);
+    if (error)
+        *error = QStringLiteral("cannot write %1: %2").arg(filePath(name), PrivateFolderDetail::reasonOf(e));
+    return false;
+}
+
+bool PrivateFolder::replaceFile(const QString& name, const QByteArray& bytes, QString* error) const
+{
+    const QString fresh = name + QStringLiteral(".new");
+    if (!writeFile(fresh, bytes, error))
+        return false;
+    if (!renameFile(fresh, name)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(filePath(name), PrivateFolderDetail::reasonOf(errno));
+        removeFile(fresh);
+        return false;
+    }
+    return true;
+}
+
+bool PrivateFolder::renameFile(const QString& from, const QString& to) const
+{
+    return ::renameat(m_fd, QFile::encodeName(from).constData(), m_fd, QFile::encodeName(to).constData()) == 0;
+}
+
+qint64 PrivateFolder::fileSize(const QString& name) const
+{
+    struct stat st;
+    if (::fstatat(m_fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return qint64(st.st_size);
+}
+
+qint64 PrivateFolder::freeSpace() const
+{
+    struct statvfs disk;
+    if (::fstatvfs(m_fd, &disk) != 0)
+        return -1;
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
 }
 
 QString PrivateFolder::hardLinkRefusal(const QString& name, unsigned long names) const

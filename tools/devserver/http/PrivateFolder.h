@@ -36,8 +36,19 @@ public:
     // with the reason in *error, when the path names a link or something other than a folder, a named folder
     // can be changed by others, or the folder cannot be made or opened.
     static std::unique_ptr<PrivateFolder> open(const QString& path, Existing existing, QString* error);
+    // A folder inside this one, found through this folder's descriptor (never by its path again), made
+    // (0700) when missing and left the owner's only; nullptr, with the reason in *error, when the name is a
+    // link or something other than a folder, or the folder cannot be made or opened.
+    std::unique_ptr<PrivateFolder> openFolder(const QString& name, QString* error) const;
 
+    // The path the folder was opened by, for messages: the folder itself is reached through its descriptor,
+    // wherever it has been moved since.
     QString path() const { return m_path; }
+    // The folder's descriptor (the folder's; not to be closed).
+    int descriptor() const { return m_fd; }
+    // A path that reaches a name in this very folder through its descriptor ("/proc/self/fd/N/<name>"), for
+    // a library that opens its files by path; valid while the folder is.
+    QString heldPath(const QString& name) const;
     QString filePath(const QString& name) const;
     Kind kindOf(const QString& name) const;
     // Why a part must not be opened: it is a link, or a file with more than one name (a hard link, which a
@@ -59,6 +70,20 @@ public:
     // closed again.
     bool tightenFile(const QString& name, QString* error) const;
     bool removeFile(const QString& name) const;
+    // Writes a file of the folder whole, to the disk (made when missing; a link or a file with more than one
+    // name is refused and left as it is). False, with the reason in *error, when that fails (a file written
+    // in part is removed).
+    bool writeFile(const QString& name, const QByteArray& bytes, QString* error) const;
+    // Writes a file of the folder whole and puts it in place at once: the bytes go to "<name>.new" (a link
+    // or a file with more than one name there is refused), reach the disk, and replace `name`. False, with
+    // the reason in *error, when that fails (the file is left as it was).
+    bool replaceFile(const QString& name, const QByteArray& bytes, QString* error) const;
+    // Gives a file of the folder another name in it, replacing what had that name.
+    bool renameFile(const QString& from, const QString& to) const;
+    // The size of a plain file of the folder, read without following a link; -1 when it is none.
+    qint64 fileSize(const QString& name) const;
+    // The free space of the folder's disk that an unprivileged writer may take; -1 when it cannot be read.
+    qint64 freeSpace() const;
     // "<path>/<name> is a link: ..." - the refusal of a part that is a link.
     QString linkRefusal(const QString& name) const;
     // "<path>/<name> has N names (a hard link): ..." - the refusal of a file with more than one name.

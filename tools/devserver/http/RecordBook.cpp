@@ -130,6 +130,17 @@ qsizetype RecordBook::heldCount() const
     return n;
 }
 
+qint64 RecordBook::highestHeldId() const
+{
+    qint64 highest = 0;
+    for (const QHash<QString, Lists>& users : m_held)
+        for (const Lists& lists : users)
+            for (const QList<Held>* records : {&lists.own, &lists.run})
+                if (!records->isEmpty())
+                    highest = qMax(highest, records->last().id); // oldest first
+    return highest;
+}
+
 bool RecordBook::ownsKind(QStringView kind, const QString& id)
 {
     List list;

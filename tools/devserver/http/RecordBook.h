@@ -44,6 +44,8 @@ public:
     std::optional<QJsonArray> page(List list, const QString& userId, qint64 beforeId, int size) const;
     // The records of memory (those of the store are not counted).
     qsizetype heldCount() const;
+    // The greatest id of the records in memory; 0 when there are none.
+    qint64 highestHeldId() const;
 
     // The records as rows of the world's store: a user's own records (of memory: those not stored yet) and
     // the run's; one row's content; one row put into memory (none: removed).

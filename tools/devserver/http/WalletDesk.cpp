@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+#include <utility>
+
 namespace devserver {
 
 namespace WalletDeskDetail {
@@ -113,6 +115,15 @@ QJsonObject WalletDesk::addGiftRecord(const QString& userId, const World::User& 
                       {"time", WalletDeskDetail::now()}, {"name", name}, {"icon", icon},
                       {"points", QString::number(points)}, {"member_id", other.id}, {"member_nick", other.nickname},
                       {"member_avstar", other.avatar}, {"member_gender", other.gender}});
+}
+
+qint64 WalletDesk::keepRecordIdsAbove(qint64 highestStored)
+{
+    const qint64 highest = qMax(highestStored, m_records.highestHeldId());
+    if (m_nextRecordId > highest)
+        return -1;
+    m_world->change(WorldStore::rowName("meta", "wallet"));
+    return std::exchange(m_nextRecordId, highest + 1);
 }
 
 bool WalletDesk::ownsKind(QStringView kind, const QString& id)
@@ -316,8 +327,8 @@ void WalletDesk::install()
         const QString phone = D::text(c.params, "mobilephone");
         if (!World::isPhoneNumber(phone))
             return World::error(400, QStringLiteral("手机号格式不正确"));
-        if (D::text(c.params, "sms_code") != m_world->smsCode())
-            return World::error(400, QStringLiteral("验证码错误"));
+        if (const std::optional<World::Reply> refusal = m_world->refuseSmsCode(phone, D::text(c.params, "sms_code")))
+            return *refusal;
         if (!me->phone.isEmpty())
             return World::error(400, QStringLiteral("请先解绑当前手机"));
         if (m_world->userByPhone(phone))
@@ -328,8 +339,10 @@ void WalletDesk::install()
 
     m_world->setHandler("change_mobilephone", signedIn([this, ok](const Call& c, World::User* me) {
         const QString phone = D::text(c.params, "mobilephone");
-        if (D::text(c.params, "sms_code") != m_world->smsCode())
-            return World::error(400, QStringLiteral("验证码错误"));
+        if (!World::isPhoneNumber(phone))
+            return World::error(400, QStringLiteral("手机号格式不正确"));
+        if (const std::optional<World::Reply> refusal = m_world->refuseSmsCode(phone, D::text(c.params, "sms_code")))
+            return *refusal;
         const QString step = D::text(c.params, "type");
         if (step == QLatin1String("0")) {
             if (me->phone.isEmpty() || phone != me->phone)
@@ -339,8 +352,6 @@ void WalletDesk::install()
         }
         if (step != QLatin1String("1"))
             return World::error(400, QStringLiteral("参数错误"));
-        if (!World::isPhoneNumber(phone))
-            return World::error(400, QStringLiteral("手机号格式不正确"));
         if (World::User* owner = m_world->userByPhone(phone); owner && owner != me)
             return World::error(400, QStringLiteral("该手机号已被绑定"));
         m_world->setPhone(*me, phone);

@@ -69,6 +69,10 @@ public:
     void loadRow(QStringView kind, const QString& id, const std::optional<QByteArray>& data);
     void clear();
     void stored() { m_records.stored(); }
+    // Makes the next record id greater than every id of a stored record (`highestStored`, and the run's
+    // records in memory), so that no new record takes an old one's place (a world edited or damaged by hand);
+    // the record id it raised the next one from, or -1 when it was above them already.
+    qint64 keepRecordIdsAbove(qint64 highestStored);
     // Drops the unpaid orders older than kUnpaidOrderSeconds.
     void expireOrders();
     // The clock of the orders' times, in seconds since the epoch (tests move it); the system's unless set.

@@ -52,6 +52,18 @@ World::Reply World::error(int code, const QString& message)
     return r;
 }
 
+std::optional<World::Reply> World::refuseSmsCode(const QString& phone, const QString& code)
+{
+    if (!m_smsTries.allows(phone))
+        return error(429, QStringLiteral("验证码错误次数过多，请一分钟后再试"));
+    if (code != m_smsCode) {
+        m_smsTries.wrong(phone);
+        return error(400, QStringLiteral("验证码错误"));
+    }
+    m_smsTries.right(phone);
+    return std::nullopt;
+}
+
 World::World(QObject* parent) : QObject(parent)
 {
     seed();
@@ -571,8 +583,8 @@ void World::install()
             const QString phone = D::text(c.params, "mobilephone");
             if (!isPhoneNumber(phone))
                 return error(400, QStringLiteral("手机号格式不正确"));
-            if (D::text(c.params, "sms_code") != m_smsCode)
-                return error(400, QStringLiteral("验证码错误"));
+            if (const std::optional<Reply> refusal = refuseSmsCode(phone, D::text(c.params, "sms_code")))
+                return *refusal;
             u = userByPhone(phone);
             if (u) {
                 change(WorldStore::rowName("user", u->id));

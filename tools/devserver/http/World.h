@@ -1,4 +1,5 @@
 #pragma once
+#include "devserver/http/SmsTries.h"
 #include "devserver/http/WorldStore.h"
 
 #include <QDate>
@@ -185,6 +186,10 @@ public:
     // --- setup and inspection
     QString smsCode() const { return m_smsCode; }
     void setSmsCode(const QString& code) { m_smsCode = code; }
+    // Checks an SMS code given for a phone, within the wrong tries a phone has (SmsTries): the refusal, or
+    // nothing when the code is right. The phone is a valid number (isPhoneNumber()).
+    std::optional<Reply> refuseSmsCode(const QString& phone, const QString& code);
+    SmsTries& smsTries() { return m_smsTries; }
     Endpoints& endpoints() { return m_endpoints; }
     User& addUser(const QString& phone, const QString& nickname, qint64 gold = 0, bool anchor = false);
     User* user(const QString& id);
@@ -315,6 +320,7 @@ private:
     QJsonArray m_exchanges;                // recent exchanges of anyone (tips)
     QHash<QString, QJsonArray> m_records;  // user id -> own exchange records
     QString m_smsCode = QStringLiteral("123456");
+    SmsTries m_smsTries;
     Endpoints m_endpoints;
     qint64 m_configTimeBase = 1700000000;
     int m_nextUserId = 10001;

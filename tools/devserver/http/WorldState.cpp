@@ -386,7 +386,7 @@ bool World::openStore(const QString& folder, QString* error)
     QStringList earlierRecordRows;
     RecordBook::takeRecords(rows, records, earlierRecordRows);
     QString reason;
-    if (!m_objects->setFolder(QDir(folder).filePath(QStringLiteral("objects")), &reason))
+    if (!m_objects->setFolder(store->folderDir(), QStringLiteral("objects"), &reason))
         return fail(reason);
     if (std::none_of(rows.keyBegin(), rows.keyEnd(), knowsRow)) {
         qCInfo(lcWorldState) << "a fresh world in" << folder;
@@ -419,8 +419,15 @@ bool World::openStore(const QString& folder, QString* error)
     if (((!changed.isEmpty() || !removed.isEmpty()) && !store->write(changed, removed))
         || !store->upgrade(records, earlierRecordRows))
         return fail(store->lastError());
+    // A new record never takes a stored one's place, whatever the stored next id says.
+    qint64 highestRecord = 0;
+    if (!store->highestRecordId(highestRecord))
+        return fail(store->lastError());
     m_store = std::move(store);
     m_wallet->stored();
+    if (const qint64 behind = m_wallet->keepRecordIdsAbove(highestRecord); behind >= 0)
+        qCWarning(lcWorldState) << "the wallet's next record id" << behind << "was not above the stored records'"
+                                << highestRecord << "(an edited or damaged world): new records take ids above them";
     // Stakes a stopped or killed run left held go back to their users.
     const QHash<QString, qint64> refunds = refundHeldStakes();
     if (!commit()) {

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
 
 #include <fcntl.h>
@@ -40,9 +42,41 @@ constexpr const char* kCreateRecords =
 const char* const kParts[] = {"lock", "state.db", "state.db-wal", "state.db-shm", "state.db-journal", "ports.json",
                               "objects"};
 
+// The system's files as SQLite's own unix layer reaches them, with a path taken as it is given. The unix
+// layer makes a path whole by reading every link in it as text, which would turn the held folder's
+// "/proc/self/fd/N/state.db" back into the folder's name (wherever that points now); given as it is, the
+// database, its log and its shared memory are opened through the held descriptor.
+int pathAsGiven(sqlite3_vfs*, const char* name, int size, char* out)
+{
+    const size_t length = std::strlen(name);
+    if (name[0] != '/' || length + 1 > size_t(size))
+        return SQLITE_CANTOPEN;
+    std::memcpy(out, name, length + 1);
+    return SQLITE_OK;
+}
+
+const char* heldFolderVfs()
+{
+    static sqlite3_vfs vfs;
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        if (const sqlite3_vfs* system = sqlite3_vfs_find("unix")) {
+            vfs = *system;
+            vfs.pNext = nullptr;
+            vfs.zName = "devserver-held-folder";
+            vfs.xFullPathname = pathAsGiven;
+            sqlite3_vfs_register(&vfs, 0);
+        }
+    });
+    return vfs.zName;
+}
+
 } // namespace WorldStoreDetail
 
-WorldStore::WorldStore(sqlite3* db, const QString& folder) : m_db(db), m_folder(folder) {}
+WorldStore::WorldStore(sqlite3* db, std::unique_ptr<PrivateFolder> dir)
+    : m_db(db), m_folder(dir->path()), m_dir(std::move(dir))
+{
+}
 
 WorldStore::~WorldStore()
 {
@@ -76,14 +110,17 @@ std::unique_ptr<WorldStore> WorldStore::open(const QString& folder, QString* err
         if (!dir->tightenFile(QLatin1String(part), error))
             return nullptr;
 
-    const QByteArray path = QFile::encodeName(dir->filePath(kDatabaseName));
+    // Through the held folder, whatever its name comes to name.
+    const QByteArray path = QFile::encodeName(dir->heldPath(kDatabaseName));
+    const char* vfs = WorldStoreDetail::heldFolderVfs();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-        const QString reason = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+    if (!vfs || sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, vfs) != SQLITE_OK) {
+        const QString reason = QString::fromUtf8(!vfs ? "no file system layer" : db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
-        return fail(QStringLiteral("cannot open %1: %2").arg(QFile::decodeName(path), reason));
+        return fail(QStringLiteral("cannot open %1 (as %2): %3")
+                        .arg(dir->filePath(kDatabaseName), QFile::decodeName(path), reason));
     }
-    std::unique_ptr<WorldStore> store(new WorldStore(db, folder));
+    std::unique_ptr<WorldStore> store(new WorldStore(db, std::move(dir)));
     store->m_lock = std::move(lock);
     sqlite3_busy_timeout(db, 2000);
     if (!store->checkWhole())
@@ -200,6 +237,17 @@ bool WorldStore::records(const QString& list, const QString& userId, qint64 befo
         return true;
     m_error = refusal(QStringLiteral("cannot be read (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
     out.clear();
+    return false;
+}
+
+bool WorldStore::highestRecordId(qint64& out)
+{
+    WorldStoreDetail::Statement select(m_db, "SELECT MAX(id) FROM records");
+    if (select.s && sqlite3_step(select.s) == SQLITE_ROW) {
+        out = sqlite3_column_int64(select.s, 0); // NULL (no records) reads as 0
+        return true;
+    }
+    m_error = refusal(QStringLiteral("cannot be read (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
     return false;
 }
 

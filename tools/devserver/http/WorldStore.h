@@ -10,6 +10,7 @@ struct sqlite3;
 namespace devserver {
 
 class FolderLock;
+class PrivateFolder;
 
 // The world's rows in an SQLite database (state.db in the state folder, write-ahead log): each row is a kind
 // ("user", "session", "order" ...), an id within the kind and its data (JSON text). Rows are named
@@ -25,6 +26,9 @@ class FolderLock;
 // has a newer layout is refused as it is. Nothing in the folder is followed or written through a link: a
 // part that is one (the lock, the database with its log, shared memory and journal, the ports file, the
 // objects' folder), or a file of them with more than one name, refuses the open before anything is changed.
+// The folder is held open from then on, and every file of the world (the database and its log too) is
+// reached through that descriptor, never by the folder's name again: a folder moved, or swapped for a link,
+// while the server runs keeps the world where it was.
 class WorldStore {
 public:
     using Rows = QHash<QString, QByteArray>;
@@ -53,7 +57,9 @@ public:
     // left the owner's only, also when an earlier run made them readable by others.
     static std::unique_ptr<WorldStore> open(const QString& folder, QString* error = nullptr);
 
+    // The folder's name as it was opened (for messages), and the folder itself, held.
     QString folder() const { return m_folder; }
+    const PrivateFolder& folderDir() const { return *m_dir; }
     QString databasePath() const;
     // Every stored row; false, with the reason (naming the file) in lastError(), when a read fails.
     bool load(Rows& rows);
@@ -63,6 +69,9 @@ public:
     // A page of a user's record list: the newest `limit` records below beforeId (from the newest when
     // beforeId <= 0), newest first. False, with the reason in lastError(), when the read fails.
     bool records(const QString& list, const QString& userId, qint64 beforeId, int limit, QList<Record>& out);
+    // The greatest id of the records of every list and user (0 when there are none); false, with the reason
+    // in lastError(), when the read fails.
+    bool highestRecordId(qint64& out);
     // Whether a row is a record of a user's list ("<list>/<user id>/<record id>"): its user and record id.
     static bool isRecordRow(const QString& name, QString* userId = nullptr, qint64* recordId = nullptr);
     QString lastError() const { return m_error; }
@@ -83,7 +92,7 @@ public:
     static QString rowId(const QString& name) { return name.mid(name.indexOf(u'/') + 1); }
 
 private:
-    WorldStore(sqlite3* db, const QString& folder);
+    WorldStore(sqlite3* db, std::unique_ptr<PrivateFolder> dir);
     bool exec(const char* sql);
     // Writes rows inside a transaction begun by the caller.
     bool writeRows(const Rows& changed, const QStringList& removed, bool recordsToTheirTable);
@@ -96,6 +105,7 @@ private:
     QString m_error;
     int m_layout = 0;   // as stored when opened
     std::unique_ptr<FolderLock> m_lock;
+    std::unique_ptr<PrivateFolder> m_dir;   // closed after the database
 };
 
 } // namespace devserver
