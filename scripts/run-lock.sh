@@ -27,8 +27,10 @@ run_lock_holders() {
 run_lock_describe() {
   local pid=$1 words=() shown="" word
   mapfile -d "" -t words 2>/dev/null < "/proc/$pid/cmdline" || true
-  if [ ${#words[@]} -eq 0 ] && [ -s "/proc/$pid/comm" ]; then
-    words=("$(cat "/proc/$pid/comm" 2>/dev/null || true)")
+  # The command line reads empty while the process execs: its program's name then.
+  if [ ${#words[@]} -eq 0 ]; then
+    word=$(cat "/proc/$pid/comm" 2>/dev/null || true)
+    [ -z "$word" ] || words=("$word")
   fi
   for word in "${words[@]:0:4}"; do
     shown+="${shown:+ }$(printf '%q' "$word")"
