@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 # One run at a time: the lock is taken before anything is built or started, and scripts/run keeps it.
 . scripts/run-lock.sh
-take_run_lock "${BUILD_DIR:-build}/run"
-scripts/setup
-scripts/build --run
+take_run_lock "${BUILD_DIR:-build}/run" "$(pwd)/$(basename "$0")" "$@"
+scripts/setup 9<&-
+scripts/build --run 9<&-
 exec scripts/run "$@"

@@ -10,6 +10,8 @@ class AppOptions {
 public:
     static constexpr int kOk = 0;
     static constexpr int kUsage = 2;
+    // A settings file could not be read (kit::Settings::readAtStart said which).
+    static constexpr int kUnreadableSettings = 3;
 
     // The options, one per line, for --help (standard output) and a refused command line (standard error).
     static QString usage();

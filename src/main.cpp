@@ -8,6 +8,7 @@
 #include "kit/Application.h"
 #include "kit/FirstFrameReport.h"
 #include "kit/ImageView.h"
+#include "kit/Settings.h"
 #include "kit/SingleInstance.h"
 #include "kit/Window.h"
 
@@ -87,6 +88,10 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("zuvin"));
     QApplication::setApplicationName(QStringLiteral("zuvin"));
     QApplication::setApplicationVersion(Tools::getVersion());
+    // Settings that cannot be read stop the program here, naming the file, rather than leaving it to run on
+    // other settings (another server's address, no keys).
+    if (!kit::Settings::readAtStart("app"))
+        return AppOptions::kUnreadableSettings;
 
     AppWiring::install();
     const QStringList arguments = QCoreApplication::arguments();

@@ -18,6 +18,7 @@
 #include "Utils/AppColor.h"
 #include "media/MediaFactory.h"
 #include "media/MediaModule.h"
+#include "kit/Settings.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -168,6 +169,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    if (!kit::Settings::readAtStart("bench_chatcontrast"))
+        return 1;
     const int seconds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 10;
     return ChatContrastBench::run(seconds);
 }

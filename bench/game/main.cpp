@@ -28,6 +28,7 @@
 #include "Game/Roulette/RouletteView.h"
 #include "kit/Clock.h"
 #include "kit/Window.h"
+#include "kit/Settings.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -78,6 +79,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("DISABLE_SOUND", "1");
     QApplication app(argc, argv);
+    if (!kit::Settings::readAtStart("bench_game"))
+        return 1;
     const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 600;
     const int warmUp = 60;
     const QStringList parts = (argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("shuffle,curl,coins"))

@@ -29,6 +29,7 @@
 #include "../Figures.h"
 #include "../ResidentMemory.h"
 #include "Http/KXEncode.h"
+#include "kit/Settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -830,6 +831,8 @@ int main(int argc, char** argv)
 {
     using namespace HttpBench;
     QCoreApplication app(argc, argv);
+    if (!kit::Settings::readAtStart("bench_http"))
+        return 1;
     std::signal(SIGPIPE, SIG_IGN);
     // Room for the attacks' connections.
     rlimit files{};

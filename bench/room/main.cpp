@@ -42,6 +42,7 @@
 #include "kit/ViewController.h"
 #include "kit/Window.h"
 #include "rtmp/RtmpServer.h"
+#include "kit/Settings.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -315,6 +316,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("DISABLE_SOUND", "1");
     QApplication app(argc, argv);
+    if (!kit::Settings::readAtStart("bench_room"))
+        return 1;
     int frames = 600;
     bool giftStorm = false;
     int cycles = 0;

@@ -22,6 +22,7 @@
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/WalletDesk.h"
 #include "devserver/http/World.h"
+#include "kit/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -199,6 +200,8 @@ int main(int argc, char** argv)
 {
     namespace B = WorldBench;
     QCoreApplication app(argc, argv);
+    if (!kit::Settings::readAtStart("bench_world"))
+        return 1;
     if (argc > 1 && QByteArray(argv[1]) == "live") {
         QList<QByteArray> numbers;
         int bots = 20;

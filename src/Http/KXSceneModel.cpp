@@ -62,9 +62,10 @@ void KXSceneModel::handleActionMsg(KXBaseRequest* request)
         KXLogger::error(QStringLiteral("HTTP | request failed | url: %1 | error: %2").arg(path, request->error.description));
         center.post(HTTPRequestFailedMessage, QVariant::fromValue<QObject*>(request));
     } else if (state == KXBaseRequest::RequestDidError) {
+        // "Not modified" is an ordinary answer: the held copy is current.
         if (requestNotModified(request))
-            KXLogger::error(QStringLiteral("HTTP | request succeed | url: %1 | code 201: %2")
-                                .arg(path, QStringLiteral("response not modified")));
+            KXLogger::info(QStringLiteral("HTTP | request succeed | url: %1 | code 201: %2")
+                               .arg(path, QStringLiteral("response not modified")));
         else
             KXLogger::error(QStringLiteral("HTTP | request error | url: %1 | error: %2").arg(path, request->message));
         center.post(HTTPRequestErrorMessage, QVariant::fromValue<QObject*>(request));

@@ -18,3 +18,8 @@ void KXLogger::warn(const QString& message)
 {
     kit::logWarning(message);
 }
+
+void KXLogger::info(const QString& message)
+{
+    kit::logInfo(message);
+}

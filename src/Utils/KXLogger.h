@@ -10,4 +10,6 @@ public:
     static void setup();
     static void error(const QString& message);
     static void warn(const QString& message);
+    // An ordinary event (below the logged levels).
+    static void info(const QString& message);
 };

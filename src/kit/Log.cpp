@@ -105,6 +105,13 @@ void logWarning(const QString& message)
     LogDetail::g_loggers.async->log(spdlog::level::warn, spdlog::string_view_t(text.constData(), size_t(text.size())));
 }
 
+void logInfo(const QString& message)
+{
+    setupLogging();
+    const QByteArray text = message.toUtf8();
+    LogDetail::g_loggers.async->log(spdlog::level::info, spdlog::string_view_t(text.constData(), size_t(text.size())));
+}
+
 void flushLog()
 {
     setupLogging();

@@ -16,6 +16,8 @@ QString formatLogLine(int flag, const QString& message);
 void setupLogging();
 void logError(const QString& message);
 void logWarning(const QString& message);
+// An ordinary event: below the console's level, so it is not written.
+void logInfo(const QString& message);
 // Asks the logging thread to write out queued warning lines (done in full at exit).
 void flushLog();
 

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QStandardPaths>
+#include <cstdio>
 #include <optional>
 
 namespace kit {
@@ -71,39 +72,65 @@ QString Settings::findDefaultFile()
     return QDir(source).filePath(relative);
 }
 
-QVariantMap Settings::readFile(const QString& path, bool required)
+std::optional<QVariantMap> Settings::readFile(const QString& path, const char* namedBy, QString* problem)
 {
+    const QString named = *namedBy ? QStringLiteral(" (named by %1)").arg(QLatin1String(namedBy)) : QString();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (required)
-            logError(QStringLiteral("Settings | cannot read | %1").arg(path));
-        return {};
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        *problem = QStringLiteral("cannot read the settings file %1%2: %3").arg(path, named, file.errorString());
+        return std::nullopt;
     }
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (!doc.isObject()) {
-        logError(QStringLiteral("Settings | not a JSON object | %1: %2").arg(path, error.errorString()));
-        return {};
+        const QString reason = error.error != QJsonParseError::NoError
+                                   ? QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset)
+                                   : QStringLiteral("it holds JSON of another kind");
+        *problem = QStringLiteral("the settings file %1%2 is not a JSON object: %3").arg(path, named, reason);
+        return std::nullopt;
     }
     return doc.object().toVariantMap();
 }
 
 void Settings::reload()
 {
+    m_problems.clear();
+    QVariantMap values;
+    auto read = [this, &values](const QString& path, const char* namedBy) {
+        QString problem;
+        if (const std::optional<QVariantMap> file = readFile(path, namedBy, &problem))
+            values = merged(values, *file);
+        else
+            m_problems.append(problem);
+    };
     m_defaultPath = findDefaultFile();
-    QVariantMap values = readFile(m_defaultPath, true);
+    read(m_defaultPath, "");
+    // A private file at its default place is read when anything is there (also a link to nothing, or a
+    // folder); one named by the environment always.
+    const bool privateNamed = !qEnvironmentVariableIsEmpty("APP_PRIVATE_CONFIG");
     const QString privatePath = privateFilePath();
     const QFileInfo privateInfo(privatePath);
-    if (privateInfo.isFile()) {
-        if (privateInfo.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+    if (privateNamed || privateInfo.exists() || privateInfo.isSymLink()) {
+        if (privateInfo.isFile() && (privateInfo.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
             logWarning(QStringLiteral("Settings | private settings readable by others | %1").arg(privatePath));
-        values = merged(values, readFile(privatePath, true));
+        read(privatePath, privateNamed ? "APP_PRIVATE_CONFIG" : "");
     }
     const QString overlay = qEnvironmentVariable("APP_CONFIG");
     if (!overlay.isEmpty())
-        values = merged(values, readFile(overlay, true));
+        read(overlay, "APP_CONFIG");
     m_values = values;
     Q_EMIT changed();
+}
+
+bool Settings::readAtStart(const char* program)
+{
+    const QStringList problems = shared().problems();
+    for (const QString& problem : problems)
+        std::fprintf(stderr, "%s: %s\n", program, qPrintable(problem));
+    return problems.isEmpty();
 }
 
 QString Settings::privateFilePath()

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -107,6 +108,41 @@ TEST_F(CommandLine, SizeSizesTheWindow)
     ASSERT_TRUE(run({"--size", "12"}, environment(), 15000));
     EXPECT_EQ(m_process.exitCode(), 2);
     EXPECT_TRUE(m_err.contains("--size")) << m_err.toStdString();
+}
+
+// A settings file that is there to be read and cannot be read stops the program at its start, naming the
+// file, rather than letting it run on the other settings (the default server's address, no keys).
+TEST_F(CommandLine, UnreadableSettingsStopTheProgramNamingTheFile)
+{
+    const QString shot = m_home.filePath("window.png");
+    const QDir home(m_home.path());
+    const struct {
+        const char* name;
+        const char* variable;   // what names the file; empty: the private file at its default place
+        QString file;
+        const char* bytes;      // nullptr: no file
+    } cases[] = {
+        {"APP_CONFIG names no file", "APP_CONFIG", home.filePath("run/app-config.json"), nullptr},
+        {"APP_CONFIG is not a JSON object", "APP_CONFIG", home.filePath("cut.json"), R"({"http": {)"},
+        {"APP_PRIVATE_CONFIG names no file", "APP_PRIVATE_CONFIG", home.filePath("private.json"), nullptr},
+        {"the private file is not a JSON object", "", home.filePath("config/zuvin/private.json"), "[]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes) {
+            home.mkpath(QFileInfo(c.file).path());
+            ASSERT_TRUE(testsupport::writeFile(c.file, c.bytes));
+        }
+        QProcessEnvironment env = environment();
+        if (*c.variable)
+            env.insert(QString::fromLatin1(c.variable), c.file);
+        ASSERT_TRUE(run({"--window-screenshot", shot, "--quit-after", "0"}, env));
+        EXPECT_EQ(m_process.exitCode(), 3) << m_err.toStdString();
+        EXPECT_TRUE(m_err.contains(QStringLiteral("app: ")) && m_err.contains(c.file)) << m_err.toStdString();
+        EXPECT_FALSE(QFile::exists(shot));
+        if (c.bytes)
+            QFile::remove(c.file);
+    }
 }
 
 } // namespace CommandLineTestDetail

@@ -98,14 +98,15 @@ TEST_F(RequestObjectPath, CodeCheckAndStoring)
         QString message;     // "<kept>": the previous message stays
         bool stored;         // the case's reply replaces the stored copy
         bool notModified;
+        bool loggedAsError;  // an error line on the console ("not modified" is an ordinary answer)
     } cases[] = {
-        {"text 200 passes", R"({"code":"200","message":"好","value":{"n":2}})", KXBaseRequest::RequestDidSuccess, "好", true, false},
-        {"200 without message", R"({"code":200,"value":null})", KXBaseRequest::RequestDidSuccess, "", true, false},
-        {"500 is not stored", R"({"code":500,"message":"服务器错误"})", KXBaseRequest::RequestDidError, "服务器错误", false, false},
-        {"500 without message", R"({"code":500})", KXBaseRequest::RequestDidError, "<kept>", false, false},
-        {"no code", R"({"message":"无码"})", KXBaseRequest::RequestDidError, "无码", false, false},
-        {"201 number", R"({"code":201,"message":"未修改"})", KXBaseRequest::RequestDidError, "未修改", false, true},
-        {"201 text", R"({"code":"201","message":"未修改"})", KXBaseRequest::RequestDidError, "未修改", false, false},
+        {"text 200 passes", R"({"code":"200","message":"好","value":{"n":2}})", KXBaseRequest::RequestDidSuccess, "好", true, false, false},
+        {"200 without message", R"({"code":200,"value":null})", KXBaseRequest::RequestDidSuccess, "", true, false, false},
+        {"500 is not stored", R"({"code":500,"message":"服务器错误"})", KXBaseRequest::RequestDidError, "服务器错误", false, false, true},
+        {"500 without message", R"({"code":500})", KXBaseRequest::RequestDidError, "<kept>", false, false, true},
+        {"no code", R"({"message":"无码"})", KXBaseRequest::RequestDidError, "无码", false, false, true},
+        {"201 number", R"({"code":201,"message":"未修改"})", KXBaseRequest::RequestDidError, "未修改", false, true, false},
+        {"201 text", R"({"code":"201","message":"未修改"})", KXBaseRequest::RequestDidError, "未修改", false, false, true},
     };
     ProbeSceneModel* m = makeModel(true);
     GetCodeRequest* request = m->code;
@@ -123,7 +124,10 @@ TEST_F(RequestObjectPath, CodeCheckAndStoring)
         s.rawBody = c.body;
         server.script("sms_code", s);
         const int errorsBefore = int(posted(KXSceneModel::HTTPRequestErrorMessage).size());
+        ::testing::internal::CaptureStderr();
         sendAndWait(request);
+        const std::string console = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(console.find("E | HTTP | request ") != std::string::npos, c.loggedAsError) << c.name << ": " << console;
         EXPECT_EQ(request->state.get(), c.state) << c.name;
         EXPECT_EQ(request->message, QString(c.message) == "<kept>" ? QString("先前") : c.message) << c.name;
         EXPECT_EQ(KXSceneModel::requestNotModified(request), c.notModified) << c.name;

@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "kit/Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,6 +99,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName("zuvin-tests");
     QApplication::setApplicationName("zuvin-tests");
+    // The settings as the program reads them at its start: a file that cannot be read stops the tests.
+    if (!kit::Settings::readAtStart("tests"))
+        return 1;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -12,6 +12,7 @@ QString formatLogLine(int, const QString& message)
 void setupLogging() {}
 void logError(const QString&) {}
 void logWarning(const QString&) {}
+void logInfo(const QString&) {}
 void flushLog() {}
 
 } // namespace kit

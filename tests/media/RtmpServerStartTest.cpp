@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <random>
+#include <algorithm>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -27,8 +27,9 @@ namespace RtmpServerStartTestCases {
 
 using mediatest::ServerKind;
 
-// Loopback ports that this object holds while it lives: listeners on ports spread over 20000-59999, and
-// connected pairs whose client ends take ports from the system's range for outgoing connections.
+// Loopback ports that this object holds while it lives: listeners on ports that the system picks, and
+// connected pairs whose client ends take ports from the system's range for outgoing connections. Both come
+// from the range that the servers' own ports are picked from.
 class HeldPorts {
 public:
     HeldPorts(int listeners, int connections)
@@ -39,13 +40,12 @@ public:
         raised.rlim_cur = std::min<rlim_t>(m_limit.rlim_max, 16384);
         ::setrlimit(RLIMIT_NOFILE, &raised);
 
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> port(20000, 59999);
-        for (int tries = 0; m_listeners < listeners && tries < listeners * 4; ++tries) {
-            if (const int fd = listenOn(quint16(port(random))); fd >= 0) {
-                m_fds.push_back(fd);
-                ++m_listeners;
-            }
+        for (int i = 0; i < listeners; ++i) {
+            const int fd = listenOn(0);
+            if (fd < 0)
+                break;
+            m_fds.push_back(fd);
+            ++m_listeners;
         }
         const int server = listenOn(0);
         sockaddr_in address = loopback(0);
@@ -138,7 +138,7 @@ class RtmpServerStart : public ::testing::TestWithParam<ServerKind> {};
 TEST_P(RtmpServerStart, EveryStartBesideHeldPortsListensOnThePortsItReports)
 {
     const HeldPorts held(500, 1500);
-    ASSERT_GE(held.listeners(), 400);
+    ASSERT_EQ(held.listeners(), 500);
     ASSERT_GE(held.connections(), 1000);
     for (int start = 0; start < 4; ++start) {
         media::testing::RtmpServer server(GetParam());

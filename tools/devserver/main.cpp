@@ -6,6 +6,7 @@
 #include "game/GameServer.h"
 #include "http/HttpServer.h"
 #include "http/World.h"
+#include "kit/Settings.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -99,6 +100,9 @@ int main(int argc, char** argv)
     parser.addOptions({httpPort, gamePort, rtmpPorts, writeConfig, noWorld, noStreams, bots, clips, shortPhases, state,
                        uploadReserve});
     parser.process(app);
+    // It checks payment notices with keys of the settings: a settings file that cannot be read stops it.
+    if (!kit::Settings::readAtStart("devserver"))
+        return 1;
 
     devserver::DevServer server;
     devserver::DevServer::Options options;
