@@ -86,8 +86,11 @@ public:
     kit::TableViewCellEditingStyle editingStyleForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
     void didSelectRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
 
-private:
+protected:
+    // Shows the empty-list picture and hides the load-more footer, or takes this list's picture away.
     void showEmpty(bool empty);
+
+private:
 
     QVariantList m_data;
     QPointer<kit::NavigationController> m_superCtrl;
