@@ -87,10 +87,11 @@ public:
     void didSelectRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
 
 protected:
-    // Shows the empty-list picture and hides the load-more footer, or takes this list's picture away.
-    void showEmpty(bool empty);
+    // Takes this list's empty-list picture away (another empty list keeps showing it).
+    void hideEmptyPicture();
 
 private:
+    void showEmpty(bool empty);
 
     QVariantList m_data;
     QPointer<kit::NavigationController> m_superCtrl;

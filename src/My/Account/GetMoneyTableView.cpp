@@ -35,7 +35,7 @@ int GetMoneyTableView::numberOfRows(kit::TableView* tableView, int section)
     const int records = RecordListTableView::numberOfRows(tableView, section);
     if (m_pending.isEmpty())
         return records;
-    showEmpty(false);
+    hideEmptyPicture();
     return records + int(m_pending.size());
 }
 
