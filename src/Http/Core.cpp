@@ -91,6 +91,7 @@ QVariantMap Core::build_up_with_params(const QVariantMap& params)
 {
     QVariantMap copy = params;
     m_methodUrl = copy.take(QStringLiteral("method")).toString();
+    m_sentToken = copy.value(QStringLiteral("user_token")).toString();
     return KXEncode::encodeParams(copy);
 }
 
@@ -99,6 +100,7 @@ QNetworkReply* Core::processs_request_with_params_v2(const QVariantMap& fields, 
                                                     Progress progress)
 {
     std::function<void()> notSent = std::exchange(m_notSent, {});
+    const QString sentToken = std::exchange(m_sentToken, {});
     if (!HMTool::isHasNetWork()) {
         Tools::showMessageWithTitle(kNoNetworkMessage, QString(), Tools::Warning);
         if (notSent)
@@ -108,14 +110,13 @@ QNetworkReply* Core::processs_request_with_params_v2(const QVariantMap& fields, 
     m_http->setBase_url(HMTool::getServerURL());
     const bool get = isGetMethod(m_methodUrl);
     QPointer<Core> self(this);
-    auto response = [self, get, method = m_methodUrl, blockResult, notSent](bool ok, const QVariant& reply,
-                                                                            const VQHttpError& error,
-                                                                            QNetworkReply*) {
+    auto response = [self, get, method = m_methodUrl, blockResult, notSent, sentToken](
+                        bool ok, const QVariant& reply, const VQHttpError& error, QNetworkReply*) {
         // The user reads a Chinese text; the client's own words go to the log.
         if (!ok)
             KXLogger::warn(QStringLiteral("HTTP | request failed | method: %1 | error: %2").arg(method, error.description));
         if (self)
-            self->handleReply(get, ok, reply, blockResult, notSent);
+            self->handleReply(get, ok, reply, blockResult, notSent, sentToken);
     };
     if (get)
         return m_http->get(m_methodUrl, fields, response);
@@ -125,7 +126,7 @@ QNetworkReply* Core::processs_request_with_params_v2(const QVariantMap& fields, 
 }
 
 void Core::handleReply(bool get, bool ok, const QVariant& reply, const BlockResult& blockResult,
-                       const std::function<void()>& notSent)
+                       const std::function<void()>& notSent, const QString& sentToken)
 {
     if (!ok) {
         if (blockResult)
@@ -144,7 +145,8 @@ void Core::handleReply(bool get, bool ok, const QVariant& reply, const BlockResu
                         QString());
         return;
     case HTTPEnvelope::kSessionInvalid:
-        showReloginAlert();
+        if (!HTTPResponseManager::isForEndedSession(sentToken))
+            showReloginAlert();
         if (notSent)
             notSent();
         return;

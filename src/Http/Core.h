@@ -24,7 +24,8 @@ class QNetworkReply;
 // - transport failure (no connection, time-out, HTTP status outside 200-299, a GET body that is not JSON):
 //   blockResult(absent, absent, "网络传输失败，请重试。");
 // - code 200: blockResult(code, value or absent when empty, absent);
-// - code 401: the re-login alert (one on screen at a time), no closure call;
+// - code 401: the re-login alert (one on screen at a time), no closure call; no alert when the call carried
+//   a session this device has ended since (a logout, another login): the user ended it himself;
 // - any other code: blockResult(code, absent, message); for GET an error banner with the message follows;
 // - a POST body that is not JSON: blockResult(absent, absent, absent).
 // "Absent" is an undefined QJsonValue for code and value, a null QString for the message. Callers test the
@@ -368,12 +369,15 @@ private:
     Core();
     QNetworkReply* call(const QVariantMap& params, bool is_alert, BlockResult blockResult, BlockRetry blockRetry,
                         const FileList& files = {}, Progress progress = {});
+    // sentToken: the session token the call carried (empty for none).
     void handleReply(bool get, bool ok, const QVariant& reply, const BlockResult& blockResult,
-                     const std::function<void()>& notSent);
+                     const std::function<void()>& notSent, const QString& sentToken);
     void showReloginAlert();
 
     VQHttpWrapper* m_http = nullptr;
     QString m_methodUrl;
+    // The session token of the call built last.
+    QString m_sentToken;
     QStringList m_methodStrArray;
     // The notSent closure of the operation sendTracked is running.
     std::function<void()> m_notSent;

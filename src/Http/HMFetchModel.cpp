@@ -64,6 +64,7 @@ void HMFetchModel::RequestCompletionHandler(Completion completion)
 {
     QVariantMap params = requestParams();
     const QString method = params.take(QStringLiteral("method")).toString();
+    const QString sentToken = params.value(QStringLiteral("user_token")).toString();
     if (!HMTool::isHasNetWork()) {
         Tools::showMessageWithTitle(Core::kNoNetworkMessage, QString(), Tools::Warning);
         if (completion)
@@ -92,7 +93,7 @@ void HMFetchModel::RequestCompletionHandler(Completion completion)
         reply->deleteLater();
     });
     VQHttpWrapper::applyIdleTimeout(reply, kTimeOutMs);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, completion, method]() {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, completion, method, sentToken]() {
         reply->deleteLater();
         VQHttpError error = VQHttpError::fromReply(reply);
         QJsonValue json;
@@ -104,11 +105,12 @@ void HMFetchModel::RequestCompletionHandler(Completion completion)
                 completion(false, Error{true, QStringLiteral("transport"), int(error.code), error.description});
             return;
         }
-        handleReply(method, json, completion);
+        handleReply(method, json, completion, sentToken);
     });
 }
 
-void HMFetchModel::handleReply(const QString& method, const QJsonValue& reply, const Completion& completion)
+void HMFetchModel::handleReply(const QString& method, const QJsonValue& reply, const Completion& completion,
+                               const QString& sentToken)
 {
     const HTTPEnvelope envelope = HTTPEnvelope::fromJson(reply);
     message = envelope.hasMessage ? envelope.message : QString();
@@ -127,9 +129,12 @@ void HMFetchModel::handleReply(const QString& method, const QJsonValue& reply, c
     ProgressHUD::dismiss();
     const Error error{true, kBizErrorDomain, kBizErrorCode, message.isEmpty() ? QStringLiteral("req error...") : message};
     if (envelope.codeValue() == HTTPEnvelope::kSessionInvalid) {
-        auto relogin = [] { Tools::showLoginScreen(); };
-        Tools::showAlert(QString(), Core::kReloginMessage, HTTPResponseManager::kCancelTitle, relogin,
-                         HTTPResponseManager::kReloginTitle, relogin);
+        // No alert for a session this device has ended since: the user ended it himself.
+        if (!HTTPResponseManager::isForEndedSession(sentToken)) {
+            auto relogin = [] { Tools::showLoginScreen(); };
+            Tools::showAlert(QString(), Core::kReloginMessage, HTTPResponseManager::kCancelTitle, relogin,
+                             HTTPResponseManager::kReloginTitle, relogin);
+        }
     } else {
         Tools::showMessageWithTitle(message, QStringLiteral(""), Tools::Error);
     }

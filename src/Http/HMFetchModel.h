@@ -62,5 +62,7 @@ protected:
     virtual void takeValue(const QJsonValue& value) { injectJSONData(value); }
 
 private:
-    void handleReply(const QString& method, const QJsonValue& reply, const Completion& completion);
+    // sentToken: the session token the request carried (empty for none).
+    void handleReply(const QString& method, const QJsonValue& reply, const Completion& completion,
+                     const QString& sentToken);
 };

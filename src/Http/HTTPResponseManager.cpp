@@ -3,6 +3,7 @@
 #include "Http/HTTPEnvelope.h"
 #include "Http/KXBaseRequest.h"
 #include "Http/KXSceneModel.h"
+#include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
 #include "kit/NotificationCenter.h"
@@ -49,8 +50,13 @@ void HTTPResponseManager::handleErrorResponse(const kit::Notification& notificat
         return;
     HTTPEnvelope envelope;
     envelope.code = request->codeKey;
-    if (envelope.isSessionInvalid())
+    if (envelope.isSessionInvalid() && !isForEndedSession(request->sentToken))
         showReloginAlert(kSessionReplacedMessage);
+}
+
+bool HTTPResponseManager::isForEndedSession(const QString& sentToken)
+{
+    return !sentToken.isEmpty() && sentToken != SessionProvider::token();
 }
 
 bool HTTPResponseManager::isReloginAlertShowing()

@@ -9,7 +9,7 @@ struct Notification;
 
 // Reacts to the reply code 401 (the session was replaced by a login on another device) on the request-object
 // path: for each "HTTPRequestErrorMessage" whose request holds code 401 (a number or a numeric text) it shows
-// the re-login alert. Made by the first scene model that loads, subscribed for the rest of the process.
+// the re-login alert, unless the request was sent under a session this device has ended since. Made by the first scene model that loads, subscribed for the rest of the process.
 //
 // It also keeps the one re-login alert of the application: every request path shows it through
 // showReloginAlert(), so at most one is on screen at a time; either of its buttons returns to the login
@@ -33,6 +33,10 @@ public:
     // False when no alert could be shown (no key window, no presenter).
     static bool showReloginAlert(const QString& message, std::function<void()> beforeLogin = {});
     static bool isReloginAlertShowing();
+    // Whether a request that carried this session token was about a session this device has ended since (a
+    // logout, or another login): a 401 in its reply tells of that end, which the user made himself, and
+    // raises no alert. False for a request that carried no token.
+    static bool isForEndedSession(const QString& sentToken);
 
 private:
     HTTPResponseManager();

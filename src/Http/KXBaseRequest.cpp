@@ -144,6 +144,8 @@ QNetworkReply* KXBaseRequest::send(bool takeStoredCopy, bool cacheEnable, std::f
 {
     namespace D = KXBaseRequestDetail;
     url = requestURL();
+    const QVariantMap plain = plainRequestParams();
+    sentToken = plain.value(QStringLiteral("user_token"), plain.value(QStringLiteral("token"))).toString();
     const QByteArray fields = VQHttpWrapper::formEncode(requestParams());
     const bool post = METHOD.toUpper() == QLatin1String("POST");
 

@@ -68,6 +68,7 @@ public:
     QString message;                    // the reply's message, or the transport error's text for the user
     VQHttpError error;                  // the transport error of the last failed send (isError false otherwise)
     QUrl url;                           // the URL of the last send
+    QString sentToken;                  // the session token the last send carried (empty for none)
     bool isTimeout = false;             // the last send failed by time-out
     // Empty before the first send, then one of the Request... texts. Observers hear every set.
     kit::Observable<QString> state;

@@ -87,6 +87,7 @@ void AppStore::addPayment(const QString& productIdentifier, const QString& accou
                transaction.accountToken = accountToken;
                if (outcome == Outcome::Pay && known) {
                    transaction.state = Transaction::State::Purchased;
+                   transaction.transactionDate = QDateTime::currentDateTime();
                    transaction.transactionIdentifier = QString::number(
                        1000000000000000LL + qint64(QRandomGenerator::global()->bounded(899999999999999LL)));
                    self->appendToReceipt(transaction);
@@ -119,6 +120,10 @@ QList<AppStore::Transaction> AppStore::unfinishedTransactions() const
         t.productIdentifier = o.value(QStringLiteral("product_id")).toString();
         t.transactionIdentifier = o.value(QStringLiteral("transaction_id")).toString();
         t.accountToken = o.value(QStringLiteral("account_token")).toString();
+        bool dated = false;
+        const qint64 ms = o.value(QStringLiteral("purchase_date_ms")).toString().toLongLong(&dated);
+        if (dated)
+            t.transactionDate = QDateTime::fromMSecsSinceEpoch(ms);
         if (!t.transactionIdentifier.isEmpty())
             out.append(t);
     }
@@ -140,7 +145,9 @@ void AppStore::writeUnfinished(const QList<Transaction>& transactions)
     for (const Transaction& t : transactions)
         list.append(QJsonObject{{QStringLiteral("product_id"), t.productIdentifier},
                                 {QStringLiteral("transaction_id"), t.transactionIdentifier},
-                                {QStringLiteral("account_token"), t.accountToken}});
+                                {QStringLiteral("account_token"), t.accountToken},
+                                {QStringLiteral("purchase_date_ms"), t.transactionDate.isValid()
+                                     ? QString::number(t.transactionDate.toMSecsSinceEpoch()) : QString()}});
     const QString path = unfinishedPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
@@ -167,7 +174,7 @@ bool AppStore::appendToReceipt(const Transaction& transaction)
     }
     inApp.append(QJsonObject{{QStringLiteral("product_id"), transaction.productIdentifier},
                              {QStringLiteral("transaction_id"), transaction.transactionIdentifier},
-                             {QStringLiteral("purchase_date_ms"), QString::number(QDateTime::currentMSecsSinceEpoch())},
+                             {QStringLiteral("purchase_date_ms"), QString::number(transaction.transactionDate.toMSecsSinceEpoch())},
                              {QStringLiteral("quantity"), QStringLiteral("1")},
                              {QStringLiteral("app_account_token"), transaction.accountToken}});
     const QByteArray payload =

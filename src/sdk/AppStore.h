@@ -1,6 +1,7 @@
 #pragma once
 #include "sdk/PaymentApp.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <memory>
 
@@ -40,6 +41,7 @@ public:
         QString productIdentifier;
         QString transactionIdentifier;
         QString accountToken;   // the buyer, as the application named it
+        QDateTime transactionDate;  // when the store charged it (invalid when not charged, or not known)
     };
     using ProductsResult = std::function<void(const QList<Product>& products, bool failed)>;
     using PaymentResult = std::function<void(const Transaction& transaction)>;

@@ -12,6 +12,10 @@
 #include "Service/LogUtil.h"
 #include "Service/ServiceClient.h"
 #include "Service/ServiceClientManager.h"
+#include "App/Table/ScrollViewKXExtent.h"
+#include "My/Account/AccountViewController.h"
+#include "My/Account/ChongZhiHeadCell.h"
+#include "My/Account/RecordListTableView.h"
 #include "My/ChongZhi/InAppPurchase.h"
 #include "My/ChongZhi/PendingChargeOrders.h"
 #include "My/ChongZhi/PayTypeCtl/AlipayOrder.h"
@@ -35,6 +39,8 @@
 #include "kit/AlertView.h"
 #include "kit/Button.h"
 #include "kit/Hud.h"
+#include "kit/ImageView.h"
+#include "kit/Label.h"
 #include "kit/NavigationBar.h"
 #include "kit/NavigationController.h"
 #include "kit/Reachability.h"
@@ -270,6 +276,115 @@ TEST_F(PaymentRoadsTest, APaymentWhoseNoticeIsNotAnsweredInTimeIsPendingUntilCre
             EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size(), records + 1);
             EXPECT_FALSE(bannerTitles().contains(QStringLiteral("充值成功|")));
         }
+    }
+}
+
+// The visible labels of a screen's view tree that read `text` (hidden subtrees left out).
+int visibleLabels(kit::View* root, const QString& text)
+{
+    if (!root || root->isHidden())
+        return 0;
+    int found = 0;
+    if (auto* label = qobject_cast<kit::Label*>(root); label && label->text() == text)
+        ++found;
+    for (kit::View* sub : root->subviews())
+        found += visibleLabels(sub, text);
+    return found;
+}
+
+// The server stops answering while a recharge is paid (the provider's notices, the order checks, the receipt
+// checks and the records go unanswered, as with a stopped server). From the banner "充值处理中" on, and long
+// after it went, the payment screen, the recharge list and the recharge records each show the recharge as one
+// row being processed ("处理中"): the records page open before, and one opened during the outage, whose own
+// records never came (no empty-list picture over the row, no "load more"). Once the server is back and has
+// credited it, the row goes everywhere and the records hold the credited recharge instead.
+TEST_F(PaymentRoadsTest, APendingRechargeStaysInViewUntilItIsCredited)
+{
+    const QString processing = QStringLiteral("处理中");
+    auto openRecords = [&] {
+        auto* page = qobject_cast<AccountViewController*>(MyStoryboard::instantiate(QStringLiteral("AccountViewController")));
+        if (nav())
+            nav()->pushViewController(page, false);
+        else
+            open(page);
+        page->selectPage(1);
+        settle(1000);
+        return page;
+    };
+    auto noPictureNorMore = [](RecordListTableView* records) {
+        const kit::ImageView* noData = ScrollViewKXExtent::noDataView();
+        return !(noData && noData->superview() == records && !noData->isHidden())
+            && !(records->refreshFooter() && !records->refreshFooter()->isHidden());
+    };
+    devserver::HttpServer::Script silent;
+    silent.drop = true;
+    for (Road road : {Alipay, WeChat, Store}) {
+        SCOPED_TRACE(road);
+        const qsizetype before = world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size();
+        AccountViewController* page = openRecords();
+        RecordListTableView* records = page->classArray.at(1);
+        ASSERT_TRUE(waitFor([&] { return records->data().size() == before && callCount("pay_log") > 0; }));
+        settle(1000);
+        auto* header = qobject_cast<ChongZhiHeadCell*>(page->topView()->viewWithStringTag(QStringLiteral("ChongZhiHeadCell")));
+        ASSERT_NE(header, nullptr);
+        tap(header->chongZhiBtn());
+        settle(1000);
+        QPointer<SpaceListViewController> list = qobject_cast<SpaceListViewController*>(nav()->topViewController());
+        ASSERT_NE(list, nullptr);
+        tap(list->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
+        settle(1000);
+        QPointer<PayViewController> pay = qobject_cast<PayViewController*>(nav()->topViewController());
+        ASSERT_NE(pay, nullptr);
+
+        for (const char* method : {"notify_alipay", "notify_wxpay", "order_status", "applepay_check", "pay_log"})
+            http()->script(QString::fromLatin1(method), silent);
+        clearBanners();
+        payBy(pay, road);
+        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(kWaiting); }));
+        clearBanners();
+        settle(2 * PendingChargeOrders::kRetryMaxMs);
+        EXPECT_FALSE(credited());
+        EXPECT_EQ(visibleLabels(pay->view(), processing), 1);
+        nav()->popViewController(false);
+        settle(1000);
+        ASSERT_EQ(nav()->topViewController(), list);
+        EXPECT_EQ(visibleLabels(list->view(), processing), 1);
+        nav()->popViewController(false);
+        settle(1000);
+        ASSERT_EQ(nav()->topViewController(), page);
+        EXPECT_EQ(visibleLabels(records, processing), 1);
+        EXPECT_EQ(records->numberOfRows(0), before + 1);
+        EXPECT_TRUE(noPictureNorMore(records));
+        AccountViewController* reopened = openRecords();
+        RecordListTableView* waiting = reopened->classArray.at(1);
+        EXPECT_TRUE(waiting->data().isEmpty());
+        EXPECT_EQ(visibleLabels(waiting, processing), 1);
+        EXPECT_EQ(waiting->numberOfRows(0), 1);
+        EXPECT_TRUE(noPictureNorMore(waiting));
+
+        http()->clearScripts();
+        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("充值成功|")); }));
+        EXPECT_TRUE(credited());
+        ASSERT_TRUE(waitFor([&] {
+            return records->data().size() == before + 1 && waiting->data().size() == before + 1;
+        }));
+        settle(1000);
+        for (RecordListTableView* list : {records, waiting}) {
+            EXPECT_EQ(visibleLabels(list, processing), 0);
+            EXPECT_EQ(list->numberOfRows(0), before + 1);
+        }
+        auto* reopenedHeader =
+            qobject_cast<ChongZhiHeadCell*>(reopened->topView()->viewWithStringTag(QStringLiteral("ChongZhiHeadCell")));
+        ASSERT_NE(reopenedHeader, nullptr);
+        tap(reopenedHeader->chongZhiBtn());
+        settle(1000);
+        auto* again = qobject_cast<SpaceListViewController*>(nav()->topViewController());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(visibleLabels(again->view(), processing), 0);
+        clearBanners();
+        settle(2 * PendingChargeOrders::kRetryMaxMs);
+        session()->setGoldAmount(kBigBalance);
+        me().gold = kBigBalance;
     }
 }
 

@@ -110,6 +110,11 @@ void OPABaseTableView::showEmpty(bool empty)
         ScrollViewKXExtent::showNoDataView(this);
         return;
     }
+    hideEmptyPicture();
+}
+
+void OPABaseTableView::hideEmptyPicture()
+{
     // Only this list's own picture goes: another empty list keeps showing it.
     kit::ImageView* picture = ScrollViewKXExtent::noDataView();
     if (picture && picture->superview() == this)

@@ -86,6 +86,10 @@ public:
     kit::TableViewCellEditingStyle editingStyleForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
     void didSelectRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
 
+protected:
+    // Takes this list's empty-list picture away (another empty list keeps showing it).
+    void hideEmptyPicture();
+
 private:
     void showEmpty(bool empty);
 

@@ -1,11 +1,12 @@
 #pragma once
 #include "Http/ChongZhiModel.h"
 #include "My/Account/RecordListTableView.h"
+#include "My/ChongZhi/PendingRecharges.h"
 
 #include <QPointer>
 
 // The money records of the account page: an anchor's withdrawals ("apply_cash_log", rows 54 points high) or a
-// viewer's recharges ("pay_log", rows 64 points high).
+// viewer's recharges ("pay_log", rows 64 points high), below the viewer's recharges still being processed.
 class GetMoneyTableView : public RecordListTableView {
     Q_OBJECT
 public:
@@ -18,6 +19,16 @@ public:
 
     ChongZhiModel* chongZhiModel();
 
+    // A refresh first has the server asked about the recharges still being processed, so that one it credited
+    // meanwhile does not show twice.
+    void requestData() override;
+
+    // A viewer's recharges still being processed (PendingRecharges) come first, one row each; the records
+    // follow.
+    int pendingCount() const { return int(m_pending.size()); }
+    using RecordListTableView::cellForRow;
+    using RecordListTableView::numberOfRows;
+    int numberOfRows(kit::TableView* tableView, int section) override;
     kit::TableViewCell* cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
     double heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
 
@@ -25,5 +36,8 @@ protected:
     HMFetchModel* fetchModel() override;
 
 private:
+    void reloadPending();
+
     QPointer<ChongZhiModel> m_chongZhiModel;
+    QList<PendingRecharges::Item> m_pending;
 };

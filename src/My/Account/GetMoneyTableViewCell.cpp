@@ -45,6 +45,9 @@ void GetMoneyTableViewCell::set_date(const ChongZhiModel* record)
     if (!record)
         return;
     m_anchor = AccountRole::isAnchor();
+    m_pending = false;
+    m_type->setTextColor(QColor(153, 153, 153));
+    m_type->setTextAlignment(kit::TextAlignment::Right);
     const QString time = HMTool::getDateStringWithDate(record->time, QStringLiteral("yyyy年MM月dd日 HH:mm"));
     m_time->setText(time);
     if (m_anchor) {
@@ -64,6 +67,21 @@ void GetMoneyTableViewCell::set_date(const ChongZhiModel* record)
     setNeedsLayout();
 }
 
+void GetMoneyTableViewCell::set_pending(const PendingRecharges::Item& item)
+{
+    m_anchor = false;
+    m_pending = true;
+    m_title->setText(item.coins.isEmpty() ? QStringLiteral("充值") : QStringLiteral("%1金币").arg(item.coins));
+    m_time->setText(item.paidAt.isValid() ? item.paidAt.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")) : QString());
+    m_money->setText(QStringLiteral("¥%1").arg(item.money));
+    m_money->setTextAlignment(kit::TextAlignment::Center);
+    m_type->setHidden(false);
+    m_type->setText(PendingRecharges::kProcessing);
+    m_type->setTextColor(AppColor::mainOrangeColor());
+    m_type->setTextAlignment(kit::TextAlignment::Center);
+    setNeedsLayout();
+}
+
 void GetMoneyTableViewCell::layoutSubviews()
 {
     kit::TableViewCell::layoutSubviews();
@@ -77,6 +95,8 @@ void GetMoneyTableViewCell::layoutSubviews()
     } else {
         m_title->setFrame(QRectF(15, 12, w - 100, 20));
         m_time->setFrame(QRectF(15, h - 26, w - 100, 16));
-        m_money->setFrame(QRectF(w - 5 - 60, 20, 60, 23));
+        m_money->setFrame(QRectF(w - 5 - 60, m_pending ? 10 : 20, 60, 23));
+        if (m_pending)
+            m_type->setFrame(QRectF(w - 5 - 60, 35, 60, 18));
     }
 }

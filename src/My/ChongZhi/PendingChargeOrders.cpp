@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "Http/Core.h"
 #include "Login/Model/LoginModel.h"
+#include "My/ChongZhi/PendingRecharges.h"
 #include "My/ChongZhi/RechargeCredit.h"
 #include "Utils/HMTool.h"
 #include "Utils/KXLogger.h"
@@ -56,8 +57,10 @@ void PendingChargeOrders::pending()
     const Order order = *std::exchange(m_handedOver, std::nullopt);
     const bool known = std::any_of(m_waiting.cbegin(), m_waiting.cend(),
                                    [&](const Order& o) { return o.orderId == order.orderId; });
-    if (!known)
+    if (!known) {
         m_waiting.append(order);
+        PendingRecharges::changed();
+    }
     checkWaiting();
 }
 
@@ -129,6 +132,7 @@ void PendingChargeOrders::answered(const QString& orderId, const QJsonValue& cod
     if ((paid || unknown) && it != m_waiting.end()) {
         const Order order = *it;
         m_waiting.erase(it);
+        PendingRecharges::changed();
         // The answer of an ask sent before a logout or another login is not the signed-in account's.
         const bool buyerSignedIn = order.buyer == PendingChargeOrdersDetail::signedInId();
         if (paid && buyerSignedIn) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "My/ChongZhi/RechargeWaiter.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -15,7 +16,8 @@
 // RechargeCredit, the charge is tracked and "充值成功" shows, once), or unknown to it (an order that expired
 // unpaid). While it is unpaid or the server cannot be reached it waits and is asked again (RechargeWaiter).
 // An order is asked about only while its buyer is signed in. The orders wait in memory: after a relaunch the
-// session's balance is read from the server anyway.
+// session's balance is read from the server anyway. Every order that starts or ends waiting is told
+// (PendingRecharges::kChangedNotification): the recharge screens show it as being processed.
 class PendingChargeOrders : public RechargeWaiter {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
         QString trackingId;   // the analytics order id of the payment screen
         double amount = 0;    // the package's price
         QString payType;      // "支付宝", "微信"
+        QString coins;        // the package's coins
+        QDateTime paidAt;     // when it was handed to the payment application
     };
 
     static PendingChargeOrders& shared();

@@ -19,6 +19,12 @@ public:
 
     // Starts listening for the moments to check (a login, the network back); once.
     void watch();
+    // Checks now what of the signed-in account waits, if anything does.
+    void checkNow()
+    {
+        if (hasWaiting())
+            checkWaiting();
+    }
 
 protected:
     explicit RechargeWaiter(QObject* parent = nullptr) : QObject(parent) {}

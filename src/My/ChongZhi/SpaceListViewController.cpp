@@ -47,6 +47,13 @@ void SpaceListViewController::init_ui()
     m_table->setRowHeight(kRowHeight);
     m_table->setDelegate(this);
     m_table->setDataSource(this);
+    m_pending = new PendingRechargeView(view()->width());
+    QPointer<kit::TableView> table(m_table);
+    m_pending->heightChanged = [table] {
+        if (table)
+            table->reloadData();
+    };
+    m_table->setTableHeaderView(m_pending);
     loadData();
 }
 

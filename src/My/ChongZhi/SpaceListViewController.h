@@ -1,5 +1,6 @@
 #pragma once
 #include "App/VQViewController.h"
+#include "My/ChongZhi/PendingRechargeView.h"
 #include "kit/TableView.h"
 #include "sdk/AppStore.h"
 
@@ -11,7 +12,7 @@ class InAppPurchase;
 // The recharge list "充值": one row per package of the configuration. A tap hands the package to the payment
 // screen, or, in store-review mode (the configuration's last package hidden), buys it in the in-app store
 // here, has the receipt checked and credits the coins. Opened as the root of a modal navigation it closes
-// itself with its "icon-back" button.
+// itself with its "icon-back" button. Recharges of the account still being processed show above the packages.
 class SpaceListViewController : public VQViewController, public kit::TableViewDataSource,
                                 public kit::TableViewDelegate {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     ~SpaceListViewController() override;
 
     kit::TableView* table_view() const { return m_table; }
+    // Above the packages: the recharges still being processed.
+    PendingRechargeView* pendingView() const { return m_pending; }
     QVariantList item_list;
     QList<sdk::AppStore::Product> price_list() const;
     sdk::AppStore::Product product() const;
@@ -55,6 +58,7 @@ protected:
 
 private:
     QPointer<kit::TableView> m_table;
+    QPointer<PendingRechargeView> m_pending;
     InAppPurchase* m_purchase = nullptr;
     QVariantMap m_selectedDic;
     QString m_orderId;

@@ -3,6 +3,7 @@
 #include "Http/Core.h"
 #include "Login/Model/LoginModel.h"
 #include "My/ChongZhi/InAppPurchase.h"
+#include "My/ChongZhi/PendingRecharges.h"
 #include "My/ChongZhi/RechargeCredit.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
@@ -38,6 +39,18 @@ QStringList StorePurchaseFinisher::waiting()
     for (const sdk::AppStore::Transaction& t : sdk::AppStore::shared().unfinishedTransactions())
         if (t.accountToken == session->ID)
             out.append(t.transactionIdentifier);
+    return out;
+}
+
+QList<sdk::AppStore::Transaction> StorePurchaseFinisher::unconfirmed() const
+{
+    QList<sdk::AppStore::Transaction> out;
+    const LoginModel* session = SessionProvider::session();
+    if (!session || session->ID.isEmpty() || m_unconfirmed.isEmpty())
+        return out;
+    for (const sdk::AppStore::Transaction& t : sdk::AppStore::shared().unfinishedTransactions())
+        if (t.accountToken == session->ID && m_unconfirmed.contains(t.transactionIdentifier))
+            out.append(t);
     return out;
 }
 
@@ -90,13 +103,25 @@ void StorePurchaseFinisher::ended(Outcome outcome, const QString& buyer, const Q
     // The answer of a check sent before a logout or another login is not the signed-in account's.
     const LoginModel* session = SessionProvider::session();
     const bool buyerSignedIn = session && !buyer.isEmpty() && session->ID == buyer;
+    bool unconfirmedChanged = false;
+    if (outcome == Outcome::Waiting) {
+        for (const QString& id : covered)
+            if (!m_unconfirmed.contains(id)) {
+                m_unconfirmed.insert(id);
+                unconfirmedChanged = true;
+            }
+    }
     if (outcome != Outcome::Waiting && (!covered.isEmpty() || !m_current.isEmpty())) {
         // The server's word is in: these purchases are done with, credited once or refused for good.
-        for (const QString& id : covered)
+        for (const QString& id : covered) {
             sdk::AppStore::shared().finishTransaction(id);
+            unconfirmedChanged = m_unconfirmed.remove(id) || unconfirmedChanged;
+        }
         if (outcome == Outcome::Credited && buyerSignedIn)
             RechargeCredit::apply(confirmation);
     }
+    if (unconfirmedChanged)
+        PendingRecharges::changed();
     bool told = false;
     for (const Done& done : std::exchange(m_current, {}))
         told = done(outcome, confirmation, message) || told;

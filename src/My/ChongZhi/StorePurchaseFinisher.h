@@ -1,9 +1,11 @@
 #pragma once
 #include "My/ChongZhi/RechargeWaiter.h"
+#include "sdk/AppStore.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -36,6 +38,10 @@ public:
     // Checks the store's unfinished purchases now, or right after the check on its way. done, when given,
     // hears the outcome of the check that covers the purchases unfinished at this call.
     void finishPending(Done done = {});
+    // The purchases of the signed-in account that a check could not have confirmed (the user read that they
+    // are being processed) and that are not finished yet, oldest first. Every change is told
+    // (PendingRecharges::kChangedNotification).
+    QList<sdk::AppStore::Transaction> unconfirmed() const;
 
 protected:
     bool hasWaiting() const override { return !waiting().isEmpty(); }
@@ -54,4 +60,6 @@ private:
     QList<Done> m_current;
     QList<Done> m_next;
     bool m_again = false;
+    // The purchases a check ended on without the server's word.
+    QSet<QString> m_unconfirmed;
 };

@@ -7,7 +7,6 @@
 #include "My/MyStoryboard.h"
 #include "My/Setting/SettingViewCell.h"
 #include "My/Setting/SettingViewExitCell.h"
-#include "Utils/ProgressHUD.h"
 #include "Utils/Tools.h"
 
 #include "kit/Hud.h"
@@ -125,21 +124,13 @@ void SettingViewController::go_exit()
 
 void SettingViewController::do_exit()
 {
-    ProgressHUD::show(kLoggingOut);
-    // Whatever comes back, and also when nothing does (no network, a 401), the session ends here.
-    auto finish = [] {
-        ProgressHUD::dismiss();
-        DataCenter::sharedInstance()->clearLogin();
-        if (kit::Window* window = kit::Window::keyWindow())
-            window->setRootViewController(SceneMap::loginScene());
-    };
-    Core* core = Core::current();
-    core->sendTracked(
-        [core, finish] {
-            return core->user_logout_with_is_alert(
-                false, [finish](const QJsonValue&, const QJsonValue&, const QString&) { finish(); });
-        },
-        finish);
+    // The server is told, but nobody waits for its answer: the session ends on the device at once, also when
+    // the server is silent or cannot be reached. A session whose end never reached the server ends there at
+    // the account's next login, which opens a new one; an answer that comes later (401 included) says nothing.
+    Core::current()->user_logout_with_is_alert(false, {});
+    DataCenter::sharedInstance()->clearLogin();
+    if (kit::Window* window = kit::Window::keyWindow())
+        window->setRootViewController(SceneMap::loginScene());
 }
 
 void SettingViewController::reset_ui()

@@ -6,12 +6,11 @@
 #include <QStringList>
 
 // The settings: feedback, the about page, clearing the downloaded pictures, help, and logging out. Logging
-// out ends the local session whatever the server answers (also when the request cannot be sent).
+// out ends the local session at once and tells the server without waiting for its answer.
 class SettingViewController : public VQViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
     static inline const QString kAlertTitle = QStringLiteral("温馨提示");
-    static inline const QString kLoggingOut = QStringLiteral("正在注销登录");
     static inline const QString kCacheCleared = QStringLiteral("清除完毕");
     static constexpr qreal kRowHeight = 44;
     // Page types of the web page screen.

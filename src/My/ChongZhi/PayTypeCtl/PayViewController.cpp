@@ -121,6 +121,13 @@ void PayViewController::init_ui()
     m_table->setTableFooterView(new kit::View(QRectF()));
     m_table->setDelegate(this);
     m_table->setDataSource(this);
+    m_pending = new PendingRechargeView(view()->width());
+    QPointer<kit::TableView> table(m_table);
+    m_pending->heightChanged = [table] {
+        if (table)
+            table->reloadData();
+    };
+    m_table->setTableHeaderView(m_pending);
     fix_ui();
 }
 
@@ -302,7 +309,8 @@ PendingChargeOrders::Order PayViewController::chargeOrder(const QString& serverO
 {
     const LoginModel* session = SessionProvider::session();
     return {serverOrderId, session ? session->ID : QString(), orderId,
-            dic.value(RechargeItemDict::kPriceNumber).toDouble(), payType};
+            dic.value(RechargeItemDict::kPriceNumber).toDouble(), payType,
+            dic.value(RechargeItemDict::kZuanshi).toString(), QDateTime::currentDateTime()};
 }
 
 QString PayViewController::createMd5Sign(const QVariantMap& fields)

@@ -1,5 +1,6 @@
 #pragma once
 #include "App/VQViewController.h"
+#include "My/ChongZhi/PendingRechargeView.h"
 #include "Http/DWPayModel.h"
 #include "My/ChongZhi/PendingChargeOrders.h"
 #include "kit/IndexPath.h"
@@ -20,7 +21,8 @@ class InAppPurchase;
 // and handed to the provider's application, whose answer returns as "paySuccess" or a banner; in-app
 // purchases have their receipt checked by the API. A success says "充值成功"; the server's new balance
 // reaches the balance through RechargeCredit, also when the answer comes after this screen was left. A
-// payment the application made but the server has not confirmed yet waits in PendingChargeOrders.
+// payment the application made but the server has not confirmed yet waits in PendingChargeOrders, and shows
+// above the payment roads as being processed until it is credited.
 class PayViewController : public VQViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
@@ -63,6 +65,8 @@ public:
     kit::Label* label_money() const { return m_labelMoney; }
     kit::Label* label_zuan() const { return m_labelZuan; }
     kit::TableView* tableView() const { return m_table; }
+    // Above the payment roads: the recharges still being processed.
+    PendingRechargeView* pendingView() const { return m_pending; }
 
     void pay_with_row(int index, int row);
     void aliPay();
@@ -100,6 +104,7 @@ private:
     QPointer<DWPayModel> m_payModel;
     InAppPurchase* m_purchase = nullptr;
     QPointer<kit::TableView> m_table;
+    QPointer<PendingRechargeView> m_pending;
     QPointer<kit::View> m_header;
     QPointer<kit::Label> m_labelZuan;
     QPointer<kit::Label> m_labelMoney;

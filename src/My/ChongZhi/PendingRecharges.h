@@ -1,0 +1,28 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The recharges of the signed-in account that were paid but that the server has not credited yet, as the
+// recharge screens and the recharge records show them ("处理中") until they are credited: the payment
+// applications' orders waiting for the server's word (PendingChargeOrders) and the store's charged purchases
+// a check could not have confirmed (StorePurchaseFinisher). kChangedNotification (no object) tells that one
+// started or ended waiting.
+class PendingRecharges {
+public:
+    static inline const QString kChangedNotification = QStringLiteral("PendingRechargesChanged");
+    static inline const QString kProcessing = QStringLiteral("处理中");
+
+    struct Item {
+        QString coins;      // the package's coins ("300"); empty when not known
+        QString money;      // its price in yuan ("30")
+        QDateTime paidAt;   // when it was paid; invalid when not known
+    };
+
+    // The newest first (as the records list them); none without a session.
+    static QList<Item> ofSignedInAccount();
+    // Asks the server about them now (before the records show what the server credited meanwhile).
+    static void checkNow();
+    // Posts kChangedNotification.
+    static void changed();
+};
