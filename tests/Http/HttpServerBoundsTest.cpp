@@ -303,7 +303,8 @@ TEST_F(HttpServerBounds, RequestsStayUnreadWhileAnswersWait)
     auto socket = open(QHostAddress::LocalHost, 4096);
     ASSERT_TRUE(socket);
     socket->write(get);
-    ASSERT_TRUE(waitUntil([&] { return server.unsentBytes() > 0; }));
+    // The answer is under way (the client's small buffer holds what it read of it).
+    ASSERT_TRUE(waitUntil([&] { return socket->bytesAvailable() > 0; }));
     const QByteArray pipelined = get.repeated(40000);
     socket->write(pipelined);
     // Another client's requests, one after another: each answer is another turn of the server's loop.
@@ -466,8 +467,8 @@ TEST_F(HttpServerBounds, EveryByteOfUnfinishedRequestsCountsInThePool)
 }
 
 // A request whose head another reader could frame otherwise (two lengths, a length with a sign, white space
-// before a colon, a folded line, a lone line feed) is answered 400 and its connection closed: nothing after it
-// is taken as a request of its own.
+// before a colon, a folded line, a lone line feed or carriage return, a NUL) is answered 400 and its
+// connection closed: nothing after it is taken as a request of its own.
 TEST_F(HttpServerBounds, RequestsFramedTwoWaysAreRefused)
 {
     const QByteArray smuggled = "GET /ClientApi/user_info HTTP/1.1\r\nHost: a\r\n\r\n";
@@ -481,6 +482,8 @@ TEST_F(HttpServerBounds, RequestsFramedTwoWaysAreRefused)
         {"a signed length", "Content-Length: +46\r\n", "HTTP/1.1 400"},
         {"a folded line", "X-Note: a\r\n Content-Length: 46\r\n", "HTTP/1.1 400"},
         {"a lone line feed", "X-Note: a\nContent-Length: 46\r\n", "HTTP/1.1 400"},
+        {"a lone carriage return", "X-Note: a\rContent-Length: 46\r\n", "HTTP/1.1 400"},
+        {"a NUL in a value", QByteArray("X-Note: a\0\r\nContent-Length: 46\r\n", 32), "HTTP/1.1 400"},
         {"no colon", "Content-Length 46\r\n", "HTTP/1.1 400"},
         {"the same length twice", "Content-Length: 46\r\nContent-Length: 46\r\n", "HTTP/1.1 404"},
         {"a length with leading zeros", "Content-Length: 0046\r\n", "HTTP/1.1 404"},

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@ namespace HttpServerDetail {
 QByteArray reason(int status)
 {
     switch (status) {
+    case 100: return "Continue";
     case 200: return "OK";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
@@ -39,6 +41,7 @@ QByteArray reason(int status)
     case 500: return "Internal Server Error";
     case 501: return "Not Implemented";
     case 503: return "Service Unavailable";
+    case 505: return "HTTP Version Not Supported";
     case 507: return "Insufficient Storage";
     default: return "Status";
     }
@@ -493,23 +496,25 @@ bool HttpServer::send(Connection& c)
     bool moved = false;
     const qsizetype before = c.outBytes;
     for (;;) {
-        // Tops the answers up from the file being sent, within the connection's share.
-        while (c.file && c.outBytes < kConnectionShareBytes) {
-            const qint64 piece = qMin<qint64>(kConnectionShareBytes - c.outBytes, c.fileLeft);
-            QByteArray bytes = c.file->read(piece);
-            if (bytes.size() != piece) {
-                qWarning("devserver: %s could not be read to its end", qPrintable(c.file->fileName()));
+        if (c.out.empty()) {
+            if (!c.file)
+                break;
+            // The file's bytes go from the file to the socket, as far as the system takes them.
+            const ssize_t sent = ::sendfile(c.fd, c.file->handle(), &c.fileOffset, size_t(c.fileLeft));
+            if (sent < 0 && HttpServerDetail::isTransient(errno))
+                break;
+            if (sent <= 0) {
+                if (sent == 0)
+                    qWarning("devserver: %s could not be read to its end", qPrintable(c.file->fileName()));
                 drop(c); // the answer's length was promised
                 return false;
             }
-            c.outBytes += piece;
-            c.out.push_back(std::move(bytes));
-            c.fileLeft -= piece;
+            moved = true;
+            c.fileLeft -= sent;
             if (c.fileLeft == 0)
                 c.file.reset();
+            continue;
         }
-        if (c.out.empty())
-            break;
         // Everything waiting, head and body and the answers after, in one write.
         iovec pieces[64];
         int count = 0;
@@ -523,7 +528,9 @@ bool HttpServer::send(Connection& c)
         msghdr message{};
         message.msg_iov = pieces;
         message.msg_iovlen = size_t(count);
-        const ssize_t written = ::sendmsg(c.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        // A head whose body comes from a file waits for the file's first bytes, to go out with them.
+        const int more = c.file && count == int(c.out.size()) ? MSG_MORE : 0;
+        const ssize_t written = ::sendmsg(c.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT | more);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -563,9 +570,12 @@ bool HttpServer::answersOut(Connection& c)
         drop(c);
         return false;
     }
-    // The time to bring the next request runs from when the answers are out.
-    c.idleSince = c.lastRead = m_clock.now();
-    armDeadline(c);
+    // The time to bring the next request runs from when the answers are out (a request whose body comes after
+    // a "100 Continue" keeps its own).
+    if (c.expected < 0) {
+        c.idleSince = c.lastRead = m_clock.now();
+        armDeadline(c);
+    }
     takeNext(c);
     return true;
 }
@@ -703,8 +713,15 @@ void HttpServer::processNext(Connection& c)
     HttpRequest request;
     const HttpRequest::Outcome outcome = HttpRequest::take(c.buffer, request, HttpRequest::Limits());
     if (outcome.kind == HttpRequest::Outcome::NeedMore) {
-        // The head is in: the rest of the body is read on.
+        // The head is in: the rest of the body is read on (the client told to send it, if it waits to be).
         c.expected = outcome.length > 0 ? outcome.length : -1;
+        if (outcome.expectsContinue) {
+            static const QByteArray kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            c.outBytes += kContinue.size();
+            c.out.push_back(kContinue);
+            if (!send(c))
+                return;
+        }
         watch(c);
         watchStall(c);
         return;
@@ -725,13 +742,14 @@ void HttpServer::processNext(Connection& c)
         m_heapTrim.request(); // what a big request held goes back to the system once it is handled
     m_bodies.hold(c.body, c.buffer.capacity());
     c.busy = true;
+    c.head = request.isHead();
     watch(c);
     handle(c, request);
 }
 
 void HttpServer::handle(Connection& c, const HttpRequest& request)
 {
-    const bool close = request.headers.value("connection").toLower() == "close" || request.version == "HTTP/1.0";
+    const bool close = !request.keepsAlive();
     const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(request.path));
     if (handleStorage(c, request, path, close))
         return;
@@ -873,11 +891,11 @@ bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const 
     }
     // Uploaded objects under the resource address: only below the uploads' root, so that no upload stands in
     // for one of the resource host's own files.
-    if (request.verb == "GET" && path.startsWith(QLatin1String("/res/") + ObjectStore::kUploadRoot)) {
+    if ((request.verb == "GET" || request.isHead()) && path.startsWith(QLatin1String("/res/") + ObjectStore::kUploadRoot)) {
         const QString key = path.mid(5);
         if (std::unique_ptr<QFile> file = m_world->objects()->open(key)) {
             const qint64 size = file->size();
-            respondFile(c, 200, ObjectStore::contentTypeOf(key), std::move(file), size, close, false,
+            respondFile(c, 200, ObjectStore::contentTypeOf(key), std::move(file), size, close,
                         HttpServerDetail::kObjectHeaders);
             return true;
         }
@@ -888,28 +906,28 @@ bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const 
 
 void HttpServer::serveResource(Connection& c, const HttpRequest& request, const QString& path, bool close)
 {
-    const bool head = request.verb == "HEAD";
-    if (!head && request.verb != "GET") {
+    if (!request.isHead() && request.verb != "GET") {
         respond(c, 405, "text/plain", "GET or HEAD only", close);
         return;
     }
     ResourceHost::File r = m_resources.open(path);
     if (r.status != 200) {
-        respond(c, r.status, "text/plain", HttpServerDetail::reason(r.status), close, head);
+        respond(c, r.status, "text/plain", HttpServerDetail::reason(r.status), close);
         return;
     }
-    respondFile(c, 200, r.contentType, std::move(r.file), r.size, close, head);
+    respondFile(c, 200, r.contentType, std::move(r.file), r.size, close);
 }
 
 void HttpServer::respond(Connection& c, int status, const QByteArray& contentType, const QByteArray& body, bool close,
-                         bool headOnly, const QByteArray& extraHeaders)
+                         const QByteArray& extraHeaders)
 {
     // The answer goes whole into the connection's unsent answers (counted in the pool of answers): its request
-    // was taken only while its address had room, and what a call did is told.
+    // was taken only while its address had room, and what a call did is told. A HEAD's answer is the head
+    // its GET would have, with the body's length.
     QByteArray head = HttpServerDetail::head(status, contentType, body.size(), close, extraHeaders);
     c.outBytes += head.size();
     c.out.push_back(std::move(head));
-    if (!headOnly && !body.isEmpty()) {
+    if (!c.head && !body.isEmpty()) {
         c.outBytes += body.size();
         c.out.push_back(body);
     }
@@ -918,13 +936,13 @@ void HttpServer::respond(Connection& c, int status, const QByteArray& contentTyp
 }
 
 void HttpServer::respondFile(Connection& c, int status, const QByteArray& contentType, std::unique_ptr<QFile> file,
-                             qint64 size, bool close, bool headOnly, const QByteArray& extraHeaders)
+                             qint64 size, bool close, const QByteArray& extraHeaders)
 {
-    if (!headOnly && size > 0 && size <= kConnectionShareBytes) {
+    if (!c.head && size > 0 && size <= kConnectionShareBytes) {
         // A small file goes out with its head in one write.
         const QByteArray body = file->read(size);
         if (body.size() == size) {
-            respond(c, status, contentType, body, close, false, extraHeaders);
+            respond(c, status, contentType, body, close, extraHeaders);
             return;
         }
         qWarning("devserver: %s could not be read to its end", qPrintable(file->fileName()));
@@ -934,8 +952,9 @@ void HttpServer::respondFile(Connection& c, int status, const QByteArray& conten
     QByteArray head = HttpServerDetail::head(status, contentType, size, close, extraHeaders);
     c.outBytes += head.size();
     c.out.push_back(std::move(head));
-    if (!headOnly && size > 0) {
+    if (!c.head && size > 0) {
         c.file = std::move(file);
+        c.fileOffset = 0;
         c.fileLeft = size;
     }
     c.closing = close;
@@ -945,6 +964,7 @@ void HttpServer::respondFile(Connection& c, int status, const QByteArray& conten
 void HttpServer::answered(Connection& c)
 {
     c.busy = false;
+    c.head = false;
     c.lastWritten = m_clock.now();
     if (!send(c))
         return;

@@ -22,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <sys/types.h>
 #include <unordered_map>
 #include <vector>
 
@@ -44,9 +45,13 @@ class Listener;
 // connection, or answer raw bytes. Every call is logged with its deciphered parameters.
 //
 // Connections: the server runs its sockets itself, all through one epoll set in the thread's event loop
-// (SocketPoll), with Nagle's algorithm off: an answer goes out in one write (its head and its body gathered),
-// a stored object or resource file from the file itself (sendfile), so no answer waits for the client's
-// delayed acknowledgement.
+// (SocketPoll), with Nagle's algorithm off: an answer goes out in one write (its head and its body gathered,
+// a file of up to kConnectionShareBytes read in with them), a bigger stored object or resource file from the
+// file itself (sendfile, its head held back to go with the file's first bytes), so no answer waits for the
+// client's delayed acknowledgement. A HEAD request is answered as its GET would be, without the body. A
+// request that announces a body and asks to be told to go on ("Expect: 100-continue") is told
+// "100 Continue" as soon as its head is in. A connection closes after its answer when its request asks it
+// to ("Connection" naming "close" among its options) or is HTTP/1.0.
 //
 // Bounds: one client address holds at most maxConnectionsPerAddress() connections at once (one more is
 // answered 503 and closed at once). A connection must bring a whole request within the request time-out after
@@ -59,8 +64,8 @@ class Listener;
 // stalled uploads hold much, or for long.
 // Answers are bounded the same way: a connection reads and takes its next request only once its answers are out
 // (taken by the system, which keeps at most about kSystemUnsentBytes of a connection's answers unsent), so a
-// client that sends requests without reading the answers holds one answer at most (a file's at most
-// kConnectionShareBytes at a time), and its further requests wait in the system. The unsent answers' bytes of
+// client that sends requests without reading the answers holds one answer at most (a file's bytes beyond
+// kConnectionShareBytes are never in memory), and its further requests wait in the system. The unsent answers' bytes of
 // all connections count in a pool of maxAnswerBytes(), of which one client address takes at most
 // maxAnswerBytesPerAddress(): an address that holds its part takes no request until its clients have read some. When the pool is full, an address that holds
 // less than an even share of it (the pool over the addresses holding answers) still takes its requests: the
@@ -210,9 +215,10 @@ private:
         qsizetype outOffset = 0;
         qsizetype outBytes = 0;
         std::unique_ptr<QFile> file;    // the file an answer's body is still sent from
-        qint64 fileOffset = 0;
+        off_t fileOffset = 0;   // where the file's next bytes are read from
         qint64 fileLeft = 0;
         bool busy = false;      // a request is being answered
+        bool head = false;      // the request being answered is a HEAD: its answer has no body
         bool queued = false;    // waits in its address's turn with a whole request
         bool closing = false;   // closes once its answers are out
         bool peerClosed = false;    // the client sends no more
@@ -281,11 +287,12 @@ private:
     // The object storage's upload address ("/upload") and its stored objects under "/res/"; false for other
     // paths.
     bool handleStorage(Connection& c, const HttpRequest& request, const QString& path, bool close);
+    // Answers the request being taken (without the body when it is a HEAD).
     void respond(Connection& c, int status, const QByteArray& contentType, const QByteArray& body, bool close,
-                 bool headOnly = false, const QByteArray& extraHeaders = {});
-    // Answers with a body read from an open file of `size` bytes as the client takes it.
+                 const QByteArray& extraHeaders = {});
+    // Answers with a body sent from an open file of `size` bytes as the client takes it.
     void respondFile(Connection& c, int status, const QByteArray& contentType, std::unique_ptr<QFile> file,
-                     qint64 size, bool close, bool headOnly = false, const QByteArray& extraHeaders = {});
+                     qint64 size, bool close, const QByteArray& extraHeaders = {});
     // After an answer is queued: it goes out, a closing connection closes once it is out, a kept one waits for
     // its next request.
     void answered(Connection& c);
