@@ -19,7 +19,10 @@ public:
     {
         m_timer->setSingleShot(true);
         m_timer->setInterval(kDelayMs);
-        QObject::connect(m_timer, &QTimer::timeout, owner, [] { malloc_trim(0); });
+        QObject::connect(m_timer, &QTimer::timeout, owner, [] {
+            malloc_trim(0);
+            ++s_trims;
+        });
     }
 
     void request()
@@ -28,7 +31,11 @@ public:
             m_timer->start();
     }
 
+    // The trims made in this process.
+    static int trims() { return s_trims; }
+
 private:
+    static inline int s_trims = 0;
     QTimer* m_timer;
 };
 

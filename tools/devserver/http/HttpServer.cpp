@@ -3,6 +3,7 @@
 #include "devserver/http/ObjectStore.h"
 
 #include "Http/KXEncode.h"
+#include "devserver/common/DescriptorBudget.h"
 #include "devserver/common/Listener.h"
 #include "devserver/http/HttpForm.h"
 
@@ -112,6 +113,11 @@ bool HttpServer::start(quint16 port)
     m_refused = 0;
     m_requestsRefused = 0;
     m_connectionsShed = 0;
+    m_unfinishedShed = 0;
+    m_closedForDescriptors = 0;
+    if (m_shedder == 0)
+        m_shedder = DescriptorBudget::process().addShedder({[this] { return heaviestAddress(); },
+                                                            [this] { return closeIdlest(); }});
     if (m_world->endpoints().resUrl.isEmpty())
         m_world->endpoints().resUrl = resourceBaseUrl();
     return true;
@@ -119,6 +125,8 @@ bool HttpServer::start(quint16 port)
 
 void HttpServer::stop()
 {
+    DescriptorBudget::process().removeShedder(m_shedder);
+    m_shedder = 0;
     m_server->stop();
     std::vector<quint64> ids;
     ids.reserve(m_connections.size());
@@ -214,11 +222,14 @@ void HttpServer::onDescriptor(int fd)
     c.idleSince = c.lastRead = c.lastWritten = m_clock.now();
     m_connections.emplace(c.id, std::move(owned));
     c.events = EPOLLIN | EPOLLRDHUP;
+    DescriptorBudget::process().opened();
     if (!m_poll->add(fd, c.id, c.events)) {
         drop(c);
         return;
     }
     armDeadline(c);
+    // Near the process's limit, the idlest connection of the address that holds the most makes room.
+    DescriptorBudget::process().makeRoom(fd);
 }
 
 void HttpServer::onReady(quint64 id, quint32 events)
@@ -252,7 +263,7 @@ bool HttpServer::hasAnswerRoom(const Connection& c, bool makeRoom)
     // so those that fill it lock no one else out: the connection that holds the most of the addresses past
     // their share is closed to make room (a client that leaves that much unread would lose it with its stall
     // anyway).
-    const qsizetype share = m_answers.max() / (m_answers.addresses() + (mine == 0 ? 1 : 0));
+    const qsizetype share = m_answers.evenShare(c.address);
     if (mine >= share)
         return false;
     if (!makeRoom)
@@ -360,11 +371,11 @@ void HttpServer::onStall(quint64 id)
 
 void HttpServer::drop(Connection& c)
 {
-    // A connection that held much gives it back to the system.
-    if (c.body.pooled > kConnectionShareBytes || c.answer.pooled > kConnectionShareBytes)
-        m_heapTrim.request();
+    // What it held goes back to the system once enough has gone.
+    letGo(c.buffer.capacity() + c.outBytes + qsizetype(sizeof(Connection)));
     m_poll->remove(c.fd);
     ::close(c.fd);
+    DescriptorBudget::process().closed();
     m_clock.cancel(c.deadline);
     m_clock.cancel(c.stall);
     m_bodies.hold(c.body, 0);
@@ -379,6 +390,87 @@ void HttpServer::drop(Connection& c)
     }
     if (answersHeld)
         release();
+}
+
+void HttpServer::letGo(qsizetype bytes)
+{
+    // The heap keeps what many small buffers let go of between blocks still in use; it goes back to the
+    // system once a megabyte or more went (connections by the thousand, or a few big requests).
+    m_letGo += bytes;
+    if (m_letGo >= kTrimAfterBytes) {
+        m_letGo = 0;
+        m_heapTrim.request();
+    }
+}
+
+int HttpServer::heaviestAddress() const
+{
+    int most = 0;
+    for (auto it = m_addresses.cbegin(); it != m_addresses.cend(); ++it)
+        most = qMax(most, it->connections);
+    return most;
+}
+
+bool HttpServer::closeIdlest()
+{
+    // The address that holds the most connections gives up the one that has been quiet the longest (the
+    // oldest of equals).
+    QString heaviest;
+    int most = 0;
+    for (auto it = m_addresses.cbegin(); it != m_addresses.cend(); ++it) {
+        if (it->connections > most) {
+            most = it->connections;
+            heaviest = it.key();
+        }
+    }
+    Connection* idlest = nullptr;
+    qint64 idlestSince = 0;
+    for (const auto& [id, c] : m_connections) {
+        if (c->address != heaviest)
+            continue;
+        const qint64 since = qMax(c->idleSince, qMax(c->lastRead, c->lastWritten));
+        if (!idlest || since < idlestSince || (since == idlestSince && c->id < idlest->id)) {
+            idlest = c.get();
+            idlestSince = since;
+        }
+    }
+    if (!idlest)
+        return false;
+    ++m_closedForDescriptors;
+    drop(*idlest);
+    return true;
+}
+
+bool HttpServer::hasBodyRoom(Connection& c, qsizetype bytes)
+{
+    if (m_bodies.allows(c.body, bytes))
+        return true;
+    const qsizetype more = bytes - c.body.pooled;
+    const qsizetype mine = m_bodies.pooledBy(c.address);
+    if (mine + more > m_bodies.maxPerAddress())
+        return false;
+    // The pool is full. An address under its even share of it reads on all the same: the connections that
+    // hold the most of the addresses past their share are closed to make room, so addresses that fill the
+    // pool with slow requests lock no one else out.
+    const qsizetype share = m_bodies.evenShare(c.address);
+    if (mine + more > share)
+        return false;
+    while (!m_bodies.allows(c.body, bytes)) {
+        const QString fullest = m_bodies.heaviest();
+        if (m_bodies.pooledBy(fullest) <= share)
+            return false;
+        Connection* heaviest = nullptr;
+        for (const auto& [id, other] : m_connections) {
+            if (other->address == fullest && other.get() != &c
+                && other->body.pooled > (heaviest ? heaviest->body.pooled : 0))
+                heaviest = other.get();
+        }
+        if (!heaviest)
+            return false;
+        ++m_unfinishedShed;
+        drop(*heaviest);
+    }
+    return true;
 }
 
 qsizetype HttpServer::bufferedBytes() const
@@ -450,7 +542,7 @@ void HttpServer::onReadable(Connection& c)
         qsizetype room = qMax(needed, qMin(toward, 2 * c.buffer.capacity()));
         if (!m_bodies.allows(c.body, room))
             room = needed;
-        if (!m_bodies.allows(c.body, room)) {
+        if (!hasBodyRoom(c, room)) {
             ++m_requestsRefused;
             c.buffer = QByteArray();
             c.expected = -1;
@@ -738,8 +830,7 @@ void HttpServer::processNext(Connection& c)
         c.buffer = QByteArray();
     else if (c.buffer.capacity() > c.buffer.size())
         c.buffer = QByteArray(c.buffer.constData(), c.buffer.size());
-    if (c.body.pooled > kConnectionShareBytes)
-        m_heapTrim.request(); // what a big request held goes back to the system once it is handled
+    letGo(qMax<qsizetype>(0, c.body.pooled - c.buffer.capacity())); // back to the system once enough has gone
     m_bodies.hold(c.body, c.buffer.capacity());
     c.busy = true;
     c.head = request.isHead();

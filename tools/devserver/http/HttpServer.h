@@ -53,6 +53,11 @@ class Listener;
 // "100 Continue" as soon as its head is in. A connection closes after its answer when its request asks it
 // to ("Connection" naming "close" among its options) or is HTTP/1.0.
 //
+// Descriptors: each connection counts in the process's DescriptorBudget, which keeps a reserve of them free
+// for the world's own files and the listeners: a connection accepted near the process's limit closes the
+// idlest connection of the client address that holds the most (connectionsClosedForDescriptors()), so no
+// number of idle connections keeps an ordinary client waiting to be accepted.
+//
 // Bounds: one client address holds at most maxConnectionsPerAddress() connections at once (one more is
 // answered 503 and closed at once). A connection must bring a whole request within the request time-out after
 // it opened or after its last answer (else it is closed: idle and slow clients hold nothing for long), and a
@@ -60,8 +65,12 @@ class Listener;
 // closed. Headers are capped at 64 KB and bodies at 32 MB. Every byte a connection holds of its unfinished
 // requests, from the first, is counted in a pool of maxBufferedBytes() for all connections, of which the
 // connections of one client address together take at most maxBufferedBytesPerAddress(): a request that would
-// pass either is answered 503 and closed, so neither many connections with half a header each nor a few
-// stalled uploads hold much, or for long.
+// pass its address's part is answered 503 and closed, so neither many connections with half a header each nor
+// a few stalled uploads hold much, or for long. When the pool is full, an address that holds less than an even
+// share of it (the pool over the addresses holding unfinished requests) still reads its requests: the
+// connections holding the most of the addresses past their share are closed to make room
+// (unfinishedRequestsShed()), so many addresses with slow requests lock no one else out. A request that
+// would pass the full pool from an address at or past its share is answered 503 and closed.
 // Answers are bounded the same way: a connection reads and takes its next request only once its answers are out
 // (taken by the system, which keeps at most about kSystemUnsentBytes of a connection's answers unsent), so a
 // client that sends requests without reading the answers holds one answer at most (a file's bytes beyond
@@ -72,7 +81,8 @@ class Listener;
 // connection holding the most of the addresses past their share is closed to make room, so those that fill
 // the pool lock no one else out. Stored objects and resource files of more than kConnectionShareBytes are sent
 // from their files as the client takes them. A connection whose unsent answers move no byte for the stall
-// time-out is closed.
+// time-out is closed. Once connections that held much between them are gone, the heap's free memory goes back
+// to the system (HeapTrim).
 // Requests are taken in turns by address: each turn of the event loop takes one request of each address that
 // has one waiting, round after round, within a budget of time (kTurnBudgetMs), so a client with many
 // connections gets no more of the server than one with a single connection, and the loop's other work goes on.
@@ -186,6 +196,14 @@ public:
     int requestsRefused() const { return m_requestsRefused; }
     // Connections closed to make room in the full pool of answers for an address under its even share.
     int connectionsShed() const { return m_connectionsShed; }
+    // Connections closed to make room in the full pool of unfinished requests for an address under its even
+    // share.
+    int unfinishedRequestsShed() const { return m_unfinishedShed; }
+    // Connections closed to keep the process's reserve of descriptors free.
+    int connectionsClosedForDescriptors() const { return m_closedForDescriptors; }
+    // The bytes the connections that closed (or finished big requests) let go of since the heap was last
+    // given back to the system; at kTrimAfterBytes it is.
+    static constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
     // Whole requests waiting for room for their answers (their address's part of the pool of answers, or the
     // pool, is full).
     int requestsWaitingForRoom() const;
@@ -272,6 +290,16 @@ private:
     // Whether the connection's address (and the pool of answers) has room for another answer; with makeRoom,
     // a full pool makes room for an address under its even share of it.
     bool hasAnswerRoom(const Connection& c, bool makeRoom);
+    // Whether the connection may hold `bytes` of unfinished requests: within its address's part, and within
+    // the pool or, when the pool is full, within the address's even share of it, room made by closing the
+    // connections holding the most of the addresses past their share.
+    bool hasBodyRoom(Connection& c, qsizetype bytes);
+    // Descriptors: how many connections the address holding the most holds, and closing its idlest one.
+    int heaviestAddress() const;
+    bool closeIdlest();
+    // Counts memory let go of (connections closed, big requests done): past kTrimAfterBytes the heap's free
+    // memory goes back to the system.
+    void letGo(qsizetype bytes);
     // Whether the buffer holds a whole head (or one past the header's cap), or the whole request once its
     // length is known; looks only through what came since it last looked.
     static bool holdsWhole(Connection& c);
@@ -327,6 +355,10 @@ private:
     int m_refused = 0;
     int m_requestsRefused = 0;
     int m_connectionsShed = 0;
+    int m_unfinishedShed = 0;
+    int m_closedForDescriptors = 0;
+    qsizetype m_letGo = 0;
+    int m_shedder = 0;      // its place among the process's descriptor budget's shedders
 };
 
 } // namespace devserver
