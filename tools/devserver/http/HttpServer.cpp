@@ -205,7 +205,6 @@ void HttpServer::onDescriptor(int fd)
         ::close(fd);
         return;
     }
-    ++m_addresses[address].connections;
     ++m_accepted;
     // An answer goes out as soon as it is written, never held back for the client's acknowledgement of
     // the one before; and the system keeps little of a connection's answers unsent (on loopback it would
@@ -221,6 +220,10 @@ void HttpServer::onDescriptor(int fd)
     c.address = c.body.address = c.answer.address = address;
     c.idleSince = c.lastRead = c.lastWritten = m_clock.now();
     m_connections.emplace(c.id, std::move(owned));
+    Address& a = m_addresses[address];
+    ++a.connections;
+    c.slot = a.members.size();
+    a.members.push_back(&c);
     c.events = EPOLLIN | EPOLLRDHUP;
     DescriptorBudget::process().opened();
     if (!m_poll->add(fd, c.id, c.events)) {
@@ -382,8 +385,14 @@ void HttpServer::drop(Connection& c)
     const bool answersHeld = c.answer.pooled > 0;
     m_answers.hold(c.answer, 0);
     const QString address = c.address;
-    m_connections.erase(c.id); // c is gone
     auto a = m_addresses.find(address);
+    if (a != m_addresses.end()) {
+        Connection* last = a->members.back();
+        a->members[c.slot] = last;
+        last->slot = c.slot;
+        a->members.pop_back();
+    }
+    m_connections.erase(c.id); // c is gone
     if (a != m_addresses.end() && --a->connections <= 0 && !a->inTurn) {
         m_held.erase(std::remove(m_held.begin(), m_held.end(), address), m_held.end());
         m_addresses.erase(a);
@@ -395,9 +404,11 @@ void HttpServer::drop(Connection& c)
 void HttpServer::letGo(qsizetype bytes)
 {
     // The heap keeps what many small buffers let go of between blocks still in use; it goes back to the
-    // system once a megabyte or more went (connections by the thousand, or a few big requests).
+    // system once a megabyte or more went (connections by the thousand, or a few big requests) and the
+    // connections hold little again. A trim while a flood still holds much would stall the loop for as long
+    // as it takes to give back a fragmented heap (seconds), and what it gave back would be taken again.
     m_letGo += bytes;
-    if (m_letGo >= kTrimAfterBytes) {
+    if (m_letGo >= kTrimAfterBytes && m_bodies.pooled() + m_answers.pooled() < kTrimAfterBytes) {
         m_letGo = 0;
         m_heapTrim.request();
     }
@@ -415,22 +426,19 @@ bool HttpServer::closeIdlest()
 {
     // The address that holds the most connections gives up the one that has been quiet the longest (the
     // oldest of equals).
-    QString heaviest;
-    int most = 0;
+    const Address* heaviest = nullptr;
     for (auto it = m_addresses.cbegin(); it != m_addresses.cend(); ++it) {
-        if (it->connections > most) {
-            most = it->connections;
-            heaviest = it.key();
-        }
+        if (!heaviest || it->members.size() > heaviest->members.size())
+            heaviest = &it.value();
     }
+    if (!heaviest)
+        return false;
     Connection* idlest = nullptr;
     qint64 idlestSince = 0;
-    for (const auto& [id, c] : m_connections) {
-        if (c->address != heaviest)
-            continue;
+    for (Connection* c : heaviest->members) {
         const qint64 since = qMax(c->idleSince, qMax(c->lastRead, c->lastWritten));
         if (!idlest || since < idlestSince || (since == idlestSince && c->id < idlest->id)) {
-            idlest = c.get();
+            idlest = c;
             idlestSince = since;
         }
     }
@@ -457,13 +465,13 @@ bool HttpServer::hasBodyRoom(Connection& c, qsizetype bytes)
         return false;
     while (!m_bodies.allows(c.body, bytes)) {
         const QString fullest = m_bodies.heaviest();
-        if (m_bodies.pooledBy(fullest) <= share)
+        const auto a = m_addresses.constFind(fullest);
+        if (m_bodies.pooledBy(fullest) <= share || a == m_addresses.constEnd())
             return false;
         Connection* heaviest = nullptr;
-        for (const auto& [id, other] : m_connections) {
-            if (other->address == fullest && other.get() != &c
-                && other->body.pooled > (heaviest ? heaviest->body.pooled : 0))
-                heaviest = other.get();
+        for (Connection* other : a->members) {
+            if (other != &c && other->body.pooled > (heaviest ? heaviest->body.pooled : 0))
+                heaviest = other;
         }
         if (!heaviest)
             return false;

@@ -201,8 +201,8 @@ public:
     int unfinishedRequestsShed() const { return m_unfinishedShed; }
     // Connections closed to keep the process's reserve of descriptors free.
     int connectionsClosedForDescriptors() const { return m_closedForDescriptors; }
-    // The bytes the connections that closed (or finished big requests) let go of since the heap was last
-    // given back to the system; at kTrimAfterBytes it is.
+    // Once the connections that closed (or finished big requests) let go of this much since the heap was last
+    // given back to the system, and the connections hold less than this, it is given back.
     static constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
     // Whole requests waiting for room for their answers (their address's part of the pool of answers, or the
     // pool, is full).
@@ -235,6 +235,7 @@ private:
         std::unique_ptr<QFile> file;    // the file an answer's body is still sent from
         off_t fileOffset = 0;   // where the file's next bytes are read from
         qint64 fileLeft = 0;
+        size_t slot = 0;        // its place among its address's members
         bool busy = false;      // a request is being answered
         bool head = false;      // the request being answered is a HEAD: its answer has no body
         bool queued = false;    // waits in its address's turn with a whole request
@@ -253,6 +254,7 @@ private:
     // A client address: its connections and those waiting with a whole request for their turn.
     struct Address {
         int connections = 0;
+        std::vector<Connection*> members;   // its connections (each knows its slot)
         std::deque<quint64> waiting;
         bool inTurn = false;    // in the rotation of addresses with waiting requests
         bool held = false;      // out of it until its answers are taken
