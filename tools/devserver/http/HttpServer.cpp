@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/sendfile.h>
@@ -283,8 +284,9 @@ bool HttpServer::hasAnswerRoom(const Connection& c, bool makeRoom)
     return true;
 }
 
-void HttpServer::watch(Connection& c)
+void HttpServer::watch(Connection& c, bool settle)
 {
+    c.settle = c.settle || settle;
     // Within a batch of ready sockets and the requests it brought, what each connection waits for is told
     // to the poll once, at the end: a request read, answered and sent meanwhile changes nothing there.
     if (m_poll->inBatch() || m_taking) {
@@ -299,9 +301,16 @@ void HttpServer::watch(Connection& c)
         events |= EPOLLOUT;
     // It reads only when it needs more of a request: not while one is being answered or waits for its
     // turn, nor while its answers wait for the client. A closing one reads what still comes and lets it go.
+    constexpr quint32 kReading = EPOLLIN | EPOLLRDHUP;
     if (c.closing ? !c.peerClosed : !c.busy && !c.queued && !c.peerClosed && !isSending(c))
-        events |= EPOLLIN | EPOLLRDHUP;
-    if (events != c.events && m_poll->modify(c.fd, c.id, events))
+        events |= kReading;
+    // Reading is taken off lazily: a connection whose request waits for its turn or is being answered has,
+    // as a rule, nothing more to read (what came was read, and the socket is watched level-triggered), so
+    // its watch stays as it is until bytes come that are not to be read now, or the client closes (settle).
+    // That spares two changes of the watch for each request.
+    const bool lazy = !c.settle && (c.events & ~events) == kReading && (events & ~c.events) == 0;
+    c.settle = false;
+    if (!lazy && events != c.events && m_poll->modify(c.fd, c.id, events))
         c.events = events;
 }
 
@@ -511,7 +520,7 @@ void HttpServer::onPeerClosed(Connection& c)
     if (!isSending(c))
         drop(c);
     else
-        watch(c);
+        watch(c, true);
 }
 
 void HttpServer::onReadable(Connection& c)
@@ -528,7 +537,7 @@ void HttpServer::onReadable(Connection& c)
         return;
     }
     if (c.busy || c.queued || isSending(c)) {
-        watch(c); // nothing is read now
+        watch(c, true); // nothing is read now
         return;
     }
     const ssize_t got = ::recv(c.fd, chunk, sizeof chunk, 0);
@@ -600,12 +609,12 @@ bool HttpServer::send(Connection& c)
             if (!c.file)
                 break;
             // The file's bytes go from the file to the socket, as far as the system takes them.
-            const ssize_t sent = ::sendfile(c.fd, c.file->handle(), &c.fileOffset, size_t(c.fileLeft));
+            const ssize_t sent = ::sendfile(c.fd, c.file.fd(), &c.fileOffset, size_t(c.fileLeft));
             if (sent < 0 && HttpServerDetail::isTransient(errno))
                 break;
             if (sent <= 0) {
                 if (sent == 0)
-                    qWarning("devserver: %s could not be read to its end", qPrintable(c.file->fileName()));
+                    qWarning("devserver: a file being sent could not be read to its end");
                 drop(c); // the answer's length was promised
                 return false;
             }
@@ -994,7 +1003,8 @@ bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const 
         const QString key = path.mid(5);
         if (std::unique_ptr<QFile> file = m_world->objects()->open(key)) {
             const qint64 size = file->size();
-            respondFile(c, 200, ObjectStore::contentTypeOf(key), std::move(file), size, close,
+            respondFile(c, 200, ObjectStore::contentTypeOf(key), OpenFile(::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0)),
+                        size, close,
                         HttpServerDetail::kObjectHeaders);
             return true;
         }
@@ -1034,17 +1044,21 @@ void HttpServer::respond(Connection& c, int status, const QByteArray& contentTyp
     answered(c);
 }
 
-void HttpServer::respondFile(Connection& c, int status, const QByteArray& contentType, std::unique_ptr<QFile> file,
+void HttpServer::respondFile(Connection& c, int status, const QByteArray& contentType, OpenFile file,
                              qint64 size, bool close, const QByteArray& extraHeaders)
 {
     if (!c.head && size > 0 && size <= kConnectionShareBytes) {
         // A small file goes out with its head in one write.
-        const QByteArray body = file->read(size);
+        const QByteArray body = file.readAll(size);
         if (body.size() == size) {
             respond(c, status, contentType, body, close, extraHeaders);
             return;
         }
-        qWarning("devserver: %s could not be read to its end", qPrintable(file->fileName()));
+        qWarning("devserver: a file to be sent could not be read to its end");
+        respond(c, 500, "text/plain", HttpServerDetail::reason(500), close);
+        return;
+    }
+    if (!file && !c.head && size > 0) {
         respond(c, 500, "text/plain", HttpServerDetail::reason(500), close);
         return;
     }

@@ -3,6 +3,7 @@
 #include "devserver/common/BoundedLog.h"
 #include "devserver/common/BytePool.h"
 #include "devserver/common/HeapTrim.h"
+#include "devserver/common/OpenFile.h"
 #include "devserver/common/SocketPoll.h"
 #include "devserver/common/TurnBudget.h"
 #include "devserver/http/CompactJson.h"
@@ -232,7 +233,7 @@ private:
         std::deque<QByteArray> out;     // unsent answers (the first partly sent from outOffset)
         qsizetype outOffset = 0;
         qsizetype outBytes = 0;
-        std::unique_ptr<QFile> file;    // the file an answer's body is still sent from
+        OpenFile file;          // the file an answer's body is still sent from
         off_t fileOffset = 0;   // where the file's next bytes are read from
         qint64 fileLeft = 0;
         size_t slot = 0;        // its place among its address's members
@@ -243,6 +244,7 @@ private:
         bool peerClosed = false;    // the client sends no more
         quint32 events = 0;     // what the poll watches
         bool dirty = false;     // what it waits for changed within a batch
+        bool settle = false;    // the watch is to be made exact (reading no longer wanted taken off)
         int deadline = 0;       // clock call that closes an idle connection
         qint64 idleSince = 0;   // clock time it began to wait for a request (opening, or its answers out)
         int stall = 0;          // clock call that drops a request or an answer that stopped moving
@@ -263,8 +265,9 @@ private:
     void onDescriptor(int fd);
     void onReady(quint64 id, quint32 events);
     Connection* find(quint64 id);
-    // Watches what the connection now waits for (reading, writing, the client's close).
-    void watch(Connection& c);
+    // Watches what the connection now waits for (reading, writing, the client's close); reading no longer
+    // wanted stays watched until it is settled (bytes came that are not read now, the client closed).
+    void watch(Connection& c, bool settle = false);
     // Tells the poll what the connections changed within a batch now wait for.
     void watchChanged();
     void armDeadline(Connection& c);
@@ -321,7 +324,7 @@ private:
     void respond(Connection& c, int status, const QByteArray& contentType, const QByteArray& body, bool close,
                  const QByteArray& extraHeaders = {});
     // Answers with a body sent from an open file of `size` bytes as the client takes it.
-    void respondFile(Connection& c, int status, const QByteArray& contentType, std::unique_ptr<QFile> file,
+    void respondFile(Connection& c, int status, const QByteArray& contentType, OpenFile file,
                      qint64 size, bool close, const QByteArray& extraHeaders = {});
     // After an answer is queued: it goes out, a closing connection closes once it is out, a kept one waits for
     // its next request.
