@@ -6,23 +6,31 @@
 //   kept-alive    --connections clients, each asking again as soon as it has its answer, for --seconds;
 //   new each      the same number of clients, each request on a new connection ("Connection: close");
 //   one           a single kept-alive client asking one request after another;
-//   prints answers a second (and latency p50/p99 for the single client) and the devserver's share of nginx's.
-// slow-headers: --slow-connections (15000) connections from 127.0.0.2, each sends a 60 KB header without its end
-//   and then a byte every 3 s (a connection the server closes is opened again), for --attack-seconds.
+//   prints answers a second (and latency p50/p99 for the single client), the devserver's share of nginx's, and
+//   the processor time each server spent per kept-alive answer.
+// slow-headers: --slow-connections (15000) connections from --slow-addresses (1) addresses (127.0.0.2, or
+//   127.0.2.x for several), each sends a 60 KB header without its end and then a byte every 3 s (a connection
+//   the server closes is opened again), for --attack-seconds.
+// idle-connections: --idle-per-address (400) connections from each of --idle-addresses (3) addresses (127.0.3.x)
+//   that send nothing (one the server closes is opened again at the next second), for --attack-seconds.
 // client: the application's road, Qt Network (one QNetworkAccessManager, its kept-alive connections): the
 //   picture and an API call ("user_info", a POST as the application makes it), one after another, for
 //   --seconds each; latency p50/p99 and answers a second, against the devserver and (the picture) nginx.
 // pipelining: --pipelining-connections (2000) connections from --pipelining-addresses (50) addresses
 //   (127.0.1.x) send pipelined requests for the picture and never read (a small receive buffer), for
 //   --attack-seconds; a connection the server closes is opened again.
-//   For each attack: the devserver's resident memory (before, peak), the attackers' connections open at the end
-//   and how many the server closed or refused, and an ordinary client on 127.0.0.1 meanwhile: an API call and
-//   the picture, each on a new connection every 100 ms (latency p50, p99, max, and calls that failed).
+//   For each attack: the devserver's resident memory (before, peak, and --settle-seconds (10) after the
+//   attackers closed their connections), the attackers' connections open at the end and how many the server
+//   closed or refused, and an ordinary client on 127.0.0.1 meanwhile: an API call and the picture, each on a
+//   new connection every 100 ms (latency p50, p99, max, and calls that failed, by status).
+// --descriptor-limit N starts the devserver with a soft limit of N descriptors (--hard-limit: the hard limit
+//   too, which the devserver cannot raise).
 //
-//   bench_http [static] [client] [slow-headers] [pipelining] [--devserver PATH] [--res DIR]
+//   bench_http [static] [client] [slow-headers] [idle-connections] [pipelining] [--devserver PATH] [--res DIR]
 //              [--path /res/avatar/10002.png] [--seconds 10] [--connections 200] [--threads 2]
-//              [--attack-seconds 40] [--slow-connections 15000] [--pipelining-connections 2000]
-//              [--pipelining-addresses 50]
+//              [--attack-seconds 40] [--settle-seconds 10] [--slow-connections 15000] [--slow-addresses 1]
+//              [--idle-addresses 3] [--idle-per-address 400] [--pipelining-connections 2000]
+//              [--pipelining-addresses 50] [--descriptor-limit N [--hard-limit]]
 //
 // PATH defaults to the devserver beside this program, DIR to the "res" folder beside it. Figures depend on the
 // machine's load: each line prints the load average, and the two servers run in turns within one run.
@@ -59,6 +67,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -162,18 +171,53 @@ QByteArray apiRequest(const QString& method, const QVariantMap& params)
            + "\r\n\r\n" + body;
 }
 
+// The processor time a process has spent, user and system, in microseconds.
+double processorUs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's name (which may hold spaces), from the state on: utime and stime are
+    // the 12th and 13th of them.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) * 1e6 / double(sysconf(_SC_CLK_TCK));
+}
+
+// nginx's worker: the master's child.
+qint64 workerOf(qint64 master)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(master));
+    if (!children.open(QIODevice::ReadOnly))
+        return 0;
+    return children.readAll().trimmed().split(' ').first().toLongLong();
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Servers
 
-// The devserver program without its live world, in a home of its own.
+// The devserver program without its live world, in a home of its own; with a limit on its descriptors when
+// `descriptors` is set (`hard`: the hard limit too).
 class Devserver {
 public:
-    bool start(const QString& program)
+    bool start(const QString& program, rlim_t descriptors = 0, bool hard = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_home.path());
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        if (descriptors > 0) {
+            m_process.setChildProcessModifier([descriptors, hard] {
+                rlimit files{};
+                ::getrlimit(RLIMIT_NOFILE, &files);
+                files.rlim_cur = descriptors;
+                if (hard)
+                    files.rlim_max = descriptors;
+                ::setrlimit(RLIMIT_NOFILE, &files);
+            });
+        }
         m_process.start(program, {QStringLiteral("--no-world")});
         QElapsedTimer t;
         t.start();
@@ -196,6 +240,17 @@ public:
     }
     qint64 pid() const { return m_process.processId(); }
     bool running() const { return m_process.state() == QProcess::Running; }
+    // "soft/hard", as the system tells the process's limit on descriptors.
+    QByteArray descriptorLimit() const
+    {
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(pid()));
+        if (!limits.open(QIODevice::ReadOnly))
+            return "?";
+        for (const QByteArray& line : limits.readAll().split('\n'))
+            if (line.startsWith("Max open files"))
+                return line.mid(26).simplified().split(' ').mid(0, 2).join('/');
+        return "?";
+    }
 
     quint16 port = 0;
     QString sms;
@@ -274,6 +329,7 @@ public:
         }
     }
     quint16 port = 0;
+    qint64 worker() const { return workerOf(m_pid); }
 
 private:
     QTemporaryDir m_prefix;
@@ -459,18 +515,23 @@ public:
                         m_connectMs.push_back(e.connectMs);
                     } else {
                         ++m_failed;
+                        ++m_failedBy[e.status];
                     }
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
     }
-    // "p50 X ms, p99 Y ms, max Z ms over N calls, F failed (of which connecting: p50 ..., max ...)"
+    // "p50 X ms, p99 Y ms, max Z ms over N calls, F failed [status: count ...] (of which connecting: p50 ...,
+    // max ...)"; a status 0 is a call that got no answer.
     QString stop()
     {
         m_stop = true;
         m_thread.join();
-        return QStringLiteral("p50 %1 ms, p99 %2 ms, max %3 ms over %4 calls, %5 failed (of which connecting: "
+        QString failures;
+        for (const auto& [status, count] : m_failedBy)
+            failures += QStringLiteral(" %1: %2").arg(status).arg(count);
+        return QStringLiteral("p50 %1 ms, p99 %2 ms, max %3 ms over %4 calls, %5 failed%9 (of which connecting: "
                               "p50 %6 ms, p99 %7 ms, max %8 ms)")
             .arg(percentile(m_ms, 0.5), 0, 'f', 1)
             .arg(percentile(m_ms, 0.99), 0, 'f', 1)
@@ -479,7 +540,8 @@ public:
             .arg(m_failed)
             .arg(percentile(m_connectMs, 0.5), 0, 'f', 1)
             .arg(percentile(m_connectMs, 0.99), 0, 'f', 1)
-            .arg(m_connectMs.empty() ? 0 : *std::max_element(m_connectMs.begin(), m_connectMs.end()), 0, 'f', 1);
+            .arg(m_connectMs.empty() ? 0 : *std::max_element(m_connectMs.begin(), m_connectMs.end()), 0, 'f', 1)
+            .arg(failures.isEmpty() ? QString() : QStringLiteral(" [status%1]").arg(failures));
     }
 
 private:
@@ -491,6 +553,7 @@ private:
     std::vector<double> m_ms;
     std::vector<double> m_connectMs;
     int m_failed = 0;
+    std::map<int, int> m_failedBy;
 };
 
 // Samples a process's resident memory every 100 ms.
@@ -647,7 +710,13 @@ struct Options {
     int connections = 200;
     int threads = 2;
     double attackSeconds = 40;
+    double settleSeconds = 10;
     int slowConnections = 15000;
+    int slowAddresses = 1;
+    int idleAddresses = 3;
+    int idlePerAddress = 400;
+    rlim_t descriptorLimit = 0;
+    bool hardLimit = false;
     int pipeliningConnections = 2000;
     int pipeliningAddresses = 50;
 };
@@ -656,12 +725,15 @@ void runStatic(const Options& o)
 {
     struct Figures {
         double keptAlive = 0, newEach = 0, one = 0, oneP50 = 0, oneP99 = 0;
+        double usPerAnswer = 0; // the server's processor time per kept-alive answer
         long failures = 0;
     };
-    auto measure = [&](quint16 port) {
+    auto measure = [&](quint16 port, qint64 pid) {
         Figures f;
         load(port, o.path, Mode::KeepAlive, o.connections, o.threads, 1, false); // warm up
+        const double before = processorUs(pid);
         LoadResult r = load(port, o.path, Mode::KeepAlive, o.connections, o.threads, o.seconds, false);
+        f.usPerAnswer = r.answers > 0 ? (processorUs(pid) - before) / double(r.answers) : 0;
         f.keptAlive = r.rate();
         f.failures += r.failures;
         r = load(port, o.path, Mode::NewConnection, o.connections, o.threads, o.seconds, false);
@@ -680,13 +752,13 @@ void runStatic(const Options& o)
         Devserver server;
         if (!server.start(o.devserver))
             std::exit(1);
-        dev = measure(server.port);
+        dev = measure(server.port, server.pid());
     }
     {
         Nginx server;
         if (!server.start(o.res))
             std::exit(1);
-        ngx = measure(server.port);
+        ngx = measure(server.port, server.worker());
     }
     const QFileInfo picture(QDir(o.res).filePath(QString::fromUtf8(o.path.mid(5))));
     std::printf("static: GET %s (%lld bytes), %d s each, load average %.1f before, %.1f after\n", o.path.constData(),
@@ -702,6 +774,7 @@ void runStatic(const Options& o)
     row("one kept-alive connection", dev.one, ngx.one, "/s");
     std::printf("  %-34s %9.2f ms %9.2f ms\n", "  its latency p50", dev.oneP50, ngx.oneP50);
     std::printf("  %-34s %9.2f ms %9.2f ms\n", "  its latency p99", dev.oneP99, ngx.oneP99);
+    std::printf("  %-34s %9.1f us %9.1f us\n", "processor per kept-alive answer", dev.usPerAnswer, ngx.usPerAnswer);
     std::printf("  %-34s %12ld %12ld\n", "failed requests", dev.failures, ngx.failures);
 }
 
@@ -787,7 +860,7 @@ void runClient(const Options& o)
 void runAttack(const Options& o, const QString& kind)
 {
     Devserver server;
-    if (!server.start(o.devserver))
+    if (!server.start(o.devserver, o.descriptorLimit, o.hardLimit))
         std::exit(1);
     const QString token = logIn(server);
     const QByteArray call = apiRequest(QStringLiteral("user_info"), {{QStringLiteral("user_token"), token}});
@@ -799,10 +872,24 @@ void runAttack(const Options& o, const QString& kind)
     QString what;
     if (kind == QLatin1String("slow-headers")) {
         const QByteArray head = "GET /res/avatar/1.png HTTP/1.1\r\nHost: a\r\nX-Filler: " + QByteArray(60 * 1024, 'f');
-        f = attack(server.port, o.slowConnections, {"127.0.0.2"}, o.attackSeconds, 0,
+        std::vector<QByteArray> addresses;
+        for (int a = 0; a < o.slowAddresses; ++a)
+            addresses.push_back(o.slowAddresses == 1 ? QByteArray("127.0.0.2") : "127.0.2." + QByteArray::number(a + 1));
+        f = attack(server.port, o.slowConnections, addresses, o.attackSeconds, 0,
                    [&](int, bool first) { return first ? head : QByteArray("f"); }, 3000, false);
-        what = QStringLiteral("%1 connections from 127.0.0.2, 60 KB of header each, then a byte every 3 s")
-                   .arg(o.slowConnections);
+        what = QStringLiteral("%1 connections from %2 address(es), 60 KB of header each, then a byte every 3 s")
+                   .arg(o.slowConnections)
+                   .arg(o.slowAddresses);
+    } else if (kind == QLatin1String("idle-connections")) {
+        std::vector<QByteArray> addresses;
+        for (int a = 0; a < o.idleAddresses; ++a)
+            addresses.push_back("127.0.3." + QByteArray::number(a + 1));
+        f = attack(server.port, o.idleAddresses * o.idlePerAddress, addresses, o.attackSeconds, 0,
+                   [](int, bool) { return QByteArray(); }, 1000, false);
+        what = QStringLiteral("%1 idle connections from each of %2 addresses, devserver's descriptors %3")
+                   .arg(o.idlePerAddress)
+                   .arg(o.idleAddresses)
+                   .arg(QString::fromLatin1(server.descriptorLimit()));
     } else {
         std::vector<QByteArray> addresses;
         for (int a = 0; a < o.pipeliningAddresses; ++a)
@@ -816,10 +903,13 @@ void runAttack(const Options& o, const QString& kind)
     }
     const QString calls = ordinary.stop();
     const double peak = memory.stop();
+    // The attackers are gone: what the idle server keeps.
+    QThread::msleep(qint64(o.settleSeconds * 1000));
+    const double after = residentMb(server.pid());
     std::printf("%s: %s, %d s (load average %.1f)\n", kind.toUtf8().constData(), what.toUtf8().constData(),
                 int(o.attackSeconds), loadAverage());
-    std::printf("  devserver resident %.0f MB before, peak %.0f MB; %s\n", before, peak,
-                server.running() ? "still running" : "EXITED");
+    std::printf("  devserver resident %.0f MB before, peak %.0f MB, %.0f MB %d s after; %s\n", before, peak, after,
+                int(o.settleSeconds), server.running() ? "still running" : "EXITED");
     std::printf("  attackers: %d connections open at the end, %ld closed by the server, %ld connects failed\n", f.open,
                 f.closedByServer, f.failedConnects);
     std::printf("  an ordinary client on 127.0.0.1 meanwhile: %s\n", calls.toUtf8().constData());
@@ -842,7 +932,8 @@ int main(int argc, char** argv)
     }
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("what"), QStringLiteral("static, client, slow-headers, pipelining"));
+    parser.addPositionalArgument(QStringLiteral("what"),
+                                 QStringLiteral("static, client, slow-headers, idle-connections, pipelining"));
     const QCommandLineOption devserver(QStringLiteral("devserver"), QStringLiteral("The devserver program."),
                                        QStringLiteral("path"), QDir(app.applicationDirPath()).filePath(QStringLiteral("devserver")));
     const QCommandLineOption res(QStringLiteral("res"), QStringLiteral("The resource folder."), QStringLiteral("dir"),
@@ -863,8 +954,24 @@ int main(int argc, char** argv)
                                         QStringLiteral("Pipelining connections."), QStringLiteral("n"), QStringLiteral("2000"));
     const QCommandLineOption pipeliningAddresses(QStringLiteral("pipelining-addresses"),
                                                  QStringLiteral("Their addresses."), QStringLiteral("n"), QStringLiteral("50"));
-    parser.addOptions({devserver, res, path, seconds, connections, threads, attackSeconds, slow, pipelining,
-                       pipeliningAddresses});
+    const QCommandLineOption settleSeconds(QStringLiteral("settle-seconds"),
+                                           QStringLiteral("Seconds after an attack before the memory is read."),
+                                           QStringLiteral("s"), QStringLiteral("10"));
+    const QCommandLineOption slowAddresses(QStringLiteral("slow-addresses"), QStringLiteral("The slow headers' addresses."),
+                                           QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption idleAddresses(QStringLiteral("idle-addresses"), QStringLiteral("Addresses of idle connections."),
+                                           QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption idlePerAddress(QStringLiteral("idle-per-address"),
+                                            QStringLiteral("Idle connections of each address."), QStringLiteral("n"),
+                                            QStringLiteral("400"));
+    const QCommandLineOption descriptorLimit(QStringLiteral("descriptor-limit"),
+                                             QStringLiteral("The devserver's soft limit on descriptors."),
+                                             QStringLiteral("n"));
+    const QCommandLineOption hardLimit(QStringLiteral("hard-limit"),
+                                       QStringLiteral("The descriptor limit is the devserver's hard limit too."));
+    parser.addOptions({devserver, res, path, seconds, connections, threads, attackSeconds, settleSeconds, slow,
+                       slowAddresses, idleAddresses, idlePerAddress, pipelining, pipeliningAddresses, descriptorLimit,
+                       hardLimit});
     parser.process(app);
     Options o;
     o.devserver = parser.value(devserver);
@@ -874,7 +981,13 @@ int main(int argc, char** argv)
     o.connections = parser.value(connections).toInt();
     o.threads = std::max(1, parser.value(threads).toInt());
     o.attackSeconds = parser.value(attackSeconds).toDouble();
+    o.settleSeconds = parser.value(settleSeconds).toDouble();
     o.slowConnections = parser.value(slow).toInt();
+    o.slowAddresses = std::max(1, parser.value(slowAddresses).toInt());
+    o.idleAddresses = std::max(1, parser.value(idleAddresses).toInt());
+    o.idlePerAddress = parser.value(idlePerAddress).toInt();
+    o.descriptorLimit = rlim_t(parser.value(descriptorLimit).toULongLong());
+    o.hardLimit = parser.isSet(hardLimit);
     o.pipeliningConnections = parser.value(pipelining).toInt();
     o.pipeliningAddresses = std::max(1, parser.value(pipeliningAddresses).toInt());
     QStringList what = parser.positionalArguments();
@@ -885,7 +998,8 @@ int main(int argc, char** argv)
             runStatic(o);
         else if (w == QLatin1String("client"))
             runClient(o);
-        else if (w == QLatin1String("slow-headers") || w == QLatin1String("pipelining"))
+        else if (w == QLatin1String("slow-headers") || w == QLatin1String("idle-connections")
+                 || w == QLatin1String("pipelining"))
             runAttack(o, w);
         else {
             std::fprintf(stderr, "bench_http: unknown '%s'\n", w.toUtf8().constData());

@@ -7,6 +7,9 @@
 // within its byte budget, in memory too.
 #include "Http/KXEncode.h"
 #include "common/TestSupport.h"
+#include "devserver/common/DescriptorBudget.h"
+#include "devserver/common/HeapTrim.h"
+#include "devserver/game/GameServer.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/ObjectStore.h"
 
@@ -17,9 +20,17 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-#include <sys/socket.h>
+#include <QScopeGuard>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <malloc.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using devserver::DescriptorBudget;
 using devserver::HttpServer;
 using testsupport::waitUntil;
 
@@ -70,6 +81,25 @@ protected:
 
     HttpServer server;
 };
+
+// A client connection from `from` to `port` on 127.0.0.1, under way (non-blocking); -1 when none can be made.
+int connectFrom(const char* from, quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in local{}, to{};
+    local.sin_family = to.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    to.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0
+        || (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 QByteArray upload(const QByteArray& file)
 {
@@ -303,7 +333,8 @@ TEST_F(HttpServerBounds, RequestsStayUnreadWhileAnswersWait)
     auto socket = open(QHostAddress::LocalHost, 4096);
     ASSERT_TRUE(socket);
     socket->write(get);
-    ASSERT_TRUE(waitUntil([&] { return server.unsentBytes() > 0; }));
+    // The answer is under way (the client's small buffer holds what it read of it).
+    ASSERT_TRUE(waitUntil([&] { return socket->bytesAvailable() > 0; }));
     const QByteArray pipelined = get.repeated(40000);
     socket->write(pipelined);
     // Another client's requests, one after another: each answer is another turn of the server's loop.
@@ -466,8 +497,8 @@ TEST_F(HttpServerBounds, EveryByteOfUnfinishedRequestsCountsInThePool)
 }
 
 // A request whose head another reader could frame otherwise (two lengths, a length with a sign, white space
-// before a colon, a folded line, a lone line feed) is answered 400 and its connection closed: nothing after it
-// is taken as a request of its own.
+// before a colon, a folded line, a lone line feed or carriage return, a NUL) is answered 400 and its
+// connection closed: nothing after it is taken as a request of its own.
 TEST_F(HttpServerBounds, RequestsFramedTwoWaysAreRefused)
 {
     const QByteArray smuggled = "GET /ClientApi/user_info HTTP/1.1\r\nHost: a\r\n\r\n";
@@ -481,6 +512,8 @@ TEST_F(HttpServerBounds, RequestsFramedTwoWaysAreRefused)
         {"a signed length", "Content-Length: +46\r\n", "HTTP/1.1 400"},
         {"a folded line", "X-Note: a\r\n Content-Length: 46\r\n", "HTTP/1.1 400"},
         {"a lone line feed", "X-Note: a\nContent-Length: 46\r\n", "HTTP/1.1 400"},
+        {"a lone carriage return", "X-Note: a\rContent-Length: 46\r\n", "HTTP/1.1 400"},
+        {"a NUL in a value", QByteArray("X-Note: a\0\r\nContent-Length: 46\r\n", 32), "HTTP/1.1 400"},
         {"no colon", "Content-Length 46\r\n", "HTTP/1.1 400"},
         {"the same length twice", "Content-Length: 46\r\nContent-Length: 46\r\n", "HTTP/1.1 404"},
         {"a length with leading zeros", "Content-Length: 0046\r\n", "HTTP/1.1 404"},
@@ -540,4 +573,98 @@ TEST_F(HttpServerBounds, CallLogMemoryStaysWithinItsBudget)
     const qsizetype grown = qsizetype(mallinfo2().uordblks) - qsizetype(heapBefore);
     EXPECT_LT(grown, kBudget - loggedBefore + kBudget / 2) << "the log holds " << grown << " bytes more";
     EXPECT_EQ(server.calls().last().reply.value("code").toInt(), 200);
+}
+
+// Idle connections from a few addresses, each address well under its own bound, fill the process's
+// descriptors: near the limit the server closes the idlest connections of the address that holds the most, so
+// the reserve stays free and an ordinary client is still accepted and answered. Game links count among the
+// descriptors too: each one accepted near the limit closes idle HTTP connections in its place.
+TEST_F(HttpServerBounds, IdleConnectionsNearTheDescriptorLimitMakeRoom)
+{
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    std::vector<int> clients;
+    const auto restore = qScopeGuard([&] {
+        for (const int fd : clients)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &before);
+    });
+    const char* attackers[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+    constexpr int kPerAddress = 100;
+    // Each connection takes two descriptors of this process (the client's end and the server's): the limit
+    // has room for every client's end, not for every server's end beside them.
+    rlimit lowered = before;
+    lowered.rlim_cur = rlim_t(DescriptorBudget::countOpen() + 2 * (3 * kPerAddress + 1) - 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const qint64 most = qint64(lowered.rlim_cur) - DescriptorBudget::reserve();
+    for (const char* from : attackers) {
+        for (int i = 0; i < kPerAddress; ++i) {
+            clients.push_back(HttpServerBoundsTestDetail::connectFrom(from, server.port()));
+            ASSERT_GE(clients.back(), 0) << "connection " << clients.size() << " from " << from;
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return server.connectionsAccepted() == int(clients.size()); }))
+        << server.connectionsAccepted() << " of " << clients.size() << " accepted";
+    EXPECT_GT(server.connectionsClosedForDescriptors(), 0);
+    EXPECT_LE(DescriptorBudget::countOpen(), most);
+    EXPECT_EQ(statusOf("GET /elsewhere HTTP/1.1\r\n\r\n", 1 << 20), "HTTP/1.1 404 Not Found");
+
+    devserver::GameServer game;
+    ASSERT_TRUE(game.start());
+    const int closed = server.connectionsClosedForDescriptors();
+    constexpr int kLinks = 10;
+    for (int i = 0; i < kLinks; ++i) {
+        clients.push_back(HttpServerBoundsTestDetail::connectFrom("127.0.0.1", game.port()));
+        ASSERT_GE(clients.back(), 0);
+    }
+    ASSERT_TRUE(waitUntil([&] { return game.connectionCount() == kLinks; }));
+    EXPECT_GE(server.connectionsClosedForDescriptors() - closed, kLinks);
+    EXPECT_LE(DescriptorBudget::countOpen(), most);
+}
+
+// Slow requests from many addresses, each address within its own part, fill the pool of unfinished requests
+// (requests of addresses past their even share of it are refused): an ordinary client, under its share, still
+// has its request read and answered, the connections holding the most of the addresses past their share
+// making room.
+TEST_F(HttpServerBounds, SlowRequestsFromManyAddressesLockNoOneOut)
+{
+    constexpr qsizetype kPool = 2 * 1024 * 1024;
+    server.setMaxBufferedBytes(kPool);
+    server.setMaxBufferedBytesPerAddress(kPool / 2);
+    const QByteArray header = "GET /elsewhere HTTP/1.1\r\nX-Filler: " + QByteArray(60 * 1024, 'f');
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int a = 0; a < 6; ++a) {
+        const QHostAddress from(QStringLiteral("127.0.0.%1").arg(10 + a));
+        for (int i = 0; i < 8; ++i) {
+            slow.push_back(open(from));
+            ASSERT_TRUE(slow.back());
+            slow.back()->write(header);
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return server.requestsRefused() > 0 && server.pooledBytes() > kPool - 64 * 1024;
+    }));
+
+    EXPECT_EQ(statusOf("GET /elsewhere HTTP/1.1\r\nX-Filler: " + QByteArray(8 * 1024, 'f') + "\r\n\r\n", 1024),
+              "HTTP/1.1 404 Not Found");
+    EXPECT_GT(server.unfinishedRequestsShed(), 0);
+    EXPECT_LE(server.pooledBytes(), kPool);
+}
+
+// Once many connections with unfinished requests are gone, the memory they held goes back to the system:
+// their buffers were small each, but many.
+TEST_F(HttpServerBounds, MemoryOfManySmallRequestsGoesBackOnceTheyAreGone)
+{
+    const QByteArray header = "GET /elsewhere HTTP/1.1\r\nX-Filler: " + QByteArray(30 * 1024, 'f');
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 64; ++i) {
+        slow.push_back(open(QHostAddress(QStringLiteral("127.0.0.2"))));
+        ASSERT_TRUE(slow.back());
+        slow.back()->write(header);
+    }
+    ASSERT_TRUE(waitUntil([&] { return server.bufferedBytes() == 64 * header.size(); }));
+    const int trims = devserver::HeapTrim::trims();
+    slow.clear();
+    ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return devserver::HeapTrim::trims() > trims; }));
 }

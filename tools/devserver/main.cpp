@@ -3,6 +3,7 @@
 // viewers; the demo anchors stream their clips when an RTMP server is named). Prints its ports and writes
 // the application's settings override.
 #include "DevServer.h"
+#include "common/DescriptorBudget.h"
 #include "game/GameServer.h"
 #include "http/HttpServer.h"
 #include "http/World.h"
@@ -57,6 +58,8 @@ void onSignal(int)
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // Every client holds a descriptor: the server may hold as many as the system lets it.
+    devserver::DescriptorBudget::raiseLimit();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("devserver"));
     if (::pipe2(DevServerMain::g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Clock.h"
+#include "devserver/common/DescriptorBudget.h"
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTcpServer>
@@ -14,8 +15,9 @@ namespace devserver {
 // A listening socket that rides out running short of file descriptors. QTcpServer's own accept loop
 // retries a failing accept (the process at its descriptor limit) on every turn of the event loop, at
 // full CPU, for as long as connections wait; this one accepts through its own loop, and when an accept
-// fails for want of descriptors or memory it stops listening for kRetryMs on its clock and then tries
-// again, so it neither spins nor stays deaf once descriptors are free. It keeps its own queue of
+// fails for want of descriptors it asks the process's DescriptorBudget to close an idle connection and
+// accepts again at once; when none can be closed (or memory is short) it stops listening for kRetryMs on
+// its clock and then tries again, so it neither spins nor stays deaf once descriptors are free. It keeps its own queue of
 // accepted sockets: QTcpServer's nextPendingConnection() would switch QTcpServer's loop back on.
 //
 // Its queue of connections waiting to be accepted holds kBacklog (the system may cap it lower): a local
@@ -90,6 +92,11 @@ private:
             if (errno == EAGAIN || errno == EWOULDBLOCK)
                 return;
             ++m_acceptErrors;
+            if ((errno == EMFILE || errno == ENFILE) && DescriptorBudget::process().shedOne()) {
+                if (!self)
+                    return;
+                continue;
+            }
             m_notifier->setEnabled(false);
             m_clock.cancel(m_retry);
             // Targeted at the listener: dropped if it goes first.

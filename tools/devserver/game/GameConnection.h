@@ -2,6 +2,7 @@
 #include "sfs/Codec.h"
 #include "sfs/FrameReader.h"
 #include "devserver/common/BytePool.h"
+#include "devserver/common/DescriptorBudget.h"
 #include "sfs/Message.h"
 #include <QObject>
 #include <QTimer>
@@ -138,6 +139,7 @@ private:
     BytePool::Holder m_frames;       // the reader's draw on the pool
     UnreadPool* m_unreadPool = nullptr;
     QTimer m_drip;
+    DescriptorBudget::Held m_descriptor; // its socket counts among the process's descriptors
 };
 
 } // namespace devserver

@@ -37,6 +37,13 @@ bool isToken(QByteArrayView name)
     return true;
 }
 
+// "HTTP/" DIGIT "." DIGIT, as a request line names its version.
+bool isVersion(QByteArrayView version)
+{
+    return version.size() == 8 && version.startsWith("HTTP/") && version[5] >= '0' && version[5] <= '9'
+           && version[6] == '.' && version[7] >= '0' && version[7] <= '9';
+}
+
 } // namespace HttpRequestDetail
 
 HttpRequest::Outcome HttpRequest::take(QByteArray& buffer, HttpRequest& out, const Limits& limits)
@@ -48,6 +55,9 @@ HttpRequest::Outcome HttpRequest::take(QByteArray& buffer, HttpRequest& out, con
     if (headerEnd < 0)
         return {};
     const QByteArrayView head(buffer.constData(), headerEnd);
+    // A NUL ends a line or a value early for some readers.
+    if (head.contains('\0'))
+        return error(400, "NUL in the request head");
     // Lines end in CRLF; a CR or an LF alone could end a line for another reader.
     for (qsizetype at = head.indexOf('\r'); at >= 0; at = head.indexOf('\r', at + 1))
         if (at + 1 >= head.size() || head[at + 1] != '\n')
@@ -60,6 +70,10 @@ HttpRequest::Outcome HttpRequest::take(QByteArray& buffer, HttpRequest& out, con
     const QList<QByteArray> first = head.first(lineEnd < 0 ? head.size() : lineEnd).toByteArray().split(' ');
     if (first.size() != 3 || first[0].isEmpty() || first[1].isEmpty() || first[2].isEmpty())
         return error(400, "bad request line");
+    if (!HttpRequestDetail::isVersion(first[2]))
+        return error(400, "bad HTTP version");
+    if (first[2][5] != '1')
+        return error(505, "HTTP version not supported");
     request.verb = first[0];
     request.target = first[1];
     request.version = first[2];
@@ -81,8 +95,14 @@ HttpRequest::Outcome HttpRequest::take(QByteArray& buffer, HttpRequest& out, con
             if (!length.isNull() && value != length)
                 return error(400, "conflicting content lengths");
             length = value;
+            request.headers.insert(name, value);
+            continue;
         }
-        request.headers.insert(name, value);
+        const auto it = request.headers.find(name);
+        if (it == request.headers.end())
+            request.headers.insert(name, value);
+        else
+            *it += ", " + value;
     }
     if (request.headers.contains("transfer-encoding"))
         return error(501, "chunked bodies are not supported");
@@ -95,6 +115,9 @@ HttpRequest::Outcome HttpRequest::take(QByteArray& buffer, HttpRequest& out, con
     if (buffer.size() < headerEnd + 4 + bodyLength) {
         Outcome o;
         o.length = headerEnd + 4 + bodyLength;
+        // An HTTP/1.0 client is never told to go on (it would not know the interim answer).
+        o.expectsContinue = request.version != "HTTP/1.0"
+                            && request.headers.value("expect").compare("100-continue", Qt::CaseInsensitive) == 0;
         return o; // wait for the rest of the body
     }
     request.body = buffer.mid(headerEnd + 4, bodyLength);
@@ -106,6 +129,19 @@ HttpRequest::Outcome HttpRequest::take(QByteArray& buffer, HttpRequest& out, con
     Outcome o;
     o.kind = Outcome::Request;
     return o;
+}
+
+bool HttpRequest::keepsAlive() const
+{
+    if (version == "HTTP/1.0")
+        return false;
+    const QByteArray options = headers.value("connection");
+    if (options.isEmpty())
+        return true;
+    for (const QByteArray& option : options.split(','))
+        if (option.trimmed().compare("close", Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
 }
 
 } // namespace devserver

@@ -22,16 +22,26 @@ struct HttpRequest {
         int status = 0;
         QByteArray message;
         qsizetype length = 0;   // NeedMore once the head is in: the whole request's length in bytes
+        bool expectsContinue = false;   // NeedMore once the head is in: the client waits for "100 Continue"
     };
 
     // Takes the first whole request off buffer into out. The header limit counts the whole header however
     // it arrived. The head is read as RFC 9112 frames a request, and whatever could frame it two ways is an
     // error: a header line without its colon, white space before a colon or at a line's start (an obsolete
-    // folded line), a CR or an LF outside a CRLF pair, a Content-Length that is not all digits or that
-    // differs from another Content-Length (equal ones are one), or a Transfer-Encoding (chunked bodies are
-    // not read: 501). An over-long header or body, or a bad request line, is an error too. On an error the
-    // buffer is left as it is (the connection closes).
+    // folded line), a CR or an LF outside a CRLF pair, a NUL byte, a Content-Length that is not all digits or
+    // that differs from another Content-Length (equal ones are one), or a Transfer-Encoding (chunked bodies
+    // are not read: 501). An over-long header or body, or a bad request line (a version that is not
+    // "HTTP/" digit "." digit among them), is an error too; a version other than 1.x is answered 505. A field
+    // that comes on several lines is one value, its lines' values joined by ", " in their order (a
+    // Content-Length's equal values stay one). On an error the buffer is left as it is (the connection
+    // closes).
     static Outcome take(QByteArray& buffer, HttpRequest& out, const Limits& limits);
+
+    // Whether the connection stays open after the answer: HTTP/1.1 unless its Connection field names
+    // "close" among its options (whatever else it names); HTTP/1.0 never.
+    bool keepsAlive() const;
+    // The request's answer has a head and no body (HEAD).
+    bool isHead() const { return verb == "HEAD"; }
 };
 
 } // namespace devserver

@@ -3,6 +3,7 @@
 #include "devserver/http/ObjectStore.h"
 
 #include "Http/KXEncode.h"
+#include "devserver/common/DescriptorBudget.h"
 #include "devserver/common/Listener.h"
 #include "devserver/http/HttpForm.h"
 
@@ -15,8 +16,10 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -28,6 +31,7 @@ namespace HttpServerDetail {
 QByteArray reason(int status)
 {
     switch (status) {
+    case 100: return "Continue";
     case 200: return "OK";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
@@ -39,6 +43,7 @@ QByteArray reason(int status)
     case 500: return "Internal Server Error";
     case 501: return "Not Implemented";
     case 503: return "Service Unavailable";
+    case 505: return "HTTP Version Not Supported";
     case 507: return "Insufficient Storage";
     default: return "Status";
     }
@@ -109,6 +114,11 @@ bool HttpServer::start(quint16 port)
     m_refused = 0;
     m_requestsRefused = 0;
     m_connectionsShed = 0;
+    m_unfinishedShed = 0;
+    m_closedForDescriptors = 0;
+    if (m_shedder == 0)
+        m_shedder = DescriptorBudget::process().addShedder({[this] { return heaviestAddress(); },
+                                                            [this] { return closeIdlest(); }});
     if (m_world->endpoints().resUrl.isEmpty())
         m_world->endpoints().resUrl = resourceBaseUrl();
     return true;
@@ -116,6 +126,8 @@ bool HttpServer::start(quint16 port)
 
 void HttpServer::stop()
 {
+    DescriptorBudget::process().removeShedder(m_shedder);
+    m_shedder = 0;
     m_server->stop();
     std::vector<quint64> ids;
     ids.reserve(m_connections.size());
@@ -194,7 +206,6 @@ void HttpServer::onDescriptor(int fd)
         ::close(fd);
         return;
     }
-    ++m_addresses[address].connections;
     ++m_accepted;
     // An answer goes out as soon as it is written, never held back for the client's acknowledgement of
     // the one before; and the system keeps little of a connection's answers unsent (on loopback it would
@@ -210,12 +221,19 @@ void HttpServer::onDescriptor(int fd)
     c.address = c.body.address = c.answer.address = address;
     c.idleSince = c.lastRead = c.lastWritten = m_clock.now();
     m_connections.emplace(c.id, std::move(owned));
+    Address& a = m_addresses[address];
+    ++a.connections;
+    c.slot = a.members.size();
+    a.members.push_back(&c);
     c.events = EPOLLIN | EPOLLRDHUP;
+    DescriptorBudget::process().opened();
     if (!m_poll->add(fd, c.id, c.events)) {
         drop(c);
         return;
     }
     armDeadline(c);
+    // Near the process's limit, the idlest connection of the address that holds the most makes room.
+    DescriptorBudget::process().makeRoom(fd);
 }
 
 void HttpServer::onReady(quint64 id, quint32 events)
@@ -249,7 +267,7 @@ bool HttpServer::hasAnswerRoom(const Connection& c, bool makeRoom)
     // so those that fill it lock no one else out: the connection that holds the most of the addresses past
     // their share is closed to make room (a client that leaves that much unread would lose it with its stall
     // anyway).
-    const qsizetype share = m_answers.max() / (m_answers.addresses() + (mine == 0 ? 1 : 0));
+    const qsizetype share = m_answers.evenShare(c.address);
     if (mine >= share)
         return false;
     if (!makeRoom)
@@ -266,8 +284,9 @@ bool HttpServer::hasAnswerRoom(const Connection& c, bool makeRoom)
     return true;
 }
 
-void HttpServer::watch(Connection& c)
+void HttpServer::watch(Connection& c, bool settle)
 {
+    c.settle = c.settle || settle;
     // Within a batch of ready sockets and the requests it brought, what each connection waits for is told
     // to the poll once, at the end: a request read, answered and sent meanwhile changes nothing there.
     if (m_poll->inBatch() || m_taking) {
@@ -282,9 +301,16 @@ void HttpServer::watch(Connection& c)
         events |= EPOLLOUT;
     // It reads only when it needs more of a request: not while one is being answered or waits for its
     // turn, nor while its answers wait for the client. A closing one reads what still comes and lets it go.
+    constexpr quint32 kReading = EPOLLIN | EPOLLRDHUP;
     if (c.closing ? !c.peerClosed : !c.busy && !c.queued && !c.peerClosed && !isSending(c))
-        events |= EPOLLIN | EPOLLRDHUP;
-    if (events != c.events && m_poll->modify(c.fd, c.id, events))
+        events |= kReading;
+    // Reading is taken off lazily: a connection whose request waits for its turn or is being answered has,
+    // as a rule, nothing more to read (what came was read, and the socket is watched level-triggered), so
+    // its watch stays as it is until bytes come that are not to be read now, or the client closes (settle).
+    // That spares two changes of the watch for each request.
+    const bool lazy = !c.settle && (c.events & ~events) == kReading && (events & ~c.events) == 0;
+    c.settle = false;
+    if (!lazy && events != c.events && m_poll->modify(c.fd, c.id, events))
         c.events = events;
 }
 
@@ -357,25 +383,111 @@ void HttpServer::onStall(quint64 id)
 
 void HttpServer::drop(Connection& c)
 {
-    // A connection that held much gives it back to the system.
-    if (c.body.pooled > kConnectionShareBytes || c.answer.pooled > kConnectionShareBytes)
-        m_heapTrim.request();
+    // What it held goes back to the system once enough has gone.
+    letGo(c.buffer.capacity() + c.outBytes + qsizetype(sizeof(Connection)));
     m_poll->remove(c.fd);
     ::close(c.fd);
+    DescriptorBudget::process().closed();
     m_clock.cancel(c.deadline);
     m_clock.cancel(c.stall);
     m_bodies.hold(c.body, 0);
     const bool answersHeld = c.answer.pooled > 0;
     m_answers.hold(c.answer, 0);
     const QString address = c.address;
-    m_connections.erase(c.id); // c is gone
     auto a = m_addresses.find(address);
+    if (a != m_addresses.end()) {
+        Connection* last = a->members.back();
+        a->members[c.slot] = last;
+        last->slot = c.slot;
+        a->members.pop_back();
+    }
+    m_connections.erase(c.id); // c is gone
     if (a != m_addresses.end() && --a->connections <= 0 && !a->inTurn) {
         m_held.erase(std::remove(m_held.begin(), m_held.end(), address), m_held.end());
         m_addresses.erase(a);
     }
     if (answersHeld)
         release();
+}
+
+void HttpServer::letGo(qsizetype bytes)
+{
+    // The heap keeps what many small buffers let go of between blocks still in use; it goes back to the
+    // system once a megabyte or more went (connections by the thousand, or a few big requests) and the
+    // connections hold little again. A trim while a flood still holds much would stall the loop for as long
+    // as it takes to give back a fragmented heap (seconds), and what it gave back would be taken again.
+    m_letGo += bytes;
+    if (m_letGo >= kTrimAfterBytes && m_bodies.pooled() + m_answers.pooled() < kTrimAfterBytes) {
+        m_letGo = 0;
+        m_heapTrim.request();
+    }
+}
+
+int HttpServer::heaviestAddress() const
+{
+    int most = 0;
+    for (auto it = m_addresses.cbegin(); it != m_addresses.cend(); ++it)
+        most = qMax(most, it->connections);
+    return most;
+}
+
+bool HttpServer::closeIdlest()
+{
+    // The address that holds the most connections gives up the one that has been quiet the longest (the
+    // oldest of equals).
+    const Address* heaviest = nullptr;
+    for (auto it = m_addresses.cbegin(); it != m_addresses.cend(); ++it) {
+        if (!heaviest || it->members.size() > heaviest->members.size())
+            heaviest = &it.value();
+    }
+    if (!heaviest)
+        return false;
+    Connection* idlest = nullptr;
+    qint64 idlestSince = 0;
+    for (Connection* c : heaviest->members) {
+        const qint64 since = qMax(c->idleSince, qMax(c->lastRead, c->lastWritten));
+        if (!idlest || since < idlestSince || (since == idlestSince && c->id < idlest->id)) {
+            idlest = c;
+            idlestSince = since;
+        }
+    }
+    if (!idlest)
+        return false;
+    ++m_closedForDescriptors;
+    drop(*idlest);
+    return true;
+}
+
+bool HttpServer::hasBodyRoom(Connection& c, qsizetype bytes)
+{
+    if (m_bodies.allows(c.body, bytes))
+        return true;
+    const qsizetype more = bytes - c.body.pooled;
+    const qsizetype mine = m_bodies.pooledBy(c.address);
+    if (mine + more > m_bodies.maxPerAddress())
+        return false;
+    // The pool is full. An address under its even share of it reads on all the same: the connections that
+    // hold the most of the addresses past their share are closed to make room, so addresses that fill the
+    // pool with slow requests lock no one else out.
+    const qsizetype share = m_bodies.evenShare(c.address);
+    if (mine + more > share)
+        return false;
+    while (!m_bodies.allows(c.body, bytes)) {
+        const QString fullest = m_bodies.heaviest();
+        const auto a = m_addresses.constFind(fullest);
+        if (m_bodies.pooledBy(fullest) <= share || a == m_addresses.constEnd())
+            return false;
+        Connection* heaviest = nullptr;
+        for (Connection* other : a->members) {
+            if (other != &c && other->body.pooled > (heaviest ? heaviest->body.pooled : 0))
+                heaviest = other;
+        }
+        if (!heaviest)
+            return false;
+        ++m_unfinishedShed;
+        drop(*heaviest);
+    }
+    return true;
 }
 
 qsizetype HttpServer::bufferedBytes() const
@@ -408,7 +520,7 @@ void HttpServer::onPeerClosed(Connection& c)
     if (!isSending(c))
         drop(c);
     else
-        watch(c);
+        watch(c, true);
 }
 
 void HttpServer::onReadable(Connection& c)
@@ -425,7 +537,7 @@ void HttpServer::onReadable(Connection& c)
         return;
     }
     if (c.busy || c.queued || isSending(c)) {
-        watch(c); // nothing is read now
+        watch(c, true); // nothing is read now
         return;
     }
     const ssize_t got = ::recv(c.fd, chunk, sizeof chunk, 0);
@@ -447,7 +559,7 @@ void HttpServer::onReadable(Connection& c)
         qsizetype room = qMax(needed, qMin(toward, 2 * c.buffer.capacity()));
         if (!m_bodies.allows(c.body, room))
             room = needed;
-        if (!m_bodies.allows(c.body, room)) {
+        if (!hasBodyRoom(c, room)) {
             ++m_requestsRefused;
             c.buffer = QByteArray();
             c.expected = -1;
@@ -493,23 +605,25 @@ bool HttpServer::send(Connection& c)
     bool moved = false;
     const qsizetype before = c.outBytes;
     for (;;) {
-        // Tops the answers up from the file being sent, within the connection's share.
-        while (c.file && c.outBytes < kConnectionShareBytes) {
-            const qint64 piece = qMin<qint64>(kConnectionShareBytes - c.outBytes, c.fileLeft);
-            QByteArray bytes = c.file->read(piece);
-            if (bytes.size() != piece) {
-                qWarning("devserver: %s could not be read to its end", qPrintable(c.file->fileName()));
+        if (c.out.empty()) {
+            if (!c.file)
+                break;
+            // The file's bytes go from the file to the socket, as far as the system takes them.
+            const ssize_t sent = ::sendfile(c.fd, c.file.fd(), &c.fileOffset, size_t(c.fileLeft));
+            if (sent < 0 && HttpServerDetail::isTransient(errno))
+                break;
+            if (sent <= 0) {
+                if (sent == 0)
+                    qWarning("devserver: a file being sent could not be read to its end");
                 drop(c); // the answer's length was promised
                 return false;
             }
-            c.outBytes += piece;
-            c.out.push_back(std::move(bytes));
-            c.fileLeft -= piece;
+            moved = true;
+            c.fileLeft -= sent;
             if (c.fileLeft == 0)
                 c.file.reset();
+            continue;
         }
-        if (c.out.empty())
-            break;
         // Everything waiting, head and body and the answers after, in one write.
         iovec pieces[64];
         int count = 0;
@@ -523,7 +637,9 @@ bool HttpServer::send(Connection& c)
         msghdr message{};
         message.msg_iov = pieces;
         message.msg_iovlen = size_t(count);
-        const ssize_t written = ::sendmsg(c.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        // A head whose body comes from a file waits for the file's first bytes, to go out with them.
+        const int more = c.file && count == int(c.out.size()) ? MSG_MORE : 0;
+        const ssize_t written = ::sendmsg(c.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT | more);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -563,9 +679,12 @@ bool HttpServer::answersOut(Connection& c)
         drop(c);
         return false;
     }
-    // The time to bring the next request runs from when the answers are out.
-    c.idleSince = c.lastRead = m_clock.now();
-    armDeadline(c);
+    // The time to bring the next request runs from when the answers are out (a request whose body comes after
+    // a "100 Continue" keeps its own).
+    if (c.expected < 0) {
+        c.idleSince = c.lastRead = m_clock.now();
+        armDeadline(c);
+    }
     takeNext(c);
     return true;
 }
@@ -703,8 +822,15 @@ void HttpServer::processNext(Connection& c)
     HttpRequest request;
     const HttpRequest::Outcome outcome = HttpRequest::take(c.buffer, request, HttpRequest::Limits());
     if (outcome.kind == HttpRequest::Outcome::NeedMore) {
-        // The head is in: the rest of the body is read on.
+        // The head is in: the rest of the body is read on (the client told to send it, if it waits to be).
         c.expected = outcome.length > 0 ? outcome.length : -1;
+        if (outcome.expectsContinue) {
+            static const QByteArray kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            c.outBytes += kContinue.size();
+            c.out.push_back(kContinue);
+            if (!send(c))
+                return;
+        }
         watch(c);
         watchStall(c);
         return;
@@ -721,17 +847,17 @@ void HttpServer::processNext(Connection& c)
         c.buffer = QByteArray();
     else if (c.buffer.capacity() > c.buffer.size())
         c.buffer = QByteArray(c.buffer.constData(), c.buffer.size());
-    if (c.body.pooled > kConnectionShareBytes)
-        m_heapTrim.request(); // what a big request held goes back to the system once it is handled
+    letGo(qMax<qsizetype>(0, c.body.pooled - c.buffer.capacity())); // back to the system once enough has gone
     m_bodies.hold(c.body, c.buffer.capacity());
     c.busy = true;
+    c.head = request.isHead();
     watch(c);
     handle(c, request);
 }
 
 void HttpServer::handle(Connection& c, const HttpRequest& request)
 {
-    const bool close = request.headers.value("connection").toLower() == "close" || request.version == "HTTP/1.0";
+    const bool close = !request.keepsAlive();
     const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(request.path));
     if (handleStorage(c, request, path, close))
         return;
@@ -873,11 +999,12 @@ bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const 
     }
     // Uploaded objects under the resource address: only below the uploads' root, so that no upload stands in
     // for one of the resource host's own files.
-    if (request.verb == "GET" && path.startsWith(QLatin1String("/res/") + ObjectStore::kUploadRoot)) {
+    if ((request.verb == "GET" || request.isHead()) && path.startsWith(QLatin1String("/res/") + ObjectStore::kUploadRoot)) {
         const QString key = path.mid(5);
         if (std::unique_ptr<QFile> file = m_world->objects()->open(key)) {
             const qint64 size = file->size();
-            respondFile(c, 200, ObjectStore::contentTypeOf(key), std::move(file), size, close, false,
+            respondFile(c, 200, ObjectStore::contentTypeOf(key), OpenFile(::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0)),
+                        size, close,
                         HttpServerDetail::kObjectHeaders);
             return true;
         }
@@ -888,28 +1015,28 @@ bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const 
 
 void HttpServer::serveResource(Connection& c, const HttpRequest& request, const QString& path, bool close)
 {
-    const bool head = request.verb == "HEAD";
-    if (!head && request.verb != "GET") {
+    if (!request.isHead() && request.verb != "GET") {
         respond(c, 405, "text/plain", "GET or HEAD only", close);
         return;
     }
     ResourceHost::File r = m_resources.open(path);
     if (r.status != 200) {
-        respond(c, r.status, "text/plain", HttpServerDetail::reason(r.status), close, head);
+        respond(c, r.status, "text/plain", HttpServerDetail::reason(r.status), close);
         return;
     }
-    respondFile(c, 200, r.contentType, std::move(r.file), r.size, close, head);
+    respondFile(c, 200, r.contentType, std::move(r.file), r.size, close);
 }
 
 void HttpServer::respond(Connection& c, int status, const QByteArray& contentType, const QByteArray& body, bool close,
-                         bool headOnly, const QByteArray& extraHeaders)
+                         const QByteArray& extraHeaders)
 {
     // The answer goes whole into the connection's unsent answers (counted in the pool of answers): its request
-    // was taken only while its address had room, and what a call did is told.
+    // was taken only while its address had room, and what a call did is told. A HEAD's answer is the head
+    // its GET would have, with the body's length.
     QByteArray head = HttpServerDetail::head(status, contentType, body.size(), close, extraHeaders);
     c.outBytes += head.size();
     c.out.push_back(std::move(head));
-    if (!headOnly && !body.isEmpty()) {
+    if (!c.head && !body.isEmpty()) {
         c.outBytes += body.size();
         c.out.push_back(body);
     }
@@ -917,25 +1044,30 @@ void HttpServer::respond(Connection& c, int status, const QByteArray& contentTyp
     answered(c);
 }
 
-void HttpServer::respondFile(Connection& c, int status, const QByteArray& contentType, std::unique_ptr<QFile> file,
-                             qint64 size, bool close, bool headOnly, const QByteArray& extraHeaders)
+void HttpServer::respondFile(Connection& c, int status, const QByteArray& contentType, OpenFile file,
+                             qint64 size, bool close, const QByteArray& extraHeaders)
 {
-    if (!headOnly && size > 0 && size <= kConnectionShareBytes) {
+    if (!c.head && size > 0 && size <= kConnectionShareBytes) {
         // A small file goes out with its head in one write.
-        const QByteArray body = file->read(size);
+        const QByteArray body = file.readAll(size);
         if (body.size() == size) {
-            respond(c, status, contentType, body, close, false, extraHeaders);
+            respond(c, status, contentType, body, close, extraHeaders);
             return;
         }
-        qWarning("devserver: %s could not be read to its end", qPrintable(file->fileName()));
+        qWarning("devserver: a file to be sent could not be read to its end");
+        respond(c, 500, "text/plain", HttpServerDetail::reason(500), close);
+        return;
+    }
+    if (!file && !c.head && size > 0) {
         respond(c, 500, "text/plain", HttpServerDetail::reason(500), close);
         return;
     }
     QByteArray head = HttpServerDetail::head(status, contentType, size, close, extraHeaders);
     c.outBytes += head.size();
     c.out.push_back(std::move(head));
-    if (!headOnly && size > 0) {
+    if (!c.head && size > 0) {
         c.file = std::move(file);
+        c.fileOffset = 0;
         c.fileLeft = size;
     }
     c.closing = close;
@@ -945,6 +1077,7 @@ void HttpServer::respondFile(Connection& c, int status, const QByteArray& conten
 void HttpServer::answered(Connection& c)
 {
     c.busy = false;
+    c.head = false;
     c.lastWritten = m_clock.now();
     if (!send(c))
         return;

@@ -3,6 +3,7 @@
 #include "devserver/common/BoundedLog.h"
 #include "devserver/common/BytePool.h"
 #include "devserver/common/HeapTrim.h"
+#include "devserver/common/OpenFile.h"
 #include "devserver/common/SocketPoll.h"
 #include "devserver/common/TurnBudget.h"
 #include "devserver/http/CompactJson.h"
@@ -22,6 +23,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <sys/types.h>
 #include <unordered_map>
 #include <vector>
 
@@ -44,9 +46,18 @@ class Listener;
 // connection, or answer raw bytes. Every call is logged with its deciphered parameters.
 //
 // Connections: the server runs its sockets itself, all through one epoll set in the thread's event loop
-// (SocketPoll), with Nagle's algorithm off: an answer goes out in one write (its head and its body gathered),
-// a stored object or resource file from the file itself (sendfile), so no answer waits for the client's
-// delayed acknowledgement.
+// (SocketPoll), with Nagle's algorithm off: an answer goes out in one write (its head and its body gathered,
+// a file of up to kConnectionShareBytes read in with them), a bigger stored object or resource file from the
+// file itself (sendfile, its head held back to go with the file's first bytes), so no answer waits for the
+// client's delayed acknowledgement. A HEAD request is answered as its GET would be, without the body. A
+// request that announces a body and asks to be told to go on ("Expect: 100-continue") is told
+// "100 Continue" as soon as its head is in. A connection closes after its answer when its request asks it
+// to ("Connection" naming "close" among its options) or is HTTP/1.0.
+//
+// Descriptors: each connection counts in the process's DescriptorBudget, which keeps a reserve of them free
+// for the world's own files and the listeners: a connection accepted near the process's limit closes the
+// idlest connection of the client address that holds the most (connectionsClosedForDescriptors()), so no
+// number of idle connections keeps an ordinary client waiting to be accepted.
 //
 // Bounds: one client address holds at most maxConnectionsPerAddress() connections at once (one more is
 // answered 503 and closed at once). A connection must bring a whole request within the request time-out after
@@ -55,19 +66,24 @@ class Listener;
 // closed. Headers are capped at 64 KB and bodies at 32 MB. Every byte a connection holds of its unfinished
 // requests, from the first, is counted in a pool of maxBufferedBytes() for all connections, of which the
 // connections of one client address together take at most maxBufferedBytesPerAddress(): a request that would
-// pass either is answered 503 and closed, so neither many connections with half a header each nor a few
-// stalled uploads hold much, or for long.
+// pass its address's part is answered 503 and closed, so neither many connections with half a header each nor
+// a few stalled uploads hold much, or for long. When the pool is full, an address that holds less than an even
+// share of it (the pool over the addresses holding unfinished requests) still reads its requests: the
+// connections holding the most of the addresses past their share are closed to make room
+// (unfinishedRequestsShed()), so many addresses with slow requests lock no one else out. A request that
+// would pass the full pool from an address at or past its share is answered 503 and closed.
 // Answers are bounded the same way: a connection reads and takes its next request only once its answers are out
 // (taken by the system, which keeps at most about kSystemUnsentBytes of a connection's answers unsent), so a
-// client that sends requests without reading the answers holds one answer at most (a file's at most
-// kConnectionShareBytes at a time), and its further requests wait in the system. The unsent answers' bytes of
+// client that sends requests without reading the answers holds one answer at most (a file's bytes beyond
+// kConnectionShareBytes are never in memory), and its further requests wait in the system. The unsent answers' bytes of
 // all connections count in a pool of maxAnswerBytes(), of which one client address takes at most
 // maxAnswerBytesPerAddress(): an address that holds its part takes no request until its clients have read some. When the pool is full, an address that holds
 // less than an even share of it (the pool over the addresses holding answers) still takes its requests: the
 // connection holding the most of the addresses past their share is closed to make room, so those that fill
 // the pool lock no one else out. Stored objects and resource files of more than kConnectionShareBytes are sent
 // from their files as the client takes them. A connection whose unsent answers move no byte for the stall
-// time-out is closed.
+// time-out is closed. Once connections that held much between them are gone, the heap's free memory goes back
+// to the system (HeapTrim).
 // Requests are taken in turns by address: each turn of the event loop takes one request of each address that
 // has one waiting, round after round, within a budget of time (kTurnBudgetMs), so a client with many
 // connections gets no more of the server than one with a single connection, and the loop's other work goes on.
@@ -181,6 +197,14 @@ public:
     int requestsRefused() const { return m_requestsRefused; }
     // Connections closed to make room in the full pool of answers for an address under its even share.
     int connectionsShed() const { return m_connectionsShed; }
+    // Connections closed to make room in the full pool of unfinished requests for an address under its even
+    // share.
+    int unfinishedRequestsShed() const { return m_unfinishedShed; }
+    // Connections closed to keep the process's reserve of descriptors free.
+    int connectionsClosedForDescriptors() const { return m_closedForDescriptors; }
+    // Once the connections that closed (or finished big requests) let go of this much since the heap was last
+    // given back to the system, and the connections hold less than this, it is given back.
+    static constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
     // Whole requests waiting for room for their answers (their address's part of the pool of answers, or the
     // pool, is full).
     int requestsWaitingForRoom() const;
@@ -209,15 +233,18 @@ private:
         std::deque<QByteArray> out;     // unsent answers (the first partly sent from outOffset)
         qsizetype outOffset = 0;
         qsizetype outBytes = 0;
-        std::unique_ptr<QFile> file;    // the file an answer's body is still sent from
-        qint64 fileOffset = 0;
+        OpenFile file;          // the file an answer's body is still sent from
+        off_t fileOffset = 0;   // where the file's next bytes are read from
         qint64 fileLeft = 0;
+        size_t slot = 0;        // its place among its address's members
         bool busy = false;      // a request is being answered
+        bool head = false;      // the request being answered is a HEAD: its answer has no body
         bool queued = false;    // waits in its address's turn with a whole request
         bool closing = false;   // closes once its answers are out
         bool peerClosed = false;    // the client sends no more
         quint32 events = 0;     // what the poll watches
         bool dirty = false;     // what it waits for changed within a batch
+        bool settle = false;    // the watch is to be made exact (reading no longer wanted taken off)
         int deadline = 0;       // clock call that closes an idle connection
         qint64 idleSince = 0;   // clock time it began to wait for a request (opening, or its answers out)
         int stall = 0;          // clock call that drops a request or an answer that stopped moving
@@ -229,6 +256,7 @@ private:
     // A client address: its connections and those waiting with a whole request for their turn.
     struct Address {
         int connections = 0;
+        std::vector<Connection*> members;   // its connections (each knows its slot)
         std::deque<quint64> waiting;
         bool inTurn = false;    // in the rotation of addresses with waiting requests
         bool held = false;      // out of it until its answers are taken
@@ -237,8 +265,9 @@ private:
     void onDescriptor(int fd);
     void onReady(quint64 id, quint32 events);
     Connection* find(quint64 id);
-    // Watches what the connection now waits for (reading, writing, the client's close).
-    void watch(Connection& c);
+    // Watches what the connection now waits for (reading, writing, the client's close); reading no longer
+    // wanted stays watched until it is settled (bytes came that are not read now, the client closed).
+    void watch(Connection& c, bool settle = false);
     // Tells the poll what the connections changed within a batch now wait for.
     void watchChanged();
     void armDeadline(Connection& c);
@@ -266,6 +295,16 @@ private:
     // Whether the connection's address (and the pool of answers) has room for another answer; with makeRoom,
     // a full pool makes room for an address under its even share of it.
     bool hasAnswerRoom(const Connection& c, bool makeRoom);
+    // Whether the connection may hold `bytes` of unfinished requests: within its address's part, and within
+    // the pool or, when the pool is full, within the address's even share of it, room made by closing the
+    // connections holding the most of the addresses past their share.
+    bool hasBodyRoom(Connection& c, qsizetype bytes);
+    // Descriptors: how many connections the address holding the most holds, and closing its idlest one.
+    int heaviestAddress() const;
+    bool closeIdlest();
+    // Counts memory let go of (connections closed, big requests done): past kTrimAfterBytes the heap's free
+    // memory goes back to the system.
+    void letGo(qsizetype bytes);
     // Whether the buffer holds a whole head (or one past the header's cap), or the whole request once its
     // length is known; looks only through what came since it last looked.
     static bool holdsWhole(Connection& c);
@@ -281,11 +320,12 @@ private:
     // The object storage's upload address ("/upload") and its stored objects under "/res/"; false for other
     // paths.
     bool handleStorage(Connection& c, const HttpRequest& request, const QString& path, bool close);
+    // Answers the request being taken (without the body when it is a HEAD).
     void respond(Connection& c, int status, const QByteArray& contentType, const QByteArray& body, bool close,
-                 bool headOnly = false, const QByteArray& extraHeaders = {});
-    // Answers with a body read from an open file of `size` bytes as the client takes it.
-    void respondFile(Connection& c, int status, const QByteArray& contentType, std::unique_ptr<QFile> file,
-                     qint64 size, bool close, bool headOnly = false, const QByteArray& extraHeaders = {});
+                 const QByteArray& extraHeaders = {});
+    // Answers with a body sent from an open file of `size` bytes as the client takes it.
+    void respondFile(Connection& c, int status, const QByteArray& contentType, OpenFile file,
+                     qint64 size, bool close, const QByteArray& extraHeaders = {});
     // After an answer is queued: it goes out, a closing connection closes once it is out, a kept one waits for
     // its next request.
     void answered(Connection& c);
@@ -320,6 +360,10 @@ private:
     int m_refused = 0;
     int m_requestsRefused = 0;
     int m_connectionsShed = 0;
+    int m_unfinishedShed = 0;
+    int m_closedForDescriptors = 0;
+    qsizetype m_letGo = 0;
+    int m_shedder = 0;      // its place among the process's descriptor budget's shedders
 };
 
 } // namespace devserver

@@ -56,23 +56,18 @@ bool ResourceHost::isSafe(const QString& path)
 
 namespace ResourceHostDetail {
 
-// A regular file at `relative` inside `root`, open for reading; -1 when there is none. Nothing on the way may
-// lead out of the folder: the system resolves the path beneath the folder (one call), or, where it cannot,
-// the real path of the file must lie inside the real path of the folder.
-int openInside(const QString& root, const QString& relative)
+// A regular file at `relative` inside the folder `root` (held open as `dir`), open for reading, and its size;
+// -1 when there is none. Nothing on the way may lead out of the folder: the system resolves the path beneath
+// the folder (one call), or, where it cannot, the real path of the file must lie inside the real path of the
+// folder.
+int openInside(int dir, const QString& root, const QString& relative, qint64* size)
 {
     const QByteArray path = QFile::encodeName(relative);
-    int fd = -1;
-    const int dir = ::open(QFile::encodeName(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return -1;
     open_how how{};
     how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY; // a pipe never holds the server
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    fd = int(::syscall(SYS_openat2, dir, path.constData(), &how, sizeof how));
-    const bool unsupported = fd < 0 && (errno == ENOSYS || errno == EPERM);
-    ::close(dir);
-    if (unsupported) {
+    int fd = int(::syscall(SYS_openat2, dir, path.constData(), &how, sizeof how));
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
         const QString base = QFileInfo(root).canonicalFilePath();
         const QString real = base.isEmpty() ? QString() : QFileInfo(QDir(base).filePath(relative)).canonicalFilePath();
         if (real.isEmpty() || !real.startsWith(base + u'/'))
@@ -84,23 +79,36 @@ int openInside(const QString& root, const QString& relative)
         ::close(fd);
         fd = -1;
     }
+    *size = fd >= 0 ? qint64(st.st_size) : 0;
     return fd;
 }
 
 } // namespace ResourceHostDetail
 
-std::unique_ptr<QFile> ResourceHost::find(const QString& path) const
+int ResourceHost::folder(qsizetype index) const
 {
-    for (const QString& root : m_roots) {
-        const int fd = ResourceHostDetail::openInside(root, path);
-        if (fd < 0)
-            continue;
-        auto file = std::make_unique<QFile>();
-        if (file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
-            return file;
-        ::close(fd);
+    if (m_folders.size() != size_t(m_roots.size()))
+        m_folders = std::vector<Folder>(size_t(m_roots.size()));
+    Folder& f = m_folders[size_t(index)];
+    const auto now = std::chrono::steady_clock::now();
+    if (!f.fd || now - f.opened >= std::chrono::seconds(1)) {
+        f.fd.reset(::open(QFile::encodeName(m_roots[index]).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        f.opened = now;
     }
-    return nullptr;
+    return f.fd.fd();
+}
+
+OpenFile ResourceHost::find(const QString& path, qint64* size) const
+{
+    for (qsizetype i = 0; i < m_roots.size(); ++i) {
+        const int dir = folder(i);
+        if (dir < 0)
+            continue;
+        OpenFile file(ResourceHostDetail::openInside(dir, m_roots[i], path, size));
+        if (file)
+            return file;
+    }
+    return {};
 }
 
 ResourceHost::File ResourceHost::open(const QString& path) const
@@ -111,7 +119,8 @@ ResourceHost::File ResourceHost::open(const QString& path) const
         return out;
     }
     QString name = path;
-    std::unique_ptr<QFile> file = find(path);
+    qint64 size = 0;
+    OpenFile file = find(path, &size);
     if (!file) {
         static const QRegularExpression avatar(QStringLiteral("^avatar/(\\d{1,18})\\.png$"));
         const QRegularExpressionMatch m = avatar.match(path);
@@ -120,17 +129,17 @@ ResourceHost::File ResourceHost::open(const QString& path) const
         else if (path.startsWith(QLatin1String("cover/")) && path.endsWith(QLatin1String(".jpg")))
             name = QStringLiteral("cover/default.jpg");
         if (name != path)
-            file = find(name);
+            file = find(name, &size);
     }
     if (!file)
         return out;
-    if (file->size() > kMaxFileBytes) {
+    if (size > kMaxFileBytes) {
         out.status = 500;
         return out;
     }
     out.status = 200;
     out.contentType = contentTypeOf(name);
-    out.size = file->size();
+    out.size = size;
     out.file = std::move(file);
     return out;
 }
@@ -142,7 +151,7 @@ ResourceHost::Resource ResourceHost::get(const QString& path) const
     out.status = f.status;
     out.contentType = f.contentType;
     if (f.file) {
-        out.body = f.file->read(f.size);
+        out.body = f.file.readAll(f.size);
         if (out.body.size() != f.size) {
             out.status = 500;
             out.body.clear();

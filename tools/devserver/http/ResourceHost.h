@@ -1,11 +1,12 @@
 #pragma once
+#include "devserver/common/OpenFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
-class QFile;
+#include <chrono>
+#include <vector>
 
 namespace devserver {
 
@@ -18,6 +19,10 @@ namespace devserver {
 // absolute link) is not served; only regular files are. Users and lives made while the server runs have no
 // drawn picture of their own: an avatar "avatar/<id>.png" without its file is one of the drawn stand-ins
 // (chosen by the id), any other cover the default cover.
+//
+// Each folder is held open (a descriptor of it, opened again each second, so a folder put in its place is
+// served within a second) and files are opened beneath it: a file served costs the opening of itself, not of
+// the path to its folder.
 class ResourceHost {
 public:
     struct Resource {
@@ -29,7 +34,7 @@ public:
     struct File {
         int status = 404;
         QByteArray contentType;
-        std::unique_ptr<QFile> file;    // open for reading when the status is 200
+        OpenFile file;                  // open for reading when the status is 200
         qint64 size = 0;
     };
 
@@ -37,8 +42,14 @@ public:
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
     explicit ResourceHost(const QStringList& roots = {});
+    ResourceHost(const ResourceHost&) = delete;
+    ResourceHost& operator=(const ResourceHost&) = delete;
 
-    void setRoots(const QStringList& roots) { m_roots = roots; }
+    void setRoots(const QStringList& roots)
+    {
+        m_roots = roots;
+        m_folders.clear();
+    }
     const QStringList& roots() const { return m_roots; }
     // "res" beside the running program, where the build puts the drawn pictures and the pages.
     static QString defaultRoot();
@@ -52,10 +63,17 @@ public:
 
 private:
     static bool isSafe(const QString& path);
-    // The file at `path` in the first folder that has it inside, open; nullptr when none does.
-    std::unique_ptr<QFile> find(const QString& path) const;
+    // The file at `path` in the first folder that has it inside, open, and its size; no file when none does.
+    OpenFile find(const QString& path, qint64* size) const;
+    // The folder's descriptor (-1 when it cannot be opened), opened again once it is older than a second.
+    int folder(qsizetype index) const;
 
+    struct Folder {
+        OpenFile fd;
+        std::chrono::steady_clock::time_point opened;
+    };
     QStringList m_roots;
+    mutable std::vector<Folder> m_folders;  // by the roots' order
 };
 
 } // namespace devserver
