@@ -22,7 +22,6 @@
 #include "Utils/Tools.h"
 #include "kit/Clock.h"
 #include "kit/ModelMapping.h"
-#include "kit/NavigationController.h"
 #include "kit/NotificationCenter.h"
 #include "kit/Settings.h"
 #include "kit/ViewController.h"
@@ -262,7 +261,8 @@ bool RoomScreenshots::build(const QString& name, kit::Window& window)
         auto* screen = new GeneralWebViewController;
         screen->type = GeneralWebViewController::GeneralWebPageAgreement;
         screen->jumpFromLogin = true;
-        window.setRootViewController(new kit::NavigationController(screen));
+        // Pushed by the phone login's agreement link: shown so, with the way back.
+        ScreenshotMode::showPushed(window, screen);
         waitFor([screen] { return screen->webView() && screen->webView()->hasLoadedPage(); }, kPageWaitMs);
         return true;
     }

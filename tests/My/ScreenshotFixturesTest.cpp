@@ -46,7 +46,11 @@ TEST(MyScreenshots, PushedScreensShowTheWayBack)
     const QStringList pushed{"recharge",       "payment",        "bind-phone", "profile",  "birthday-picker",
                              "city-picker",    "signature",      "account-viewer", "account-anchor", "withdraw",
                              "my-prizes",      "settings",       "feedback",   "about",    "follows",
-                             "fans",           "live-records",   "my-viewer"};
+                             "fans",           "live-records",   "my-viewer",
+                             // the agreement page from the phone login, and the developer screens pushed
+                             // from their menus
+                             "web-agreement",  "dev-live-bar",   "dev-cards",  "dev-old-signin", "dev-bottom-bar",
+                             "dev-rank-cell"};
     // A viewer's my tab is pushed from the lobby's header; an anchor's is his third tab.
     const QStringList first{"rankings", "prizes", "my-anchor"};
     for (const QString& name : pushed + first) {
