@@ -13,6 +13,7 @@
 #include "kit/Clock.h"
 #include "kit/NavigationController.h"
 #include "kit/NetworkAccessManager.h"
+#include "kit/Reachability.h"
 #include "kit/UserDefaults.h"
 #include "kit/ViewController.h"
 #include "kit/Window.h"
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -99,6 +101,31 @@ void preloadResourcePictures()
             kit::ImageCache::shared().storeImage(QUrl(kResourceHost + path), image);
     }
 }
+
+// Dates and times show in one zone while a screen is built and drawn, whatever zone the machine is in: the
+// screens' moment is 10:00 on their day, and a record of it reads so everywhere. The caller's zone comes back.
+class FixedTimeZone {
+public:
+    FixedTimeZone() : m_had(qEnvironmentVariableIsSet("TZ")), m_was(qgetenv("TZ"))
+    {
+        qputenv("TZ", "UTC0");
+        tzset();
+    }
+    ~FixedTimeZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_was);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    FixedTimeZone(const FixedTimeZone&) = delete;
+    FixedTimeZone& operator=(const FixedTimeZone&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_was;
+};
 
 void settle()
 {
@@ -190,7 +217,14 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
     AppAppearance::apply();
     const bool wasOffline = kit::NetworkAccessManager::isOffline();
     kit::NetworkAccessManager::setOffline(true);
-    // Ages and dates count from the screenshots' own moment, not from the day the picture is taken.
+    // The network counts as reachable whatever the machine has (no interface up, only loopback, a LAN):
+    // no screen shows the banner or the alert of a lost network, so a name draws the same picture everywhere.
+    kit::Reachability& reachability = kit::Reachability::shared();
+    const std::optional<kit::Reachability::Status> wasForced = reachability.forcedStatus();
+    reachability.forceStatus(kit::Reachability::ReachableViaWiFi);
+    // Ages and dates count from the screenshots' own moment, not from the day the picture is taken, and show
+    // in the screenshots' own time zone.
+    const ScreenshotModeDetail::FixedTimeZone timeZone;
     const QDate wasToday = Tools::setToday(recordsDate());
     preloadResourcePictures();
 
@@ -222,6 +256,10 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
     if (ownScratch)
         defaults.endScratch();
     kit::NetworkAccessManager::setOffline(wasOffline);
+    if (wasForced)
+        reachability.forceStatus(*wasForced);
+    else
+        reachability.clearForcedStatus();
     Tools::setToday(wasToday);
     return true;
 }

@@ -22,7 +22,8 @@ class Window;
 // until the entrance animations are over, and the window is drawn at two pixels per point (750 x 1334 for
 // the default size). Names: see screenNames(). While a screen is built and drawn the process is offline
 // (kit::NetworkAccessManager): a request a screen makes fails at once and reaches no server, so the picture
-// is the same whether or not a server listens at the configured addresses.
+// is the same whether or not a server listens at the configured addresses. The network counts as reachable
+// meanwhile (kit::Reachability), whatever interfaces the machine has up, so no screen shows a lost network.
 //
 // Also the desktop run's screenshot: `--window-screenshot FILE` saves what the shown window displays and
 // `--quit-after SECONDS` quits, both after that many seconds (8 when only the screenshot is asked for).
@@ -34,7 +35,8 @@ public:
     static constexpr int kUsage = 2;
     static constexpr qint64 kSettleMs = 2000;
     // The moment the screens' dated records are counted back from (2026-06-12 10:00 UTC), so a record shows
-    // the same date in every run.
+    // the same date in every run. While a screen is built and drawn, local time is UTC (whatever the
+    // machine's zone), so a record's time of day reads the same everywhere too.
     static constexpr qint64 kRecordsNowSecs = 1781258400;
     // The day of that moment: while a screen is built and drawn it is Tools::today(), which ages and the
     // latest pickable birthday count from.

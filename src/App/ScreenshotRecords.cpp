@@ -5,6 +5,7 @@
 #include "App/ScreenshotMode.h"
 #include "Login/Model/LoginModel.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -16,8 +17,50 @@ bool g_kept = false;
 
 } // namespace ScreenshotRecordsDetail
 
+QJsonObject ScreenshotRecords::viewerInfo()
+{
+    return QJsonObject{
+        {"member_id", kViewerId},
+        {"member_type", "0"},
+        {"member_level", kViewerLevel},
+        {"member_gold", QString::number(kViewerBalance)},
+        {"member_rmb", "1200"},
+        {"member_lucky_key", "300"},
+        {"member_birth", "1995-08-16"},
+        {"member_city", QStringLiteral("广东-深圳")},
+        {"member_sign", QStringLiteral("今天也要开开心心")},
+        {"member_mobile", "13900000000"},
+        {"bind_mobilephone", "1"},
+        {"fans_number", "128"},
+        {"follower_number", QString::number(kViewerFollows)},
+        {"unread", "3"},
+        {"basic_info", QJsonObject{{"nickname", kViewerName},
+                                   {"avstar", kViewerAvatar},
+                                   {"avstar_small", kViewerAvatar},
+                                   {"gender", "2"}}}};
+}
+
+QList<ScreenshotRecords::Live> ScreenshotRecords::anchorLives()
+{
+    // 14 hours before the screens' moment (10:00) is 20:00 of the day before.
+    constexpr qint64 kDay = 86400;
+    const qint64 lastEvening = ScreenshotMode::kRecordsNowSecs - 14 * 3600;
+    QList<Live> lives;
+    for (int i = 0; i < 20; ++i)
+        lives.append({lastEvening - i * kDay, 5400 - (i % 6) * 600});
+    return lives;
+}
+
 QJsonObject ScreenshotRecords::anchorInfo()
 {
+    // This month's lives are the listed ones of the screens' month; all his lives are more than the list.
+    const QDate today = ScreenshotMode::recordsDate();
+    qint64 month = 0;
+    for (const Live& live : anchorLives()) {
+        const QDate day = QDateTime::fromSecsSinceEpoch(live.start, Qt::UTC).date();
+        if (day.year() == today.year() && day.month() == today.month())
+            month += live.seconds;
+    }
     return QJsonObject{
         {"member_id", kAnchorId},
         {"member_type", "1"},
@@ -31,14 +74,54 @@ QJsonObject ScreenshotRecords::anchorInfo()
         {"bind_mobilephone", "1"},
         {"fans_number", "3286"},
         {"follower_number", "12"},
-        {"member_lucky_key", "15820"},
+        // His charm: every gift's coins he has been given, more than his account lists for today.
+        {"member_lucky_key", "358620"},
         {"unread", "3"},
-        {"live_month_time", "9000"},
+        {"live_month_time", QString::number(month)},
         {"live_total_time", "133230"},
         {"basic_info", QJsonObject{{"nickname", kAnchorName},
                                    {"avstar", kAnchorAvatar},
                                    {"avstar_small", kAnchorAvatar},
                                    {"gender", "2"}}}};
+}
+
+QList<ScreenshotRecords::Person> ScreenshotRecords::people()
+{
+    // The pictures avatar/pool-N of the resource host; pool-1 is the viewer's.
+    const struct {
+        const char* id;
+        const char* name;
+        int avatar;
+        const char* level;
+    } rows[] = {{"20001", "小明", 3, "3"},         {"20002", "阿花", 6, "6"},       {"20003", "大海", 9, "9"},
+                {"20004", "夜空中最亮的星", 0, "7"}, {"20005", "幸运儿", 2, "4"},     {"20006", "Lucky_88", 4, "5"},
+                {"20007", "一路向北", 5, "3"},     {"20008", "小鹿乱撞", 7, "4"},   {"20009", "一只猫", 8, "2"},
+                {"20010", "风一样的男子", 10, "6"}, {"20011", "Momo", 11, "3"}};
+    QList<Person> list;
+    for (const auto& row : rows)
+        list.append({QString::fromLatin1(row.id), QString::fromUtf8(row.name),
+                     QStringLiteral("avatar/pool-%1.png").arg(row.avatar), QString::fromLatin1(row.level)});
+    return list;
+}
+
+ScreenshotRecords::Person ScreenshotRecords::person(const QString& name)
+{
+    if (name == kViewerName)
+        return {kViewerId, kViewerName, kViewerAvatar, kViewerLevel};
+    for (const Person& p : people())
+        if (p.name == name)
+            return p;
+    return {};
+}
+
+QList<ScreenshotRecords::Gift> ScreenshotRecords::anchorGifts()
+{
+    // 大海's rose after 阿花's three pairs of rings, a moment before the picture; the viewer's car earlier.
+    return {{QStringLiteral("大海"), 2, 60},
+            {QStringLiteral("阿花"), 6, 62},
+            {QStringLiteral("阿花"), 6, 64},
+            {QStringLiteral("阿花"), 6, 66},
+            {kViewerName, 7, 2400}};
 }
 
 QList<ScreenshotRecords::DemoAnchor> ScreenshotRecords::demoAnchors()

@@ -17,6 +17,12 @@ public:
     static inline const QString kViewerAvatar = QStringLiteral("avatar/pool-1.png");
     static inline const QString kViewerLevel = QStringLiteral("5");
     static constexpr qint64 kViewerBalance = 86520;
+    // His user record as the API sends it: also his birthday, city, signature, keys, follows and fans.
+    static QJsonObject viewerInfo();
+    // The demo anchor he follows (the lobby marks him so, and he heads the viewer's follows list); the
+    // others he follows are people of the world.
+    static inline const QString kFollowedAnchorId = QStringLiteral("10002");
+    static constexpr int kViewerFollows = 6;
 
     // The anchor of the screens: the signed-in anchor wherever one is, the anchor of the viewer's room (the
     // live world's first bullfight anchor, whose clip it plays) and of the game views. His card, his my
@@ -29,8 +35,40 @@ public:
     static constexpr qint64 kAnchorBalance = 128600;
     // The viewers in his room as its top bar counts them.
     static constexpr int kAnchorRoomViewers = 1288;
-    // His user record as the API sends it: also his birthday, city, signature, fans, charm and live times.
+    // His live of the screens' moment began this long before it (what his finish view says it lasted).
+    static constexpr qint64 kAnchorLiveSeconds = 3725;
+    // His user record as the API sends it: also his birthday, city, signature, fans, charm and live times
+    // (this month's and all his lives', counted from anchorLives()).
     static QJsonObject anchorInfo();
+    // His latest lives before the screens' moment, newest first: every evening at 20:00 for the last twenty
+    // days (his records list them a page at a time; he has lived longer than that).
+    struct Live {
+        qint64 start;   // seconds since the epoch
+        qint64 seconds; // how long it lasted
+    };
+    static QList<Live> anchorLives();
+
+    // The other people of the screens' world (the viewers in the anchor's room, players, winners, the
+    // rankings' rows, fans), each with a face of his own: none has the viewer's or an anchor's picture, so
+    // the same name shows the same person on every screen.
+    struct Person {
+        QString id;
+        QString name;
+        QString avatar; // a path on the resource host
+        QString level;
+    };
+    static QList<Person> people();
+    // The person of that name (the viewer for kViewerName); an empty record for anyone else.
+    static Person person(const QString& name);
+
+    // The gifts he was given in his live of the screens' moment, newest first: the room's gift banners show
+    // the latest, his account lists them all. A sender is one of the people or the viewer.
+    struct Gift {
+        QString sender;
+        int giftId;
+        qint64 secondsAgo;
+    };
+    static QList<Gift> anchorGifts();
 
     // The live world's demo anchors, two in each game, in the order of their ids.
     struct DemoAnchor {

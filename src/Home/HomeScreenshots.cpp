@@ -55,14 +55,14 @@ void preload(const QString& path)
         kit::ImageCache::shared().storeImage(QUrl(resUrl() + path), image);
 }
 
-QJsonObject anchor(const ScreenshotRecords::DemoAnchor& a, int liveId, int viewers)
+QJsonObject anchor(const ScreenshotRecords::DemoAnchor& a, int liveId, int viewers, qint64 startTime)
 {
     preload(QStringLiteral("avatar/%1.png").arg(a.id));
     preload(QStringLiteral("cover/%1.jpg").arg(a.id));
     return QJsonObject{
         {"live_id", QString::number(liveId)}, {"live_game", a.gameId}, {"live_status", 1},
-        {"live_cover", QStringLiteral("cover/%1.jpg").arg(a.id)}, {"live_start_time", "1700000000"},
-        {"live_view_count", viewers}, {"is_follow", a.id == QLatin1String("10002")},
+        {"live_cover", QStringLiteral("cover/%1.jpg").arg(a.id)}, {"live_start_time", QString::number(startTime)},
+        {"live_view_count", viewers}, {"is_follow", a.id == ScreenshotRecords::kFollowedAnchorId},
         {"live_member_info", QJsonObject{{"member_id", a.id}, {"basic_info", QJsonObject{
             {"nickname", a.name},
             {"avstar_small", QStringLiteral("avatar/%1.png").arg(a.id)}}}}}};
@@ -87,16 +87,14 @@ void useSession(bool host, bool signIn)
                              {"ads_list", QJsonArray{QJsonObject{{"image", "ads/1.jpg"}, {"html", "pages/guide.html"}},
                                                      QJsonObject{{"image", "ads/2.jpg"}, {"html", ""}}}}};
     // The screenshots' one viewer, or their one anchor.
-    const QJsonObject viewer{{"member_id", ScreenshotRecords::kViewerId}, {"member_type", "0"},
-                             {"member_gold", QString::number(ScreenshotRecords::kViewerBalance)},
-                             {"member_level", ScreenshotRecords::kViewerLevel},
-                             {"basic_info", QJsonObject{{"nickname", ScreenshotRecords::kViewerName},
-                                                        {"avstar", ScreenshotRecords::kViewerAvatar}}}};
+    const QJsonObject viewer = ScreenshotRecords::viewerInfo();
     const QJsonObject login{
         {"id", host ? ScreenshotRecords::kAnchorId : ScreenshotRecords::kViewerId}, {"token", "screenshot"},
         {"res_url", resUrl()}, {"login_bonus", signIn ? 1 : 0},
         {"login_bonus_detail", "1-100-1-0,2-200-1-0,3-300-2-0,4-400-0-0,5-500-0-0,6-600-0-0,7-1000-0-1"},
         {"user_info", host ? ScreenshotRecords::anchorInfo() : viewer}};
+    // The data centre's own records come back once the picture is taken.
+    ScreenshotRecords::keep();
     DataCenter* data = DataCenter::sharedInstance();
     data->setConfigModel(kit::ModelMapping::create<ConfigModel>(config));
     data->setLoginModel(kit::ModelMapping::create<LoginModel>(login));
@@ -115,7 +113,11 @@ QJsonArray gameList()
             for (const ScreenshotRecords::DemoAnchor& a : anchorsOf(kGames[i])) {
                 const int count = a.id == ScreenshotRecords::kAnchorId ? ScreenshotRecords::kAnchorRoomViewers
                                                                       : 60 + 37 * int(lives.size() + 2 * i);
-                lives.append(anchor(a, 501 + a.id.toInt() - 10001, count));
+                // Lives that began this morning, each at its own time, before the screens' moment.
+                const qint64 started = ScreenshotMode::kRecordsNowSecs
+                                       - (a.id == ScreenshotRecords::kAnchorId ? ScreenshotRecords::kAnchorLiveSeconds
+                                                                               : 1800 + 420 * (a.id.toInt() - 10001));
+                lives.append(anchor(a, 501 + a.id.toInt() - 10001, count, started));
                 viewers += count;
             }
         }
@@ -177,8 +179,5 @@ void HomeScreenshots::registerScreens()
             model->isEnd = true;
             model->getDataSucceed = true;
         }
-    }, [] {
-        DataCenter::sharedInstance()->setLoginModel(nullptr);
-        DataCenter::sharedInstance()->setConfigModel(nullptr);
-    });
+    }, &ScreenshotRecords::restore);
 }

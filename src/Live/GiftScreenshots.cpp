@@ -1,6 +1,7 @@
 #include "Live/GiftScreenshots.h"
 
 #include "App/ScreenshotMode.h"
+#include "App/ScreenshotRecords.h"
 #include "Live/RoomScene.h"
 #include "Live/RoomScreenshots.h"
 #include "Live/ZVGiftListView.h"
@@ -10,19 +11,22 @@
 #include "kit/ViewController.h"
 #include "kit/Window.h"
 
+#include <algorithm>
+
 namespace GiftScreenshotsDetail {
 
-ChatMessage* giftRecord(const QString& sender, const QString& name, const QString& avatar, const QString& level,
-                        int giftId, const QString& giftName)
+// A gift of the anchor's live as the room's chat brings it.
+ChatMessage* giftRecord(const ScreenshotRecords::Gift& gift)
 {
+    const ScreenshotRecords::Person sender = ScreenshotRecords::person(gift.sender);
     auto* record = new ChatMessage;
-    record->chat_id = sender;
-    record->chat_name = name;
-    record->chat_touxiang = avatar;
-    record->chat_level = level;
-    record->gift_id = QString::number(giftId);
-    record->gift_name = giftName;
-    record->gift_icon = QStringLiteral("gift/%1.png").arg(giftId);
+    record->chat_id = sender.id;
+    record->chat_name = sender.name;
+    record->chat_touxiang = sender.avatar;
+    record->chat_level = sender.level;
+    record->gift_id = QString::number(gift.giftId);
+    record->gift_name = ScreenshotRecords::giftName(gift.giftId);
+    record->gift_icon = QStringLiteral("gift/%1.png").arg(gift.giftId);
     record->chat_type = ChatMessage::kTypeGift;
     return record;
 }
@@ -71,13 +75,14 @@ bool GiftScreenshots::build(const QString& name, kit::Window& window)
         room->bringGameViewToFront(false, false);
         manager->giftListView()->selectItem(5);
     } else {
-        for (int i = 0; i < 3; ++i) {
-            manager->showGift(giftRecord(QStringLiteral("20002"), QStringLiteral("阿花"), QStringLiteral("avatar/pool-6.png"),
-                                         QStringLiteral("6"), 6, QStringLiteral("对戒")));
-            settle();
+        // The latest gifts of the anchor's live, in the order they came: a series of three, then another's.
+        QList<ScreenshotRecords::Gift> latest = ScreenshotRecords::anchorGifts().mid(0, 4);
+        std::reverse(latest.begin(), latest.end());
+        for (int i = 0; i < latest.size(); ++i) {
+            manager->showGift(giftRecord(latest.at(i)));
+            if (i + 1 < latest.size())
+                settle();
         }
-        manager->showGift(giftRecord(QStringLiteral("20003"), QStringLiteral("大海"), QStringLiteral("avatar/pool-9.png"),
-                                     QStringLiteral("9"), 2, QStringLiteral("玫瑰")));
     }
     return true;
 }

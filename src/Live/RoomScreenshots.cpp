@@ -22,7 +22,6 @@
 #include "Utils/Tools.h"
 #include "kit/Clock.h"
 #include "kit/ModelMapping.h"
-#include "kit/NavigationController.h"
 #include "kit/NotificationCenter.h"
 #include "kit/Settings.h"
 #include "kit/ViewController.h"
@@ -97,20 +96,12 @@ void installWorld(bool anchor, const QString& publishHost = QStringLiteral("127.
                               {"publishSecurity", "static"},
                               {"hosts", QJsonObject {{"publish", QJsonObject {{"rtmp", publishHost}}}}}};
     const QString id = anchor ? ScreenshotRecords::kAnchorId : ScreenshotRecords::kViewerId;
-    const QJsonObject viewer {{"member_id", id},
-                              {"member_type", "0"},
-                              {"member_level", ScreenshotRecords::kViewerLevel},
-                              {"member_gold", QString::number(ScreenshotRecords::kViewerBalance)},
-                              {"basic_info", QJsonObject {{"nickname", ScreenshotRecords::kViewerName},
-                                                          {"avstar", ScreenshotRecords::kViewerAvatar},
-                                                          {"avstar_small", ScreenshotRecords::kViewerAvatar},
-                                                          {"gender", "2"}}}};
     const QJsonObject login {
         {"id", id},
         {"token", "screenshot"},
         {"res_url", ScreenshotMode::resourceUrl()},
         {"push_url", QString::fromUtf8(QJsonDocument(stream).toJson(QJsonDocument::Compact))},
-        {"user_info", anchor ? ScreenshotRecords::anchorInfo() : viewer}};
+        {"user_info", anchor ? ScreenshotRecords::anchorInfo() : ScreenshotRecords::viewerInfo()}};
     data->setLoginModel(kit::ModelMapping::create<LoginModel>(login));
 }
 
@@ -124,6 +115,7 @@ ZVLiveItem* demoItem(QObject* owner)
         {"live_status", 1},
         {"rtmp_url", QFileInfo::exists(clip) ? QUrl::fromLocalFile(clip).toString() : QString()},
         {"live_view_count", ScreenshotRecords::kAnchorRoomViewers},
+        {"live_start_time", QString::number(ScreenshotMode::kRecordsNowSecs - ScreenshotRecords::kAnchorLiveSeconds)},
         {"live_member_info", ScreenshotRecords::anchorInfo()}};
     return kit::ModelMapping::create<ZVLiveItem>(item, owner);
 }
@@ -181,9 +173,11 @@ void holdFirstPicture()
         video->setImage(still);
 }
 
-void chatLine(const QString& name, const QString& id, const QString& level, const QString& type, const QString& text)
+// A line of one of the screens' people in the room's chat.
+void chatLine(const QString& name, const QString& type, const QString& text)
 {
-    const QJsonObject record {{"chat_name", name}, {"chat_id", id},     {"chat_level", level},
+    const ScreenshotRecords::Person who = ScreenshotRecords::person(name);
+    const QJsonObject record {{"chat_name", who.name}, {"chat_id", who.id}, {"chat_level", who.level},
                               {"chat_sex", "1"},   {"chat_msg", text}, {"chat_type", type},
                               {"count", 1}};
     ChatManager::manager()->receiveMessage(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
@@ -216,14 +210,10 @@ RoomScene* openRoom(kit::Window& window, bool anchor)
                                                   QVariantMap {{QStringLiteral("game_id"), kGameId}});
     if (anchor)
         room->roomSceneUserCountChange(ScreenshotRecords::kAnchorRoomViewers);
-    chatLine(QStringLiteral("小明"), QStringLiteral("20001"), QStringLiteral("3"), QStringLiteral("2"),
-             QStringLiteral("进入了游戏间"));
-    chatLine(QStringLiteral("阿花"), QStringLiteral("20002"), QStringLiteral("6"), QStringLiteral("1"),
-             QStringLiteral("主播好漂亮！"));
-    chatLine(QStringLiteral("大海"), QStringLiteral("20003"), QStringLiteral("9"), QStringLiteral("1"),
-             QStringLiteral("这局押庄家，冲！"));
-    chatLine(QStringLiteral("小明"), QStringLiteral("20001"), QStringLiteral("3"), QStringLiteral("1"),
-             QStringLiteral("冲冲冲"));
+    chatLine(QStringLiteral("小明"), QStringLiteral("2"), QStringLiteral("进入了游戏间"));
+    chatLine(QStringLiteral("阿花"), QStringLiteral("1"), QStringLiteral("主播好漂亮！"));
+    chatLine(QStringLiteral("大海"), QStringLiteral("1"), QStringLiteral("这局押庄家，冲！"));
+    chatLine(QStringLiteral("小明"), QStringLiteral("1"), QStringLiteral("冲冲冲"));
     // The first picture: the played stream, or the anchor's preview.
     waitFor([] {
         auto* video = qobject_cast<LiveVideoView*>(LiveManager::manager()->view());
@@ -262,7 +252,8 @@ bool RoomScreenshots::build(const QString& name, kit::Window& window)
         auto* screen = new GeneralWebViewController;
         screen->type = GeneralWebViewController::GeneralWebPageAgreement;
         screen->jumpFromLogin = true;
-        window.setRootViewController(new kit::NavigationController(screen));
+        // Pushed by the phone login's agreement link: shown so, with the way back.
+        ScreenshotMode::showPushed(window, screen);
         waitFor([screen] { return screen->webView() && screen->webView()->hasLoadedPage(); }, kPageWaitMs);
         return true;
     }
@@ -273,7 +264,7 @@ bool RoomScreenshots::build(const QString& name, kit::Window& window)
         room->contentView()->stopAnimate();
         room->showLiveMenuView();
     } else if (name == QLatin1String("live-finish")) {
-        room->roomSceneGameOver(3725, QString());
+        room->roomSceneGameOver(ScreenshotRecords::kAnchorLiveSeconds, QString());
     }
     return true;
 }

@@ -34,9 +34,6 @@ namespace MyTabScreenshotsDetail {
 QPointer<LoginModel> g_previousSession;
 bool g_installed = false;
 
-const char* const kNames[] = {"小鹿乱撞", "夜空中最亮的星", "阿杰", "糖糖", "大伟哥", "琳琳", "一只猫", "风一样的男子",
-                              "Momo", "橙子"};
-
 void installSession(bool anchor)
 {
     DataCenter* data = DataCenter::sharedInstance();
@@ -44,20 +41,7 @@ void installSession(bool anchor)
     if (g_previousSession)
         g_previousSession->setParent(nullptr);
     g_installed = true;
-    const QJsonObject viewer{
-        {"member_id", ScreenshotRecords::kViewerId},
-        {"member_type", "0"},
-        {"member_gold", QString::number(ScreenshotRecords::kViewerBalance)},
-        {"member_lucky_key", "300"},
-        {"member_level", ScreenshotRecords::kViewerLevel},
-        {"member_mobile", "13900000000"},
-        {"bind_mobilephone", "1"},
-        {"fans_number", "128"},
-        {"follower_number", "12"},
-        {"unread", "3"},
-        {"basic_info", QJsonObject{{"nickname", ScreenshotRecords::kViewerName}, {"avstar", ScreenshotRecords::kViewerAvatar}}},
-    };
-    const QJsonObject user = anchor ? ScreenshotRecords::anchorInfo() : viewer;
+    const QJsonObject user = anchor ? ScreenshotRecords::anchorInfo() : ScreenshotRecords::viewerInfo();
     auto* session = kit::ModelMapping::create<LoginModel>(QJsonObject{{"id", user.value("member_id")},
                                                                       {"token", "screenshot"},
                                                                       {"res_url", ScreenshotMode::resourceUrl()},
@@ -75,28 +59,34 @@ kit::NavigationController* showInNavigation(kit::Window& window, kit::ViewContro
     return nav;
 }
 
-// One of the resource host's stand-in avatars.
-QString avatar(int i)
+// A row of a ranking: one of the screens' people (or the viewer) with the amount he is ranked by.
+QJsonObject rankRow(const ScreenshotRecords::Person& who, qint64 amount, int keys)
 {
-    return QStringLiteral("avatar/pool-%1.png").arg(i % 12);
+    return QJsonObject{{"member_id", who.id.toLongLong()}, {"member_nick", who.name}, {"member_avstar", who.avatar},
+                       {"member_level", who.level.toInt()}, {"day_ranking", amount},
+                       {"luckykey", QString::number(keys)}};
 }
 
-QJsonArray rankRows(int count, qint64 top)
-{
-    QJsonArray rows;
-    for (int i = 0; i < count; ++i)
-        rows.append(QJsonObject{{"member_id", 10100 + i}, {"member_nick", kNames[i % 10]}, {"member_avstar", avatar(i)},
-                                {"member_level", 3 + i % 6}, {"day_ranking", top / (i + 1)},
-                                {"luckykey", QString::number(i % 3 == 2 ? 0 : 30 - i)}});
-    return rows;
-}
-
+// The day's game ranking: the viewer is seventh of nine, his own row saying the same as his line above the
+// list. The gift ranking does not list him.
 void buildRankings(kit::Window& window)
 {
     auto* scene = new RankScene;
     showInNavigation(window, scene);
-    const QJsonObject value{{"game_ranking", 7}, {"game_amount", 12345}, {"gift_ranking", -1}, {"gift_amount", 0},
-                            {"game_list", rankRows(9, 2560000)}, {"gift_list", rankRows(4, 88000)}};
+    constexpr qint64 kTop = 2560000;
+    constexpr int kViewerRank = 7;
+    const QList<ScreenshotRecords::Person> people = ScreenshotRecords::people();
+    QJsonArray games, gifts;
+    for (int i = 0, other = 3; i < 9; ++i) {
+        const bool viewer = i + 1 == kViewerRank;
+        const ScreenshotRecords::Person who =
+            viewer ? ScreenshotRecords::person(ScreenshotRecords::kViewerName) : people.value(other++);
+        games.append(rankRow(who, kTop / (i + 1), i % 3 == 2 ? 0 : 30 - i));
+    }
+    for (int i = 0; i < 4; ++i)
+        gifts.append(rankRow(people.value(i), 88000 / (i + 1), 30 - i));
+    const QJsonObject value{{"game_ranking", kViewerRank}, {"game_amount", kTop / kViewerRank},
+                            {"gift_ranking", -1}, {"gift_amount", 0}, {"game_list", games}, {"gift_list", gifts}};
     scene->sceneModel()->rankModel = kit::ModelMapping::create<RankModel>(value, scene->sceneModel());
 }
 
@@ -117,7 +107,7 @@ void buildPrizes(kit::Window& window)
     scene->sceneModel()->prizeList = prizes;
     scene->sceneModel()->exchangeTipList = kit::ModelMapping::createList<ExchangeTip>(
         QJsonArray{QJsonObject{{"nickname", "小鹿乱撞"}, {"prize_name", "蓝牙耳机"}},
-                   QJsonObject{{"nickname", "阿杰"}, {"prize_name", "手机充值卡"}}},
+                   QJsonObject{{"nickname", "一只猫"}, {"prize_name", "手机充值卡"}}},
         scene);
 }
 
@@ -133,7 +123,34 @@ void buildMyPrizes(kit::Window& window)
         scene);
 }
 
-void buildList(kit::Window& window, int function, int liveRecordType, const QString& title)
+// The people the viewer follows: the demo anchor the lobby marks as followed, and people of the world.
+QList<ScreenshotRecords::Person> follows()
+{
+    QList<ScreenshotRecords::Person> list;
+    for (const ScreenshotRecords::DemoAnchor& a : ScreenshotRecords::demoAnchors())
+        if (a.id == ScreenshotRecords::kFollowedAnchorId)
+            list.append({a.id, a.name, QStringLiteral("avatar/%1.png").arg(a.id), QStringLiteral("8")});
+    for (const char* name : {"小鹿乱撞", "夜空中最亮的星", "一只猫", "风一样的男子", "Momo"})
+        list.append(ScreenshotRecords::person(QString::fromUtf8(name)));
+    return list.mid(0, ScreenshotRecords::kViewerFollows);
+}
+
+// The anchor's fans, more than a first page of them (he has thousands): the people of his room and others.
+QList<ScreenshotRecords::Person> fans()
+{
+    QList<ScreenshotRecords::Person> list = ScreenshotRecords::people();
+    const char* const more[] = {"橙子", "星星点灯", "晚风", "小太阳", "追光者", "奶茶控", "阿飞", "木子", "夏天"};
+    const int faces[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    int n = 0;
+    for (const char* name : more) {
+        list.append({QString::number(20100 + n), QString::fromUtf8(name),
+                     QStringLiteral("avatar/pool-%1.png").arg(faces[(n * 5) % 11]), QString::number(1 + n % 5)});
+        ++n;
+    }
+    return list;
+}
+
+void buildList(kit::Window& window, int function, int liveRecordType, const QString& title, bool anchorsFans)
 {
     auto* scene = new PublicListViewController;
     scene->functionType = function;
@@ -142,25 +159,27 @@ void buildList(kit::Window& window, int function, int liveRecordType, const QStr
     ScreenshotMode::showPushed(window, scene);
     PublicTableView* table = scene->tableView();
     QVariantList rows;
-    const qint64 now = ScreenshotMode::kRecordsNowSecs;
-    for (int i = 0; i < 6; ++i) {
-        QObject* record = nullptr;
-        if (function == PublicTableView::LiveRecords)
-            record = kit::ModelMapping::create<LiveRecordModel>(
-                QJsonObject{{"id", QString::number(20 - i)}, {"time", QString::number(5400 - i * 600)},
-                            {"start_time", QString::number(now - (i + 1) * 86400)},
-                            {"end_time", QString::number(now - (i + 1) * 86400 + 5400 - i * 600)}},
-                table);
-        else
-            record = kit::ModelMapping::create<FollowAndFansModel>(
-                QJsonObject{{"id", QString::number(10100 + i)}, {"member_id", QString::number(10100 + i)},
-                            {"member_nick", kNames[i]}, {"member_level", QString::number(3 + i)}, {"member_avstar", avatar(i)}},
-                table);
-        rows.append(QVariant::fromValue(record));
+    if (function == PublicTableView::LiveRecords) {
+        int id = 400;
+        for (const ScreenshotRecords::Live& live : ScreenshotRecords::anchorLives().mid(0, PublicTableView::kPageSize))
+            rows.append(QVariant::fromValue<QObject*>(kit::ModelMapping::create<LiveRecordModel>(
+                QJsonObject{{"id", QString::number(id--)}, {"time", QString::number(live.seconds)},
+                            {"start_time", QString::number(live.start)},
+                            {"end_time", QString::number(live.start + live.seconds)}},
+                table)));
+    } else {
+        for (const ScreenshotRecords::Person& who : anchorsFans ? fans().mid(0, PublicTableView::kPageSize) : follows())
+            rows.append(QVariant::fromValue<QObject*>(kit::ModelMapping::create<FollowAndFansModel>(
+                QJsonObject{{"id", who.id}, {"member_id", who.id}, {"member_nick", who.name},
+                            {"member_level", who.level}, {"member_avstar", who.avatar}},
+                table)));
     }
-    // As after a first page of six: no footer, the pull header at rest.
+    // As after a first page: a full page offers the next one, a shorter one is the whole list.
     table->setData(rows);
-    table->hidePullToRefreshWith(false, true);
+    if (rows.size() == PublicTableView::kPageSize)
+        table->addPullToRefreshWith(false, true);
+    else
+        table->hidePullToRefreshWith(false, true);
     PullRefreshHelper::stop_header_refresh(table);
     table->reloadData();
 }
@@ -215,11 +234,11 @@ bool MyTabScreenshots::build(const QString& name, kit::Window& window)
     else if (name == QLatin1String("image-viewer"))
         buildImageViewer(window);
     else if (name == QLatin1String("follows"))
-        buildList(window, PublicTableView::Follows, 1, QStringLiteral("关注"));
+        buildList(window, PublicTableView::Follows, 1, QStringLiteral("关注"), false);
     else if (name == QLatin1String("fans"))
-        buildList(window, PublicTableView::Follows, 1, QStringLiteral("粉丝"));
+        buildList(window, PublicTableView::Follows, 1, QStringLiteral("粉丝"), true);
     else if (name == QLatin1String("live-records"))
-        buildList(window, PublicTableView::LiveRecords, 2, QStringLiteral("总直播"));
+        buildList(window, PublicTableView::LiveRecords, 2, QStringLiteral("总直播"), false);
     else if (anchor)
         showInNavigation(window, new MYViewController);  // the anchor's third tab
     else

@@ -38,28 +38,12 @@ void useSession(bool anchor, bool phoneBound)
     session->ID = anchor ? ScreenshotRecords::kAnchorId : ScreenshotRecords::kViewerId;
     session->token = QStringLiteral("screenshot");
     session->res_url = ScreenshotMode::resourceUrl();
-    UserInfo* user = nullptr;
-    if (anchor) {
-        // The screenshots' one anchor, as his card and his my tab show him.
-        user = kit::ModelMapping::create<UserInfo>(ScreenshotRecords::anchorInfo(), session);
-    } else {
-        user = new UserInfo(session);
-        user->setMember_id(session->ID);
-        user->setMember_type(QStringLiteral("0"));
-        user->setMember_gold(QString::number(ScreenshotRecords::kViewerBalance));
-        user->setMember_level(ScreenshotRecords::kViewerLevel);
-        user->setMember_rmb(QStringLiteral("1200"));
-        user->setMember_birth(QStringLiteral("1995-08-16"));
-        user->setMember_city(QStringLiteral("广东-深圳"));
-        user->setMember_sign(QStringLiteral("今天也要开开心心"));
-        user->setMember_mobile(phoneBound ? QStringLiteral("13900000000") : QString());
-        user->setBind_mobilephone(phoneBound ? QStringLiteral("1") : QStringLiteral("0"));
-        auto* basic = new BasicInfo(user);
-        basic->setNickname(ScreenshotRecords::kViewerName);
-        basic->setGender(QStringLiteral("女"));
-        basic->setAvstar(ScreenshotRecords::kViewerAvatar);
-        basic->setAvstar_small(basic->avstar());
-        user->setBasic_info(basic);
+    // The screenshots' one anchor, as his card and his my tab show him, or their one viewer.
+    UserInfo* user = kit::ModelMapping::create<UserInfo>(
+        anchor ? ScreenshotRecords::anchorInfo() : ScreenshotRecords::viewerInfo(), session);
+    if (!phoneBound) {
+        user->setMember_mobile(QString());
+        user->setBind_mobilephone(QStringLiteral("0"));
     }
     user->setAlipay_name(QStringLiteral("王小明"));
     user->setAlipay_user(QStringLiteral("wang@example.com"));
@@ -87,18 +71,12 @@ kit::NavigationController* show(kit::Window& window, kit::ViewController* screen
     return ScreenshotMode::showPushed(window, screen);
 }
 
-// Rows for the two lists of the account page, as the API would send them.
+// Rows for the two lists of the account page, as the API would send them. The gifts are the same gifts
+// seen from both sides: the anchor's list holds the gifts of his live, the viewer's car among them at the
+// same minute as in the viewer's list.
 void fillAccountLists(AccountViewController* page, bool anchor)
 {
     const qint64 now = ScreenshotMode::kRecordsNowSecs;
-    // An anchor's gifts came from the viewers who chat in his room; a viewer's went to the demo anchors.
-    const QStringList names = anchor ? QStringList{QStringLiteral("阿花"), QStringLiteral("大海"), QStringLiteral("小明")}
-                                     : QStringList{QStringLiteral("主播小美"), QStringLiteral("主播阿杰"),
-                                                   QStringLiteral("主播糖糖")};
-    const QStringList viewerAvatars{QStringLiteral("avatar/pool-6.png"), QStringLiteral("avatar/pool-9.png"),
-                                    QStringLiteral("avatar/pool-3.png")};
-    // Gifts of the gift list, with their pictures; the senders' stand-in avatars.
-    const int giftIds[] = {2, 4, 7};
     if (anchor && page->moneyNum() && page->allMoneyNum()) {
         // As yesterday's income would fill them.
         page->moneyNum()->setText(QStringLiteral("36.50"));
@@ -106,18 +84,44 @@ void fillAccountLists(AccountViewController* page, bool anchor)
     }
     RecordListTableView* giftsList = page->classArray.value(0);
     RecordListTableView* moneyList = page->classArray.value(1);
-    for (int i = 0; i < 3; ++i) {
+    // The viewer gave these to demo anchors (id, gift, seconds before the screens' moment), the last one to
+    // the anchor in his live.
+    struct Given {
+        const char* anchorId;
+        int giftId;
+        qint64 secondsAgo;
+    };
+    qint64 viewersCarAgo = 0;
+    for (const ScreenshotRecords::Gift& g : ScreenshotRecords::anchorGifts())
+        if (g.sender == ScreenshotRecords::kViewerName)
+            viewersCarAgo = g.secondsAgo;
+    const Given given[] = {{"10003", 7, viewersCarAgo}, {"10002", 4, 7200}, {"10001", 2, 50400}};
+    int id = 300;
+    const auto addGift = [&](const QString& nick, const QString& avatar, int giftId, qint64 secondsAgo) {
         auto* gift = new PresentModel(giftsList);
-        gift->idStr = QString::number(300 - i);
-        gift->member_nick = names[i];
-        gift->name = ScreenshotRecords::giftName(giftIds[i]);
-        gift->gift_id = QString::number(giftIds[i]);
-        gift->icon = QStringLiteral("gift/%1.png").arg(giftIds[i]);
-        gift->member_avstar = anchor ? viewerAvatars[i] : QStringLiteral("avatar/%1.png").arg(10001 + i);
+        gift->idStr = QString::number(id--);
+        gift->member_nick = nick;
+        gift->member_avstar = avatar;
+        gift->name = ScreenshotRecords::giftName(giftId);
+        gift->gift_id = QString::number(giftId);
+        gift->icon = QStringLiteral("gift/%1.png").arg(giftId);
         // One of each, at the gift list's price (an anchor's charm counts the same).
-        gift->points = QString::number(ScreenshotRecords::giftPrice(giftIds[i]));
-        gift->time = QString::number(now - i * 3600);
+        gift->points = QString::number(ScreenshotRecords::giftPrice(giftId));
+        gift->time = QString::number(now - secondsAgo);
         giftsList->data().append(QVariant::fromValue<QObject*>(gift));
+    };
+    if (anchor) {
+        for (const ScreenshotRecords::Gift& g : ScreenshotRecords::anchorGifts()) {
+            const ScreenshotRecords::Person sender = ScreenshotRecords::person(g.sender);
+            addGift(sender.name, sender.avatar, g.giftId, g.secondsAgo);
+        }
+    } else {
+        for (const Given& g : given)
+            for (const ScreenshotRecords::DemoAnchor& a : ScreenshotRecords::demoAnchors())
+                if (a.id == QLatin1String(g.anchorId))
+                    addGift(a.name, QStringLiteral("avatar/%1.png").arg(a.id), g.giftId, g.secondsAgo);
+    }
+    for (int i = 0; i < 3; ++i) {
         auto* money = new ChongZhiModel(moneyList);
         money->idStr = QString::number(200 - i);
         money->money = anchor ? QString::number(200 + i * 50) : QString::number((i + 1) * 30);
@@ -137,6 +141,8 @@ void fillAccountLists(AccountViewController* page, bool anchor)
 void build(const QString& name, kit::Window& window)
 {
     const bool anchor = name == QLatin1String("account-anchor") || name == QLatin1String("withdraw");
+    // The session and configuration of the data centre come back once the picture is taken.
+    ScreenshotRecords::keep();
     useSession(anchor, name != QLatin1String("bind-phone"));
     if (name == QLatin1String("recharge")) {
         show(window, SceneMap::chargeScene());
@@ -184,8 +190,5 @@ void WalletScreenshots::registerScreens()
                             QStringLiteral("signature"),      QStringLiteral("account-viewer"),
                             QStringLiteral("account-anchor"), QStringLiteral("withdraw")};
     ScreenshotMode::addScreens(names, [](const QString& name, kit::Window& window) { D::build(name, window); },
-                               [] {
-                                   SessionProvider::current()->setLoginModel(nullptr);
-                                   SessionProvider::current()->setConfigModel(nullptr);
-                               });
+                               &ScreenshotRecords::restore);
 }

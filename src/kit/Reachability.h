@@ -35,9 +35,11 @@ public:
     void setLoopbackCountsAsNetwork(bool counts);
     bool loopbackCountsAsNetwork() const { return m_loopbackCounts; }
 
-    // Tests: report this status until clearForcedStatus().
+    // Report this status until clearForcedStatus(), whatever the machine has (tests, and screens drawn
+    // for pictures that must not depend on the machine). forcedStatus(): the status forced, if any.
     void forceStatus(Status status);
     void clearForcedStatus();
+    std::optional<Status> forcedStatus() const { return m_forced; }
 
     // Reads the machine's state again (done on every backend change and poll).
     void refresh();

@@ -3,6 +3,7 @@
 #include "My/Test/DevSettings.h"
 
 #include "kit/NetworkAccessManager.h"
+#include "kit/Reachability.h"
 #include "kit/Settings.h"
 #include "kit/UserDefaults.h"
 #include "kit/Window.h"
@@ -13,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <ctime>
 
 namespace ScreenshotIsolationTestDetail {
 
@@ -135,4 +137,68 @@ TEST(ScreenshotIsolation, AScreenshotLeavesTheUserDefaultsAsItFoundThem)
     EXPECT_TRUE(changed.isEmpty()) << changed.join(QLatin1String(", ")).toStdString();
     EXPECT_FALSE(defaults.isScratch());
     defaults.removeObject(QStringLiteral("screenshotIsolationProbe"));
+}
+
+namespace ScreenshotIsolationTestDetail {
+
+// The machine's reachability and time zone as the test found them, put back when it ends.
+class MachineStateGuard {
+public:
+    MachineStateGuard()
+        : m_forced(kit::Reachability::shared().forcedStatus()), m_hadZone(qEnvironmentVariableIsSet("TZ")),
+          m_zone(qgetenv("TZ"))
+    {
+    }
+    ~MachineStateGuard()
+    {
+        if (m_forced)
+            kit::Reachability::shared().forceStatus(*m_forced);
+        else
+            kit::Reachability::shared().clearForcedStatus();
+        if (m_hadZone)
+            qputenv("TZ", m_zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    MachineStateGuard(const MachineStateGuard&) = delete;
+    MachineStateGuard& operator=(const MachineStateGuard&) = delete;
+
+    static void set(kit::Reachability::Status status, const QByteArray& zone)
+    {
+        kit::Reachability::shared().forceStatus(status);
+        qputenv("TZ", zone);
+        tzset();
+    }
+
+private:
+    std::optional<kit::Reachability::Status> m_forced;
+    bool m_hadZone;
+    QByteArray m_zone;
+};
+
+} // namespace ScreenshotIsolationTestDetail
+
+// A picture does not depend on the machine it is taken on: on a machine with a network in one time zone
+// and on one with no network interface up (its reachability said to be down) in another, every named
+// screen is the same picture; and the caller's reachability and zone are as they were after each.
+TEST(ScreenshotIsolation, APictureIsTheSameWithoutANetworkAndInAnotherTimeZone)
+{
+    const MachineStateGuard guard;
+    // Zones five hours west and eight hours east of UTC, without daylight saving, named without the zone
+    // database.
+    const QByteArray west("EST+5"), east("CST-8");
+    QStringList differ;
+    for (const QString& name : ScreenshotMode::screenNames()) {
+        MachineStateGuard::set(kit::Reachability::ReachableViaWiFi, west);
+        const QImage online = ScreenshotMode::render(name, kit::Window::kScreen375x667);
+        MachineStateGuard::set(kit::Reachability::NotReachable, east);
+        const QImage offline = ScreenshotMode::render(name, kit::Window::kScreen375x667);
+        ASSERT_FALSE(online.isNull()) << name.toStdString();
+        if (online != offline)
+            differ.append(name);
+        EXPECT_EQ(kit::Reachability::shared().status(), kit::Reachability::NotReachable) << name.toStdString();
+        EXPECT_EQ(qgetenv("TZ"), east) << name.toStdString();
+    }
+    EXPECT_TRUE(differ.isEmpty()) << differ.join(QLatin1String(", ")).toStdString();
 }

@@ -2,12 +2,19 @@
 // picture on every day they are taken.
 #include "App/ScreenshotMode.h"
 #include "App/ScreenshotRecords.h"
+#include "Http/LiveRecordModel.h"
 #include "Http/PresentModel.h"
+#include "Http/RankItem.h"
+#include "Http/RankModel.h"
+#include "Http/RankSceneModel.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "My/Account/AccountViewController.h"
 #include "My/Account/RecordListTableView.h"
 #include "My/MyTabScreenshots.h"
+#include "My/PublicList/PublicListViewController.h"
+#include "My/PublicList/PublicTableView.h"
+#include "My/Rank/RankScene.h"
 #include "My/WalletScreenshots.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
@@ -18,6 +25,8 @@
 #include "kit/Window.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,7 +55,11 @@ TEST(MyScreenshots, PushedScreensShowTheWayBack)
     const QStringList pushed{"recharge",       "payment",        "bind-phone", "profile",  "birthday-picker",
                              "city-picker",    "signature",      "account-viewer", "account-anchor", "withdraw",
                              "my-prizes",      "settings",       "feedback",   "about",    "follows",
-                             "fans",           "live-records",   "my-viewer"};
+                             "fans",           "live-records",   "my-viewer",
+                             // the agreement page from the phone login, and the developer screens pushed
+                             // from their menus
+                             "web-agreement",  "dev-live-bar",   "dev-cards",  "dev-old-signin", "dev-bottom-bar",
+                             "dev-rank-cell"};
     // A viewer's my tab is pushed from the lobby's header; an anchor's is his third tab.
     const QStringList first{"rankings", "prizes", "my-anchor"};
     for (const QString& name : pushed + first) {
@@ -114,6 +127,153 @@ TEST(MyScreenshots, PicturesDoNotChangeWithTheDayAndRecordsMatchTheGiftList)
         }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The records of the list a pushed list screen shows.
+QList<QObject*> listRecords(kit::Window& window)
+{
+    QList<QObject*> records;
+    auto* nav = qobject_cast<kit::NavigationController*>(window.rootViewController());
+    auto* list = nav ? qobject_cast<PublicListViewController*>(nav->topViewController()) : nullptr;
+    if (list && list->tableView())
+        for (const QVariant& row : list->tableView()->data())
+            records.append(row.value<QObject*>());
+    return records;
+}
+
+// The signed-in user's record while a screen is drawn.
+QJsonObject signedInUser(const QString& name)
+{
+    QJsonObject user;
+    ScreenshotMode::inspect(name, kit::Window::kScreen375x667, [&user](kit::Window&) {
+        const UserInfo* info = SessionProvider::session()->userInfo();
+        user = QJsonObject{{"follows", info->follower_number().toLongLong()},
+                           {"fans", info->fans_number().toLongLong()},
+                           {"charm", info->member_lucky_key().toLongLong()},
+                           {"month", info->live_month_time().toLongLong()},
+                           {"total", info->live_total_time().toLongLong()}};
+    });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return user;
+}
+
+// A list screen shows a first page: shorter than a page it is the whole list, so the count on the my tab is its
+// length; a full page offers more, so the count is larger. The anchor's live time of the month is his lives
+// of that month, and all his lives last longer than those listed.
+TEST(MyScreenshots, ListsAgreeWithTheCountsOfTheMyTab)
+{
+    const QJsonObject viewer = signedInUser(QStringLiteral("my-viewer"));
+    const QJsonObject anchor = signedInUser(QStringLiteral("my-anchor"));
+    const auto checkCount = [](const char* list, qint64 rows, qint64 count) {
+        SCOPED_TRACE(list);
+        ASSERT_GT(rows, 0);
+        if (rows < PublicTableView::kPageSize) {
+            EXPECT_EQ(count, rows);
+        } else {
+            EXPECT_GE(count, rows);
+        }
+    };
+    ASSERT_TRUE(ScreenshotMode::inspect(QStringLiteral("follows"), kit::Window::kScreen375x667,
+                                        [&](kit::Window& window) {
+        checkCount("follows", listRecords(window).size(), viewer.value("follows").toInteger());
+    }));
+    ASSERT_TRUE(ScreenshotMode::inspect(QStringLiteral("fans"), kit::Window::kScreen375x667, [&](kit::Window& window) {
+        checkCount("fans", listRecords(window).size(), anchor.value("fans").toInteger());
+    }));
+    ASSERT_TRUE(ScreenshotMode::inspect(QStringLiteral("live-records"), kit::Window::kScreen375x667,
+                                        [&](kit::Window& window) {
+        const QDate today = ScreenshotMode::recordsDate();
+        qint64 month = 0, listed = 0;
+        bool reachesAnEarlierMonth = false;
+        const QList<QObject*> records = listRecords(window);
+        ASSERT_FALSE(records.isEmpty());
+        for (QObject* object : records) {
+            auto* record = qobject_cast<LiveRecordModel*>(object);
+            ASSERT_NE(record, nullptr);
+            const QDate day = QDateTime::fromSecsSinceEpoch(record->start_time.toLongLong(), Qt::UTC).date();
+            EXPECT_LE(day, today);
+            listed += record->time.toLongLong();
+            if (day.year() == today.year() && day.month() == today.month())
+                month += record->time.toLongLong();
+            else
+                reachesAnEarlierMonth = true;
+        }
+        // The month's lives are all listed only when the list reaches back before the month began.
+        if (reachesAnEarlierMonth || records.size() < PublicTableView::kPageSize) {
+            EXPECT_EQ(anchor.value("month").toInteger(), month);
+        }
+        EXPECT_GE(anchor.value("total").toInteger(), listed);
+        if (records.size() < PublicTableView::kPageSize) {
+            EXPECT_EQ(anchor.value("total").toInteger(), listed);
+        }
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The ranking's line of the viewer (his place and amount) is his own row of the list.
+TEST(MyScreenshots, TheRankingsLineOfTheViewerIsHisRow)
+{
+    ASSERT_TRUE(ScreenshotMode::inspect(QStringLiteral("rankings"), kit::Window::kScreen375x667, [](kit::Window& window) {
+        auto* nav = qobject_cast<kit::NavigationController*>(window.rootViewController());
+        auto* scene = nav ? qobject_cast<RankScene*>(nav->topViewController()) : nullptr;
+        ASSERT_NE(scene, nullptr);
+        const RankModel* rank = scene->sceneModel()->rankModel.get();
+        ASSERT_NE(rank, nullptr);
+        for (const auto& [place, amount, list] :
+             {std::tuple{rank->game_ranking, rank->game_amount, rank->game_list},
+              std::tuple{rank->gift_ranking, rank->gift_amount, rank->gift_list}}) {
+            for (int i = 0; i < list.size(); ++i) {
+                const bool his = list.at(i)->member_id == ScreenshotRecords::kViewerId.toLongLong();
+                EXPECT_EQ(his, i + 1 == place) << "row " << i + 1;
+                EXPECT_EQ(list.at(i)->member_nick == ScreenshotRecords::kViewerName, his);
+                if (his) {
+                    EXPECT_EQ(list.at(i)->day_ranking, amount);
+                }
+            }
+        }
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A gift the viewer's account lists to the anchor is in the anchor's account, from him, at the same moment;
+// the anchor's charm counts more than the gifts his account lists.
+TEST(MyScreenshots, TheAccountsAgreeOnTheGiftsBetweenViewerAndAnchor)
+{
+    struct Gift {
+        QString from, to, giftId, time;
+        qint64 points;
+        bool operator==(const Gift&) const = default;
+    };
+    const auto gifts = [](const QString& name, bool anchor) {
+        QList<Gift> list;
+        ScreenshotMode::inspect(name, kit::Window::kScreen375x667, [&list, anchor](kit::Window& window) {
+            auto* nav = qobject_cast<kit::NavigationController*>(window.rootViewController());
+            auto* page = nav ? qobject_cast<AccountViewController*>(nav->topViewController()) : nullptr;
+            if (!page)
+                return;
+            for (const QVariant& row : page->classArray.value(0)->data())
+                if (auto* gift = qobject_cast<PresentModel*>(row.value<QObject*>()))
+                    list.append({anchor ? gift->member_nick : ScreenshotRecords::kViewerName,
+                                 anchor ? ScreenshotRecords::kAnchorName : gift->member_nick, gift->gift_id,
+                                 gift->time, gift->points.toLongLong()});
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return list;
+    };
+    const QList<Gift> given = gifts(QStringLiteral("account-viewer"), false);
+    const QList<Gift> received = gifts(QStringLiteral("account-anchor"), true);
+    ASSERT_FALSE(received.isEmpty());
+    int toTheAnchor = 0;
+    for (const Gift& gift : given)
+        if (gift.to == ScreenshotRecords::kAnchorName) {
+            ++toTheAnchor;
+            EXPECT_TRUE(received.contains(gift)) << gift.giftId.toStdString() << " at " << gift.time.toStdString();
+        }
+    EXPECT_GT(toTheAnchor, 0);
+    qint64 receivedPoints = 0;
+    for (const Gift& gift : received)
+        receivedPoints += gift.points;
+    EXPECT_GT(signedInUser(QStringLiteral("account-anchor")).value("charm").toInteger(), receivedPoints);
 }
 
 } // namespace

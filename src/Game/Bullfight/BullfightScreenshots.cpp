@@ -45,26 +45,25 @@ bool BullfightScreenshots::build(const QString& name, kit::Window& window)
                         || name == QLatin1String("game-1003-waiting-anchor");
     const bool settled = name == QLatin1String("game-1003-win") || name == QLatin1String("game-1003-bigwin");
     kit::View* room = CardGameScreenshotWorld::install(window, BullfightGameManager::kGameId, QStringLiteral("斗牛"), anchor);
-    g_manager = GameManager::create<BullfightGameManager>(BullfightGameManager::kGameId, qint64(10002), anchor, room);
+    g_manager = GameManager::create<BullfightGameManager>(BullfightGameManager::kGameId,
+                                                          ScreenshotRecords::kAnchorId.toLongLong(), anchor, room);
     g_manager->setAnchorIcon(GameScreenshots::anchorAvatar());
     BullfightGameView* view = g_manager->bGameView();
     view->setFrame(QRectF(0, room->height() - view->height(), room->width(), view->height()));
     room->addSubview(view);
     BullfightGameControl* control = g_manager->bGameControl();
-    const QVariantList banker{3, 22, 41, 17, 30};
-    const QVariantList player{12, 13, 50, 44, 8};
-    const QVariantList bets{QVariantMap{{"user_id", ScreenshotRecords::kViewerId.toLongLong()},
-                                        {"user_bets", QStringLiteral("1#1000")}},
-                            QVariantMap{{"user_id", 10087}, {"user_bets", QStringLiteral("1#5000")}}};
+    const QVariantList banker = bankerCards();
+    const QVariantList player = playerCards();
+    const QVariantList bets = GameScreenshots::cardGameBetInfo();
     if (CardGameScreenshotWorld::buildOpening(name, QStringLiteral("game-1003"), control, banker, player))
         return true;
     if (name == QLatin1String("game-1003-fight") || settled) {
         control->handlePlayGame({{"status", 3}, {"bet_index", 2}, {"left_time", 9}, {"banker_cards", banker},
-                                 {"player_cards", player}, {"result", QVariantList{3, 10, 1}},
+                                 {"player_cards", player}, {"result", result()},
                                  {"bet_info", bets}});
         // The settlement: the viewer's win pop-up, the anchor's winners.
         if (settled)
-            g_manager->handleGameResult(GameScreenshots::makeResult(g_manager, anchor ? 0 : 2000));
+            g_manager->handleGameResult(GameScreenshots::cardGameResult(g_manager, anchor));
         return true;
     }
     if (!anchor)
@@ -82,4 +81,23 @@ void BullfightScreenshots::tearDown()
         delete g_manager.data();
     }
     CardGameScreenshotWorld::restore();
+}
+
+QVariantList BullfightScreenshots::bankerCards()
+{
+    // Ace of spades, six of hearts, jack of clubs, nine of clubs, seven of hearts: the ace, the jack and the
+    // nine make twenty, the six and the seven three (bull 3).
+    return {3, 22, 41, 33, 26};
+}
+
+QVariantList BullfightScreenshots::playerCards()
+{
+    // Four of diamonds, four of clubs, king of hearts, queen of diamonds, two of diamonds: the fours and the
+    // two make ten, the king and the queen twenty (bull-bull).
+    return {12, 13, 50, 44, 4};
+}
+
+QVariantList BullfightScreenshots::result()
+{
+    return {3, 10, 1};
 }

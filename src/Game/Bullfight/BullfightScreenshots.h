@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace kit {
 class Window;
@@ -14,4 +15,10 @@ public:
     static QStringList screenNames();
     static bool build(const QString& name, kit::Window& window);
     static void tearDown();
+
+    // The round the screens show: the banker's and the player's five cards, and its result as the server
+    // sends it after the raise window (the banker's type, the player's, the outcome: 1 the player wins).
+    static QVariantList bankerCards();
+    static QVariantList playerCards();
+    static QVariantList result();
 };

@@ -1,26 +1,16 @@
 #include "Game/CardGames/CardGameScreenshotWorld.h"
 
-#include "App/DataCenter.h"
 #include "App/ScreenshotMode.h"
 #include "Game/Framework/GameControl.h"
 #include "Game/Framework/GameScreenshots.h"
-#include "Login/Model/LoginModel.h"
-#include "Login/Model/UserInfo.h"
 #include "kit/Clock.h"
 
 #include <QPointer>
 
 kit::View* CardGameScreenshotWorld::install(kit::Window& window, qint64 gameId, const QString& gameName, bool anchor)
 {
+    // The screens show the screenshots' anchor's room: signed in as the anchor, the user is he.
     GameScreenshots::installWorld(anchor, gameId, gameName);
-    // The card games' screens show the anchor 10002's room: signed in as the anchor, the user is he.
-    if (anchor) {
-        if (LoginModel* session = DataCenter::sharedInstance()->loginModel()) {
-            session->ID = QStringLiteral("10002");
-            if (UserInfo* user = session->userInfo())
-                user->setMember_id(session->ID);
-        }
-    }
     return GameScreenshots::makeRoom(window);
 }
 

@@ -10,7 +10,7 @@ class Window;
 }
 
 // The stand-in world of the card games' screenshots, the game screenshots' one: a configuration of one game,
-// a signed-in anchor (10002, whose room it is) or viewer with coins, and the dim room in the window; restore()
+// a signed-in anchor (the screenshots' one, whose room it is) or viewer with coins, and the dim room in the window; restore()
 // puts back the session and configuration that were there before.
 class CardGameScreenshotWorld {
 public:

@@ -15,6 +15,7 @@
 #include "kit/Window.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <QJsonObject>
 
 namespace FlopCardScreenshotsDetail {
@@ -27,21 +28,48 @@ const QString kWaitingScreen = QStringLiteral("game-1001-waiting");
 const QString kWaitingAnchorScreen = QStringLiteral("game-1001-waiting-anchor");
 const QString kDrawScreen = QStringLiteral("game-1001-draw");
 
-QList<UserRank*> bettors(QObject* owner)
+// The round: who staked on which cards (the viewer last), the three cards drawn (one twice), and what each
+// staked card paid: twice the stake each time it came up.
+struct Stake {
+    const char* name;
+    const char* bets;
+};
+const Stake kStakes[] = {{"夜空中最亮的星", "5#12000"}, {"小明", "1#2000,6#100"}, {"幸运儿", "3#1800"},
+                         {"小鱼儿", "3#1000,5#500"}};
+const QVariantList kDrawn{5, 2, 5};
+
+// What the bets "id#coins,..." staked in all, and what the drawn cards pay them.
+qint64 staked(const QString& bets, bool paid)
 {
-    const char* names[] = {"夜空中最亮的星", "小明", "Lucky_88"};
-    const qint64 chips[] = {12000, 5600, 900};
-    QList<UserRank*> list;
-    for (int i = 0; i < 3; ++i) {
-        auto* rank = new UserRank(owner);
-        rank->user_id = 100 + i;
-        rank->user_name = QString::fromUtf8(names[i]);
-        rank->user_icon = GameScreenshots::standInAvatar(i);
-        rank->user_chips = chips[i];
-        list.append(rank);
+    qint64 total = 0;
+    for (const QString& bet : bets.split(u',')) {
+        const qint64 coins = bet.section(u'#', 1).toLongLong();
+        total += paid ? 2 * coins * kDrawn.count(bet.section(u'#', 0, 0).toInt()) : coins;
     }
-    return list;
+    return total;
 }
+
+// The round's ranking, highest first: of the stakes while it runs, of the wins once it is settled.
+QList<GameScreenshots::Chips> ranking(bool settled)
+{
+    QList<GameScreenshots::Chips> rows;
+    for (const Stake& stake : kStakes) {
+        const qint64 chips = staked(QString::fromLatin1(stake.bets), settled);
+        if (chips > 0)
+            rows.append({QString::fromUtf8(stake.name), chips});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.chips > b.chips; });
+    return rows;
+}
+
+qint64 viewerWin()
+{
+    for (const Stake& stake : kStakes)
+        if (QString::fromUtf8(stake.name) == ScreenshotRecords::kViewerName)
+            return staked(QString::fromLatin1(stake.bets), true);
+    return 0;
+}
+
 } // namespace FlopCardScreenshotsDetail
 
 void FlopCardScreenshots::registerScreens()
@@ -72,7 +100,8 @@ bool FlopCardScreenshots::build(const QString& name, kit::Window& window)
     const qreal w = room->width(), h = Tools::getGameAreaHeight(w);
     const QRectF frame(0, room->height() - h, w, h);
     FlopCardGameView* view = anchor ? static_cast<FlopCardGameView*>(FlopCardGameView::create<FlopCardDealerGameView>(frame))
-                                    : FlopCardGameView::create<FlopCardPlayerGameView>(frame, 10001);
+                                    : FlopCardGameView::create<FlopCardPlayerGameView>(
+                                          frame, ScreenshotRecords::kAnchorId.toLongLong());
     room->addSubview(view);
     view->setGameId(FlopCardGameManager::kGameId);
     // A board as it opens: no round running, the anchor's start button, the viewer waiting for the anchor.
@@ -91,22 +120,23 @@ bool FlopCardScreenshots::build(const QString& name, kit::Window& window)
     view->hideFlopView();
     view->showMiniCardViews(3);
     view->cardGroupView()->open();
-    view->bet(QStringLiteral("1#2000,3#500,5#12000,6#100"), QStringLiteral("7"), true);
-    if (!anchor)
-        view->bet(QStringLiteral("3#1000,5#100"), ScreenshotRecords::kViewerId, true);
+    // Everyone's stakes on the board; the viewer's own marked on his.
+    for (const Stake& stake : kStakes)
+        view->bet(QString::fromLatin1(stake.bets), ScreenshotRecords::person(QString::fromUtf8(stake.name)).id, true);
     view->setRankResult(false);
-    view->refreshRankList(bettors(view));
+    view->refreshRankList(GameScreenshots::ranking(view, ranking(false)));
     view->startBetTimer(24);
     kit::Clock::shared().advance(1000);
     if (name == kWinScreen || name == kResultScreen) {
         // The round settled: the three drawn cards open in the flop view, the winners in the rank list and,
         // for the viewer who guessed one of them, the win pop-up.
         view->stopBetTimer();
-        view->showFlopView(QString(), QVariantList{5, 2, 5}, 3, QVariantList{3, 3, 3});
+        view->showFlopView(QString(), kDrawn, 3, QVariantList{3, 3, 3});
         view->setRankResult(true);
-        view->refreshRankList(bettors(view));
+        view->refreshRankList(GameScreenshots::ranking(view, ranking(true)));
         if (!anchor)
-            static_cast<FlopCardPlayerGameView*>(view)->showResultView(GameScreenshots::makeResult(view, 2000));
+            static_cast<FlopCardPlayerGameView*>(view)->showResultView(
+                GameScreenshots::makeResult(view, viewerWin(), ranking(true)));
         return true;
     }
     if (name == kHistoryScreen) {

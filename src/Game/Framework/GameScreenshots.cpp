@@ -90,20 +90,16 @@ GameView* makeGameView(kit::View* room, bool anchor)
     return view;
 }
 
+// The base game view's settled round: its winners, the viewer last with what his win pop-up says he won.
+constexpr qint64 kFrameViewerWin = 1200;
+
 QList<UserRank*> winners(QObject* owner)
 {
-    const char* names[] = {"夜空中最亮的星", "小明", "幸运儿", "Lucky_88", "一路向北"};
-    const qint64 chips[] = {128000, 56000, 9800, 3000, 1200};
-    QList<UserRank*> list;
-    for (int i = 0; i < 5; ++i) {
-        auto* rank = new UserRank(owner);
-        rank->user_id = 100 + i;
-        rank->user_name = QString::fromUtf8(names[i]);
-        rank->user_icon = GameScreenshots::standInAvatar(i);
-        rank->user_chips = chips[i];
-        list.append(rank);
-    }
-    return list;
+    return GameScreenshots::ranking(owner, {{QStringLiteral("夜空中最亮的星"), 128000},
+                                            {QStringLiteral("小明"), 56000},
+                                            {QStringLiteral("幸运儿"), 9800},
+                                            {QStringLiteral("Lucky_88"), 3000},
+                                            {ScreenshotRecords::kViewerName, kFrameViewerWin}});
 }
 
 void buildCards(kit::View* room)
@@ -197,7 +193,7 @@ bool GameScreenshots::build(const QString& name, kit::Window& window)
     } else if (name == QLatin1String("win-result")) {
         auto* result = new GameResult(view);
         result->win_count = 2;
-        result->win_chips = 1200;
+        result->win_chips = kFrameViewerWin;
         result->gift_ids = {1, 3, 5};
         view->showResultView(result, QStringLiteral("你猜中了2个，获得"));
     } else if (name == QLatin1String("bigwin-result")) {
@@ -206,8 +202,8 @@ bool GameScreenshots::build(const QString& name, kit::Window& window)
         // Where a room of this size lets big wins cross.
         const qreal w = room->width();
         const qreal top = RoomScene::announcementLayout(room->bounds().size()).bigWinTop;
-        auto* banner = KXView::create<BigWinView>(QRectF(w, top, 256, 80), GameScreenshots::standInAvatar(0),
-                                                  QStringLiteral("夜空中最亮的星"),
+        const ScreenshotRecords::Person top1 = ScreenshotRecords::person(QStringLiteral("夜空中最亮的星"));
+        auto* banner = KXView::create<BigWinView>(QRectF(w, top, 256, 80), top1.avatar, top1.name,
                                                   QStringLiteral("斗牛"), 128000);
         room->addSubview(banner);
         banner->setCenter(QPointF(w / 2, banner->center().y()));
@@ -239,16 +235,8 @@ void GameScreenshots::installWorld(const QJsonArray& gameConfig, bool anchor)
     session->ID = anchor ? ScreenshotRecords::kAnchorId : ScreenshotRecords::kViewerId;
     // Pictures named by path come from the resource host's pictures beside the program.
     session->res_url = ScreenshotMode::resourceUrl();
-    auto* user = new UserInfo();
-    user->setMember_id(session->ID);
-    user->setMember_type(anchor ? QStringLiteral("1") : QStringLiteral("0"));
-    user->setMember_gold(QString::number(anchor ? ScreenshotRecords::kAnchorBalance : kBalance));
-    auto* face = new BasicInfo();
-    face->setNickname(anchor ? ScreenshotRecords::kAnchorName : ScreenshotRecords::kViewerName);
-    face->setAvstar(anchor ? anchorAvatar() : ScreenshotRecords::kViewerAvatar);
-    face->setAvstar_small(face->avstar());
-    user->setBasic_info(face);
-    session->setUserInfo(user);
+    session->setUserInfo(kit::ModelMapping::create<UserInfo>(
+        anchor ? ScreenshotRecords::anchorInfo() : ScreenshotRecords::viewerInfo()));
     data->setLoginModel(session);
 }
 
@@ -257,11 +245,6 @@ void GameScreenshots::installWorld(bool anchor, qint64 gameId, const QString& ga
     installWorld(QJsonArray{QJsonObject{{"id", gameId}, {"name", gameName},
                                         {"bet_option", QStringLiteral("10,100,1000,5000")}, {"max_bet", 50000}}},
                  anchor);
-}
-
-QString GameScreenshots::standInAvatar(int n)
-{
-    return QStringLiteral("avatar/pool-%1.png").arg(n % 12);
 }
 
 QString GameScreenshots::anchorAvatar()
@@ -274,14 +257,62 @@ kit::View* GameScreenshots::makeRoom(kit::Window& window)
     return GameScreenshotsDetail::makeRoom(window);
 }
 
-GameResult* GameScreenshots::makeResult(QObject* owner, qint64 winChips)
+QList<UserRank*> GameScreenshots::ranking(QObject* owner, const QList<Chips>& rows)
+{
+    QList<UserRank*> list;
+    for (const Chips& row : rows) {
+        const ScreenshotRecords::Person who = ScreenshotRecords::person(row.name);
+        auto* rank = new UserRank(owner);
+        rank->user_id = who.id.toLongLong();
+        rank->user_name = who.name;
+        rank->user_icon = who.avatar;
+        rank->user_chips = row.chips;
+        list.append(rank);
+    }
+    return list;
+}
+
+GameResult* GameScreenshots::makeResult(QObject* owner, qint64 winChips, const QList<Chips>& winners)
 {
     auto* result = new GameResult(owner);
     result->win_count = winChips > 0 ? 1 : 0;
     result->win_chips = winChips;
     result->gift_ids = {1, 3, 5};
-    result->leaderboard_list = GameScreenshotsDetail::winners(result);
+    result->leaderboard_list = ranking(result, winners);
     return result;
+}
+
+QList<GameScreenshots::Chips> GameScreenshots::cardGameStakes()
+{
+    return {{QStringLiteral("夜空中最亮的星"), 5000},
+            {QStringLiteral("小明"), 1500},
+            {ScreenshotRecords::kViewerName, kViewerCardStake},
+            {QStringLiteral("幸运儿"), 500}};
+}
+
+qint64 GameScreenshots::cardGameStakeTotal()
+{
+    qint64 total = 0;
+    for (const Chips& stake : cardGameStakes())
+        total += stake.chips;
+    return total;
+}
+
+QVariantList GameScreenshots::cardGameBetInfo()
+{
+    QVariantList bets;
+    for (const Chips& stake : cardGameStakes())
+        bets.append(QVariantMap{{"user_id", ScreenshotRecords::person(stake.name).id.toLongLong()},
+                                {"user_bets", QStringLiteral("1#%1").arg(stake.chips)}});
+    return bets;
+}
+
+GameResult* GameScreenshots::cardGameResult(QObject* owner, bool anchor)
+{
+    QList<Chips> winners;
+    for (const Chips& stake : cardGameStakes())
+        winners.append({stake.name, 2 * stake.chips});
+    return makeResult(owner, anchor ? 0 : 2 * kViewerCardStake, winners);
 }
 
 void GameScreenshots::tearDown()

@@ -1,11 +1,14 @@
 #pragma once
 #include "App/ScreenshotRecords.h"
 #include <QJsonArray>
+#include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QStringList>
 
 class GameResult;
 class QObject;
+class UserRank;
 
 namespace kit {
 class View;
@@ -34,13 +37,30 @@ public:
     // until tearDown(); and the dim stage of a room filling the window, as its root view.
     static void installWorld(bool anchor, qint64 gameId, const QString& gameName);
     static kit::View* makeRoom(kit::Window& window);
-    // A settled round of the screens' user: coins won (0: none), three gifts to thank the anchor with and the
-    // round's five winners.
-    static GameResult* makeResult(QObject* owner, qint64 winChips);
+    // Chips of one of the screens' people, or of the viewer (ScreenshotRecords::person): a stake or a win.
+    struct Chips {
+        QString name;
+        qint64 chips;
+    };
+    // A round's ranking rows of those people, in that order.
+    static QList<UserRank*> ranking(QObject* owner, const QList<Chips>& rows);
+    // A settled round for the signed-in user: winChips, what the viewer won (0 for the anchor, who gets no
+    // pop-up), three gifts to thank the anchor with, and the round's winners, highest first: the viewer
+    // among them where he won.
+    static GameResult* makeResult(QObject* owner, qint64 winChips, const QList<Chips>& winners);
+
+    // The card games' round (bullfight, Texas, three-card): who staked on the player's hand, highest first,
+    // the viewer among them. The player's hand wins it: each is paid twice his stake.
+    static QList<Chips> cardGameStakes();
+    static qint64 cardGameStakeTotal();
+    // The stakes as the server's "bet_info" tells them.
+    static QVariantList cardGameBetInfo();
+    // The viewer's stake of that round, and its settlement for the viewer (his win) or the anchor.
+    static constexpr qint64 kViewerCardStake = 1000;
+    static GameResult* cardGameResult(QObject* owner, bool anchor);
+
     // The balance of that signed-in user: the screenshots' one viewer's.
     static constexpr qint64 kBalance = ScreenshotRecords::kViewerBalance;
-    // Pictures of the resource host, by path on the session's resource address: the face of a stand-in
-    // player (n: any number) and of the anchor whose room the screens show (10002).
-    static QString standInAvatar(int n);
+    // The picture of the anchor whose room the screens show, by path on the session's resource address.
     static QString anchorAvatar();
 };

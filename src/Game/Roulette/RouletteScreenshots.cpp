@@ -1,6 +1,7 @@
 #include "Game/Roulette/RouletteScreenshots.h"
 
 #include "App/ScreenshotMode.h"
+#include "App/ScreenshotRecords.h"
 #include "Game/Framework/CoinButton.h"
 #include "Game/Framework/GameBetBar.h"
 #include "Game/Framework/GameScreenshots.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <algorithm>
 
 namespace RouletteScreenshotsDetail {
 
@@ -23,6 +25,65 @@ QPointer<RouletteGameManager> g_manager;
 // The wheel of the demo configuration: ids in wheel order, and the odds of cards 1 to 6.
 const int kSegments[] = {1, 2, 3, 4, 5, 6, 2, 3, 4, 1, 5, 6};
 const int kOdds[] = {2, 3, 4, 5, 10, 20};
+
+// The round: the wheel stops on segment 4, card 5 (odds 10). Who staked what (the viewer last): the anchor's
+// board shows every card's total, the viewer's his own stakes, and each stake on card 5 pays ten times.
+constexpr int kWinningSegment = 4;
+struct Stake {
+    const char* name;
+    int card;
+    qint64 coins;
+};
+const Stake kStakes[] = {{"夜空中最亮的星", 5, 12000}, {"小明", 2, 2300}, {"Lucky_88", 5, 200},
+                         {"Lucky_88", 6, 300},        {"小鱼儿", 2, 100},   {"小鱼儿", 5, 1000}};
+
+int winningCard()
+{
+    return kSegments[kWinningSegment];
+}
+
+// The total staked on a card, or what the round paid a person.
+qint64 cardTotal(int card)
+{
+    qint64 total = 0;
+    for (const Stake& stake : kStakes)
+        if (stake.card == card)
+            total += stake.coins;
+    return total;
+}
+
+qint64 paid(const QString& name)
+{
+    qint64 total = 0;
+    for (const Stake& stake : kStakes)
+        if (QString::fromUtf8(stake.name) == name && stake.card == winningCard())
+            total += stake.coins * kOdds[winningCard() - 1];
+    return total;
+}
+
+// The viewer's stakes as the round state tells them ("card#coins").
+QStringList viewerBets()
+{
+    QStringList bets;
+    for (const Stake& stake : kStakes)
+        if (QString::fromUtf8(stake.name) == ScreenshotRecords::kViewerName)
+            bets.append(QStringLiteral("%1#%2").arg(stake.card).arg(stake.coins));
+    return bets;
+}
+
+// The winners, highest first.
+QList<GameScreenshots::Chips> winners()
+{
+    QList<GameScreenshots::Chips> rows;
+    for (const Stake& stake : kStakes) {
+        const QString name = QString::fromUtf8(stake.name);
+        const qint64 won = paid(name);
+        if (won > 0 && std::none_of(rows.begin(), rows.end(), [&name](const auto& row) { return row.name == name; }))
+            rows.append({name, won});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.chips > b.chips; });
+    return rows;
+}
 
 void installRouletteWorld(bool anchor)
 {
@@ -70,7 +131,8 @@ bool RouletteScreenshots::build(const QString& name, kit::Window& window)
     installRouletteWorld(anchor);
     kit::View* room = makeRoom(window);
 
-    g_manager = GameManager::create<RouletteGameManager>(RouletteGameManager::kGameId, qint64(10002), anchor, room);
+    g_manager = GameManager::create<RouletteGameManager>(RouletteGameManager::kGameId,
+                                                         ScreenshotRecords::kAnchorId.toLongLong(), anchor, room);
     RouletteGameView* view = g_manager->rouletteGameView();
     view->setFrame(QRectF(0, room->height() - view->height(), room->width(), view->height()));
     room->addSubview(view);
@@ -86,18 +148,19 @@ bool RouletteScreenshots::build(const QString& name, kit::Window& window)
         // The round settled: the viewer staked on the winning card, the anchor sees the round's winners.
         control->handleStartBet(QVariantMap{{"left_time", 16}});
         if (!anchor)
-            view->resumeBetInfo({QStringLiteral("2#100"), QStringLiteral("5#1000")});
-        control->handleEndBet(QVariantMap{{"result", QVariantList{4}}, {"left_time", 12}});
+            view->resumeBetInfo(viewerBets());
+        control->handleEndBet(QVariantMap{{"result", QVariantList{kWinningSegment}}, {"left_time", 12}});
         control->handleFlop(QVariantMap{{"card_position", 4}, {"card_degree", 4}});
         kit::Clock::shared().advance(10000);
-        QVariantList winners;
-        const char* names[] = {"夜空中最亮的星", "小明", "Lucky_88"};
-        const qint64 chips[] = {125000, 10000, 2400};
-        for (int i = 0; i < 3; ++i)
-            winners.append(QVariantMap{{"user_id", 100 + i}, {"user_name", QString::fromUtf8(names[i])},
-                                       {"user_icon", GameScreenshots::standInAvatar(i)}, {"user_chips", chips[i]}});
-        control->handleResult(QVariantMap{{"win_chips", 10000}, {"win_count", 1}, {"gift_ids", QVariantList{1, 3, 5}},
-                                          {"leaderboard_list", winners}});
+        QVariantList list;
+        for (const GameScreenshots::Chips& row : winners()) {
+            const ScreenshotRecords::Person who = ScreenshotRecords::person(row.name);
+            list.append(QVariantMap{{"user_id", who.id.toLongLong()}, {"user_name", who.name},
+                                    {"user_icon", who.avatar}, {"user_chips", row.chips}});
+        }
+        const qint64 won = anchor ? 0 : paid(ScreenshotRecords::kViewerName);
+        control->handleResult(QVariantMap{{"win_chips", won}, {"win_count", won > 0 ? 1 : 0},
+                                          {"gift_ids", QVariantList{1, 3, 5}}, {"leaderboard_list", list}});
         return true;
     }
     if (name == QLatin1String("game-1002-history")) {
@@ -107,21 +170,21 @@ bool RouletteScreenshots::build(const QString& name, kit::Window& window)
         return true;
     }
     if (name == QLatin1String("game-1002-spin")) {
-        control->handleEndBet(QVariantMap{{"result", QVariantList{4}}, {"left_time", 12}});
+        control->handleEndBet(QVariantMap{{"result", QVariantList{kWinningSegment}}, {"left_time", 12}});
         control->handleFlop(QVariantMap{{"card_position", 0}, {"card_degree", 4}});
         return true;
     }
     control->handleStartBet(QVariantMap{{"left_time", 16}});
     RouletteCardGroupView* cards = view->cardGroupView();
     if (anchor) {
-        cards->betIndex(2, 2400);
-        cards->betIndex(5, 125000);
-        cards->betIndex(6, 300);
+        for (int card = 1; card <= 6; ++card)
+            if (const qint64 total = cardTotal(card))
+                cards->betIndex(card, total);
     } else {
         for (CoinButton* chip : view->gameBetBar()->buttons())
             if (chip->count() == 100)
                 chip->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
-        view->resumeBetInfo({QStringLiteral("2#100"), QStringLiteral("5#1000")});
+        view->resumeBetInfo(viewerBets());
     }
     return true;
 }

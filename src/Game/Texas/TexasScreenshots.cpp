@@ -23,10 +23,15 @@ const QString kWaiting = QStringLiteral("game-1004-waiting");
 const QString kWaitingAnchor = QStringLiteral("game-1004-waiting-anchor");
 const QString kDeal = QStringLiteral("game-1004-deal");
 
-// A round in which the anchor holds two pairs and the user draws to a flush in hearts and makes it.
-const QVariantList kPublic {50, 34, 9, 22, 45};
+// A round in which the anchor holds two pairs (kings and threes) and the user draws to a flush in hearts:
+// four hearts and no pair once four community cards are open (high card), the flush with the fifth.
+const QVariantList kPublic {50, 34, 9, 45, 22};
 const QVariantList kDealer {51, 8};
 const QVariantList kPlayer {30, 26};
+// The hand types the screens show, as the cards make them (1 high card, 3 two pairs, 6 flush).
+constexpr int kPlayerTypeAtRaise = 1;
+constexpr int kDealerTypeAtShowdown = 3;
+constexpr int kPlayerTypeAtShowdown = 6;
 
 TexasGameView* makeView(kit::View* room, bool anchor)
 {
@@ -83,15 +88,15 @@ bool TexasScreenshots::build(const QString& name, kit::Window& window)
         view->addPublicCards(kPublic, 0, 4);
         view->addDealerCards(kDealer, 0, 0);
         view->addPlayerCards(kPlayer);
-        view->refreshPlayerCardType(1);
-        view->bet(300, false);
+        view->refreshPlayerCardType(kPlayerTypeAtRaise);
+        view->bet(GameScreenshots::kViewerCardStake, false);
         view->setAddBetButtonHidden(false, true);
         view->showTipWithTipName(QStringLiteral("game_tip_user_addBet"));
     } else if (name == kAnchor) {
         view->addPublicCards(kPublic, 0, 3);
         view->addDealerCards(kDealer, 0, 0);
         view->addPlayerCards(kPlayer);
-        view->bet(12800, false);
+        view->bet(GameScreenshots::cardGameStakeTotal(), false);
         view->showTipWithTipName(QStringLiteral("game_tip_dealer_waitBet1"));
     } else {
         // Both hands open after the last bet round: the user's flush beats the anchor's two pairs.
@@ -99,15 +104,15 @@ bool TexasScreenshots::build(const QString& name, kit::Window& window)
         view->addDealerCards(kDealer, 0, 2);
         view->addPlayerCards(kPlayer);
         view->changeCardViews();
-        view->refreshDealerCardType(3);
-        view->refreshPlayerCardType(6);
+        view->refreshDealerCardType(kDealerTypeAtShowdown);
+        view->refreshPlayerCardType(kPlayerTypeAtShowdown);
         view->setTypeViewHidden(false);
         view->handleResult(1);
         // The settlement over the showdown: the viewer's win pop-up, the anchor's winners.
         if (name == kWin)
-            view->showResultView(GameScreenshots::makeResult(view, 2000), TexasGameManager::kWinText);
+            view->showResultView(GameScreenshots::cardGameResult(view, false), TexasGameManager::kWinText);
         else if (name == kBigWin)
-            view->showBigWinResultView(GameScreenshots::makeResult(view, 0)->leaderboard_list);
+            view->showBigWinResultView(GameScreenshots::cardGameResult(view, true)->leaderboard_list);
     }
     return true;
 }

@@ -41,17 +41,18 @@ bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
     const bool settled = name == QLatin1String("game-1005-win") || name == QLatin1String("game-1005-bigwin");
     kit::View* room = CardGameScreenshotWorld::install(window, ThreeCardsGameManager::kGameId, QStringLiteral("三张牌"), anchor);
 
-    g_manager = GameManager::create<ThreeCardsGameManager>(ThreeCardsGameManager::kGameId, qint64(10002), anchor, room);
+    g_manager = GameManager::create<ThreeCardsGameManager>(ThreeCardsGameManager::kGameId,
+                                                           ScreenshotRecords::kAnchorId.toLongLong(), anchor, room);
     g_manager->setAnchorIcon(GameScreenshots::anchorAvatar());
     ThreeCardsGameView* view = g_manager->bGameView();
     view->setFrame(QRectF(0, room->height() - view->height(), room->width(), view->height()));
     room->addSubview(view);
     ThreeCardsGameControl* control = g_manager->bGameControl();
-    const QVariantList banker{3, 22, 41};
-    const QVariantList player{12, 13, 50};
-    const QVariantList bets{QVariantMap{{"user_id", ScreenshotRecords::kViewerId.toLongLong()},
-                                        {"user_bets", QStringLiteral("1#1000")}},
-                            QVariantMap{{"user_id", 10087}, {"user_bets", QStringLiteral("1#5000")}}};
+    const QVariantList banker = bankerCards();
+    const QVariantList player = playerCards();
+    const QVariantList bets = GameScreenshots::cardGameBetInfo();
+    // The close of the first window names the player's type alone.
+    const QVariantList playerType{0, result().value(1)};
     // The deal lasts 1.15 s (the deck's move in 0.25 s, then six cards of 0.15 s): pictured 0.78 s in, the
     // banker's cards have landed and the player's first is half way.
     constexpr qint64 kDealShownMs = 780;
@@ -61,15 +62,15 @@ bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
         // Both hands open after the raise phase, the player's pair beating the anchor's high card; then the
         // settlement: the viewer's win pop-up over the hands, the anchor's winners.
         control->handlePlayGame({{"status", 3}, {"bet_index", 2}, {"left_time", 9}, {"banker_cards", banker},
-                                 {"player_cards", player}, {"result", QVariantList{0, 2, 1}}, {"bet_info", bets}});
-        g_manager->handleGameResult(GameScreenshots::makeResult(g_manager, anchor ? 0 : 2000));
+                                 {"player_cards", player}, {"result", result()}, {"bet_info", bets}});
+        g_manager->handleGameResult(GameScreenshots::cardGameResult(g_manager, anchor));
         return true;
     }
     if (name == QLatin1String("game-1005-vs")) {
         control->handlePlayGame({{"status", 2}, {"bet_index", 2}, {"left_time", 9}, {"banker_cards", banker},
-                                 {"player_cards", player}, {"result", QVariantList{0, 2}}, {"bet_info", bets}});
+                                 {"player_cards", player}, {"result", playerType}, {"bet_info", bets}});
         // The raise phase closes with the reveal's 9 s to run (the server's "endbet" with the game's post_time).
-        control->doEndBet(2, 9, QVariantList{4, 2, 0}, false);
+        control->doEndBet(2, 9, result(), false);
         return true;
     }
     if (anchor) {
@@ -79,7 +80,7 @@ bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
     }
     view->gameBetBar()->setSelectedBtn(view->gameBetBar()->buttons().value(1));
     control->handlePlayGame({{"status", 2}, {"bet_index", 2}, {"left_time", 14}, {"banker_cards", banker},
-                             {"player_cards", player}, {"result", QVariantList{0, 2}}, {"bet_info", bets}});
+                             {"player_cards", player}, {"result", playerType}, {"bet_info", bets}});
     return true;
 }
 
@@ -91,4 +92,21 @@ void ThreeCardsScreenshots::tearDown()
         delete g_manager.data();
     }
     CardGameScreenshotWorld::restore();
+}
+
+QVariantList ThreeCardsScreenshots::bankerCards()
+{
+    // Ace of spades, six of hearts, jack of clubs: a high card.
+    return {3, 22, 41};
+}
+
+QVariantList ThreeCardsScreenshots::playerCards()
+{
+    // Four of diamonds, four of clubs, king of hearts: a pair, which beats the banker's high card.
+    return {12, 13, 50};
+}
+
+QVariantList ThreeCardsScreenshots::result()
+{
+    return {1, 2, 1};
 }

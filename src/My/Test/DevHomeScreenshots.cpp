@@ -5,7 +5,6 @@
 #include "Home/DWsigninView.h"
 #include "My/Test/TestHomeUIViewController.h"
 
-#include "kit/NavigationController.h"
 #include "kit/Window.h"
 
 #include <QJsonObject>
@@ -17,9 +16,9 @@ void DevHomeScreenshots::registerScreens()
                                [](const QString& name, kit::Window& window) {
         // The ranking's avatars are pictures of the resource host.
         ScreenshotRecords::useResourceSession();
+        // The lobby's UI menu is pushed from the lobby menu: shown so, with the way back.
         auto* menu = new TestHomeUIViewController();
-        window.setRootViewController(new kit::NavigationController(menu));
-        menu->view();
+        ScreenshotMode::showPushed(window, menu);
         ScreenshotMode::settle();
         if (name == QLatin1String("dev-old-signin")) {
             // As a check-in the server accepted: the signed copy comes and goes, the panel stays signed.

@@ -6,7 +6,6 @@
 #include "My/Test/TestCardAnimationViewController.h"
 #include "My/Test/TestLiveUIViewController.h"
 
-#include "kit/NavigationController.h"
 #include "kit/Window.h"
 
 void DevLiveScreenshots::registerScreens()
@@ -16,14 +15,14 @@ void DevLiveScreenshots::registerScreens()
         if (name == QStringLiteral("dev-live-bar")) {
             // The bar's avatar is a picture of the resource host.
             ScreenshotRecords::useResourceSession();
+            // The live menu's UI menu is pushed from the live menu, the card test from the animation menu:
+            // each shown so, with the way back.
             auto* menu = new TestLiveUIViewController();
-            window.setRootViewController(new kit::NavigationController(menu));
-            menu->view();
+            ScreenshotMode::showPushed(window, menu);
             menu->tapRow(QStringLiteral("房间控制层"));
         } else {
             auto* cards = new TestCardAnimationViewController();
-            window.setRootViewController(new kit::NavigationController(cards));
-            cards->view();
+            ScreenshotMode::showPushed(window, cards);
             ScreenshotMode::settle();
             cards->flipCard();
             ScreenshotMode::settle();
