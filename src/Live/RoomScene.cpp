@@ -396,6 +396,7 @@ RoomScene::AnnouncementLayout RoomScene::announcementLayout(const QSizeF& room, 
     const qreal bandBottom =
         layout.bannersTop + layout.bannersStep * (ZVGiftManager::kSlotCount - 1) + ZVGiftManager::kSlotHeight;
     layout.bigWinTop = bandBottom + kBigWinBelowBanners;
+    layout.chatCeiling = bandBottom + kChatBelowBanners;
     const qreal chatHeight = qBound<qreal>(0, restingBottom - (bandBottom + kChatBelowBanners), kChatHeight);
     layout.chat = QRectF(kChatLeadingInset, restingBottom - chatHeight,
                          room.width() - kChatLeadingInset - kChatTrailingInset, chatHeight);
@@ -416,7 +417,20 @@ void RoomScene::layoutChatView()
     QRectF chat = layout.chat;
     if (!isHost())
         chat.moveBottom(inputBar()->frame().top());
+    // A tip of the game over the band above its area: the chat's last line ends above it.
+    if (const std::optional<qreal> tipTop = gameTipAboveTop(); tipTop && *tipTop - kChatAboveGameTip < chat.bottom()) {
+        const qreal bottom = *tipTop - kChatAboveGameTip;
+        const qreal top = qMin(bottom, qMax(layout.chatCeiling, bottom - chat.height()));
+        chat = QRectF(chat.left(), top, chat.width(), bottom - top);
+    }
     chatView->setFrame(chat);
+}
+
+std::optional<qreal> RoomScene::gameTipAboveTop() const
+{
+    if (!m_gameView || !m_gameInFront || m_gameView->superview() != m_containerView || m_gameView->shownAboveTop() >= 0)
+        return std::nullopt;
+    return m_gameView->frame().top() + m_gameView->shownAboveTop();
 }
 
 void RoomScene::installChatNameTaps()
@@ -516,15 +530,18 @@ void RoomScene::allowScreenshot()
 void RoomScene::roomScenePlayGameCompletion(quint64 gameId, GameView* gameView)
 {
     if (m_gameView) {
+        disconnect(m_gameView, nullptr, this, nullptr);
         m_gameView->removeFromSuperview();
         m_gameView = nullptr;
     }
+    m_gameInFront = false;
     m_currentGameId = gameId;
     if (m_gestureControlView)
         m_gestureControlView->gameId = gameId;
     if (isSupportedGameId(qint64(gameId)) && gameView) {
         m_gameView = gameView;
         m_gameView->setOrigin(QPointF(m_gameView->frame().x(), screenBounds().height()));
+        connect(m_gameView, &GameView::shownAboveChanged, this, [this] { layoutChatView(); });
         m_containerView->addSubview(m_gameView);
         setupPosition();
     }
@@ -545,6 +562,7 @@ void RoomScene::cleanGame()
         if (m_gameView)
             m_gameView->removeFromSuperview();
         m_gameView = nullptr;
+        m_gameInFront = false;
     }
 }
 
@@ -582,6 +600,7 @@ void RoomScene::changeGameViewFrame(bool gameToFront)
     const qreal h = Tools::getGameAreaHeight(w);
     const QRectF front(0, v - h, w, h);
     const QRectF waiting(0, v + kWaitingBelow, w, h);
+    m_gameInFront = m_gameView && gameToFront;
     if (m_gameView) {
         m_gameView->setFrame(gameToFront ? front : waiting);
         if (m_giftListView)
@@ -594,6 +613,8 @@ void RoomScene::changeGameViewFrame(bool gameToFront)
     } else if (m_giftListView) {
         m_giftListView->setFrame(front);
     }
+    // A tip of the game above its area takes the chat's last lines only while the game is in front.
+    layoutChatView();
 }
 
 void RoomScene::bringGameViewToFront(bool toFront, bool animate)

@@ -22,6 +22,7 @@
 #include "Live/ZVGiftManager.h"
 #include "Live/ZVGiftShowView.h"
 #include "Login/Model/LoginModel.h"
+#include "Service/ChatCell.h"
 #include "Service/ChatManager.h"
 #include "Service/ChatMessage.h"
 #include "Service/ChatShowView.h"
@@ -497,6 +498,12 @@ TEST_F(Room, AnchorEndsTheLiveAtOnceWhileHisStreamKeepsFailing)
     settle();
 }
 
+bool overlapsBy(const QRectF& a, const QRectF& b, qreal by = 1)
+{
+    const QRectF both = a.intersected(b);
+    return both.width() > by && both.height() > by;
+}
+
 // Whether a is drawn over b: the later of their branches under the nearest view that holds both.
 bool drawnOver(kit::View* a, kit::View* b)
 {
@@ -606,8 +613,38 @@ TEST_F(Room, ChatBannersBigWinsAndTipsKeepOutOfEachOthersWayAtEverySize)
             EXPECT_TRUE(drawnOver(win, view));
         }
 
-        // A tip of the game above its area, and the picker in front.
+        // A tip of the game above its area, over the band of the input bar: the chat's lines end above it. The
+        // chat moves up where the banners leave it room, is shorter where they do not, keeps its newest line
+        // in sight, and rests on the input bar again once the tip has gone.
         GameView* game = room->gameView();
+        const QString lastLine = chatTexts().last();
+        for (int shows = 0; shows < 2; ++shows) {
+            game->showTipWithTipName(QStringLiteral("game_tip_user_waitDraw1"),
+                                     QPointF(game->width() / 2, -(GameView::kRoomBandAbove + GameView::kTipSize.height() / 2)));
+            settle(300);
+            const QRectF tipFrame = game->tipView()->convertRect(game->tipView()->bounds(), container);
+            ASSERT_LT(tipFrame.top(), game->frame().top());
+            EXPECT_LE(view->frame().bottom(), tipFrame.top());
+            EXPECT_GE(view->frame().top(), bandBottom);
+            EXPECT_EQ(view->frame().height(), size.height() > 568 ? RoomScene::kChatHeight : view->frame().height());
+            QStringList drawn;
+            for (kit::TableViewCell* cell : view->tableView()->visibleCells()) {
+                const QRectF row = cell->convertRect(cell->bounds(), container);
+                auto* line = qobject_cast<ChatCell*>(cell);
+                if (line && line->message() && overlapsBy(row, view->frame()) && cell->alpha() > 0) {
+                    EXPECT_FALSE(overlapsBy(row, tipFrame)) << "a chat line under the tip at " << row.top();
+                    drawn.append(line->message()->chat_msg);
+                }
+            }
+            EXPECT_TRUE(drawn.contains(lastLine)) << drawn.join(QLatin1String(" | ")).toStdString();
+            game->hideTip();
+            settle(300);
+            EXPECT_EQ(view->frame().bottom(), room->inputBar()->frame().top());
+            EXPECT_EQ(view->frame().height(), size.height() > 480 ? RoomScene::kChatHeight : view->frame().height());
+        }
+
+        // The tip again, and the picker in front: the tip lies behind the picker and the chat rests on the
+        // input bar; with the game in front again, the game is over the picker.
         game->showTipWithTipName(QStringLiteral("game_tip_user_waitFlop1"),
                                  QPointF(game->width() / 2, -(GameView::kRoomBandAbove + GameView::kTipSize.height() / 2)));
         kit::View* tip = game->tipView();
@@ -616,8 +653,10 @@ TEST_F(Room, ChatBannersBigWinsAndTipsKeepOutOfEachOthersWayAtEverySize)
         const QRectF tipFrame = tip->convertRect(tip->bounds(), container);
         ASSERT_TRUE(picker->frame().contains(tipFrame.center()));
         EXPECT_TRUE(drawnOver(picker, tip));
+        EXPECT_EQ(view->frame().bottom(), room->inputBar()->frame().top());
         room->bringGameViewToFront(true, false);
         EXPECT_TRUE(drawnOver(game, picker));
+        EXPECT_LE(view->frame().bottom(), tipFrame.top());
 
         room->dismissScene();
         settle(6000);
