@@ -529,6 +529,9 @@ void RoomScene::allowScreenshot()
 
 void RoomScene::roomScenePlayGameCompletion(quint64 gameId, GameView* gameView)
 {
+    // A game rebuilt while the room shows the game (the server's state again after the link came back) takes
+    // the place of the one before at once; a game that comes to the area rises into it from below the screen.
+    const bool inPlace = m_gameInFront && !isHost();
     if (m_gameView) {
         disconnect(m_gameView, nullptr, this, nullptr);
         m_gameView->removeFromSuperview();
@@ -540,7 +543,12 @@ void RoomScene::roomScenePlayGameCompletion(quint64 gameId, GameView* gameView)
         m_gestureControlView->gameId = gameId;
     if (isSupportedGameId(qint64(gameId)) && gameView) {
         m_gameView = gameView;
-        m_gameView->setOrigin(QPointF(m_gameView->frame().x(), screenBounds().height()));
+        const QRectF bounds = screenBounds();
+        const qreal h = Tools::getGameAreaHeight(bounds.width());
+        if (inPlace)
+            m_gameView->setFrame(QRectF(0, bounds.height() - h, bounds.width(), h));
+        else
+            m_gameView->setOrigin(QPointF(m_gameView->frame().x(), bounds.height()));
         connect(m_gameView, &GameView::shownAboveChanged, this, [this] { layoutChatView(); });
         m_containerView->addSubview(m_gameView);
         setupPosition();

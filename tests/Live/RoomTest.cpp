@@ -246,6 +246,34 @@ TEST_F(Room, ViewerSwipesToTheNextLiveAnchorOfTheSameGame)
     EXPECT_EQ(cards.first().at(0).toString(), "20002");
 }
 
+// After the link came back the viewer's game is asked for again and rebuilt from the server's reply: the new
+// game takes the old one's place at once, bet bar and all (the area does not slide out and back in), and the
+// link's reconnecting banner goes with the reply instead of standing over the top bar for its 3 seconds.
+TEST_F(Room, GameRebuiltAfterTheLinkCameBackTakesItsPlaceAtOnce)
+{
+    ZVLiveItem* seeded = nullptr;
+    const QList<ZVLiveItem*> items = viewerSignsIn(seeded);
+    RoomScene* room = enterRoom(seeded, kGame, items);
+    ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
+    settle();
+    const qreal h = Tools::getGameAreaHeight(375);
+    const QRectF front(0, 667 - h, 375, h);
+    QPointer<GameView> before = room->gameView();
+    ASSERT_EQ(before->presentationFrame(), front);
+
+    ServiceClient* link = ServiceClient::sharedInstance();
+    kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
+    center.post(ServiceConnectionRetryNotification, QVariant::fromValue<QObject*>(link));
+    ASSERT_EQ(m_views.bannerTitle(), GameFactory::kReconnectingText);
+    center.post(ServiceConnectionResumeNotification, QVariant::fromValue<QObject*>(link));
+    ASSERT_TRUE(waitUntil([room, before] { return room->gameView() && room->gameView() != before; }));
+    GameView* rebuilt = room->gameView();
+    EXPECT_EQ(rebuilt->presentationFrame(), front);
+    EXPECT_TRUE(m_views.hiddenBanners.contains(GameFactory::kReconnectingText));
+    settle();
+    EXPECT_EQ(rebuilt->presentationFrame(), front);
+}
+
 // With nobody else live in the room's game (the other anchor of the list plays another game), a drag only
 // bounces: the same anchor, the middle page, no new "playgame".
 TEST_F(Room, SwipeBouncesWhenNoOtherAnchorPlaysTheGame)
