@@ -395,6 +395,7 @@ RoomScene::AnnouncementLayout RoomScene::announcementLayout(const QSizeF& room, 
     layout.bannersStep = usualBand ? ZVGiftManager::kSlotStep : ZVGiftManager::kSlotHeight + kBannersBelowTopBar;
     const qreal bandBottom =
         layout.bannersTop + layout.bannersStep * (ZVGiftManager::kSlotCount - 1) + ZVGiftManager::kSlotHeight;
+    layout.bannersBottom = bandBottom;
     layout.bigWinTop = bandBottom + kBigWinBelowBanners;
     layout.chatCeiling = bandBottom + kChatBelowBanners;
     const qreal chatHeight = qBound<qreal>(0, restingBottom - (bandBottom + kChatBelowBanners), kChatHeight);
@@ -410,7 +411,15 @@ void RoomScene::layoutChatView()
         return;
     const AnnouncementLayout layout =
         announcementLayout(m_containerView->bounds().size(), m_gameView ? m_gameView->bannersClearBelow() : 0);
-    ZVGiftManager::manager()->placeSlots(layout.bannersTop, layout.bannersStep);
+    ZVGiftManager* gifts = ZVGiftManager::manager();
+    gifts->placeSlots(layout.bannersTop, layout.bannersStep);
+    if (m_gameView) {
+        // The band as a shown banner covers it: from the left edge to the end of its count.
+        qreal reach = 0;
+        for (ZVGiftShowView* slot : gifts->giftShowViews())
+            reach = qMax(reach, ZVGiftShowView::kShownX + slot->lblCount()->frame().right());
+        m_gameView->setBannersBand(QRectF(0, layout.bannersTop, reach, layout.bannersBottom - layout.bannersTop));
+    }
     if (m_roomInfoControl)
         m_roomInfoControl->bannerTop = layout.bigWinTop;
     // A viewer's chat rises with his input bar onto a keyboard.

@@ -91,11 +91,14 @@ public:
     // 10 points in from the leading edge and 40 from the trailing one. The big wins cross right below the
     // gift banners. Where the chat keeps its whole height so, the banners begin below `gameClearBelow`, the
     // bottom edge of what the room's game shows over the picture in their way (GameView::bannersClearBelow).
-    // While the game shows a tip over the band above its area, the chat ends above the tip: it moves up into
-    // the room the banners leave it (below chatCeiling) and is shorter where that is not enough.
+    // The game learns where the band lies (GameView::setBannersBand), so what it shows over the picture keeps
+    // out of it where the band could not move below it. While the game shows a tip over the band above its
+    // area, the chat ends above the tip: it moves up into the room the banners leave it (below chatCeiling)
+    // and is shorter where that is not enough.
     struct AnnouncementLayout {
         qreal bannersTop = 0;
         qreal bannersStep = 0;
+        qreal bannersBottom = 0;
         qreal bigWinTop = 0;
         qreal chatCeiling = 0;
         QRectF chat;

@@ -4,6 +4,7 @@
 #include "App/DataCenter.h"
 #include "App/KXView.h"
 #include "App/Model/ZVLiveItem.h"
+#include "Game/FlopCard/FlopCardGameView.h"
 #include "Game/Framework/GameFactory.h"
 #include "Game/Framework/GameManager.h"
 #include "Game/Framework/GameView.h"
@@ -686,6 +687,68 @@ TEST_F(Room, ChatBannersBigWinsAndTipsKeepOutOfEachOthersWayAtEverySize)
         EXPECT_TRUE(drawnOver(game, picker));
         EXPECT_LE(view->frame().bottom(), tipFrame.top());
 
+        room->dismissScene();
+        settle(6000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// In a flop-card room the three small cards of a round's draw stand over the picture above the game: at every
+// phone size they lie clear of the gift banners (their sender lines and counts) while the chat keeps its
+// height, and clear of the chat and the top bar, on the screen. Where the banners start below the small
+// cards' row that is their row at the top left; on the shortest screen, whose banners sit right under the top
+// bar, a column right of the banners.
+TEST_F(Room, FlopCardSmallCardsAndGiftBannersKeepOutOfEachOthersWay)
+{
+    constexpr int kFlopCard = 1001;
+    signIn(kViewerPhone);
+    const QString anchor = seededAnchor(kFlopCard);
+    for (const QSizeF size : {QSizeF(320, 480), QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        m_window->setRootViewController(nullptr);
+        m_window = std::make_unique<kit::Window>(size);
+        m_window->makeKey();
+        m_root = new kit::ViewController;
+        m_window->setRootViewController(m_root);
+        const QList<ZVLiveItem*> items = liveItems(kFlopCard);
+        QPointer<RoomScene> room = enterRoom(itemOfAnchor(items, anchor), kFlopCard, items);
+        ASSERT_TRUE(waitUntil([room] { return room && qobject_cast<FlopCardGameView*>(room->gameView()); }));
+        settle();
+        auto* game = qobject_cast<FlopCardGameView*>(room->gameView());
+        // No tip of the round's phase over the chat: the chat at its height.
+        game->hideTip();
+        game->hideMiniCardViews();
+        game->showMiniCardViews(3);
+        for (const char* sender : {"20002", "20003"}) {
+            auto* gift = new ChatMessage;
+            gift->chat_id = QString::fromLatin1(sender);
+            gift->chat_name = QStringLiteral("送礼的人");
+            gift->gift_id = QStringLiteral("6");
+            gift->gift_name = QStringLiteral("对戒");
+            ZVGiftManager::manager()->showGift(gift);
+        }
+        settle(500);
+        kit::View* container = room->containerView();
+        const QList<kit::ImageView*> slots = game->miniCardViews();
+        ASSERT_EQ(slots.size(), FlopCardGameView::kMiniSlots);
+        QList<QRectF> banners;
+        for (ZVGiftShowView* banner : ZVGiftManager::manager()->giftShowViews()) {
+            ASSERT_EQ(banner->alpha(), 1);
+            banners << banner->container()->convertRect(banner->container()->bounds(), container)
+                    << banner->lblCount()->convertRect(banner->lblCount()->bounds(), container);
+        }
+        const QRectF chat = ChatManager::manager()->chatShowView()->frame();
+        EXPECT_EQ(chat.height(), size.height() > 480 ? RoomScene::kChatHeight : chat.height());
+        const QRectF screen(QPointF(0, 0), size);
+        for (kit::ImageView* slot : slots) {
+            const QRectF area = slot->convertRect(slot->bounds(), container);
+            EXPECT_TRUE(screen.contains(area)) << area.x() << "," << area.y();
+            EXPECT_GE(area.top(), LiveControlView::kBarTop + LiveControlView::kBarHeight);
+            EXPECT_FALSE(overlapsBy(area, chat)) << "a small card over the chat at " << area.y();
+            for (const QRectF& banner : banners)
+                EXPECT_FALSE(overlapsBy(area, banner)) << "a small card under a gift banner at " << area.x() << ","
+                                                       << area.y();
+        }
         room->dismissScene();
         settle(6000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

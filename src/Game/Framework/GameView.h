@@ -120,6 +120,10 @@ public:
     // The bottom edge, in the room's coordinates, of what the game shows over the room's picture where the
     // room's gift banners pass (0: nothing there); the room starts its banners below it.
     virtual qreal bannersClearBelow() const { return 0; }
+    // The band in which the room's gift banners pass over the picture, in the room's coordinates, as the room
+    // has placed it (from the left edge to the end of a banner's count); a game that shows views over the
+    // picture above its area keeps them out of it.
+    virtual void setBannersBand(const QRectF& band) { Q_UNUSED(band) }
     // The top edge, in the view's coordinates, of the tip shown over the room above the view's own area (a
     // viewer's tip risen off his cards, over the room's band above the game); 0 while no tip stands there.
     // shownAboveChanged tells when it changes, so the room can keep its chat clear of it.
