@@ -53,6 +53,11 @@ void AppWiring::install()
     presenters.banner = [](const QString& title, const QString& subTitle, int type, double duration) {
         MessageBanner::show(title, subTitle, type, duration);
     };
+    presenters.hideBanner = [](const QString& title) {
+        MessageBanner* shown = MessageBanner::current();
+        if (shown && shown->title() == title)
+            shown->dismiss();
+    };
     presenters.alert = [](const QString& title, const QString& message, const QString& cancelButtonTitle,
                           std::function<void()> cancelButtonBlock, const QString& doButtonTitle,
                           std::function<void()> doButtonBlock) -> kit::View* {

@@ -395,7 +395,9 @@ RoomScene::AnnouncementLayout RoomScene::announcementLayout(const QSizeF& room, 
     layout.bannersStep = usualBand ? ZVGiftManager::kSlotStep : ZVGiftManager::kSlotHeight + kBannersBelowTopBar;
     const qreal bandBottom =
         layout.bannersTop + layout.bannersStep * (ZVGiftManager::kSlotCount - 1) + ZVGiftManager::kSlotHeight;
+    layout.bannersBottom = bandBottom;
     layout.bigWinTop = bandBottom + kBigWinBelowBanners;
+    layout.chatCeiling = bandBottom + kChatBelowBanners;
     const qreal chatHeight = qBound<qreal>(0, restingBottom - (bandBottom + kChatBelowBanners), kChatHeight);
     layout.chat = QRectF(kChatLeadingInset, restingBottom - chatHeight,
                          room.width() - kChatLeadingInset - kChatTrailingInset, chatHeight);
@@ -409,14 +411,35 @@ void RoomScene::layoutChatView()
         return;
     const AnnouncementLayout layout =
         announcementLayout(m_containerView->bounds().size(), m_gameView ? m_gameView->bannersClearBelow() : 0);
-    ZVGiftManager::manager()->placeSlots(layout.bannersTop, layout.bannersStep);
+    ZVGiftManager* gifts = ZVGiftManager::manager();
+    gifts->placeSlots(layout.bannersTop, layout.bannersStep);
+    if (m_gameView) {
+        // The band as a shown banner covers it: from the left edge to the end of its count.
+        qreal reach = 0;
+        for (ZVGiftShowView* slot : gifts->giftShowViews())
+            reach = qMax(reach, ZVGiftShowView::kShownX + slot->lblCount()->frame().right());
+        m_gameView->setBannersBand(QRectF(0, layout.bannersTop, reach, layout.bannersBottom - layout.bannersTop));
+    }
     if (m_roomInfoControl)
         m_roomInfoControl->bannerTop = layout.bigWinTop;
     // A viewer's chat rises with his input bar onto a keyboard.
     QRectF chat = layout.chat;
     if (!isHost())
         chat.moveBottom(inputBar()->frame().top());
+    // A tip of the game over the band above its area: the chat's last line ends above it.
+    if (const std::optional<qreal> tipTop = gameTipAboveTop(); tipTop && *tipTop - kChatAboveGameTip < chat.bottom()) {
+        const qreal bottom = *tipTop - kChatAboveGameTip;
+        const qreal top = qMin(bottom, qMax(layout.chatCeiling, bottom - chat.height()));
+        chat = QRectF(chat.left(), top, chat.width(), bottom - top);
+    }
     chatView->setFrame(chat);
+}
+
+std::optional<qreal> RoomScene::gameTipAboveTop() const
+{
+    if (!m_gameView || !m_gameInFront || m_gameView->superview() != m_containerView || m_gameView->shownAboveTop() >= 0)
+        return std::nullopt;
+    return m_gameView->frame().top() + m_gameView->shownAboveTop();
 }
 
 void RoomScene::installChatNameTaps()
@@ -515,16 +538,27 @@ void RoomScene::allowScreenshot()
 
 void RoomScene::roomScenePlayGameCompletion(quint64 gameId, GameView* gameView)
 {
+    // A game rebuilt while the room shows the game (the server's state again after the link came back) takes
+    // the place of the one before at once; a game that comes to the area rises into it from below the screen.
+    const bool inPlace = m_gameInFront && !isHost();
     if (m_gameView) {
+        disconnect(m_gameView, nullptr, this, nullptr);
         m_gameView->removeFromSuperview();
         m_gameView = nullptr;
     }
+    m_gameInFront = false;
     m_currentGameId = gameId;
     if (m_gestureControlView)
         m_gestureControlView->gameId = gameId;
     if (isSupportedGameId(qint64(gameId)) && gameView) {
         m_gameView = gameView;
-        m_gameView->setOrigin(QPointF(m_gameView->frame().x(), screenBounds().height()));
+        const QRectF bounds = screenBounds();
+        const qreal h = Tools::getGameAreaHeight(bounds.width());
+        if (inPlace)
+            m_gameView->setFrame(QRectF(0, bounds.height() - h, bounds.width(), h));
+        else
+            m_gameView->setOrigin(QPointF(m_gameView->frame().x(), bounds.height()));
+        connect(m_gameView, &GameView::shownAboveChanged, this, [this] { layoutChatView(); });
         m_containerView->addSubview(m_gameView);
         setupPosition();
     }
@@ -545,6 +579,7 @@ void RoomScene::cleanGame()
         if (m_gameView)
             m_gameView->removeFromSuperview();
         m_gameView = nullptr;
+        m_gameInFront = false;
     }
 }
 
@@ -582,6 +617,7 @@ void RoomScene::changeGameViewFrame(bool gameToFront)
     const qreal h = Tools::getGameAreaHeight(w);
     const QRectF front(0, v - h, w, h);
     const QRectF waiting(0, v + kWaitingBelow, w, h);
+    m_gameInFront = m_gameView && gameToFront;
     if (m_gameView) {
         m_gameView->setFrame(gameToFront ? front : waiting);
         if (m_giftListView)
@@ -594,6 +630,8 @@ void RoomScene::changeGameViewFrame(bool gameToFront)
     } else if (m_giftListView) {
         m_giftListView->setFrame(front);
     }
+    // A tip of the game above its area takes the chat's last lines only while the game is in front.
+    layoutChatView();
 }
 
 void RoomScene::bringGameViewToFront(bool toFront, bool animate)

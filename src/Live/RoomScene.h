@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 class GameFactory;
 class RoomInfoControl;
@@ -62,6 +63,8 @@ public:
     // The chat's lines keep the top bar's margin from the screen's edge.
     static constexpr qreal kChatLeadingInset = 10;
     static constexpr qreal kChatBelowBanners = 4;
+    // The chat's last line ends this far above a game tip risen over the band above the game area.
+    static constexpr qreal kChatAboveGameTip = 4;
     static constexpr qreal kBannersBelowTopBar = 4;
     static constexpr qreal kBigWinBelowBanners = 4;
     static constexpr qreal kBannersBelowGame = 4;
@@ -88,10 +91,16 @@ public:
     // 10 points in from the leading edge and 40 from the trailing one. The big wins cross right below the
     // gift banners. Where the chat keeps its whole height so, the banners begin below `gameClearBelow`, the
     // bottom edge of what the room's game shows over the picture in their way (GameView::bannersClearBelow).
+    // The game learns where the band lies (GameView::setBannersBand), so what it shows over the picture keeps
+    // out of it where the band could not move below it. While the game shows a tip over the band above its
+    // area, the chat ends above the tip: it moves up into the room the banners leave it (below chatCeiling)
+    // and is shorter where that is not enough.
     struct AnnouncementLayout {
         qreal bannersTop = 0;
         qreal bannersStep = 0;
+        qreal bannersBottom = 0;
         qreal bigWinTop = 0;
+        qreal chatCeiling = 0;
         QRectF chat;
     };
     static AnnouncementLayout announcementLayout(const QSizeF& room, qreal gameClearBelow = 0);
@@ -199,6 +208,9 @@ private:
     QRectF screenBounds();
     void installChatNameTaps();
     void layoutChatView();
+    // The top edge, in the container's coordinates, of the tip the game in front shows over the room above its
+    // area; nothing while there is none.
+    std::optional<qreal> gameTipAboveTop() const;
     void resignInputBar();
     // Gift manager hooks: the manager takes the room's view and the height of the controls under the chat;
     // paging resets its combo counts; leaving lets it go.
@@ -215,6 +227,8 @@ private:
     QPointer<LiveControlView> m_contentView;
     GameFactory* m_gameFactory = nullptr;
     QPointer<GameView> m_gameView;
+    // The game area shows the game (not the gift picker, nor nothing).
+    bool m_gameInFront = false;
     RoomInfoControl* m_roomInfoControl = nullptr;
     QPointer<InputBar> m_inputBar;
     QPointer<kit::ImageView> m_loading;

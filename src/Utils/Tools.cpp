@@ -105,6 +105,13 @@ void Tools::showMessageWithTitle(const QString& title, const QString& subTitle, 
     banner(title, subTitle, type, duration);
 }
 
+void Tools::hideMessageWithTitle(const QString& title)
+{
+    const auto hide = ToolsDetail::presenters().hideBanner;
+    if (hide)
+        hide(title);
+}
+
 kit::View* Tools::showAlert(const QString& title, const QString& message, const QString& cancelButtonTitle,
                             std::function<void()> cancelButtonBlock, const QString& doButtonTitle,
                             std::function<void()> doButtonBlock)

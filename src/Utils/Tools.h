@@ -33,6 +33,8 @@ public:
     // returns to the login screen.
     struct Presenters {
         std::function<void(const QString& title, const QString& subTitle, int type, double duration)> banner;
+        // Takes the banner shown away when it has that title.
+        std::function<void(const QString& title)> hideBanner;
         // The alert shown (nullptr when none could be shown).
         std::function<kit::View*(const QString& title, const QString& message, const QString& cancelButtonTitle,
                                  std::function<void()> cancelButtonBlock, const QString& doButtonTitle,
@@ -47,6 +49,9 @@ public:
     // tap or a swipe.
     static void showMessageWithTitle(const QString& title, const QString& subTitle, int type);
     static void showMessageWithTitle(const QString& title, const QString& subTitle, int type, double duration);
+    // Takes the banner shown away before its time when its title is this one (a state it announced is over);
+    // any other banner stays.
+    static void hideMessageWithTitle(const QString& title);
 
     // A modal two-button alert: the cancel button first (when cancelButtonTitle is not empty), then the
     // action button (when doButtonTitle is not empty). Either button runs its closure and closes the alert.

@@ -223,6 +223,25 @@ TEST_F(ToolsViews, BannerDurationAndTapToDismiss)
     EXPECT_GT(MessageBanner::current()->displaySeconds(), shortTime);
 }
 
+// A banner is taken away before its time only by its own title: another one shown meanwhile stays.
+TEST_F(ToolsViews, BannerHiddenByItsTitleOnly)
+{
+    Tools::showMessageWithTitle("Reconnecting", "", Tools::Message, 3.0);
+    Tools::hideMessageWithTitle("Something else");
+    ASSERT_NE(MessageBanner::current(), nullptr);
+    Tools::hideMessageWithTitle("Reconnecting");
+    EXPECT_EQ(MessageBanner::current(), nullptr);
+    kit::Clock::shared().advance(qint64(MessageBanner::kSlideSeconds * 1000) + 50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_root->view()->viewWithStringTag(MessageBanner::kTag), nullptr);
+
+    Tools::showMessageWithTitle("Reconnecting", "", Tools::Message, 3.0);
+    Tools::showMessageWithTitle("Other", "", Tools::Message, 3.0);
+    Tools::hideMessageWithTitle("Reconnecting");
+    ASSERT_NE(MessageBanner::current(), nullptr);
+    EXPECT_EQ(MessageBanner::current()->title(), "Other");
+}
+
 TEST_F(ToolsViews, AlertButtonsRunTheirClosures)
 {
     int cancelled = 0, done = 0;

@@ -4,6 +4,7 @@
 #include "App/DataCenter.h"
 #include "App/KXView.h"
 #include "App/Model/ZVLiveItem.h"
+#include "Game/FlopCard/FlopCardGameView.h"
 #include "Game/Framework/GameFactory.h"
 #include "Game/Framework/GameManager.h"
 #include "Game/Framework/GameView.h"
@@ -22,6 +23,7 @@
 #include "Live/ZVGiftManager.h"
 #include "Live/ZVGiftShowView.h"
 #include "Login/Model/LoginModel.h"
+#include "Service/ChatCell.h"
 #include "Service/ChatManager.h"
 #include "Service/ChatMessage.h"
 #include "Service/ChatShowView.h"
@@ -243,6 +245,34 @@ TEST_F(Room, ViewerSwipesToTheNextLiveAnchorOfTheSameGame)
     ChatManager::manager()->didTapUserNameBlock(&tapped);
     ASSERT_EQ(cards.count(), 1);
     EXPECT_EQ(cards.first().at(0).toString(), "20002");
+}
+
+// After the link came back the viewer's game is asked for again and rebuilt from the server's reply: the new
+// game takes the old one's place at once, bet bar and all (the area does not slide out and back in), and the
+// link's reconnecting banner goes with the reply instead of standing over the top bar for its 3 seconds.
+TEST_F(Room, GameRebuiltAfterTheLinkCameBackTakesItsPlaceAtOnce)
+{
+    ZVLiveItem* seeded = nullptr;
+    const QList<ZVLiveItem*> items = viewerSignsIn(seeded);
+    RoomScene* room = enterRoom(seeded, kGame, items);
+    ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
+    settle();
+    const qreal h = Tools::getGameAreaHeight(375);
+    const QRectF front(0, 667 - h, 375, h);
+    QPointer<GameView> before = room->gameView();
+    ASSERT_EQ(before->presentationFrame(), front);
+
+    ServiceClient* link = ServiceClient::sharedInstance();
+    kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
+    center.post(ServiceConnectionRetryNotification, QVariant::fromValue<QObject*>(link));
+    ASSERT_EQ(m_views.bannerTitle(), GameFactory::kReconnectingText);
+    center.post(ServiceConnectionResumeNotification, QVariant::fromValue<QObject*>(link));
+    ASSERT_TRUE(waitUntil([room, before] { return room->gameView() && room->gameView() != before; }));
+    GameView* rebuilt = room->gameView();
+    EXPECT_EQ(rebuilt->presentationFrame(), front);
+    EXPECT_TRUE(m_views.hiddenBanners.contains(GameFactory::kReconnectingText));
+    settle();
+    EXPECT_EQ(rebuilt->presentationFrame(), front);
 }
 
 // With nobody else live in the room's game (the other anchor of the list plays another game), a drag only
@@ -497,6 +527,12 @@ TEST_F(Room, AnchorEndsTheLiveAtOnceWhileHisStreamKeepsFailing)
     settle();
 }
 
+bool overlapsBy(const QRectF& a, const QRectF& b, qreal by = 1)
+{
+    const QRectF both = a.intersected(b);
+    return both.width() > by && both.height() > by;
+}
+
 // Whether a is drawn over b: the later of their branches under the nearest view that holds both.
 bool drawnOver(kit::View* a, kit::View* b)
 {
@@ -606,8 +642,38 @@ TEST_F(Room, ChatBannersBigWinsAndTipsKeepOutOfEachOthersWayAtEverySize)
             EXPECT_TRUE(drawnOver(win, view));
         }
 
-        // A tip of the game above its area, and the picker in front.
+        // A tip of the game above its area, over the band of the input bar: the chat's lines end above it. The
+        // chat moves up where the banners leave it room, is shorter where they do not, keeps its newest line
+        // in sight, and rests on the input bar again once the tip has gone.
         GameView* game = room->gameView();
+        const QString lastLine = chatTexts().last();
+        for (int shows = 0; shows < 2; ++shows) {
+            game->showTipWithTipName(QStringLiteral("game_tip_user_waitDraw1"),
+                                     QPointF(game->width() / 2, -(GameView::kRoomBandAbove + GameView::kTipSize.height() / 2)));
+            settle(300);
+            const QRectF tipFrame = game->tipView()->convertRect(game->tipView()->bounds(), container);
+            ASSERT_LT(tipFrame.top(), game->frame().top());
+            EXPECT_LE(view->frame().bottom(), tipFrame.top());
+            EXPECT_GE(view->frame().top(), bandBottom);
+            EXPECT_EQ(view->frame().height(), size.height() > 568 ? RoomScene::kChatHeight : view->frame().height());
+            QStringList drawn;
+            for (kit::TableViewCell* cell : view->tableView()->visibleCells()) {
+                const QRectF row = cell->convertRect(cell->bounds(), container);
+                auto* line = qobject_cast<ChatCell*>(cell);
+                if (line && line->message() && overlapsBy(row, view->frame()) && cell->alpha() > 0) {
+                    EXPECT_FALSE(overlapsBy(row, tipFrame)) << "a chat line under the tip at " << row.top();
+                    drawn.append(line->message()->chat_msg);
+                }
+            }
+            EXPECT_TRUE(drawn.contains(lastLine)) << drawn.join(QLatin1String(" | ")).toStdString();
+            game->hideTip();
+            settle(300);
+            EXPECT_EQ(view->frame().bottom(), room->inputBar()->frame().top());
+            EXPECT_EQ(view->frame().height(), size.height() > 480 ? RoomScene::kChatHeight : view->frame().height());
+        }
+
+        // The tip again, and the picker in front: the tip lies behind the picker and the chat rests on the
+        // input bar; with the game in front again, the game is over the picker.
         game->showTipWithTipName(QStringLiteral("game_tip_user_waitFlop1"),
                                  QPointF(game->width() / 2, -(GameView::kRoomBandAbove + GameView::kTipSize.height() / 2)));
         kit::View* tip = game->tipView();
@@ -616,9 +682,73 @@ TEST_F(Room, ChatBannersBigWinsAndTipsKeepOutOfEachOthersWayAtEverySize)
         const QRectF tipFrame = tip->convertRect(tip->bounds(), container);
         ASSERT_TRUE(picker->frame().contains(tipFrame.center()));
         EXPECT_TRUE(drawnOver(picker, tip));
+        EXPECT_EQ(view->frame().bottom(), room->inputBar()->frame().top());
         room->bringGameViewToFront(true, false);
         EXPECT_TRUE(drawnOver(game, picker));
+        EXPECT_LE(view->frame().bottom(), tipFrame.top());
 
+        room->dismissScene();
+        settle(6000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// In a flop-card room the three small cards of a round's draw stand over the picture above the game: at every
+// phone size they lie clear of the gift banners (their sender lines and counts) while the chat keeps its
+// height, and clear of the chat and the top bar, on the screen. Where the banners start below the small
+// cards' row that is their row at the top left; on the shortest screen, whose banners sit right under the top
+// bar, a column right of the banners.
+TEST_F(Room, FlopCardSmallCardsAndGiftBannersKeepOutOfEachOthersWay)
+{
+    constexpr int kFlopCard = 1001;
+    signIn(kViewerPhone);
+    const QString anchor = seededAnchor(kFlopCard);
+    for (const QSizeF size : {QSizeF(320, 480), QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        m_window->setRootViewController(nullptr);
+        m_window = std::make_unique<kit::Window>(size);
+        m_window->makeKey();
+        m_root = new kit::ViewController;
+        m_window->setRootViewController(m_root);
+        const QList<ZVLiveItem*> items = liveItems(kFlopCard);
+        QPointer<RoomScene> room = enterRoom(itemOfAnchor(items, anchor), kFlopCard, items);
+        ASSERT_TRUE(waitUntil([room] { return room && qobject_cast<FlopCardGameView*>(room->gameView()); }));
+        settle();
+        auto* game = qobject_cast<FlopCardGameView*>(room->gameView());
+        // No tip of the round's phase over the chat: the chat at its height.
+        game->hideTip();
+        game->hideMiniCardViews();
+        game->showMiniCardViews(3);
+        for (const char* sender : {"20002", "20003"}) {
+            auto* gift = new ChatMessage;
+            gift->chat_id = QString::fromLatin1(sender);
+            gift->chat_name = QStringLiteral("送礼的人");
+            gift->gift_id = QStringLiteral("6");
+            gift->gift_name = QStringLiteral("对戒");
+            ZVGiftManager::manager()->showGift(gift);
+        }
+        settle(500);
+        kit::View* container = room->containerView();
+        const QList<kit::ImageView*> slots = game->miniCardViews();
+        ASSERT_EQ(slots.size(), FlopCardGameView::kMiniSlots);
+        QList<QRectF> banners;
+        for (ZVGiftShowView* banner : ZVGiftManager::manager()->giftShowViews()) {
+            ASSERT_EQ(banner->alpha(), 1);
+            banners << banner->container()->convertRect(banner->container()->bounds(), container)
+                    << banner->lblCount()->convertRect(banner->lblCount()->bounds(), container);
+        }
+        const QRectF chat = ChatManager::manager()->chatShowView()->frame();
+        EXPECT_EQ(chat.height(), size.height() > 480 ? RoomScene::kChatHeight : chat.height());
+        const QRectF screen(QPointF(0, 0), size);
+        for (kit::ImageView* slot : slots) {
+            const QRectF area = slot->convertRect(slot->bounds(), container);
+            EXPECT_TRUE(screen.contains(area)) << area.x() << "," << area.y();
+            EXPECT_GE(area.top(), LiveControlView::kBarTop + LiveControlView::kBarHeight);
+            EXPECT_FALSE(overlapsBy(area, chat)) << "a small card over the chat at " << area.y();
+            for (const QRectF& banner : banners)
+                EXPECT_FALSE(overlapsBy(area, banner)) << "a small card under a gift banner at " << area.x() << ","
+                                                       << area.y();
+        }
         room->dismissScene();
         settle(6000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

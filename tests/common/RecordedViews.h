@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,7 @@ public:
         presenters.banner = [this](const QString& title, const QString& subTitle, int type, double duration) {
             banners.append({title, subTitle, type, duration});
         };
+        presenters.hideBanner = [this](const QString& title) { hiddenBanners.append(title); };
         presenters.alert = [this](const QString& title, const QString& message, const QString& cancelTitle,
                                   std::function<void()> cancel, const QString& doTitle,
                                   std::function<void()> action) -> kit::View* {
@@ -80,6 +82,8 @@ public:
     int bannerType() const { return banners.isEmpty() ? -1 : banners.last().type; }
 
     QList<Banner> banners;
+    // The titles that were asked to be taken away, in order.
+    QStringList hiddenBanners;
     int loginScreens = 0;
     bool showAlerts = true;   // false: like a screen with no window, no alert can be shown
 

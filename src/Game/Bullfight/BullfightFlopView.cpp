@@ -35,9 +35,11 @@ void BullfightFlopView::bringForward(bool isDealer, PokerView* card, const QPoin
     (isDealer ? m_dealerCardScale : m_playerCardScale) = scale;
     (isDealer ? DealerCompletion : PlayerCompletion) = std::move(completion);
     addSubview(card);
-    // The banker's card stands at the left, the player's lower at the right.
-    const QPointF end = isDealer ? QPointF(80 * screenScale, 60) : QPointF(220 * screenScale, 110);
-    playCardViewAnimation(card, 1.5 * screenScale, end, false);
+    const std::optional<Front>& place = isDealer ? dealerFront : playerFront;
+    const Front front = place ? *place
+                              : Front {isDealer ? QPointF(80 * screenScale, 60) : QPointF(220 * screenScale, 110),
+                                       1.5 * screenScale};
+    playCardViewAnimation(card, front.scale, front.center, false);
 }
 
 void BullfightFlopView::playCardViewAnimation(PokerView* card, double scale, const QPointF& endPosition, bool outFlag)

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class CardView;
 class PokerView;
@@ -15,8 +16,18 @@ class BullfightFlopView : public kit::View {
 public:
     explicit BullfightFlopView(const QRectF& frame);
 
+    // Where a card stands in front (this view's coordinates) and how large.
+    struct Front {
+        QPointF center;
+        double scale = 1;
+    };
+
     bool isHost = false;
     double screenScale = 1;
+    // The places in front; unset, the banker's card stands at the left and the player's lower at the right,
+    // both at 1.5 times the screen's scale.
+    std::optional<Front> dealerFront;
+    std::optional<Front> playerFront;
     std::function<void(bool isDealerCard)> FlopEvent;
     std::function<void(PokerView* card)> PlayerCompletion;
     std::function<void(PokerView* card)> DealerCompletion;

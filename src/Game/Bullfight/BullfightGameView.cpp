@@ -18,6 +18,8 @@
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 
+#include <algorithm>
+
 BullfightGameView::BullfightGameView(const QRectF& frame, bool isAnchor) : GameView(frame, isAnchor) {}
 
 void BullfightGameView::addMiddleView()
@@ -318,6 +320,44 @@ void BullfightGameView::showFlopView()
     }
 }
 
+BullfightFlopView::Front BullfightGameView::frontPlace(BullfightCardGroupView* row, BullfightFlopView* flopView)
+{
+    constexpr qreal kMargin = 3;
+    PokerView* fourth = row->pokerViewAtIndex(3);
+    const QRectF home = fourth->convertRect(fourth->bounds(), flopView);
+    const QSizeF card = fourth->bounds().size();
+    const double inRow = card.height() > 0 ? home.height() / card.height() : 1;
+    QRectF end = home;
+    if (PokerView* fifth = row->pokerViewAtIndex(4))
+        end |= fifth->convertRect(fifth->bounds(), flopView);
+
+    QList<kit::View*> kept{m_coinView.data(), m_addBetBtn.data(), gameTimer()};
+    BullfightCardGroupView* other = row == m_playerCardGroupView ? m_dealerCardGroupView.data() : m_playerCardGroupView.data();
+    for (PokerView* c : other->cardViews())
+        kept.append(c);
+    for (PokerView* c : row->cardViews())
+        if (c != fourth && c != row->pokerViewAtIndex(4))
+            kept.append(c);
+    if (row == m_playerCardGroupView)
+        kept.append(m_dealerBgView.data());
+
+    // The room: the closed end's columns, over the whole board, cut back from what lies above or below.
+    QRectF room(end.left() + 0.5, kMargin, end.width() - 1, height() - bottomHeight() - 2 * kMargin);
+    for (const QRectF& frame : shownFrames(kept)) {
+        const QRectF there = convertRect(frame, flopView);
+        if (!there.intersects(room))
+            continue;
+        if (there.center().y() >= end.center().y())
+            room.setBottom(qMin(room.bottom(), there.top() - kMargin));
+        else
+            room.setTop(qMax(room.top(), there.bottom() + kMargin));
+    }
+    const double scale = std::min({1.5 * m_screenScale, room.width() / card.width(), room.height() / card.height()});
+    if (scale <= inRow || room.height() <= 0)
+        return {home.center(), inRow};
+    return {room.center(), scale};
+}
+
 void BullfightGameView::playFlopAnimation(BullfightFlopView* flopView, BullfightCardGroupView* row)
 {
     PokerView* fourth = row->pokerViewAtIndex(3);
@@ -325,6 +365,7 @@ void BullfightGameView::playFlopAnimation(BullfightFlopView* flopView, Bullfight
         return;
     PokerView* card = CardView::cardView<PokerView>(fourth->cardID());
     const QPointF position = row->convertPoint(fourth->center(), flopView);
+    (row == m_playerCardGroupView ? flopView->playerFront : flopView->dealerFront) = frontPlace(row, flopView);
     row->setHidden(true, 3, false);
     QPointer<BullfightCardGroupView> weakRow(row);
     if (row == m_playerCardGroupView) {

@@ -76,6 +76,11 @@ protected:
 
 private:
     void playFlopAnimation(BullfightFlopView* flopView, BullfightCardGroupView* row);
+    // Where the row's fourth card stands in front: over the row's closed end (its fourth and fifth places),
+    // reaching up or down as far as nothing the user reads lies there (the other cards, the banker's frame for
+    // the player's card, the round badge, the countdown, the raise button), as large as that room lets it:
+    // 1.5 times the screen's scale at most, never smaller than in its row.
+    BullfightFlopView::Front frontPlace(BullfightCardGroupView* row, BullfightFlopView* flopView);
     QPointF pileHome() const;
 
     double m_screenScale = 1;

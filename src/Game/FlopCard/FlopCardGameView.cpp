@@ -33,6 +33,7 @@ constexpr double kFlightDelay = 0.2;
 constexpr qreal kMiniSlotGap = 10;
 constexpr qreal kMiniSlotLeft = 20;
 constexpr qreal kMiniSlotCentreY = 90;
+constexpr qreal kMiniSlotColumnGap = 4;
 } // namespace FlopCardGameViewDetail
 
 FlopCardGameView::FlopCardGameView(const QRectF& frame) : GameView(frame, false) {}
@@ -241,8 +242,7 @@ void FlopCardGameView::showMiniCardViews(int count)
     for (int i = 0; i < kMiniSlots; ++i) {
         auto* slot = new kit::ImageView(slotImage);
         slot->setFrame(QRectF(QPointF(0, 0), slotSize));
-        slot->setCenter(QPointF(kMiniSlotLeft + i * (slotSize.width() + kMiniSlotGap) + slotSize.width() / 2,
-                                kMiniSlotCentreY));
+        slot->setCenter(miniSlotCenter(i, slotSize));
         room->insertSubviewBelow(slot, this);
         FlopCardView* back = CardView::cardView<FlopCardView>(i + 1);
         if (back->width() > 0 && back->height() > 0)
@@ -253,6 +253,28 @@ void FlopCardGameView::showMiniCardViews(int count)
         slot->addSubview(back);
         m_miniCardViews.append(slot);
     }
+}
+
+QPointF FlopCardGameView::miniSlotCenter(int i, const QSizeF& slot) const
+{
+    using namespace FlopCardGameViewDetail;
+    const QRectF row(kMiniSlotLeft, kMiniSlotCentreY - slot.height() / 2,
+                     kMiniSlots * slot.width() + (kMiniSlots - 1) * kMiniSlotGap, slot.height());
+    const kit::View* room = superview();
+    if (!room || !row.intersects(m_bannersBand))
+        return QPointF(kMiniSlotLeft + i * (slot.width() + kMiniSlotGap) + slot.width() / 2, kMiniSlotCentreY);
+    const qreal x = (m_bannersBand.right() + room->width()) / 2;
+    return QPointF(x, m_bannersBand.center().y() + i * (slot.height() + kMiniSlotColumnGap) + slot.height() / 2);
+}
+
+void FlopCardGameView::setBannersBand(const QRectF& band)
+{
+    if (band == m_bannersBand)
+        return;
+    m_bannersBand = band;
+    for (int i = 0; i < m_miniCardViews.size(); ++i)
+        if (kit::ImageView* slot = m_miniCardViews.at(i))
+            slot->setCenter(miniSlotCenter(i, slot->size()));
 }
 
 void FlopCardGameView::showAllMiniCardViews()

@@ -39,6 +39,9 @@ public:
     static constexpr int kFlopState = 3;
     // The mini slots' bottom edge (they stand at the room's top left while a round draws its cards).
     qreal bannersClearBelow() const override;
+    // Where the banners' band lies over the slots' row (a room too short to start the band below them), the
+    // slots stand in a column right of the band instead, from its middle down.
+    void setBannersBand(const QRectF& band) override;
     static inline const QString kMiniSlotImage = QStringLiteral("game_card_small_bg");
     static inline const QString kBigCardImage = QStringLiteral("game_card_big_bg");
 
@@ -91,6 +94,9 @@ public:
     void hideMiniCardViews();
     kit::ImageView* miniCardViewWithPosition(int position) const;
     void showMiniCardBack(int position, bool hidden);
+    // The centre of mini slot i (of that size) in the room: in a row at the room's top left, or in a column
+    // right of the banners' band where the band lies over that row.
+    QPointF miniSlotCenter(int i, const QSizeF& slot) const;
 
     // A copy of the board card at `place` flies into slot `index` - 1, whose back then shows.
     void playDrawAnimation(int place, int index);
@@ -180,6 +186,7 @@ private:
     QList<FlopCardView*> m_cardViews;
     // The slots lie in the room, which may go before the board.
     QList<QPointer<kit::ImageView>> m_miniCardViews;
+    QRectF m_bannersBand;
     // Backs asked for while the view was in no room yet (a round resumed before the room placed it);
     // -1 for none.
     int m_pendingMiniCards = -1;

@@ -283,6 +283,10 @@ void GameFactory::cleanGame()
 
 void GameFactory::handlePlayGame(const QVariantMap& reply, quint64 gameId)
 {
+    // The server answered: the link is back and logged in, so its banners say nothing true any more, and one
+    // left for its time would stand over the room's top bar after the game is rebuilt.
+    Tools::hideMessageWithTitle(kReconnectingText);
+    Tools::hideMessageWithTitle(kLoggingInText);
     cleanGame();
     const qint64 id = qint64(gameId);
     if (isSupportedGameId(id)) {

@@ -58,7 +58,7 @@ public:
     void quit();
     // Cleans up and drops the running manager.
     void cleanGame();
-    // Rebuilds the game from a "playgame" reply.
+    // Rebuilds the game from a "playgame" reply; the link's reconnecting and logging-in banners go.
     void handlePlayGame(const QVariantMap& reply, quint64 gameId);
     // A new manager of the id's registered class (owned by the caller), or nullptr for an id without one.
     GameManager* gameManagerForGameId(qint64 gameId, ZVLiveItem* anchorInfo, bool isAnchor) const;

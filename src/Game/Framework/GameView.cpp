@@ -235,6 +235,7 @@ void GameView::layoutSubviews()
     }
     if (m_topView)
         m_topView->setFrame(QRectF(0, -kTopViewHeight, width(), kTopViewHeight));
+    noteShownAbove();
 }
 
 void GameView::addSubviewAboveGame(kit::View* view, qreal level)
@@ -357,6 +358,19 @@ void GameView::showTip(const QString& tipName, const TipPlace& place)
         bringSubviewToFront(tip);
     if (!isAnchor())
         overlayView()->setHidden(!place.dim);
+    m_tipShown = true;
+    noteShownAbove();
+}
+
+void GameView::noteShownAbove()
+{
+    qreal top = 0;
+    if (m_tipShown && m_tipView && m_tipView->superview() == this && !m_tipView->isHidden())
+        top = qMin<qreal>(0, m_tipView->center().y() - kTipSize.height() / 2);
+    if (top == m_shownAboveTop)
+        return;
+    m_shownAboveTop = top;
+    Q_EMIT shownAboveChanged();
 }
 
 QList<QRectF> GameView::tipKeepsClear()
@@ -383,6 +397,8 @@ void GameView::hideTip()
     if (!isAnchor() && m_overlayView)
         m_overlayView->setHidden(true);
     tipView()->hide();
+    m_tipShown = false;
+    noteShownAbove();
 }
 
 void GameView::showTimerWithTime(const QString& time)

@@ -120,6 +120,14 @@ public:
     // The bottom edge, in the room's coordinates, of what the game shows over the room's picture where the
     // room's gift banners pass (0: nothing there); the room starts its banners below it.
     virtual qreal bannersClearBelow() const { return 0; }
+    // The band in which the room's gift banners pass over the picture, in the room's coordinates, as the room
+    // has placed it (from the left edge to the end of a banner's count); a game that shows views over the
+    // picture above its area keeps them out of it.
+    virtual void setBannersBand(const QRectF& band) { Q_UNUSED(band) }
+    // The top edge, in the view's coordinates, of the tip shown over the room above the view's own area (a
+    // viewer's tip risen off his cards, over the room's band above the game); 0 while no tip stands there.
+    // shownAboveChanged tells when it changes, so the room can keep its chat clear of it.
+    qreal shownAboveTop() const { return m_shownAboveTop; }
     // A viewer's chip flies from the selected chip of the bet bar (or from a point) to a point of the view;
     // nothing on the anchor's screen.
     virtual void flyCoinToPoint(const QPointF& point);
@@ -138,6 +146,9 @@ public:
     // The views above the game take touches wherever they are drawn, also where they reach past the
     // view's edges (a pop-up raised above the top edge keeps its close button).
     kit::View* hitTest(const QPointF& point) override;
+
+Q_SIGNALS:
+    void shownAboveChanged();
 
 protected:
     struct TipPlace {
@@ -159,6 +170,8 @@ protected:
     QList<QRectF> shownFrames(const QList<kit::View*>& views) const;
     // Shows the tip at that place; dim: with the viewer's dimming layer under it.
     void showTip(const QString& tipName, const TipPlace& place);
+    // Takes shownAboveTop again from the tip's place, telling when it changed.
+    void noteShownAbove();
 
     // Construction steps run by createWithFrame and create.
     virtual void initWithFrame();
@@ -181,6 +194,8 @@ private:
     bool m_bottomPinned = false;
     bool m_overlayPinned = false;
     bool m_tipAtDefault = false;
+    bool m_tipShown = false;
+    qreal m_shownAboveTop = 0;
     qint64 m_secondsLeft = 0;
     bool m_timeOnCountdown = false;
     QPointer<kit::View> m_topView;

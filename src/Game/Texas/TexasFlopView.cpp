@@ -15,8 +15,8 @@ TexasFlopView::TexasFlopView(const QRectF& frame, kit::View* parent) : kit::View
 
 TexasFlopView::~TexasFlopView() = default;
 
-void TexasFlopView::playCardAnimation(TexasPokerView* card, const QPointF& position,
-                                      std::function<void(CardView*)> completion)
+void TexasFlopView::playCardAnimation(TexasPokerView* card, const QPointF& position, const QPointF& frontPosition,
+                                      double frontScale, std::function<void(CardView*)> completion)
 {
     if (!card)
         return;
@@ -25,7 +25,7 @@ void TexasFlopView::playCardAnimation(TexasPokerView* card, const QPointF& posit
     pokerCompletion = std::move(completion);
     addSubview(card);
     QPointer<TexasFlopView> self(this);
-    CardAnimator::deal(card, position, QPointF(width() / 2, height() / 2), kFrontScale, [self](kit::View*) {
+    CardAnimator::deal(card, position, frontPosition, frontScale, [self](kit::View*) {
         if (self)
             self->addTouchEvent();
     });

@@ -11,8 +11,8 @@ class FlopCardView;
 class TexasPokerView;
 
 // The overlay on which a community card is turned over between bet rounds: the card flies from its place
-// in the row to the middle of the dimmed view at twice its size, the anchor taps it to ask for the turn,
-// and when the server's turn arrives it curls over and flies back to its place.
+// in the row to the front of the dimmed view, larger (up to twice its size), the anchor taps it to ask for the
+// turn, and when the server's turn arrives it curls over and flies back to its place.
 class TexasFlopView : public kit::View {
     Q_OBJECT
 public:
@@ -34,8 +34,10 @@ public:
     // The card in front was tapped (the anchor's screen only sets it).
     std::function<void()> FlopEvent;
 
-    // Brings the card forward from position (this view's coordinates); nothing for no card.
-    void playCardAnimation(TexasPokerView* card, const QPointF& position, std::function<void(CardView*)> completion);
+    // Brings the card forward from position to frontPosition at frontScale (this view's coordinates); nothing
+    // for no card.
+    void playCardAnimation(TexasPokerView* card, const QPointF& position, const QPointF& frontPosition,
+                           double frontScale, std::function<void(CardView*)> completion);
     // The card in front answers one tap.
     void addTouchEvent();
     // Turns the card in front over (a curl when animated, at once otherwise) and sends it back.

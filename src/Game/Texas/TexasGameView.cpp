@@ -40,6 +40,7 @@ constexpr qreal kFightShift = 20;
 constexpr qreal kRaiseWidth = 80;
 constexpr qreal kRaiseHeight = 30;
 constexpr qreal kRaiseRightMargin = 50;
+constexpr qreal kFrontMargin = 3;
 const kit::EdgeInsets kPublicInsets(2, 5, 2, 5);
 const kit::EdgeInsets kHoleInsets(3, 3, 3, 3);
 const kit::EdgeInsets kRaiseCaps(0, 4, 0, 4);
@@ -416,8 +417,17 @@ void TexasGameView::showFlopView(quint64 index)
     card->setBounds(QRectF(QPointF(0, 0), inRow->size()));
     const QPointF start = inRow->superview()->convertPoint(inRow->center(), m_flopView);
     row->setHidden(true, qint64(index), false);
+    // The card comes forward in the middle of the band above the round badge and the countdown, as large as
+    // that band lets it (twice its size at most, never smaller than in its row): the time left and the stake
+    // stay in view while it waits to be turned.
+    qreal bandBottom = m_flopView->height();
+    for (const QRectF& kept : shownFrames({m_coinView.data(), gameTimer()}))
+        bandBottom = qMin(bandBottom, kept.top());
+    const qreal band = qMax<qreal>(0, bandBottom - 2 * kFrontMargin);
+    const qreal frontScale = qBound<qreal>(1, band / inRow->height(), TexasFlopView::kFrontScale);
+    const QPointF front(width() / 2, kFrontMargin + band / 2);
     QPointer<TexasGameView> self(this);
-    m_flopView->playCardAnimation(card, start, [self, index](CardView*) {
+    m_flopView->playCardAnimation(card, start, front, frontScale, [self, index](CardView*) {
         if (!self)
             return;
         if (self->m_publicCardsView)

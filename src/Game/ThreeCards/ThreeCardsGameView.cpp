@@ -23,6 +23,9 @@ namespace ThreeCardsGameViewDetail {
 const QString kDealSound = QStringLiteral("DealSound.mp3");
 constexpr qreal kTypeViewDesignWidth = 375;
 constexpr qreal kTypeViewGap = 4;
+constexpr qreal kPairMargin = 5;
+constexpr qreal kPairGap = 10;
+constexpr qreal kPairScale = 1.6;
 
 } // namespace ThreeCardsGameViewDetail
 
@@ -486,13 +489,23 @@ void ThreeCardsGameView::prepareToFlopUserPokerCard(std::function<void()> comple
     }
     if (!m_pokerView1 || !m_pokerView2)
         return;
-    const qreal h = height() - 80;
-    const qreal w = h * 94 / 122;
-    const QPointF left = Tools::pointFromRect(QRectF(width() / 2 - 10 - w, 20, w, h));
-    const QPointF right = Tools::pointFromRect(QRectF(width() / 2 + 10, 20, w, h));
+    // The pair comes forward side by side over the rows' closed places and the room right of them, up to
+    // what stands on the right (the round badge, the countdown, the history and raise buttons), as large as
+    // that room lets it (1.6 times at most, never smaller than in the row).
+    QRectF room(m_pokerView1->frame().left(), kPairMargin, width() - m_pokerView1->frame().left() - kPairMargin,
+                height() - bottomHeight() - 2 * kPairMargin);
+    for (const QRectF& kept : shownFrames({m_coinView.data(), gameTimer(), btnHistory(), m_btnAdd.data()}))
+        if (kept.intersects(room))
+            room.setRight(qMin(room.right(), kept.left() - kPairMargin));
+    const QSizeF card = m_pokerView1->bounds().size();
+    const qreal scale = qBound<qreal>(1, qMin((room.width() - kPairGap) / 2 / card.width(), room.height() / card.height()),
+                                      kPairScale);
+    const qreal offset = (kPairGap + card.width() * scale) / 2;
+    const QPointF left(room.center().x() - offset, room.center().y());
+    const QPointF right(room.center().x() + offset, room.center().y());
     QPointer<ThreeCardsGameView> self(this);
-    CardAnimator::deal(m_pokerView1, m_pokerView1->center(), left, 1.6, {});
-    CardAnimator::deal(m_pokerView2, m_pokerView2->center(), right, 1.6, [self, completion](kit::View*) {
+    CardAnimator::deal(m_pokerView1, m_pokerView1->center(), left, scale, {});
+    CardAnimator::deal(m_pokerView2, m_pokerView2->center(), right, scale, [self, completion](kit::View*) {
         if (!self)
             return;
         self->startToFlopUserPokerCard();

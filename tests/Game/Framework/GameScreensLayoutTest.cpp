@@ -1,6 +1,7 @@
 #include "App/ScreenshotMode.h"
 #include "App/WindowFixture.h"
 #include "Game/Bullfight/BullfightCardGroupView.h"
+#include "Game/Bullfight/BullfightFlopView.h"
 #include "Game/Bullfight/BullfightCoinView.h"
 #include "Game/Bullfight/BullfightFightView.h"
 #include "Game/Bullfight/BullfightGameView.h"
@@ -19,6 +20,7 @@
 #include "Game/Framework/GameWinResultView.h"
 #include "Game/Framework/PokerView.h"
 #include "Game/Roulette/RouletteCardView.h"
+#include "Game/Texas/TexasFlopView.h"
 #include "Game/Texas/TexasGameView.h"
 #include "Game/ThreeCards/ThreeCardsGameView.h"
 #include "kit/Button.h"
@@ -416,6 +418,91 @@ TEST(GameScreensLayout, ShowdownsLeaveCardsAndBadgesClear)
                     for (PokerView* card : revealed->cardViews())
                         EXPECT_TRUE(row.adjusted(-1, -1, 1, 1).contains(faceOf(card)))
                             << "banker's card " << card->cardID() << " outside his row " << row.left() << "-" << row.right();
+                }
+            });
+            EXPECT_TRUE(built);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// The reveal that closes a card game's first bet round: while the anchor is to turn them (about ten seconds,
+// "等待主播翻牌..."), the cards come forward over the board, the Texas community card, the bullfight's two
+// fourth cards, the three-card pair. At every phone size, for the anchor and a viewer, they stand on the board
+// and leave the countdown and the round's stake in view; the bullfight's and three-card's also every open
+// card, the Texas card the hole rows (the community row is the only band it has above the badge).
+TEST(GameScreensLayout, CardsInFrontForTheRevealLeaveTheCountdownAndStakeInView)
+{
+    struct Reveal {
+        const char* screen;
+        std::function<QList<CardView*>(GameView*)> bringForward;
+    };
+    const auto texas = [](quint64 index) {
+        return [index](GameView* game) -> QList<CardView*> {
+            auto* view = qobject_cast<TexasGameView*>(game);
+            view->setAddBetButtonHidden(true, false);
+            view->showFlopView(index);
+            return {view->flopView() ? view->flopView()->pokerView() : nullptr};
+        };
+    };
+    const auto bullfight = [](GameView* game) -> QList<CardView*> {
+        auto* view = qobject_cast<BullfightGameView*>(game);
+        view->setAddBetButtonHidden(true, false);
+        view->showFlopView();
+        return {view->flopView()->dealerCard(), view->flopView()->playerCard()};
+    };
+    const auto threeCards = [](GameView* game) -> QList<CardView*> {
+        auto* view = qobject_cast<ThreeCardsGameView*>(game);
+        view->setAddBetButtonHidden(true, false);
+        view->prepareToFlopUserPokerCard({});
+        return viewsOfClass<CardView>(view->flopView(), true);
+    };
+    const Reveal reveals[] = {
+        {"game-1004-anchor", texas(3)}, {"game-1004-viewer", texas(4)}, {"game-1003-anchor", bullfight},
+        {"game-1003-viewer", bullfight}, {"game-1005-anchor", threeCards}, {"game-1005-viewer", threeCards},
+    };
+    for (const Reveal& reveal : reveals) {
+        for (const QSizeF& size : kSizes) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(QLatin1String(reveal.screen)).arg(size.width()).arg(size.height()).toStdString());
+            const bool built = ScreenshotMode::inspect(QString::fromLatin1(reveal.screen), size, [&](kit::Window&
+                                                                                                            window) {
+                GameView* game = gameViewIn(window);
+                ASSERT_NE(game, nullptr);
+                const QList<CardView*> front = reveal.bringForward(game);
+                ASSERT_FALSE(front.isEmpty());
+                ASSERT_FALSE(front.contains(nullptr));
+                kit::Clock::shared().advance(2500);
+                QCoreApplication::processEvents();
+                QList<kit::View*> kept;
+                if (game->gameTimer()->isDescendantOfView(game) && shown(game->gameTimer()))
+                    kept.append(game->gameTimer());
+                for (GameCoinView* badge : viewsOfClass<GameCoinView>(game, true))
+                    kept.append(badge);
+                for (BullfightCoinView* badge : viewsOfClass<BullfightCoinView>(game, true))
+                    kept.append(badge);
+                ASSERT_FALSE(kept.isEmpty());
+                QList<CardView*> cards;
+                if (auto* view = qobject_cast<TexasGameView*>(game)) {
+                    for (kit::View* row : {static_cast<kit::View*>(view->dealerCardsView()), static_cast<kit::View*>(view->playerCardsView())})
+                        cards += viewsOfClass<CardView>(row, true);
+                } else {
+                    for (CardView* card : viewsOfClass<CardView>(game, true)) {
+                        auto* face = qobject_cast<FlopCardView*>(card);
+                        if (face && face->isOpen() && !front.contains(card))
+                            cards.append(card);
+                    }
+                }
+                const QRectF board = game->convertRect(QRectF(0, 0, game->width(), game->height() - GameBetBar::kHeight), nullptr);
+                for (CardView* card : front) {
+                    const QRectF area = onScreen(card);
+                    EXPECT_TRUE(board.adjusted(-0.5, -0.5, 0.5, 0.5).contains(area))
+                        << "card " << card->cardID() << " off the board at " << area.x() << "," << area.y();
+                    for (kit::View* view : kept)
+                        EXPECT_FALSE(overlaps(area, onScreen(view))) << "card " << card->cardID() << " over a "
+                                                                     << view->metaObject()->className();
+                    for (CardView* other : cards)
+                        EXPECT_FALSE(overlaps(area, faceOf(other)))
+                            << "card " << card->cardID() << " over card " << other->cardID();
                 }
             });
             EXPECT_TRUE(built);

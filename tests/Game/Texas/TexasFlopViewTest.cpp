@@ -29,7 +29,8 @@ TEST_F(TexasFlopViewTest, TheCardComesForwardAnswersOneTapAndReturnsAtTheScreens
         view->FlopEvent = [&] { ++taps; };
         QList<CardView*> returned;
         TexasPokerView* front = card();
-        view->playCardAnimation(front, QPointF(40, 30), [&](CardView* c) { returned << c; });
+        view->playCardAnimation(front, QPointF(40, 30), QPointF(width / 2, 150), TexasFlopView::kFrontScale,
+                                [&](CardView* c) { returned << c; });
         advance(1500);
         EXPECT_EQ(front->center(), QPointF(width / 2, 150));
         EXPECT_DOUBLE_EQ(front->layerTransform().scaleX, 2.0);
@@ -61,7 +62,8 @@ TEST_F(TexasFlopViewTest, AFlopWithoutAnimationOrWithoutACard)
     advance(3000);
 
     TexasPokerView* front = card();
-    view->playCardAnimation(front, QPointF(40, 30), [&](CardView*) { ++returned; });
+    view->playCardAnimation(front, QPointF(40, 30), QPointF(187, 150), TexasFlopView::kFrontScale,
+                            [&](CardView*) { ++returned; });
     advance(1500);
     // A viewer's card (no FlopEvent) only stops taking taps.
     tapOn(front);
