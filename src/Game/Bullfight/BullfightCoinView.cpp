@@ -22,13 +22,16 @@ BullfightCoinView::BullfightCoinView(const QImage& image, bool isHost) : kit::Im
     m_timerLabel->setText(isHost ? QStringLiteral("总下注") : QStringLiteral("0"));
     m_timerLabel->setTextAlignment(isHost ? kit::TextAlignment::Center : kit::TextAlignment::Left);
 
+    // The anchor's total takes the badge's whole width under its caption; the viewer's stands right of the
+    // timer's icon. A total wider than its room is drawn smaller rather than cut short.
     const QRectF timer = m_timerLabel->frame();
-    m_coinLabel = new kit::Label(QRectF(22, timer.bottom(), 40, timer.height() + 2), this);
+    m_coinLabel = new kit::Label(QRectF(isHost ? 0 : 22, timer.bottom(), isHost ? 62 : 40, timer.height() + 2), this);
     m_coinLabel->setText(QStringLiteral("0"));
     m_coinLabel->setAdjustsFontSizeToFitWidth(true);
+    m_coinLabel->setMinimumScaleFactor(0.5);
     m_coinLabel->setTextColor(Qt::white);
     m_coinLabel->setFont(kit::Font::boldSystemFont(16));
-    m_coinLabel->setTextAlignment(kit::TextAlignment::Left);
+    m_coinLabel->setTextAlignment(isHost ? kit::TextAlignment::Center : kit::TextAlignment::Left);
 }
 
 void BullfightCoinView::updateTimer(qint64 seconds)

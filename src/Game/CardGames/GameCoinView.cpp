@@ -24,7 +24,9 @@ GameCoinView::GameCoinView(const QImage& image) : kit::ImageView(image)
     m_coinLabel->setFont(kit::Font::boldSystemFont(16));
     m_coinLabel->setTextColor(Qt::white);
     m_coinLabel->setTextAlignment(kit::TextAlignment::Center);
+    // A total wider than the badge is drawn smaller rather than cut short.
     m_coinLabel->setAdjustsFontSizeToFitWidth(true);
+    m_coinLabel->setMinimumScaleFactor(0.5);
 }
 
 void GameCoinView::updateTimer(quint64 seconds)

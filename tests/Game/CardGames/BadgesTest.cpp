@@ -1,4 +1,5 @@
 #include "App/Views/UserView.h"
+#include "Game/Bullfight/BullfightCoinView.h"
 #include "Game/CardGames/BullfightBullIconView.h"
 #include "Game/CardGames/GameCardTypeView.h"
 #include "Game/CardGames/GameCoinView.h"
@@ -9,6 +10,8 @@
 #include "kit/Label.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -41,6 +44,36 @@ TEST_F(Badges, CoinBadgeTotalsStakesAndNeverGoesBelowZero)
     EXPECT_LT(badge->presentationAlpha(), 1);
     advance(200);
     EXPECT_DOUBLE_EQ(badge->presentationAlpha(), 1);
+}
+
+TEST_F(Badges, EveryStakeBadgeShowsALargeTotalWhole)
+{
+    struct Badge {
+        const char* name;
+        kit::View* view;
+        std::function<void(qint64)> add;
+        kit::Label* label;
+        qint64 most; // a viewer's own stakes stay under the game's maximum bet
+    };
+    GameCoinView* cards = GameCoinView::coinView();
+    BullfightCoinView* anchors = BullfightCoinView::coinView(true);
+    BullfightCoinView* viewers = BullfightCoinView::coinView(false);
+    const Badge badges[] = {
+        {"card games", cards, [cards](qint64 v) { cards->updateCoin(v); }, cards->coinLabel(), 99999999},
+        {"bullfight anchor", anchors, [anchors](qint64 v) { anchors->updateCoin(v); }, anchors->coinLabel(), 99999999},
+        {"bullfight viewer", viewers, [viewers](qint64 v) { viewers->updateCoin(v); }, viewers->coinLabel(), 9999999},
+    };
+    for (const Badge& badge : badges) {
+        m_root->addSubview(badge.view);
+        qint64 shown = 0;
+        for (qint64 total : {9999LL, 77500LL, 123456LL, badge.most}) {
+            badge.add(total - shown);
+            shown = total;
+            const QStringList lines = badge.label->visibleLines();
+            ASSERT_EQ(lines.size(), 1) << badge.name;
+            EXPECT_EQ(lines.first(), badge.label->text()) << badge.name << ": " << total << " cut short";
+        }
+    }
 }
 
 TEST_F(Badges, CardTypeBadgeKeepsItsPictureForAnEmptyName)
