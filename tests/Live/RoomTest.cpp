@@ -527,6 +527,19 @@ TEST_F(Room, AnchorEndsTheLiveAtOnceWhileHisStreamKeepsFailing)
     settle();
 }
 
+// A ring from each of two viewers: one gift banner each.
+void showGiftsOfTwoSenders()
+{
+    for (const char* sender : {"20002", "20003"}) {
+        auto* gift = new ChatMessage;
+        gift->chat_id = QString::fromLatin1(sender);
+        gift->chat_name = QStringLiteral("送礼的人");
+        gift->gift_id = QStringLiteral("6");
+        gift->gift_name = QStringLiteral("对戒");
+        ZVGiftManager::manager()->showGift(gift);
+    }
+}
+
 bool overlapsBy(const QRectF& a, const QRectF& b, qreal by = 1)
 {
     const QRectF both = a.intersected(b);
@@ -620,14 +633,7 @@ TEST_F(Room, ChatBannersBigWinsAndTipsKeepOutOfEachOthersWayAtEverySize)
             LogUtil::serviceNotificationNameForCommand(QStringLiteral("bigwin")),
             QVariantMap {{"user_name", QStringLiteral("阿花")}, {"game_name", QStringLiteral("斗牛")}, {"win_chips", 128000}});
         settle(500);
-        for (const char* sender : {"20002", "20003"}) {
-            auto* gift = new ChatMessage;
-            gift->chat_id = QString::fromLatin1(sender);
-            gift->chat_name = QStringLiteral("送礼的");
-            gift->gift_id = QStringLiteral("6");
-            gift->gift_name = QStringLiteral("对戒");
-            ZVGiftManager::manager()->showGift(gift);
-        }
+        showGiftsOfTwoSenders();
         settle(2700);
         kit::View* holder = room->roomInfoControl()->view();
         ASSERT_FALSE(holder->subviews().isEmpty());
@@ -719,14 +725,7 @@ TEST_F(Room, FlopCardSmallCardsAndGiftBannersKeepOutOfEachOthersWay)
         game->hideTip();
         game->hideMiniCardViews();
         game->showMiniCardViews(3);
-        for (const char* sender : {"20002", "20003"}) {
-            auto* gift = new ChatMessage;
-            gift->chat_id = QString::fromLatin1(sender);
-            gift->chat_name = QStringLiteral("送礼的人");
-            gift->gift_id = QStringLiteral("6");
-            gift->gift_name = QStringLiteral("对戒");
-            ZVGiftManager::manager()->showGift(gift);
-        }
+        showGiftsOfTwoSenders();
         settle(500);
         kit::View* container = room->containerView();
         const QList<kit::ImageView*> slots = game->miniCardViews();

@@ -6,6 +6,9 @@
 #include "kit/Font.h"
 #include "kit/Label.h"
 #include "kit/NotificationCenter.h"
+#include "kit/TableView.h"
+
+#include <QPointer>
 
 PendingRechargeView::PendingRechargeView(qreal width, kit::View* superview) : kit::View(QRectF(0, 0, width, 0), superview)
 {
@@ -13,6 +16,18 @@ PendingRechargeView::PendingRechargeView(qreal width, kit::View* superview) : ki
     kit::NotificationCenter::defaultCenter().addObserver(this, PendingRecharges::kChangedNotification,
                                                          [this](const kit::Notification&) { reload(); });
     reload();
+}
+
+PendingRechargeView* PendingRechargeView::headerOf(kit::TableView* table, qreal width)
+{
+    auto* pending = new PendingRechargeView(width);
+    QPointer<kit::TableView> held(table);
+    pending->heightChanged = [held] {
+        if (held)
+            held->reloadData();
+    };
+    table->setTableHeaderView(pending);
+    return pending;
 }
 
 kit::Label* PendingRechargeView::titleLabel(int row) const

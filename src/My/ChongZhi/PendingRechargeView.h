@@ -8,6 +8,7 @@
 
 namespace kit {
 class Label;
+class TableView;
 }
 
 // The top of a recharge screen while recharges of the signed-in account wait for the server
@@ -20,6 +21,10 @@ public:
     static constexpr qreal kRowHeight = 56;
 
     explicit PendingRechargeView(qreal width, kit::View* superview = nullptr);
+
+    // A view of the screen's width made the table's header, the table laid out again whenever its height
+    // changes.
+    static PendingRechargeView* headerOf(kit::TableView* table, qreal width);
 
     std::function<void()> heightChanged;
 

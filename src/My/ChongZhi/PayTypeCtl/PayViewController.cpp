@@ -121,13 +121,7 @@ void PayViewController::init_ui()
     m_table->setTableFooterView(new kit::View(QRectF()));
     m_table->setDelegate(this);
     m_table->setDataSource(this);
-    m_pending = new PendingRechargeView(view()->width());
-    QPointer<kit::TableView> table(m_table);
-    m_pending->heightChanged = [table] {
-        if (table)
-            table->reloadData();
-    };
-    m_table->setTableHeaderView(m_pending);
+    m_pending = PendingRechargeView::headerOf(m_table, view()->width());
     fix_ui();
 }
 
