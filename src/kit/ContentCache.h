@@ -12,7 +12,8 @@ namespace kit {
 // the same, as a layer keeps its contents: scaled, rounded or turned pictures and rounded fills are drawn
 // once instead of on every frame. Not for text at full opacity: glyphs drawn onto a transparent picture miss
 // the gamma-corrected blending they get on the opaque screen and come out thinner. (Under an opacity Qt
-// blends them without that correction on the screen too, so there the picture shows them the same.)
+// blends them without that correction on the screen too, so there the picture shows them the same but for
+// rounding: a level in a few pixels.)
 //
 // The picture is made at the second painting in a row with the same version, area, device transform
 // (translation aside) and position within a device pixel; until then (a changing content, a view being
