@@ -5,7 +5,13 @@
 #include <functional>
 #include <memory>
 
+namespace kit {
+class ContentCache;
+}
+
 // Shows a laid-out RichTextContainer from its top-left corner and reports taps on its links and pictures.
+// Drawn under an opacity (a fading chat line), the text is kept as a picture that is copied at that opacity:
+// Qt draws text under an opacity glyph by glyph through its worker threads, which costs a frame far more.
 class RichTextLabel : public kit::View {
     Q_OBJECT
 public:
@@ -25,6 +31,8 @@ public:
     void tapAt(const QPointF& point);
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
+    // True while the text is shown from its kept picture (the label drawn under an opacity).
+    bool showsKeptPicture() const;
 
 protected:
     void draw(QPainter* painter, const QRectF& rect) override;
@@ -32,4 +40,6 @@ protected:
 
 private:
     std::shared_ptr<const RichTextContainer> m_container;
+    quint64 m_version = 0;
+    std::unique_ptr<kit::ContentCache> m_faded;
 };

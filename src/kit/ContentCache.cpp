@@ -78,7 +78,7 @@ void ContentCache::clear()
 }
 
 void ContentCache::draw(QPainter* painter, const QRectF& area, quint64 version,
-                        const std::function<void(QPainter*)>& paint)
+                        const std::function<void(QPainter*)>& paint, Mode mode)
 {
     using namespace ContentCacheDetail;
     const QTransform t = painter->deviceTransform();
@@ -101,11 +101,12 @@ void ContentCache::draw(QPainter* painter, const QRectF& area, quint64 version,
     key.m12 = t.m12();
     key.m21 = t.m21();
     key.m22 = t.m22();
-    key.phaseX = left.phase;
-    key.phaseY = top.phase;
+    const bool sliding = mode != Mode::Exact;
+    key.phaseX = sliding ? 0 : left.phase;
+    key.phaseY = sliding ? 0 : top.phase;
 
     const bool cached = !m_image.isNull() && key == m_key;
-    const bool seenBefore = m_hasLastKey && key == m_lastKey;
+    const bool seenBefore = mode == Mode::SlidingAtOnce || (m_hasLastKey && key == m_lastKey);
     m_lastKey = key;
     m_hasLastKey = true;
     if (!cached && !seenBefore) {
@@ -130,8 +131,15 @@ void ContentCache::draw(QPainter* painter, const QRectF& area, quint64 version,
         p.end();
         m_image = image;
         m_key = key;
+        m_phaseX = left.phase;
+        m_phaseY = top.phase;
     }
-    if (!drawDevicePixels(painter, QPointF(qreal(left.pixel), qreal(top.pixel)), m_image))
+    QPointF at(qreal(left.pixel), qreal(top.pixel));
+    // Made at another phase: the whole device pixel nearest to where the picture's own corner falls now.
+    if (sliding && (m_phaseX != left.phase || m_phaseY != top.phase))
+        at = QPointF(qreal(std::llround(device.left() - qreal(m_phaseX) / kPhaseSteps)),
+                     qreal(std::llround(device.top() - qreal(m_phaseY) / kPhaseSteps)));
+    if (!drawDevicePixels(painter, at, m_image))
         paint(painter);
 }
 

@@ -5,6 +5,7 @@
 #include "kit/Window.h"
 
 #include <QGraphicsItem>
+#include <QHash>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -31,21 +32,32 @@ public:
     void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override
     {
         const qreal w = m_owner->borderWidth();
-        const QRectF r = m_owner->presentationBounds().adjusted(w / 2, w / 2, -w / 2, -w / 2);
+        const QRectF bounds = m_owner->presentationBounds();
+        const QRectF r = bounds.adjusted(w / 2, w / 2, -w / 2, -w / 2);
         if (r.width() < 0 || r.height() < 0)
             return;
-        p->setRenderHint(QPainter::Antialiasing, true);
-        p->setPen(QPen(m_owner->borderColor(), w));
-        p->setBrush(Qt::NoBrush);
+        const QColor color = m_owner->borderColor();
         const qreal radius = qMax<qreal>(0, m_owner->cornerRadius() - w / 2);
-        if (radius > 0)
-            p->drawRoundedRect(r, radius, radius);
-        else
-            p->drawRect(r);
+        // Kept as a picture, as a rounded fill is: a stroke of many device lines is otherwise handed to the
+        // raster engine's worker threads on every frame.
+        const quint64 version = qHashMulti(0, color.rgba(), w, radius);
+        m_drawn.draw(
+            p, bounds, version,
+            [&](QPainter* cp) {
+                cp->setRenderHint(QPainter::Antialiasing, true);
+                cp->setPen(QPen(color, w));
+                cp->setBrush(Qt::NoBrush);
+                if (radius > 0)
+                    cp->drawRoundedRect(r, radius, radius);
+                else
+                    cp->drawRect(r);
+            },
+            ContentCache::Mode::Sliding);
     }
 
 private:
     View* m_owner;
+    ContentCache m_drawn;
 };
 
 // Renders an item and its children with the painter set to the item's parent coordinates.
@@ -157,14 +169,18 @@ void View::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
             painter->setRenderHint(QPainter::Antialiasing, true);
             painter->fillPath(m_maskPath, bg);
         } else if (m_cornerRadius > 0) {
-            // A rounded fill is kept as a picture: the same colour, radius and size draw the same.
+            // A rounded fill is kept as a picture: the same colour, radius and size draw the same, also
+            // while the view slides (a chat line scrolling, a banner sliding in).
             if (!m_backgroundCache)
                 m_backgroundCache = std::make_unique<ContentCache>();
             const quint64 version = (quint64(bg.rgba()) << 32) | quint32(qRound(m_cornerRadius * 256));
-            m_backgroundCache->draw(painter, r, version, [this, &bg](QPainter* p) {
-                p->setRenderHint(QPainter::Antialiasing, true);
-                p->fillPath(shape(), bg);
-            });
+            m_backgroundCache->draw(
+                painter, r, version,
+                [this, &bg](QPainter* p) {
+                    p->setRenderHint(QPainter::Antialiasing, true);
+                    p->fillPath(shape(), bg);
+                },
+                ContentCache::Mode::Sliding);
         } else {
             fillRectInBands(painter, r, bg);
         }

@@ -11,6 +11,7 @@
 #include "Utils/AppColor.h"
 #include "common/TestSupport.h"
 #include "kit/Button.h"
+#include "kit/Font.h"
 #include "kit/TableView.h"
 #include "kit/TextField.h"
 #include "sfs/Client.h"
@@ -19,6 +20,7 @@
 #include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 
 using servicetest::Recorder;
 using servicetest::ServiceFixture;
@@ -409,4 +411,50 @@ TEST_F(ServiceFixture, AShortChatListKeepsItsLinesInSight)
     EXPECT_GE(shownSpan(0).first, -0.5);
     EXPECT_LE(shownSpan(0).second, 51.5);
     view->removeFromSuperview();
+}
+
+// A fading chat line (drawn under an opacity while it scrolls off the top) shows its text from a picture kept
+// while it slides, copied at that opacity: the same pixels as the text drawn under the opacity, without
+// drawing it glyph by glyph again on every frame. Shown whole again, the picture goes.
+TEST(RichTextLabelTest, TextUnderAnOpacityIsKeptAsAPictureWithTheSamePixels)
+{
+    auto row = std::make_shared<RichTextContainer>();
+    row->text = QStringLiteral("阿强:第一句，这局押闲家！");
+    row->font = kit::Font::systemFont(14);
+    row->textColor = QColor(255, 255, 255, 204);
+    row->addLink({QVariant(1), QColor(120, 220, 255), false, 0, 3});
+    row->layout(300);
+    RichTextLabel label(QRectF(0, 0, 300, row->height()));
+    label.setTextContainer(row);
+
+    const auto paint = [&](QPointF at, qreal opacity, bool direct) {
+        QImage target(QSize(700, 80), QImage::Format_ARGB32_Premultiplied);
+        target.fill(QColor(60, 40, 30));
+        QPainter p(&target);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        p.translate(at);
+        p.scale(2, 2);
+        p.setOpacity(opacity);
+        if (direct)
+            row->draw(&p, QPointF(0, 0));
+        else
+            label.paint(&p, nullptr, nullptr);
+        p.end();
+        return target;
+    };
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                for (int shift : {0, 8, 16})
+                    worst = std::max(worst, std::abs(int((a.pixel(x, y) >> shift) & 0xff) - int((b.pixel(x, y) >> shift) & 0xff)));
+        return worst;
+    };
+    // Sliding up by whole device pixels, as the picture lands.
+    for (const QPointF at : {QPointF(6, 20.5), QPointF(6, 17.5), QPointF(6, 12.5)}) {
+        EXPECT_LE(largestDifference(paint(at, 0.6, false), paint(at, 0.6, true)), 2) << at.y();
+        EXPECT_TRUE(label.showsKeptPicture());
+    }
+    EXPECT_EQ(largestDifference(paint(QPointF(6, 12.5), 1, false), paint(QPointF(6, 12.5), 1, true)), 0);
+    EXPECT_FALSE(label.showsKeptPicture());
 }

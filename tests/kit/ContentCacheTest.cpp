@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -107,6 +108,56 @@ INSTANTIATE_TEST_SUITE_P(Placements, ContentCachePlacement,
                                            Placement{"one_to_one", 1, {3.5, 1.25}},
                                            Placement{"three_x", 3, {0.4, 0.6}}),
                          testsupport::CaseNames());
+
+// A sliding cache keeps its picture while the view moves through fractions of a device pixel (a scrolling chat
+// line, a banner sliding in): it is copied at the nearest whole device pixel, never more than half a pixel
+// from where it would be drawn, instead of being drawn again. Made at the second painting, or at the first.
+TEST(ContentCache, ASlidingViewKeepsItsPictureAtTheNearestWholePixel)
+{
+    const QRectF area(0, 0, 72, 32);
+    const QPointF path[] = {{10.3, 6.75}, {10.3, 6.75}, {11.1, 7.4}, {12.6, 8.05}, {13.9, 9.5}, {14.45, 10.2}};
+    const auto paintAt = [&](QPointF offset, const std::function<void(QPainter*)>& draw) {
+        QImage target = canvas();
+        QPainter p(&target);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        p.translate(offset);
+        p.scale(2, 2);
+        draw(&p);
+        p.end();
+        return target;
+    };
+    struct Case {
+        ContentCache::Mode mode;
+        int drawings;
+    };
+    for (const Case c : {Case {ContentCache::Mode::Sliding, 2}, Case {ContentCache::Mode::SlidingAtOnce, 1}}) {
+        SCOPED_TRACE(c.drawings);
+        ContentCache cache;
+        int drawings = 0;
+        // Where the picture's drawing begins within its device pixel: the fraction of the painting that made it.
+        std::optional<QPointF> phase;
+        for (const QPointF at : path) {
+            const QImage out = paintAt(at, [&](QPainter* p) {
+                cache.draw(p, area, 1, [&](QPainter* cp) {
+                    ++drawings;
+                    drawContent(cp, Qt::white);
+                }, c.mode);
+            });
+            if (drawings == c.drawings && !phase)
+                phase = QPointF(at.x() - std::floor(at.x()), at.y() - std::floor(at.y()));
+            // Drawn directly until the picture is made; then copied, its drawing at that same fraction of a pixel.
+            const QPointF landed = phase ? QPointF(std::round(at.x() - phase->x()) + phase->x(),
+                                                   std::round(at.y() - phase->y()) + phase->y())
+                                         : at;
+            EXPECT_LE(std::abs(landed.x() - at.x()), 0.5);
+            EXPECT_LE(std::abs(landed.y() - at.y()), 0.5);
+            EXPECT_LE(largestDifference(out, paintAt(landed, [](QPainter* p) { drawContent(p, Qt::white); })), 8)
+                << at.x() << "," << at.y();
+        }
+        EXPECT_EQ(drawings, c.drawings);
+        EXPECT_TRUE(cache.isCached());
+    }
+}
 
 TEST(ContentCache, AChangingScaleDrawsDirectlyAFixedAngleIsKept)
 {
@@ -217,6 +268,22 @@ TEST(ContentCache, ViewsShowTheirChangesAndTheSamePixels)
     EXPECT_EQ(plate.snapshotImage(2).pixelColor(120, 60), QColor(255, 0, 0, 153));
     plate.setCornerRadius(0);
     EXPECT_NE(qAlpha(plate.snapshotImage(2).pixel(1, 1)), 0);
+
+    // A border is kept too, and shows each change of colour, width and radius.
+    kit::View ring(QRectF(0, 0, 60, 60));
+    ring.setCornerRadius(30);
+    ring.setBorderWidth(2);
+    ring.setBorderColor(Qt::white);
+    const QImage drawn = ring.snapshotImage(2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(largestDifference(ring.snapshotImage(2), drawn), 0) << i;
+    EXPECT_EQ(drawn.pixelColor(60, 1), QColor(Qt::white));
+    ring.setBorderColor(Qt::red);
+    EXPECT_EQ(ring.snapshotImage(2).pixelColor(60, 1), QColor(Qt::red));
+    ring.setBorderWidth(6);
+    EXPECT_EQ(ring.snapshotImage(2).pixelColor(60, 9), QColor(Qt::red));
+    ring.setCornerRadius(0);
+    EXPECT_EQ(ring.snapshotImage(2).pixelColor(1, 20), QColor(Qt::red));
 
     kit::ImageView icon(QRectF(0, 0, 50, 50));
     QImage red(72, 72, QImage::Format_ARGB32_Premultiplied);
