@@ -320,7 +320,8 @@ TEST_F(ThreeCardsRound, AnchorDealsTurnsCardsAndRestartsByHimself)
     EXPECT_TRUE(showsTip(v, "game_tip_dealer_flop1"));
     v->flopAction(1);
     ASSERT_NO_FATAL_FAILURE(waitForRequests("flop", 1));
-    const sfs::Object* flop = m_server.requests("flop")[0].params.object("p");
+    const auto flops = m_server.requests("flop");
+    const sfs::Object* flop = flops.at(0).params.object("p");
     ASSERT_TRUE(flop);
     EXPECT_EQ(flop->toInt("card_position"), 1);
     v->flopAction(0);
