@@ -15,6 +15,8 @@ constexpr qreal kTapSlop = 10;
 constexpr qreal kSwipeDistance = 30;
 constexpr qreal kDeleteButtonWidth = 74;
 const char* const kSectionTitleProperty = "kitSectionTitle";
+// A table that moves on every pass (each cell made moving it again) stops after this many.
+constexpr int kMostLayoutPasses = 4;
 
 // Index of the last row whose top is at or above y (rowTops holds the tops plus one past the end).
 int rowAt(const std::vector<qreal>& tops, qreal y)
@@ -425,9 +427,32 @@ void TableView::placeCell(TableViewCell* cell, const IndexPath& p)
 
 void TableView::layoutVisible(bool reconfigureAll)
 {
-    if (!m_loaded || m_layingOut)
+    if (!m_loaded)
         return;
+    // Making a cell may lay out the views above the table, which may move or resize it: the pass is done
+    // again for where the table ended up.
+    if (m_layingOut) {
+        m_layoutAgain = true;
+        m_reconfigureAgain = m_reconfigureAgain || reconfigureAll;
+        return;
+    }
     m_layingOut = true;
+    bool reconfigure = reconfigureAll;
+    for (int pass = 0; pass < TableViewDetail::kMostLayoutPasses; ++pass) {
+        m_layoutAgain = false;
+        m_reconfigureAgain = false;
+        layoutVisiblePass(reconfigure);
+        if (!m_layoutAgain)
+            break;
+        reconfigure = m_reconfigureAgain;
+    }
+    m_layoutAgain = false;
+    m_reconfigureAgain = false;
+    m_layingOut = false;
+}
+
+void TableView::layoutVisiblePass(bool reconfigureAll)
+{
     const QRectF visible = bounds();
 
     // Rows that intersect the visible rectangle.
@@ -475,7 +500,6 @@ void TableView::layoutVisible(bool reconfigureAll)
                 d->willDisplayCell(this, cell, p);
     }
     updateSectionViews(visible);
-    m_layingOut = false;
 }
 
 View* TableView::makeSectionView(int section, bool header)

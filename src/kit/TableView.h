@@ -184,6 +184,7 @@ private:
 
     void rebuildGeometry();
     void layoutVisible(bool reconfigureAll = false);
+    void layoutVisiblePass(bool reconfigureAll);
     void enqueueCell(TableViewCell* cell);
     TableViewCell* makeCell(const IndexPath& indexPath);
     void placeCell(TableViewCell* cell, const IndexPath& indexPath);
@@ -213,6 +214,10 @@ private:
     std::vector<Section> m_sections;
     bool m_loaded = false;
     bool m_layingOut = false;
+    // Asked to lay out while laying out (the table moved while a cell was made): once more, and whether with
+    // every cell placed again.
+    bool m_layoutAgain = false;
+    bool m_reconfigureAgain = false;
     QMap<IndexPath, TableViewCell*> m_visible;
     QHash<QString, QList<TableViewCell*>> m_pool;
     QHash<QString, CellFactory> m_factories;

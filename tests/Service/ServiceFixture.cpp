@@ -75,6 +75,9 @@ void ServiceFixture::TearDown()
 {
     ServiceClientManager::purgeInstance();
     ChatManager::manager()->reset();
+    // The chat list goes with its room (its frame, its scroll and its cells with it): the next test's room
+    // makes a new one.
+    delete ChatManager::manager()->chatShowView();
     kit::Reachability::shared().clearForcedStatus();
     settleAnimations();
     m_window.reset();

@@ -30,7 +30,7 @@ private:
 // A devserver game side on a free port with two accounts (an anchor and a viewer, same session token), the
 // viewer's session in the session store, a gift in the configuration, recorded alerts in place of the
 // application's, a key window for the chat views, and kit::Clock in manual mode. The shared link and the
-// facade are purged after each test.
+// facade are purged after each test, and the chat emptied and its list view deleted.
 class ServiceFixture : public ::testing::Test {
 protected:
     static inline const QString kAnchor = QStringLiteral("10001");

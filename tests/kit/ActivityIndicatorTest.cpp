@@ -1,3 +1,4 @@
+#include "KitFixture.h"
 #include "kit/ActivityIndicator.h"
 #include "kit/Clock.h"
 
@@ -7,7 +8,7 @@ namespace {
 
 TEST(ActivityIndicator, SpinsOnTheClockAndHidesWhenStopped)
 {
-    kit::Clock::shared().setManual(true);
+    KitFixtureDetail::SteppedClock stepped;
     kit::ActivityIndicator spinner(kit::ActivityIndicator::Style::WhiteLarge);
     EXPECT_EQ(spinner.bounds().size(), QSizeF(37, 37));
     EXPECT_TRUE(spinner.isHidden());

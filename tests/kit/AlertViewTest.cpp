@@ -1,3 +1,4 @@
+#include "KitFixture.h"
 #include "kit/ActionSheet.h"
 #include "kit/AlertView.h"
 #include "kit/Button.h"
@@ -18,9 +19,10 @@ using kit::Clock;
 
 class AlertViewTest : public ::testing::Test {
 protected:
+    // First made, last gone: the clock is stepped for the whole test and given back after it.
+    KitFixtureDetail::SteppedClock stepped;
     void SetUp() override
     {
-        Clock::shared().setManual(true);
         window.makeKey();
         window.setRootView(new kit::View());
     }

@@ -1,3 +1,4 @@
+#include "KitFixture.h"
 #include "kit/Animation.h"
 #include "kit/Clock.h"
 
@@ -42,7 +43,8 @@ struct Completion {
 
 class AnimationTest : public ::testing::Test {
 protected:
-    void SetUp() override { clock.setManual(true); }
+    // First made, last gone: the clock is stepped for the whole test and given back after it.
+    KitFixtureDetail::SteppedClock stepped;
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     kit::Clock& clock = kit::Clock::shared();
     static constexpr qint64 kFrame = kit::Clock::kFrameMs;

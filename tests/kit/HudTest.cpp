@@ -1,3 +1,4 @@
+#include "KitFixture.h"
 #include "kit/ActivityIndicator.h"
 #include "kit/Clock.h"
 #include "kit/Hud.h"
@@ -14,9 +15,10 @@ using kit::Hud;
 
 class HudTest : public ::testing::Test {
 protected:
+    // First made, last gone: the clock is stepped for the whole test and given back after it.
+    KitFixtureDetail::SteppedClock stepped;
     void SetUp() override
     {
-        Clock::shared().setManual(true);
         window.makeKey();
         host = new kit::View();
         window.setRootView(host);

@@ -1,3 +1,4 @@
+#include "KitFixture.h"
 #include "NavigationControllerTest.h"
 
 #include "kit/BarButtonItem.h"
@@ -24,9 +25,10 @@ using kit::Window;
 
 class NavigationControllerTest : public ::testing::Test {
 protected:
+    // First made, last gone: the clock is stepped for the whole test and given back after it.
+    KitFixtureDetail::SteppedClock stepped;
     void SetUp() override
     {
-        kit::Clock::shared().setManual(true);
         window.makeKey();
     }
     void TearDown() override { kit::Clock::shared().runUntilIdle(); }

@@ -36,6 +36,10 @@ bool fetch(QNetworkAccessManager& manager, const QUrl& url)
 // the kit's own and any other named to it, a manager already gone left out.
 TEST(NetworkAccessManagerTest, TheThreadsOfTheNamedManagersEndWhenTheApplicationGoes)
 {
+    // The kit's managers of earlier tests (the picture cache's) may still hold threads, which the ending below
+    // would end too: the test starts once none runs.
+    kit::NetworkAccessManager::endThreads();
+    ASSERT_TRUE(testsupport::waitUntil([] { return managerThreads() == 0; })) << managerThreads() << " running";
     testsupport::StaticHttpServer server;
     server.bodies.insert(QStringLiteral("/a"), {"text/plain", "a"});
     kit::NetworkAccessManager own;

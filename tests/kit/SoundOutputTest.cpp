@@ -3,11 +3,13 @@
 // module. Every other test runs with sounds off.
 #include "common/TestSupport.h"
 #include "kit/SoundPlayer.h"
+#include "kit/module/PulseSoundOutput.h"
 #include "media/MediaFactory.h"
 #include "media/MediaModule.h"
 #include "media/StreamPlayer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -316,6 +318,9 @@ TEST_F(SoundOutputTest, AStreamsSoundHasAStreamOfItsOwnThatComesBackWithTheServe
         ASSERT_TRUE(playsAndIsHeard(*room, sink)) << "frames " << room->frames << ", video streams "
                                                   << m_server->videoStreams() << ", heard " << sink.heard();
     }
+    // The stream's start woke the output before this.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
 
     // Effects play beside it on a stream of theirs; stopping them leaves the stream's sound alone.
     kit::SoundPlayer& effects = kit::SoundPlayer::shared();
@@ -330,6 +335,24 @@ TEST_F(SoundOutputTest, AStreamsSoundHasAStreamOfItsOwnThatComesBackWithTheServe
     m_server->kill();
     const int framesWithoutServer = room->frames;
     ASSERT_TRUE(testsupport::waitUntil([&] { return room->frames > framesWithoutServer + 10; }, 60000));
+    ASSERT_TRUE(m_server->start(log)) << log;
+    {
+        SinkRecorder sink(*m_server);
+        ASSERT_TRUE(playsAndIsHeard(*room, sink)) << "frames " << room->frames << ", video streams "
+                                                  << m_server->videoStreams() << ", heard " << sink.heard();
+    }
+
+    // The stream plays on past the time for which its start alone keeps the output trying to come back: it
+    // is its sound, as it plays, that keeps the output woken. The server is killed then and comes back: the
+    // stream's sound is back on it too.
+    const qint64 pastTheStartsWakeMs = (kit::PulseSoundOutput::kKeepTryingSeconds + 2) * 1000;
+    const int framesBefore = room->frames;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return sinceStart.elapsed() > pastTheStartsWakeMs && room->frames > framesBefore + 10;
+    }, int(pastTheStartsWakeMs) + 60000)) << "frames " << room->frames;
+    m_server->kill();
+    const int framesAfterKill = room->frames;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return room->frames > framesAfterKill + 10; }, 60000));
     ASSERT_TRUE(m_server->start(log)) << log;
     {
         SinkRecorder sink(*m_server);

@@ -1,3 +1,4 @@
+#include "KitFixture.h"
 #include "kit/Clock.h"
 #include "kit/Switch.h"
 #include "kit/Window.h"
@@ -8,7 +9,7 @@ namespace {
 
 TEST(Switch, TapTogglesAndTellsProgrammaticChangesDoNot)
 {
-    kit::Clock::shared().setManual(true);
+    KitFixtureDetail::SteppedClock stepped;
     kit::Window window;
     window.setRootView(new kit::View());
     auto* sw = new kit::Switch(QPointF(100, 100), window.rootView());

@@ -1,3 +1,4 @@
+#include "KitFixture.h"
 #include "kit/Clock.h"
 #include "kit/Label.h"
 #include "kit/NavigationController.h"
@@ -25,9 +26,10 @@ QImage blackDot()
 
 class TabBarControllerTest : public ::testing::Test {
 protected:
+    // First made, last gone: the clock is stepped for the whole test and given back after it.
+    KitFixtureDetail::SteppedClock stepped;
     void SetUp() override
     {
-        kit::Clock::shared().setManual(true);
         window.makeKey();
     }
     void TearDown() override { kit::Clock::shared().runUntilIdle(); }

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 using kit::Clock;
@@ -27,12 +30,16 @@ struct Source : kit::TableViewDataSource, kit::TableViewDelegate {
     QList<IndexPath> deleted;
     bool deletable = false;
     IndexPath redirect {-2, -2};
+    // Runs once, while the next cell is being made.
+    std::function<void()> whileMaking;
 
     int numberOfSections(TableView*) override { return int(rows.size()); }
     int numberOfRows(TableView*, int s) override { return rows.value(s); }
     TableViewCell* cellForRow(TableView* t, const IndexPath& p) override
     {
         ++asked;
+        if (whileMaking)
+            std::exchange(whileMaking, nullptr)();
         TableViewCell* cell = t->dequeueReusableCell(QStringLiteral("row"));
         if (!cell) {
             cell = new TableViewCell(QStringLiteral("row"));
@@ -101,6 +108,17 @@ TEST_F(TableViewTest, OnlyVisibleRowsHaveCellsAndScrollingReusesThem)
     table->setContentOffset(QPointF(0, 40000));
     EXPECT_EQ(source.created, before);
     EXPECT_EQ(visibleTexts().first(), "0-909");
+}
+
+// Making a cell may move the table (a cell that lays itself out lays out the views above it first, and one of
+// them may resize or scroll the table): the rows shown are those where the table ends up.
+TEST_F(TableViewTest, RowsShownFollowTheTableMovedWhileACellIsMade)
+{
+    table->reloadData();
+    source.whileMaking = [this] { table->setContentOffset(QPointF(0, 50 * 44)); };
+    table->reloadData();
+    EXPECT_EQ(visibleTexts().first(), "0-50");
+    EXPECT_EQ(table->visibleCells().size(), 667 / 44 + 1);
 }
 
 TEST_F(TableViewTest, GeometryOfSectionsHeadersAndRows)

@@ -1,3 +1,4 @@
+#include "KitFixture.h"
 #include "kit/Clock.h"
 #include "kit/Timer.h"
 
@@ -9,7 +10,8 @@ namespace TimerTestCases {
 
 class TimerTest : public ::testing::Test {
 protected:
-    void SetUp() override { kit::Clock::shared().setManual(true); }
+    // First made, last gone: the clock is stepped for the whole test and given back after it.
+    KitFixtureDetail::SteppedClock stepped;
     kit::Clock& clock = kit::Clock::shared();
 };
 

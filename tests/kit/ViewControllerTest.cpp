@@ -1,3 +1,4 @@
+#include "KitFixture.h"
 #include "kit/Clock.h"
 #include "kit/NavigationController.h"
 #include "kit/TabBarController.h"
@@ -63,7 +64,8 @@ std::string text(const QStringList& l)
 
 class ViewControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override { kit::Clock::shared().setManual(true); }
+    // First made, last gone: the clock is stepped for the whole test and given back after it.
+    KitFixtureDetail::SteppedClock stepped;
     void TearDown() override { kit::Clock::shared().runUntilIdle(); }
 };
 

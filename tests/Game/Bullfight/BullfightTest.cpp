@@ -167,7 +167,7 @@ protected:
 
 TEST_F(BullfightRound, ViewerBetsRaisesAndWatchesTheShowdown)
 {
-    openGame(false);
+    ASSERT_NO_FATAL_FAILURE(openGame(false));
     BullfightGameView* v = view();
     EXPECT_TRUE(showsTip(v, "game_tip_user_waitStartGame"));
     // No pile waits under the tip: it shows while the cards are dealt.
@@ -233,7 +233,7 @@ TEST_F(BullfightRound, ViewerBetsRaisesAndWatchesTheShowdown)
     EXPECT_TRUE(tapTable());
     EXPECT_TRUE(showsTip(v, "game_tip_user_addBet"));
     v->addBetBtn()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
-    waitForRequests("bet", 2);
+    ASSERT_NO_FATAL_FAILURE(waitForRequests("bet", 2));
     EXPECT_EQ(sentBets().last(), "1#100");
     EXPECT_FALSE(v->addBetBtn()->isEnabled());
     EXPECT_FALSE(v->addBetBtn()->isHidden());
@@ -276,7 +276,7 @@ TEST_F(BullfightRound, ViewerBetsRaisesAndWatchesTheShowdown)
 // the round's total with the server's message; none is drawn while the link is down, and the user is told.
 TEST_F(BullfightRound, RefusedAndUnsentStakesAreTakenBackAndExplained)
 {
-    openGame(false);
+    ASSERT_NO_FATAL_FAILURE(openGame(false));
     BullfightGameView* v = view();
     setBalance(5000);
     v->BetEvent(false, 100); // no round is open
@@ -298,7 +298,7 @@ TEST_F(BullfightRound, RefusedAndUnsentStakesAreTakenBackAndExplained)
 
 TEST_F(BullfightRound, ResumedRoundsShowTheirRowsAndRaiseRules)
 {
-    openGame(false);
+    ASSERT_NO_FATAL_FAILURE(openGame(false));
     BullfightGameView* v = view();
     setBalance(5000);
     const QVariantList banker{0, 5, 9, 14, 20}, player{12, 17, 22, 26, 31};

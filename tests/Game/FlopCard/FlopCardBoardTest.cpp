@@ -37,11 +37,11 @@ TEST_F(FlopCardBoardTest, CommandPlayersSendExactParametersOnlyWhileLoggedIn)
     EXPECT_FALSE(dealer.drawCard(0, 5).isNull());
     EXPECT_FALSE(dealer.flop(2, 1).isNull());
 
-    EXPECT_EQ(waitForRequests(QStringLiteral("bet"), 1).last().toString("user_bets"), QStringLiteral("4#100"));
-    const sfs::Object draw = waitForRequests(QStringLiteral("draw"), 1).last();
+    EXPECT_EQ(waitForRequest(QStringLiteral("bet"), 1).toString("user_bets"), QStringLiteral("4#100"));
+    const sfs::Object draw = waitForRequest(QStringLiteral("draw"), 1);
     EXPECT_EQ(draw.toInt("card_index", -1), 0);
     EXPECT_EQ(draw.toInt("card_position"), 5);
-    const sfs::Object flop = waitForRequests(QStringLiteral("flop"), 1).last();
+    const sfs::Object flop = waitForRequest(QStringLiteral("flop"), 1);
     EXPECT_EQ(flop.toInt("card_degree"), 2);
     EXPECT_EQ(flop.toInt("card_position"), 1);
     EXPECT_EQ(m_server.requests(QStringLiteral("draw")).size(), 1);

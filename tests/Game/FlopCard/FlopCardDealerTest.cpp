@@ -60,12 +60,12 @@ TEST_F(FlopCardDealerTest, AnchorPlaysAWholeRoundAndRestartsByHimself)
     waitForRequests(QStringLiteral("startgame"), 1);
     settle();
     EXPECT_TRUE(view->isBoardTouchEnabled());
-    EXPECT_EQ(view->miniCardViews().size(), 3);
+    ASSERT_EQ(view->miniCardViews().size(), 3);
 
     // One draw at a time, with the draw index and the place of the tapped card.
     tapOn(boardCard(view, 4));
     tapOn(boardCard(view, 1));
-    auto draws = waitForRequests(QStringLiteral("draw"), 1);
+    const auto draws = waitForRequests(QStringLiteral("draw"), 1);
     settle();
     ASSERT_EQ(draws.size(), 1);
     EXPECT_EQ(draws.last().toInt("card_index"), 1);
@@ -78,8 +78,7 @@ TEST_F(FlopCardDealerTest, AnchorPlaysAWholeRoundAndRestartsByHimself)
         waitForRequests(QStringLiteral("draw"), view->drawCount() + 1);
         settle();
     }
-    draws = waitForRequests(QStringLiteral("draw"), 3);
-    EXPECT_EQ(draws.at(2).toInt("card_index"), 3);
+    EXPECT_EQ(waitForRequest(QStringLiteral("draw"), 3).toInt("card_index"), 3);
     EXPECT_EQ(view->drawCount(), 3);
     // The third draw shuffles the board face up; a fourth tap sends nothing.
     EXPECT_TRUE(boardCard(view, 0)->isOpen());
@@ -97,14 +96,14 @@ TEST_F(FlopCardDealerTest, AnchorPlaysAWholeRoundAndRestartsByHimself)
 
     // Each tap asks for the next degree; the card moves only with the server's "flop".
     tapOn(view->cardViews().at(1));
-    auto flops = waitForRequests(QStringLiteral("flop"), 1);
-    EXPECT_EQ(flops.last().toInt("card_degree"), 1);
-    EXPECT_EQ(flops.last().toInt("card_position"), 1);
+    sfs::Object flop = waitForRequest(QStringLiteral("flop"), 1);
+    EXPECT_EQ(flop.toInt("card_degree"), 1);
+    EXPECT_EQ(flop.toInt("card_position"), 1);
     settle();
     EXPECT_EQ(view->flopDegrees(), (QList<int>{0, 1, 0}));
     tapOn(view->cardViews().at(1));
-    flops = waitForRequests(QStringLiteral("flop"), 2);
-    EXPECT_EQ(flops.last().toInt("card_degree"), 2);
+    flop = waitForRequest(QStringLiteral("flop"), 2);
+    EXPECT_EQ(flop.toInt("card_degree"), 2);
     settle();
 
     advanceRounds(5); // the flop time runs out: the server turns the rest, then settles

@@ -154,6 +154,11 @@ QList<sfs::Object> FlopCardFixture::waitForRequests(const QString& command, int 
     return out;
 }
 
+sfs::Object FlopCardFixture::waitForRequest(const QString& command, int count)
+{
+    return waitForRequests(command, count).value(count - 1);
+}
+
 QStringList FlopCardFixture::takeSounds()
 {
     QStringList out;

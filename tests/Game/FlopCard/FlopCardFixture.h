@@ -44,8 +44,11 @@ protected:
     void settle(qint64 ms = 5000);
     // Taps the centre of a view through the window.
     void tapOn(kit::View* view);
-    // Waits until the server has logged this many requests of the command; their parameters.
+    // Waits until the server has logged this many requests of the command; their parameters (fewer when the
+    // wait failed).
     QList<sfs::Object> waitForRequests(const QString& command, int count);
+    // The same wait; the parameters of the count-th request (empty when it never came).
+    sfs::Object waitForRequest(const QString& command, int count);
     QString bannerTitle() const { return m_views.bannerTitle(); }
     // The effects played since the last call (resource base names).
     QStringList takeSounds();

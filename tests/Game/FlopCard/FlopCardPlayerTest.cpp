@@ -69,7 +69,7 @@ TEST_F(FlopCardPlayerTest, ViewerStakesWithinTheCapAndSeesTheOutcome)
 
     // 100 + 900 reach the cap exactly; one more chip is refused with the cap in the text.
     tapOn(boardCard(view, 3));
-    EXPECT_EQ(waitForRequests(QStringLiteral("bet"), 1).last().toString("user_bets"), QStringLiteral("4#100"));
+    EXPECT_EQ(waitForRequest(QStringLiteral("bet"), 1).toString("user_bets"), QStringLiteral("4#100"));
     for (int i = 0; i < 9; ++i)
         tapOn(boardCard(view, 1));
     waitForRequests(QStringLiteral("bet"), 10);
@@ -148,7 +148,7 @@ TEST_F(FlopCardPlayerTest, BoardTakesStakesForTheWholeWindowWhicheverComesFirstS
         EXPECT_TRUE(boardCard(view, 0)->isOpen());
         EXPECT_TRUE(view->isBoardTouchEnabled());
         tapOn(boardCard(view, 4));
-        EXPECT_EQ(waitForRequests(QStringLiteral("bet"), ++bets).last().toString("user_bets"), QStringLiteral("5#100"));
+        EXPECT_EQ(waitForRequest(QStringLiteral("bet"), ++bets).toString("user_bets"), QStringLiteral("5#100"));
 
         advanceRounds(5); // the window closes
         EXPECT_FALSE(view->isBoardTouchEnabled());
@@ -192,7 +192,7 @@ TEST_F(FlopCardPlayerTest, ATapOnACardsPlaceStakesFromTheWindowsFirstInstant)
         away += card->convertPoint(card->boundsCenter(), nullptr) != where[tap % 2] ? 1 : 0;
         m_window->tap(where[tap % 2]);
         const QList<sfs::Object> bets = waitForRequests(QStringLiteral("bet"), tap + 1);
-        EXPECT_EQ(bets.size(), tap + 1);
+        ASSERT_EQ(bets.size(), tap + 1);
         EXPECT_EQ(bets.last().toString("user_bets"), QStringLiteral("%1#100").arg(boardCard(view, places[tap % 2])->cardID()));
         kit::Clock::shared().advance(200);
     }
@@ -460,6 +460,7 @@ TEST_F(FlopCardPlayerTest, ResumesEveryPhase)
             // Missing flop entries are uncurled cards: the next taps ask for degrees 1, 3 and 1.
             EXPECT_EQ(anchor->flopDegrees(), (QList<int>{0, 2, 0}));
             settle();
+            ASSERT_EQ(viewer->cardViews().size(), 3);
             EXPECT_EQ(viewer->cardViews().at(1)->curlLevel(), 2);
             EXPECT_EQ(viewer->cardViews().at(2)->curlLevel(), 0);
         }
@@ -503,6 +504,6 @@ TEST_F(FlopCardPlayerTest, StakeTappedWhileTheLinkReconnectsIsRefusedWithTheReas
     }));
     EXPECT_TRUE(m_server.requests(QStringLiteral("bet")).isEmpty());
     tapOn(boardCard(view, 4));
-    EXPECT_EQ(waitForRequests(QStringLiteral("bet"), 1).last().toString("user_bets"), QStringLiteral("5#100"));
+    EXPECT_EQ(waitForRequest(QStringLiteral("bet"), 1).toString("user_bets"), QStringLiteral("5#100"));
     EXPECT_EQ(boardCard(view, 4)->myBets(), 100);
 }

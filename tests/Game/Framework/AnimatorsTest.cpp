@@ -171,7 +171,7 @@ TEST_F(Animators, CoinStream)
         ++calls;
         reported = v;
     });
-    EXPECT_EQ(coins(), 1);
+    ASSERT_EQ(coins(), 1);
     // Land, then 0.2 s to vanish.
     kit::View* coin = m_root->subviews().last();
     while (coin && coin->animationForKey(CoinAnimator::kMove))
@@ -184,7 +184,7 @@ TEST_F(Animators, CoinStream)
 
     // Seven coins leave 0.1 s apart; the completion comes once, after the last.
     CoinAnimator::flyCoin(7, m_root, QPointF(50, 500), QPointF(300, 40), [&](kit::View*) { ++calls; });
-    EXPECT_EQ(coins(), 7);
+    ASSERT_EQ(coins(), 7);
     advance(150);
     const QList<kit::View*> stream = m_root->subviews();
     EXPECT_NE(stream.at(0)->center(), QPointF(50, 500));

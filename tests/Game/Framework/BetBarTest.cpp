@@ -112,6 +112,7 @@ TEST_F(BetBar, ChipRowAndTaps)
     GameBetBar* bar = makeBar(QStringLiteral("10,100,1000,10000"));
     // Configuration order from left to right, the last value 10 points from the right edge.
     const QList<CoinButton*>& chips = bar->buttons();
+    ASSERT_EQ(chips.size(), 4);
     EXPECT_DOUBLE_EQ(chips.at(0)->frame().right(), bar->width() - 10);
     for (int i = 1; i < chips.size(); ++i) {
         EXPECT_DOUBLE_EQ(chips.at(i)->frame().right(), chips.at(i - 1)->frame().left() - 10);

@@ -155,11 +155,13 @@ TEST_F(GameFrameworkFixture, ViewerOpensTheGameAndEveryPlayGameReplyRebuildsIt)
     EXPECT_EQ(room.factory->anchorId(), kAnchor.toULongLong());
     m_server.clearRequests();
     room.factory->start();
-    waitForRequests("playgame", 1);
+    ASSERT_NO_FATAL_FAILURE(waitForRequests("playgame", 1));
     const sfs::Object request = m_server.requests("playgame")[0].params;
     EXPECT_EQ(request.toInt("r", -1), -1);
-    EXPECT_EQ(request.object("p")->value("user_id")->type(), sfs::Type::Long);
-    EXPECT_EQ(request.object("p")->toLongLong("user_id"), kAnchor.toLongLong());
+    const sfs::Object* play = request.object("p");
+    ASSERT_TRUE(play && play->value("user_id"));
+    EXPECT_EQ(play->value("user_id")->type(), sfs::Type::Long);
+    EXPECT_EQ(play->toLongLong("user_id"), kAnchor.toLongLong());
 
     ASSERT_TRUE(testsupport::waitUntil([&] { return room.completions.size() == 1; }));
     auto* first = qobject_cast<ProbeGameManager*>(room.factory->gameManager());
@@ -244,11 +246,13 @@ TEST_F(GameFrameworkFixture, AnchorStartsItsLiveAndHearsItsEnd)
     RoomProbe room(1002, nullptr, true);
     m_server.clearRequests();
     room.factory->start();
-    waitForRequests("startlive", 1);
+    ASSERT_NO_FATAL_FAILURE(waitForRequests("startlive", 1));
     const sfs::Object request = m_server.requests("startlive")[0].params;
     EXPECT_EQ(request.toInt("r", -1), -1);
-    EXPECT_EQ(request.object("p")->value("game_id")->type(), sfs::Type::Int);
-    EXPECT_EQ(request.object("p")->toInt("game_id"), 1002);
+    const sfs::Object* live = request.object("p");
+    ASSERT_TRUE(live && live->value("game_id"));
+    EXPECT_EQ(live->value("game_id")->type(), sfs::Type::Int);
+    EXPECT_EQ(live->toInt("game_id"), 1002);
     ASSERT_TRUE(testsupport::waitUntil([&] { return room.completions.size() == 1; }));
     ASSERT_NE(room.factory->gameManager(), nullptr);
     EXPECT_TRUE(room.factory->gameManager()->isAnchor());
@@ -334,6 +338,7 @@ TEST_F(GameFrameworkFixture, CommandWaitsForTheLoginUnderWay)
     waitForRequests("playgame", 1);
     // The banner comes a second after the start, for 3 seconds.
     kit::Clock::shared().advance(GameFactory::kLoggingInBannerDelayMs);
+    ASSERT_FALSE(m_views.banners.isEmpty()) << "no banner";
     EXPECT_EQ(bannerTitle(), GameFactory::kLoggingInText);
     EXPECT_EQ(m_views.banners.last().duration, 3);
     ASSERT_TRUE(testsupport::waitUntil([&] { return room.completions.size() == 1; }));

@@ -255,7 +255,7 @@ TEST_F(ResultViews, WinnersListForTheAnchor)
     view->showBigWinResultView(four);
     qDeleteAll(four);
     view->showBigWinResultView(ranks(2));
-    EXPECT_EQ(lists(), 2);
+    ASSERT_EQ(lists(), 2);
     auto* list = qobject_cast<BigWinResultView*>(view->subviews().at(view->subviews().size() - 2));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->frame(), view->bounds());

@@ -163,7 +163,7 @@ void RouletteFixture::selectChip(qint64 value)
 
 void RouletteFixture::openWindowOnASilentServer()
 {
-    openGame(false);
+    ASSERT_NO_FATAL_FAILURE(openGame(false));
     m_server.setCommandHandler(QStringLiteral("bet"),
                                [this](const devserver::GameServer::CommandContext& c) { m_heldBets.append(c); });
     m_anchor->sendExtensionRequest(QStringLiteral("startgame"), sfs::Object(), true);

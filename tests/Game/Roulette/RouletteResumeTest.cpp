@@ -44,7 +44,7 @@ using namespace RouletteResumeTestDetail;
 
 TEST_F(RouletteFixture, ResumingARoundShowsItsPhase)
 {
-    openGame(false);
+    ASSERT_NO_FATAL_FAILURE(openGame(false));
     const struct Case {
         const char* name;
         QVariantMap reply;
@@ -129,7 +129,7 @@ TEST_F(RouletteFixture, ARoundStartedBeforeTheClearingClearsTheSettledRoundOnce)
 
 TEST_F(RouletteFixture, ControllerCountdownsStakesAndHistory)
 {
-    openGame(false);
+    ASSERT_NO_FATAL_FAILURE(openGame(false));
     RouletteControl* ctl = control();
     RouletteGameView* v = view();
 
@@ -204,7 +204,7 @@ TEST_F(RouletteFixture, ControllerCountdownsStakesAndHistory)
 TEST_F(RouletteFixture, AnchorCardsCarryEveryViewersStakes)
 {
     becomeAnchor();
-    openGame(true);
+    ASSERT_NO_FATAL_FAILURE(openGame(true));
     RouletteControl* ctl = control();
     RouletteCardGroupView* cards = view()->cardGroupView();
     ctl->handleBet(QVariantMap{{"user_id", 30000}, {"user_bets", "2#100"}});

@@ -61,7 +61,7 @@ using namespace RouletteRoundTestDetail;
 
 TEST_F(RouletteFixture, ViewerStakesWatchesTheSpinAndSeesTheOutcomeOfHisOwnStakes)
 {
-    openGame(false);
+    ASSERT_NO_FATAL_FAILURE(openGame(false));
     RouletteGameView* v = view();
     EXPECT_TRUE(showsTip(v, "game_tip_user_waitStartGame"));
     EXPECT_FALSE(v->overlayView()->isHidden());
@@ -97,7 +97,7 @@ TEST_F(RouletteFixture, ViewerStakesWatchesTheSpinAndSeesTheOutcomeOfHisOwnStake
         if (c.stake != None) {
             takeSounds();
             v->cardGroupView()->touchCardAction(card(staked));
-            waitForRequests("bet", ++bets);
+            ASSERT_NO_FATAL_FAILURE(waitForRequests("bet", ++bets));
             EXPECT_EQ(sentBets().last(), QStringLiteral("%1#100").arg(staked));
             EXPECT_EQ(card(staked)->total(), 100);
             EXPECT_FALSE(card(staked)->imageView()->isHidden());
@@ -158,7 +158,7 @@ TEST_F(RouletteFixture, ViewerStakesWatchesTheSpinAndSeesTheOutcomeOfHisOwnStake
 
 TEST_F(RouletteFixture, StakeTapsKeepTheRoundCapAndTheBalance)
 {
-    openGame(false);
+    ASSERT_NO_FATAL_FAILURE(openGame(false));
     RouletteGameView* v = view();
     m_server.memoryWorld()->setBalance(kViewer, 1000000);
     sendRoomCommand(m_anchor.get(), "startgame");
@@ -196,13 +196,14 @@ TEST_F(RouletteFixture, StakeTapsKeepTheRoundCapAndTheBalance)
         v->cardGroupView()->touchCardAction(card(4));
         const bool accepted = QString::fromUtf8(c.banner).isEmpty();
         if (accepted) {
-            waitForRequests("bet", before + 1);
+            ASSERT_NO_FATAL_FAILURE(waitForRequests("bet", before + 1));
             // The server takes it: its new balance follows the stake's echo.
             const QString left = QString::number(m_server.memoryWorld()->balance(kViewer));
             ASSERT_TRUE(testsupport::waitUntil([user, left] { return user->member_gold() == left; }));
             EXPECT_EQ(sentBets().last(), QStringLiteral("4#%1").arg(bar->currentCoin()));
             EXPECT_EQ(card(4)->total(), bar->currentCoin());
         } else {
+            ASSERT_FALSE(m_views.banners.isEmpty()) << "no banner";
             EXPECT_EQ(bannerTitle(), QString::fromUtf8(c.banner));
             EXPECT_EQ(m_views.banners.last().subTitle, QString::fromUtf8(c.subtitle));
             EXPECT_EQ(card(4)->total(), 0);
@@ -244,7 +245,7 @@ TEST_F(RouletteFixture, StakeTapsKeepTheRoundCapAndTheBalance)
 // server's message, the balance unchanged).
 TEST_F(RouletteFixture, AStakeIsUnconfirmedUntilTheServerAnswersIt)
 {
-    openWindowOnASilentServer();
+    ASSERT_NO_FATAL_FAILURE(openWindowOnASilentServer());
     RouletteGameView* v = view();
     UserInfo* user = m_session.loginModel()->userInfo();
     const QList<devserver::GameServer::CommandContext>& held = m_heldBets;
@@ -269,9 +270,9 @@ TEST_F(RouletteFixture, AStakeIsUnconfirmedUntilTheServerAnswersIt)
     EXPECT_EQ(v->gameTimer()->currentTitle(), "0");
     EXPECT_TRUE(m_views.banners.isEmpty());
     appSeconds(StakeLedger::kAnswerGraceMs / 1000.0);
+    ASSERT_EQ(m_views.banners.size(), 1) << "the unanswered stakes were not told";
     EXPECT_EQ(bannerTitle(), StakeLedger::kUnconfirmedTitle);
     EXPECT_EQ(m_views.banners.last().subTitle, StakeLedger::kUnconfirmedText);
-    EXPECT_EQ(m_views.banners.size(), 1);
     EXPECT_EQ(user->goldAmount(), gold);
     appSeconds(10);
     EXPECT_EQ(m_views.banners.size(), 1);
@@ -314,7 +315,7 @@ TEST_F(RouletteFixture, AStakeIsUnconfirmedUntilTheServerAnswersIt)
 // stays faint (no answer will come on that link) until the game is rebuilt from the server's state.
 TEST_F(RouletteFixture, AStakeSentOnALinkLostBeforeItsAnswerStaysUnconfirmed)
 {
-    openWindowOnASilentServer();
+    ASSERT_NO_FATAL_FAILURE(openWindowOnASilentServer());
     RouletteGameView* v = view();
     const QList<devserver::GameServer::CommandContext>& held = m_heldBets;
     StakeLedger* stakes = v->stakes();
@@ -341,7 +342,7 @@ TEST_F(RouletteFixture, AStakeSentOnALinkLostBeforeItsAnswerStaysUnconfirmed)
 TEST_F(RouletteFixture, AnchorStartsChargesSpinsAndRestartsByHimself)
 {
     becomeAnchor();
-    openGame(true);
+    ASSERT_NO_FATAL_FAILURE(openGame(true));
     RouletteGameView* v = view();
     KXMainButton* start = v->gameControlBar()->btnStartGame();
     EXPECT_TRUE(showsTip(v, "game_tip_dealer_startGame"));
@@ -366,7 +367,7 @@ TEST_F(RouletteFixture, AnchorStartsChargesSpinsAndRestartsByHimself)
     wheel->btnBall()->sendActionsForControlEvents(kit::ControlEventTouchDown);
     appSeconds(0.55);
     wheel->btnBall()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
-    waitForRequests("flop", 1);
+    ASSERT_NO_FATAL_FAILURE(waitForRequests("flop", 1));
     const auto flops = m_server.requests("flop");
     const sfs::Object* flop = flops.at(0).params.object("p");
     ASSERT_NE(flop, nullptr);

@@ -106,7 +106,7 @@ TEST_F(TexasGameControlTest, FollowsARoundThroughItsThreeBetRoundsAndClearsIt)
     post("flop");
     post("clearbet", R"({"user_id":42,"user_bets":"1#100"})");
     post("result", R"({"win_chips":600})");
-    EXPECT_EQ(control.calls,
+    ASSERT_EQ(control.calls,
               (QStringList{"start", "draw", "startbet 0", "startbet 0", "startbet 0", "endbet 0 0 0", "endbet 5 7 0",
                            "flop 1", "flop 0", "result 600"}));
 

@@ -124,7 +124,7 @@ TEST_F(TexasGameViewTest, AViewerBetsByTapOnlyWhileBettingAndARefusedRaiseKeepsT
     tapOn(view->addBetBtn());
     EXPECT_FALSE(view->addBetBtn()->isEnabled());
     EXPECT_FALSE(view->addBetBtn()->isHidden());
-    EXPECT_EQ(events.size(), 3);
+    ASSERT_EQ(events.size(), 3);
     EXPECT_EQ(events.last(), (std::pair<bool, qint64>{true, 0}));
 
     // A placed stake grows the total; clearing hides the button and brings the chips back.

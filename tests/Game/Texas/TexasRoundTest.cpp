@@ -216,7 +216,10 @@ TEST_F(TexasRoundTest, AViewerStakesRaisesSeesTheShowdownAndResumesEveryStatus)
     EXPECT_FALSE(view()->BetEvent(false, 600));
     EXPECT_EQ(m_views.bannerTitle(), "您的金币不足, 请充值");
     ASSERT_TRUE(waitUntil([&] { return sent("bet") == 1; }));
-    EXPECT_EQ(m_server.requests("bet").first().params.object("p")->toString("user_bets"), "1#100");
+    const auto bets = m_server.requests("bet");
+    const sfs::Object* bet = bets.first().params.object("p");
+    ASSERT_TRUE(bet);
+    EXPECT_EQ(bet->toString("user_bets"), "1#100");
     EXPECT_EQ(control()->myTotalBet(), 100);
 
     // Its close brings the fourth community card forward; the anchor's turn sends it back open.

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(ThreeCardsRound, ViewerStakesRaisesWatchesBothPairsTurnAndIsSettled)
 {
-    openGame(false);
+    ASSERT_NO_FATAL_FAILURE(openGame(false));
     ThreeCardsGameView* v = view();
     EXPECT_TRUE(showsTip(v, "game_tip_user_waitStartGame"));
     setBalance(5000);
@@ -150,7 +150,7 @@ TEST_F(ThreeCardsRound, ViewerStakesRaisesWatchesBothPairsTurnAndIsSettled)
     EXPECT_TRUE(v->btnAdd()->isEnabled());
     EXPECT_TRUE(showsTip(v, "game_tip_user_addBet"));
     v->btnAdd()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
-    waitForRequests("bet", 2);
+    ASSERT_NO_FATAL_FAILURE(waitForRequests("bet", 2));
     EXPECT_EQ(sentBets().last(), "1#100");
     EXPECT_FALSE(v->btnAdd()->isHidden());
     EXPECT_FALSE(v->btnAdd()->isEnabled());
@@ -207,7 +207,7 @@ TEST_F(ThreeCardsRound, ViewerStakesRaisesWatchesBothPairsTurnAndIsSettled)
 
 TEST_F(ThreeCardsRound, ViewerWithoutStakeCannotRaiseAndSeesNoIntro)
 {
-    openGame(false);
+    ASSERT_NO_FATAL_FAILURE(openGame(false));
     ThreeCardsGameView* v = view();
     setBalance(5000);
     startRound();
@@ -274,7 +274,7 @@ TEST_F(ThreeCardsRound, ViewerJoiningMidRoundSeesTheRoundAsTheServerHasIt)
             m_factory->cleanGame();
             m_factory.reset();
         }
-        openGame(false);
+        ASSERT_NO_FATAL_FAILURE(openGame(false));
         appSeconds(1);
         EXPECT_EQ(sides(true), c.banker);
         EXPECT_EQ(sides(false), c.player);
@@ -288,7 +288,7 @@ TEST_F(ThreeCardsRound, ViewerJoiningMidRoundSeesTheRoundAsTheServerHasIt)
 TEST_F(ThreeCardsRound, AnchorDealsTurnsCardsAndRestartsByHimself)
 {
     becomeAnchor();
-    openGame(true);
+    ASSERT_NO_FATAL_FAILURE(openGame(true));
     ThreeCardsGameView* v = view();
     EXPECT_TRUE(showsTip(v, "game_tip_dealer_startGame"));
     EXPECT_TRUE(v->userPokerGroupView()->headerTitle() == QStringLiteral("用户"));
@@ -319,8 +319,11 @@ TEST_F(ThreeCardsRound, AnchorDealsTurnsCardsAndRestartsByHimself)
     appSeconds(1.5);
     EXPECT_TRUE(showsTip(v, "game_tip_dealer_flop1"));
     v->flopAction(1);
-    waitForRequests("flop", 1);
-    EXPECT_EQ(m_server.requests("flop")[0].params.object("p")->toInt("card_position"), 1);
+    ASSERT_NO_FATAL_FAILURE(waitForRequests("flop", 1));
+    const auto flops = m_server.requests("flop");
+    const sfs::Object* flop = flops.at(0).params.object("p");
+    ASSERT_TRUE(flop);
+    EXPECT_EQ(flop->toInt("card_position"), 1);
     v->flopAction(0);
     waitForPush("flop", 2);
     appSeconds(6);
@@ -344,7 +347,7 @@ namespace {
 
 TEST_F(ThreeCardsRound, RaiseShortResultsAndHalfTurnedPairsAreHandledSoundly)
 {
-    openGame(false);
+    ASSERT_NO_FATAL_FAILURE(openGame(false));
     ThreeCardsGameView* v = view();
     const QVariantList banker{0, 5, 9}, player{12, 17, 22};
     // Resumed in the raise phase with 300 staked: a balance of 200 raises by 200.
