@@ -18,7 +18,7 @@
 #include "Game/FlopCard/FlopCardPlayerGameView.h"
 #include "Game/Framework/FlopCardView.h"
 #include "Game/Framework/GameFactory.h"
-#include "Game/Framework/GameFrameworkFixture.h"
+#include "Game/Framework/EngineRoundsFixture.h"
 #include "Game/Framework/GameTimer.h"
 #include "Game/Framework/GameTipView.h"
 #include "Game/Framework/GameView.h"
@@ -66,10 +66,7 @@ constexpr int kPostSeconds = 4;
 // A viewer who arrives in a settled round's last second meets the next window 3 to 7 s later (the wait, the
 // start, the deal or the draws): a clearing a whole interval after his arrival would fall into it.
 constexpr int kIntervalSeconds = 9;
-constexpr qint64 kChip = 10;
 constexpr int kMostSecondsToAWindow = 120;
-// The longest wait for the other side of the link (a loaded machine).
-constexpr int kWaitMs = 30000;
 const QString kAnyTip = QStringLiteral("*");
 
 // Where in a round a viewer arrives. Dealt: the cards are out and the window has not opened yet (the card
@@ -206,75 +203,31 @@ int secondsIn(const QString& text)
     return m.hasMatch() ? m.captured().toInt() : -1;
 }
 
-class ArrivalTest : public gametest::GameFrameworkFixture, public ::testing::WithParamInterface<Game> {
+class ArrivalTest : public gametest::EngineRoundsFixture, public ::testing::WithParamInterface<Game> {
 protected:
     void SetUp() override
     {
-        GameFrameworkFixture::SetUp();
+        EngineRoundsFixture::SetUp();
         const Game& game = GetParam();
         game.registerGame();
 
-        devserver::GameWorld::GameConfig config;
-        config.known = true;
-        config.name = QString::fromLatin1(game.name);
-        config.preTime = kPreSeconds;
-        config.betTime = kBetSeconds;
-        config.postTime = kPostSeconds;
-        config.intervalTime = kIntervalSeconds;
-        config.maxBet = 50000;
-        config.chips = {kChip, 100, 1000};
-        QJsonObject client{{"id", game.id},           {"name", config.name},           {"bet_option", "10,100,1000"},
-                           {"max_bet", 50000},        {"pre_time", kPreSeconds},       {"bet_time", kBetSeconds},
-                           {"post_time", kPostSeconds}, {"interval_time", kIntervalSeconds}};
-        if (game.id == 1002) {
-            config.segments = {1, 2, 3, 1, 4, 2, 5, 1, 3, 2, 6, 1};
-            config.odds = {2, 3, 4, 5, 10, 20};
-            QJsonArray payout, cards;
-            for (int id : config.segments)
-                payout.append(QJsonObject{{"id", id}});
-            for (double odds : config.odds)
-                cards.append(QJsonObject{{"multi", odds}});
-            client.insert("payout_config", payout);
-            client.insert("card_list", cards);
-        }
-        m_server.memoryWorld()->setGameConfig(game.id, config);
-        m_server.memoryWorld()->setBalance(kViewer, 1000000);
-        const QJsonObject all{{"game_config", QJsonArray{client}}, {"common_config", QJsonObject{{"auto_play_game", 1}}}};
-        installConfig(all);
-        m_session.loginModel()->userInfo()->setMember_gold(QStringLiteral("1000000"));
-
-        devserver::RoundEngine::Options options;
-        options.secondMs = 0;
-        options.seed = 7;
-        options.idleStartSeconds = 1;
-        m_rounds = std::make_unique<devserver::RoundEngine>(&m_server, options);
-        m_rounds->setRules(game.id, [&game](int) { return game.rules(); });
-        m_server.openLive(kAnchor, game.id);
-        ASSERT_TRUE(m_rounds->round(kRoom));
-
+        const gametest::RoundTimings timings{kPreSeconds, kBetSeconds, kPostSeconds, kIntervalSeconds};
+        ASSERT_NO_FATAL_FAILURE(startRounds(game.id, QString::fromLatin1(game.name), game.rules, timings));
         m_replies = std::make_unique<servicetest::Recorder>(QStringList{
             LogUtil::serviceNotificationNameForCommand(QStringLiteral("playgame")),
             LogUtil::serviceNotificationNameForCommand(QStringLiteral("startgame")),
             LogUtil::serviceNotificationNameForCommand(QStringLiteral("startbet"))});
-        m_window->setRootView(new kit::View(QRectF(0, 0, 375, 667)));
-        kit::NotificationCenter::defaultCenter().addObserver(
-            &m_syncContext, ServiceErrorOrSuccessResponseNotification, [this](const kit::Notification& n) {
-                m_syncSeen.insert(n.userInfo.value(ServiceErrorOrSuccessResponseCommandKey).toString());
-            });
-        loginViewer();
     }
 
     void TearDown() override
     {
         leave();
         m_replies.reset();
-        m_rounds.reset();
-        GameFrameworkFixture::TearDown();
+        EngineRoundsFixture::TearDown();
         for (const Game& game : games())
             game.registerGame();
     }
 
-    const Round& round() const { return *m_rounds->round(kRoom); }
     QJsonObject state() const { return m_rounds->roundState(kRoom, kViewer); }
     GameView* view() const { return m_factory && m_factory->gameManager() ? m_factory->gameManager()->gameView() : nullptr; }
 
@@ -307,23 +260,6 @@ protected:
         for (int i = 0; i < kMostSecondsToAWindow && !isAt(a); ++i)
             m_rounds->advance(1);
         ASSERT_TRUE(isAt(a)) << "the server never reached the phase";
-    }
-
-    // Everything the server sent the viewer so far has been handled: a marker reply sent after it is back.
-    void sync()
-    {
-        const QString marker = QStringLiteral("arrival-sync-%1").arg(++m_syncs);
-        ASSERT_TRUE(m_server.replySuccess(kViewer, marker));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return m_syncSeen.contains(marker); }, kWaitMs));
-    }
-
-    // One second of both clocks: the application's, then the server's tick and what it sent. A countdown that
-    // started with a message then shows what the server has left of the phase.
-    void second()
-    {
-        kit::Clock::shared().advance(1000);
-        m_rounds->advance(1);
-        ASSERT_NO_FATAL_FAILURE(sync());
     }
 
     int playgameReplies() const
@@ -532,14 +468,9 @@ protected:
         ADD_FAILURE() << "the window closed before its last second";
     }
 
-    std::unique_ptr<devserver::RoundEngine> m_rounds;
     std::unique_ptr<GameFactory> m_factory;
     std::unique_ptr<servicetest::Recorder> m_replies;
     int m_arrivalLeft = 0;
-    QObject m_syncContext;
-    int m_syncs = 0;
-    // Every answer's command seen, so an answer that comes after a marker does not hide it.
-    QSet<QString> m_syncSeen;
 };
 
 } // namespace ArrivalTestDetail

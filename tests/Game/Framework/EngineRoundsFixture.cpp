@@ -1,0 +1,92 @@
+#include "Game/Framework/EngineRoundsFixture.h"
+
+#include "Login/Model/LoginModel.h"
+#include "Login/Model/UserInfo.h"
+#include "Service/ServiceClient.h"
+#include "common/TestSupport.h"
+#include "devserver/game/MemoryGameWorld.h"
+#include "kit/Clock.h"
+#include "kit/NotificationCenter.h"
+#include "kit/Window.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace gametest {
+
+void EngineRoundsFixture::startRounds(int id, const QString& name,
+                                      std::function<std::unique_ptr<devserver::GameRules>()> rules,
+                                      const RoundTimings& timings)
+{
+    devserver::GameWorld::GameConfig config;
+    config.known = true;
+    config.name = name;
+    config.preTime = timings.pre;
+    config.betTime = timings.bet;
+    config.postTime = timings.post;
+    config.intervalTime = timings.interval;
+    config.maxBet = 50000;
+    config.chips = {10, 100, 1000};
+    QJsonObject client{{"id", id},
+                       {"name", name},
+                       {"bet_option", "10,100,1000"},
+                       {"max_bet", 50000},
+                       {"pre_time", timings.pre},
+                       {"bet_time", timings.bet},
+                       {"post_time", timings.post},
+                       {"interval_time", timings.interval}};
+    if (id == 1002) {
+        config.segments = {1, 2, 3, 1, 4, 2, 5, 1, 3, 2, 6, 1};
+        config.odds = {2, 3, 4, 5, 10, 20};
+        QJsonArray payout, cards;
+        for (int segment : config.segments)
+            payout.append(QJsonObject{{"id", segment}});
+        for (double odds : config.odds)
+            cards.append(QJsonObject{{"multi", odds}});
+        client.insert("payout_config", payout);
+        client.insert("card_list", cards);
+    }
+    m_server.memoryWorld()->setGameConfig(id, config);
+    m_server.memoryWorld()->setBalance(kViewer, 1000000);
+    installConfig(QJsonObject{{"game_config", QJsonArray{client}},
+                              {"common_config", QJsonObject{{"auto_play_game", 1}}}});
+    m_session.loginModel()->userInfo()->setMember_gold(QStringLiteral("1000000"));
+
+    devserver::RoundEngine::Options options;
+    options.secondMs = 0;
+    options.seed = 7;
+    options.idleStartSeconds = 1;
+    m_rounds = std::make_unique<devserver::RoundEngine>(&m_server, options);
+    m_rounds->setRules(id, [rules = std::move(rules)](int) { return rules(); });
+    m_server.openLive(kAnchor, id);
+    ASSERT_TRUE(m_rounds->round(kRoom));
+
+    m_window->setRootView(new kit::View(QRectF(0, 0, 375, 667)));
+    kit::NotificationCenter::defaultCenter().addObserver(
+        &m_syncContext, ServiceErrorOrSuccessResponseNotification, [this](const kit::Notification& n) {
+            m_syncSeen.insert(n.userInfo.value(ServiceErrorOrSuccessResponseCommandKey).toString());
+        });
+    loginViewer();
+}
+
+void EngineRoundsFixture::TearDown()
+{
+    m_rounds.reset();
+    GameFrameworkFixture::TearDown();
+}
+
+void EngineRoundsFixture::sync()
+{
+    const QString marker = QStringLiteral("rounds-sync-%1").arg(++m_syncs);
+    ASSERT_TRUE(m_server.replySuccess(kViewer, marker));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_syncSeen.contains(marker); }, kWaitMs));
+}
+
+void EngineRoundsFixture::second()
+{
+    kit::Clock::shared().advance(1000);
+    m_rounds->advance(1);
+    ASSERT_NO_FATAL_FAILURE(sync());
+}
+
+} // namespace gametest
