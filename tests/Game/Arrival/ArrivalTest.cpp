@@ -229,8 +229,6 @@ protected:
     }
 
     QJsonObject state() const { return m_rounds->roundState(kRoom, kViewer); }
-    GameView* view() const { return m_factory && m_factory->gameManager() ? m_factory->gameManager()->gameView() : nullptr; }
-
     bool isAt(const Arrival& a) const
     {
         const QJsonObject s = state();
@@ -336,23 +334,6 @@ protected:
         return v ? secondsIn(v->gameTimer()->currentTitle()) : -1;
     }
 
-    // Where a stake is tapped.
-    kit::View* stakeTarget() const
-    {
-        GameView* v = view();
-        if (auto* flop = qobject_cast<FlopCardPlayerGameView*>(v))
-            return flop->cardGroupView()->cardViewWithIndex(2);
-        if (auto* roulette = qobject_cast<RouletteGameView*>(v))
-            return roulette->cardGroupView()->views().value(2);
-        if (auto* bull = qobject_cast<BullfightGameView*>(v))
-            return bull->playerCardGroupView();
-        if (auto* texas = qobject_cast<TexasGameView*>(v))
-            return texas->playerCardsView();
-        if (auto* three = qobject_cast<ThreeCardsGameView*>(v))
-            return three->userPokerGroupView();
-        return nullptr;
-    }
-
     // The open window as the view shows it: the stakes' places take taps, and the card games' table holds
     // the player's dealt cards.
     bool windowOnScreen() const
@@ -410,20 +391,6 @@ protected:
         return false;
     }
 
-    // Where a finger finds the view: its centre, or the point nearest it that the view takes (a card half
-    // under the bet bar is tapped on its visible half).
-    QPointF visiblePoint(kit::View* target) const
-    {
-        const QRectF b = target->bounds();
-        for (qreal dy : {0.0, -0.15, -0.3, -0.4, 0.15, 0.3, 0.4}) {
-            const QPointF at = target->convertPoint(b.center() + QPointF(0, dy * b.height()), nullptr);
-            kit::View* hit = m_window->hitTest(at);
-            if (hit && (hit == target || target->isAncestorOf(hit)))
-                return at;
-        }
-        return target->convertPoint(b.center(), nullptr);
-    }
-
     // A tap on the stake target; true when a stake of the viewer's reached the server.
     bool tapStake()
     {
@@ -468,7 +435,6 @@ protected:
         ADD_FAILURE() << "the window closed before its last second";
     }
 
-    std::unique_ptr<GameFactory> m_factory;
     std::unique_ptr<servicetest::Recorder> m_replies;
     int m_arrivalLeft = 0;
 };

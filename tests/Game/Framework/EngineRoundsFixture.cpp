@@ -1,5 +1,17 @@
 #include "Game/Framework/EngineRoundsFixture.h"
 
+#include "Game/Bullfight/BullfightCardGroupView.h"
+#include "Game/Bullfight/BullfightGameView.h"
+#include "Game/CardGames/GamePokerGroupView.h"
+#include "Game/FlopCard/FlopCardGroupView.h"
+#include "Game/FlopCard/FlopCardPlayerGameView.h"
+#include "Game/Framework/FlopCardView.h"
+#include "Game/Framework/GameManager.h"
+#include "Game/Roulette/RouletteCardGroupView.h"
+#include "Game/Roulette/RouletteCardView.h"
+#include "Game/Roulette/RouletteGameView.h"
+#include "Game/Texas/TexasGameView.h"
+#include "Game/ThreeCards/ThreeCardsGameView.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "Service/ServiceClient.h"
@@ -87,6 +99,39 @@ void EngineRoundsFixture::second()
     kit::Clock::shared().advance(1000);
     m_rounds->advance(1);
     ASSERT_NO_FATAL_FAILURE(sync());
+}
+
+GameView* EngineRoundsFixture::view() const
+{
+    return m_factory && m_factory->gameManager() ? m_factory->gameManager()->gameView() : nullptr;
+}
+
+kit::View* EngineRoundsFixture::stakeTarget() const
+{
+    GameView* v = view();
+    if (auto* flop = qobject_cast<FlopCardPlayerGameView*>(v))
+        return flop->cardGroupView()->cardViewWithIndex(2);
+    if (auto* roulette = qobject_cast<RouletteGameView*>(v))
+        return roulette->cardGroupView()->views().value(2);
+    if (auto* bull = qobject_cast<BullfightGameView*>(v))
+        return bull->playerCardGroupView();
+    if (auto* texas = qobject_cast<TexasGameView*>(v))
+        return texas->playerCardsView();
+    if (auto* three = qobject_cast<ThreeCardsGameView*>(v))
+        return three->userPokerGroupView();
+    return nullptr;
+}
+
+QPointF EngineRoundsFixture::visiblePoint(kit::View* target) const
+{
+    const QRectF b = target->bounds();
+    for (qreal dy : {0.0, -0.15, -0.3, -0.4, 0.15, 0.3, 0.4}) {
+        const QPointF at = target->convertPoint(b.center() + QPointF(0, dy * b.height()), nullptr);
+        kit::View* hit = m_window->hitTest(at);
+        if (hit && (hit == target || target->isAncestorOf(hit)))
+            return at;
+    }
+    return target->convertPoint(b.center(), nullptr);
 }
 
 } // namespace gametest

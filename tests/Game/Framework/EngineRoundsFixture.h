@@ -1,10 +1,12 @@
 #pragma once
+#include "Game/Framework/GameFactory.h"
 #include "Game/Framework/GameFrameworkFixture.h"
 
 #include "devserver/game/GameRules.h"
 #include "devserver/game/RoundEngine.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QSet>
 #include <functional>
 #include <memory>
@@ -40,7 +42,16 @@ protected:
     // One second of both clocks: the application's, then the server's tick and what it sent.
     void second();
 
+    // The game's view once the test has made the room's game in m_factory.
+    GameView* view() const;
+    // Where a stake is tapped: flop-card's and the roulette's third card, the card games' player's cards.
+    kit::View* stakeTarget() const;
+    // Where a finger finds the view: its centre, or the point nearest it that the view takes (a card half
+    // under the bet bar is tapped on its visible half).
+    QPointF visiblePoint(kit::View* target) const;
+
     std::unique_ptr<devserver::RoundEngine> m_rounds;
+    std::unique_ptr<GameFactory> m_factory;
 
 private:
     QObject m_syncContext;

@@ -103,25 +103,6 @@ protected:
             game.registerGame();
     }
 
-    GameView* view() const { return m_factory && m_factory->gameManager() ? m_factory->gameManager()->gameView() : nullptr; }
-
-    // Where a stake is tapped.
-    kit::View* stakeTarget() const
-    {
-        GameView* v = view();
-        if (auto* flop = qobject_cast<FlopCardPlayerGameView*>(v))
-            return flop->cardGroupView()->cardViewWithIndex(2);
-        if (auto* roulette = qobject_cast<RouletteGameView*>(v))
-            return roulette->cardGroupView()->views().value(2);
-        if (auto* bull = qobject_cast<BullfightGameView*>(v))
-            return bull->playerCardGroupView();
-        if (auto* texas = qobject_cast<TexasGameView*>(v))
-            return texas->playerCardsView();
-        if (auto* three = qobject_cast<ThreeCardsGameView*>(v))
-            return three->userPokerGroupView();
-        return nullptr;
-    }
-
     // What shows the player's stakes at the target.
     kit::View* badge() const
     {
@@ -154,20 +135,6 @@ protected:
         if (auto* three = qobject_cast<ThreeCardsGameView*>(v))
             return qint64(three->coinView()->betAmount());
         return -1;
-    }
-
-    // Where a finger finds the view: its centre, or the point nearest it that the view takes (a card half
-    // under the bet bar is tapped on its visible half).
-    QPointF visiblePoint(kit::View* target) const
-    {
-        const QRectF b = target->bounds();
-        for (qreal dy : {0.0, -0.15, -0.3, -0.4, 0.15, 0.3, 0.4}) {
-            const QPointF at = target->convertPoint(b.center() + QPointF(0, dy * b.height()), nullptr);
-            kit::View* hit = m_window->hitTest(at);
-            if (hit && (hit == target || target->isAncestorOf(hit)))
-                return at;
-        }
-        return target->convertPoint(b.center(), nullptr);
     }
 
     // The viewer opens the room's game and both clocks run until the first betting window has opened (its
@@ -207,7 +174,6 @@ protected:
                                  [&](const testsupport::RecordedViews::Banner& b) { return b.title == title; }));
     }
 
-    std::unique_ptr<GameFactory> m_factory;
     QList<devserver::GameServer::CommandContext> m_held;
 };
 
