@@ -176,3 +176,21 @@ TEST_F(StateFolderTest, UploadsStayWithinTheQuotaAndAreServedFromTheirFiles)
     ASSERT_TRUE(rewritten);
     EXPECT_EQ(fetch(key), "SMALL now");
 }
+
+// An upload that a stopped run left waiting for its commit was never stored: its file goes at the next
+// start; a file of another name that happens to end the same way is not the program's and stays.
+TEST_F(StateFolderTest, OnlyTheUploadsLeftWaitingAreRemovedAtTheStart)
+{
+    ASSERT_FALSE(start().isEmpty()) << process->readAllStandardError().toStdString();
+    stop();
+    const QString waiting = QString(64, u'a') + QStringLiteral(".pending");
+    for (const QString& name : {waiting, QStringLiteral("notes.pending"), QString(64, u'A') + ".pending"}) {
+        QFile file(QDir(objects()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("bytes");
+    }
+    ASSERT_FALSE(start().isEmpty()) << process->readAllStandardError().toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(objects()).filePath(waiting)));
+    EXPECT_TRUE(QFile::exists(QDir(objects()).filePath("notes.pending")));
+    EXPECT_TRUE(QFile::exists(QDir(objects()).filePath(QString(64, u'A') + ".pending")));
+}

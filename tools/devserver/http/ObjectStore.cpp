@@ -22,6 +22,13 @@ namespace ObjectStoreDetail {
 
 const QLatin1String kPendingSuffix(".pending");
 
+// An upload's file waiting for its commit: the key's SHA-256 in hex, then the suffix.
+bool isPendingUpload(const QString& name)
+{
+    static const QRegularExpression kName(QStringLiteral("^[0-9a-f]{64}\\.pending$"));
+    return kName.match(name).hasMatch();
+}
+
 } // namespace ObjectStoreDetail
 
 ObjectStore::ObjectStore(World* world) : QObject(world), m_world(world)
@@ -202,11 +209,12 @@ bool ObjectStore::setFolder(const PrivateFolder& world, const QString& name, QSt
         }
     }
     // Files written before the folder was the owner's only become his only too; an upload's bytes that a
-    // stopped run left waiting for their commit were never stored.
+    // stopped run left waiting for their commit were never stored (a file of another name is not ours to
+    // remove).
     for (const QString& name : names) {
         if (dir->kindOf(name) != PrivateFolder::Kind::File)
             continue;
-        if (name.endsWith(ObjectStoreDetail::kPendingSuffix))
+        if (ObjectStoreDetail::isPendingUpload(name))
             dir->removeFile(name);
         else
             dir->tightenFile(name, nullptr);
