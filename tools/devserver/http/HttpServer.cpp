@@ -16,7 +16,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/sendfile.h>
@@ -1001,10 +1000,9 @@ bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const 
     // for one of the resource host's own files.
     if ((request.verb == "GET" || request.isHead()) && path.startsWith(QLatin1String("/res/") + ObjectStore::kUploadRoot)) {
         const QString key = path.mid(5);
-        if (std::unique_ptr<QFile> file = m_world->objects()->open(key)) {
-            const qint64 size = file->size();
-            respondFile(c, 200, ObjectStore::contentTypeOf(key), OpenFile(::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0)),
-                        size, close,
+        qint64 size = 0;
+        if (OpenFile file = m_world->objects()->open(key, &size)) {
+            respondFile(c, 200, ObjectStore::contentTypeOf(key), std::move(file), size, close,
                         HttpServerDetail::kObjectHeaders);
             return true;
         }
