@@ -197,7 +197,7 @@ void HttpServer::onDescriptor(int fd)
     if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0)
         address = QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString();
     const auto known = m_addresses.constFind(address);
-    if ((known == m_addresses.constEnd() ? 0 : known->connections) >= m_maxConnectionsPerAddress) {
+    if ((known == m_addresses.constEnd() ? 0 : int(known->members.size())) >= m_maxConnectionsPerAddress) {
         // Told so at once, if the system takes it; no request of it is read.
         ++m_refused;
         static const QByteArray kRefusal = HttpServerDetail::refusal();
@@ -221,7 +221,6 @@ void HttpServer::onDescriptor(int fd)
     c.idleSince = c.lastRead = c.lastWritten = m_clock.now();
     m_connections.emplace(c.id, std::move(owned));
     Address& a = m_addresses[address];
-    ++a.connections;
     c.slot = a.members.size();
     a.members.push_back(&c);
     c.events = EPOLLIN | EPOLLRDHUP;
@@ -401,7 +400,7 @@ void HttpServer::drop(Connection& c)
         a->members.pop_back();
     }
     m_connections.erase(c.id); // c is gone
-    if (a != m_addresses.end() && --a->connections <= 0 && !a->inTurn) {
+    if (a != m_addresses.end() && a->members.empty() && !a->inTurn) {
         m_held.erase(std::remove(m_held.begin(), m_held.end(), address), m_held.end());
         m_addresses.erase(a);
     }
@@ -426,7 +425,7 @@ int HttpServer::heaviestAddress() const
 {
     int most = 0;
     for (auto it = m_addresses.cbegin(); it != m_addresses.cend(); ++it)
-        most = qMax(most, it->connections);
+        most = qMax(most, int(it->members.size()));
     return most;
 }
 
@@ -779,7 +778,7 @@ void HttpServer::takeWaiting()
         if (!a->waiting.empty() && !a->held && !a->inTurn) {
             a->inTurn = true;
             m_rotation.push_back(address);
-        } else if (a->connections <= 0 && !a->inTurn && !a->held) {
+        } else if (a->members.empty() && !a->inTurn && !a->held) {
             m_addresses.erase(a);
         }
     }
