@@ -16,7 +16,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/sendfile.h>
@@ -198,7 +197,7 @@ void HttpServer::onDescriptor(int fd)
     if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0)
         address = QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString();
     const auto known = m_addresses.constFind(address);
-    if ((known == m_addresses.constEnd() ? 0 : known->connections) >= m_maxConnectionsPerAddress) {
+    if ((known == m_addresses.constEnd() ? 0 : int(known->members.size())) >= m_maxConnectionsPerAddress) {
         // Told so at once, if the system takes it; no request of it is read.
         ++m_refused;
         static const QByteArray kRefusal = HttpServerDetail::refusal();
@@ -222,7 +221,6 @@ void HttpServer::onDescriptor(int fd)
     c.idleSince = c.lastRead = c.lastWritten = m_clock.now();
     m_connections.emplace(c.id, std::move(owned));
     Address& a = m_addresses[address];
-    ++a.connections;
     c.slot = a.members.size();
     a.members.push_back(&c);
     c.events = EPOLLIN | EPOLLRDHUP;
@@ -402,7 +400,7 @@ void HttpServer::drop(Connection& c)
         a->members.pop_back();
     }
     m_connections.erase(c.id); // c is gone
-    if (a != m_addresses.end() && --a->connections <= 0 && !a->inTurn) {
+    if (a != m_addresses.end() && a->members.empty() && !a->inTurn) {
         m_held.erase(std::remove(m_held.begin(), m_held.end(), address), m_held.end());
         m_addresses.erase(a);
     }
@@ -427,7 +425,7 @@ int HttpServer::heaviestAddress() const
 {
     int most = 0;
     for (auto it = m_addresses.cbegin(); it != m_addresses.cend(); ++it)
-        most = qMax(most, it->connections);
+        most = qMax(most, int(it->members.size()));
     return most;
 }
 
@@ -780,7 +778,7 @@ void HttpServer::takeWaiting()
         if (!a->waiting.empty() && !a->held && !a->inTurn) {
             a->inTurn = true;
             m_rotation.push_back(address);
-        } else if (a->connections <= 0 && !a->inTurn && !a->held) {
+        } else if (a->members.empty() && !a->inTurn && !a->held) {
             m_addresses.erase(a);
         }
     }
@@ -1001,10 +999,9 @@ bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const 
     // for one of the resource host's own files.
     if ((request.verb == "GET" || request.isHead()) && path.startsWith(QLatin1String("/res/") + ObjectStore::kUploadRoot)) {
         const QString key = path.mid(5);
-        if (std::unique_ptr<QFile> file = m_world->objects()->open(key)) {
-            const qint64 size = file->size();
-            respondFile(c, 200, ObjectStore::contentTypeOf(key), OpenFile(::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0)),
-                        size, close,
+        qint64 size = 0;
+        if (OpenFile file = m_world->objects()->open(key, &size)) {
+            respondFile(c, 200, ObjectStore::contentTypeOf(key), std::move(file), size, close,
                         HttpServerDetail::kObjectHeaders);
             return true;
         }

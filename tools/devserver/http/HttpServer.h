@@ -255,7 +255,6 @@ private:
     };
     // A client address: its connections and those waiting with a whole request for their turn.
     struct Address {
-        int connections = 0;
         std::vector<Connection*> members;   // its connections (each knows its slot)
         std::deque<quint64> waiting;
         bool inTurn = false;    // in the rotation of addresses with waiting requests

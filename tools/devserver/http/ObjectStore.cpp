@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -299,26 +300,26 @@ void ObjectStore::clear()
 
 std::optional<ObjectStore::Object> ObjectStore::get(const QString& key) const
 {
-    const std::unique_ptr<QFile> file = open(key);
+    qint64 size = 0;
+    const OpenFile file = open(key, &size);
     if (!file)
         return std::nullopt;
-    return Object{file->readAll(), m_objects.value(key).ownerId, contentTypeOf(key)};
+    return Object{file.readAll(size), m_objects.value(key).ownerId, contentTypeOf(key)};
 }
 
-std::unique_ptr<QFile> ObjectStore::open(const QString& key) const
+OpenFile ObjectStore::open(const QString& key, qint64* size) const
 {
     if (!m_objects.contains(key) || !m_dir)
-        return nullptr;
+        return {};
     // An object's file is never read through a link.
-    const int fd = ::openat(m_dir->descriptor(), QFile::encodeName(fileOf(key)).constData(),
-                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    auto file = std::make_unique<QFile>();
-    if (fd < 0 || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    OpenFile file(::openat(m_dir->descriptor(), QFile::encodeName(fileOf(key)).constData(),
+                           O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!file || ::fstat(file.fd(), &st) != 0) {
         qWarning("devserver: the file of the object %s cannot be read", qPrintable(key));
-        return nullptr;
+        return {};
     }
+    *size = qint64(st.st_size);
     return file;
 }
 

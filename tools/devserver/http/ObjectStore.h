@@ -1,4 +1,5 @@
 #pragma once
+#include "devserver/common/OpenFile.h"
 #include "devserver/http/WorldStore.h"
 
 #include <QByteArray>
@@ -10,8 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QFile;
 
 namespace devserver {
 class PrivateFolder;
@@ -92,8 +91,9 @@ public:
     PutResult put(const QString& token, const QString& key, const QByteArray& bytes);
     // The object with its bytes, read from its file.
     std::optional<Object> get(const QString& key) const;
-    // The object's file open for reading; nullptr when there is no such object or its file cannot be read.
-    std::unique_ptr<QFile> open(const QString& key) const;
+    // The object's file open for reading, and its size; no file when there is no such object or its file
+    // cannot be read.
+    OpenFile open(const QString& key, qint64* size) const;
     // Whether the key names an object of that user.
     bool isOwnedBy(const QString& key, const QString& userId) const;
     // "u/<user id>/": where that user's uploads go.

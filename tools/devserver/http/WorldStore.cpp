@@ -74,7 +74,7 @@ const char* heldFolderVfs()
 } // namespace WorldStoreDetail
 
 WorldStore::WorldStore(sqlite3* db, std::unique_ptr<PrivateFolder> dir)
-    : m_db(db), m_folder(dir->path()), m_dir(std::move(dir))
+    : m_db(db), m_dir(std::move(dir))
 {
 }
 
@@ -140,9 +140,14 @@ std::unique_ptr<WorldStore> WorldStore::open(const QString& folder, QString* err
     return store;
 }
 
+QString WorldStore::folder() const
+{
+    return m_dir->path();
+}
+
 QString WorldStore::databasePath() const
 {
-    return QDir(m_folder).filePath(kDatabaseName);
+    return QDir(folder()).filePath(kDatabaseName);
 }
 
 QString WorldStore::refusal(const QString& what) const

@@ -58,7 +58,7 @@ public:
     static std::unique_ptr<WorldStore> open(const QString& folder, QString* error = nullptr);
 
     // The folder's name as it was opened (for messages), and the folder itself, held.
-    QString folder() const { return m_folder; }
+    QString folder() const;
     const PrivateFolder& folderDir() const { return *m_dir; }
     QString databasePath() const;
     // Every stored row; false, with the reason (naming the file) in lastError(), when a read fails.
@@ -101,7 +101,6 @@ private:
     bool checkWhole();
 
     sqlite3* m_db = nullptr;
-    QString m_folder;
     QString m_error;
     int m_layout = 0;   // as stored when opened
     std::unique_ptr<FolderLock> m_lock;
