@@ -146,7 +146,7 @@ QNetworkReply* KXBaseRequest::send(bool takeStoredCopy, bool cacheEnable, std::f
     url = requestURL();
     const QVariantMap plain = plainRequestParams();
     sentToken = plain.value(QStringLiteral("user_token"), plain.value(QStringLiteral("token"))).toString();
-    const QByteArray fields = VQHttpWrapper::formEncode(requestParams());
+    const QByteArray fields = VQHttpWrapper::formEncode(KXEncode::encodeParams(plain));
     const bool post = METHOD.toUpper() == QLatin1String("POST");
 
     QNetworkAccessManager* manager = VQHttpWrapper::current()->manager();

@@ -25,7 +25,6 @@ public:
 
     // A viewer's recharges still being processed (PendingRecharges) come first, one row each; the records
     // follow.
-    int pendingCount() const { return int(m_pending.size()); }
     using RecordListTableView::cellForRow;
     using RecordListTableView::numberOfRows;
     int numberOfRows(kit::TableView* tableView, int section) override;

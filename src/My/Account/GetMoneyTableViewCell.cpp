@@ -71,7 +71,7 @@ void GetMoneyTableViewCell::set_pending(const PendingRecharges::Item& item)
 {
     m_anchor = false;
     m_pending = true;
-    m_title->setText(item.coins.isEmpty() ? QStringLiteral("充值") : QStringLiteral("%1金币").arg(item.coins));
+    m_title->setText(item.title());
     m_time->setText(item.paidAt.isValid() ? item.paidAt.toString(QStringLiteral("yyyy年MM月dd日 HH:mm")) : QString());
     m_money->setText(QStringLiteral("¥%1").arg(item.money));
     m_money->setTextAlignment(kit::TextAlignment::Center);

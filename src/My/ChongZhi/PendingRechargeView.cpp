@@ -53,8 +53,7 @@ void PendingRechargeView::reload()
         row.title = new kit::Label(QRectF(), row.view);
         row.title->setFont(kit::Font::systemFont(15));
         row.title->setTextColor(QColor(51, 51, 51));
-        const QString coins = item.coins.isEmpty() ? QStringLiteral("充值") : QStringLiteral("%1金币").arg(item.coins);
-        row.title->setText(QStringLiteral("%1  ¥%2").arg(coins, item.money));
+        row.title->setText(QStringLiteral("%1  ¥%2").arg(item.title(), item.money));
         row.status = new kit::Label(QRectF(), row.view);
         row.status->setFont(kit::Font::systemFont(15));
         row.status->setTextColor(AppColor::mainOrangeColor());

@@ -27,6 +27,11 @@ PendingRecharges::Item storeItem(const sdk::AppStore::Transaction& t)
 
 } // namespace PendingRechargesDetail
 
+QString PendingRecharges::Item::title() const
+{
+    return coins.isEmpty() ? QStringLiteral("充值") : QStringLiteral("%1金币").arg(coins);
+}
+
 QList<PendingRecharges::Item> PendingRecharges::ofSignedInAccount()
 {
     QList<Item> items;

@@ -17,6 +17,8 @@ public:
         QString coins;      // the package's coins ("300"); empty when not known
         QString money;      // its price in yuan ("30")
         QDateTime paidAt;   // when it was paid; invalid when not known
+        // What the row calls it: "300金币", or "充值" when the coins are not known.
+        QString title() const;
     };
 
     // The newest first (as the records list them); none without a session.
