@@ -36,10 +36,7 @@ void RoomFixture::SetUp()
     ASSERT_TRUE(m_world.start({.streams = true})) << m_world.error().toStdString();
     DataCenter::sharedInstance()->setConfigModel(kit::ModelMapping::create<ConfigModel>(world().configJson()));
 
-    m_window = std::make_unique<kit::Window>();
-    m_window->makeKey();
-    m_root = new kit::ViewController;
-    m_window->setRootViewController(m_root);
+    openWindow(kit::Window::kScreen375x667);
 }
 
 void RoomFixture::TearDown()
@@ -128,6 +125,30 @@ RoomScene* RoomFixture::enterRoom(const ZVLiveItem* item, qint64 gameId, const Q
     RoomScene* room = RoomScene::scene(item, gameId, all);
     m_root->presentViewController(room, false);
     return room;
+}
+
+void RoomFixture::openWindow(const QSizeF& size)
+{
+    if (m_window)
+        m_window->setRootViewController(nullptr);
+    m_window = std::make_unique<kit::Window>(size);
+    m_window->makeKey();
+    m_root = new kit::ViewController;
+    m_window->setRootViewController(m_root);
+}
+
+RoomScene* RoomFixture::enterRoomOnScreen(const QSizeF& size, int gameId, const QString& anchorId)
+{
+    openWindow(size);
+    const QList<ZVLiveItem*> items = liveItems(gameId);
+    return enterRoom(itemOfAnchor(items, anchorId), gameId, items);
+}
+
+void RoomFixture::leaveRoom(RoomScene* room)
+{
+    room->dismissScene();
+    settle(6000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QList<devserver::LoggedRequest> RoomFixture::requests(const QString& command)

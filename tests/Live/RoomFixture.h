@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSizeF>
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
@@ -48,6 +49,12 @@ protected:
     ZVLiveItem* itemOfAnchor(const QList<ZVLiveItem*>& items, const QString& anchorId) const;
     // Presents the room over the root screen, as the lobby does.
     RoomScene* enterRoom(const ZVLiveItem* item, qint64 gameId, const QList<ZVLiveItem*>& all);
+    // A new key window of the size with an empty root screen, in place of the one there was.
+    void openWindow(const QSizeF& size);
+    // The anchor's room, entered from his game's list on a new window of the size.
+    RoomScene* enterRoomOnScreen(const QSizeF& size, int gameId, const QString& anchorId);
+    // Dismisses the room and runs its leaving out: the closing animations and the deletions they left.
+    void leaveRoom(RoomScene* room);
     // The requests of the command the signed-in user sent (the world's bots send theirs too).
     QList<devserver::LoggedRequest> requests(const QString& command);
     // Waits until the signed-in user has sent count requests of the command.

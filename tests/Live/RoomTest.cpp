@@ -575,13 +575,7 @@ TEST_F(Room, ChatBannersBigWinsAndTipsKeepOutOfEachOthersWayAtEverySize)
     const QString anchor = seededAnchor(kGame);
     for (const QSizeF size : {QSizeF(320, 480), QSizeF(375, 667), QSizeF(414, 736)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
-        m_window->setRootViewController(nullptr);
-        m_window = std::make_unique<kit::Window>(size);
-        m_window->makeKey();
-        m_root = new kit::ViewController;
-        m_window->setRootViewController(m_root);
-        const QList<ZVLiveItem*> items = liveItems(kGame);
-        QPointer<RoomScene> room = enterRoom(itemOfAnchor(items, anchor), kGame, items);
+        QPointer<RoomScene> room = enterRoomOnScreen(size, kGame, anchor);
         ASSERT_TRUE(waitUntil([room] { return room && room->gameView() != nullptr; }));
         settle();
         kit::View* container = room->containerView();
@@ -693,9 +687,7 @@ TEST_F(Room, ChatBannersBigWinsAndTipsKeepOutOfEachOthersWayAtEverySize)
         EXPECT_TRUE(drawnOver(game, picker));
         EXPECT_LE(view->frame().bottom(), tipFrame.top());
 
-        room->dismissScene();
-        settle(6000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        leaveRoom(room);
     }
 }
 
@@ -711,13 +703,7 @@ TEST_F(Room, FlopCardSmallCardsAndGiftBannersKeepOutOfEachOthersWay)
     const QString anchor = seededAnchor(kFlopCard);
     for (const QSizeF size : {QSizeF(320, 480), QSizeF(320, 568), QSizeF(375, 667), QSizeF(414, 736)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
-        m_window->setRootViewController(nullptr);
-        m_window = std::make_unique<kit::Window>(size);
-        m_window->makeKey();
-        m_root = new kit::ViewController;
-        m_window->setRootViewController(m_root);
-        const QList<ZVLiveItem*> items = liveItems(kFlopCard);
-        QPointer<RoomScene> room = enterRoom(itemOfAnchor(items, anchor), kFlopCard, items);
+        QPointer<RoomScene> room = enterRoomOnScreen(size, kFlopCard, anchor);
         ASSERT_TRUE(waitUntil([room] { return room && qobject_cast<FlopCardGameView*>(room->gameView()); }));
         settle();
         auto* game = qobject_cast<FlopCardGameView*>(room->gameView());
@@ -748,9 +734,7 @@ TEST_F(Room, FlopCardSmallCardsAndGiftBannersKeepOutOfEachOthersWay)
                 EXPECT_FALSE(overlapsBy(area, banner)) << "a small card under a gift banner at " << area.x() << ","
                                                        << area.y();
         }
-        room->dismissScene();
-        settle(6000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        leaveRoom(room);
     }
 }
 
