@@ -9,11 +9,9 @@
 #include "App/Model/ConfigModel.h"
 #include "Game/Bullfight/BullfightCoinView.h"
 #include "Game/Bullfight/BullfightCardGroupView.h"
-#include "Game/Bullfight/BullfightGameManager.h"
 #include "Game/Bullfight/BullfightGameView.h"
 #include "Game/CardGames/GameCoinView.h"
 #include "Game/CardGames/GamePokerGroupView.h"
-#include "Game/FlopCard/FlopCardGameManager.h"
 #include "Game/FlopCard/FlopCardGroupView.h"
 #include "Game/FlopCard/FlopCardPlayerGameView.h"
 #include "Game/Framework/FlopCardView.h"
@@ -24,11 +22,8 @@
 #include "Game/Framework/GameView.h"
 #include "Game/Roulette/RouletteCardGroupView.h"
 #include "Game/Roulette/RouletteCardView.h"
-#include "Game/Roulette/RouletteGameManager.h"
 #include "Game/Roulette/RouletteGameView.h"
-#include "Game/Texas/TexasGameManager.h"
 #include "Game/Texas/TexasGameView.h"
-#include "Game/ThreeCards/ThreeCardsGameManager.h"
 #include "Game/ThreeCards/ThreeCardsGameView.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
@@ -36,13 +31,8 @@
 #include "Service/LogUtil.h"
 #include "App/KXMainButton.h"
 #include "common/TestSupport.h"
-#include "devserver/game/BullfightRules.h"
-#include "devserver/game/FlopCardRules.h"
 #include "devserver/game/MemoryGameWorld.h"
 #include "devserver/game/RoundEngine.h"
-#include "devserver/game/RouletteRules.h"
-#include "devserver/game/TexasRules.h"
-#include "devserver/game/ThreeCardRules.h"
 #include "kit/Clock.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
@@ -102,14 +92,10 @@ QString describe(const Arrival& a)
 }
 
 // One game: its server rules, its client, and where its views show what the test reads.
-struct Game {
-    int id = 0;
-    const char* name = "";
+struct Game : gametest::EngineGame {
     int windows = 1;
     bool dealt = true; // the round has a deal (or draws) before betting
     bool spun = false;
-    std::function<std::unique_ptr<devserver::GameRules>()> rules;
-    void (*registerGame)() = nullptr;
     // The viewer's tip on arrival in a phase ("": none on screen; kAnyTip: not checked).
     std::function<QString(Phase, int window)> tipOnArrival;
     // The tip when the first window opens.
@@ -137,8 +123,8 @@ QString cardGameTip(Phase phase, int window)
 
 QList<Game> games()
 {
-    Game flop{1001, "FlopCard", 1, true, false, [] { return std::make_unique<devserver::FlopCardRules>(); },
-              &FlopCardGameManager::registerGame,
+    const QList<gametest::EngineGame> engine = gametest::engineGames();
+    Game flop{engine.at(0), 1, true, false,
               [](Phase phase, int) {
                   switch (phase) {
                   case Phase::Started:
@@ -149,8 +135,7 @@ QList<Game> games()
                   }
               },
               QStringLiteral("game_tip_user_startBet3")};
-    Game roulette{1002, "Roulette", 1, false, true, [] { return std::make_unique<devserver::RouletteRules>(); },
-                  &RouletteGameManager::registerGame,
+    Game roulette{engine.at(1), 1, false, true,
                   [](Phase phase, int) {
                       switch (phase) {
                       case Phase::Betting: return QStringLiteral("game_tip_user_startBet1");
@@ -162,10 +147,8 @@ QList<Game> games()
                   },
                   QStringLiteral("game_tip_user_startBet1"),
                   {Phase::Betting, Phase::Revealing}};
-    Game bullfight{1003, "Bullfight", 2, true, false, [] { return std::make_unique<devserver::BullfightRules>(); },
-                   &BullfightGameManager::registerGame, cardGameTip, QStringLiteral("game_tip_user_startBet1")};
-    Game texas{1004, "Texas", 3, true, false, [] { return std::make_unique<devserver::TexasRules>(); },
-               &TexasGameManager::registerGame,
+    Game bullfight{engine.at(2), 2, true, false, cardGameTip, QStringLiteral("game_tip_user_startBet1")};
+    Game texas{engine.at(3), 3, true, false,
                [](Phase phase, int window) {
                    // The close of the last window shows the wait for the turn to a viewer without a stake only.
                    if (phase == Phase::Revealing)
@@ -173,8 +156,7 @@ QList<Game> games()
                    return cardGameTip(phase, window);
                },
                QStringLiteral("game_tip_user_startBet1")};
-    Game three{1005, "ThreeCards", 2, true, false, [] { return std::make_unique<devserver::ThreeCardRules>(); },
-               &ThreeCardsGameManager::registerGame, cardGameTip, QStringLiteral("game_tip_user_startBet1")};
+    Game three{engine.at(4), 2, true, false, cardGameTip, QStringLiteral("game_tip_user_startBet1")};
     return {flop, roulette, bullfight, texas, three};
 }
 
@@ -208,11 +190,8 @@ protected:
     void SetUp() override
     {
         EngineRoundsFixture::SetUp();
-        const Game& game = GetParam();
-        game.registerGame();
-
         const gametest::RoundTimings timings{kPreSeconds, kBetSeconds, kPostSeconds, kIntervalSeconds};
-        ASSERT_NO_FATAL_FAILURE(startRounds(game.id, QString::fromLatin1(game.name), game.rules, timings));
+        ASSERT_NO_FATAL_FAILURE(startRounds(GetParam(), timings));
         m_replies = std::make_unique<servicetest::Recorder>(QStringList{
             LogUtil::serviceNotificationNameForCommand(QStringLiteral("playgame")),
             LogUtil::serviceNotificationNameForCommand(QStringLiteral("startgame")),
@@ -224,8 +203,6 @@ protected:
         leave();
         m_replies.reset();
         EngineRoundsFixture::TearDown();
-        for (const Game& game : games())
-            game.registerGame();
     }
 
     QJsonObject state() const { return m_rounds->roundState(kRoom, kViewer); }

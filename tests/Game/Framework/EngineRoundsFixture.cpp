@@ -1,22 +1,32 @@
 #include "Game/Framework/EngineRoundsFixture.h"
 
 #include "Game/Bullfight/BullfightCardGroupView.h"
+#include "Game/Bullfight/BullfightGameManager.h"
 #include "Game/Bullfight/BullfightGameView.h"
 #include "Game/CardGames/GamePokerGroupView.h"
+#include "Game/FlopCard/FlopCardGameManager.h"
 #include "Game/FlopCard/FlopCardGroupView.h"
 #include "Game/FlopCard/FlopCardPlayerGameView.h"
 #include "Game/Framework/FlopCardView.h"
 #include "Game/Framework/GameManager.h"
 #include "Game/Roulette/RouletteCardGroupView.h"
 #include "Game/Roulette/RouletteCardView.h"
+#include "Game/Roulette/RouletteGameManager.h"
 #include "Game/Roulette/RouletteGameView.h"
+#include "Game/Texas/TexasGameManager.h"
 #include "Game/Texas/TexasGameView.h"
+#include "Game/ThreeCards/ThreeCardsGameManager.h"
 #include "Game/ThreeCards/ThreeCardsGameView.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "Service/ServiceClient.h"
 #include "common/TestSupport.h"
+#include "devserver/game/BullfightRules.h"
+#include "devserver/game/FlopCardRules.h"
 #include "devserver/game/MemoryGameWorld.h"
+#include "devserver/game/RouletteRules.h"
+#include "devserver/game/TexasRules.h"
+#include "devserver/game/ThreeCardRules.h"
 #include "kit/Clock.h"
 #include "kit/NotificationCenter.h"
 #include "kit/Window.h"
@@ -26,10 +36,25 @@
 
 namespace gametest {
 
-void EngineRoundsFixture::startRounds(int id, const QString& name,
-                                      std::function<std::unique_ptr<devserver::GameRules>()> rules,
-                                      const RoundTimings& timings)
+void PrintTo(const EngineGame& game, std::ostream* os)
 {
+    *os << game.name;
+}
+
+QList<EngineGame> engineGames()
+{
+    return {{1001, "FlopCard", [] { return std::make_unique<devserver::FlopCardRules>(); }, &FlopCardGameManager::registerGame},
+            {1002, "Roulette", [] { return std::make_unique<devserver::RouletteRules>(); }, &RouletteGameManager::registerGame},
+            {1003, "Bullfight", [] { return std::make_unique<devserver::BullfightRules>(); }, &BullfightGameManager::registerGame},
+            {1004, "Texas", [] { return std::make_unique<devserver::TexasRules>(); }, &TexasGameManager::registerGame},
+            {1005, "ThreeCards", [] { return std::make_unique<devserver::ThreeCardRules>(); }, &ThreeCardsGameManager::registerGame}};
+}
+
+void EngineRoundsFixture::startRounds(const EngineGame& game, const RoundTimings& timings)
+{
+    game.registerGame();
+    const int id = game.id;
+    const QString name = QString::fromLatin1(game.name);
     devserver::GameWorld::GameConfig config;
     config.known = true;
     config.name = name;
@@ -69,7 +94,7 @@ void EngineRoundsFixture::startRounds(int id, const QString& name,
     options.seed = 7;
     options.idleStartSeconds = 1;
     m_rounds = std::make_unique<devserver::RoundEngine>(&m_server, options);
-    m_rounds->setRules(id, [rules = std::move(rules)](int) { return rules(); });
+    m_rounds->setRules(id, [rules = game.rules](int) { return rules(); });
     m_server.openLive(kAnchor, id);
     ASSERT_TRUE(m_rounds->round(kRoom));
 
@@ -85,6 +110,8 @@ void EngineRoundsFixture::TearDown()
 {
     m_rounds.reset();
     GameFrameworkFixture::TearDown();
+    for (const EngineGame& game : engineGames())
+        game.registerGame();
 }
 
 void EngineRoundsFixture::sync()

@@ -5,13 +5,28 @@
 #include "devserver/game/GameRules.h"
 #include "devserver/game/RoundEngine.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 namespace gametest {
+
+// A game played on the round engine: its id and name, the server's rules, and what registers its client.
+struct EngineGame {
+    int id = 0;
+    const char* name = "";
+    std::function<std::unique_ptr<devserver::GameRules>()> rules;
+    void (*registerGame)() = nullptr;
+};
+
+void PrintTo(const EngineGame& game, std::ostream* os);
+
+// The five games, flop-card first.
+QList<EngineGame> engineGames();
 
 // The phases' lengths of the rounds, in seconds.
 struct RoundTimings {
@@ -29,10 +44,10 @@ protected:
     // The longest wait for the other side of the link (a loaded machine).
     static constexpr int kWaitMs = 30000;
 
-    // Configures game `id` on the server and in the client (chips 10, 100 and 1000; the roulette's wheel and
-    // odds), starts its rounds with `rules` and logs the viewer in.
-    void startRounds(int id, const QString& name, std::function<std::unique_ptr<devserver::GameRules>()> rules,
-                     const RoundTimings& timings);
+    // Registers the game's client, configures the game on the server and in the client (chips 10, 100 and
+    // 1000; the roulette's wheel and odds), starts its rounds with its rules and logs the viewer in.
+    void startRounds(const EngineGame& game, const RoundTimings& timings);
+    // Registers every game's own client again, in place of any a test put there.
     void TearDown() override;
 
     const devserver::Round& round() const { return *m_rounds->round(kRoom); }

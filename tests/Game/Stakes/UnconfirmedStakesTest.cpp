@@ -9,11 +9,9 @@
 // server holds every "bet" it gets, unanswered, while the application's clock runs the window out.
 #include "Game/Bullfight/BullfightCardGroupView.h"
 #include "Game/Bullfight/BullfightCoinView.h"
-#include "Game/Bullfight/BullfightGameManager.h"
 #include "Game/Bullfight/BullfightGameView.h"
 #include "Game/CardGames/GameCoinView.h"
 #include "Game/CardGames/GamePokerGroupView.h"
-#include "Game/FlopCard/FlopCardGameManager.h"
 #include "Game/FlopCard/FlopCardGroupView.h"
 #include "Game/FlopCard/FlopCardPlayerGameView.h"
 #include "Game/Framework/FlopCardView.h"
@@ -22,22 +20,14 @@
 #include "Game/Framework/StakeLedger.h"
 #include "Game/Roulette/RouletteCardGroupView.h"
 #include "Game/Roulette/RouletteCardView.h"
-#include "Game/Roulette/RouletteGameManager.h"
 #include "Game/Roulette/RouletteGameView.h"
-#include "Game/Texas/TexasGameManager.h"
 #include "Game/Texas/TexasGameView.h"
-#include "Game/ThreeCards/ThreeCardsGameManager.h"
 #include "Game/ThreeCards/ThreeCardsGameView.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "common/TestSupport.h"
-#include "devserver/game/BullfightRules.h"
-#include "devserver/game/FlopCardRules.h"
 #include "devserver/game/MemoryGameWorld.h"
 #include "devserver/game/RoundEngine.h"
-#include "devserver/game/RouletteRules.h"
-#include "devserver/game/TexasRules.h"
-#include "devserver/game/ThreeCardRules.h"
 #include "kit/Clock.h"
 #include "kit/Label.h"
 #include "kit/Window.h"
@@ -59,37 +49,15 @@ constexpr int kIntervalSeconds = 5;
 constexpr int kMostSecondsToAWindow = 120;
 const QString kRefusal = QStringLiteral("现在不能下注");
 
-struct Game {
-    int id = 0;
-    const char* name = "";
-    std::function<std::unique_ptr<devserver::GameRules>()> rules;
-    void (*registerGame)() = nullptr;
-};
-
-void PrintTo(const Game& game, std::ostream* os)
-{
-    *os << game.name;
-}
-
-QList<Game> games()
-{
-    return {{1001, "FlopCard", [] { return std::make_unique<devserver::FlopCardRules>(); }, &FlopCardGameManager::registerGame},
-            {1002, "Roulette", [] { return std::make_unique<devserver::RouletteRules>(); }, &RouletteGameManager::registerGame},
-            {1003, "Bullfight", [] { return std::make_unique<devserver::BullfightRules>(); }, &BullfightGameManager::registerGame},
-            {1004, "Texas", [] { return std::make_unique<devserver::TexasRules>(); }, &TexasGameManager::registerGame},
-            {1005, "ThreeCards", [] { return std::make_unique<devserver::ThreeCardRules>(); }, &ThreeCardsGameManager::registerGame}};
-}
+using Game = gametest::EngineGame;
 
 class UnconfirmedStakesTest : public gametest::EngineRoundsFixture, public ::testing::WithParamInterface<Game> {
 protected:
     void SetUp() override
     {
         EngineRoundsFixture::SetUp();
-        const Game& game = GetParam();
-        game.registerGame();
-
         const gametest::RoundTimings timings{kPreSeconds, kBetSeconds, kPostSeconds, kIntervalSeconds};
-        ASSERT_NO_FATAL_FAILURE(startRounds(game.id, QString::fromLatin1(game.name), game.rules, timings));
+        ASSERT_NO_FATAL_FAILURE(startRounds(GetParam(), timings));
     }
 
     void TearDown() override
@@ -99,8 +67,6 @@ protected:
             m_factory.reset();
         }
         EngineRoundsFixture::TearDown();
-        for (const Game& game : games())
-            game.registerGame();
     }
 
     // What shows the player's stakes at the target.
@@ -226,5 +192,5 @@ TEST_P(UnconfirmedStakesTest, AStakeIsFaintUntilTheServerAnswersItAndAWindowClos
     EXPECT_EQ(bannersTitled(StakeLedger::kUnconfirmedTitle), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, UnconfirmedStakesTest, ::testing::ValuesIn(games()),
+INSTANTIATE_TEST_SUITE_P(Games, UnconfirmedStakesTest, ::testing::ValuesIn(gametest::engineGames()),
                          [](const ::testing::TestParamInfo<Game>& info) { return std::string(info.param.name); });
