@@ -442,19 +442,11 @@ TEST(RichTextLabelTest, TextUnderAnOpacityIsKeptAsAPictureWithTheSamePixels)
         p.end();
         return target;
     };
-    const auto largestDifference = [](const QImage& a, const QImage& b) {
-        int worst = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                for (int shift : {0, 8, 16})
-                    worst = std::max(worst, std::abs(int((a.pixel(x, y) >> shift) & 0xff) - int((b.pixel(x, y) >> shift) & 0xff)));
-        return worst;
-    };
     // Sliding up by whole device pixels, as the picture lands.
     for (const QPointF at : {QPointF(6, 20.5), QPointF(6, 17.5), QPointF(6, 12.5)}) {
-        EXPECT_LE(largestDifference(paint(at, 0.6, false), paint(at, 0.6, true)), 2) << at.y();
+        EXPECT_LE(testsupport::largestDifference(paint(at, 0.6, false), paint(at, 0.6, true)), 2) << at.y();
         EXPECT_TRUE(label.showsKeptPicture());
     }
-    EXPECT_EQ(largestDifference(paint(QPointF(6, 12.5), 1, false), paint(QPointF(6, 12.5), 1, true)), 0);
+    EXPECT_EQ(testsupport::largestDifference(paint(QPointF(6, 12.5), 1, false), paint(QPointF(6, 12.5), 1, true)), 0);
     EXPECT_FALSE(label.showsKeptPicture());
 }

@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <functional>
 
+class QImage;
+
 namespace testsupport {
 
 // Runs the Qt event loop until pred() holds or timeoutMs of wall time pass (for real sockets and
@@ -27,5 +29,8 @@ quint16 closedPort();
 // "127.0.0.1:<closedPort()>", and "http://" before it.
 QString closedHost();
 QString closedBase();
+
+// The largest difference of any channel (red, green, blue, alpha) between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b);
 
 } // namespace testsupport

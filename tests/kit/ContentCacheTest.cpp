@@ -1,6 +1,7 @@
 #include "kit/ContentCache.h"
 #include "kit/ImageView.h"
 #include "common/CaseNames.h"
+#include "common/TestSupport.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,7 @@ namespace {
 using testsupport::PrintTo;
 
 using kit::ContentCache;
+using testsupport::largestDifference;
 
 QImage canvas(QSize size = QSize(200, 120), qreal ratio = 1)
 {
@@ -20,21 +22,6 @@ QImage canvas(QSize size = QSize(200, 120), qreal ratio = 1)
     img.fill(QColor(40, 90, 160));
     img.setDevicePixelRatio(ratio);
     return img;
-}
-
-// The largest difference of any channel between two pictures of one size.
-int largestDifference(const QImage& a, const QImage& b)
-{
-    EXPECT_EQ(a.size(), b.size());
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return worst;
 }
 
 // A translucent rounded plate with a scaled picture and an outline: what the cache keeps in the room.
