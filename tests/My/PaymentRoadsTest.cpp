@@ -636,8 +636,6 @@ TEST_F(PaymentRoadsTest, TheAlipayOrderIsSignedAndATamperedOneRefused)
     EXPECT_EQ(session()->goldAmount(), kBigBalance);
 }
 
-// Without the key that signs a road's orders (a machine whose private settings were never made), an order
-// would be made on the server and never paid: nothing is asked of the server, and every tap says why at once.
 // A quick triple tap on a payment application's "确认支付" (taps 40 ms apart): the payment is made once. The
 // repeated taps land on the closing prompt, not on the payment roads beneath it, so no second payment
 // starts and no second prompt opens.
@@ -840,17 +838,8 @@ TEST_F(PaymentRoadsTest, ARechargeIsOneRowInTheRecords)
     ASSERT_TRUE(waitFor([&] { return PendingChargeOrders::shared().waitingOrders().isEmpty(); }));
 }
 
-// Two quick taps on a package open one payment screen.
-TEST_F(PaymentRoadsTest, TwoQuickTapsOnAPackageOpenOnePaymentScreen)
-{
-    auto* packages = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
-    open(packages, true);
-    tapRepeatedly(packages->table_view()->cellForRow(kit::IndexPath{0, kPackage}), 2, 40);
-    settle(1000);
-    ASSERT_EQ(nav()->viewControllers().size(), 3);
-    EXPECT_NE(qobject_cast<PayViewController*>(nav()->topViewController()), nullptr);
-}
-
+// Without the key that signs a road's orders (a machine whose private settings were never made), an order
+// would be made on the server and never paid: nothing is asked of the server, and every tap says why at once.
 TEST_F(PaymentRoadsTest, AnOrderThatCannotBeSignedIsNotMade)
 {
     struct Case {

@@ -16,7 +16,6 @@
 #include "My/MyHome/View/Cell/MyViewContentCell2.h"
 #include "My/MyStoryboard.h"
 #include "Utils/SessionProvider.h"
-#include "common/TestSupport.h"
 #include "devserver/http/WalletDesk.h"
 
 #include "kit/Clock.h"
@@ -171,24 +170,6 @@ TEST_F(WithdrawTest, TwoQuickTapsSendOneWithdrawal)
     tap(screen->nextBtn());
     ASSERT_TRUE(waitForCalls("apply_cash", 2));
     ASSERT_TRUE(waitFor([&] { return me().rmbCents == 80 * 100; }));
-}
-
-// The withdrawal made, the screen leaves; a tap that lands on its button on the way out sends nothing more.
-TEST_F(WithdrawTest, ATapOnTheWayOutSendsNoSecondWithdrawal)
-{
-    me().rmbCents = 300 * 100;
-    record()->setMember_rmb(QStringLiteral("300"));
-    QPointer<ZVTiXianViewController> screen = openWithdrawal("2");
-    screen->numField()->setText("100");
-    tap(screen->nextBtn());
-    // The clock stands still: the answer comes while the screen is still in view.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return bannerTitle() == "申请提现成功"; }, 60000));
-    ASSERT_FALSE(screen.isNull());
-    tap(screen->nextBtn());
-    settle(3000);
-    EXPECT_EQ(callCount("apply_cash"), 1);
-    EXPECT_EQ(me().rmbCents, 200 * 100);
-    EXPECT_FALSE(bannerTitles().contains(QStringLiteral("提现申请已提交，请勿重复提交|")));
 }
 
 // A slow withdrawal shows that it is working from the tap to the answer: the progress HUD over the screen

@@ -286,15 +286,13 @@ void ZVTiXianViewController::apply(qint64 cents)
 {
     QPointer<ZVTiXianViewController> self(this);
     auto done = [self](const QJsonValue& code, const QJsonValue&, const QString& message) {
+        withdrawalEnded(self);
         if (Core::codeValue(code) != 200) {
-            withdrawalEnded(self);
             // The server's reason when it gave one ("余额不足"); a transport failure says to try again later.
             const bool reason = !code.isUndefined() && !message.trimmed().isEmpty();
             Tools::showMessageWithTitle(reason ? message : kApplyFailed, QStringLiteral(""), Tools::Error);
             return;
         }
-        // The screen leaves with its button still off: a tap on its way out makes no second withdrawal.
-        ProgressHUD::dismiss();
         Tools::showMessageWithTitle(kApplied, QStringLiteral(""), Tools::Success);
         if (!self)
             return;

@@ -105,10 +105,6 @@ kit::TableViewCell* SpaceListViewController::cellForRow(kit::TableView* tableVie
 
 void SpaceListViewController::didSelectRow(kit::TableView*, const kit::IndexPath& indexPath)
 {
-    // A tap repeated fast: the payment screen is already on its way in.
-    const kit::NavigationController* nav = navigationController();
-    if (nav && nav->topViewController() != this)
-        return;
     m_selectedDic = item_list.value(indexPath.row).toMap();
     if (!RechargeItemDict::isReviewMode()) {
         const LoginModel* session = SessionProvider::session();
