@@ -114,6 +114,37 @@ protected:
         return analytics ? int(analytics->callsOf(QStringLiteral("onChargeSuccess")).size()) : -1;
     }
 
+    // The account page on its recharge records, loaded.
+    AccountViewController* openRecordsPage()
+    {
+        auto* page =
+            qobject_cast<AccountViewController*>(MyStoryboard::instantiate(QStringLiteral("AccountViewController")));
+        open(page);
+        page->selectPage(1);
+        EXPECT_TRUE(waitFor([&] { return callCount("pay_log") > 0; }));
+        settle(1000);
+        return page;
+    }
+
+    // The recharge list, opened by the records page's recharge button.
+    SpaceListViewController* openPackages(AccountViewController* page)
+    {
+        auto* header =
+            qobject_cast<ChongZhiHeadCell*>(page->topView()->viewWithStringTag(QStringLiteral("ChongZhiHeadCell")));
+        EXPECT_NE(header, nullptr);
+        tap(header->chongZhiBtn());
+        settle(1000);
+        return qobject_cast<SpaceListViewController*>(nav()->topViewController());
+    }
+
+    // The payment screen of the package, opened from the recharge list.
+    PayViewController* openPaymentFrom(SpaceListViewController* packages)
+    {
+        tap(packages->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
+        settle(1000);
+        return qobject_cast<PayViewController*>(nav()->topViewController());
+    }
+
     static void clearBanners()
     {
         if (MessageBanner* banner = MessageBanner::current())
@@ -723,26 +754,16 @@ TEST_F(PaymentRoadsTest, AChargedStorePurchaseIsOneRowEverywhereFromItsCharge)
     const QString processing = QStringLiteral("处理中");
     const qint64 before = me().gold;
     const qsizetype records = world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size();
-    auto* page = qobject_cast<AccountViewController*>(MyStoryboard::instantiate(QStringLiteral("AccountViewController")));
-    open(page);
-    page->selectPage(1);
+    AccountViewController* page = openRecordsPage();
     RecordListTableView* list = page->classArray.at(1);
-    ASSERT_TRUE(waitFor([&] { return callCount("pay_log") > 0; }));
-    settle(1000);
     devserver::HttpServer::Script slow;
     slow.delayMs = 8000;
     http()->script("applepay_check", slow);
-    auto* header = qobject_cast<ChongZhiHeadCell*>(page->topView()->viewWithStringTag(QStringLiteral("ChongZhiHeadCell")));
-    ASSERT_NE(header, nullptr);
-    tap(header->chongZhiBtn());
-    settle(1000);
-    QPointer<SpaceListViewController> packages = qobject_cast<SpaceListViewController*>(nav()->topViewController());
+    QPointer<SpaceListViewController> packages = openPackages(page);
     ASSERT_NE(packages, nullptr);
     for (int purchase = 1; purchase <= 2; ++purchase) {
         SCOPED_TRACE(purchase);
-        tap(packages->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
-        settle(1000);
-        auto* pay = qobject_cast<PayViewController*>(nav()->topViewController());
+        PayViewController* pay = openPaymentFrom(packages);
         ASSERT_NE(pay, nullptr);
         payBy(pay, Store);
         ASSERT_TRUE(waitFor([&] { return sdk::AppStore::shared().unfinishedTransactions().size() == purchase; }));
@@ -774,26 +795,15 @@ TEST_F(PaymentRoadsTest, ARechargeIsOneRowInTheRecords)
 {
     const QString processing = QStringLiteral("处理中");
     kit::Settings::shared().setOverride("pay.noticeTimeoutMs", 2000);
-    auto* page = qobject_cast<AccountViewController*>(MyStoryboard::instantiate(QStringLiteral("AccountViewController")));
-    open(page);
-    page->selectPage(1);
+    AccountViewController* page = openRecordsPage();
     RecordListTableView* list = page->classArray.at(1);
-    ASSERT_TRUE(waitFor([&] { return callCount("pay_log") > 0; }));
-    settle(1000);
     const int before = int(list->data().size());
     devserver::HttpServer::Script unanswered;
     unanswered.drop = true;
     // A recharge whose notice went unanswered waits, its record not listed yet.
     auto payAndWait = [&] {
         http()->script("notify_alipay", unanswered);
-        auto* header =
-            qobject_cast<ChongZhiHeadCell*>(page->topView()->viewWithStringTag(QStringLiteral("ChongZhiHeadCell")));
-        tap(header->chongZhiBtn());
-        settle(1000);
-        auto* packages = qobject_cast<SpaceListViewController*>(nav()->topViewController());
-        tap(packages->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
-        settle(1000);
-        payBy(qobject_cast<PayViewController*>(nav()->topViewController()), Alipay);
+        payBy(openPaymentFrom(openPackages(page)), Alipay);
         ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(kWaiting); }));
         nav()->popToRootViewController(false);
         clearBanners();
