@@ -475,6 +475,19 @@ TEST_F(PaymentRoadsTest, AnUnreadableReceiptIsNotSentAndThePurchaseWaits)
     EXPECT_EQ(sdk::AppStore::shared().unfinishedTransactions().size(), 1);
 }
 
+// A store without its key cannot prove a purchase: it charges nothing, and the user reads that it failed.
+TEST_F(PaymentRoadsTest, AStoreThatCannotSignAReceiptChargesNothing)
+{
+    kit::Settings::shared().setOverride("pay.store.receiptPrivateKey", QString());
+    payBy(openPayment(), Store);
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付失败，请重试|")); }));
+    settle(500);
+    EXPECT_TRUE(sdk::AppStore::shared().unfinishedTransactions().isEmpty());
+    EXPECT_FALSE(bannerTitles().contains(kWaiting));
+    EXPECT_EQ(callCount("applepay_check"), 0);
+    EXPECT_EQ(session()->goldAmount(), kBigBalance);
+}
+
 // A receipt the server refuses is its final word: said as failed, finished, never sent again.
 TEST_F(PaymentRoadsTest, AReceiptTheServerRefusesSaysRechargeFailed)
 {
