@@ -51,7 +51,7 @@ AppDelegate::AppDelegate(QObject* parent)
         QPointer<AppDelegate> target(responder);
         return sdk::WeChatApp::shared().handleOpenURL(url, [target](const sdk::PayResp& resp) {
             if (target)
-                target->onResp(WXResponse{true, resp.errCode});
+                target->onResp(WXResponse{true, resp.errCode, resp.returnKey});
         });
     };
     // Links opened from outside (other applications, the payment applications' returns) come here.
@@ -221,13 +221,18 @@ bool AppDelegate::openURL(const QUrl& url, const QVariantMap&)
         if (alipayProcessOrder) {
             alipayProcessOrder(url, [](const QVariantMap& result) {
                 const QString status = result.value(QStringLiteral("resultStatus")).toString();
-                if (status == QLatin1String("9000"))
-                    kit::NotificationCenter::defaultCenter().post(kPaySuccess);
-                else if (status == sdk::AlipayApp::kProcessing)
-                    kit::NotificationCenter::defaultCenter().post(kPayPending);
-                else
+                const QString orderId =
+                    sdk::AlipayApp::orderIdOfResult(result.value(QStringLiteral("result")).toString());
+                kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
+                if (status == QLatin1String("9000")) {
+                    center.post(kPaySuccess, orderId);
+                } else if (status == sdk::AlipayApp::kProcessing) {
+                    center.post(kPayPending, orderId);
+                } else {
+                    center.post(kPayNotMade, orderId);
                     Tools::showMessageWithTitle(kPayResult, status == QLatin1String("6001") ? kPayCancelled : kPayFailed,
                                                 Tools::Error);
+                }
             });
         }
         return true;
@@ -253,12 +258,15 @@ void AppDelegate::onResp(const WXResponse& resp)
     if (!resp.isPayResponse)
         return;
     // 0 paid, -2 cancelled by the user, paid but not confirmed by the server yet, anything else failed.
-    if (resp.errCode == 0)
-        kit::NotificationCenter::defaultCenter().post(kPaySuccess);
-    else if (resp.errCode == sdk::WeChatApp::kPending)
-        kit::NotificationCenter::defaultCenter().post(kPayPending);
-    else
+    kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
+    if (resp.errCode == 0) {
+        center.post(kPaySuccess, resp.returnKey);
+    } else if (resp.errCode == sdk::WeChatApp::kPending) {
+        center.post(kPayPending, resp.returnKey);
+    } else {
+        center.post(kPayNotMade, resp.returnKey);
         Tools::showMessageWithTitle(kPayResult, resp.errCode == -2 ? kPayCancelled : kPayFailed, Tools::Error);
+    }
 }
 
 // ---- notification callbacks -----------------------------------------------------------------------------

@@ -25,11 +25,15 @@ public:
     // User-defaults keys.
     static inline const QString kFirstLaunchKey = QStringLiteral("isFirestLogin");
     static inline const QString kShareLiveNoticeKey = QStringLiteral("ShareLiveNotice");
+    // The answers of the payment applications, each with the id of its order as the object (the Alipay
+    // order id, the WeChat Pay prepay id; empty when the answer names none).
     // Posted for a successful Alipay or WeChat payment.
     static inline const QString kPaySuccess = QStringLiteral("paySuccess");
     // Posted for an Alipay or WeChat payment made whose order the server has not confirmed yet: it may still
     // be credited, and is neither a success nor a failure until the server's word.
     static inline const QString kPayPending = QStringLiteral("payPending");
+    // Posted for an Alipay or WeChat payment that was not made: failed, refused or cancelled.
+    static inline const QString kPayNotMade = QStringLiteral("payNotMade");
     // The banner of a payment that did not go through: title, and the subtitle of a failure or a cancel.
     static inline const QString kPayResult = QStringLiteral("支付结果");
     static inline const QString kPayFailed = QStringLiteral("支付失败");
@@ -45,6 +49,7 @@ public:
     struct WXResponse {
         bool isPayResponse = false;
         int errCode = 0;
+        QString returnKey;  // the payment's prepay id
     };
 
     explicit AppDelegate(QObject* parent = nullptr);

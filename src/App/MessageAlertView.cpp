@@ -133,7 +133,7 @@ void MessageAlertView::close()
     if (m_closing)
         return;
     m_closing = true;
-    setUserInteractionEnabled(false);
+    holdTouchesWhileClosing();
     QPointer<MessageAlertView> self(this);
     kit::View::animate(
         0.2, [this] { setAlpha(0); },

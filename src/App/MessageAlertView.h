@@ -10,7 +10,8 @@ class Label;
 
 // The two-button alert of Tools: a dimmed full-screen mask with a rounded box (corner radius 6) that slides
 // in from the top of the screen, a title, a message and up to two buttons (cancel style first, then a
-// destructive-style action). A tap on a button runs its closure and closes the alert.
+// destructive-style action). A tap on a button runs its closure and closes the alert, which takes the
+// touches that land on it until it is gone.
 class MessageAlertView : public kit::View {
     Q_OBJECT
 public:

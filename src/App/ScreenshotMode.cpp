@@ -6,6 +6,7 @@
 #include "App/SceneMap.h"
 #include "App/SplashView.h"
 #include "Utils/Tools.h"
+#include "sdk/AppStore.h"
 
 #include "kit/ActivityIndicator.h"
 #include "kit/AlertView.h"
@@ -26,6 +27,7 @@
 #include <QImageWriter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -226,6 +228,12 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
     // in the screenshots' own time zone.
     const ScreenshotModeDetail::FixedTimeZone timeZone;
     const QDate wasToday = Tools::setToday(recordsDate());
+    // The store's purchases waiting on this machine stay out of the picture: a store of its own, nothing
+    // charged in it.
+    const QTemporaryDir storeFolder;
+    auto store = std::make_unique<sdk::AppStore>();
+    store->setAppStoreReceiptPath(QDir(storeFolder.path()).filePath(QStringLiteral("receipt")));
+    std::unique_ptr<sdk::AppStore> machineStore = sdk::AppStore::setShared(std::move(store));
     preloadResourcePictures();
 
     auto window = std::make_unique<kit::Window>(size);
@@ -261,6 +269,7 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
     else
         reachability.clearForcedStatus();
     Tools::setToday(wasToday);
+    sdk::AppStore::setShared(std::move(machineStore));
     return true;
 }
 

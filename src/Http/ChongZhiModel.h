@@ -17,6 +17,7 @@ class ChongZhiModel : public HMFetchModel {
     Q_PROPERTY(QString time MEMBER time)
     Q_PROPERTY(QString pay_time MEMBER pay_time)
     Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(QString order_id MEMBER order_id)
     Q_PROPERTY(QList<ChongZhiModel*> list MEMBER list)
 public:
     Q_INVOKABLE explicit ChongZhiModel(QObject* parent = nullptr) : HMFetchModel(parent) {}
@@ -30,6 +31,8 @@ public:
     int lastid = 0;
     qint64 lastupdate = 0;
     QString idStr, type, money, point, time, pay_time, status;
+    // A recharge's payment as the paying application knew it (order, prepay or transaction id).
+    QString order_id;
     QList<ChongZhiModel*> list;
 };
 KIT_RECORD(ChongZhiModel)

@@ -189,6 +189,7 @@ void ActionSheet::dismissWithClickedButtonIndex(int index, bool animated)
         self->deleteLater();
     };
     if (animated && superview()) {
+        holdTouchesWhileClosing();
         const QRectF away = m_panel->frame().translated(0, m_panel->height() + ActionSheetDetail::kMargin);
         View::animate(kAnimationSeconds, [self, away] {
             self->setAlpha(0);

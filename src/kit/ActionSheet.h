@@ -13,7 +13,8 @@ class Label;
 
 // A choice of actions sliding up from the bottom of the key window over a dimmed screen: an optional
 // title (wrapped over as many lines as it needs), the buttons (a destructive one in red) and a separate cancel button at the bottom. A tap on a
-// button runs onButtonClicked with its index and slides the sheet away; it is deleted afterwards.
+// button runs onButtonClicked with its index and slides the sheet away, taking the touches that land on it
+// meanwhile; it is deleted afterwards.
 class ActionSheet : public View {
     Q_OBJECT
 public:

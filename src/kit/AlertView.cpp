@@ -278,10 +278,12 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated)
         self->removeFromSuperview();
         self->deleteLater();
     };
-    if (animated && wasVisible && superview())
+    if (animated && wasVisible && superview()) {
+        holdTouchesWhileClosing();
         View::animate(kAnimationSeconds, [self] { self->setAlpha(0); }, done);
-    else
+    } else {
         done(true);
+    }
 }
 
 void AlertView::showNext()

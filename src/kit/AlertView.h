@@ -15,7 +15,8 @@ class TextField;
 // The system alert: a title, a message, buttons and, by style, one or two text fields, in a box in the
 // middle of the key window over a dimmed screen. Alerts show one at a time: show() while another is up
 // queues the alert until those before it are gone. A button tap runs onButtonClicked with the button's
-// index and dismisses the alert, which is deleted after its fade-out.
+// index and dismisses the alert, which is deleted after its fade-out; while it fades it still takes the
+// touches that land on it, so a repeated tap reaches neither its buttons again nor the screen beneath.
 class AlertView : public View {
     Q_OBJECT
 public:

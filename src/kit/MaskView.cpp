@@ -45,6 +45,7 @@ void MaskView::close(bool animated)
         finish(true);
         return;
     }
+    holdTouchesWhileClosing();
     View::animate(kFadeSeconds, [self] {
         if (self)
             self->setAlpha(0);

@@ -213,6 +213,10 @@ public:
     // Also hand mouse presses on this view to the Graphics View items inside it (editors in proxy items).
     bool forwardsMouseToItems() const { return m_forwardsMouseToItems; }
     void setForwardsMouseToItems(bool on) { m_forwardsMouseToItems = on; }
+    // A prompt that is closing (fading or sliding away) still takes every touch that lands on it, whatever
+    // its alpha, until it leaves its superview: a tap repeated fast never reaches what lies beneath it.
+    bool holdsTouchesWhileClosing() const { return m_holdsTouches; }
+    void holdTouchesWhileClosing() { m_holdsTouches = true; }
 
     // The view takes ownership.
     void addGestureRecognizer(GestureRecognizer* recognizer);
@@ -343,6 +347,7 @@ private:
     QPainterPath m_maskPath;
     bool m_userInteractionEnabled = true;
     bool m_forwardsMouseToItems = false;
+    bool m_holdsTouches = false;
     int m_tag = 0;
     qreal m_zPosition = 0;
     QString m_stringTag;

@@ -19,6 +19,9 @@ QPointF Touch::previousLocationInView(const View* v) const
 
 View* View::hitTest(const QPointF& point)
 {
+    // A closing prompt is the end of the touch: neither its controls nor what lies beneath take it.
+    if (m_holdsTouches && m_superview && !m_hidden)
+        return pointInside(point) ? this : nullptr;
     if (m_hidden || !m_userInteractionEnabled || m_alpha <= 0.01)
         return nullptr;
     if (!pointInside(point))

@@ -67,7 +67,14 @@ bool AlipayApp::noticeSignatureValid(const QVariantMap& fields, const QByteArray
                                           RsaSigner::Hash::Sha1);
 }
 
-void AlipayApp::payOrder(const QString& orderString, const QString& fromScheme, Callback callback)
+QString AlipayApp::orderIdOfResult(const QString& result)
+{
+    static const QRegularExpression kOrderId(QStringLiteral("(?:^|&)out_trade_no=\"([^\"]*)\""));
+    return kOrderId.match(result).captured(1);
+}
+
+void AlipayApp::payOrder(const QString& orderString, const QString& fromScheme, Callback callback,
+                         std::function<void()> confirmed)
 {
     m_orders.append(orderString);
     const kit::Settings& settings = kit::Settings::shared();
@@ -77,24 +84,26 @@ void AlipayApp::payOrder(const QString& orderString, const QString& fromScheme, 
     if (!order || !order->signatureValid
         || (!partner.isEmpty() && order->fields.value(QStringLiteral("partner")) != partner)) {
         kit::logWarning(QStringLiteral("Alipay | order refused: unreadable or badly signed"));
-        answer(fromScheme, kFailed, QStringLiteral("订单信息有误"), QString(), callback);
+        answer(fromScheme, kFailed, QStringLiteral("订单信息有误"), orderString, callback);
         return;
     }
     const QHash<QString, QString> fields = order->fields;
     QPointer<AlipayApp> self(this);
     decide(QStringLiteral("支付宝"), QStringLiteral("%1 ¥%2").arg(fields.value(QStringLiteral("subject")),
                                                                 fields.value(QStringLiteral("total_fee"))),
-           [self, fields, fromScheme, orderString, callback](Outcome outcome) {
+           [self, fields, fromScheme, orderString, callback, confirmed](Outcome outcome) {
                if (!self)
                    return;
                if (outcome == Outcome::Cancel) {
-                   self->answer(fromScheme, kCancelled, QStringLiteral("用户中途取消"), QString(), callback);
+                   self->answer(fromScheme, kCancelled, QStringLiteral("用户中途取消"), orderString, callback);
                    return;
                }
                if (outcome == Outcome::Fail) {
-                   self->answer(fromScheme, kFailed, QStringLiteral("订单支付失败"), QString(), callback);
+                   self->answer(fromScheme, kFailed, QStringLiteral("订单支付失败"), orderString, callback);
                    return;
                }
+               if (confirmed)
+                   confirmed();
                QVariantMap notice{
                    {QStringLiteral("notify_type"), QStringLiteral("trade_status_sync")},
                    {QStringLiteral("notify_time"), QString::number(QDateTime::currentSecsSinceEpoch())},
@@ -108,7 +117,7 @@ void AlipayApp::payOrder(const QString& orderString, const QString& fromScheme, 
                    notice, kit::Settings::shared().string(QStringLiteral("pay.alipay.providerPrivateKey")).toLatin1());
                if (signature.isEmpty()) {
                    kit::logWarning(QStringLiteral("Alipay | no provider key: the notice cannot be signed"));
-                   self->answer(fromScheme, kFailed, QStringLiteral("订单支付失败"), QString(), callback);
+                   self->answer(fromScheme, kFailed, QStringLiteral("订单支付失败"), orderString, callback);
                    return;
                }
                notice.insert(QStringLiteral("sign"), signature);
@@ -121,10 +130,10 @@ void AlipayApp::payOrder(const QString& orderString, const QString& fromScheme, 
                                                          orderString + QStringLiteral("&success=\"true\""), callback);
                                         else if (answer == NoticeAnswer::Unanswered)
                                             self->answer(fromScheme, kProcessing, QStringLiteral("正在处理中"),
-                                                         QString(), callback);
+                                                         orderString, callback);
                                         else
                                             self->answer(fromScheme, kFailed, QStringLiteral("订单支付失败"),
-                                                         QString(), callback);
+                                                         orderString, callback);
                                     });
            });
 }

@@ -17,7 +17,9 @@ namespace sdk {
 // server at the order's notify_url, and answers through the application's return link
 // "<fromScheme>://safepay/?<result as JSON>": resultStatus "9000" paid, "4000" failed (also for a bad
 // signature or a notice the server refused), "6001" cancelled, "8000" processing: paid, but the merchant's
-// server has not answered the notice yet (it may still credit the order; the notice is sent again).
+// server has not answered the notice yet (it may still credit the order; the notice is sent again). Every
+// answer names its order: "result" is the order string (followed by &success="true" when paid). The
+// moment the user confirms the payment, before the merchant's server is told, payOrder's `confirmed` runs.
 //
 // The notice to the merchant's server carries the order's out_trade_no, total_fee and seller_id, the
 // trade_status "TRADE_SUCCESS" and Alipay's signature: sign_type "RSA" and sign, the Base64 RSA-SHA1 signature
@@ -41,7 +43,10 @@ public:
     // Installs a replacement and hands back the one it replaces (nothing, and no change, for a null one).
     static std::unique_ptr<AlipayApp> setShared(std::unique_ptr<AlipayApp> app);
 
-    virtual void payOrder(const QString& orderString, const QString& fromScheme, Callback callback);
+    virtual void payOrder(const QString& orderString, const QString& fromScheme, Callback callback,
+                          std::function<void()> confirmed = {});
+    // The order id ("out_trade_no") an answer's "result" names; empty when it names none.
+    static QString orderIdOfResult(const QString& result);
     // The result a return link carries (empty when it carries none).
     virtual void processOrderWithPaymentResult(const QUrl& url, Callback callback);
 

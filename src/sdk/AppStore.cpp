@@ -75,6 +75,18 @@ void AppStore::addPayment(const QString& productIdentifier, const QString& accou
 {
     const Product product = catalogueProduct(productIdentifier);
     const bool known = !product.productIdentifier.isEmpty();
+    // A store that cannot sign a receipt cannot prove a purchase: it charges nothing and the payment fails.
+    if (kit::Settings::shared().string(QStringLiteral("pay.store.receiptPrivateKey")).isEmpty()) {
+        kit::logWarning(QStringLiteral("App Store | no store key: nothing is sold"));
+        Transaction transaction;
+        transaction.productIdentifier = productIdentifier;
+        transaction.accountToken = accountToken;
+        kit::Clock::shared().afterDelay(this, 0, [result, transaction] {
+            if (result)
+                result(transaction);
+        });
+        return;
+    }
     const QString name = product.localizedTitle.isEmpty() ? QStringLiteral("充值") : product.localizedTitle;
     QPointer<AppStore> self(this);
     decide(QStringLiteral("App Store"),

@@ -17,7 +17,7 @@ namespace sdk {
 // the application's receipt file: JSON {"payload": Base64 of {"bundle_id", "in_app": [{"product_id",
 // "transaction_id", "purchase_date_ms", "quantity", "app_account_token"}]}, "signature": Base64 of its
 // RSA-SHA256 signature} made with the store's key (setting "pay.store.receiptPrivateKey"). Without that key
-// no receipt is written. Results come later on the main thread.
+// the store sells nothing: every payment fails at once, uncharged. Results come later on the main thread.
 //
 // The application names the buyer of each payment by its account token (its own id of the signed-in
 // account); the store signs it into the purchase's receipt entry, so the application's server can tell whom

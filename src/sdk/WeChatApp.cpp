@@ -52,7 +52,7 @@ QString WeChatApp::signatureOfFields(const QVariantMap& fields, const QString& a
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
-bool WeChatApp::sendReq(const PayReq& request)
+bool WeChatApp::sendReq(const PayReq& request, std::function<void()> confirmed)
 {
     if (!isWXAppInstalled())
         return false;
@@ -66,18 +66,20 @@ bool WeChatApp::sendReq(const PayReq& request)
         && request.sign == signatureOf(request, appId, apiKey);
     if (!valid) {
         kit::logWarning(QStringLiteral("WeChat | payment request refused: bad signature or ids"));
-        answer(appId, kFailed);
+        answer(appId, kFailed, request.prepayId);
         return true;
     }
     const QString prepayId = request.prepayId;
     QPointer<WeChatApp> self(this);
-    decide(QStringLiteral("微信支付"), QStringLiteral("确认支付订单"), [self, appId, prepayId](Outcome outcome) {
+    decide(QStringLiteral("微信支付"), QStringLiteral("确认支付订单"), [self, appId, prepayId, confirmed](Outcome outcome) {
         if (!self)
             return;
         if (outcome != Outcome::Pay) {
-            self->answer(appId, outcome == Outcome::Cancel ? kUserCancel : kFailed);
+            self->answer(appId, outcome == Outcome::Cancel ? kUserCancel : kFailed, prepayId);
             return;
         }
+        if (confirmed)
+            confirmed();
         const kit::Settings& current = kit::Settings::shared();
         // The platform's prepay ids name their order's amount in fen after their last "-".
         const QString totalFee = prepayId.section(u'-', -1);
@@ -93,20 +95,23 @@ bool WeChatApp::sendReq(const PayReq& request)
         notice.insert(QStringLiteral("sign"),
                       signatureOfFields(notice, current.string(QStringLiteral("pay.wechat.apiKey"))));
         self->notifyMerchant(QUrl(kit::Settings::shared().string(QStringLiteral("pay.wechat.notifyUrl"))), notice,
-                             [self, appId](NoticeAnswer answer) {
+                             [self, appId, prepayId](NoticeAnswer answer) {
                                  if (self)
-                                     self->answer(appId, answer == NoticeAnswer::Accepted     ? kSuccess
-                                                         : answer == NoticeAnswer::Unanswered ? kPending
-                                                                                              : kFailed);
+                                     self->answer(appId,
+                                                  answer == NoticeAnswer::Accepted     ? kSuccess
+                                                  : answer == NoticeAnswer::Unanswered ? kPending
+                                                                                       : kFailed,
+                                                  prepayId);
                              });
     });
     return true;
 }
 
-void WeChatApp::answer(const QString& appId, int code)
+void WeChatApp::answer(const QString& appId, int code, const QString& prepayId)
 {
-    kit::Application::shared().openURL(
-        QUrl(QStringLiteral("%1://pay/?returnKey=&ret=%2").arg(appId).arg(code)));
+    kit::Application::shared().openURL(QUrl(QStringLiteral("%1://pay/?returnKey=%2&ret=%3")
+                                                .arg(appId, QString::fromLatin1(QUrl::toPercentEncoding(prepayId)))
+                                                .arg(code)));
 }
 
 bool WeChatApp::handleOpenURL(const QUrl& url, const std::function<void(const PayResp&)>& onResp)

@@ -29,10 +29,11 @@ struct PayResp {
 // "pay.wechat.apiKey"), the application id ("services.wechatAppId") and the merchant id
 // ("pay.wechat.partnerId"), decides the payment (PaymentApp; setting "pay.wechat.outcome"), tells the
 // merchant's server ("pay.wechat.notifyUrl") and answers through the return link
-// "<application id>://pay/?returnKey=&ret=<code>" (0 paid, -1 failed or refused, -2 cancelled, 1 paid while
-// the merchant's server has not answered the notice yet: it may still credit the order), which goes
-// through kit::Application's URL handling like any outside link. handleOpenURL turns such a link back into a
-// response.
+// "<application id>://pay/?returnKey=<prepay id>&ret=<code>" (0 paid, -1 failed or refused, -2 cancelled, 1
+// paid while the merchant's server has not answered the notice yet: it may still credit the order), which
+// goes through kit::Application's URL handling like any outside link. handleOpenURL turns such a link back
+// into a response, whose returnKey names the payment's prepay id. The moment the user confirms the payment,
+// before the merchant's server is told, sendReq's `confirmed` runs.
 //
 // The notice to the merchant's server carries appid, mch_id, nonce_str, prepay_id, return_code and
 // result_code "SUCCESS", total_fee (the amount paid in fen, which the local platform's prepay ids name
@@ -54,7 +55,7 @@ public:
 
     virtual bool isWXAppInstalled() const;
     // False (nothing sent) when WeChat is not installed.
-    virtual bool sendReq(const PayReq& request);
+    virtual bool sendReq(const PayReq& request, std::function<void()> confirmed = {});
     // True when the link is a payment response: onResp gets it.
     virtual bool handleOpenURL(const QUrl& url, const std::function<void(const PayResp&)>& onResp);
 
@@ -68,7 +69,7 @@ public:
     const QList<PayReq>& receivedRequests() const { return m_requests; }
 
 private:
-    void answer(const QString& appId, int code);
+    void answer(const QString& appId, int code, const QString& prepayId);
 
     QList<PayReq> m_requests;
 };

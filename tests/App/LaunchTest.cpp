@@ -368,16 +368,24 @@ TEST_F(LaunchTest, WeChatPaymentResponse)
 {
     launch();
     int paySuccess = 0;
+    // Each answer names its payment (the prepay id the response returns).
+    QStringList notMade;
     QObject context;
-    kit::NotificationCenter::defaultCenter().addObserver(&context, "paySuccess", [&](const kit::Notification&) { ++paySuccess; });
-    m_delegate->onResp({false, 0});
+    kit::NotificationCenter::defaultCenter().addObserver(&context, "paySuccess", [&](const kit::Notification& n) {
+        ++paySuccess;
+        EXPECT_EQ(n.object.toString(), "wx1-600");
+    });
+    kit::NotificationCenter::defaultCenter().addObserver(&context, AppDelegate::kPayNotMade,
+                                                         [&](const kit::Notification& n) { notMade << n.object.toString(); });
+    m_delegate->onResp({false, 0, {}});
     EXPECT_EQ(paySuccess, 0);
-    m_delegate->onResp({true, 0});
+    m_delegate->onResp({true, 0, "wx1-600"});
     EXPECT_EQ(paySuccess, 1);
     // -2: the user cancelled; any other code: the payment failed.
     for (const auto& [code, subtitle] : {std::pair{-2, "支付取消"}, std::pair{-1, "支付失败"}, std::pair{-5, "支付失败"}}) {
-        m_delegate->onResp({true, code});
+        m_delegate->onResp({true, code, "wx2-600"});
         EXPECT_EQ(paySuccess, 1);
+        EXPECT_EQ(notMade.takeLast(), "wx2-600");
         ASSERT_NE(MessageBanner::current(), nullptr);
         EXPECT_EQ(MessageBanner::current()->subTitle(), QString::fromUtf8(subtitle)) << code;
         EXPECT_EQ(MessageBanner::current()->type(), 2);

@@ -18,6 +18,7 @@
 #include "My/Account/RecordListTableView.h"
 #include "My/ChongZhi/InAppPurchase.h"
 #include "My/ChongZhi/PendingChargeOrders.h"
+#include "My/ChongZhi/PendingRecharges.h"
 #include "My/ChongZhi/PayTypeCtl/AlipayOrder.h"
 #include "My/ChongZhi/PayTypeCtl/PayViewController.h"
 #include "My/ChongZhi/RechargeItemDict.h"
@@ -111,6 +112,37 @@ protected:
     {
         auto* analytics = dynamic_cast<sdk::LocalGameAnalytics*>(&sdk::GameAnalytics::shared());
         return analytics ? int(analytics->callsOf(QStringLiteral("onChargeSuccess")).size()) : -1;
+    }
+
+    // The account page on its recharge records, loaded.
+    AccountViewController* openRecordsPage()
+    {
+        auto* page =
+            qobject_cast<AccountViewController*>(MyStoryboard::instantiate(QStringLiteral("AccountViewController")));
+        open(page);
+        page->selectPage(1);
+        EXPECT_TRUE(waitFor([&] { return callCount("pay_log") > 0; }));
+        settle(1000);
+        return page;
+    }
+
+    // The recharge list, opened by the records page's recharge button.
+    SpaceListViewController* openPackages(AccountViewController* page)
+    {
+        auto* header =
+            qobject_cast<ChongZhiHeadCell*>(page->topView()->viewWithStringTag(QStringLiteral("ChongZhiHeadCell")));
+        EXPECT_NE(header, nullptr);
+        tap(header->chongZhiBtn());
+        settle(1000);
+        return qobject_cast<SpaceListViewController*>(nav()->topViewController());
+    }
+
+    // The payment screen of the package, opened from the recharge list.
+    PayViewController* openPaymentFrom(SpaceListViewController* packages)
+    {
+        tap(packages->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
+        settle(1000);
+        return qobject_cast<PayViewController*>(nav()->topViewController());
     }
 
     static void clearBanners()
@@ -443,6 +475,19 @@ TEST_F(PaymentRoadsTest, AnUnreadableReceiptIsNotSentAndThePurchaseWaits)
     EXPECT_EQ(sdk::AppStore::shared().unfinishedTransactions().size(), 1);
 }
 
+// A store without its key cannot prove a purchase: it charges nothing, and the user reads that it failed.
+TEST_F(PaymentRoadsTest, AStoreThatCannotSignAReceiptChargesNothing)
+{
+    kit::Settings::shared().setOverride("pay.store.receiptPrivateKey", QString());
+    payBy(openPayment(), Store);
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付失败，请重试|")); }));
+    settle(500);
+    EXPECT_TRUE(sdk::AppStore::shared().unfinishedTransactions().isEmpty());
+    EXPECT_FALSE(bannerTitles().contains(kWaiting));
+    EXPECT_EQ(callCount("applepay_check"), 0);
+    EXPECT_EQ(session()->goldAmount(), kBigBalance);
+}
+
 // A receipt the server refuses is its final word: said as failed, finished, never sent again.
 TEST_F(PaymentRoadsTest, AReceiptTheServerRefusesSaysRechargeFailed)
 {
@@ -635,12 +680,222 @@ TEST_F(PaymentRoadsTest, TheAlipayOrderIsSignedAndATamperedOneRefused)
     EXPECT_EQ(session()->goldAmount(), kBigBalance);
 }
 
-TEST_F(PaymentRoadsTest, WithoutAMerchantKeyNothingGoesToAlipay)
+// A quick triple tap on a payment application's "确认支付" (taps 40 ms apart): the payment is made once. The
+// repeated taps land on the closing prompt, not on the payment roads beneath it, so no second payment
+// starts and no second prompt opens.
+TEST_F(PaymentRoadsTest, AQuickTripleTapOnConfirmPaysOnce)
 {
-    kit::Settings::shared().setOverride("pay.alipay.merchantPrivateKey", QString());
-    payBy(openPayment(), Alipay);
-    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付失败|订单签名失败，请稍后重试")); }));
-    EXPECT_TRUE(sdk::AlipayApp::shared().receivedOrders().isEmpty());
+    for (const char* app : {"alipay", "wechat", "store"})
+        kit::Settings::shared().setOverride(QStringLiteral("pay.%1.outcome").arg(QLatin1String(app)), QString());
+    const QStringList methods{QStringLiteral("do_charge"), QStringLiteral("wx_get_package"),
+                              QStringLiteral("applepay_check")};
+    for (Road road : {Alipay, WeChat, Store}) {
+        SCOPED_TRACE(road);
+        const qint64 before = me().gold;
+        const qsizetype records = world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size();
+        QList<int> calls;
+        for (const QString& method : methods)
+            calls.append(callCount(method));
+        PayViewController* pay = openPayment();
+        payBy(pay, road);
+        ASSERT_TRUE(waitFor([] { return kit::AlertView::visibleAlert() != nullptr; }));
+        settle(500);
+        kit::AlertView* prompt = kit::AlertView::visibleAlert();
+        ASSERT_EQ(prompt->buttonTitle(1), sdk::PaymentApp::kPayButton);
+        tapRepeatedly(prompt->buttonAt(1), 3, 40);
+        ASSERT_TRUE(waitFor([&] { return me().gold == before + kCoins && session()->goldAmount() == me().gold; }));
+        settle(3000);
+        EXPECT_EQ(kit::AlertView::visibleAlert(), nullptr);
+        EXPECT_EQ(me().gold, before + kCoins);
+        EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size(), records + 1);
+        for (int i = 0; i < methods.size(); ++i)
+            EXPECT_EQ(callCount(methods[i]), calls[i] + (i == road ? 1 : 0)) << methods[i].toStdString();
+        EXPECT_FALSE(pay->isPaying());
+        clearBanners();
+    }
+}
+
+// From the tap that confirms an Alipay or WeChat payment, while the provider is still telling a slow server,
+// the payment screen shows it as one row being processed, and its other roads take no tap. The server's
+// answer ends both: the row goes once the recharge is credited, and the roads take taps again.
+TEST_F(PaymentRoadsTest, APaymentIsInViewFromItsConfirmationAndTheOnlyOneUntilItEnds)
+{
+    const QString processing = QStringLiteral("处理中");
+    kit::Settings::shared().setOverride("pay.noticeTimeoutMs", 60000);
+    for (Road road : {Alipay, WeChat}) {
+        SCOPED_TRACE(road);
+        const QString notice = road == Alipay ? QStringLiteral("notify_alipay") : QStringLiteral("notify_wxpay");
+        const Road other = road == Alipay ? WeChat : Alipay;
+        const QString otherOrder = other == Alipay ? QStringLiteral("do_charge") : QStringLiteral("wx_get_package");
+        const qint64 before = session()->goldAmount();
+        devserver::HttpServer::Script slow;
+        slow.delayMs = 6000;
+        slow.times = 1;
+        http()->script(notice, slow);
+        PayViewController* pay = openPayment();
+        const int otherOrders = callCount(otherOrder);
+        const int checks = callCount("applepay_check");
+        payBy(pay, road);
+        ASSERT_TRUE(waitFor([&] { return visibleLabels(pay->view(), processing) == 1; }));
+        EXPECT_EQ(session()->goldAmount(), before);
+        EXPECT_TRUE(pay->isPaying());
+        payBy(pay, Store);
+        payBy(pay, other);
+        settle(1000);
+        EXPECT_EQ(callCount(otherOrder), otherOrders);
+        EXPECT_EQ(callCount("applepay_check"), checks);
+        EXPECT_TRUE(sdk::AppStore::shared().unfinishedTransactions().isEmpty());
+        EXPECT_EQ(visibleLabels(pay->view(), processing), 1);
+
+        ASSERT_TRUE(waitFor([&] { return session()->goldAmount() == before + kCoins; }));
+        settle(500);
+        EXPECT_EQ(visibleLabels(pay->view(), processing), 0);
+        EXPECT_FALSE(pay->isPaying());
+        payBy(pay, Store);
+        ASSERT_TRUE(waitFor([&] { return session()->goldAmount() == before + 2 * kCoins; }));
+        clearBanners();
+        settle(6000);
+    }
+}
+
+// A store purchase the store has charged is one row being processed from its charge on, on the payment
+// screen, the recharge list and the recharge records at once, while the server is slow to answer its receipt
+// check; a second purchase meanwhile is a second row. Once the server's answers come, each is credited once
+// and the rows go.
+TEST_F(PaymentRoadsTest, AChargedStorePurchaseIsOneRowEverywhereFromItsCharge)
+{
+    const QString processing = QStringLiteral("处理中");
+    const qint64 before = me().gold;
+    const qsizetype records = world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size();
+    AccountViewController* page = openRecordsPage();
+    RecordListTableView* list = page->classArray.at(1);
+    devserver::HttpServer::Script slow;
+    slow.delayMs = 8000;
+    http()->script("applepay_check", slow);
+    QPointer<SpaceListViewController> packages = openPackages(page);
+    ASSERT_NE(packages, nullptr);
+    for (int purchase = 1; purchase <= 2; ++purchase) {
+        SCOPED_TRACE(purchase);
+        PayViewController* pay = openPaymentFrom(packages);
+        ASSERT_NE(pay, nullptr);
+        payBy(pay, Store);
+        ASSERT_TRUE(waitFor([&] { return sdk::AppStore::shared().unfinishedTransactions().size() == purchase; }));
+        settle(200);
+        EXPECT_EQ(visibleLabels(pay->view(), processing), purchase);
+        nav()->popViewController(false);
+        settle(200);
+        EXPECT_EQ(visibleLabels(packages->view(), processing), purchase);
+        EXPECT_EQ(visibleLabels(list, processing), purchase);
+        EXPECT_EQ(session()->goldAmount(), kBigBalance);
+    }
+    http()->clearScripts();
+    ASSERT_TRUE(waitFor([&] { return sdk::AppStore::shared().unfinishedTransactions().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return list->data().size() == records + 2; }));
+    settle(1000);
+    EXPECT_EQ(visibleLabels(packages->view(), processing), 0);
+    EXPECT_EQ(visibleLabels(list, processing), 0);
+    EXPECT_EQ(list->numberOfRows(0), records + 2);
+    settle(2 * StorePurchaseFinisher::kRetryMaxMs);
+    EXPECT_EQ(me().gold, before + 2 * kCoins);
+    EXPECT_EQ(session()->goldAmount(), me().gold);
+    EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size(), records + 2);
+}
+
+// In the recharge records a recharge is one row: its "处理中" row goes when its record comes, never before
+// (the server's answer that it was credited comes before the records are read again) and never after (the
+// records list it while the application still waits for its answer).
+TEST_F(PaymentRoadsTest, ARechargeIsOneRowInTheRecords)
+{
+    const QString processing = QStringLiteral("处理中");
+    kit::Settings::shared().setOverride("pay.noticeTimeoutMs", 2000);
+    AccountViewController* page = openRecordsPage();
+    RecordListTableView* list = page->classArray.at(1);
+    const int before = int(list->data().size());
+    devserver::HttpServer::Script unanswered;
+    unanswered.drop = true;
+    // A recharge whose notice went unanswered waits, its record not listed yet.
+    auto payAndWait = [&] {
+        http()->script("notify_alipay", unanswered);
+        payBy(openPaymentFrom(openPackages(page)), Alipay);
+        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(kWaiting); }));
+        nav()->popToRootViewController(false);
+        clearBanners();
+        ASSERT_EQ(PendingChargeOrders::shared().waitingOrders().size(), 1);
+        // The provider's notice sent again after its pause credits the order.
+        const qint64 gold = me().gold;
+        http()->clearScripts();
+        http()->script("order_status", unanswered);
+        settle(sdk::PaymentApp::kRedeliveryFirstMs + 1000);
+        ASSERT_TRUE(waitFor([&] { return me().gold == gold + kCoins; }));
+    };
+
+    // Credited, and the records slow to come: the row stays until they have come with its record.
+    payAndWait();
+    EXPECT_EQ(visibleLabels(list, processing), 1);
+    EXPECT_EQ(list->numberOfRows(0), before + 1);
+    devserver::HttpServer::Script slowRecords;
+    slowRecords.delayMs = 3000;
+    http()->clearScripts();
+    http()->script("pay_log", slowRecords);
+    PendingRecharges::checkNow();
+    ASSERT_TRUE(waitFor([&] { return PendingChargeOrders::shared().waitingOrders().isEmpty(); }));
+    EXPECT_EQ(visibleLabels(list, processing), 1);
+    EXPECT_EQ(list->numberOfRows(0), before + 1);
+    ASSERT_TRUE(waitFor([&] { return list->data().size() == before + 1; }));
+    settle(500);
+    EXPECT_EQ(visibleLabels(list, processing), 0);
+    EXPECT_EQ(list->numberOfRows(0), before + 1);
+    http()->clearScripts();
+    clearBanners();
+
+    // Credited, and the application not told yet: the records listing it show it once.
+    payAndWait();
+    list->requestData();
+    ASSERT_TRUE(waitFor([&] { return list->data().size() == before + 2; }));
+    settle(500);
+    EXPECT_EQ(PendingChargeOrders::shared().waitingOrders().size(), 1);
+    EXPECT_EQ(visibleLabels(list, processing), 0);
+    EXPECT_EQ(list->numberOfRows(0), before + 2);
+    http()->clearScripts();
+    PendingRecharges::checkNow();
+    ASSERT_TRUE(waitFor([&] { return PendingChargeOrders::shared().waitingOrders().isEmpty(); }));
+}
+
+// Without the key that signs a road's orders (a machine whose private settings were never made), an order
+// would be made on the server and never paid: nothing is asked of the server, and every tap says why at once.
+TEST_F(PaymentRoadsTest, AnOrderThatCannotBeSignedIsNotMade)
+{
+    struct Case {
+        Road road;
+        const char* key;
+        QString method;
+        QString title;
+    };
+    const Case cases[] = {
+        {Alipay, "pay.alipay.merchantPrivateKey", QStringLiteral("do_charge"), PayViewController::kAlipayUnavailable},
+        {WeChat, "pay.wechat.apiKey", QStringLiteral("wx_get_package"), PayViewController::kWeChatUnavailable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        kit::Settings::shared().setOverride(QLatin1String(c.key), QString());
+        PayViewController* pay = openPayment();
+        for (int tapCount = 0; tapCount < 2; ++tapCount) {
+            payBy(pay, c.road);
+            ASSERT_NE(toolsAlert(), nullptr);
+            EXPECT_EQ(toolsAlertTexts().value(0), c.title);
+            EXPECT_TRUE(toolsAlertTexts().value(1).contains(QStringLiteral("没有创建订单")));
+            EXPECT_FALSE(pay->isPaying());
+            toolsAlert()->tapButton(true);
+            settle(500);
+            EXPECT_EQ(toolsAlert(), nullptr);
+        }
+        EXPECT_EQ(callCount(c.method), 0);
+        EXPECT_TRUE(sdk::AlipayApp::shared().receivedOrders().isEmpty());
+        EXPECT_TRUE(sdk::WeChatApp::shared().receivedRequests().isEmpty());
+        EXPECT_TRUE(world()->wallet()->orders().isEmpty());
+        EXPECT_FALSE(bannerTitles().contains(QStringLiteral("支付失败|订单签名失败，请稍后重试")));
+        kit::Settings::shared().setOverride(QLatin1String(c.key), privateValue(QLatin1String(c.key)));
+    }
 }
 
 TEST_F(PaymentRoadsTest, APrepayWithoutANonceIsAskedAgainAFewTimes)

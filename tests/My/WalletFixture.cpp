@@ -168,6 +168,18 @@ void WalletFixture::tap(kit::View* view)
     kit::Clock::shared().advance(1);
 }
 
+void WalletFixture::tapRepeatedly(kit::View* view, int times, qint64 gapMs)
+{
+    ASSERT_NE(view, nullptr);
+    kit::View::layoutPendingViews();
+    const QPointF point = view->convertPoint(view->boundsCenter(), m_window.get());
+    for (int i = 0; i < times; ++i) {
+        m_window->tap(point);
+        QCoreApplication::processEvents();
+        kit::Clock::shared().advance(gapMs);
+    }
+}
+
 void WalletFixture::settle(qint64 ms)
 {
     for (qint64 done = 0; done < ms; done += 100) {

@@ -60,6 +60,9 @@ protected:
     kit::NavigationController* nav() const;
 
     void tap(kit::View* view);
+    // Taps the middle of the view `times` times, gapMs of the clock apart (the taps of one quick finger): the
+    // place is taken once, before the first tap, whatever the taps make of the view.
+    void tapRepeatedly(kit::View* view, int times, qint64 gapMs);
     // Lets animations and delayed steps run (kit::Clock).
     static void settle(qint64 ms = 3000);
     // Runs the loop (and the clock) until pred holds; for replies over loopback. The limit is far above what

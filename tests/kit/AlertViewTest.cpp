@@ -5,6 +5,7 @@
 #include "kit/Clock.h"
 #include "kit/Keyboard.h"
 #include "kit/Label.h"
+#include "kit/MaskView.h"
 #include "kit/TextField.h"
 #include "kit/Window.h"
 
@@ -170,6 +171,64 @@ TEST_F(AlertViewTest, ActionSheetOrdersDestructiveOthersThenCancel)
     EXPECT_GE(worded->buttonAt(0)->convertRect(worded->buttonAt(0)->bounds(), nullptr).top(),
               title->convertRect(title->bounds(), nullptr).bottom());
     worded->dismissWithClickedButtonIndex(0, false);
+}
+
+// A tap repeated 40 ms apart on a prompt's button: the prompt takes the first and closes, and the repeats
+// land on the closing prompt, never on its button again nor on the screen beneath, where a button as large
+// as the screen counts the taps that reach it. Once the prompt is gone, a tap reaches the screen again.
+TEST_F(AlertViewTest, AClosingPromptTakesTheTapsThatLandOnIt)
+{
+    int beneath = 0;
+    auto* screenButton = new kit::Button(window.rootView()->bounds(), window.rootView());
+    screenButton->addTarget(kit::ControlEventTouchUpInside, [&](kit::Button*) { ++beneath; });
+    struct Prompt {
+        const char* name;
+        // Shows the prompt and gives the view a tap on closes it.
+        std::function<kit::View*(int& heard)> show;
+    };
+    const Prompt prompts[] = {
+        {"alert", [](int& heard) -> kit::View* {
+             auto* alert = new AlertView(QStringLiteral("支付宝"), QStringLiteral("岚屿TV订单支付 ¥6.00"),
+                                         QStringLiteral("取消"), {QStringLiteral("确认支付")});
+             alert->onButtonClicked = [&heard](AlertView*, int) { ++heard; };
+             alert->show();
+             return alert->buttonAt(1);
+         }},
+        {"action sheet", [this](int& heard) -> kit::View* {
+             auto* sheet = new ActionSheet(QString(), QStringLiteral("取消"), QString(), {QStringLiteral("拍照")});
+             sheet->onButtonClicked = [&heard](ActionSheet*, int) { ++heard; };
+             sheet->showInView(window.rootView());
+             return sheet->buttonAt(0);
+         }},
+        {"mask", [this](int& heard) -> kit::View* {
+             auto* mask = new kit::MaskView(new kit::View(QRectF(0, 0, 100, 100)), QColor(0, 0, 0, 100));
+             mask->showInView(window.rootView(), true);
+             QObject::connect(mask, &QObject::destroyed, [&heard] { ++heard; });
+             // Outside its content: the mask itself closes.
+             auto* corner = new kit::View(QRectF(150, 400, 40, 40), mask);
+             corner->setUserInteractionEnabled(false);
+             return corner;
+         }},
+    };
+    for (const Prompt& prompt : prompts) {
+        SCOPED_TRACE(prompt.name);
+        beneath = 0;
+        int heard = 0;
+        kit::View* target = prompt.show(heard);
+        Clock::shared().runUntilIdle();
+        window.layoutIfNeeded();
+        const QPointF point = target->convertPoint(target->bounds().center(), nullptr);
+        for (int i = 0; i < 3; ++i) {
+            window.tap(point);
+            Clock::shared().advance(40);
+        }
+        Clock::shared().runUntilIdle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(heard, 1);
+        EXPECT_EQ(beneath, 0);
+        window.tap(point);
+        EXPECT_EQ(beneath, 1);
+    }
 }
 
 } // namespace

@@ -77,9 +77,12 @@ void RecordListTableView::load(bool refresh)
         } else if (!refresh) {
             self->moreFailed();
         }
-        if (refresh)
+        if (refresh) {
             PullRefreshHelper::stop_header_refresh(self);
-        else
+            if (self)
+                self->refreshEnded();
+        } else {
             PullRefreshHelper::stop_all_refresh(self);
+        }
     });
 }

@@ -27,6 +27,8 @@ protected:
     virtual HMFetchModel* fetchModel() = 0;
     // A "more" failed (after the rows were kept).
     virtual void moreFailed() {}
+    // A refresh ended, with its rows or without (after the list took them).
+    virtual void refreshEnded() {}
 
 private:
     // Asks for the first page (refresh) or the one after the last record received.

@@ -41,29 +41,36 @@ QString InAppPurchase::receiptBase64()
 }
 
 void InAppPurchase::pay(std::function<void()> verifying, std::function<void(const QJsonObject&)> verified,
-                        const QString& refusedText)
+                        const QString& refusedText, std::function<void()> ended)
 {
     auto fail = [](const QString& banner) {
         ProgressHUD::dismiss();
         if (!banner.isNull())
             Tools::showMessageWithTitle(banner, QStringLiteral(""), Tools::Error);
     };
+    auto end = [ended] {
+        if (ended)
+            ended();
+    };
     QPointer<InAppPurchase> self(this);
     // The store keeps the buyer with the purchase: it is credited to this account only.
     const LoginModel* buyer = SessionProvider::session();
     sdk::AppStore::shared().addPayment(product.productIdentifier, buyer ? buyer->ID : QString(),
-                                       [self, verifying, verified, refusedText, fail](
+                                       [self, verifying, verified, refusedText, fail, end](
                                            const sdk::AppStore::Transaction& transaction) {
         if (transaction.cancelled) {
             if (self) {
                 ProgressHUD::dismiss();
                 Tools::showMessageWithTitle(AppDelegate::kPayResult, AppDelegate::kPayCancelled, Tools::Error);
+                end();
             }
             return;
         }
         if (transaction.state != sdk::AppStore::Transaction::State::Purchased) {
-            if (self)
+            if (self) {
                 fail(kRetry);
+                end();
+            }
             return;
         }
         // Charged: the finisher sees it credited, also when the screen that bought it is gone.
@@ -75,8 +82,8 @@ void InAppPurchase::pay(std::function<void()> verifying, std::function<void(cons
             verifying();
         using Outcome = StorePurchaseFinisher::Outcome;
         StorePurchaseFinisher::shared().finishPending(
-            [self, verified, refusedText, fail](Outcome outcome, const QJsonObject& confirmation,
-                                                const QString& message) {
+            [self, verified, refusedText, fail, end](Outcome outcome, const QJsonObject& confirmation,
+                                                     const QString& message) {
                 // The screen that bought it was left meanwhile: the finisher tells the user.
                 if (!self)
                     return false;
@@ -94,6 +101,8 @@ void InAppPurchase::pay(std::function<void()> verifying, std::function<void(cons
                                                 StorePurchaseFinisher::kWaitingMessage, Tools::Message);
                     break;
                 }
+                if (self)
+                    end();
                 return true;
             });
     });

@@ -32,9 +32,10 @@ public:
     // session's balance already holds it). The store's refusal says "支付失败，请重试", the user's cancel
     // "支付结果" / "支付取消"; a receipt the server refuses says refusedText, or the server's message when
     // refusedText is null; a charged purchase the server has not confirmed yet (no network, the server
-    // unreachable, an ended session, no receipt yet) says "充值处理中" and is finished later.
+    // unreachable, an ended session, no receipt yet) says "充值处理中" and is finished later. ended runs
+    // after each of these ends (also after verified), while this object lives.
     void pay(std::function<void()> verifying, std::function<void(const QJsonObject& confirmation)> verified,
-             const QString& refusedText);
+             const QString& refusedText, std::function<void()> ended = {});
 
     QList<sdk::AppStore::Product> price_list;
     sdk::AppStore::Product product;

@@ -39,25 +39,69 @@ void PendingChargeOrders::watch()
         return;
     m_following = true;
     kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
-    center.addObserver(this, AppDelegate::kPayPending, [this](const kit::Notification&) { pending(); });
-    // A success needs no asking: the application heard the server's "success".
-    center.addObserver(this, AppDelegate::kPaySuccess, [this](const kit::Notification&) { m_handedOver.reset(); });
+    const std::pair<QString, Answer> answers[] = {{AppDelegate::kPaySuccess, Answer::Paid},
+                                                  {AppDelegate::kPayPending, Answer::Pending},
+                                                  {AppDelegate::kPayNotMade, Answer::NotMade}};
+    for (const auto& [name, answer] : answers)
+        center.addObserver(this, name, [this, answer](const kit::Notification& n) {
+            applicationAnswered(answer, n.object.toString());
+        });
 }
 
 void PendingChargeOrders::handedOver(const Order& order)
 {
-    m_handedOver = order;
+    m_withApplications.append(order);
+    while (m_withApplications.size() > kMaxWithApplications)
+        m_withApplications.removeFirst();
 }
 
-void PendingChargeOrders::pending()
+void PendingChargeOrders::confirmed(const QString& orderId)
 {
-    Tools::showMessageWithTitle(kWaitingTitle, kWaitingMessage, Tools::Message);
-    if (!m_handedOver)
-        return;
-    const Order order = *std::exchange(m_handedOver, std::nullopt);
+    const auto handed = std::find_if(m_withApplications.cbegin(), m_withApplications.cend(),
+                                     [&](const Order& o) { return o.orderId == orderId; });
     const bool known = std::any_of(m_waiting.cbegin(), m_waiting.cend(),
-                                   [&](const Order& o) { return o.orderId == order.orderId; });
-    if (!known) {
+                                   [&](const Order& o) { return o.orderId == orderId; });
+    if (handed == m_withApplications.cend() || known)
+        return;
+    m_waiting.append(*handed);
+    PendingRecharges::changed();
+}
+
+std::optional<PendingChargeOrders::Order> PendingChargeOrders::takeWithApplication(const QString& orderId)
+{
+    if (m_withApplications.isEmpty())
+        return std::nullopt;
+    if (orderId.isEmpty())
+        return m_withApplications.takeLast();
+    const auto it = std::find_if(m_withApplications.begin(), m_withApplications.end(),
+                                 [&](const Order& o) { return o.orderId == orderId; });
+    if (it == m_withApplications.end())
+        return std::nullopt;
+    const Order order = *it;
+    m_withApplications.erase(it);
+    return order;
+}
+
+void PendingChargeOrders::applicationAnswered(Answer answer, const QString& orderId)
+{
+    const std::optional<Order> handed = takeWithApplication(orderId);
+    const QString id = handed ? handed->orderId : orderId;
+    const auto waiting = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                      [&](const Order& o) { return !id.isEmpty() && o.orderId == id; });
+    if (answer != Answer::Pending) {
+        // Paid (the server credited it: RechargeCredit takes the balance) or not made: it waits no more.
+        if (waiting != m_waiting.end()) {
+            m_waiting.erase(waiting);
+            PendingRecharges::changed();
+        }
+        return;
+    }
+    Tools::showMessageWithTitle(kWaitingTitle, kWaitingMessage, Tools::Message);
+    if (waiting != m_waiting.end()) {
+        waiting->answered = true;
+    } else if (handed) {
+        Order order = *handed;
+        order.answered = true;
         m_waiting.append(order);
         PendingRecharges::changed();
     }
@@ -67,8 +111,9 @@ void PendingChargeOrders::pending()
 bool PendingChargeOrders::hasWaiting() const
 {
     const QString me = PendingChargeOrdersDetail::signedInId();
-    return !me.isEmpty()
-        && std::any_of(m_waiting.cbegin(), m_waiting.cend(), [&](const Order& o) { return o.buyer == me; });
+    return !me.isEmpty() && std::any_of(m_waiting.cbegin(), m_waiting.cend(), [&](const Order& o) {
+        return o.answered && o.buyer == me;
+    });
 }
 
 void PendingChargeOrders::checkWaiting()
@@ -80,8 +125,9 @@ void PendingChargeOrders::checkWaiting()
     m_again = false;
     const QString me = PendingChargeOrdersDetail::signedInId();
     QStringList ids;
+    // An order whose application has not answered yet is its application's to settle.
     for (const Order& order : std::as_const(m_waiting))
-        if (!me.isEmpty() && order.buyer == me)
+        if (!me.isEmpty() && order.buyer == me && order.answered)
             ids.append(order.orderId);
     // Without a network nothing is asked (and nobody told so again): the network's return asks.
     if (ids.isEmpty() || SessionProvider::token().isEmpty() || !HMTool::isHasNetWork()) {

@@ -9,14 +9,16 @@
 #include <optional>
 
 // The recharges paid in a payment application (Alipay, WeChat Pay) whose order the server has not confirmed
-// yet. The payment screen hands each order over as it goes to the application; an answer "pending" (the
-// application's notice to the server was not answered in time: the server may still credit the order)
-// makes it wait, said as being processed, never as failed. A waiting order is asked about ("order_status")
-// until the server knows it: paid, and so credited (the server's balance goes into the session through
-// RechargeCredit, the charge is tracked and "充值成功" shows, once), or unknown to it (an order that expired
-// unpaid). While it is unpaid or the server cannot be reached it waits and is asked again (RechargeWaiter).
-// An order is asked about only while its buyer is signed in. The orders wait in memory: after a relaunch the
-// session's balance is read from the server anyway. Every order that starts or ends waiting is told
+// yet. The payment screen hands each order over as it goes to the application. From the moment the user
+// confirms the payment there, the order waits, said as being processed, never as failed, until the
+// application's answer: paid (the server credited it), not made (failed, refused, cancelled), or "pending"
+// (the application's notice to the server was not answered in time: the server may still credit the
+// order). Each answer names its order. A pending order is asked about ("order_status") until the server
+// knows it: paid, and so credited (the server's balance goes into the session through RechargeCredit, the
+// charge is tracked and "充值成功" shows, once), or unknown to it (an order that expired unpaid). While it is
+// unpaid or the server cannot be reached it waits and is asked again (RechargeWaiter). An order is asked
+// about only while its buyer is signed in. The orders wait in memory: after a relaunch the session's
+// balance is read from the server anyway. Every order that starts or ends waiting is told
 // (PendingRecharges::kChangedNotification): the recharge screens show it as being processed.
 class PendingChargeOrders : public RechargeWaiter {
     Q_OBJECT
@@ -29,15 +31,21 @@ public:
         QString payType;      // "支付宝", "微信"
         QString coins;        // the package's coins
         QDateTime paidAt;     // when it was handed to the payment application
+        // The application's answer came ("pending"): the server is asked about it.
+        bool answered = false;
     };
+    // The orders handed over whose application has not answered yet, at most (the oldest are forgotten).
+    static constexpr int kMaxWithApplications = 8;
 
     static PendingChargeOrders& shared();
 
-    // Starts following the payment applications' answers ("paySuccess", "payPending"), then the moments
-    // to check (RechargeWaiter); once.
+    // Starts following the payment applications' answers ("paySuccess", "payPending", "payNotMade"), then
+    // the moments to check (RechargeWaiter); once.
     void watch();
-    // The order handed to a payment application now (the last one handed over is the one an answer is for).
+    // The order handed to a payment application now.
     void handedOver(const Order& order);
+    // The user confirmed the payment of the order in its application: it waits from now on.
+    void confirmed(const QString& orderId);
     // The orders waiting for the server's word, oldest first.
     const QList<Order>& waitingOrders() const { return m_waiting; }
 
@@ -46,14 +54,18 @@ protected:
     void checkWaiting() override;
 
 private:
+    enum class Answer { Paid, Pending, NotMade };
+
     explicit PendingChargeOrders(QObject* parent = nullptr) : RechargeWaiter(parent) {}
-    void pending();
+    void applicationAnswered(Answer answer, const QString& orderId);
+    // Takes the handed-over order the answer names (the latest one when it names none).
+    std::optional<Order> takeWithApplication(const QString& orderId);
     // Asks about the next order of the list; the last answer decides on a check again.
     void askNext(QStringList ids);
     void answered(const QString& orderId, const QJsonValue& code, const QJsonValue& value, QStringList rest);
 
     bool m_following = false;
-    std::optional<Order> m_handedOver;
+    QList<Order> m_withApplications;
     QList<Order> m_waiting;
     bool m_checking = false;
     bool m_again = false;

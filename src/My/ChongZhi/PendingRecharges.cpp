@@ -20,9 +20,9 @@ PendingRecharges::Item storeItem(const sdk::AppStore::Transaction& t)
     if (const ConfigModel* config = SessionProvider::configuration())
         for (const PayItem* item : config->item_list)
             if (item && !item->ios_key.isEmpty() && item->ios_key == t.productIdentifier)
-                return {item->gold, item->money, t.transactionDate};
+                return {item->gold, item->money, t.transactionDate, t.transactionIdentifier};
     const sdk::AppStore::Product product = sdk::AppStore::catalogueProduct(t.productIdentifier);
-    return {QString(), QString::number(product.price), t.transactionDate};
+    return {QString(), QString::number(product.price), t.transactionDate, t.transactionIdentifier};
 }
 
 } // namespace PendingRechargesDetail
@@ -40,7 +40,7 @@ QList<PendingRecharges::Item> PendingRecharges::ofSignedInAccount()
         return items;
     for (const PendingChargeOrders::Order& order : PendingChargeOrders::shared().waitingOrders())
         if (order.buyer == session->ID)
-            items.append({order.coins, QString::number(order.amount), order.paidAt});
+            items.append({order.coins, QString::number(order.amount), order.paidAt, order.orderId});
     for (const sdk::AppStore::Transaction& t : StorePurchaseFinisher::shared().unconfirmed())
         items.append(PendingRechargesDetail::storeItem(t));
     // As the records list them: the newest first, undated ones last.

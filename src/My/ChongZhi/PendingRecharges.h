@@ -4,10 +4,10 @@
 #include <QString>
 
 // The recharges of the signed-in account that were paid but that the server has not credited yet, as the
-// recharge screens and the recharge records show them ("处理中") until they are credited: the payment
-// applications' orders waiting for the server's word (PendingChargeOrders) and the store's charged purchases
-// a check could not have confirmed (StorePurchaseFinisher). kChangedNotification (no object) tells that one
-// started or ended waiting.
+// recharge screens and the recharge records show them ("处理中"), one row each, from the moment they are
+// paid until they are credited: the payment applications' orders confirmed by the user and waiting for the
+// server's word (PendingChargeOrders) and the store's charged purchases not finished yet
+// (StorePurchaseFinisher). kChangedNotification (no object) tells that one started or ended waiting.
 class PendingRecharges {
 public:
     static inline const QString kChangedNotification = QStringLiteral("PendingRechargesChanged");
@@ -17,6 +17,9 @@ public:
         QString coins;      // the package's coins ("300"); empty when not known
         QString money;      // its price in yuan ("30")
         QDateTime paidAt;   // when it was paid; invalid when not known
+        // The payment's id as the application knows it (the order id, the WeChat Pay prepay id, the store's
+        // transaction id), which the server's recharge record names once it is credited ("order_id").
+        QString orderId;
         // What the row calls it: "300金币", or "充值" when the coins are not known.
         QString title() const;
     };

@@ -21,6 +21,8 @@ StorePurchaseFinisher& StorePurchaseFinisher::shared()
 
 void StorePurchaseFinisher::finishPending(Done done)
 {
+    // A purchase just charged is in view at once, while its check runs.
+    tellChanges();
     if (done)
         m_next.append(std::move(done));
     if (m_checking) {
@@ -46,12 +48,21 @@ QList<sdk::AppStore::Transaction> StorePurchaseFinisher::unconfirmed() const
 {
     QList<sdk::AppStore::Transaction> out;
     const LoginModel* session = SessionProvider::session();
-    if (!session || session->ID.isEmpty() || m_unconfirmed.isEmpty())
+    if (!session || session->ID.isEmpty())
         return out;
     for (const sdk::AppStore::Transaction& t : sdk::AppStore::shared().unfinishedTransactions())
-        if (t.accountToken == session->ID && m_unconfirmed.contains(t.transactionIdentifier))
+        if (t.accountToken == session->ID)
             out.append(t);
     return out;
+}
+
+void StorePurchaseFinisher::tellChanges()
+{
+    QStringList now = waiting();
+    if (now == m_told)
+        return;
+    m_told = std::move(now);
+    PendingRecharges::changed();
 }
 
 void StorePurchaseFinisher::check()
@@ -103,25 +114,14 @@ void StorePurchaseFinisher::ended(Outcome outcome, const QString& buyer, const Q
     // The answer of a check sent before a logout or another login is not the signed-in account's.
     const LoginModel* session = SessionProvider::session();
     const bool buyerSignedIn = session && !buyer.isEmpty() && session->ID == buyer;
-    bool unconfirmedChanged = false;
-    if (outcome == Outcome::Waiting) {
-        for (const QString& id : covered)
-            if (!m_unconfirmed.contains(id)) {
-                m_unconfirmed.insert(id);
-                unconfirmedChanged = true;
-            }
-    }
     if (outcome != Outcome::Waiting && (!covered.isEmpty() || !m_current.isEmpty())) {
         // The server's word is in: these purchases are done with, credited once or refused for good.
-        for (const QString& id : covered) {
+        for (const QString& id : covered)
             sdk::AppStore::shared().finishTransaction(id);
-            unconfirmedChanged = m_unconfirmed.remove(id) || unconfirmedChanged;
-        }
+        tellChanges();
         if (outcome == Outcome::Credited && buyerSignedIn)
             RechargeCredit::apply(confirmation);
     }
-    if (unconfirmedChanged)
-        PendingRecharges::changed();
     bool told = false;
     for (const Done& done : std::exchange(m_current, {}))
         told = done(outcome, confirmation, message) || told;

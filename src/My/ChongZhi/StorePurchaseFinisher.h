@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -38,9 +37,9 @@ public:
     // Checks the store's unfinished purchases now, or right after the check on its way. done, when given,
     // hears the outcome of the check that covers the purchases unfinished at this call.
     void finishPending(Done done = {});
-    // The purchases of the signed-in account that a check could not have confirmed (the user read that they
-    // are being processed) and that are not finished yet, oldest first. Every change is told
-    // (PendingRecharges::kChangedNotification).
+    // The purchases of the signed-in account that the store charged and that are not finished yet (the
+    // server has not credited them, or its word has not come), oldest first: from the charge on, the user
+    // reads that each is being processed. Every change is told (PendingRecharges::kChangedNotification).
     QList<sdk::AppStore::Transaction> unconfirmed() const;
 
 protected:
@@ -54,12 +53,14 @@ private:
     void check();
     void ended(Outcome outcome, const QString& buyer, const QStringList& covered, const QJsonObject& confirmation,
                const QString& message);
+    // Tells the recharge screens when the unfinished purchases are not those told last.
+    void tellChanges();
 
     bool m_checking = false;
     // Callers of the check on its way, and of the next one.
     QList<Done> m_current;
     QList<Done> m_next;
     bool m_again = false;
-    // The purchases a check ended on without the server's word.
-    QSet<QString> m_unconfirmed;
+    // The unfinished purchases told last.
+    QStringList m_told;
 };

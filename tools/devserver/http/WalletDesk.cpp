@@ -89,12 +89,13 @@ QJsonArray WalletDesk::recordsOf(List list, const QString& userId) const
     }
 }
 
-QJsonObject WalletDesk::addPayRecord(const QString& userId, const QString& type, const QString& money, qint64 gold)
+QJsonObject WalletDesk::addPayRecord(const QString& userId, const QString& type, const QString& money, qint64 gold,
+                                     const QString& orderId)
 {
     const QString time = WalletDeskDetail::now();
     return addRecord(List::Pay, userId, userId,
                      {{"type", type}, {"money", money}, {"point", QString::number(gold)}, {"time", time},
-                      {"pay_time", time}, {"status", "1"}});
+                      {"pay_time", time}, {"status", "1"}, {"order_id", orderId}});
 }
 
 QJsonObject WalletDesk::addCashRecord(const QString& userId, const QString& money, int status)
@@ -254,7 +255,8 @@ World::Reply WalletDesk::credit(Order& order)
         m_world->change(WorldStore::rowName("order", order.id));
         order.paid = true;
         m_world->credit(order.userId, order.gold);
-        addPayRecord(order.userId, order.payType, order.money, order.gold);
+        addPayRecord(order.userId, order.payType, order.money, order.gold,
+                     order.prepayId.isEmpty() ? order.id : order.prepayId);
         m_world->afterCommit([this, userId = user->id, gold = user->gold] { Q_EMIT recharged(userId, gold); });
     }
     return World::Reply();
@@ -288,7 +290,8 @@ World::Reply WalletDesk::checkReceipt(World::User& user, const QString& text)
         m_transactions.insert(purchase.transactionId);
         const qint64 gold = package.value(QStringLiteral("gold")).toString().toLongLong();
         m_world->credit(user.id, gold);
-        addPayRecord(user.id, QStringLiteral("apple"), package.value(QStringLiteral("money")).toString(), gold);
+        addPayRecord(user.id, QStringLiteral("apple"), package.value(QStringLiteral("money")).toString(), gold,
+                     purchase.transactionId);
         ++credited;
     }
     // A receipt whose purchases were all credited before is the same check again (its answer was lost):

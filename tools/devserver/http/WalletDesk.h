@@ -55,7 +55,10 @@ public:
 
     // Record lists of a user, newest first (tests and other method groups add to them). A gift's record, in
     // the list of the sender and of the anchor alike, names the other one and is the sender's doing.
-    QJsonObject addPayRecord(const QString& userId, const QString& type, const QString& money, qint64 gold);
+    // A recharge's record names its payment as the paying application knows it ("order_id": the Alipay
+    // order id, the WeChat Pay prepay id, the store's transaction id).
+    QJsonObject addPayRecord(const QString& userId, const QString& type, const QString& money, qint64 gold,
+                             const QString& orderId = QString());
     QJsonObject addCashRecord(const QString& userId, const QString& money, int status);
     QJsonObject addGiftRecord(const QString& userId, const World::User& other, const QString& senderId, int giftId,
                               qint64 points);

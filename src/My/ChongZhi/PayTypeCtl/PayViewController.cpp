@@ -82,10 +82,20 @@ void PayViewController::init_data()
     m_purchase->price_list.clear();
     QPointer<PayViewController> self(this);
     // Observed from load to release (the context ends the subscription).
-    kit::NotificationCenter::defaultCenter().addObserver(this, AppDelegate::kPaySuccess, [self](const kit::Notification&) {
+    kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
+    center.addObserver(this, AppDelegate::kPaySuccess, [self](const kit::Notification&) {
         if (self)
             self->paySuccess();
     });
+    // The payment application's answer for this screen's order ends the payment being made (an answer that
+    // names no order is taken as this screen's).
+    for (const QString& answer : {AppDelegate::kPaySuccess, AppDelegate::kPayPending, AppDelegate::kPayNotMade})
+        center.addObserver(this, answer, [self](const kit::Notification& n) {
+            const QString orderId = n.object.toString();
+            if (self && !self->m_orderWithApplication.isEmpty()
+                && (orderId.isEmpty() || orderId == self->m_orderWithApplication))
+                self->setPaying(false);
+        });
     menu_list = {
         QVariantMap{{"title", QStringLiteral("支付宝支付")}, {"desc", QStringLiteral("快捷支付")},
                     {"icon", QStringLiteral("v2_pay_alipay_icon")}},
@@ -164,6 +174,9 @@ kit::TableViewCell* PayViewController::cellForRow(kit::TableView* tableView, con
 void PayViewController::didSelectRow(kit::TableView* tableView, const kit::IndexPath& path)
 {
     tableView->deselectRow(path, true);
+    // A tap repeated while a payment is being made starts nothing more.
+    if (m_paying)
+        return;
     selectIndexPath = path;
     if (path.row == 2 && indexPath.row != kPackageWithoutStore)
         load_pay();
@@ -218,8 +231,36 @@ QString PayViewController::alipayOrderString(const QString& orderIdOfServer) con
     return orderSpec + QStringLiteral("&sign=\"%1\"&sign_type=\"RSA\"").arg(signedString);
 }
 
+void PayViewController::setPaying(bool paying)
+{
+    m_paying = paying;
+    if (!paying)
+        m_orderWithApplication.clear();
+}
+
+bool PayViewController::canSignOrders(int row)
+{
+    const bool alipay = row == 0;
+    const bool can = alipay ? RSADataSigner::fromSettings().canSign()
+                            : !kit::Settings::shared().string(QStringLiteral("pay.wechat.apiKey")).isEmpty();
+    if (!can)
+        Tools::showAlert(alipay ? kAlipayUnavailable : kWeChatUnavailable, alipay ? kNoAlipayKey : kNoWeChatKey,
+                         kUnderstood, {}, QString(), {});
+    return can;
+}
+
+void PayViewController::handOver(const PendingChargeOrders::Order& order)
+{
+    PendingChargeOrders::shared().handedOver(order);
+    m_orderWithApplication = order.orderId;
+}
+
 void PayViewController::aliPay()
 {
+    // An order that could not be signed would be made on the server for nothing.
+    if (!canSignOrders(0))
+        return;
+    setPaying(true);
     ProgressHUD::show(kCreatingOrder);
     QPointer<PayViewController> self(this);
     Core* core = Core::current();
@@ -232,22 +273,29 @@ void PayViewController::aliPay()
                     if (!self)
                         return;
                     if (value.isUndefined() || value.isNull()) {
+                        self->setPaying(false);
                         Tools::showMessageWithTitle(message, QStringLiteral(""), Tools::Error);
                         return;
                     }
-                    const QString orderString =
-                        self->alipayOrderString(value.toObject().value(QStringLiteral("order_id")).toString());
+                    const QString serverOrderId = value.toObject().value(QStringLiteral("order_id")).toString();
+                    const QString orderString = self->alipayOrderString(serverOrderId);
                     if (orderString.isNull()) {
+                        self->setPaying(false);
                         Tools::showMessageWithTitle(kPayFailed, kSignFailed, Tools::Error);
                         return;
                     }
-                    PendingChargeOrders::shared().handedOver(self->chargeOrder(
-                        value.toObject().value(QStringLiteral("order_id")).toString(), kAlipayType));
+                    self->handOver(self->chargeOrder(serverOrderId, kAlipayType));
                     sdk::AlipayApp::shared().payOrder(orderString, AppDelegate::kBundleIdentifier,
-                                                      [](const QVariantMap&) {});
+                                                      [](const QVariantMap&) {}, [serverOrderId] {
+                                                          PendingChargeOrders::shared().confirmed(serverOrderId);
+                                                      });
                 });
         },
-        [] { ProgressHUD::dismiss(); });
+        [self] {
+            ProgressHUD::dismiss();
+            if (self)
+                self->setPaying(false);
+        });
 }
 
 void PayViewController::wxPay()
@@ -256,6 +304,10 @@ void PayViewController::wxPay()
         Tools::showMessageWithTitle(kNoWeChat, QStringLiteral(""), Tools::Warning);
         return;
     }
+    // A request that could not be signed would leave an order on the server for nothing.
+    if (!canSignOrders(1))
+        return;
+    setPaying(true);
     requestPrepay(0);
 }
 
@@ -270,14 +322,20 @@ void PayViewController::requestPrepay(int restarts)
     QPointer<DWPayModel> model(m_payModel);
     m_payModel->RequestCompletionHandler([self, model, restarts](bool success, const DWPayModel::Error&) {
         ProgressHUD::dismiss();
-        if (!self || !model || !success)
+        if (!self)
             return;
+        if (!model || !success) {
+            self->setPaying(false);
+            return;
+        }
         if (model->nonceStr.isEmpty()) {
             // A prepay without a nonce cannot be paid: ask again, a few times at most.
-            if (restarts < kMaxPrepayRestarts)
+            if (restarts < kMaxPrepayRestarts) {
                 self->requestPrepay(restarts + 1);
-            else
+            } else {
+                self->setPaying(false);
                 Tools::showMessageWithTitle(kPayFailed, kNoPrepay, Tools::Error);
+            }
             return;
         }
         const kit::Settings& settings = kit::Settings::shared();
@@ -294,8 +352,10 @@ void PayViewController::requestPrepay(int restarts)
                                       {QStringLiteral("partnerid"), request.partnerId},
                                       {QStringLiteral("timestamp"), model->timestamp},
                                       {QStringLiteral("prepayid"), request.prepayId}});
-        PendingChargeOrders::shared().handedOver(self->chargeOrder(request.prepayId, kWeChatType));
-        sdk::WeChatApp::shared().sendReq(request);
+        const QString prepayId = request.prepayId;
+        self->handOver(self->chargeOrder(prepayId, kWeChatType));
+        if (!sdk::WeChatApp::shared().sendReq(request, [prepayId] { PendingChargeOrders::shared().confirmed(prepayId); }))
+            self->setPaying(false);
     });
 }
 
@@ -326,6 +386,7 @@ void PayViewController::load_pay()
 {
     // The store's steps leave the back button usable: a purchase the store charged is finished without this
     // screen (StorePurchaseFinisher).
+    setPaying(true);
     ProgressHUD::showOn(view(), kProcessing);
     QStringList identifiers;
     for (const QVariant& row : std::as_const(item_list))
@@ -338,6 +399,7 @@ void PayViewController::load_pay()
             self->pay_with_row(self->indexPath.row, self->selectIndexPath.row);
             return;
         }
+        self->setPaying(false);
         ProgressHUD::dismiss();
         Tools::showMessageWithTitle(kNoProducts, QStringLiteral(""), Tools::Error);
     });
@@ -352,12 +414,17 @@ void PayViewController::payForApple(int, bool customPay)
                             m_purchase->product.productIdentifier);
     ProgressHUD::showOn(view(), kProcessing);
     QPointer<PayViewController> self(this);
-    m_purchase->pay({},
-                    [self](const QJsonObject&) {
-                        if (self)
-                            self->paySuccess();
-                    },
-                    kChargeRetry);
+    m_purchase->pay(
+        {},
+        [self](const QJsonObject&) {
+            if (self)
+                self->paySuccess();
+        },
+        kChargeRetry,
+        [self] {
+            if (self)
+                self->setPaying(false);
+        });
 }
 
 void PayViewController::paySuccess()

@@ -23,6 +23,11 @@ class InAppPurchase;
 // reaches the balance through RechargeCredit, also when the answer comes after this screen was left. A
 // payment the application made but the server has not confirmed yet waits in PendingChargeOrders, and shows
 // above the payment roads as being processed until it is credited.
+//
+// One payment at a time: from the tap on a road until that payment's end (its order refused or not sent,
+// the payment application's answer, the store purchase's outcome) the roads take no tap. An order that
+// cannot be signed here (no merchant key for Alipay, no API key for WeChat Pay) is not made: an alert
+// says why, at the tap.
 class PayViewController : public VQViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
@@ -37,6 +42,13 @@ public:
     static inline const QString kPayFailed = QStringLiteral("支付失败");
     static inline const QString kSignFailed = QStringLiteral("订单签名失败，请稍后重试");
     static inline const QString kNoPrepay = QStringLiteral("获取微信支付订单失败，请稍后重试");
+    static inline const QString kAlipayUnavailable = QStringLiteral("支付宝支付暂不可用");
+    static inline const QString kWeChatUnavailable = QStringLiteral("微信支付暂不可用");
+    static inline const QString kNoAlipayKey =
+        QStringLiteral("本机没有支付宝的商户签名密钥，订单无法签名，所以没有创建订单，也没有扣款。请使用其他支付方式。");
+    static inline const QString kNoWeChatKey =
+        QStringLiteral("本机没有微信支付的商户密钥，支付请求无法签名，所以没有创建订单，也没有扣款。请使用其他支付方式。");
+    static inline const QString kUnderstood = QStringLiteral("知道了");
     static inline const QString kAlipayType = QStringLiteral("支付宝");
     static inline const QString kWeChatType = QStringLiteral("微信");
     static inline const QString kAppleType = QStringLiteral("Apple");
@@ -59,6 +71,8 @@ public:
     QVariantList menu_list;
     kit::IndexPath selectIndexPath;
     QString payType() const { return m_payType; }
+    // A payment of this screen is being made: the roads take no tap.
+    bool isPaying() const { return m_paying; }
     DWPayModel* payModel() const { return m_payModel; }
     QList<sdk::AppStore::Product> price_list() const;
     sdk::AppStore::Product product() const;
@@ -97,10 +111,19 @@ protected:
 
 private:
     void requestPrepay(int restarts);
+    // Starts or ends the payment being made; ending also forgets the order with its application.
+    void setPaying(bool paying);
+    // Whether the road's orders can be signed here; when not, the alert says why.
+    bool canSignOrders(int row);
+    // The order is with its payment application: its answer ends the payment.
+    void handOver(const PendingChargeOrders::Order& order);
     // The order about to be handed to a payment application, for PendingChargeOrders.
     PendingChargeOrders::Order chargeOrder(const QString& serverOrderId, const QString& payType) const;
 
     QString m_payType;
+    bool m_paying = false;
+    // The order handed to a payment application whose answer has not come yet.
+    QString m_orderWithApplication;
     QPointer<DWPayModel> m_payModel;
     InAppPurchase* m_purchase = nullptr;
     QPointer<kit::TableView> m_table;

@@ -21,3 +21,8 @@ QString RSADataSigner::signString(const QString& text) const
     // Everything but the unreserved characters is escaped, so "+", "/" and "=" become %2B, %2F and %3D.
     return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(signature.toBase64())));
 }
+
+bool RSADataSigner::canSign() const
+{
+    return sdk::RsaSigner::canRead(m_privateKey.toLatin1(), true);
+}
