@@ -54,8 +54,14 @@ World::Reply World::error(int code, const QString& message)
 
 std::optional<World::Reply> World::refuseSmsCode(const QString& phone, const QString& code)
 {
-    if (!m_smsTries.allows(phone))
+    switch (m_smsTries.check(phone)) {
+    case SmsTries::Check::Allowed:
+        break;
+    case SmsTries::Check::Locked:
         return error(429, QStringLiteral("验证码错误次数过多，请一分钟后再试"));
+    case SmsTries::Check::Busy:
+        return error(503, QStringLiteral("验证码校验繁忙，请稍后再试"));
+    }
     if (code != m_smsCode) {
         m_smsTries.wrong(phone);
         return error(400, QStringLiteral("验证码错误"));
