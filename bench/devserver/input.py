@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """What a devserver program keeps when clients push big or slow input (a test-free measurement, loopback only).
 
-usage: bench/devserver/input.py [path/to/devserver] [stalled|uploads|calllog|tokens|answers|frames ...]
-       (default build/bin/devserver, all)
+usage: bench/devserver/input.py [path/to/devserver] [stalled|uploads|calllog|tokens|answers|frames|sms ...]
+       (default build/bin/devserver, all but sms)
 
 stalled  Five clients, each from its own loopback address, announce 32 MB upload bodies and send a fifth of
          96 MB each, then stall. Meanwhile a client on 127.0.0.1 makes an API call, fetches a picture and sends
@@ -22,6 +22,11 @@ answers  A 16 MB object is stored; one client sends 40 pipelined requests for it
 frames   600 game links each send 999,900 bytes of a 999,999-byte frame and stall: first before the zone
          login, then after it. For each, prints the resident memory (peak, and 12 s after the links closed),
          how many links the server dropped, and how long a normal zone login takes meanwhile (p50, max).
+sms      Five wrong SMS codes lock a victim's phone; then one wrong code each for 65,536 made-up phones (SMS_PHONES
+         sets how many) from eight processes over kept-alive connections, as fast as the server answers. Prints
+         the wrong codes answered a second (against the phones the server counts at once, spread over the
+         minute), the resident memory before and after, and what the victim's right code got during the flood
+         and until his minute was over.
 
 Beside each figure it prints the machine's load average: times depend on it, memory and counts do not.
 """
@@ -60,6 +65,22 @@ def encipher(params):
     out = subprocess.run(["openssl", "enc", "-aes-128-ecb", "-K", KEY.hex()], input=text, capture_output=True,
                          check=True).stdout
     return "params=" + quote(base64.b64encode(out).decode(), safe="")
+
+
+def encipher_many(calls):
+    """encipher() for many calls with one openssl run: ECB enciphers each block alone, and every call's text,
+    zero-filled to whole blocks, ends with the same block of padding."""
+    texts = []
+    for params in calls:
+        text = base64.b64encode(json.dumps(params, ensure_ascii=False).encode())
+        texts.append(text + b"\0" * (16 - len(text) % 16))
+    out = subprocess.run(["openssl", "enc", "-aes-128-ecb", "-K", KEY.hex()], input=b"".join(texts),
+                         capture_output=True, check=True).stdout
+    bodies, at = [], 0
+    for text in texts:
+        bodies.append("params=" + quote(base64.b64encode(out[at:at + len(text)] + out[-16:]).decode(), safe=""))
+        at += len(text)
+    return bodies
 
 
 def start(*extra):
@@ -449,6 +470,59 @@ def frames():
             print(f"frames: {len(links)} links send 999,900 of 999,999 bytes {when} the zone login ({load()}): "
                   f"resident {before:.0f} MB before, peak {peak:.0f} MB, {rss_mb(proc.pid):.0f} MB 12 s after they "
                   f"closed; {dropped} dropped by the server; a zone login meanwhile: {ms_summary(times)}")
+    finally:
+        stop(proc)
+
+
+def sms_flood_part(port, bodies, answers):
+    c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+    codes = {}
+    for body in bodies:
+        c.request("POST", "/ClientApi/user_login", body, {"Content-Type": "application/x-www-form-urlencoded"})
+        code = json.loads(c.getresponse().read())["code"]
+        codes[code] = codes.get(code, 0) + 1
+    answers.put((codes, time.time()))
+
+
+def sms():
+    import multiprocessing
+    phones = int(os.environ.get("SMS_PHONES", "65536"))
+    victim = "13700000001"
+    proc, port, _ = start()
+    try:
+        calls = [{"type": 4, "mobilephone": str(13000000000 + i), "sms_code": "000000"} for i in range(phones)]
+        bodies = encipher_many(calls)
+        locked_at = time.time()
+        wrong = [api(port, "user_login", {"type": 4, "mobilephone": victim, "sms_code": "000000"})["code"]
+                 for _ in range(6)]
+        before = rss_mb(proc.pid)
+        answers = multiprocessing.Queue()
+        parts = [multiprocessing.Process(target=sms_flood_part, args=(port, bodies[i::8], answers)) for i in range(8)]
+        t0 = time.time()
+        for part in parts:
+            part.start()
+        # The victim tries his right code through his minute (which counts from his first wrong code).
+        victim_codes = {}
+        while time.time() - locked_at < 58:
+            code = api(port, "user_login", {"type": 4, "mobilephone": victim, "sms_code": "123456"})["code"]
+            victim_codes[code] = victim_codes.get(code, 0) + 1
+            time.sleep(0.05)
+        codes, ended = {}, t0
+        for _ in parts:
+            got, end = answers.get()
+            ended = max(ended, end)
+            for code, n in got.items():
+                codes[code] = codes.get(code, 0) + n
+        for part in parts:
+            part.join()
+        flood = ended - t0
+        time.sleep(max(0.0, locked_at + 61 - time.time()))
+        after_minute = api(port, "user_login", {"type": 4, "mobilephone": victim, "sms_code": "123456"})["code"]
+        print(f"sms: the victim's six wrong codes got {wrong}; {phones} made-up phones, one wrong code each, in "
+              f"{flood:.1f} s, {phones / flood:.0f} a second ({load()}; the server counts 2,097,152 phones at once, "
+              f"{2097152 / 60:.0f} a second over a minute); their answers {codes}; resident {before:.0f} MB before, "
+              f"{rss_mb(proc.pid):.0f} MB after; the victim's right code within his minute got {victim_codes}, "
+              f"after it {after_minute}")
     finally:
         stop(proc)
 

@@ -8,7 +8,6 @@
 #include "Http/KXEncode.h"
 #include "common/TestSupport.h"
 #include "devserver/common/DescriptorBudget.h"
-#include "devserver/common/HeapTrim.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/ObjectStore.h"
@@ -652,19 +651,32 @@ TEST_F(HttpServerBounds, SlowRequestsFromManyAddressesLockNoOneOut)
 }
 
 // Once many connections with unfinished requests are gone, the memory they held goes back to the system:
-// their buffers were small each, but many.
+// their buffers were small each, but many, and the heap still holds blocks in use above them (as a running
+// server always does), so without a trim the freed memory would stay the process's.
 TEST_F(HttpServerBounds, MemoryOfManySmallRequestsGoesBackOnceTheyAreGone)
 {
+    const auto resident = [] {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+    };
+    constexpr int kConnections = 128;
     const QByteArray header = "GET /elsewhere HTTP/1.1\r\nX-Filler: " + QByteArray(30 * 1024, 'f');
     std::vector<std::unique_ptr<QTcpSocket>> slow;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < kConnections; ++i) {
         slow.push_back(open(QHostAddress(QStringLiteral("127.0.0.2"))));
         ASSERT_TRUE(slow.back());
         slow.back()->write(header);
     }
-    ASSERT_TRUE(waitUntil([&] { return server.bufferedBytes() == 64 * header.size(); }));
-    const int trims = devserver::HeapTrim::trims();
+    ASSERT_TRUE(waitUntil([&] { return server.bufferedBytes() == kConnections * header.size(); }));
+    // A block taken after the buffers, still in use when they are freed.
+    std::unique_ptr<char[]> inUse(new char[100 * 1024]);
+    std::fill_n(inUse.get(), 100 * 1024, 'x');
+    const qint64 held = resident();
     slow.clear();
     ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
-    EXPECT_TRUE(waitUntil([&] { return devserver::HeapTrim::trims() > trims; }));
+    const qint64 given = kConnections * header.size() / 2;
+    EXPECT_TRUE(waitUntil([&] { return resident() <= held - given; }, 20000))
+        << "resident " << resident() << " bytes, " << held << " while the requests were held";
 }

@@ -24,6 +24,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <algorithm>
@@ -48,6 +49,33 @@ TEST(DevServerProgram, ThePrintoutNamesEachDemoAnchorsGame)
                                      .arg(QString::fromUtf8(devserver::seed::gameRow(anchor.gameId)->name));
         EXPECT_TRUE(out.contains(expected)) << expected.toStdString();
     }
+}
+
+// The program holds a descriptor for each client, so it raises its soft limit on them to the hard limit at its
+// start: started with a low soft limit, the running program's own limits show it raised.
+TEST(DevServerProgram, RaisesItsSoftDescriptorLimitToTheHardLimit)
+{
+    rlimit inherited{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &inherited), 0);
+    if (inherited.rlim_max != RLIM_INFINITY && inherited.rlim_max <= 512)
+        GTEST_SKIP() << "the hard limit leaves no soft limit to raise";
+    ProgramRun server({"--no-world"}, [] {
+        rlimit low{};
+        ::getrlimit(RLIMIT_NOFILE, &low);
+        low.rlim_cur = 256;
+        ::setrlimit(RLIMIT_NOFILE, &low);
+    });
+    ASSERT_TRUE(server.http && server.game) << server.process.readAllStandardError().toStdString();
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(server.process.processId()));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch files =
+        QRegularExpression(QStringLiteral("^Max open files +(\\S+) +(\\S+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromLatin1(limits.readAll()));
+    ASSERT_TRUE(files.hasMatch());
+    const QString hard = inherited.rlim_max == RLIM_INFINITY ? QStringLiteral("unlimited")
+                                                             : QString::number(quint64(inherited.rlim_max));
+    EXPECT_EQ(files.captured(2), hard);
+    EXPECT_EQ(files.captured(1), hard);
 }
 
 // A restart on the state folder listens on the ports of the last run, so an application still holding the

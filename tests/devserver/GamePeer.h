@@ -143,9 +143,9 @@ struct Peer {
     }
 };
 
-// A user of the devserver's world on its game server: connected, logged in with a fresh session and past
-// "serverready"; nullptr when that fails.
-inline std::unique_ptr<Peer> loginPeer(devserver::DevServer& server, const QString& user)
+// A user of the devserver's world on its game server: connected, logged in with a fresh session (or the
+// session of `token`, as the application does) and past "serverready"; nullptr when that fails.
+inline std::unique_ptr<Peer> loginPeer(devserver::DevServer& server, const QString& user, const QString& token = {})
 {
     auto p = std::make_unique<Peer>(user);
     QSignalSpy connected(&p->client, &sfs::Client::connected);
@@ -153,7 +153,7 @@ inline std::unique_ptr<Peer> loginPeer(devserver::DevServer& server, const QStri
     if (!waitUntil([&] { return connected.count() == 1; }))
         return nullptr;
     sfs::Object params;
-    p->token = server.world()->openSession(user);
+    p->token = token.isEmpty() ? server.world()->openSession(user) : token;
     params.putString("user_token", p->token);
     p->client.login(QStringLiteral("Games"), user, QString(), params);
     if (!p->waitFor(QStringLiteral("serverready")))

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <csignal>
+#include <functional>
 
 namespace devservertest {
 
@@ -17,8 +18,11 @@ struct ProgramRun {
     quint16 http = 0;
     quint16 game = 0;
 
-    explicit ProgramRun(const QStringList& arguments)
+    // inChild: run in the child before the program is executed (its limits, say).
+    explicit ProgramRun(const QStringList& arguments, std::function<void()> inChild = {})
     {
+        if (inChild)
+            process.setChildProcessModifier(inChild);
         process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/devserver"), arguments);
         testsupport::waitUntil([&] {
             process.waitForReadyRead(50);

@@ -8,6 +8,7 @@
 #include "devserver/UploadForm.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/http/HttpServer.h"
+#include "devserver/http/IdCounter.h"
 #include "devserver/http/MyTabDesk.h"
 #include "devserver/http/RecordBook.h"
 #include "devserver/http/WalletDesk.h"
@@ -24,6 +25,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -158,6 +160,39 @@ protected:
             return (api.hasMatch() && game.hasMatch()) || process.state() == QProcess::NotRunning;
         }, 20000);
         return {api.captured(1), quint16(game.captured(1).toUInt())};
+    }
+
+    // Sets fields of a stored row's JSON object, as a person edits the database by hand (the server stopped);
+    // false when the row is not there.
+    bool editRow(const char* kind, const char* id, const QJsonObject& fields)
+    {
+        sqlite3* db = nullptr;
+        const auto close = qScopeGuard([&] { sqlite3_close(db); });
+        if (sqlite3_open(QFile::encodeName(QDir(state.path()).filePath("state.db")).constData(), &db) != SQLITE_OK)
+            return false;
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT data FROM rows WHERE kind = ?1 AND id = ?2", -1, &select, nullptr);
+        sqlite3_bind_text(select, 1, kind, -1, SQLITE_STATIC);
+        sqlite3_bind_text(select, 2, id, -1, SQLITE_STATIC);
+        QJsonObject row;
+        const bool found = sqlite3_step(select) == SQLITE_ROW;
+        if (found)
+            row = QJsonDocument::fromJson(QByteArray(static_cast<const char*>(sqlite3_column_blob(select, 0)),
+                                                     sqlite3_column_bytes(select, 0))).object();
+        sqlite3_finalize(select);
+        if (!found)
+            return false;
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            row.insert(it.key(), it.value());
+        const QByteArray data = QJsonDocument(row).toJson(QJsonDocument::Compact);
+        sqlite3_stmt* update = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE rows SET data = ?3 WHERE kind = ?1 AND id = ?2", -1, &update, nullptr);
+        sqlite3_bind_text(update, 1, kind, -1, SQLITE_STATIC);
+        sqlite3_bind_text(update, 2, id, -1, SQLITE_STATIC);
+        sqlite3_bind_blob(update, 3, data.constData(), int(data.size()), SQLITE_STATIC);
+        const bool updated = sqlite3_step(update) == SQLITE_DONE && sqlite3_changes(db) == 1;
+        sqlite3_finalize(update);
+        return updated;
     }
 
     QTemporaryDir state;
@@ -453,6 +488,143 @@ TEST_F(StoredWorldTest, ANewRecordNeverTakesAStoredOnesPlace)
         EXPECT_EQ(ids.size(), 4);
         server.reset();
     }
+}
+
+// A world whose stored next ids are behind its accounts and prize exchanges (edited, or damaged by hand) gives
+// new ones ids above them: each phone logs into its own stored account, and no exchange takes another's id.
+TEST_F(StoredWorldTest, ANewAccountNeverTakesAStoredOnesId)
+{
+    startServer();
+    const auto [first, firstToken] = phoneLogin(QStringLiteral("13711110001"));
+    const auto [second, secondToken] = phoneLogin(QStringLiteral("13711110002"));
+    ASSERT_EQ(second.toLongLong(), first.toLongLong() + 1);
+    const QString viewerToken = phoneLogin(kViewerPhone).second;
+    for (const int prize : {1, 2})
+        ASSERT_EQ(call("exchange_prize", {{"user_token", viewerToken}, {"prize_id", prize}}).value("code").toInt(), 200);
+    server.reset();
+    ASSERT_TRUE(editRow("meta", "world", {{"nextUserId", first.toLongLong()}, {"nextRecordId", 1}}));
+
+    startServer();
+    EXPECT_EQ(me(firstToken).value("member_id").toString(), first);
+    EXPECT_EQ(me(secondToken).value("member_id").toString(), second);
+    const QString newcomer = phoneLogin(QStringLiteral("13711110003")).first;
+    EXPECT_GT(newcomer.toLongLong(), second.toLongLong());
+    EXPECT_EQ(phoneLogin(QStringLiteral("13711110001")).first, first);
+    EXPECT_EQ(phoneLogin(QStringLiteral("13711110002")).first, second);
+
+    const QString viewer = phoneLogin(kViewerPhone).second;
+    ASSERT_EQ(call("exchange_prize", {{"user_token", viewer}, {"prize_id", 1}}).value("code").toInt(), 200);
+    QSet<qint64> ids;
+    for (const QJsonValue& r : list("exchange_list", viewer))
+        ids.insert(r.toObject().value("recordId").toInteger());
+    EXPECT_EQ(ids.size(), 3);
+}
+
+// Ids at the top of their range: they never wrap past 32 bits, never turn negative, and what needs an id
+// when none is left (an account, a withdrawal's or a gift's record, a prize exchange, feedback) is refused
+// with the reason and changes nothing, never answered as done; what was answered is all there after a
+// restart.
+TEST_F(StoredWorldTest, IdsNeverWrapAndWhatHasNoIdLeftIsRefused)
+{
+    constexpr qint64 kLast = devserver::IdCounter::kMaxId;
+    startServer();
+    server.reset();
+    ASSERT_TRUE(editRow("meta", "world", {{"nextUserId", 2147483646}}));
+    startServer();
+    qint64 previous = 2147483645;
+    for (const char* phone : {"13711110001", "13711110002", "13711110003"}) {
+        const qint64 id = phoneLogin(QString::fromLatin1(phone)).first.toLongLong();
+        EXPECT_GT(id, previous) << phone;
+        previous = id;
+    }
+    EXPECT_GT(previous, 2147483648);
+    server.reset();
+
+    // One id left of each kind (the wallet's: one gift's two records, and one withdrawal before them).
+    ASSERT_TRUE(editRow("meta", "world", {{"nextUserId", kLast}, {"nextRecordId", kLast}}));
+    ASSERT_TRUE(editRow("meta", "wallet", {{"nextRecordId", kLast - 2}}));
+    startServer();
+    const QString anchorToken = phoneLogin(kAnchorPhone).second;
+    const QString viewerToken = phoneLogin(kViewerPhone).second;
+    const QString viewerId = me(viewerToken).value("member_id").toString();
+    auto code = [&](const QString& method, const QVariantMap& params) { return call(method, params).value("code").toInt(); };
+    ASSERT_EQ(code("bind_alipay", {{"user_token", anchorToken}, {"alipay_name", "张三"}, {"alipay_user", "a@b.c"}}), 200);
+    // Withdrawals of one amount within seconds would be the same request twice.
+    auto withdraw = [&](const char* yuan) { return code("apply_cash", {{"user_token", anchorToken}, {"money", yuan}}); };
+    auto exchange = [&] { return code("exchange_prize", {{"user_token", viewerToken}, {"prize_id", 1}}); };
+    EXPECT_EQ(phoneLogin(QStringLiteral("13711110004")).first.toLongLong(), kLast);
+    EXPECT_EQ(withdraw("100"), 200);
+    EXPECT_EQ(exchange(), 200);
+
+    auto viewer = devservertest::loginPeer(*server, viewerId, viewerToken);
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(viewer->enter(kAnchor));
+    sfs::Object gift;
+    gift.putInt("gift_id", 1);
+    gift.putInt("count", 1);
+    gift.putString("message", R"({"chat_type":"3","gift_id":"1"})");
+    // A gift is answered with the sender's new balance ("updatechips"), or refused by an "error".
+    auto sendGift = [&] {
+        const int chips = viewer->count(QStringLiteral("updatechips")), errors = viewer->count(QStringLiteral("error"));
+        viewer->send(QStringLiteral("sendgift"), gift);
+        if (!waitUntil([&] { return viewer->count(QStringLiteral("updatechips")) > chips || viewer->count(QStringLiteral("error")) > errors; }))
+            return QStringLiteral("no answer");
+        return viewer->count(QStringLiteral("error")) > errors ? viewer->last(QStringLiteral("error")).value("m").toString()
+                                                                : QString();
+    };
+    EXPECT_EQ(sendGift(), QString());
+
+    // None left.
+    const qint64 gold = server->world()->balance(viewerId);
+    const qint64 keys = server->world()->user(viewerId)->luckyKeys;
+    const qint64 cents = server->world()->user(kAnchor)->rmbCents;
+    const QJsonObject newcomer = call("user_login", {{"type", 4}, {"mobilephone", "13711110005"},
+                                                     {"sms_code", server->world()->smsCode()}});
+    EXPECT_EQ(newcomer.value("code").toInt(), 507);
+    EXPECT_EQ(newcomer.value("message").toString(), QStringLiteral("用户编号已用尽，无法创建新账号"));
+    EXPECT_EQ(withdraw("101"), 507);
+    EXPECT_EQ(exchange(), 507);
+    EXPECT_NE(sendGift(), QString());
+    EXPECT_EQ(server->world()->balance(viewerId), gold);
+    EXPECT_EQ(server->world()->user(viewerId)->luckyKeys, keys);
+    EXPECT_EQ(server->world()->user(kAnchor)->rmbCents, cents);
+    EXPECT_EQ(server->world()->userByPhone(QStringLiteral("13711110005")), nullptr);
+    viewer.reset();
+    server.reset();
+    ASSERT_TRUE(editRow("meta", "wallet", {{"nextRecordId", qint64(999999999999999998)}}));
+
+    // After a restart: what was answered is all there, under ids in range; the ids stay used up.
+    startServer();
+    const QString anchor = phoneLogin(kAnchorPhone).second;
+    const QString again = phoneLogin(kViewerPhone).second;
+    const QJsonArray cash = list("apply_cash_log", anchor);
+    const QJsonArray gifts = list("gift_log", anchor);
+    ASSERT_EQ(cash.size(), 1);
+    ASSERT_EQ(gifts.size(), 1);
+    EXPECT_EQ(cash.at(0).toObject().value("id").toString().toLongLong(), kLast - 2);
+    EXPECT_EQ(list("gift_log", again).size(), 1);
+    EXPECT_EQ(list("exchange_list", again).at(0).toObject().value("recordId").toInteger(), kLast);
+    EXPECT_EQ(phoneLogin(QStringLiteral("13711110004")).first.toLongLong(), kLast);
+    EXPECT_EQ(phoneLogin(QStringLiteral("13711110005")).first, QString());
+    EXPECT_EQ(code("apply_cash", {{"user_token", anchor}, {"money", "100"}}), 507);
+
+    // Feedback's ids come from its stored rows; and a record that an earlier run gave an id of 19 digits
+    // (kept among the rows, not as a record) is a record again.
+    server.reset();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(QDir(state.path()).filePath("state.db")).constData(), &db), SQLITE_OK);
+        const QByteArray insert = "INSERT INTO rows (kind, id, data) VALUES ('feedback', '" + QByteArray::number(kLast)
+                                  + R"(', '{"userId":"10006","content":"x"}'), ('giftlog', '10001/1000000000000000001',)"
+                                    R"( '{"id":"1000000000000000001","points":"7"}'))";
+        EXPECT_EQ(sqlite3_exec(db, insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    startServer();
+    EXPECT_EQ(code("reason", {{"user_token", phoneLogin(kViewerPhone).second}, {"content", "好"}}), 507);
+    const QJsonArray kept = list("gift_log", phoneLogin(kAnchorPhone).second);
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept.at(0).toObject().value("id").toString(), "1000000000000000001");
 }
 
 // The devserver program killed outright keeps what it answered: its state is written before each reply.

@@ -766,8 +766,10 @@ TEST_F(TrustTest, AccountsTakeElevenAsciiDigitsOnly)
 }
 
 // Wrong SMS codes are tried a few times a phone and a minute: past them every code for that phone is refused
-// with the reason, the right one too (the login and the phone's binding alike), until the minute is over;
-// another phone is not held up, and the count goes with a right code.
+// with the reason, the right one too (the login and the phone's binding alike), until the minute is over,
+// however many other phones are tried meanwhile (a flood of made-up phones with a wrong code each frees no
+// try), and another spelling of the number is no way around it; another phone is not held up, and the count
+// goes with a right code.
 TEST_F(TrustTest, WrongSmsCodesAreTriedAFewTimesAPhoneAMinute)
 {
     qint64 now = 1700000000;
@@ -787,12 +789,21 @@ TEST_F(TrustTest, WrongSmsCodesAreTriedAFewTimesAPhoneAMinute)
         EXPECT_EQ(held.value("code").toInt(), 429);
         EXPECT_EQ(held.value("message").toString(), "验证码错误次数过多，请一分钟后再试");
     }
-    EXPECT_EQ(api("bind_mobilephone", {{"user_token", token(kAnchor)}, {"mobilephone", phone}, {"sms_code", code}})
-                  .value("code").toInt(), 429);
     EXPECT_EQ(login(QStringLiteral("13700000002"), code).value("code").toInt(), 200);
 
+    // The flood goes to the world directly: as many calls over HTTP would take the test a minute.
+    constexpr qint64 kFlood = 65536 + 1000;
+    for (qint64 i = 0; i < kFlood; ++i) {
+        const QJsonObject params{{"type", 4}, {"mobilephone", QString::number(13000000000 + i)}, {"sms_code", wrong}};
+        ASSERT_EQ(world()->handle({QStringLiteral("user_login"), params, {}}).code.toInt(), 400) << i;
+    }
     now += devserver::SmsTries::kWindowSeconds - 1;
-    EXPECT_EQ(login(phone, code).value("code").toInt(), 429);
+    for (const QString& sms : {wrong, code})
+        EXPECT_EQ(login(phone, sms).value("code").toInt(), 429);
+    EXPECT_EQ(api("bind_mobilephone", {{"user_token", token(kAnchor)}, {"mobilephone", phone}, {"sms_code", code}})
+                  .value("code").toInt(), 429);
+    for (const QString& spelling : {"+86" + phone, "86" + phone, QStringLiteral("137 0000 0001"), " " + phone})
+        EXPECT_EQ(login(spelling, code).value("code").toInt(), 400) << spelling.toStdString();
     now += 1;
     EXPECT_EQ(login(phone, code).value("code").toInt(), 200);
     // A right code starts the count again.
@@ -801,16 +812,47 @@ TEST_F(TrustTest, WrongSmsCodesAreTriedAFewTimesAPhoneAMinute)
     EXPECT_EQ(login(phone, code).value("code").toInt(), 200);
     EXPECT_EQ(login(phone, wrong).value("code").toInt(), 400);
     EXPECT_EQ(login(phone, code).value("code").toInt(), 200);
+}
 
-    // The phones counted are bounded (the oldest window ends first when more come), and go when their minute
-    // is over.
-    devserver::SmsTries many;
-    many.setClock([&] { return now; });
-    for (qint64 i = 0; i <= devserver::SmsTries::kMaxPhones; ++i)
-        many.wrong(QString::number(13000000000 + i));
-    EXPECT_EQ(many.counted(), devserver::SmsTries::kMaxPhones);
-    EXPECT_TRUE(many.allows(QString::number(13000000000)));
+// The table is bounded, and full of open windows it forgets none of them: a phone it does not count is not
+// checked (its wrong code could not be counted) until a window passes or a right code ends one; the phones it
+// counts go on as before.
+TEST_F(TrustTest, AFullTableOfSmsTriesHoldsUpOnlyPhonesItDoesNotCount)
+{
+    using Check = devserver::SmsTries::Check;
+    qint64 now = 1700000000;
+    devserver::SmsTries tries(4);
+    tries.setClock([&] { return now; });
+    const QString locked = QStringLiteral("13700000001"), mistyped = QStringLiteral("13700000002"),
+                  later = QStringLiteral("13700000003"), newcomer = QStringLiteral("13700000009");
+    for (int i = 0; i < devserver::SmsTries::kMaxWrongTries; ++i)
+        tries.wrong(locked);
+    tries.wrong(mistyped);
+    now += 10;
+    tries.wrong(later);
+    tries.wrong(QStringLiteral("13700000004"));
+    ASSERT_EQ(tries.counted(), 4);
+
+    EXPECT_EQ(tries.check(newcomer), Check::Busy);
+    EXPECT_EQ(tries.check(locked), Check::Locked);
+    EXPECT_EQ(tries.check(mistyped), Check::Allowed);
+    for (int i = 1; i < devserver::SmsTries::kMaxWrongTries; ++i)
+        tries.wrong(mistyped);
+    EXPECT_EQ(tries.check(mistyped), Check::Locked);
+    EXPECT_EQ(tries.counted(), 4);
+
+    // A right code ends its phone's window, and makes room.
+    tries.right(later);
+    EXPECT_EQ(tries.check(newcomer), Check::Allowed);
+    tries.wrong(newcomer);
+    EXPECT_EQ(tries.check(QStringLiteral("13700000010")), Check::Busy);
+
+    // The first windows pass: their phones are free, and there is room again.
+    now += devserver::SmsTries::kWindowSeconds - 10;
+    EXPECT_EQ(tries.check(locked), Check::Allowed);
+    EXPECT_EQ(tries.check(QStringLiteral("13700000010")), Check::Allowed);
+    EXPECT_EQ(tries.check(newcomer), Check::Allowed);
     now += devserver::SmsTries::kWindowSeconds;
-    EXPECT_TRUE(many.allows(phone));
-    EXPECT_EQ(many.counted(), 0);
+    EXPECT_EQ(tries.check(newcomer), Check::Allowed);
+    EXPECT_EQ(tries.counted(), 0);
 }

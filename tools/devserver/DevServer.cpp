@@ -11,6 +11,7 @@
 #include "http/PrivateFolder.h"
 #include "http/WalletDesk.h"
 #include "http/World.h"
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -127,7 +128,7 @@ bool DevServer::start(const Options& options)
     }
 
     RoundEngine::Options rounds = options.rounds;
-    for (int i = 1; i <= options.bots; ++i) {
+    for (int i = 1; i <= options.bots && m_world->hasUserIdLeft(); ++i) {
         rounds.bots.append(m_world->addUser(QString(), QStringLiteral("机器人%1").arg(i), 50000).id);
         m_world->setTransient(rounds.bots.last());
     }
@@ -167,6 +168,11 @@ void DevServer::seedTestAccounts()
         {"anchor", "测试主播", true},   {"viewer", "测试观众", false}, {"anchorC", "测试主播C", true},
         {"anchorD", "测试主播D", true}, {"anchorE", "测试主播E", true},
     };
+    // A world whose user ids are used up has none (new accounts are refused).
+    if (!m_world->hasUserIdLeft(std::size(accounts) + 1)) {
+        qWarning() << "no user ids are left for the test accounts: none is made";
+        return;
+    }
     for (const auto& a : accounts) {
         World::User& user = m_world->addUser(QString(), QString::fromUtf8(a.nickname), 100000, a.anchor);
         user.isTest = true;

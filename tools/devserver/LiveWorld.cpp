@@ -438,7 +438,7 @@ void LiveWorld::makeBots()
 {
     namespace D = LiveWorldDetail;
     const int names = int(std::size(D::kBotNames));
-    for (int i = 0; i < m_options.bots; ++i) {
+    for (int i = 0; i < m_options.bots && m_world->hasUserIdLeft(); ++i) {
         QString name = QString::fromUtf8(D::kBotNames[i % names]);
         if (i >= names)
             name += QString::number(i / names + 1);

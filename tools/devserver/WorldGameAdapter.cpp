@@ -57,6 +57,9 @@ bool WorldGameAdapter::closeStakes(const QString& room, int round, const QHash<Q
 
 GameWorld::Outcome WorldGameAdapter::payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
 {
+    // A gift that cannot be recorded is not taken (its records' ids are used up).
+    if (!m_world->canRecordGift())
+        return Outcome::NotKept;
     if (!m_world->debit(senderId, coins))
         return Outcome::Short;
     m_world->giftSent(senderId, anchorId, giftId, coins);

@@ -26,10 +26,7 @@ public:
     {
         m_timer->setSingleShot(true);
         m_timer->setInterval(kDelayMs);
-        QObject::connect(m_timer, &QTimer::timeout, owner, [] {
-            malloc_trim(0);
-            ++s_trims;
-        });
+        QObject::connect(m_timer, &QTimer::timeout, owner, [] { malloc_trim(0); });
     }
 
     void request()
@@ -41,11 +38,7 @@ public:
         m_timer->start();
     }
 
-    // The trims made in this process.
-    static int trims() { return s_trims; }
-
 private:
-    static inline int s_trims = 0;
     QTimer* m_timer;
     QElapsedTimer m_since;  // since the first request of the run
 };

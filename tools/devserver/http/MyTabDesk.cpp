@@ -89,14 +89,14 @@ qint64 MyTabDesk::dayAmount(Board board, const QString& userId, const QDate& day
 
 MyTabDesk::Notice& MyTabDesk::addNotice(const QString& title, const QString& content, qint64 time)
 {
-    m_notices.append(Notice{m_nextNoticeId++, title, content, time > 0 ? time : MyTabDeskDetail::now()});
+    m_notices.append(Notice{m_noticeIds.take(), title, content, time > 0 ? time : MyTabDeskDetail::now()});
     return m_notices.last();
 }
 
 MyTabDesk::LiveRecord& MyTabDesk::addLiveRecord(const QString& anchorId, qint64 start, qint64 seconds)
 {
     const int games = int(seconds / 120);
-    m_lives.append(LiveRecord{m_nextLiveId++, anchorId, start, start + seconds, seconds / 6, games});
+    m_lives.append(LiveRecord{m_liveIds.take(), anchorId, start, start + seconds, seconds / 6, games});
     return m_lives.last();
 }
 
@@ -242,12 +242,12 @@ void MyTabDesk::loadRow(QStringView kind, const QString& id, const std::optional
                 it = m_feedback.erase(it);
             if (!f.isEmpty())
                 m_feedback.insert(it, Feedback{feedbackId, f.value("userId").toString(), f.value("content").toString()});
-            m_nextFeedbackId = qMax(m_nextFeedbackId, feedbackId + 1);
+            m_feedbackIds.keepAbove(feedbackId);
         };
         if (id == u"all") {
             // All feedback in one row (the earlier layout).
             for (const QJsonValue& f : doc.array())
-                put(m_nextFeedbackId, f.toObject());
+                put(m_feedbackIds.next(), f.toObject());
             return;
         }
         const qint64 feedbackId = id.toLongLong();
@@ -385,7 +385,9 @@ void MyTabDesk::install()
             return World::error(400, UserText::refusal(QStringLiteral("反馈内容")));
         if (content.size() > kMaxFeedbackChars)
             return World::error(400, QStringLiteral("反馈内容不能超过%1字").arg(kMaxFeedbackChars));
-        const qint64 id = m_nextFeedbackId++;
+        if (!m_feedbackIds.hasLeft())
+            return World::error(507, QStringLiteral("反馈编号已用尽，无法提交"));
+        const qint64 id = m_feedbackIds.take();
         m_world->change(WorldStore::rowName("feedback", QString::number(id)));
         m_feedback.append(Feedback{id, me->id, content});
         return ok(QJsonValue(), QStringLiteral("感谢您的反馈"));

@@ -99,9 +99,10 @@ private:
     QHash<QString, qint64> m_readUpTo;       // user id -> newest notice id listed
     QList<LiveRecord> m_lives;               // oldest first
     QList<Feedback> m_feedback;
-    qint64 m_nextNoticeId = 1;
-    qint64 m_nextFeedbackId = 1;
-    qint64 m_nextLiveId = 1;
+    // The notices and the live records are the world's own, a few made at each start: their ids never run out.
+    IdCounter m_noticeIds{1};
+    IdCounter m_feedbackIds{1};
+    IdCounter m_liveIds{1};
 };
 
 } // namespace devserver

@@ -2,7 +2,6 @@
 #include <QHash>
 #include <QString>
 #include <functional>
-#include <list>
 
 namespace devserver {
 
@@ -10,37 +9,63 @@ namespace devserver {
 // kMaxWrongTries wrong codes within kWindowSeconds of the first of them, no code is checked for that phone
 // (the right one neither) until that window has passed. A right code clears the phone's count.
 //
-// Memory is bounded: a phone's count goes once its window has passed, and at most kMaxPhones are counted at
-// once (the oldest window ends first when a new phone would pass that).
+// A count is never forgotten within its window, however many other phones are tried: forgetting one would
+// hand its phone fresh tries. Memory is bounded all the same: at most maxPhones() phones are counted at once
+// (a count goes once its window has passed), and while that many windows are open a phone that is not counted
+// is not checked at all (Busy): its wrong try could not be counted. The bound is set above what the server
+// can be asked within one window (each counted phone costs one request with a wrong code, and the server
+// answers some ten thousand a second), so a flood of made-up phones fills it only when it outruns the
+// server, and then holds up only phones without a count until the flood's windows pass.
 class SmsTries {
 public:
     static constexpr int kMaxWrongTries = 5;
     static constexpr qint64 kWindowSeconds = 60;
-    static constexpr int kMaxPhones = 65536;
+    static constexpr int kMaxPhones = 1 << 21;
 
-    // Whether a code may be checked for the phone now.
-    bool allows(const QString& phone);
+    enum class Check {
+        Allowed,   // the code may be checked now
+        Locked,    // too many wrong codes for the phone within its window
+        Busy,      // the phone is not counted and no more can be: try again once windows have passed
+    };
+
+    explicit SmsTries(int maxPhones = kMaxPhones) : m_maxPhones(maxPhones) {}
+
+    // Whether a code may be checked for the phone (eleven digits) now. What is not a phone number never is.
+    Check check(const QString& phone);
     // The code checked for the phone was wrong, or right.
     void wrong(const QString& phone);
     void right(const QString& phone);
-    // Phones counted now.
-    int counted() const { return int(m_phones.size()); }
+    // Phones counted now (with windows that have passed but are not dropped yet).
+    qsizetype counted() const { return m_current.size() + m_previous.size(); }
+    int maxPhones() const { return m_maxPhones; }
     // The clock, in seconds since the epoch (the system's unless set).
     void setClock(std::function<qint64()> secondsSinceEpoch) { m_clock = std::move(secondsSinceEpoch); }
 
 private:
+    // Kept small: a full table holds millions.
     struct Count {
-        qint64 since = 0;
-        int wrong = 0;
-        std::list<QString>::iterator age;
+        quint32 since = 0;   // the first wrong code of the window, in seconds since the epoch
+        quint32 wrong = 0;
     };
-    qint64 now() const;
-    // Ends the windows that have passed, oldest first.
-    void expire();
-    void forget(QHash<QString, Count>::iterator it);
+    using Counts = QHash<qint64, Count>;   // by the phone's number
 
-    QHash<QString, Count> m_phones;
-    std::list<QString> m_byAge;   // the counted phones, oldest window first
+    qint64 now() const;
+    // Moves the generations on to the clock: the counts made more than a window before the current generation
+    // began have all passed, and go at once.
+    void turn(qint64 t);
+    // The phone's count within its window, or nullptr.
+    Count* find(qint64 phone, qint64 t);
+    // Whether one more phone can be counted, dropping the passed windows of the older generation to make room
+    // (at most once a second: none passes within the same second).
+    bool hasRoom(qint64 t);
+
+    const int m_maxPhones;
+    // Counts begun in the current generation (kWindowSeconds from m_generationStart) and in the one before:
+    // every count of the one before has passed once the current one is over.
+    Counts m_current;
+    Counts m_previous;
+    qint64 m_generationStart = 0;
+    qint64 m_lastSweep = -1;
     std::function<qint64()> m_clock;
 };
 

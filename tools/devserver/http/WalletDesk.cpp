@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <utility>
 
 namespace devserver {
@@ -70,10 +71,15 @@ QJsonObject WalletDesk::item(const QString& itemId) const
 QJsonObject WalletDesk::addRecord(List list, const QString& userId, const QString& makerId, QJsonObject record)
 {
     m_world->change(WorldStore::rowName("meta", "wallet"));
-    const qint64 id = m_nextRecordId++;
+    const qint64 id = m_recordIds.take();
     record.insert(QStringLiteral("id"), QString::number(id));
     m_records.add(list, userId, makerId, id, record);
     return record;
+}
+
+World::Reply WalletDesk::noRecordIdLeft()
+{
+    return World::error(507, QStringLiteral("记录编号已用尽，无法记账"));
 }
 
 QJsonArray WalletDesk::recordsOf(List list, const QString& userId) const
@@ -121,10 +127,10 @@ QJsonObject WalletDesk::addGiftRecord(const QString& userId, const World::User& 
 qint64 WalletDesk::keepRecordIdsAbove(qint64 highestStored)
 {
     const qint64 highest = qMax(highestStored, m_records.highestHeldId());
-    if (m_nextRecordId > highest)
+    if (m_recordIds.next() > highest)
         return -1;
     m_world->change(WorldStore::rowName("meta", "wallet"));
-    return std::exchange(m_nextRecordId, highest + 1);
+    return m_recordIds.keepAbove(highest);
 }
 
 bool WalletDesk::ownsKind(QStringView kind, const QString& id)
@@ -148,7 +154,7 @@ std::optional<QByteArray> WalletDesk::rowData(QStringView kind, const QString& i
 {
     namespace D = WalletDeskDetail;
     if (kind == u"meta")
-        return D::json(QJsonObject{{"nextRecordId", m_nextRecordId}});
+        return D::json(QJsonObject{{"nextRecordId", m_recordIds.next()}});
     if (kind == u"order") {
         const auto it = m_orders.constFind(id);
         return it == m_orders.cend() ? std::nullopt : std::optional(D::json(D::orderRow(*it)));
@@ -163,7 +169,7 @@ void WalletDesk::loadRow(QStringView kind, const QString& id, const std::optiona
     namespace D = WalletDeskDetail;
     const QJsonDocument doc = QJsonDocument::fromJson(data.value_or(QByteArray()));
     if (kind == u"meta") {
-        m_nextRecordId = doc.object().value("nextRecordId").toInteger(m_nextRecordId);
+        m_recordIds.setNext(doc.object().value("nextRecordId").toInteger(m_recordIds.next()));
     } else if (kind == u"order") {
         dropOrder(id);
         if (!data)
@@ -252,6 +258,8 @@ World::Reply WalletDesk::credit(Order& order)
     if (!user)
         return World::error(404, QStringLiteral("用户不存在"));
     if (!order.paid) {
+        if (!hasRecordIdsLeft(1))
+            return noRecordIdLeft();
         m_world->change(WorldStore::rowName("order", order.id));
         order.paid = true;
         m_world->credit(order.userId, order.gold);
@@ -271,7 +279,8 @@ World::Reply WalletDesk::checkReceipt(World::User& user, const QString& text)
     QHash<QString, QJsonObject> byProduct;
     for (const QJsonValue& v : m_world->configJson().value(QStringLiteral("item_list")).toArray())
         byProduct.insert(v.toObject().value(QStringLiteral("ios_key")).toString(), v.toObject());
-    int credited = 0, creditedBefore = 0, othersOnly = 0;
+    int creditedBefore = 0, othersOnly = 0;
+    QList<std::pair<const StoreReceipt::Purchase*, QJsonObject>> toCredit;
     for (const StoreReceipt::Purchase& purchase : receipt->purchases) {
         const QJsonObject package = byProduct.value(purchase.productId);
         if (package.isEmpty())
@@ -282,17 +291,25 @@ World::Reply WalletDesk::checkReceipt(World::User& user, const QString& text)
             ++othersOnly;
             continue;
         }
-        if (m_transactions.contains(purchase.transactionId)) {
+        const bool twice = std::any_of(toCredit.cbegin(), toCredit.cend(), [&](const auto& p) {
+            return p.first->transactionId == purchase.transactionId;
+        });
+        if (m_transactions.contains(purchase.transactionId) || twice) {
             ++creditedBefore;
             continue;
         }
-        m_world->change(WorldStore::rowName("transaction", purchase.transactionId));
-        m_transactions.insert(purchase.transactionId);
+        toCredit.append({&purchase, package});
+    }
+    if (!hasRecordIdsLeft(int(toCredit.size())))
+        return noRecordIdLeft();
+    const int credited = int(toCredit.size());
+    for (const auto& [purchase, package] : std::as_const(toCredit)) {
+        m_world->change(WorldStore::rowName("transaction", purchase->transactionId));
+        m_transactions.insert(purchase->transactionId);
         const qint64 gold = package.value(QStringLiteral("gold")).toString().toLongLong();
         m_world->credit(user.id, gold);
         addPayRecord(user.id, QStringLiteral("apple"), package.value(QStringLiteral("money")).toString(), gold,
-                     purchase.transactionId);
-        ++credited;
+                     purchase->transactionId);
     }
     // A receipt whose purchases were all credited before is the same check again (its answer was lost):
     // answered as done, crediting nothing.
@@ -430,6 +447,8 @@ void WalletDesk::install()
         if (last != m_lastWithdrawal.constEnd() && last->first == fingerprint
             && nowMs - last->second < kRepeatWindowMs)
             return World::error(409, QStringLiteral("提现申请已提交，请勿重复提交"));
+        if (!hasRecordIdsLeft(1))
+            return noRecordIdLeft();
         // A withdrawal that is not stored did not happen: only a stored one makes the next the same request.
         m_world->afterCommit([this, userId = me->id, fingerprint, nowMs] {
             m_lastWithdrawal.insert(userId, {fingerprint, nowMs});

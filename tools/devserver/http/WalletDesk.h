@@ -1,4 +1,5 @@
 #pragma once
+#include "devserver/http/IdCounter.h"
 #include "devserver/http/RecordBook.h"
 #include "devserver/http/World.h"
 
@@ -76,6 +77,8 @@ public:
     // records in memory), so that no new record takes an old one's place (a world edited or damaged by hand);
     // the record id it raised the next one from, or -1 when it was above them already.
     qint64 keepRecordIdsAbove(qint64 highestStored);
+    // Whether `count` new records can be made: what would make them is refused once the ids are used up.
+    bool hasRecordIdsLeft(int count) const { return m_recordIds.hasLeft(count); }
     // Drops the unpaid orders older than kUnpaidOrderSeconds.
     void expireOrders();
     // The clock of the orders' times, in seconds since the epoch (tests move it); the system's unless set.
@@ -95,7 +98,10 @@ private:
     // A new order, kept in the world.
     Order& addOrder(Order order);
     void dropOrder(const QString& orderId);
+    // Adds a record under the next id; only while hasRecordIdsLeft(), which the call asks before it changes
+    // anything.
     QJsonObject addRecord(List list, const QString& userId, const QString& makerId, QJsonObject record);
+    static World::Reply noRecordIdLeft();
     World::Reply checkReceipt(World::User& user, const QString& text);
     qint64 now() const;
 
@@ -106,7 +112,7 @@ private:
     RecordBook m_records;                         // recharges, withdrawals, gifts received (anchor) or sent
     QSet<QString> m_transactions;                 // in-app transactions credited
     QHash<QString, std::pair<QString, qint64>> m_lastWithdrawal;   // user id -> (account|amount, ms since 1970)
-    qint64 m_nextRecordId = 1000;
+    IdCounter m_recordIds{1000};
     std::function<qint64()> m_clock;
 };
 

@@ -54,8 +54,14 @@ World::Reply World::error(int code, const QString& message)
 
 std::optional<World::Reply> World::refuseSmsCode(const QString& phone, const QString& code)
 {
-    if (!m_smsTries.allows(phone))
+    switch (m_smsTries.check(phone)) {
+    case SmsTries::Check::Allowed:
+        break;
+    case SmsTries::Check::Locked:
         return error(429, QStringLiteral("验证码错误次数过多，请一分钟后再试"));
+    case SmsTries::Check::Busy:
+        return error(503, QStringLiteral("验证码校验繁忙，请稍后再试"));
+    }
     if (code != m_smsCode) {
         m_smsTries.wrong(phone);
         return error(400, QStringLiteral("验证码错误"));
@@ -97,7 +103,7 @@ World::User& World::addUser(const QString& phone, const QString& nickname, qint6
 {
     User u;
     change(WorldStore::rowName("meta", "world"));
-    u.id = QString::number(m_nextUserId++);
+    u.id = QString::number(m_userIds.take());
     change(WorldStore::rowName("user", u.id));
     u.phone = phone;
     u.nickname = nickname;
@@ -167,7 +173,7 @@ QString World::coverOf(const QString& anchorId)
 World::Room& World::addRoom(const QString& anchorId, int gameId)
 {
     Room r;
-    r.liveId = QString::number(m_nextLiveId++);
+    r.liveId = QString::number(m_liveIds.take());
     r.anchorId = anchorId;
     r.gameId = gameId;
     r.streamName = streamNameOf(anchorId);
@@ -247,11 +253,16 @@ qint64 World::giftPrice(int giftId) const
     return g ? g->price : -1;
 }
 
+bool World::canRecordGift() const
+{
+    return m_wallet->hasRecordIdsLeft(2);
+}
+
 void World::giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
 {
     User* sender = user(senderId);
     User* anchor = user(anchorId);
-    if (!sender || !anchor || coins <= 0)
+    if (!sender || !anchor || coins <= 0 || !canRecordGift())
         return;
     change(WorldStore::rowName("user", anchorId));
     anchor->luckyKeys += coins;
@@ -339,7 +350,7 @@ void World::seed()
     };
     int n = 0;
     for (const seed::AnchorRow& row : seed::kDemoAnchors) {
-        if (QString::number(m_nextUserId) == QLatin1String(seed::kViewer.id))
+        if (QString::number(m_userIds.next()) == QLatin1String(seed::kViewer.id))
             addViewer();
         User& a = addUser(QString::fromLatin1(row.phone), QString::fromUtf8(row.nickname), 20000, true);
         Q_ASSERT(a.id == QLatin1String(row.id));
@@ -570,7 +581,9 @@ void World::install()
         return ok(QJsonValue(), QStringLiteral("验证码已发送"));
     });
 
-    m_handlers.insert("user_login", [this, ok](const Call& c) {
+    // A login that would make an account when no user id is left.
+    auto noUserIdLeft = [] { return error(507, QStringLiteral("用户编号已用尽，无法创建新账号")); };
+    m_handlers.insert("user_login", [this, ok, noUserIdLeft](const Call& c) {
         const int type = int(D::integer(c.params, "type", -1));
         User* u = nullptr;
         if (type == 0) {
@@ -589,6 +602,8 @@ void World::install()
             if (u) {
                 change(WorldStore::rowName("user", u->id));
                 u->isNew = false;
+            } else if (!hasUserIdLeft()) {
+                return noUserIdLeft();
             } else {
                 u = &addUser(phone, QStringLiteral("用户%1").arg(phone.right(4)), 1000);
                 u->isNew = true;
@@ -614,6 +629,8 @@ void World::install()
             if (u) {
                 change(WorldStore::rowName("user", u->id));
                 u->isNew = false;
+            } else if (!hasUserIdLeft()) {
+                return noUserIdLeft();
             } else {
                 QString nick;
                 for (const char* key : {"nickname", "screen_name", "name"})
@@ -812,6 +829,8 @@ void World::install()
             return error(400, QStringLiteral("奖品已兑完"));
         if (me->luckyKeys < prize->price)
             return error(400, QStringLiteral("幸运钥匙不足"));
+        if (!m_exchangeIds.hasLeft())
+            return error(507, QStringLiteral("兑换记录编号已用尽，无法兑换"));
         change(WorldStore::rowName("prize", QString::number(prize->id)));
         change(WorldStore::rowName("exchange", "all"));
         change(WorldStore::rowName("exchangelog", me->id));
@@ -820,7 +839,7 @@ void World::install()
         --prize->count;
         const qint64 when = QDateTime::currentSecsSinceEpoch();
         m_exchanges.prepend(QJsonObject{{"nickname", me->nickname}, {"prize_name", prize->name}, {"time", when}});
-        m_records[me->id].prepend(QJsonObject{{"recordId", m_nextRecordId++}, {"name", prize->name},
+        m_records[me->id].prepend(QJsonObject{{"recordId", m_exchangeIds.take()}, {"name", prize->name},
                                               {"icon", QStringLiteral("prize/%1.png").arg(prize->id)},
                                               {"count", 1}, {"time", when}, {"status", 0}});
         return ok();

@@ -1,4 +1,5 @@
 #pragma once
+#include "devserver/http/IdCounter.h"
 #include "devserver/http/SmsTries.h"
 #include "devserver/http/WorldStore.h"
 
@@ -191,7 +192,11 @@ public:
     std::optional<Reply> refuseSmsCode(const QString& phone, const QString& code);
     SmsTries& smsTries() { return m_smsTries; }
     Endpoints& endpoints() { return m_endpoints; }
+    // Makes an account under the next user id; only while hasUserIdLeft(), which a caller asks first.
     User& addUser(const QString& phone, const QString& nickname, qint64 gold = 0, bool anchor = false);
+    // Whether `count` new accounts can be made: false once the user ids are used up (then what would make
+    // one is refused).
+    bool hasUserIdLeft(qint64 count = 1) const { return m_userIds.hasLeft(count); }
     User* user(const QString& id);
     // Users by phone number and by social login ("<type>:<openid>"), found by index: their writes go
     // through setPhone() and setSocialKey().
@@ -201,6 +206,8 @@ public:
     void setSocialKey(User& u, const QString& key);
     // A phone number as accounts take it: eleven ASCII digits.
     static bool isPhoneNumber(const QString& phone);
+    // A room for an anchor who has none. A room's live id never runs out: an anchor has one room, and live
+    // ids start below user ids.
     Room& addRoom(const QString& anchorId, int gameId);
     // The cover a room gets when it is made: the anchor's drawn cover (the resource host's default cover for
     // an anchor without one of his own).
@@ -235,7 +242,9 @@ public:
     const Gift* gift(int giftId) const;
     qint64 giftPrice(int giftId) const;                // -1 for an unknown gift
     // A paid gift: the anchor's charm (member_lucky_key) grows by the coins; the gift log of both gets it.
+    // Whether a gift can be recorded (its two records need ids: canRecordGift()) is asked before it is paid.
     void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
+    bool canRecordGift() const;
     // The stakes of the game server's rounds, each round named by its room and a number unique in the run.
     // A stake leaves the user's balance and is held for its round (false, taking nothing, when short); held
     // coins go back before the round ends (a withdrawn bet); the end of a round releases all it holds and
@@ -283,6 +292,9 @@ private:
     // Whether a row goes to the store: not when it is a transient user's.
     bool keeps(const QString& name, const QByteArray& data) const;
     void restore(const WorldStore::Rows& rows);
+    // Makes every id counter's next id greater than the ids in use that memory holds (a world whose stored
+    // counters are behind its rows, edited or damaged), and says so; says too which counters are used up.
+    void keepIdsAboveLoaded();
     // Puts every marked row back as it was marked.
     void rollBack();
     static QString tokenKey(const QString& token);
@@ -323,9 +335,9 @@ private:
     SmsTries m_smsTries;
     Endpoints m_endpoints;
     qint64 m_configTimeBase = 1700000000;
-    int m_nextUserId = 10001;
-    int m_nextLiveId = 501;
-    int m_nextRecordId = 1;
+    IdCounter m_userIds{10001};
+    IdCounter m_liveIds{501};
+    IdCounter m_exchangeIds{1};            // the prize exchanges' records
     QDate m_today;
     bool m_dailySignIn = false;
     QSet<QString> m_transient;

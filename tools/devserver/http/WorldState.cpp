@@ -172,7 +172,7 @@ std::optional<QByteArray> World::ownRowData(const QString& name) const
     const QStringView kind = WorldStore::rowKind(name);
     const QString id = WorldStore::rowId(name);
     if (kind == u"meta" && id == u"world")
-        return D::json(QJsonObject{{"nextUserId", m_nextUserId}, {"nextRecordId", m_nextRecordId}});
+        return D::json(QJsonObject{{"nextUserId", m_userIds.next()}, {"nextRecordId", m_exchangeIds.next()}});
     if (kind == u"user") {
         const auto it = m_users.constFind(id);
         return it == m_users.cend() ? std::nullopt : std::optional(D::json(D::userRow(*it)));
@@ -215,8 +215,8 @@ void World::loadRow(const QString& name, const std::optional<QByteArray>& data)
     const QString id = WorldStore::rowId(name);
     if (kind == u"meta" && id == u"world") {
         const QJsonObject meta = QJsonDocument::fromJson(data.value_or(QByteArray())).object();
-        m_nextUserId = meta.value("nextUserId").toInt(m_nextUserId);
-        m_nextRecordId = meta.value("nextRecordId").toInt(m_nextRecordId);
+        m_userIds.setNext(meta.value("nextUserId").toInteger(m_userIds.next()));
+        m_exchangeIds.setNext(meta.value("nextRecordId").toInteger(m_exchangeIds.next()));
     } else if (kind == u"user") {
         auto it = m_users.find(id);
         if (!data) {
@@ -361,6 +361,28 @@ void World::restore(const WorldStore::Rows& rows)
     }
 }
 
+void World::keepIdsAboveLoaded()
+{
+    qint64 highestUser = 0, highestExchange = 0;
+    for (const User& u : std::as_const(m_users))
+        highestUser = qMax(highestUser, u.id.toLongLong());
+    for (const QJsonArray& records : std::as_const(m_records))
+        for (const QJsonValue& r : records)
+            highestExchange = qMax(highestExchange, r.toObject().value("recordId").toInteger());
+    const struct {
+        IdCounter& ids;
+        qint64 highest;
+        const char* what;
+    } counters[] = {{m_userIds, highestUser, "user id"}, {m_exchangeIds, highestExchange, "prize exchange record id"}};
+    for (const auto& c : counters) {
+        if (const qint64 behind = c.ids.keepAbove(c.highest); behind >= 0)
+            qCWarning(lcWorldState) << "the next" << c.what << behind << "was not above the stored ones'" << c.highest
+                                    << "(an edited or damaged world): new ones take ids above them";
+        if (!c.ids.hasLeft())
+            qCWarning(lcWorldState) << "no" << c.what << "is left: what needs a new one is refused";
+    }
+}
+
 // ---- the store ----------------------------------------------------------------------------------------
 
 bool World::openStore(const QString& folder, QString* error)
@@ -392,6 +414,7 @@ bool World::openStore(const QString& folder, QString* error)
         qCInfo(lcWorldState) << "a fresh world in" << folder;
     } else {
         restore(rows);
+        keepIdsAboveLoaded();
         m_wallet->expireOrders();
         qCInfo(lcWorldState) << "the world of" << folder << "loaded:" << m_users.size() << "users";
     }
@@ -428,6 +451,8 @@ bool World::openStore(const QString& folder, QString* error)
     if (const qint64 behind = m_wallet->keepRecordIdsAbove(highestRecord); behind >= 0)
         qCWarning(lcWorldState) << "the wallet's next record id" << behind << "was not above the stored records'"
                                 << highestRecord << "(an edited or damaged world): new records take ids above them";
+    if (!m_wallet->hasRecordIdsLeft(1))
+        qCWarning(lcWorldState) << "no wallet record id is left: what needs a new record is refused";
     // Stakes a stopped or killed run left held go back to their users.
     const QHash<QString, qint64> refunds = refundHeldStakes();
     if (!commit()) {

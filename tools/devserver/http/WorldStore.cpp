@@ -211,16 +211,18 @@ bool WorldStore::isRecordRow(const QString& name, QString* userId, qint64* recor
     const qsizetype userEnd = kindEnd < 0 ? -1 : name.indexOf(u'/', kindEnd + 1);
     if (userEnd < 0 || !kRecordLists.contains(QStringView(name).left(kindEnd)))
         return false;
+    // Every record id that the records' table holds (a whole number of 64 bits, not negative).
     const QStringView digits = QStringView(name).mid(userEnd + 1);
-    bool number = !digits.isEmpty() && digits.size() <= 18;
+    bool number = !digits.isEmpty();
     for (QChar c : digits)
         number = number && c >= u'0' && c <= u'9';
+    const qint64 id = number ? digits.toLongLong(&number) : 0;
     if (!number || userEnd == kindEnd + 1)
         return false;
     if (userId)
         *userId = name.mid(kindEnd + 1, userEnd - kindEnd - 1);
     if (recordId)
-        *recordId = digits.toLongLong();
+        *recordId = id;
     return true;
 }
 
