@@ -3,6 +3,7 @@
 // Connection field's options closes, versions other than 1.x are refused, and an answer leaves in one piece
 // with Nagle's algorithm off.
 #include "Http/KXEncode.h"
+#include "common/ServerEnd.h"
 #include "common/TestSupport.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/ObjectStore.h"
@@ -240,20 +241,7 @@ TEST_F(HttpServerProtocol, AnAnswerLeavesInOneSegmentWithNagleOff)
         auto socket = open();
         ASSERT_TRUE(socket);
         const int client = int(socket->socketDescriptor());
-        // The server's end: the socket of this process whose peer is the client's end.
-        sockaddr_in mine{};
-        socklen_t length = sizeof mine;
-        ASSERT_EQ(::getsockname(client, reinterpret_cast<sockaddr*>(&mine), &length), 0);
-        int serverEnd = -1;
-        for (int fd = 0; fd < 65536 && serverEnd < 0; ++fd) {
-            sockaddr_in local{}, peer{};
-            socklen_t localLength = sizeof local, peerLength = sizeof peer;
-            if (fd != client && ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0
-                && local.sin_family == AF_INET && ntohs(local.sin_port) == server.port()
-                && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0
-                && peer.sin_port == mine.sin_port)
-                serverEnd = fd;
-        }
+        const int serverEnd = testsupport::serverEndOf(client, server.port());
         ASSERT_GE(serverEnd, 0);
         int noDelay = 0;
         socklen_t optionLength = sizeof noDelay;
