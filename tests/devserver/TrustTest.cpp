@@ -571,6 +571,46 @@ TEST_F(TrustTest, ASlowReaderIsDroppedNotBufferedFor)
     ::close(fd);
 }
 
+// A link dropped for what it left unread is logged with the bound that was short: its address's share, or the
+// pool of all links.
+TEST_F(TrustTest, ADroppedLinkNamesTheBoundThatWasShort)
+{
+    constexpr qsizetype kShort = 512 * 1024, kAmple = 64 * 1024 * 1024;
+    const struct {
+        const char* name;
+        qsizetype pool, share;
+        QString logged;
+    } cases[] = {
+        {"its address's share", kAmple, kShort, QStringLiteral("unread bytes of its address passed 524288")},
+        {"the pool", kShort, kAmple, QStringLiteral("unread bytes of all links passed 524288")},
+    };
+    QString noise(32 * 1024, u' ');
+    for (QChar& c : noise)
+        c = QChar(u'!' + QRandomGenerator::global()->bounded(90));
+    sfs::Object big;
+    big.putString("s", noise);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        devserver::GameServerOptions options = server.game()->options();
+        options.maxUnreadBytes = c.pool;
+        options.maxUnreadBytesPerAddress = c.share;
+        server.game()->setOptions(options);
+        const QString slow = world()->addUser(QString(), QStringLiteral("不读")).id;
+        const int fd = unreadLink(server, slow, world()->openSession(slow));
+        ASSERT_GE(fd, 0);
+        const auto closeLink = qScopeGuard([fd] { ::close(fd); });
+        ASSERT_TRUE(waitUntil([&] { return server.game()->isConnected(slow); }));
+        QSignalSpy errors(server.game(), &devserver::GameServer::protocolError);
+        for (int i = 0; i < 200 && server.game()->isConnected(slow); ++i) {
+            server.game()->sendExtension(slow, "push", big);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(server.game()->isConnected(slow));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().at(1).toString().contains(c.logged)) << errors.first().at(1).toString().toStdString();
+    }
+}
+
 // The system keeps little of what a peer that does not read is sent (on loopback it would take megabytes for
 // each such link, out of the memory every TCP connection of the machine shares): the rest waits in the
 // server, and whatever the system does hold for the peer is counted as unread too, so the pools and the send
