@@ -243,7 +243,8 @@ TEST_F(HttpServerBounds, StalledBodiesLockNoOneOut)
     auto upload = open(other);
     ASSERT_TRUE(upload);
     const QByteArray body(1536 * 1024, 'u');
-    upload->write("POST /elsewhere HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    upload->write("POST /elsewhere HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\nContent-Length: "
+                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     ASSERT_TRUE(waitUntil([&] { return upload->bytesAvailable() > 0; }));
     EXPECT_TRUE(upload->readAll().startsWith("HTTP/1.1 404"));
 

@@ -162,7 +162,8 @@ TEST_F(HttpServerProtocol, AClientThatExpectsContinueIsToldToGoOn)
 }
 
 // "close" among a Connection field's options closes the connection after the answer, whatever else it names
-// and on however many lines; HTTP/1.0 closes too. Other options keep it.
+// and on however many lines; HTTP/1.0 closes too, unless it names "keep-alive". Other options keep it, and a
+// kept connection answers the next request.
 TEST_F(HttpServerProtocol, CloseAmongTheConnectionOptionsCloses)
 {
     const struct {
@@ -175,6 +176,8 @@ TEST_F(HttpServerProtocol, CloseAmongTheConnectionOptionsCloses)
         {"keep-alive, close", "HTTP/1.1", "Connection: keep-alive, close\r\n", true},
         {"two lines", "HTTP/1.1", "Connection: keep-alive\r\nConnection: Close\r\n", true},
         {"HTTP/1.0", "HTTP/1.0", "", true},
+        {"HTTP/1.0 keep-alive, close", "HTTP/1.0", "Connection: Keep-Alive, close\r\n", true},
+        {"HTTP/1.0 keep-alive", "HTTP/1.0", "Connection: Keep-Alive\r\n", false},
         {"keep-alive", "HTTP/1.1", "Connection: keep-alive\r\n", false},
         {"none", "HTTP/1.1", "", false},
     };
@@ -191,6 +194,10 @@ TEST_F(HttpServerProtocol, CloseAmongTheConnectionOptionsCloses)
             EXPECT_TRUE(waitUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }));
         } else {
             EXPECT_EQ(server.connectionCount(), 1);
+            socket->write("GET /res/pic.png " + c.version + "\r\nHost: a\r\n" + c.fields + "\r\n");
+            const std::optional<Answer> again = read(*socket, pending);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->status(), "HTTP/1.1 200 OK");
         }
         socket.reset();
         ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
