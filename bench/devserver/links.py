@@ -263,44 +263,38 @@ def honest_calls(port, call, seconds, flood, new_every=None):
     return answered, failed, fresh
 
 
-def reserve():
-    resource.setrlimit(resource.RLIMIT_NOFILE, (FILES[1], FILES[1]))
-    proc, port, _ = start(limit=2048)
-    try:
-        token = bench.login(port, "13712345678")
-        call = bench.encipher({"user_token": token}).encode()
-        addresses = [f"127.1.{a // 250}.{a % 250 + 1}" for a in range(320)]
-        flood = Flood(port, 320 * 6, addresses)
-        for _ in range(50):
-            flood.tick()
-            time.sleep(0.02)
-        answered, failed, _ = honest_calls(port, call, 30, flood)
-        print(f"reserve: 320 addresses x 6 idle connections, limit 2048 ({bench.load()}): the honest address's "
-              f"kept-alive calls {answered} answered, {failed} failed; the server closed {flood.closed_by_server} "
-              f"of the idle ones", flush=True)
-        flood.close()
-    finally:
-        bench.stop(proc)
-
-
-def gamelinks():
+def flooded(count, addresses, game_port, new_every=None):
+    """The devserver with a limit of 2,048 descriptors, `count` idle connections from `addresses` to its HTTP
+    port (or its game port), and the honest address's calls for 30 s: the honest figures and the flood's."""
     resource.setrlimit(resource.RLIMIT_NOFILE, (FILES[1], FILES[1]))
     proc, port, game = start(limit=2048)
     try:
         token = bench.login(port, "13712345678")
         call = bench.encipher({"user_token": token}).encode()
-        flood = Flood(game, 10500, [f"127.2.0.{a + 1}" for a in range(40)])
+        flood = Flood(game if game_port else port, count, addresses)
         for _ in range(50):
             flood.tick()
             time.sleep(0.02)
-        answered, failed, fresh = honest_calls(port, call, 30, flood, new_every=0.1)
-        print(f"gamelinks: 10,500 game links from 40 addresses that never log in, limit 2048 ({bench.load()}): "
-              f"kept-alive calls {answered} answered, {failed} failed; new connections' calls "
-              f"{fresh['answered']} answered, {fresh['failed']} failed, the slowest {fresh['slowest']:.2f} s; "
-              f"the server closed {flood.closed_by_server} links", flush=True)
+        figures = honest_calls(port, call, 30, flood, new_every)
         flood.close()
+        return figures, flood
     finally:
         bench.stop(proc)
+
+
+def reserve():
+    (answered, failed, _), flood = flooded(320 * 6, [f"127.1.{a // 250}.{a % 250 + 1}" for a in range(320)], False)
+    print(f"reserve: 320 addresses x 6 idle connections, limit 2048 ({bench.load()}): the honest address's "
+          f"kept-alive calls {answered} answered, {failed} failed; the server closed {flood.closed_by_server} "
+          f"of the idle ones", flush=True)
+
+
+def gamelinks():
+    (answered, failed, fresh), flood = flooded(10500, [f"127.2.0.{a + 1}" for a in range(40)], True, new_every=0.1)
+    print(f"gamelinks: 10,500 game links from 40 addresses that never log in, limit 2048 ({bench.load()}): "
+          f"kept-alive calls {answered} answered, {failed} failed; new connections' calls "
+          f"{fresh['answered']} answered, {fresh['failed']} failed, the slowest {fresh['slowest']:.2f} s; "
+          f"the server closed {flood.closed_by_server} links", flush=True)
 
 
 if __name__ == "__main__":

@@ -217,6 +217,20 @@ bool lowerLimit(qint64 most)
     return ::setrlimit(RLIMIT_NOFILE, &files) == 0 && DescriptorBudget::limit() - DescriptorBudget::reserve() == most;
 }
 
+// The process's limit on descriptors as it was, restored at the end of a test that lowers it, and the raw
+// client sockets the test opened, closed before.
+struct LoweredLimit {
+    rlimit before{};
+    std::vector<int> clients;
+    LoweredLimit() { ::getrlimit(RLIMIT_NOFILE, &before); }
+    ~LoweredLimit()
+    {
+        for (const int fd : clients)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &before);
+    }
+};
+
 // How raw client sockets' connections ended, as they are looked at: an orderly end or a reset, each kept once
 // seen (what they were sent is read and let go).
 struct Ends {
@@ -926,14 +940,8 @@ TEST_F(HttpServerBounds, CallLogMemoryStaysWithinItsBudget)
 TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
 {
     using HttpServerBoundsTestDetail::connectFrom;
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    std::vector<int> attackers;
-    const auto restore = qScopeGuard([&] {
-        for (const int fd : attackers)
-            ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &before);
-    });
+    HttpServerBoundsTestDetail::LoweredLimit limit;
+    std::vector<int>& attackers = limit.clients;
     std::vector<std::unique_ptr<QTcpSocket>> honest;
     for (int i = 0; i < 10; ++i) {
         honest.push_back(open());
@@ -1023,14 +1031,8 @@ TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
 // and their calls are answered.
 TEST_F(HttpServerBounds, GameLinksThatNeverLogInMakeRoomFirst)
 {
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    std::vector<int> links;
-    const auto restore = qScopeGuard([&] {
-        for (const int fd : links)
-            ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &before);
-    });
+    HttpServerBoundsTestDetail::LoweredLimit limit;
+    std::vector<int>& links = limit.clients;
     devserver::GameServer game;
     game.clock().setManual(true);
     ASSERT_TRUE(game.start());
@@ -1065,9 +1067,7 @@ TEST_F(HttpServerBounds, GameLinksThatNeverLogInMakeRoomFirst)
 // a turn of the event loop, so the HTTP server's calls are answered while the flood goes on.
 TEST_F(HttpServerBounds, AFloodOfNewLinksHoldsNoCallBack)
 {
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
+    HttpServerBoundsTestDetail::LoweredLimit limit;
     devserver::GameServer game;
     game.clock().setManual(true);
     ASSERT_TRUE(game.start());
