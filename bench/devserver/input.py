@@ -83,10 +83,11 @@ def encipher_many(calls):
     return bodies
 
 
-def start(*extra):
+def start(*extra, preexec_fn=None):
     """A devserver program without the live world: the process, its HTTP port and its game port."""
     proc = subprocess.Popen([BINARY, "--no-world", *extra], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                            text=True, env=dict(os.environ, HOME=tempfile.mkdtemp(prefix="devserver-bench-")))
+                            text=True, env=dict(os.environ, HOME=tempfile.mkdtemp(prefix="devserver-bench-")),
+                            preexec_fn=preexec_fn)
     ports = {}
     for line in proc.stdout:
         m = re.search(r"HTTP API on http://127\.0\.0\.1:(\d+)/", line)

@@ -6,6 +6,7 @@
 // whole header however it arrives, requests that could be framed two ways are refused, and the call log stays
 // within its byte budget, in memory too.
 #include "Http/KXEncode.h"
+#include "common/ServerEnd.h"
 #include "common/TestSupport.h"
 #include "devserver/common/DescriptorBudget.h"
 #include "devserver/game/GameServer.h"
@@ -21,10 +22,19 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
+
 #include <arpa/inet.h>
 #include <cerrno>
+#include <linux/sockios.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <optional>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -81,12 +91,15 @@ protected:
     HttpServer server;
 };
 
-// A client connection from `from` to `port` on 127.0.0.1, under way (non-blocking); -1 when none can be made.
-int connectFrom(const char* from, quint16 port)
+// A client connection from `from` to `port` on 127.0.0.1, under way (non-blocking), with a receive buffer of
+// that many bytes (0: the system's); -1 when none can be made.
+int connectFrom(const char* from, quint16 port, int receiveBuffer = 0)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in local{}, to{};
     local.sin_family = to.sin_family = AF_INET;
     ::inet_pton(AF_INET, from, &local.sin_addr);
@@ -99,6 +112,144 @@ int connectFrom(const char* from, quint16 port)
     }
     return fd;
 }
+
+// Sends all the bytes on a raw client socket, as the system takes them; false when it refuses them.
+bool sendAll(int fd, const QByteArray& bytes)
+{
+    qsizetype at = 0;
+    return waitUntil([&] {
+        const ssize_t n = ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return true;
+        at += qMax<ssize_t>(0, n);
+        return at == bytes.size();
+    }) && at == bytes.size();
+}
+
+// Bytes waiting to be read on a socket.
+qsizetype readable(int fd)
+{
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+// Whether the server took everything this client sent (acknowledged it) without resetting the connection.
+bool takenWithoutReset(int fd)
+{
+    int error = 0;
+    waitUntil([&] {
+        socklen_t length = sizeof error;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+        int unacknowledged = 0;
+        return error != 0 || (::ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0);
+    });
+    return error == 0;
+}
+
+// What a raw client socket reads up to the server's orderly end of the connection; none when it ends otherwise
+// (a reset) or not at all.
+std::optional<QByteArray> readToEnd(int fd)
+{
+    QByteArray got;
+    int end = -1;
+    waitUntil([&] {
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0) {
+                got.append(chunk, n);
+                continue;
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                end = n == 0 ? 0 : errno;
+            return end >= 0;
+        }
+    });
+    return end == 0 ? std::optional<QByteArray>(got) : std::nullopt;
+}
+
+// An answer's status line and its Connection field, as "HTTP/1.1 408 Request Timeout; close".
+QByteArray statusAndConnection(const QByteArray& answer)
+{
+    const qsizetype at = answer.indexOf("\r\nConnection: ");
+    const QByteArray connection = at < 0 ? QByteArray() : answer.mid(at + 14, answer.indexOf("\r\n", at + 2) - at - 14);
+    return answer.left(answer.indexOf("\r\n")) + "; " + connection;
+}
+
+// One answer read off a kept-alive connection (its head and its Content-Length's worth of body): its status
+// line; empty when the connection ended first.
+QByteArray read(QTcpSocket& socket)
+{
+    QByteArray got;
+    qsizetype whole = -1;
+    waitUntil([&] {
+        got += socket.read(whole < 0 ? 4096 : whole - got.size());
+        const qsizetype end = got.indexOf("\r\n\r\n");
+        if (whole < 0 && end >= 0) {
+            const qsizetype at = got.toLower().indexOf("\r\ncontent-length: ");
+            whole = end + 4 + (at < 0 ? 0 : got.mid(at + 18, got.indexOf("\r\n", at + 2) - at - 18).toLongLong());
+        }
+        return (whole >= 0 && got.size() >= whole) || socket.state() == QAbstractSocket::UnconnectedState;
+    });
+    return whole >= 0 && got.size() >= whole ? got.left(got.indexOf("\r\n")) : QByteArray();
+}
+
+// A kept-alive call: its answer's status line, empty when the connection ended first.
+QByteArray ask(QTcpSocket& socket)
+{
+    socket.write("GET /elsewhere HTTP/1.1\r\n\r\n");
+    return read(socket);
+}
+
+// Lowers the soft limit on descriptors so that connections may take up to `most` of them (the limit less its
+// reserve).
+bool lowerLimit(qint64 most)
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return false;
+    // The reserve is a quarter of a lower limit.
+    qint64 limit = most;
+    while (limit - std::min(DescriptorBudget::kReserve, limit / 4) < most)
+        ++limit;
+    files.rlim_cur = rlim_t(limit);
+    return ::setrlimit(RLIMIT_NOFILE, &files) == 0 && DescriptorBudget::limit() - DescriptorBudget::reserve() == most;
+}
+
+// The process's limit on descriptors as it was, restored at the end of a test that lowers it, and the raw
+// client sockets the test opened, closed before.
+struct LoweredLimit {
+    rlimit before{};
+    std::vector<int> clients;
+    LoweredLimit() { ::getrlimit(RLIMIT_NOFILE, &before); }
+    ~LoweredLimit()
+    {
+        for (const int fd : clients)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &before);
+    }
+};
+
+// How raw client sockets' connections ended, as they are looked at: an orderly end or a reset, each kept once
+// seen (what they were sent is read and let go).
+struct Ends {
+    std::map<int, int> of;  // socket -> 0 for an orderly end, else the error
+    void look(const std::vector<int>& fds)
+    {
+        for (const int fd : fds) {
+            if (of.count(fd))
+                continue;
+            char chunk[4096];
+            ssize_t n;
+            while ((n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0) {
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                of[fd] = n == 0 ? 0 : errno;
+        }
+    }
+    int orderly() const { return int(std::count_if(of.cbegin(), of.cend(), [](const auto& e) { return e.second == 0; })); }
+    int reset() const { return int(of.size()) - orderly(); }
+};
 
 QByteArray upload(const QByteArray& file)
 {
@@ -114,17 +265,20 @@ using HttpServerBoundsTestDetail::HttpServerBounds;
 
 TEST_F(HttpServerBounds, ConnectionsWithoutAWholeRequestInTimeAreClosed)
 {
-    // An idle connection has the request time; a begun request that stops coming has the stall time.
+    // An idle connection has the request time and goes without a word; a begun request that stops coming has
+    // the stall time and is told so.
     const qint64 timeout = HttpServer::kDefaultRequestTimeoutMs;
     const qint64 stall = HttpServer::kDefaultStallTimeoutMs;
     const struct {
         const char* name;
         QByteArray sent;
         qint64 closesAfter;
+        QByteArray answer;
     } cases[] = {
-        {"idle", "", timeout},
-        {"half a header", "GET /ClientApi/user_info HTTP/1.1\r\nHost: a\r\n", stall},
-        {"half a body", "POST /ClientApi/user_login HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", stall},
+        {"idle", "", timeout, ""},
+        {"half a header", "GET /ClientApi/user_info HTTP/1.1\r\nHost: a\r\n", stall, "HTTP/1.1 408 Request Timeout; close"},
+        {"half a body", "POST /ClientApi/user_login HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", stall,
+         "HTTP/1.1 408 Request Timeout; close"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,8 +289,14 @@ TEST_F(HttpServerBounds, ConnectionsWithoutAWholeRequestInTimeAreClosed)
         server.clock().advance(c.closesAfter - 1);
         EXPECT_EQ(server.connectionCount(), 1);
         server.clock().advance(1);
-        EXPECT_EQ(server.connectionCount(), 0);
-        EXPECT_TRUE(waitUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }));
+        QByteArray answer;
+        EXPECT_TRUE(waitUntil([&] {
+            answer += socket->readAll();
+            return socket->state() == QAbstractSocket::UnconnectedState;
+        }));
+        answer += socket->readAll();
+        EXPECT_EQ(answer.isEmpty() ? QByteArray() : HttpServerBoundsTestDetail::statusAndConnection(answer), c.answer);
+        EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
     }
 
     // A request that keeps coming is not stalled: each of its pieces gives it the stall time again (within
@@ -158,6 +318,49 @@ TEST_F(HttpServerBounds, ConnectionsWithoutAWholeRequestInTimeAreClosed)
         EXPECT_TRUE(socket->readAll().startsWith("HTTP/1.1 404"));
     }
 
+    // A body that keeps coming has more time than the request time, a second for each kMinBodyRate bytes of
+    // it: an upload over a slow link finishes; one that trickles slower is told it took too long.
+    const QByteArray body(1200 * 1024, 'u');
+    const QByteArray head = "POST /elsewhere HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\nContent-Length: "
+                            + QByteArray::number(body.size()) + "\r\n\r\n";
+    const struct {
+        const char* name;
+        qsizetype piece;    // sent every stall time less a millisecond
+        QByteArray answer;
+    } uploads[] = {
+        {"32 KB a second", 32 * 1024 * (stall - 1) / 1000, "HTTP/1.1 404 Not Found; keep-alive"},
+        {"a trickle", 64, "HTTP/1.1 408 Request Timeout; close"},
+    };
+    for (const auto& u : uploads) {
+        SCOPED_TRACE(u.name);
+        auto socket = open();
+        ASSERT_TRUE(socket);
+        socket->write(head);
+        qsizetype sent = 0;
+        qint64 elapsed = 0;
+        QByteArray answer;
+        while (answer.isEmpty() && sent < body.size() && elapsed < 10 * timeout) {
+            const QByteArray piece = body.mid(sent, u.piece);
+            socket->write(piece);
+            sent += piece.size();
+            ASSERT_TRUE(waitUntil([&] {
+                answer += socket->readAll();
+                return !answer.isEmpty() || server.bufferedBytes() == head.size() + sent;
+            }));
+            server.clock().advance(stall - 1);
+            elapsed += stall - 1;
+            answer += socket->readAll();
+        }
+        EXPECT_TRUE(waitUntil([&] {
+            answer += socket->readAll();
+            return answer.contains("\r\n\r\n");
+        }));
+        EXPECT_EQ(HttpServerBoundsTestDetail::statusAndConnection(answer), u.answer);
+        EXPECT_GT(elapsed, timeout);
+        socket.reset();
+        ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
+    }
+
     // An answer gives a kept-alive connection the whole time again.
     auto socket = open();
     ASSERT_TRUE(socket);
@@ -165,6 +368,63 @@ TEST_F(HttpServerBounds, ConnectionsWithoutAWholeRequestInTimeAreClosed)
     socket->write("GET /elsewhere HTTP/1.1\r\n\r\n");
     ASSERT_TRUE(waitUntil([&] { return socket->bytesAvailable() > 0; }));
     server.clock().advance(timeout - 1);
+    EXPECT_EQ(server.connectionCount(), 1);
+    server.clock().advance(1);
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+// A request the server gives up on is answered and closed in order: a stalled upload gets 408, a body beyond
+// what the API takes 413 as soon as its head is in, each with "Connection: close"; what the client still sends
+// after the answer is taken and let go, so the client reads the answer and an orderly end, never a reset,
+// and the connection goes once the client closes.
+TEST_F(HttpServerBounds, ARequestGivenUpOnIsAnsweredNeverReset)
+{
+    const qint64 stall = HttpServer::kDefaultStallTimeoutMs;
+    const QByteArray upload = "POST /upload HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n"
+                              "Content-Length: 1048576\r\n\r\n";
+    const QByteArray call = "POST /ClientApi/user_info HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                            "Content-Length: 11000000\r\n\r\n";
+    const struct {
+        const char* name;
+        QByteArray sentFirst;
+        bool stalls;        // else answered at once, before the body
+        QByteArray answer;
+    } cases[] = {
+        {"a stalled upload", upload + QByteArray(100 * 1024, 'u'), true, "HTTP/1.1 408 Request Timeout; close"},
+        {"an 11 MB call", call, false, "HTTP/1.1 413 Payload Too Large; close"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = server.connectionsAccepted();
+        const int fd = HttpServerBoundsTestDetail::connectFrom("127.0.0.1", server.port());
+        ASSERT_GE(fd, 0);
+        const auto closeClient = qScopeGuard([fd] { ::close(fd); });
+        ASSERT_TRUE(waitUntil([&] { return server.connectionsAccepted() == before + 1; }));
+        ASSERT_TRUE(HttpServerBoundsTestDetail::sendAll(fd, c.sentFirst));
+        if (c.stalls) {
+            ASSERT_TRUE(waitUntil([&] { return server.bufferedBytes() == c.sentFirst.size(); }));
+            server.clock().advance(stall);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return HttpServerBoundsTestDetail::readable(fd) > 0; }));
+        }
+        // The client has not noticed and sends on; the server takes it.
+        ASSERT_TRUE(HttpServerBoundsTestDetail::sendAll(fd, QByteArray(200 * 1024, 'x')));
+        EXPECT_TRUE(HttpServerBoundsTestDetail::takenWithoutReset(fd));
+        ::shutdown(fd, SHUT_WR);
+        const std::optional<QByteArray> answer = HttpServerBoundsTestDetail::readToEnd(fd);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(HttpServerBoundsTestDetail::statusAndConnection(*answer), c.answer);
+        EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
+        EXPECT_EQ(server.bufferedBytes(), 0);
+    }
+
+    // A client that neither reads nor closes is let go after the stall time.
+    const int fd = HttpServerBoundsTestDetail::connectFrom("127.0.0.1", server.port());
+    ASSERT_GE(fd, 0);
+    const auto closeClient = qScopeGuard([fd] { ::close(fd); });
+    ASSERT_TRUE(HttpServerBoundsTestDetail::sendAll(fd, call));
+    ASSERT_TRUE(waitUntil([&] { return HttpServerBoundsTestDetail::readable(fd) > 0; }));
+    server.clock().advance(stall - 1);
     EXPECT_EQ(server.connectionCount(), 1);
     server.clock().advance(1);
     EXPECT_EQ(server.connectionCount(), 0);
@@ -242,7 +502,8 @@ TEST_F(HttpServerBounds, StalledBodiesLockNoOneOut)
     auto upload = open(other);
     ASSERT_TRUE(upload);
     const QByteArray body(1536 * 1024, 'u');
-    upload->write("POST /elsewhere HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    upload->write("POST /elsewhere HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\nContent-Length: "
+                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     ASSERT_TRUE(waitUntil([&] { return upload->bytesAvailable() > 0; }));
     EXPECT_TRUE(upload->readAll().startsWith("HTTP/1.1 404"));
 
@@ -290,7 +551,9 @@ TEST_F(HttpServerBounds, AClientThatDoesNotReadHoldsAboutOneAnswer)
         EXPECT_LE(most, kMostHeld);
         EXPECT_LE(server.pooledAnswerBytes(), kMostHeld);
         if (!reads) {
-            server.clock().advance(HttpServer::kDefaultStallTimeoutMs);
+            // It took a little after the server last looked (its small buffer's worth): nothing for a whole
+            // stall time is seen by the next look.
+            server.clock().advance(2 * HttpServer::kDefaultStallTimeoutMs);
             EXPECT_EQ(server.connectionCount(), 0);
             EXPECT_EQ(server.unsentBytes(), 0);
             EXPECT_EQ(server.bufferedBytes(), 0);
@@ -314,6 +577,99 @@ TEST_F(HttpServerBounds, AClientThatDoesNotReadHoldsAboutOneAnswer)
         EXPECT_TRUE(answers.isEmpty());
         EXPECT_LE(most, kMostHeld);
         EXPECT_EQ(server.connectionCount(), 1);
+    }
+}
+
+// A call's enciphered parameters are deciphered only within what the API takes, however they come: a
+// multipart call carries its files beside small parameters, and parameters past the bound are refused (413)
+// without being deciphered, so no call holds the event loop for long.
+TEST_F(HttpServerBounds, CallParametersBeyondWhatTheApiTakesAreNotDeciphered)
+{
+    const QString token = server.world()->openSession(QStringLiteral("10006"));
+    const QByteArray params = KXEncode::encodeParamsValue({{"user_token", token}}, server.paramKey()).toLatin1();
+    const struct {
+        const char* name;
+        QByteArray params;
+        qsizetype file;
+        QByteArray status;
+        int logged;
+    } cases[] = {
+        {"a picture beside the parameters", params, 2 * 1024 * 1024, "HTTP/1.1 200 OK", 1},
+        {"parameters past the bound", QByteArray(1200 * 1024, 'A'), 0, "HTTP/1.1 413 Payload Too Large", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearCalls();
+        const QByteArray body = "--B\r\nContent-Disposition: form-data; name=\"params\"\r\n\r\n" + c.params
+                                + "\r\n--B\r\nContent-Disposition: form-data; name=\"image\"; filename=\"a.jpg\"\r\n\r\n"
+                                + QByteArray(c.file, 'j') + "\r\n--B--\r\n";
+        EXPECT_EQ(statusOf("POST /ClientApi/user_info HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n"
+                           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body, 1 << 20),
+                  c.status);
+        EXPECT_EQ(server.calls().size(), c.logged);
+    }
+}
+
+// An answer to a client on a slow link goes on while the client takes it, however long the server has nothing
+// to write meanwhile: the system's buffer for the connection, grown as a slow link's grows, drains for many
+// seconds, and what counts is what the client acknowledges. A client that takes nothing is still closed, within
+// two stall times.
+TEST_F(HttpServerBounds, AnAnswerGoesOnWhileTheClientTakesIt)
+{
+    QTemporaryDir root;
+    QByteArray clip(1024 * 1024, '\0');
+    for (qsizetype i = 0; i < clip.size(); ++i)
+        clip[i] = char(i * 11 / 3);
+    ASSERT_TRUE(testsupport::writeFile(QDir(root.path()).filePath("clip.mp4"), clip));
+    server.resources().setRoots({root.path()});
+    const qint64 stall = HttpServer::kDefaultStallTimeoutMs;
+    for (const bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "a client that takes slowly" : "a client that takes nothing");
+        const int before = server.connectionsAccepted();
+        int fd = HttpServerBoundsTestDetail::connectFrom("127.0.0.1", server.port(), 4096);
+        ASSERT_GE(fd, 0);
+        const auto closeClient = qScopeGuard([&fd] {
+            if (fd >= 0)
+                ::close(std::exchange(fd, -1));
+        });
+        ASSERT_TRUE(waitUntil([&] { return server.connectionsAccepted() == before + 1; }));
+        const int serverEnd = testsupport::serverEndOf(fd, server.port());
+        ASSERT_GE(serverEnd, 0);
+        const int sendBuffer = 256 * 1024;
+        ASSERT_EQ(::setsockopt(serverEnd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer), 0);
+        ASSERT_TRUE(HttpServerBoundsTestDetail::sendAll(fd, "GET /res/clip.mp4 HTTP/1.1\r\n\r\n"));
+        QByteArray got;
+        auto take = [&](qsizetype upTo) {
+            return waitUntil([&] {
+                char chunk[4096];
+                for (ssize_t n; got.size() < upTo && (n = ::recv(fd, chunk, size_t(qMin<qsizetype>(sizeof chunk, upTo - got.size())),
+                                                                    MSG_DONTWAIT)) > 0;)
+                    got.append(chunk, n);
+                return got.size() >= upTo;
+            }, 20000);
+        };
+        ASSERT_TRUE(waitUntil([&] { return HttpServerBoundsTestDetail::readable(fd) > 0; }));
+        if (!takes) {
+            server.clock().advance(stall);
+            server.clock().advance(stall);
+            EXPECT_EQ(server.connectionCount(), 0);
+            continue;
+        }
+        // The server's buffer holds far more than its unsent limit: it writes nothing while the client takes
+        // a few KB a step, for longer than the stall time.
+        for (int step = 1; step <= 5; ++step) {
+            ASSERT_TRUE(take(step * 32 * 1024));
+            server.clock().advance(stall);
+            ASSERT_EQ(server.connectionCount(), 1) << "after " << got.size() << " bytes";
+        }
+        ASSERT_TRUE(take(got.size() + 1));
+        const qsizetype bodyAt = got.indexOf("\r\n\r\n") + 4;
+        ASSERT_GT(bodyAt, 4);
+        ASSERT_TRUE(take(bodyAt + clip.size()));
+        EXPECT_TRUE(got.startsWith("HTTP/1.1 200 OK"));
+        EXPECT_TRUE(got.mid(bodyAt) == clip);
+        ::close(std::exchange(fd, -1));
+        EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
     }
 }
 
@@ -574,51 +930,181 @@ TEST_F(HttpServerBounds, CallLogMemoryStaysWithinItsBudget)
     EXPECT_EQ(server.calls().last().reply.value("code").toInt(), 200);
 }
 
-// Idle connections from a few addresses, each address well under its own bound, fill the process's
-// descriptors: near the limit the server closes the idlest connections of the address that holds the most, so
-// the reserve stays free and an ordinary client is still accepted and answered. Game links count among the
-// descriptors too: each one accepted near the limit closes idle HTTP connections in its place.
-TEST_F(HttpServerBounds, IdleConnectionsNearTheDescriptorLimitMakeRoom)
+// Connections that never brought a request, from many addresses, fill the process's descriptors beside an
+// honest client's kept-alive connections (more than any one of those addresses holds) and one in the middle of
+// a request: near the limit the server closes the attackers' connections, the oldest first, so the reserve
+// stays free and the honest client's calls and the begun request are all answered. Once they are idle for
+// long, kept-alive connections go before newer ones, whatever their address, but never those used in the
+// last seconds. A connection closed for descriptors ends in order: its client sees the end, not a reset.
+TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
 {
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    std::vector<int> clients;
-    const auto restore = qScopeGuard([&] {
-        for (const int fd : clients)
-            ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &before);
-    });
-    const char* attackers[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
-    constexpr int kPerAddress = 100;
-    // Each connection takes two descriptors of this process (the client's end and the server's): the limit
-    // has room for every client's end, not for every server's end beside them.
-    rlimit lowered = before;
-    lowered.rlim_cur = rlim_t(DescriptorBudget::countOpen() + 2 * (3 * kPerAddress + 1) - 20);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-    const qint64 most = qint64(lowered.rlim_cur) - DescriptorBudget::reserve();
-    for (const char* from : attackers) {
-        for (int i = 0; i < kPerAddress; ++i) {
-            clients.push_back(HttpServerBoundsTestDetail::connectFrom(from, server.port()));
-            ASSERT_GE(clients.back(), 0) << "connection " << clients.size() << " from " << from;
+    using HttpServerBoundsTestDetail::connectFrom;
+    HttpServerBoundsTestDetail::LoweredLimit limit;
+    std::vector<int>& attackers = limit.clients;
+    std::vector<std::unique_ptr<QTcpSocket>> honest;
+    for (int i = 0; i < 10; ++i) {
+        honest.push_back(open());
+        ASSERT_TRUE(honest.back());
+        ASSERT_EQ(HttpServerBoundsTestDetail::ask(*honest.back()), "HTTP/1.1 404 Not Found");
+    }
+    auto begun = open(QHostAddress(QStringLiteral("127.0.0.9")));
+    ASSERT_TRUE(begun);
+    begun->write("GET /elsewhere HTTP/1.1\r\nHost: a\r\n");
+    ASSERT_TRUE(waitUntil([&] { return server.bufferedBytes() > 0; }));
+
+    // Each connection takes two descriptors of this process (the client's end and the server's), and each one
+    // closed gives back the server's: the limit has room for all but kShed of the attackers' connections.
+    constexpr int kAddresses = 40, kEach = 6, kShed = 40;
+    const qint64 most = DescriptorBudget::countOpen() + 2 * kAddresses * kEach - kShed;
+    ASSERT_TRUE(HttpServerBoundsTestDetail::lowerLimit(most));
+    auto attack = [&](const QByteArray& prefix, int addresses, int each) {
+        const int accepted = server.connectionsAccepted();
+        for (int a = 1; a <= addresses; ++a) {
+            for (int i = 0; i < each; ++i) {
+                attackers.push_back(connectFrom(prefix + QByteArray::number(a), server.port()));
+                if (attackers.back() < 0)
+                    return false;
+            }
+        }
+        return waitUntil([&] { return server.connectionsAccepted() == accepted + addresses * each; });
+    };
+    ASSERT_TRUE(attack("127.0.2.", kAddresses, kEach));
+    EXPECT_GE(server.connectionsClosedForDescriptors(), kShed / 2);
+    EXPECT_LE(DescriptorBudget::countOpen(), most);
+    for (auto& client : honest)
+        EXPECT_EQ(HttpServerBoundsTestDetail::ask(*client), "HTTP/1.1 404 Not Found");
+    begun->write("\r\n");
+    EXPECT_EQ(HttpServerBoundsTestDetail::read(*begun), "HTTP/1.1 404 Not Found");
+    const int withBegun = server.connectionCount();
+    begun.reset();
+    ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == withBegun - 1; }));
+    // The attackers' connections that went, went in order.
+    HttpServerBoundsTestDetail::Ends ends;
+    EXPECT_TRUE(waitUntil([&] {
+        ends.look(attackers);
+        return int(ends.of.size()) == server.connectionsClosedForDescriptors();
+    }));
+    EXPECT_EQ(ends.reset(), 0);
+
+    // The attackers still connected ask once and keep their connections; long after, the honest client asks
+    // again, and newcomers come: the attackers' idle connections make room, the honest client's stay.
+    const int closedBefore = server.connectionsClosedForDescriptors();
+    std::vector<int> kept;
+    for (const int fd : attackers) {
+        if (!ends.of.count(fd)) {
+            ASSERT_TRUE(HttpServerBoundsTestDetail::sendAll(fd, "GET /elsewhere HTTP/1.1\r\n\r\n"));
+            kept.push_back(fd);
         }
     }
-    ASSERT_TRUE(waitUntil([&] { return server.connectionsAccepted() == int(clients.size()); }))
-        << server.connectionsAccepted() << " of " << clients.size() << " accepted";
-    EXPECT_GT(server.connectionsClosedForDescriptors(), 0);
-    EXPECT_LE(DescriptorBudget::countOpen(), most);
-    EXPECT_EQ(statusOf("GET /elsewhere HTTP/1.1\r\n\r\n", 1 << 20), "HTTP/1.1 404 Not Found");
-
-    devserver::GameServer game;
-    ASSERT_TRUE(game.start());
-    const int closed = server.connectionsClosedForDescriptors();
-    constexpr int kLinks = 10;
-    for (int i = 0; i < kLinks; ++i) {
-        clients.push_back(HttpServerBoundsTestDetail::connectFrom("127.0.0.1", game.port()));
-        ASSERT_GE(clients.back(), 0);
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(kept.cbegin(), kept.cend(), [](int fd) { return HttpServerBoundsTestDetail::readable(fd) > 0; });
+    }));
+    for (const int fd : kept) {
+        char chunk[4096];
+        while (::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0) {
+        }
     }
-    ASSERT_TRUE(waitUntil([&] { return game.connectionCount() == kLinks; }));
-    EXPECT_GE(server.connectionsClosedForDescriptors() - closed, kLinks);
+    server.clock().advance(DescriptorBudget::kRecentUseMs + 1000);
+    for (auto& client : honest)
+        ASSERT_EQ(HttpServerBoundsTestDetail::ask(*client), "HTTP/1.1 404 Not Found");
+    const size_t newcomersFrom = attackers.size();
+    ASSERT_TRUE(attack("127.0.3.", 4, 5));
+    EXPECT_GE(server.connectionsClosedForDescriptors() - closedBefore, 20);
     EXPECT_LE(DescriptorBudget::countOpen(), most);
+    for (auto& client : honest)
+        EXPECT_EQ(HttpServerBoundsTestDetail::ask(*client), "HTTP/1.1 404 Not Found");
+    for (size_t i = newcomersFrom; i < attackers.size(); ++i) {
+        ASSERT_TRUE(HttpServerBoundsTestDetail::sendAll(attackers[i], "GET /elsewhere HTTP/1.1\r\n\r\n"));
+        EXPECT_TRUE(waitUntil([&] { return HttpServerBoundsTestDetail::readable(attackers[i]) > 0; }));
+    }
+    HttpServerBoundsTestDetail::Ends idleEnds;
+    EXPECT_TRUE(waitUntil([&] {
+        idleEnds.look(kept);
+        return int(idleEnds.of.size()) == server.connectionsClosedForDescriptors() - closedBefore;
+    }));
+    EXPECT_EQ(idleEnds.reset(), 0);
+}
+
+// Game links count in the same budget: links that never log in, from a few addresses, fill the descriptors
+// beside an honest client's kept-alive HTTP connections; the oldest links make room, the HTTP connections stay
+// and their calls are answered.
+TEST_F(HttpServerBounds, GameLinksThatNeverLogInMakeRoomFirst)
+{
+    HttpServerBoundsTestDetail::LoweredLimit limit;
+    std::vector<int>& links = limit.clients;
+    devserver::GameServer game;
+    game.clock().setManual(true);
+    ASSERT_TRUE(game.start());
+    std::vector<std::unique_ptr<QTcpSocket>> honest;
+    for (int i = 0; i < 10; ++i) {
+        honest.push_back(open());
+        ASSERT_TRUE(honest.back());
+        ASSERT_EQ(HttpServerBoundsTestDetail::ask(*honest.back()), "HTTP/1.1 404 Not Found");
+    }
+    constexpr int kAddresses = 4, kEach = 60, kShed = 40;
+    const qint64 most = DescriptorBudget::countOpen() + 2 * kAddresses * kEach - kShed;
+    ASSERT_TRUE(HttpServerBoundsTestDetail::lowerLimit(most));
+    for (int a = 1; a <= kAddresses; ++a) {
+        for (int i = 0; i < kEach; ++i) {
+            links.push_back(HttpServerBoundsTestDetail::connectFrom("127.0.4." + QByteArray::number(a), game.port()));
+            ASSERT_GE(links.back(), 0);
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return game.connectionCount() + game.linksClosedForDescriptors() == int(links.size()); }));
+    // The links have been there a while: a newcomer's connection goes after them.
+    game.clock().advance(2 * DescriptorBudget::kNewMs);
+    EXPECT_GE(game.linksClosedForDescriptors(), kShed / 2);
+    EXPECT_EQ(server.connectionsClosedForDescriptors(), 0);
+    EXPECT_LE(DescriptorBudget::countOpen(), most);
+    for (auto& client : honest)
+        EXPECT_EQ(HttpServerBoundsTestDetail::ask(*client), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(statusOf("GET /elsewhere HTTP/1.1\r\n\r\n", 1 << 20), "HTTP/1.1 404 Not Found");
+}
+
+// Game links that never log in come as fast as the server closes others to keep its reserve of descriptors
+// (a flood from another thread, each link opened again once it is closed): the listener takes a batch of them
+// a turn of the event loop, so the HTTP server's calls are answered while the flood goes on.
+TEST_F(HttpServerBounds, AFloodOfNewLinksHoldsNoCallBack)
+{
+    HttpServerBoundsTestDetail::LoweredLimit limit;
+    devserver::GameServer game;
+    game.clock().setManual(true);
+    ASSERT_TRUE(game.start());
+    auto honest = open();
+    ASSERT_TRUE(honest);
+    ASSERT_EQ(HttpServerBoundsTestDetail::ask(*honest), "HTTP/1.1 404 Not Found");
+    // Room for 200 more descriptors: the flood's 150 client ends and as many of the server's as fit beside
+    // them (the clients are in this process too).
+    ASSERT_TRUE(HttpServerBoundsTestDetail::lowerLimit(DescriptorBudget::countOpen() + 200));
+
+    std::atomic<bool> stop{false}, ended{false};
+    std::thread flood([&, port = game.port()] {
+        std::vector<int> links(150, -1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!stop && std::chrono::steady_clock::now() < until) {
+            for (int& fd : links) {
+                if (fd < 0) {
+                    fd = HttpServerBoundsTestDetail::connectFrom("127.0.5.1", port);
+                    continue;
+                }
+                char byte;
+                const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+                if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+                    ::close(std::exchange(fd, -1));
+            }
+        }
+        ended = !stop;
+        for (const int fd : links)
+            if (fd >= 0)
+                ::close(fd);
+    });
+    const auto joinFlood = qScopeGuard([&] {
+        stop = true;
+        flood.join();
+    });
+    ASSERT_TRUE(waitUntil([&] { return game.linksClosedForDescriptors() > 1000; }, 20000));
+    EXPECT_EQ(HttpServerBoundsTestDetail::ask(*honest), "HTTP/1.1 404 Not Found");
+    EXPECT_FALSE(ended) << "answered only once the flood was over";
 }
 
 // Slow requests from many addresses, each address within its own part, fill the pool of unfinished requests

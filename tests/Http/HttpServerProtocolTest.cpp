@@ -3,6 +3,7 @@
 // Connection field's options closes, versions other than 1.x are refused, and an answer leaves in one piece
 // with Nagle's algorithm off.
 #include "Http/KXEncode.h"
+#include "common/ServerEnd.h"
 #include "common/TestSupport.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/ObjectStore.h"
@@ -161,7 +162,8 @@ TEST_F(HttpServerProtocol, AClientThatExpectsContinueIsToldToGoOn)
 }
 
 // "close" among a Connection field's options closes the connection after the answer, whatever else it names
-// and on however many lines; HTTP/1.0 closes too. Other options keep it.
+// and on however many lines; HTTP/1.0 closes too, unless it names "keep-alive". Other options keep it, and a
+// kept connection answers the next request.
 TEST_F(HttpServerProtocol, CloseAmongTheConnectionOptionsCloses)
 {
     const struct {
@@ -174,6 +176,8 @@ TEST_F(HttpServerProtocol, CloseAmongTheConnectionOptionsCloses)
         {"keep-alive, close", "HTTP/1.1", "Connection: keep-alive, close\r\n", true},
         {"two lines", "HTTP/1.1", "Connection: keep-alive\r\nConnection: Close\r\n", true},
         {"HTTP/1.0", "HTTP/1.0", "", true},
+        {"HTTP/1.0 keep-alive, close", "HTTP/1.0", "Connection: Keep-Alive, close\r\n", true},
+        {"HTTP/1.0 keep-alive", "HTTP/1.0", "Connection: Keep-Alive\r\n", false},
         {"keep-alive", "HTTP/1.1", "Connection: keep-alive\r\n", false},
         {"none", "HTTP/1.1", "", false},
     };
@@ -190,6 +194,10 @@ TEST_F(HttpServerProtocol, CloseAmongTheConnectionOptionsCloses)
             EXPECT_TRUE(waitUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }));
         } else {
             EXPECT_EQ(server.connectionCount(), 1);
+            socket->write("GET /res/pic.png " + c.version + "\r\nHost: a\r\n" + c.fields + "\r\n");
+            const std::optional<Answer> again = read(*socket, pending);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->status(), "HTTP/1.1 200 OK");
         }
         socket.reset();
         ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
@@ -240,20 +248,7 @@ TEST_F(HttpServerProtocol, AnAnswerLeavesInOneSegmentWithNagleOff)
         auto socket = open();
         ASSERT_TRUE(socket);
         const int client = int(socket->socketDescriptor());
-        // The server's end: the socket of this process whose peer is the client's end.
-        sockaddr_in mine{};
-        socklen_t length = sizeof mine;
-        ASSERT_EQ(::getsockname(client, reinterpret_cast<sockaddr*>(&mine), &length), 0);
-        int serverEnd = -1;
-        for (int fd = 0; fd < 65536 && serverEnd < 0; ++fd) {
-            sockaddr_in local{}, peer{};
-            socklen_t localLength = sizeof local, peerLength = sizeof peer;
-            if (fd != client && ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0
-                && local.sin_family == AF_INET && ntohs(local.sin_port) == server.port()
-                && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0
-                && peer.sin_port == mine.sin_port)
-                serverEnd = fd;
-        }
+        const int serverEnd = testsupport::serverEndOf(client, server.port());
         ASSERT_GE(serverEnd, 0);
         int noDelay = 0;
         socklen_t optionLength = sizeof noDelay;

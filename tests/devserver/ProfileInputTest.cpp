@@ -97,13 +97,13 @@ TEST_F(ProfileInputTest, TextsHaveCapsThatFitTheScreens)
         {"update_profile", {{"birth", "1990-5-17"}}, "生日格式不正确"},
         {"update_profile", {{"birth", times(200000, u"1")}}, "生日格式不正确"},
         {"update_profile", {{"nickname", "新名字"}, {"sign", times(33)}}, "个性签名不能超过32个字"},
-        {"update_profile", {{"sign", times(1000000)}}, "个性签名不能超过32个字"},
+        {"update_profile", {{"sign", times(100000)}}, "个性签名不能超过32个字"},
         {"update_profile", {{"city", times(21)}}, "城市名称过长"},
         {"bind_alipay", {{"alipay_name", times(30)}, {"alipay_user", times(64, u"a")}}, ""},
         {"bind_alipay", {{"alipay_name", " 李娜 "}, {"alipay_user", "ln@example.com"}}, ""},
         {"bind_alipay", {{"alipay_name", times(31)}, {"alipay_user", "ln@example.com"}}, "姓名不能超过30个字"},
         {"bind_alipay", {{"alipay_name", "李娜"}, {"alipay_user", times(65, u"a")}}, "支付宝账号不能超过64个字符"},
-        {"bind_alipay", {{"alipay_name", times(500000)}, {"alipay_user", times(500000)}}, "姓名不能超过30个字"},
+        {"bind_alipay", {{"alipay_name", times(50000)}, {"alipay_user", times(50000)}}, "姓名不能超过30个字"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " " + QJsonDocument(QJsonObject::fromVariantMap(c.params))

@@ -3,6 +3,8 @@
 // one client's floods cost the others nothing, and accounts take only phone numbers.
 #include "Http/ApiCall.h"
 #include "WorldServerTest.h"
+#include "common/ServerEnd.h"
+#include "common/TestSupport.h"
 #include "devserver/DevServer.h"
 #include "devserver/GamePeer.h"
 #include "devserver/game/GameConnection.h"
@@ -137,31 +139,13 @@ int unreadLink(devserver::DevServer& server, const QString& user, const QString&
     return fd;
 }
 
-// The bytes that the system holds unsent or unacknowledged on this process's end of the loopback link to
-// `peerPort` from `localPort` (its send queue); -1 when no such socket is open here.
-qsizetype systemSendQueue(quint16 localPort, quint16 peerPort)
+// The bytes that the system holds unsent or unacknowledged on the server's end (in this process) of the
+// loopback link whose client end is `client` (its send queue); -1 when no such socket is open here.
+qsizetype systemSendQueue(int client, quint16 serverPort)
 {
-    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
-    for (const QString& name : fds) {
-        const int fd = name.toInt();
-        sockaddr_in local{}, peer{};
-        socklen_t localSize = sizeof local, peerSize = sizeof peer;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET
-            || ntohs(local.sin_port) != localPort
-            || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 || ntohs(peer.sin_port) != peerPort)
-            continue;
-        int queued = 0;
-        return ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : -1;
-    }
-    return -1;
-}
-
-// The local port of a socket.
-quint16 localPortOf(int fd)
-{
-    sockaddr_in local{};
-    socklen_t size = sizeof local;
-    return ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0 ? ntohs(local.sin_port) : 0;
+    const int fd = testsupport::serverEndOf(client, serverPort);
+    int queued = 0;
+    return fd >= 0 && ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : -1;
 }
 
 // Bytes waiting to be read on a socket.
@@ -587,6 +571,46 @@ TEST_F(TrustTest, ASlowReaderIsDroppedNotBufferedFor)
     ::close(fd);
 }
 
+// A link dropped for what it left unread is logged with the bound that was short: its address's share, or the
+// pool of all links.
+TEST_F(TrustTest, ADroppedLinkNamesTheBoundThatWasShort)
+{
+    constexpr qsizetype kShort = 512 * 1024, kAmple = 64 * 1024 * 1024;
+    const struct {
+        const char* name;
+        qsizetype pool, share;
+        QString logged;
+    } cases[] = {
+        {"its address's share", kAmple, kShort, QStringLiteral("unread bytes of its address passed 524288")},
+        {"the pool", kShort, kAmple, QStringLiteral("unread bytes of all links passed 524288")},
+    };
+    QString noise(32 * 1024, u' ');
+    for (QChar& c : noise)
+        c = QChar(u'!' + QRandomGenerator::global()->bounded(90));
+    sfs::Object big;
+    big.putString("s", noise);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        devserver::GameServerOptions options = server.game()->options();
+        options.maxUnreadBytes = c.pool;
+        options.maxUnreadBytesPerAddress = c.share;
+        server.game()->setOptions(options);
+        const QString slow = world()->addUser(QString(), QStringLiteral("不读")).id;
+        const int fd = unreadLink(server, slow, world()->openSession(slow));
+        ASSERT_GE(fd, 0);
+        const auto closeLink = qScopeGuard([fd] { ::close(fd); });
+        ASSERT_TRUE(waitUntil([&] { return server.game()->isConnected(slow); }));
+        QSignalSpy errors(server.game(), &devserver::GameServer::protocolError);
+        for (int i = 0; i < 200 && server.game()->isConnected(slow); ++i) {
+            server.game()->sendExtension(slow, "push", big);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(server.game()->isConnected(slow));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().at(1).toString().contains(c.logged)) << errors.first().at(1).toString().toStdString();
+    }
+}
+
 // The system keeps little of what a peer that does not read is sent (on loopback it would take megabytes for
 // each such link, out of the memory every TCP connection of the machine shares): the rest waits in the
 // server, and whatever the system does hold for the peer is counted as unread too, so the pools and the send
@@ -617,7 +641,7 @@ TEST_F(TrustTest, WhatTheSystemHoldsForALinkIsBoundedAndCounted)
     for (int i = 0; i < 300 && server.game()->isConnected(slow); ++i) {
         server.game()->sendExtension(slow, "push", big);
         QCoreApplication::processEvents();
-        mostInTheSystem = qMax(mostInTheSystem, systemSendQueue(server.game()->port(), localPortOf(fd)));
+        mostInTheSystem = qMax(mostInTheSystem, systemSendQueue(fd, server.game()->port()));
     }
     ASSERT_TRUE(server.game()->isConnected(slow));
     EXPECT_GT(mostInTheSystem, 0);

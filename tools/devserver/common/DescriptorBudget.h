@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sys/resource.h>
 
 namespace devserver {
@@ -15,28 +16,50 @@ namespace devserver {
 // sent, children's pipes, the event loop's own, other clients in the same process) are counted from the
 // process's list of open descriptors whenever the connections come near the limit. A reserve (reserve()) stays
 // free of connections, so that the world can open its files and a listener can always accept: a connection
-// that brings the process into it makes room first, the servers that can close connections (addShedder())
-// closing the idlest connection of the client address that holds the most, one after another, until the
-// reserve is free again.
+// that brings the process into it makes room first (makeRoom()), closing, one after another until the reserve
+// is free again, the connection of any server (addShedder()) whose loss costs its client the least:
+//   - one that has given its last answer and only waits for its client to close;
+//   - one that never brought a request (or a game link that never logged in), open for kNewMs or longer, the
+//     oldest first;
+//   - one idle between requests (or a logged-in link not heard from) for kRecentUseMs or longer, the longest
+//     idle first, whatever its client's address;
+//   - one that never brought a request and opened within kNewMs, the oldest first.
+// A connection in the middle of a request or an answer, or used within kRecentUseMs, is never closed for it.
 class DescriptorBudget {
 public:
     static constexpr qint64 kReserve = 128;
+    // A connection that never brought a request is new for this long: one older goes first.
+    static constexpr qint64 kNewMs = 1000;
+    // A connection used within this long (a request, an answer, a game link's message) is not closed.
+    static constexpr qint64 kRecentUseMs = 15000;
 
-    // A server that can close its connections: how many the client address that holds the most of them holds,
-    // and a call that closes the idlest connection of that address (false when it has none).
+    // A connection a server could close, and what its close costs: its rank (the order above, cheapest
+    // first) and, within a rank, how long it has been quiet (open, or idle; the quietest first). `key` is the
+    // server's own name for it.
+    struct Candidate {
+        enum Rank { Closing, Unused, Idle, NewUnused };
+        Rank rank = Closing;
+        qint64 quietMs = 0;
+        quint64 key = 0;
+        bool cheaperThan(const Candidate& other) const
+        {
+            return rank != other.rank ? rank < other.rank : quietMs > other.quietMs;
+        }
+    };
+    // The rank of a connection that never brought a request, open for that long.
+    static Candidate::Rank unusedRank(qint64 openMs) { return openMs >= kNewMs ? Candidate::Unused : Candidate::NewUnused; }
+
+    // A server that can close its connections: the one whose close costs least (none when every one is in use),
+    // and a call that closes it (false when it is gone).
     struct Shedder {
-        std::function<int()> heaviest;
-        std::function<bool()> shed;
+        std::function<std::optional<Candidate>()> cheapest;
+        std::function<bool(quint64 key)> shed;
     };
 
-    // One connection's descriptor, counted while the token lives.
+    // One connection's descriptor, counted while the token lives (its server makes room once it knows it).
     class Held {
     public:
-        Held()
-        {
-            process().opened();
-            process().makeRoom();
-        }
+        Held() { process().opened(); }
         ~Held() { process().closed(); }
         Held(const Held&) = delete;
         Held& operator=(const Held&) = delete;
@@ -104,20 +127,19 @@ public:
         m_others = std::max<qint64>(0, open - m_held);
     }
 
-    // Asks the server whose client address holds the most connections to close that address's idlest one;
-    // false when no server closed one.
+    // Closes the connection whose close costs least, of all servers; false when no server has one to close.
     bool shedOne()
     {
-        Shedder* heaviest = nullptr;
-        int most = 0;
+        Shedder* from = nullptr;
+        Candidate cheapest;
         for (auto& [id, shedder] : m_shedders) {
-            const int count = shedder.heaviest();
-            if (count > most) {
-                most = count;
-                heaviest = &shedder;
+            const std::optional<Candidate> candidate = shedder.cheapest();
+            if (candidate && (!from || candidate->cheaperThan(cheapest))) {
+                cheapest = *candidate;
+                from = &shedder;
             }
         }
-        return heaviest && heaviest->shed();
+        return from && from->shed(cheapest.key);
     }
 
     int addShedder(Shedder shedder)

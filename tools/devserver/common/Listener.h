@@ -22,7 +22,10 @@ namespace devserver {
 //
 // Its queue of connections waiting to be accepted holds kBacklog (the system may cap it lower): a local
 // world's whole crowd joining at once, while the server is busy, waits in it rather than having its
-// connection attempts dropped and sent again a second or more later.
+// connection attempts dropped and sent again a second or more later. It accepts at most kAcceptBatch
+// connections a turn of the event loop and takes the rest in the next turns: a flood of connections that come
+// as fast as the server closes others (to keep its reserve of descriptors) never holds the loop, and the
+// server's other sockets are served in between.
 //
 // A server that runs its sockets itself takes the accepted descriptors instead (takeDescriptors()): each goes
 // to its handler, non-blocking and closed on exec, and the handler owns it.
@@ -30,6 +33,7 @@ class Listener : public QTcpServer {
 public:
     static constexpr qint64 kRetryMs = 500;
     static constexpr int kBacklog = 1024;
+    static constexpr int kAcceptBatch = 64;
 
     explicit Listener(base::Clock& clock, QObject* parent = nullptr) : QTcpServer(parent), m_clock(clock)
     {
@@ -66,7 +70,8 @@ private:
     void acceptWaiting()
     {
         QPointer<Listener> self(this);
-        while (m_notifier) {
+        // The notifier tells again next turn while connections wait.
+        for (int accepted = 0; m_notifier && accepted < kAcceptBatch; ++accepted) {
             const int fd = ::accept4(int(socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd >= 0 && m_take) {
                 m_take(fd);

@@ -161,8 +161,10 @@ void GameConnection::sendRaw(const QByteArray& bytes)
     if (m_unreadPool) {
         // The slowest readers make room; this one, when it is the slowest.
         QPointer<GameConnection> self(this);
-        if (!m_unreadPool->makeRoom(this, bytes.size())) {
-            dropAsSlowest(m_unreadPool->max(), false);
+        const UnreadPool::Room room = m_unreadPool->makeRoom(this, bytes.size());
+        if (room != UnreadPool::Room::Made) {
+            const bool ofAddress = room == UnreadPool::Room::AddressShort;
+            dropAsSlowest(ofAddress ? m_unreadPool->maxPerAddress() : m_unreadPool->max(), ofAddress);
             return;
         }
         if (!self || !isOpen())

@@ -117,11 +117,18 @@ GameServer::~GameServer()
 
 bool GameServer::start(quint16 port, const QHostAddress& address)
 {
-    return m_server->start(address, port);
+    if (!m_server->start(address, port))
+        return false;
+    if (m_shedder == 0)
+        m_shedder = DescriptorBudget::process().addShedder({[this] { return cheapest(); },
+                                                            [this](quint64 key) { return shed(key); }});
+    return true;
 }
 
 void GameServer::stop()
 {
+    DescriptorBudget::process().removeShedder(m_shedder);
+    m_shedder = 0;
     m_server->stop();
     const auto conns = m_connections.keys();
     for (GameConnection* c : conns) {
@@ -130,6 +137,7 @@ void GameServer::stop()
     }
     m_connections.clear();
     m_deadlines.clear();
+    m_heard.clear();
     m_sessionByName.clear();
     m_sessionByUserId.clear();
     m_sessions.clear();
@@ -199,6 +207,7 @@ void GameServer::onNewConnection()
             socket->deleteLater();
             continue;
         }
+        const int fd = int(socket->socketDescriptor());
         auto* conn = new GameConnection(socket, m_nextConnectionId++, this);
         conn->setReadLimit(m_options.maxLoginMessageSize);
         conn->setFramePool(&m_framePool);
@@ -217,8 +226,50 @@ void GameServer::onNewConnection()
             Q_EMIT protocolError(conn->id(), message);
         });
         connect(conn, &GameConnection::closed, this, [this, conn] { onClosed(conn); });
+        m_heard.insert(conn, m_clock.now());
         armDeadline(conn, m_options.loginTimeoutMs);
+        // Near the process's limit, the connections whose close costs least make room (this one too, when it
+        // is the only one that may go).
+        DescriptorBudget::process().makeRoom(fd);
     }
+}
+
+std::optional<DescriptorBudget::Candidate> GameServer::cheapest() const
+{
+    using Candidate = DescriptorBudget::Candidate;
+    std::optional<Candidate> best;
+    const qint64 now = m_clock.now();
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        GameConnection* conn = it.key();
+        if (!conn->isOpen())
+            continue;
+        const Session* s = sessionById(it.value());
+        Candidate candidate;
+        candidate.key = quintptr(conn);
+        candidate.quietMs = now - m_heard.value(conn);
+        if (!s || !s->loggedIn || s->conn != conn)
+            candidate.rank = DescriptorBudget::unusedRank(candidate.quietMs);
+        else if (candidate.quietMs >= DescriptorBudget::kRecentUseMs)
+            candidate.rank = Candidate::Idle;
+        else
+            continue; // a client that keeps its link alive
+        // The oldest of equals.
+        if (!best || candidate.cheaperThan(*best)
+            || (!best->cheaperThan(candidate) && conn->id() < reinterpret_cast<GameConnection*>(best->key)->id()))
+            best = candidate;
+    }
+    return best;
+}
+
+bool GameServer::shed(quint64 key)
+{
+    auto* conn = reinterpret_cast<GameConnection*>(quintptr(key));
+    if (!m_connections.contains(conn))
+        return false;
+    ++m_closedForDescriptors;
+    qCInfo(lcDevGame) << "connection" << conn->id() << "closed: descriptors are short";
+    conn->abort(); // a logged-in user's session waits for his resume, as after any lost link
+    return true;
 }
 
 void GameServer::armDeadline(GameConnection* conn, qint64 ms)
@@ -231,6 +282,7 @@ void GameServer::armDeadline(GameConnection* conn, qint64 ms)
 int GameServer::detach(GameConnection* conn)
 {
     m_clock.cancel(m_deadlines.take(conn));
+    m_heard.remove(conn);
     return m_connections.take(conn);
 }
 
@@ -308,6 +360,8 @@ void GameServer::onMessage(GameConnection* conn, const sfs::Message& m, bool com
     m_log.append(rec, 256 + 2 * payloadSize);
     Q_EMIT requestLogged(rec);
 
+    if (m_heard.contains(conn))
+        m_heard.insert(conn, m_clock.now());
     handleMessage(conn, s, m);
     // A logged-in link's idle time-out counts from its last whole message.
     if (Session* now = sessionById(m_connections.value(conn)); now && now->loggedIn && now->conn == conn)

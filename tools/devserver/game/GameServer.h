@@ -2,6 +2,7 @@
 #include "base/Clock.h"
 #include "devserver/common/BoundedLog.h"
 #include "devserver/common/BytePool.h"
+#include "devserver/common/DescriptorBudget.h"
 #include "devserver/common/HeapTrim.h"
 #include "devserver/game/GameWorld.h"
 #include "devserver/game/UnreadPool.h"
@@ -101,7 +102,10 @@ struct LoggedRequest {
 // and the memory of closed links goes back to the system; each connection decodes a few frames per turn
 // (GameConnection); a peer leaving more than maxSendQueueBytes unread is dropped, and what all peers leave
 // unread is bounded by one pool with a share for each client address, the slowest readers dropped first
-// when it is short (maxUnreadBytes, maxUnreadBytesPerAddress); each user's public messages are rate-limited. A room keeps its members, and the logged-in sessions are found by name and
+// when it is short (maxUnreadBytes, maxUnreadBytesPerAddress); each user's public messages are rate-limited.
+// Its links count in the process's DescriptorBudget beside the HTTP server's connections: near the process's
+// limit, links that never logged in go first (the oldest first), then those not heard from for the longest,
+// never one heard from within the last seconds (a logged-in client's heartbeat comes every 10 s). A room keeps its members, and the logged-in sessions are found by name and
 // by user id, so what is sent to a room costs its members (the frame is encoded once for all of them) and
 // not the whole server's sessions. Reading and writing of all links share a time budget per turn of the
 // event loop (kTurnBudgetMs): a crowd's burst is spread over several turns, and the HTTP server on the same
@@ -212,6 +216,8 @@ public:
     QStringList usersInRoom(const QString& roomName) const;
     bool isBanned(const QString& roomName, const QString& userName) const;
     int connectionCount() const { return int(m_connections.size()); }
+    // Links closed to keep the process's reserve of descriptors free.
+    int linksClosedForDescriptors() const { return m_closedForDescriptors; }
     // The memory held for received bytes not yet decoded, of all links, and the part drawn from the pool.
     qsizetype unfinishedFrameBytes() const;
     qsizetype pooledFrameBytes() const { return m_framePool.pooled(); }
@@ -250,6 +256,9 @@ private:
     void timedOut(GameConnection* conn);
     // Forgets the connection and its time-out; gives the session id it carried.
     int detach(GameConnection* conn);
+    // Descriptors: the link whose close costs its client least (none when all are in use), and closing it.
+    std::optional<DescriptorBudget::Candidate> cheapest() const;
+    bool shed(quint64 key);
 
     void handleHandshake(GameConnection* conn, const sfs::Object& p);
     void handleLogin(Session& s, const sfs::Object& p);
@@ -327,6 +336,9 @@ private:
     int m_nextRoomId = 1;
     QHash<GameConnection*, int> m_connections; // connection -> session id (0 before the handshake)
     QHash<GameConnection*, int> m_deadlines;   // connection -> clock call of its time-out
+    QHash<GameConnection*, qint64> m_heard;    // connection -> clock time of its opening or its last message
+    int m_shedder = 0;      // its place among the process's descriptor budget's shedders
+    int m_closedForDescriptors = 0;
     std::map<int, std::unique_ptr<Session>> m_sessions;
     QHash<QString, Session*> m_sessionByName; // logged-in sessions by user name
     QHash<int, Session*> m_sessionByUserId;   // logged-in sessions by user id

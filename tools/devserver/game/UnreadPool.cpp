@@ -29,19 +29,19 @@ void UnreadPool::leave(GameConnection* link)
     m_links.remove(link);
 }
 
-bool UnreadPool::makeRoom(GameConnection* link, qsizetype adding)
+UnreadPool::Room UnreadPool::makeRoom(GameConnection* link, qsizetype adding)
 {
     QSet<GameConnection*> measured;
     for (;;) {
         const auto self = m_links.constFind(link);
         if (self == m_links.cend())
-            return true; // not counted
+            return Room::Made; // not counted
         const qsizetype bytes = self->bytes + adding;
         const QString address = self->address;
         const bool overAddress = adding > 0 && m_byAddress.value(address) + adding > m_maxPerAddress;
         const bool overAll = adding > 0 && m_held + adding > m_max;
         if (!overAddress && !overAll)
-            return true;
+            return Room::Made;
         // The slowest reader: of the address whose share is short, else of all links; this link counted with
         // what it is about to hold.
         GameConnection* slowest = link;
@@ -59,7 +59,7 @@ bool UnreadPool::makeRoom(GameConnection* link, qsizetype adding)
             continue;
         }
         if (slowest == link)
-            return false;
+            return overAddress ? Room::AddressShort : Room::PoolShort;
         leave(slowest);
         slowest->dropAsSlowest(overAddress ? m_maxPerAddress : m_max, overAddress);
     }

@@ -36,12 +36,14 @@ public:
     void hold(GameConnection* link, qsizetype bytes);
     // The link is no longer counted.
     void leave(GameConnection* link);
+    // What makeRoom() found: room made, or the bound that was short when the link itself held the most.
+    enum class Room { Made, PoolShort, AddressShort };
     // Room for the link to add `adding` bytes to what it holds: drops the links that hold the most until both
     // bounds allow it. A link's count may be behind what its peer has read meanwhile from the system's queue:
-    // each link is measured again (GameConnection::recountUnread()) before it is taken for the slowest. False
-    // when the link itself holds the most of those that would have to go (its caller drops it); the links
-    // dropped meanwhile have left the pool.
-    bool makeRoom(GameConnection* link, qsizetype adding);
+    // each link is measured again (GameConnection::recountUnread()) before it is taken for the slowest. The
+    // bound that was short when the link itself holds the most of those that would have to go (its caller
+    // drops it: the pool of all links, or its address's share); the links dropped meanwhile have left the pool.
+    Room makeRoom(GameConnection* link, qsizetype adding);
     // Measures every link again: the counts as they are now.
     void recount();
 

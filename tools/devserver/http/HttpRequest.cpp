@@ -110,11 +110,13 @@ HttpRequest::Outcome HttpRequest::take(QByteArray& buffer, HttpRequest& out, con
     const qint64 bodyLength = length.isNull() ? 0 : length.toLongLong(&lengthOk);
     if (!lengthOk)
         return error(400, "bad content length");
-    if (bodyLength > limits.maxBody)
-        return error(413, "bad content length");
+    const bool carriesFiles = request.headers.value("content-type").trimmed().toLower().startsWith("multipart/form-data");
+    if (bodyLength > (carriesFiles ? limits.maxBody : qMin(limits.maxBody, limits.maxBodyWithoutFiles)))
+        return error(413, "body too large");
     if (buffer.size() < headerEnd + 4 + bodyLength) {
         Outcome o;
         o.length = headerEnd + 4 + bodyLength;
+        o.headLength = headerEnd + 4;
         // An HTTP/1.0 client is never told to go on (it would not know the interim answer).
         o.expectsContinue = request.version != "HTTP/1.0"
                             && request.headers.value("expect").compare("100-continue", Qt::CaseInsensitive) == 0;
@@ -133,15 +135,14 @@ HttpRequest::Outcome HttpRequest::take(QByteArray& buffer, HttpRequest& out, con
 
 bool HttpRequest::keepsAlive() const
 {
-    if (version == "HTTP/1.0")
-        return false;
-    const QByteArray options = headers.value("connection");
-    if (options.isEmpty())
-        return true;
-    for (const QByteArray& option : options.split(','))
-        if (option.trimmed().compare("close", Qt::CaseInsensitive) == 0)
+    bool asked = false;
+    for (const QByteArray& option : headers.value("connection").split(',')) {
+        const QByteArray name = option.trimmed();
+        if (name.compare("close", Qt::CaseInsensitive) == 0)
             return false;
-    return true;
+        asked = asked || name.compare("keep-alive", Qt::CaseInsensitive) == 0;
+    }
+    return version != "HTTP/1.0" || asked;
 }
 
 } // namespace devserver

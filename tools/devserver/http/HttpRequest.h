@@ -15,6 +15,8 @@ struct HttpRequest {
     struct Limits {
         qsizetype maxHeader = 64 * 1024;        // request line and headers, with their final empty line
         qsizetype maxBody = 32 * 1024 * 1024;
+        // A body that carries no files (anything but a multipart form: an API call's form, say).
+        qsizetype maxBodyWithoutFiles = 1024 * 1024;
     };
     // What take() found: a whole request, nothing whole yet, or an error to answer with status and close.
     struct Outcome {
@@ -22,6 +24,7 @@ struct HttpRequest {
         int status = 0;
         QByteArray message;
         qsizetype length = 0;   // NeedMore once the head is in: the whole request's length in bytes
+        qsizetype headLength = 0;   // NeedMore once the head is in: its length in bytes
         bool expectsContinue = false;   // NeedMore once the head is in: the client waits for "100 Continue"
     };
 
@@ -30,15 +33,16 @@ struct HttpRequest {
     // error: a header line without its colon, white space before a colon or at a line's start (an obsolete
     // folded line), a CR or an LF outside a CRLF pair, a NUL byte, a Content-Length that is not all digits or
     // that differs from another Content-Length (equal ones are one), or a Transfer-Encoding (chunked bodies
-    // are not read: 501). An over-long header or body, or a bad request line (a version that is not
+    // are not read: 501). An over-long header or body (413 as soon as the head tells the body's length; a body
+    // that is not a multipart form has the lower cap of the two), or a bad request line (a version that is not
     // "HTTP/" digit "." digit among them), is an error too; a version other than 1.x is answered 505. A field
     // that comes on several lines is one value, its lines' values joined by ", " in their order (a
     // Content-Length's equal values stay one). On an error the buffer is left as it is (the connection
     // closes).
     static Outcome take(QByteArray& buffer, HttpRequest& out, const Limits& limits);
 
-    // Whether the connection stays open after the answer: HTTP/1.1 unless its Connection field names
-    // "close" among its options (whatever else it names); HTTP/1.0 never.
+    // Whether the connection stays open after the answer: never when its Connection field names "close"
+    // among its options (whatever else it names); else HTTP/1.1 always, HTTP/1.0 when they name "keep-alive".
     bool keepsAlive() const;
     // The request's answer has a head and no body (HEAD).
     bool isHead() const { return verb == "HEAD"; }

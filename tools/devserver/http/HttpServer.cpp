@@ -6,6 +6,7 @@
 #include "devserver/common/DescriptorBudget.h"
 #include "devserver/common/Listener.h"
 #include "devserver/http/HttpForm.h"
+#include "devserver/http/PeerProgress.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -116,8 +117,8 @@ bool HttpServer::start(quint16 port)
     m_unfinishedShed = 0;
     m_closedForDescriptors = 0;
     if (m_shedder == 0)
-        m_shedder = DescriptorBudget::process().addShedder({[this] { return heaviestAddress(); },
-                                                            [this] { return closeIdlest(); }});
+        m_shedder = DescriptorBudget::process().addShedder({[this] { return cheapest(); },
+                                                            [this](quint64 id) { return shed(id); }});
     if (m_world->endpoints().resUrl.isEmpty())
         m_world->endpoints().resUrl = resourceBaseUrl();
     return true;
@@ -230,7 +231,8 @@ void HttpServer::onDescriptor(int fd)
         return;
     }
     armDeadline(c);
-    // Near the process's limit, the idlest connection of the address that holds the most makes room.
+    // Near the process's limit, the connections whose close costs least make room (this one too, when it is
+    // the only one that may go).
     DescriptorBudget::process().makeRoom(fd);
 }
 
@@ -329,8 +331,15 @@ void HttpServer::armDeadline(Connection& c)
     // One call at a time: one that comes early (the connection answered meanwhile) sets the next.
     if (c.deadline != 0)
         return;
-    const qint64 due = c.idleSince + m_requestTimeoutMs;
-    c.deadline = m_clock.afterDelay(this, due - m_clock.now(), [this, id = c.id] { onDeadline(id); });
+    c.deadline = m_clock.afterDelay(this, requestDue(c) - m_clock.now(), [this, id = c.id] { onDeadline(id); });
+}
+
+qint64 HttpServer::requestDue(const Connection& c) const
+{
+    // A body that keeps coming has more time the more of it came: a slow link's upload finishes, a trickle
+    // does not hold the connection for long.
+    const qsizetype body = c.expected >= 0 ? qMax<qsizetype>(0, c.buffer.size() - c.headBytes) : 0;
+    return c.idleSince + m_requestTimeoutMs + body * 1000 / kMinBodyRate;
 }
 
 void HttpServer::onDeadline(quint64 id)
@@ -340,21 +349,31 @@ void HttpServer::onDeadline(quint64 id)
         return;
     c->deadline = 0;
     // One answering or sending is watched for a stall instead, and has its time again once its answers are
-    // out; one whose whole request waits for its turn brought it.
-    if (c->busy || c->queued || isSending(*c))
+    // out; one whose whole request waits for its turn brought it; a closing one lingers for its own time.
+    if (c->busy || c->queued || c->closing || isSending(*c))
         return;
-    if (m_clock.now() < c->idleSince + m_requestTimeoutMs) {
+    if (m_clock.now() < requestDue(*c)) {
         armDeadline(*c);
         return;
     }
-    drop(*c);
+    // An idle connection goes without a word; a request under way is told why.
+    if (c->buffer.isEmpty())
+        drop(*c);
+    else
+        respond(*c, 408, "text/plain", "request not brought in time", true);
 }
 
 void HttpServer::watchStall(Connection& c)
 {
     const bool unfinished = !c.busy && !c.queued && !c.closing && !c.buffer.isEmpty();
-    if (c.stall == 0 && (unfinished || isSending(c)))
-        c.stall = m_clock.afterDelay(this, m_stallTimeoutMs, [this, id = c.id] { onStall(id); });
+    if (c.stall != 0 || !(unfinished || isSending(c)))
+        return;
+    if (isSending(c)) {
+        // What the client has taken so far, to tell later whether it takes more.
+        c.peerTook = PeerProgress::of(c.fd);
+        c.peerTookAt = m_clock.now();
+    }
+    c.stall = m_clock.afterDelay(this, m_stallTimeoutMs, [this, id = c.id] { onStall(id); });
 }
 
 void HttpServer::onStall(quint64 id)
@@ -363,12 +382,27 @@ void HttpServer::onStall(quint64 id)
     if (!c)
         return;
     c->stall = 0;
+    if (c->lingering) {
+        drop(*c); // the client had its time to close after the answer
+        return;
+    }
     // Answers wait first: while they are being sent, the client's taking them is what must go on. Bytes
     // that moved meanwhile carry the watch on from the last of them.
     const bool sending = isSending(*c);
     if (!sending && (c->busy || c->queued || c->closing || c->buffer.isEmpty()))
         return;
-    const qint64 quiet = m_clock.now() - (sending ? c->lastWritten : c->lastRead);
+    const qint64 now = m_clock.now();
+    if (sending && now - qMax(c->lastWritten, c->peerTookAt) >= m_stallTimeoutMs) {
+        // Nothing written for a while: the system may still hold much for a slow link (a send buffer grown
+        // to a megabyte drains for many seconds at a few tens of KB a second), and what counts is whether
+        // the client takes it.
+        const quint64 took = PeerProgress::of(c->fd);
+        if (took != c->peerTook) {
+            c->peerTook = took;
+            c->peerTookAt = now;
+        }
+    }
+    const qint64 quiet = now - (sending ? qMax(c->lastWritten, c->peerTookAt) : c->lastRead);
     if (quiet < m_stallTimeoutMs) {
         c->stall = m_clock.afterDelay(this, m_stallTimeoutMs - quiet, [this, id] { onStall(id); });
         return;
@@ -421,38 +455,44 @@ void HttpServer::letGo(qsizetype bytes)
     }
 }
 
-int HttpServer::heaviestAddress() const
+std::optional<DescriptorBudget::Candidate> HttpServer::cheapest() const
 {
-    int most = 0;
-    for (auto it = m_addresses.cbegin(); it != m_addresses.cend(); ++it)
-        most = qMax(most, int(it->members.size()));
-    return most;
+    using Candidate = DescriptorBudget::Candidate;
+    std::optional<Candidate> best;
+    const qint64 now = m_clock.now();
+    for (const auto& [id, c] : m_connections) {
+        Candidate candidate;
+        candidate.key = id;
+        if (c->lingering) {
+            candidate.rank = Candidate::Closing;
+            candidate.quietMs = now - c->lastWritten;
+        } else if (c->busy || c->queued || c->closing || isSending(*c) || !c->buffer.isEmpty()) {
+            continue; // in the middle of a request or its answer
+        } else {
+            // Waiting for a request: since it opened (its first) or since its last answer went out.
+            candidate.quietMs = now - c->idleSince;
+            if (c->taken == 0)
+                candidate.rank = DescriptorBudget::unusedRank(candidate.quietMs);
+            else if (candidate.quietMs >= DescriptorBudget::kRecentUseMs)
+                candidate.rank = Candidate::Idle;
+            else
+                continue; // a kept-alive connection in use
+        }
+        // The oldest of equals.
+        if (!best || candidate.cheaperThan(*best)
+            || (!best->cheaperThan(candidate) && candidate.key < best->key))
+            best = candidate;
+    }
+    return best;
 }
 
-bool HttpServer::closeIdlest()
+bool HttpServer::shed(quint64 id)
 {
-    // The address that holds the most connections gives up the one that has been quiet the longest (the
-    // oldest of equals).
-    const Address* heaviest = nullptr;
-    for (auto it = m_addresses.cbegin(); it != m_addresses.cend(); ++it) {
-        if (!heaviest || it->members.size() > heaviest->members.size())
-            heaviest = &it.value();
-    }
-    if (!heaviest)
-        return false;
-    Connection* idlest = nullptr;
-    qint64 idlestSince = 0;
-    for (Connection* c : heaviest->members) {
-        const qint64 since = qMax(c->idleSince, qMax(c->lastRead, c->lastWritten));
-        if (!idlest || since < idlestSince || (since == idlestSince && c->id < idlest->id)) {
-            idlest = c;
-            idlestSince = since;
-        }
-    }
-    if (!idlest)
+    Connection* c = find(id);
+    if (!c)
         return false;
     ++m_closedForDescriptors;
-    drop(*idlest);
+    drop(*c); // no request of it is unread: the client sees an orderly close
     return true;
 }
 
@@ -672,9 +712,12 @@ bool HttpServer::send(Connection& c)
 
 bool HttpServer::answersOut(Connection& c)
 {
-    if (c.closing || c.peerClosed) {
-        // Closed once the client has taken the answer; nothing more is read.
+    if (c.peerClosed) {
         drop(c);
+        return false;
+    }
+    if (c.closing) {
+        linger(c);
         return false;
     }
     // The time to bring the next request runs from when the answers are out (a request whose body comes after
@@ -685,6 +728,23 @@ bool HttpServer::answersOut(Connection& c)
     }
     takeNext(c);
     return true;
+}
+
+void HttpServer::linger(Connection& c)
+{
+    // The client has the whole answer and an orderly end after it. What it still sends (the rest of an upload
+    // refused or timed out) is read and let go: a close with unread bytes would reset the connection, and a
+    // reset may reach the client before it read the answer. Once the client closes, or after the stall
+    // time-out, the connection goes.
+    if (c.lingering)
+        return;
+    c.lingering = true;
+    ::shutdown(c.fd, SHUT_WR);
+    m_clock.cancel(c.deadline);
+    c.deadline = 0;
+    m_clock.cancel(c.stall);
+    c.stall = m_clock.afterDelay(this, m_stallTimeoutMs, [this, id = c.id] { onStall(id); });
+    watch(c, true);
 }
 
 void HttpServer::takeNext(Connection& c)
@@ -822,6 +882,7 @@ void HttpServer::processNext(Connection& c)
     if (outcome.kind == HttpRequest::Outcome::NeedMore) {
         // The head is in: the rest of the body is read on (the client told to send it, if it waits to be).
         c.expected = outcome.length > 0 ? outcome.length : -1;
+        c.headBytes = outcome.headLength;
         if (outcome.expectsContinue) {
             static const QByteArray kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
             c.outBytes += kContinue.size();
@@ -838,7 +899,9 @@ void HttpServer::processNext(Connection& c)
         return;
     }
     c.expected = -1;
+    c.headBytes = 0;
     c.scanned = 0;
+    ++c.taken;
     // What came after it is kept in a buffer of its own size (an upload's room is not kept for the next
     // request).
     if (c.buffer.isEmpty())
@@ -892,8 +955,13 @@ void HttpServer::handle(Connection& c, const HttpRequest& request)
         }
     }
 
-    World::Reply reply;
     const auto params = fields.constFind(QStringLiteral("params"));
+    if (params != fields.constEnd() && params->size() > HttpRequest::Limits().maxBodyWithoutFiles) {
+        // Beyond what any call takes: not deciphered (it would hold the loop for as long).
+        respond(c, 413, "text/plain", "params too large", close);
+        return;
+    }
+    World::Reply reply;
     const bool plainForm = m_world->takesPlainForm(call.method);
     if (plainForm) {
         // A payment provider's notice: plain form fields, answered "success" or "fail".
@@ -1075,6 +1143,14 @@ void HttpServer::answered(Connection& c)
 {
     c.busy = false;
     c.head = false;
+    if (c.closing && !c.buffer.isEmpty()) {
+        // Nothing more of it is answered.
+        letGo(c.buffer.capacity());
+        c.buffer = QByteArray();
+        c.expected = -1;
+        c.scanned = 0;
+        m_bodies.hold(c.body, 0);
+    }
     c.lastWritten = m_clock.now();
     if (!send(c))
         return;

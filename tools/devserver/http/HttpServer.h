@@ -2,6 +2,7 @@
 #include "base/Clock.h"
 #include "devserver/common/BoundedLog.h"
 #include "devserver/common/BytePool.h"
+#include "devserver/common/DescriptorBudget.h"
 #include "devserver/common/HeapTrim.h"
 #include "devserver/common/OpenFile.h"
 #include "devserver/common/SocketPoll.h"
@@ -52,19 +53,28 @@ class Listener;
 // client's delayed acknowledgement. A HEAD request is answered as its GET would be, without the body. A
 // request that announces a body and asks to be told to go on ("Expect: 100-continue") is told
 // "100 Continue" as soon as its head is in. A connection closes after its answer when its request asks it
-// to ("Connection" naming "close" among its options) or is HTTP/1.0.
+// to ("Connection" naming "close" among its options) or is HTTP/1.0 without "keep-alive" among them. A
+// connection the server closes after an answer closes its sending side first and reads on what the client
+// still sends (an upload it had begun) until the client closes too, or for the stall time-out at most, so
+// the client reads the answer rather than a reset.
 //
 // Descriptors: each connection counts in the process's DescriptorBudget, which keeps a reserve of them free
 // for the world's own files and the listeners: a connection accepted near the process's limit closes the
-// idlest connection of the client address that holds the most (connectionsClosedForDescriptors()), so no
-// number of idle connections keeps an ordinary client waiting to be accepted.
+// connections whose loss costs their clients least (connectionsClosedForDescriptors()): those that never
+// brought a request first, then the longest idle, never one in the middle of a request or used within the
+// last seconds. So no number of idle connections keeps an ordinary client waiting to be accepted, nor closes
+// the kept-alive connections it uses.
 //
 // Bounds: one client address holds at most maxConnectionsPerAddress() connections at once (one more is
-// answered 503 and closed at once). A connection must bring a whole request within the request time-out after
-// it opened or after its last answer (else it is closed: idle and slow clients hold nothing for long), and a
-// request it has begun must keep coming: one that brings nothing for the stall time-out is answered 408 and
-// closed. Headers are capped at 64 KB and bodies at 32 MB. Every byte a connection holds of its unfinished
-// requests, from the first, is counted in a pool of maxBufferedBytes() for all connections, of which the
+// answered 503 and closed at once). A connection must bring a request's head within the request time-out
+// after it opened or after its last answer (else it is closed: idle and slow clients hold nothing for long);
+// a body may take longer while it keeps coming, each kMinBodyRate bytes of it giving one second more. A
+// request it has begun must keep coming: one that brings nothing for the stall time-out, or that has not come
+// whole in its time, is answered 408 and closed. Headers are capped at 64 KB, bodies at 32 MB, and a body that
+// carries no files (all but a multipart form) at 1 MB (HttpRequest::Limits), as are a call's enciphered
+// parameters however they come (413), so a call holds the event loop for no more than the API takes. Every
+// byte a connection holds of its unfinished requests, from the first, is counted in a pool of
+// maxBufferedBytes() for all connections, of which the
 // connections of one client address together take at most maxBufferedBytesPerAddress(): a request that would
 // pass its address's part is answered 503 and closed, so neither many connections with half a header each nor
 // a few stalled uploads hold much, or for long. When the pool is full, an address that holds less than an even
@@ -81,9 +91,11 @@ class Listener;
 // less than an even share of it (the pool over the addresses holding answers) still takes its requests: the
 // connection holding the most of the addresses past their share is closed to make room, so those that fill
 // the pool lock no one else out. Stored objects and resource files of more than kConnectionShareBytes are sent
-// from their files as the client takes them. A connection whose unsent answers move no byte for the stall
-// time-out is closed. Once connections that held much between them are gone, the heap's free memory goes back
-// to the system (HeapTrim).
+// from their files as the client takes them. A connection whose client takes no byte of its answers for the
+// stall time-out is closed: what the client takes is what it acknowledges (PeerProgress), so an answer to a
+// slow link goes on while the system's buffer for it drains, however long the server has nothing to write.
+// Once connections that held much between them are gone, the heap's free memory goes back to the system
+// (HeapTrim).
 // Requests are taken in turns by address: each turn of the event loop takes one request of each address that
 // has one waiting, round after round, within a budget of time (kTurnBudgetMs), so a client with many
 // connections gets no more of the server than one with a single connection, and the loop's other work goes on.
@@ -148,10 +160,13 @@ public:
     qsizetype maxLoggedBytes() const { return m_calls.maxBytes(); }
     void setMaxLoggedBytes(qsizetype bytes) { m_calls.setMaxBytes(bytes); }
 
-    // Time a connection has to bring a whole request (from its opening or its last answer).
+    // Time a connection has to bring a request's head (from its opening or its last answer), and a body's
+    // bytes that give it one second more.
     static constexpr qint64 kDefaultRequestTimeoutMs = 30000;
+    static constexpr qsizetype kMinBodyRate = 1024;
     void setRequestTimeout(qint64 ms) { m_requestTimeoutMs = ms; }
-    // Time a begun request may bring nothing before it is dropped.
+    // Time a begun request may bring nothing, and a client take nothing of its answers, before it is given up
+    // (answered 408, or closed); and time a closed connection reads on for its client to close.
     static constexpr qint64 kDefaultStallTimeoutMs = 5000;
     void setStallTimeout(qint64 ms) { m_stallTimeoutMs = ms; }
     base::Clock& clock() { return m_clock; }
@@ -237,6 +252,11 @@ private:
         off_t fileOffset = 0;   // where the file's next bytes are read from
         qint64 fileLeft = 0;
         size_t slot = 0;        // its place among its address's members
+        int taken = 0;          // requests taken
+        qsizetype headBytes = 0;    // the head of the request whose body is coming
+        quint64 peerTook = 0;   // how far its client had taken its answers when last looked at (PeerProgress)
+        qint64 peerTookAt = 0;  // clock time that was seen to grow
+        bool lingering = false; // answered and closing: reads what still comes until the client closes
         bool busy = false;      // a request is being answered
         bool head = false;      // the request being answered is a HEAD: its answer has no body
         bool queued = false;    // waits in its address's turn with a whole request
@@ -298,9 +318,13 @@ private:
     // the pool or, when the pool is full, within the address's even share of it, room made by closing the
     // connections holding the most of the addresses past their share.
     bool hasBodyRoom(Connection& c, qsizetype bytes);
-    // Descriptors: how many connections the address holding the most holds, and closing its idlest one.
-    int heaviestAddress() const;
-    bool closeIdlest();
+    // Descriptors: the connection whose close costs its client least (none when all are in use), and closing it.
+    std::optional<DescriptorBudget::Candidate> cheapest() const;
+    bool shed(quint64 id);
+    // When a connection's unfinished request has had its time (its head's, and its body's by what came of it).
+    qint64 requestDue(const Connection& c) const;
+    // Closes the sending side once the closing answer is out, and reads on until the client closes.
+    void linger(Connection& c);
     // Counts memory let go of (connections closed, big requests done): past kTrimAfterBytes the heap's free
     // memory goes back to the system.
     void letGo(qsizetype bytes);

@@ -1,0 +1,21 @@
+#include "devserver/http/PeerProgress.h"
+
+// The kernel's own tcp_info, with the delivery counters the C library's older copy lacks (so this file is built
+// on its own, not batched with those that include that copy).
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace devserver {
+
+quint64 PeerProgress::of(int fd)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return 0;
+    // Fields a smaller answer (an older system) did not fill stay 0; both counters only grow.
+    return quint64(info.tcpi_bytes_acked) + quint64(info.tcpi_delivered);
+}
+
+} // namespace devserver

@@ -1,0 +1,17 @@
+#pragma once
+#include <QtGlobal>
+
+namespace devserver {
+
+// How far a TCP peer has taken what it was sent, as the system counts it: the bytes it acknowledged in order and
+// the segments it told were delivered, a selective acknowledgement's among them (so a peer that takes data past a
+// lost segment, whose resend waits behind a slow link's queue, counts as taking). The figure grows while the
+// peer takes data and stands still while it takes nothing (a window probe delivers nothing), whatever the
+// process writes meanwhile.
+class PeerProgress {
+public:
+    // The figure for a connected TCP socket now; 0 when the system does not tell it.
+    static quint64 of(int fd);
+};
+
+} // namespace devserver
