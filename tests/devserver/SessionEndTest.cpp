@@ -9,6 +9,7 @@
 
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using devservertest::Peer;
@@ -73,6 +74,43 @@ TEST_F(SessionEndTest, ALostLinkCannotBeResumedAfterTheLogout)
     ASSERT_TRUE(waitUntil([&] { return lost.count() == 1 || resumed.count() == 1; }));
     EXPECT_EQ(resumed.count(), 0);
     EXPECT_FALSE(server.game()->isLoggedIn(kViewer));
+}
+
+// In a stored world the end of a session is announced once it is stored, by whatever commit comes next: also
+// the game server's own commit of a gift the same user sends. The gift is answered in full, and only then is
+// the link ended.
+TEST(SessionEndStored, ASessionEndStoredByTheUsersOwnGiftEndsTheLinkAfterTheGift)
+{
+    QTemporaryDir state;
+    ASSERT_TRUE(state.isValid());
+    devserver::DevServer server;
+    devserver::DevServer::Options options;
+    options.rounds.secondMs = 0;
+    options.stateDir = state.path();
+    ASSERT_TRUE(server.start(options)) << server.lastError().toStdString();
+    const QString viewerId = QStringLiteral("10006");
+    const QString token = server.world()->handle(devserver::World::Call{
+        "user_login", QJsonObject{{"type", 4}, {"mobilephone", server.world()->user(viewerId)->phone},
+                                  {"sms_code", server.world()->smsCode()}}, QStringList()})
+                              .value.toObject().value("token").toString();
+    ASSERT_FALSE(token.isEmpty());
+    std::unique_ptr<Peer> viewer = devservertest::loginPeer(server, viewerId, token);
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(viewer->enter(QStringLiteral("10001")));
+    QSignalSpy lost(&viewer->client, &sfs::Client::connectionLost);
+    const int chips = viewer->count(QStringLiteral("updatechips"));
+    const int gifts = viewer->count(QStringLiteral("updategift"));
+
+    server.world()->endSession(viewerId); // announced at the next commit: the gift's
+    sfs::Object gift;
+    gift.putInt("gift_id", 1);
+    gift.putInt("count", 1);
+    viewer->send(QStringLiteral("sendgift"), gift);
+    ASSERT_TRUE(waitUntil([&] { return lost.count() == 1; }));
+    EXPECT_EQ(lost.first().first().toString(), "kick");
+    EXPECT_EQ(viewer->count(QStringLiteral("updatechips")), chips + 1);
+    EXPECT_EQ(viewer->count(QStringLiteral("updategift")), gifts + 1);
+    EXPECT_FALSE(server.game()->isLoggedIn(viewerId));
 }
 
 } // namespace SessionEndTestDetail

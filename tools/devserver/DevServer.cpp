@@ -61,9 +61,12 @@ DevServer::DevServer(QObject* parent) : QObject(parent)
     m_rounds->setDefaultRules([](int) { return std::make_unique<TestGameRules>(); });
     m_live = new LiveWorld(m_world, m_game, m_rounds, this);
     // A game session lives no longer than the account's session it logged in with: a logout or a newer
-    // login ends it, and its resume token with it.
+    // login ends it, and its resume token with it. The kick comes from the event loop, never from inside the
+    // commit that stored the end: that commit may be the game server's own (a stake, a gift) while it still
+    // holds the session it would remove.
     connect(m_world, &World::sessionEnded, m_game,
-            [game = m_game](const QString& userId) { game->kick(userId, GameServer::DisconnectReason::Kick); });
+            [game = m_game](const QString& userId) { game->kick(userId, GameServer::DisconnectReason::Kick); },
+            Qt::QueuedConnection);
     // The lists' viewer counts follow the game server's rooms.
     connect(m_game, &GameServer::viewerCountChanged, m_world,
             [world = m_world](const QString&, const QString& anchor, int viewers) { world->setViewCount(anchor, viewers); });
