@@ -417,15 +417,10 @@ void TexasGameView::showFlopView(quint64 index)
     card->setBounds(QRectF(QPointF(0, 0), inRow->size()));
     const QPointF start = inRow->superview()->convertPoint(inRow->center(), m_flopView);
     row->setHidden(true, qint64(index), false);
-    // The card comes forward in the middle of the band above the round badge and the countdown, as large as
-    // that band lets it (twice its size at most, never smaller than in its row): the time left and the stake
-    // stay in view while it waits to be turned.
-    qreal bandBottom = m_flopView->height();
-    for (const QRectF& kept : shownFrames({m_coinView.data(), gameTimer()}))
-        bandBottom = qMin(bandBottom, kept.top());
-    const qreal band = qMax<qreal>(0, bandBottom - 2 * kFrontMargin);
-    const qreal frontScale = qBound<qreal>(1, band / inRow->height(), TexasFlopView::kFrontScale);
-    const QPointF front(width() / 2, kFrontMargin + band / 2);
+    const QRectF place = frontPlace(index, inRow->size());
+    const qreal frontScale = qBound<qreal>(
+        1, qMin(place.width() / inRow->width(), place.height() / inRow->height()), TexasFlopView::kFrontScale);
+    const QPointF front = place.center();
     QPointer<TexasGameView> self(this);
     m_flopView->playCardAnimation(card, start, front, frontScale, [self, index](CardView*) {
         if (!self)
@@ -440,6 +435,36 @@ void TexasGameView::showFlopView(quint64 index)
                 self->FlopEvent(0);
         };
     }
+}
+
+// Where a community card stands while it waits to be turned: over its own place and the closed places beside
+// it, up to the open cards on either side, the screen's edge and the hole rows below (their titles and hand
+// types, the round badge and the countdown between them), so every open card, the time left and the stake
+// stay in view.
+QRectF TexasGameView::frontPlace(quint64 index, const QSizeF& card)
+{
+    PokerGroupView* row = m_publicCardsView->pokerGroupView();
+    qreal left = kFrontMargin, right = width() - kFrontMargin;
+    for (int i = 0; i < 5; ++i) {
+        auto* other = qobject_cast<FlopCardView*>(row->pokerViewAtIndex(i));
+        if (!other || quint64(i) == index || other->isHidden() || !other->isOpen())
+            continue;
+        const QRectF open = row->convertRect(other->frame(), this);
+        if (quint64(i) < index)
+            left = qMax(left, open.right() + kFrontMargin);
+        else
+            right = qMin(right, open.left() - kFrontMargin);
+    }
+    qreal bottom = qMin(m_dealerCardsView->frame().top(), m_playerCardsView->frame().top());
+    for (const QRectF& kept : shownFrames({m_coinView.data(), gameTimer()}))
+        bottom = qMin(bottom, kept.top());
+    const QRectF place(left, kFrontMargin, qMax<qreal>(0, right - left), qMax<qreal>(0, bottom - kFrontMargin * 2));
+    // Never smaller than the card in its row: a place narrower than that keeps the card's own centre.
+    if (place.width() < card.width() || place.height() < card.height()) {
+        const QPointF own = row->convertPoint(row->centerForViewAtIndex(qint64(index)), this);
+        return QRectF(own - QPointF(card.width() / 2, card.height() / 2), card);
+    }
+    return place;
 }
 
 void TexasGameView::hideFlopView()
