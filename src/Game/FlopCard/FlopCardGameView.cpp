@@ -189,6 +189,11 @@ void FlopCardGameView::showFlopView(const QString&, const QVariantList& cards, i
             }
         }
     }
+    // The stakes the user has on the board's cards stay in view over the drawn cards, each where it stands
+    // on its card.
+    if (m_cardGroupView)
+        for (FlopCardView* card : m_cardGroupView->cardViews())
+            card->addMyBetsEcho(m_flopView);
     showFlopViewEnd();
 }
 
