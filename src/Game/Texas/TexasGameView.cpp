@@ -133,7 +133,8 @@ void TexasGameView::setupSubviews()
         row->hide(false);
 
     m_coinView = GameCoinView::coinView();
-    m_coinView->setCenter(QPointF(w / 2, m_dealerCardsView->center().y()));
+    m_coinViewCenter = QPointF(w / 2, m_dealerCardsView->center().y());
+    m_coinView->setCenter(m_coinViewCenter);
     addSubview(m_coinView);
     m_coinView->setHidden(true);
 
@@ -531,10 +532,13 @@ void TexasGameView::addTouchEventForDealerCard()
     }
 }
 
+// The showdown's layout: the community row shrinks, the hole rows grow and move towards each other, as far as
+// they leave the round badge (the time left and the stake) between them and stay on the screen; where even
+// then the room between them is narrower than the badge, the badge is drawn smaller to fit it.
 void TexasGameView::changeCardViews()
 {
-    m_coinView->setHidden(true);
-    setTimeLeftOnCountdown(true);
+    const qreal badgeX = m_coinView->center().x();
+    const qreal badgeHalf = m_coinView->width() / 2 + kFrontMargin;
     const struct {
         GamePokerGroupView* row;
         qreal dx;
@@ -542,12 +546,25 @@ void TexasGameView::changeCardViews()
     } moves[] = {{m_publicCardsView, 0, kFightPublicScale},
                  {m_dealerCardsView, kFightShift, kFightHoleScale},
                  {m_playerCardsView, -kFightShift, kFightHoleScale}};
+    qreal room = width();
     for (const auto& m : moves) {
         if (!m.row)
             continue;
         const QPointF c = m.row->center();
-        CardAnimator::deal(m.row, c, QPointF(c.x() + m.dx, c.y() - kRowGap), m.scale, {});
+        qreal x = c.x() + m.dx;
+        if (m.dx != 0) {
+            // A hole row's half width once grown; its inner edge faces the badge.
+            const qreal half = m.row->width() * m.scale / 2;
+            if (m.dx > 0)
+                x = qMax(kFrontMargin + half, qMin(x, badgeX - badgeHalf - half));
+            else
+                x = qMin(width() - kFrontMargin - half, qMax(x, badgeX + badgeHalf + half));
+            room = qMin(room, 2 * (qAbs(x - badgeX) - half - kFrontMargin));
+        }
+        CardAnimator::deal(m.row, c, QPointF(x, c.y() - kRowGap), m.scale, {});
     }
+    const qreal badgeScale = qBound<qreal>(0, room / m_coinView->width(), 1);
+    CardAnimator::deal(m_coinView, m_coinView->center(), m_coinView->center(), badgeScale, {});
 }
 
 void TexasGameView::curlUp(CardView* card, std::function<void()> completion)
@@ -604,6 +621,10 @@ void TexasGameView::clear()
     setCardsViewHidden(true);
     setTypeViewHidden(true);
     if (m_coinView) {
+        for (const QString& key : {CardAnimator::kMove, CardAnimator::kScale})
+            m_coinView->removeAnimationForKey(key);
+        m_coinView->setCenter(m_coinViewCenter);
+        m_coinView->setLayerTransform(kit::ViewTransform::identity());
         m_coinView->setHidden(true);
         m_coinView->resetBets();
     }

@@ -147,6 +147,7 @@ private:
     double m_screenScale = 1;
     QPointer<kit::ImageView> m_dealView;
     QPointer<GameCoinView> m_coinView;
+    QPointF m_coinViewCenter;
     QPointer<KXMainButton> m_addBetBtn;
     QPointer<GamePokerGroupView> m_publicCardsView;
     QPointer<GamePokerGroupView> m_dealerCardsView;

@@ -115,6 +115,8 @@ bool TexasScreenshots::build(const QString& name, kit::Window& window)
         view->addPublicCards(kPublic, 0, 5);
         view->addDealerCards(kDealer, 0, 2);
         view->addPlayerCards(kPlayer);
+        // The round's stakes: the viewer's own, on the anchor's screen all of them.
+        view->bet(anchor ? GameScreenshots::cardGameStakeTotal() : GameScreenshots::kViewerCardStake, false);
         view->changeCardViews();
         view->refreshDealerCardType(kDealerTypeAtShowdown);
         view->refreshPlayerCardType(kPlayerTypeAtShowdown);

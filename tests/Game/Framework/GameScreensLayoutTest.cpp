@@ -143,6 +143,17 @@ kit::View* dealPile(GameView* game)
     return nullptr;
 }
 
+// The round badges of the card games: the time left and the stake.
+QList<kit::View*> roundBadges(GameView* game)
+{
+    QList<kit::View*> badges;
+    for (GameCoinView* badge : viewsOfClass<GameCoinView>(game))
+        badges.append(badge);
+    for (BullfightCoinView* badge : viewsOfClass<BullfightCoinView>(game))
+        badges.append(badge);
+    return badges;
+}
+
 // What a player reads in a phase, whoever he is: the open cards (the flop-card board's own only while no
 // drawn card lies over it), the countdown, and the round badge with the time left and the stake.
 QList<kit::View*> readByAPlayer(GameView* game)
@@ -162,10 +173,9 @@ QList<kit::View*> readByAPlayer(GameView* game)
         read.append(game->gameTimer());
     if (board && !board->leftButtons().isEmpty())
         read.append(board->leftButtons().last());
-    for (GameCoinView* badge : viewsOfClass<GameCoinView>(game, true))
-        read.append(badge);
-    for (BullfightCoinView* badge : viewsOfClass<BullfightCoinView>(game, true))
-        read.append(badge);
+    for (kit::View* badge : roundBadges(game))
+        if (shown(badge))
+            read.append(badge);
     return read;
 }
 
@@ -321,6 +331,15 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                     }
                     const QStringList lost = stakesOutOfView(game);
                     EXPECT_TRUE(lost.isEmpty()) << lost.join(QLatin1String("; ")).toStdString();
+                    // A round badge in view lies over no card either, and is drawn at three quarters of its
+                    // size at least (its figures 12 points high).
+                    for (kit::View* badge : roundBadges(game)) {
+                        if (!shown(badge))
+                            continue;
+                        EXPECT_GE(onScreen(badge).width(), 0.75 * badge->width()) << "a round badge drawn small";
+                        for (CardView* card : cards)
+                            EXPECT_FALSE(overlaps(onScreen(badge), faceOf(card))) << "a round badge over card " << card->cardID();
+                    }
                 }
                 // A list in view shows whole rows only.
                 const QStringList cut = cutRows(game);
