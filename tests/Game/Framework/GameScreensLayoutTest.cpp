@@ -192,7 +192,8 @@ CardView* cardOver(GameView* game, kit::View* view)
 }
 
 // The stakes the viewer holds that nothing shows in view: a round badge hidden with a stake on it, a stake on a
-// flop-card board card whose amount is nowhere uncovered at its place.
+// flop-card board card whose amount is nowhere uncovered at its place, a roulette card's total turned away with
+// its card or under another.
 QStringList stakesOutOfView(GameView* game)
 {
     QStringList lost;
@@ -213,6 +214,15 @@ QStringList stakesOutOfView(GameView* game)
                                 && !cardOver(game, label));
         if (!inView)
             lost << QStringLiteral("the stake of %1 on card %2 under a card").arg(card->myBets()).arg(card->cardID());
+    }
+    // A roulette card's total stands upright and whole whichever way its card lies.
+    for (RouletteCardView* card : viewsOfClass<RouletteCardView>(game)) {
+        if (!card->selected())
+            continue;
+        kit::View* badge = card->imageView();
+        const QRectF area = onScreen(badge);
+        if (!shown(badge) || area.height() < badge->height() - 0.5 || cardOver(game, badge))
+            lost << QStringLiteral("the total of %1 on bet card %2 %3 high").arg(card->total()).arg(card->cardID()).arg(area.height());
     }
     return lost;
 }
@@ -247,7 +257,7 @@ const Screen kScreens[] = {
     {"game-1001-waiting", false, true}, {"game-1001-waiting-anchor"}, {"game-1001-draw"}, {"game-1001-anchor"},
     {"game-1001-viewer"}, {"game-1001-flop", false, true}, {"game-1001-win"}, {"game-1001-result", false, true},
     {"game-1002-waiting"}, {"game-1002-waiting-anchor"}, {"game-1002-anchor"}, {"game-1002-viewer", true},
-    {"game-1002-spin"}, {"game-1002-win"}, {"game-1002-bigwin"},
+    {"game-1002-spin"}, {"game-1002-flop"}, {"game-1002-win"}, {"game-1002-bigwin"},
     {"game-1003-waiting"}, {"game-1003-waiting-anchor"}, {"game-1003-deal"}, {"game-1003-anchor"},
     {"game-1003-viewer"}, {"game-1003-flop", false, true}, {"game-1003-fight", false, true}, {"game-1003-win"},
     {"game-1003-bigwin"},
@@ -359,12 +369,16 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                                 << "card " << card->cardID() << " over " << label->text().toStdString();
                     }
                 }
-                // A bet card's stake badge stays on its card, and the tip shown leaves it in view.
+                // A bet card's stake badge stays on its card (within its width over a card that lies back),
+                // and the tip shown leaves it in view.
                 for (RouletteCardView* bet : viewsOfClass<RouletteCardView>(game, true)) {
                     if (!shown(bet->imageView()))
                         continue;
                     const QRectF badge = onScreen(bet->imageView());
-                    EXPECT_TRUE(faceOf(bet).adjusted(-0.5, -0.5, 0.5, 0.5).contains(badge))
+                    QRectF face = faceOf(bet).adjusted(-0.5, -0.5, 0.5, 0.5);
+                    if (bet->badgeHost())
+                        face = QRectF(face.left(), badge.top(), face.width(), badge.height());
+                    EXPECT_TRUE(face.contains(badge))
                         << bet->lblTotal()->text().toStdString() << " badge runs past card " << bet->cardID();
                     for (GameTipView* tip : viewsOfClass<GameTipView>(game, true))
                         EXPECT_FALSE(overlaps(onScreen(tip), badge)) << "tip over the stake on card " << bet->cardID();
