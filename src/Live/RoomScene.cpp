@@ -414,10 +414,11 @@ void RoomScene::layoutChatView()
     ZVGiftManager* gifts = ZVGiftManager::manager();
     gifts->placeSlots(layout.bannersTop, layout.bannersStep);
     if (m_gameView) {
-        // The band as a shown banner covers it: from the left edge to the end of its count.
+        // The band as a shown banner covers it: from the left edge to the end of its pill (the count within).
         qreal reach = 0;
         for (ZVGiftShowView* slot : gifts->giftShowViews())
-            reach = qMax(reach, ZVGiftShowView::kShownX + slot->lblCount()->frame().right());
+            reach = qMax(reach, ZVGiftShowView::kShownX
+                                    + qMax(slot->container()->frame().right(), slot->lblCount()->frame().right()));
         m_gameView->setBannersBand(QRectF(0, layout.bannersTop, reach, layout.bannersBottom - layout.bannersTop));
     }
     if (m_roomInfoControl)

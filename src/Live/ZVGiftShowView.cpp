@@ -24,7 +24,8 @@ ZVGiftShowView::ZVGiftShowView(const QRectF& frame, kit::View* superview) : kit:
     m_lblDetail->setTextColor(Qt::white);
     m_imgGift = new kit::ImageView(QRectF(), this);
     m_lblCount = new kit::Label(QRectF(), this);
-    m_lblCount->setFont(QFont(m_lblCount->font().family(), 22, QFont::Bold));
+    m_lblCount->setFont(QFont(m_lblCount->font().family(), kCountFontSize, QFont::Bold));
+    m_lblCount->setTextAlignment(kit::TextAlignment::Center);
     m_lblCount->setTextColor(QColor(255, 204, 0));
     m_lblCount->setShadowColor(QColor(0, 0, 0, 160));
     m_lblCount->setShadowOffset(QPointF(1, 1));
@@ -34,8 +35,8 @@ ZVGiftShowView::ZVGiftShowView(const QRectF& frame, kit::View* superview) : kit:
 void ZVGiftShowView::layoutSubviews()
 {
     // The pill starts at the left edge (25 points of it off screen while shown) and holds the avatar, the name
-    // with the level badge, the detail and the gift picture at its right end; the count follows outside it.
-    // Both slots share one pill size so that the texts fit the narrower slot too.
+    // with the level badge and the count, the detail, and the gift picture at its right end. Both slots share
+    // one pill size so that the texts fit the narrower slot too.
     const qreal h = height();
     const qreal pillWidth = qMax<qreal>(kPillWidth, width() - 20);
     m_container->setFrame(QRectF(0, 0, pillWidth, h));
@@ -44,11 +45,25 @@ void ZVGiftShowView::layoutSubviews()
     m_imgLogo->setCornerRadius(logo / 2, true);
     const qreal textX = 28 + logo + 5;
     const qreal textWidth = qMax<qreal>(0, pillWidth - textX - h - 2);
-    m_lblName->setFrame(QRectF(textX, 6, qMax<qreal>(0, textWidth - 20), 18));
-    m_imgLvl->setFrame(QRectF(textX + textWidth - 18, 8, 16, 14));
     m_lblDetail->setFrame(QRectF(textX, h / 2 + 1, textWidth, 18));
     m_imgGift->setFrame(QRectF(pillWidth - h, 0, h, h));
-    m_lblCount->setFrame(QRectF(pillWidth + 4, 0, 70, h));
+    layoutTopRow();
+}
+
+// The count stands inside the pill, at the right end of the name's row next to the gift picture, so that the
+// banner ends where its pill does (on a narrow screen whatever the picture shows right of it stays in view);
+// the name, shortened where it must be, and its level badge fill the row up to it.
+void ZVGiftShowView::layoutTopRow()
+{
+    const qreal h = height();
+    const qreal textX = 28 + (h - 8) + 5;
+    const qreal textRight = m_imgGift->frame().left() - 2;
+    const qreal countWidth = m_lblCount->sizeThatFits(QSizeF(1e6, h / 2)).width() + 2;
+    m_lblCount->setFrame(QRectF(textRight - countWidth, 0, countWidth, h / 2 + 1));
+    const qreal nameRoom = qMax<qreal>(0, m_lblCount->frame().left() - kRowGap - kLevelWidth - kRowGap - textX);
+    const qreal nameWidth = qMin(nameRoom, m_lblName->sizeThatFits(QSizeF(1e6, 18)).width() + 1);
+    m_lblName->setFrame(QRectF(textX, 6, nameWidth, 18));
+    m_imgLvl->setFrame(QRectF(textX + nameWidth + kRowGap, 8, kLevelWidth, 14));
 }
 
 void ZVGiftShowView::setGift(ChatMessage* message)
@@ -71,6 +86,7 @@ void ZVGiftShowView::setGift(ChatMessage* message)
     KXExtent::showLevelImageWithName(m_imgLvl, message->chat_level);
     KXExtent::showWebImageWithURL(m_imgGift, message->gift_icon, QString(), {});
     m_lblDetail->setText(kDetailFormat.arg(message->gift_name));
+    layoutTopRow();
     m_timeInterval = double(kit::Clock::shared().now()) / 1000.0;
     show();
 }
@@ -113,6 +129,7 @@ void ZVGiftShowView::show()
 void ZVGiftShowView::_refreshCount()
 {
     m_lblCount->setText(kCountFormat.arg(m_count));
+    layoutTopRow();
 }
 
 void ZVGiftShowView::startAnimate()

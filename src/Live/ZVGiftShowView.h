@@ -24,6 +24,9 @@ public:
     static constexpr double kPulseSeconds = 0.2;
     static constexpr qreal kShownX = -25;
     static constexpr qreal kPillWidth = 230;
+    static constexpr int kCountFontSize = 18;
+    static constexpr qreal kLevelWidth = 16;
+    static constexpr qreal kRowGap = 2;
 
     explicit ZVGiftShowView(const QRectF& frame = QRectF(), kit::View* superview = nullptr);
 
@@ -55,6 +58,7 @@ protected:
     void layoutSubviews() override;
 
 private:
+    void layoutTopRow();
     void scheduleHide(double seconds);
 
     QPointer<ChatMessage> m_gift;

@@ -1,7 +1,9 @@
 #include "common/FakeSession.h"
 #include "common/RecordedViews.h"
+#include "common/ViewsOfClass.h"
 
 #include "App/KXMainButton.h"
+#include "App/ScreenshotMode.h"
 #include "App/Model/CommonConfig.h"
 #include "App/Model/ConfigModel.h"
 #include "App/Model/ZVGift.h"
@@ -9,14 +11,17 @@
 #include "Live/ZVGiftListView.h"
 #include "Live/ZVGiftManager.h"
 #include "Live/ZVGiftShowView.h"
+#include "Live/Model/LiveVideoView.h"
 #include "Login/Model/UserInfo.h"
 #include "Service/ChatMessage.h"
 #include "Service/LogUtil.h"
 #include "Service/ServiceClient.h"
 #include "kit/Clock.h"
+#include "kit/ImageView.h"
 #include "kit/Label.h"
 #include "kit/NotificationCenter.h"
 #include "kit/View.h"
+#include "kit/Window.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -282,3 +287,78 @@ TEST_F(GiftTest, RoomBroadcastShowsABannerOnlyWhileAttached)
 }
 
 } // namespace
+
+namespace {
+
+// The demo clip's game sign, as the clip's picture has it: a plate whose right edge stands at 96 % of the
+// picture's width, from 19 % to 26 % of its height, at least 2.2 times as wide as it is high (wider for a
+// longer name). What lies right of its smallest left edge at its height is the part of it a banner must leave.
+QRectF signOnScreen(const QSizeF& picture, const QRectF& shownPart, const QRectF& videoOnScreen)
+{
+    const qreal right = 0.96 * picture.width();
+    const qreal height = 0.07 * picture.height();
+    const QRectF sign(right - 2.2 * height, 0.19 * picture.height(), 2.2 * height, height);
+    const qreal scale = videoOnScreen.width() / shownPart.width();
+    return QRectF(videoOnScreen.topLeft() + (sign.topLeft() - shownPart.topLeft()) * scale, sign.size() * scale);
+}
+
+bool overlapsBy(const QRectF& a, const QRectF& b, qreal by = 0.5)
+{
+    const QRectF both = a.intersected(b);
+    return both.width() > by && both.height() > by;
+}
+
+} // namespace
+
+// At every phone size each shown gift banner keeps its count inside its pill, between the sender's line and
+// the gift picture and over none of them, also a count of two figures; and no part of a banner lies over the
+// demo clip's game sign (at 320 points wide the first banner stands right under the top bar, at the sign's
+// height).
+TEST(GiftBanners, TheCountStaysInItsPillClearOfTheClipsSignAtEverySize)
+{
+    for (const QSizeF& size : {kit::Window::kScreen320x480, kit::Window::kScreen320x568, kit::Window::kScreen375x667,
+                               kit::Window::kScreen414x736}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        const bool built = ScreenshotMode::inspect(QStringLiteral("gift-banners"), size, [&](kit::Window& window) {
+            const QList<LiveVideoView*> videos = viewsOfClass<LiveVideoView>(&window, true);
+            ASSERT_FALSE(videos.isEmpty());
+            LiveVideoView* video = videos.first();
+            const QSizeF picture = video->image().size();
+            ASSERT_FALSE(picture.isEmpty());
+            const QRectF videoOnScreen = video->convertRect(video->bounds(), nullptr);
+            const QRectF sign = signOnScreen(picture, LiveVideoView::aspectFillSource(picture, videoOnScreen.size()),
+                                             videoOnScreen);
+            QList<ZVGiftShowView*> shown;
+            for (ZVGiftShowView* banner : ZVGiftManager::manager()->giftShowViews())
+                if (banner->isShow())
+                    shown.append(banner);
+            ASSERT_EQ(shown.size(), 2);
+            for (int round = 0; round < 2; ++round) {
+                for (ZVGiftShowView* banner : shown) {
+                    const auto on = [](kit::View* v) { return v->convertRect(v->bounds(), nullptr); };
+                    const QRectF pill = on(banner->container());
+                    const QRectF count = on(banner->lblCount());
+                    const qreal ink = banner->lblCount()->sizeThatFits(QSizeF(1e6, count.height())).width();
+                    const QString text = banner->lblCount()->text();
+                    EXPECT_GE(count.width() + 0.5, ink) << text.toStdString() << " cut";
+                    EXPECT_TRUE(pill.contains(count)) << text.toStdString() << " outside its pill";
+                    for (kit::View* part : {static_cast<kit::View*>(banner->lblName()), static_cast<kit::View*>(banner->imgLvl()),
+                                            static_cast<kit::View*>(banner->lblDetail()), static_cast<kit::View*>(banner->imgGift())})
+                        EXPECT_FALSE(overlapsBy(count, on(part))) << text.toStdString() << " over a " << part->metaObject()->className();
+                    EXPECT_FALSE(overlapsBy(pill.united(count), sign))
+                        << "the banner to " << pill.united(count).right() << " over the sign from " << sign.left();
+                }
+                // A long series on both: two figures.
+                for (ZVGiftShowView* banner : shown) {
+                    banner->setCount(98);
+                    banner->show();
+                }
+                kit::Clock::shared().advance(500); // the counts' pulse over
+                for (ZVGiftShowView* banner : shown)
+                    ASSERT_EQ(banner->lblCount()->text(), QStringLiteral("X99"));
+            }
+        });
+        EXPECT_TRUE(built);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

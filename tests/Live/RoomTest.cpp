@@ -1,5 +1,6 @@
 #include "LiveTestSupport.h"
 #include "RoomFixture.h"
+#include "common/DrawnOver.h"
 
 #include "App/DataCenter.h"
 #include "App/KXView.h"
@@ -544,23 +545,6 @@ bool overlapsBy(const QRectF& a, const QRectF& b, qreal by = 1)
 {
     const QRectF both = a.intersected(b);
     return both.width() > by && both.height() > by;
-}
-
-// Whether a is drawn over b: the later of their branches under the nearest view that holds both.
-bool drawnOver(kit::View* a, kit::View* b)
-{
-    if (a->isDescendantOfView(b))
-        return true;
-    for (kit::View* up = a; up->superview(); up = up->superview()) {
-        kit::View* holder = up->superview();
-        if (!b->isDescendantOfView(holder))
-            continue;
-        kit::View* other = b;
-        while (other->superview() != holder)
-            other = other->superview();
-        return holder->subviews().indexOf(up) > holder->subviews().indexOf(other);
-    }
-    return false;
 }
 
 // At every phone size the room's announcements keep out of each other's way. The chat rests on the input bar

@@ -33,7 +33,7 @@ QStringList BullfightScreenshots::screenNames()
 {
     return {QStringLiteral("game-1003-anchor"), QStringLiteral("game-1003-viewer"), QStringLiteral("game-1003-fight"),
             QStringLiteral("game-1003-win"), QStringLiteral("game-1003-bigwin"), QStringLiteral("game-1003-waiting"),
-            QStringLiteral("game-1003-waiting-anchor"), QStringLiteral("game-1003-deal")};
+            QStringLiteral("game-1003-waiting-anchor"), QStringLiteral("game-1003-deal"), QStringLiteral("game-1003-flop")};
 }
 
 bool BullfightScreenshots::build(const QString& name, kit::Window& window)
@@ -68,6 +68,13 @@ bool BullfightScreenshots::build(const QString& name, kit::Window& window)
     }
     if (!anchor)
         view->gameBetBar()->setSelectedBtn(view->gameBetBar()->buttons().value(1));
+    if (name == QLatin1String("game-1003-flop")) {
+        // The first bet round closes: both fourth cards come forward and wait for the anchor to turn them.
+        control->handlePlayGame({{"status", 2}, {"bet_index", 1}, {"left_time", 2}, {"banker_cards", banker},
+                                 {"player_cards", player}, {"bet_info", bets}});
+        control->doEndBet(1, 9, {}, false);
+        return true;
+    }
     control->handlePlayGame({{"status", 2}, {"bet_index", anchor ? 1 : 2}, {"left_time", 14}, {"banker_cards", banker},
                              {"player_cards", player}, {"bet_info", bets}});
     return true;

@@ -34,6 +34,7 @@ constexpr qreal kMiniSlotGap = 10;
 constexpr qreal kMiniSlotLeft = 20;
 constexpr qreal kMiniSlotCentreY = 90;
 constexpr qreal kMiniSlotColumnGap = 4;
+constexpr qreal kMiniSlotColumnRightInset = 8;
 } // namespace FlopCardGameViewDetail
 
 FlopCardGameView::FlopCardGameView(const QRectF& frame) : GameView(frame, false) {}
@@ -189,6 +190,11 @@ void FlopCardGameView::showFlopView(const QString&, const QVariantList& cards, i
             }
         }
     }
+    // The stakes the user has on the board's cards stay in view over the drawn cards, each where it stands
+    // on its card.
+    if (m_cardGroupView)
+        for (FlopCardView* card : m_cardGroupView->cardViews())
+            card->addMyBetsEcho(m_flopView);
     showFlopViewEnd();
 }
 
@@ -263,7 +269,8 @@ QPointF FlopCardGameView::miniSlotCenter(int i, const QSizeF& slot) const
     const kit::View* room = superview();
     if (!room || !row.intersects(m_bannersBand))
         return QPointF(kMiniSlotLeft + i * (slot.width() + kMiniSlotGap) + slot.width() / 2, kMiniSlotCentreY);
-    const qreal x = (m_bannersBand.right() + room->width()) / 2;
+    // The column stands at the room's right edge, right of the banners and of the chat's lines.
+    const qreal x = qMax(m_bannersBand.right() + slot.width() / 2, room->width() - kMiniSlotColumnRightInset - slot.width() / 2);
     return QPointF(x, m_bannersBand.center().y() + i * (slot.height() + kMiniSlotColumnGap) + slot.height() / 2);
 }
 

@@ -27,6 +27,7 @@ const QString kHistoryScreen = QStringLiteral("game-1001-history");
 const QString kWaitingScreen = QStringLiteral("game-1001-waiting");
 const QString kWaitingAnchorScreen = QStringLiteral("game-1001-waiting-anchor");
 const QString kDrawScreen = QStringLiteral("game-1001-draw");
+const QString kFlopScreen = QStringLiteral("game-1001-flop");
 
 // The round: who staked on which cards (the viewer last), the three cards drawn (one twice), and what each
 // staked card paid: twice the stake each time it came up.
@@ -82,7 +83,7 @@ QStringList FlopCardScreenshots::screenNames()
 {
     using namespace FlopCardScreenshotsDetail;
     return {kAnchorScreen, kViewerScreen, kWinScreen,           kResultScreen,
-            kHistoryScreen, kWaitingScreen, kWaitingAnchorScreen, kDrawScreen};
+            kHistoryScreen, kWaitingScreen, kWaitingAnchorScreen, kDrawScreen, kFlopScreen};
 }
 
 bool FlopCardScreenshots::build(const QString& name, kit::Window& window)
@@ -94,7 +95,8 @@ bool FlopCardScreenshots::build(const QString& name, kit::Window& window)
     GameScreenshots::installWorld(QJsonArray{QJsonObject{{"id", FlopCardGameManager::kGameId},
                                                           {"name", QStringLiteral("翻牌")},
                                                           {"bet_option", QStringLiteral("100,1000,10000")},
-                                                          {"max_bet", 50000}}},
+                                                          {"max_bet", 50000},
+                                                          {"post_time", 15}}},
                                   anchor);
     kit::View* room = GameScreenshots::makeRoom(window);
     const qreal w = room->width(), h = Tools::getGameAreaHeight(w);
@@ -137,6 +139,12 @@ bool FlopCardScreenshots::build(const QString& name, kit::Window& window)
         if (!anchor)
             static_cast<FlopCardPlayerGameView*>(view)->showResultView(
                 GameScreenshots::makeResult(view, viewerWin(), ranking(true)));
+        return true;
+    }
+    if (name == kFlopScreen) {
+        // Betting closed: the three drawn cards come forward on the dimmed board and wait for the anchor to
+        // turn them; the viewer's stakes on the board, the reveal's time.
+        static_cast<FlopCardPlayerGameView*>(view)->handleEndBet({{"result", kDrawn}});
         return true;
     }
     if (name == kHistoryScreen) {

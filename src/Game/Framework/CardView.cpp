@@ -182,18 +182,10 @@ void CardView::setupChipViews()
 {
     const QImage mine = chipBackgroundImage();
     if (!mine.isNull()) {
-        m_myBetsBg = new kit::ImageView(mine);
-        m_myBetsBg->sizeToFit();
+        m_myBetsBg = makeMyBetsBadge(mine);
         m_myBetsBg->setCenter(QPointF(width() - m_myBetsBg->width() / 2, m_myBetsBg->height() / 2 + 5));
         addSubview(m_myBetsBg);
-        m_myBetsBg->setHidden(true);
-        m_myBetsLabel = new kit::Label(QRectF(QPointF(0, 0), m_myBetsBg->size()), m_myBetsBg);
-        m_myBetsLabel->setText(QStringLiteral("0"));
-        m_myBetsLabel->setAdjustsFontSizeToFitWidth(true);
-        m_myBetsLabel->setFont(kit::Font::systemFont(10));
-        m_myBetsLabel->setTextColor(Qt::white);
-        m_myBetsLabel->setTextAlignment(kit::TextAlignment::Center);
-        m_myBetsLabel->setCenter(m_myBetsBg->boundsCenter());
+        m_myBetsLabel = qobject_cast<kit::Label*>(m_myBetsBg->subviews().value(0));
     }
 
     m_otherBetsBg = new kit::ImageView(kit::ImageCache::imageNamed(kOtherChipsImage));
@@ -213,7 +205,50 @@ void CardView::setupChipViews()
     m_otherBetsLabel->setCenter(QPointF(badge.width() / 2 + 15, badge.height() / 2));
 }
 
+kit::ImageView* CardView::makeMyBetsBadge(const QImage& chip)
+{
+    auto* badge = new kit::ImageView(chip);
+    badge->sizeToFit();
+    badge->setHidden(true);
+    auto* label = new kit::Label(QRectF(QPointF(0, 0), badge->size()), badge);
+    label->setText(QStringLiteral("0"));
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setFont(kit::Font::systemFont(10));
+    label->setTextColor(Qt::white);
+    label->setTextAlignment(kit::TextAlignment::Center);
+    label->setCenter(badge->boundsCenter());
+    return badge;
+}
+
 // ---- stakes -------------------------------------------------------------------------------------------------
+
+kit::ImageView* CardView::addMyBetsEcho(kit::View* host)
+{
+    if (!host || !m_myBetsBg)
+        return nullptr;
+    kit::ImageView* echo = makeMyBetsBadge(m_myBetsBg->image());
+    const QRectF onHost = convertRect(m_myBetsBg->frame(), host);
+    host->addSubview(echo);
+    echo->setUserInteractionEnabled(false);
+    if (echo->width() > 0)
+        echo->setTransformScale(onHost.width() / echo->width(), onHost.width() / echo->width());
+    echo->setCenter(onHost.center());
+    m_myBetsEchoes.append(qobject_cast<kit::Label*>(echo->subviews().value(0)));
+    showMyBets();
+    return echo;
+}
+
+void CardView::showMyBets()
+{
+    if (m_myBetsBg)
+        m_myBetsBg->setHidden(m_myBets <= 0);
+    showCoinText(m_myBetsLabel, m_myBets);
+    m_myBetsEchoes.removeIf([](const QPointer<kit::Label>& echo) { return echo.isNull() || !echo->superview(); });
+    for (kit::Label* echo : std::as_const(m_myBetsEchoes)) {
+        echo->superview()->setHidden(m_myBets <= 0);
+        showCoinText(echo, m_myBets);
+    }
+}
 
 void CardView::showCoinText(kit::Label* label, qint64 amount)
 {
@@ -225,9 +260,7 @@ void CardView::addMyBet(qint64 amount)
 {
     const qint64 before = m_myBets;
     m_myBets = qMax<qint64>(m_myBets + amount, 0);
-    if (m_myBetsBg)
-        m_myBetsBg->setHidden(m_myBets <= 0);
-    showCoinText(m_myBetsLabel, m_myBets);
+    showMyBets();
     // The total holds the user's own stake: it moves by what the own stake really moved.
     addOtherBet(m_myBets - before);
 }
@@ -244,8 +277,7 @@ void CardView::clearMyBets()
 {
     addOtherBet(-m_myBets);
     m_myBets = 0;
-    if (m_myBetsBg)
-        m_myBetsBg->setHidden(true);
+    showMyBets();
 }
 
 void CardView::clearAllBets()

@@ -85,6 +85,9 @@ public:
     // stake, and the total drops by what was taken back.
     void addMyBet(qint64 amount);
     void clearMyBets();
+    // A copy of the own-stake badge in host (a layer over the card), where the badge stands on screen and
+    // showing what it shows for as long as both live. Null without a badge.
+    kit::ImageView* addMyBetsEcho(kit::View* host);
     // The total of all stakes on the card; never below 0.
     void addOtherBet(qint64 amount);
     void clearAllBets();
@@ -108,11 +111,16 @@ protected:
 
 private:
     void showCoinText(kit::Label* label, qint64 amount);
+    // The own-stake badge: the chip picture with the amount on it (the label, its only subview).
+    kit::ImageView* makeMyBetsBadge(const QImage& chip);
+    // Shows the own stake on the badge and its copies.
+    void showMyBets();
 
     qint64 m_myBets = 0;
     qint64 m_otherBets = 0;
     QPointer<kit::ImageView> m_myBetsBg;
     QPointer<kit::Label> m_myBetsLabel;
+    QList<QPointer<kit::Label>> m_myBetsEchoes;
     QPointer<kit::ImageView> m_otherBetsBg;
     QPointer<kit::Label> m_otherBetsLabel;
     bool m_selected = false;

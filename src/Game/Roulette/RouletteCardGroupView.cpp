@@ -53,6 +53,11 @@ RouletteCardGroupView::RouletteCardGroupView(const QRectF& frame) : kit::View(fr
     m_container->setBackgroundColor(Qt::transparent);
     m_container->setSublayerPerspective(kPerspective);
 
+    // Above the cards and without their perspective: a card that lies back has its stake badge stand here.
+    m_badgeLayer = new kit::View(m_container->frame(), this);
+    m_badgeLayer->setBackgroundColor(Qt::transparent);
+    m_badgeLayer->setUserInteractionEnabled(false);
+
     const QStringList odds = oddsTexts();
     const qreal gap = (W - kCardsWidth) / 7;
     for (int k = 1; k <= kCardCount; ++k) {
@@ -98,9 +103,13 @@ void RouletteCardGroupView::flip(bool up, double delay, std::function<void()> co
     const int count = int(m_views.size());
     for (int i = 0; i < count; ++i) {
         QPointer<RouletteCardView> card(m_views.at(i));
-        auto turn = [card, up, turned, count, completion] {
+        QPointer<kit::View> layer(m_badgeLayer);
+        auto turn = [card, up, turned, count, completion, layer] {
             if (!card)
                 return;
+            // The stake stays readable: its badge turns with a card that stands up, and stands upright over
+            // one that lies back.
+            card->setBadgeHost(up ? nullptr : layer.data());
             auto done = [turned, count, completion](CardView*) {
                 if (++*turned == count && completion)
                     completion();
@@ -150,5 +159,6 @@ void RouletteCardGroupView::showWinWithIndex(int index)
 {
     if (index < 0 || index >= m_views.size())
         return;
+    m_views.at(index)->setBadgeHost(nullptr);
     m_views.at(index)->flopUpXWithCompletion({});
 }

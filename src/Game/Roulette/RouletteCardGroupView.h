@@ -26,6 +26,8 @@ public:
 
     const QList<RouletteCardView*>& views() const { return m_views; }
     kit::View* container() const { return m_container; }
+    // The flat layer over the cards on which the badges of the cards that lie back stand.
+    kit::View* badgeLayer() const { return m_badgeLayer; }
     // Called with the card when a card is tapped.
     std::function<void(RouletteCardView*)> touchCardAction;
     // The card last staked on (1 to 6); -1 after reset, 0 before any stake. Observers hear every set.
@@ -53,6 +55,7 @@ private:
 
     QPointer<kit::ImageView> m_background;
     QPointer<kit::View> m_container;
+    QPointer<kit::View> m_badgeLayer;
     QList<RouletteCardView*> m_views;
     bool m_enabled = true;
 };

@@ -10,6 +10,9 @@ constexpr qreal kLogoScale = 0.5;
 constexpr qreal kLogoRise = 6;
 constexpr qreal kValueHeight = 16;
 constexpr qreal kBadgeTextInset = 8;
+constexpr qreal kBadgeTop = 2;
+// A badge standing on its host keeps this much between its bottom and the card's bottom edge.
+constexpr qreal kStandingBadgeLift = 1;
 // A total as wide as the card (seven digits) is still read at this share of the font's size.
 constexpr qreal kTotalMinimumScale = 0.7;
 } // namespace RouletteCardViewDetail
@@ -42,7 +45,7 @@ void RouletteCardView::init(int cardID)
 
     kit::ImageView* badge = imageView();
     addSubview(badge);
-    badge->setFrame(QRectF(m_cardSize.width() - badge->width(), 2, badge->width(), badge->height()));
+    badge->setFrame(QRectF(m_cardSize.width() - badge->width(), kBadgeTop, badge->width(), badge->height()));
     lblTotal()->setFrame(QRectF(kBadgeTextInset, 0, qMax<qreal>(0, badge->width() - kBadgeTextInset), badge->height()));
     badge->setHidden(true);
 
@@ -125,10 +128,37 @@ void RouletteCardView::showTotal(const QString& text)
     const qreal imageWidth = badge->image().isNull() ? 0 : kit::ImageView::pointSize(badge->image()).width();
     const qreal textWidth = label->sizeThatFits(QSizeF(1000, badge->height())).width();
     const qreal width = qMin(m_cardSize.width(), qMax(imageWidth, textWidth + kBadgeTextInset + 2));
-    badge->setFrame(QRectF(m_cardSize.width() - width, badge->frame().y(), width, badge->height()));
+    placeBadge(width);
     label->setFrame(QRectF(kBadgeTextInset, 0, width - kBadgeTextInset, badge->height()));
     // The number box takes the badge's round ends, so the badge stays a badge around it.
     label->setCornerRadius(badge->height() / 2, true);
+}
+
+void RouletteCardView::placeBadge(qreal width)
+{
+    kit::ImageView* badge = imageView();
+    const qreal h = badge->height();
+    if (!m_badgeHost) {
+        badge->setFrame(QRectF(m_cardSize.width() - width, kBadgeTop, width, h));
+        return;
+    }
+    // The card's centre is the middle of its bottom edge, which its turns leave in place.
+    const QPointF bottom = superview() ? superview()->convertPoint(center(), m_badgeHost) : center();
+    badge->setFrame(QRectF(bottom.x() + m_cardSize.width() / 2 - width, bottom.y() - kStandingBadgeLift - h, width, h));
+}
+
+void RouletteCardView::setBadgeHost(kit::View* host)
+{
+    if (host == m_badgeHost)
+        return;
+    m_badgeHost = host;
+    kit::ImageView* badge = imageView();
+    const qreal width = badge->width();
+    if (host)
+        host->addSubview(badge);
+    else
+        addSubview(badge);
+    placeBadge(width);
 }
 
 void RouletteCardView::setSelected(bool selected)

@@ -34,15 +34,23 @@ public:
     void cleanBet();
     bool selected() const { return m_selected; }
     void setSelected(bool selected);
+    // While the card lies back its badge stands upright on host (a flat layer over the card's row), over the
+    // card's place, where its total stays readable; with no host it is back on the card.
+    void setBadgeHost(kit::View* host);
+    kit::View* badgeHost() const { return m_badgeHost; }
 
     bool pointInside(const QPointF& point) const override;
 
 private:
     void showTotal(const QString& text);
+    // The badge at that width, its right end on the card's right edge: on the card near its top, or on the
+    // host over the card's bottom edge.
+    void placeBadge(qreal width);
 
     QSizeF m_cardSize;
     bool m_selected = false;
     QPointer<kit::Label> m_lblValue;
     QPointer<kit::ImageView> m_imageView;
     QPointer<kit::Label> m_lblTotal;
+    QPointer<kit::View> m_badgeHost;
 };

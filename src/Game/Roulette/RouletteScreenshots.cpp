@@ -118,7 +118,7 @@ QStringList RouletteScreenshots::screenNames()
 {
     return {QStringLiteral("game-1002-anchor"), QStringLiteral("game-1002-viewer"), QStringLiteral("game-1002-spin"),
             QStringLiteral("game-1002-win"),    QStringLiteral("game-1002-bigwin"), QStringLiteral("game-1002-history"),
-            QStringLiteral("game-1002-waiting"), QStringLiteral("game-1002-waiting-anchor")};
+            QStringLiteral("game-1002-waiting"), QStringLiteral("game-1002-waiting-anchor"), QStringLiteral("game-1002-flop")};
 }
 
 bool RouletteScreenshots::build(const QString& name, kit::Window& window)
@@ -127,7 +127,8 @@ bool RouletteScreenshots::build(const QString& name, kit::Window& window)
     if (!screenNames().contains(name))
         return false;
     const bool anchor = name != QLatin1String("game-1002-viewer") && name != QLatin1String("game-1002-win")
-                        && name != QLatin1String("game-1002-history") && name != QLatin1String("game-1002-waiting");
+                        && name != QLatin1String("game-1002-history") && name != QLatin1String("game-1002-waiting")
+                        && name != QLatin1String("game-1002-flop");
     installRouletteWorld(anchor);
     kit::View* room = makeRoom(window);
 
@@ -169,7 +170,17 @@ bool RouletteScreenshots::build(const QString& name, kit::Window& window)
         control->handleHistory(QVariantList{5, 2, 1, 6, 3, 3, 4, 1, 2, 6, 5, 1, 2, 4});
         return true;
     }
-    if (name == QLatin1String("game-1002-spin")) {
+    if (name == QLatin1String("game-1002-spin") || name == QLatin1String("game-1002-flop")) {
+        // The wheel mid-spin, the cards lying back with the round's stakes standing over them: every card's
+        // total on the anchor's screen, the viewer's own stakes on his.
+        control->handleStartBet(QVariantMap{{"left_time", 16}});
+        if (anchor) {
+            for (int card = 1; card <= 6; ++card)
+                if (const qint64 total = cardTotal(card))
+                    view->cardGroupView()->betIndex(card, total);
+        } else {
+            view->resumeBetInfo(viewerBets());
+        }
         control->handleEndBet(QVariantMap{{"result", QVariantList{kWinningSegment}}, {"left_time", 12}});
         control->handleFlop(QVariantMap{{"card_position", 0}, {"card_degree", 4}});
         return true;

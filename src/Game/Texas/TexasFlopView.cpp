@@ -22,6 +22,7 @@ void TexasFlopView::playCardAnimation(TexasPokerView* card, const QPointF& posit
         return;
     m_pokerView = card;
     m_pokerPosition = position;
+    m_pokerScale = card->layerTransform().scaleX;
     pokerCompletion = std::move(completion);
     addSubview(card);
     QPointer<TexasFlopView> self(this);
@@ -89,7 +90,7 @@ void TexasFlopView::flyOut()
     if (!m_pokerView)
         return;
     QPointer<TexasFlopView> self(this);
-    CardAnimator::deal(m_pokerView, m_pokerView->center(), m_pokerPosition, width() / kDesignWidth,
+    CardAnimator::deal(m_pokerView, m_pokerView->center(), m_pokerPosition, m_pokerScale,
                        [self](kit::View* card) {
                            if (self && self->pokerCompletion)
                                self->pokerCompletion(qobject_cast<CardView*>(card));

@@ -19,8 +19,6 @@ public:
     static constexpr double kBackdropAlpha = 0.4;
     static constexpr double kFrontScale = 2.0;
     static constexpr qint64 kCurlPauseMs = 1000;
-    // The width of the screen the game is laid out for; a card returns at the view's width over this.
-    static constexpr qreal kDesignWidth = 375;
 
     explicit TexasFlopView(const QRectF& frame, kit::View* parent = nullptr);
     ~TexasFlopView() override;
@@ -45,11 +43,12 @@ public:
     // Turns a card over: while animated, a curl from its left corner, a pause of a second and the last curl
     // step; otherwise at once. done runs when the card lies open, unless context is gone by then.
     static void turnOver(FlopCardView* card, bool animated, QObject* context, std::function<void()> done);
-    // Sends the card back to pokerPosition at the screen's scale.
+    // Sends the card back to pokerPosition at the size it came forward from, the size of its place there.
     void flyOut();
 
 private:
     QPointer<kit::View> m_backdrop;
     QPointer<TexasPokerView> m_pokerView;
     QPointF m_pokerPosition;
+    double m_pokerScale = 1;
 };

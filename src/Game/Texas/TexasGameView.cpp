@@ -133,7 +133,8 @@ void TexasGameView::setupSubviews()
         row->hide(false);
 
     m_coinView = GameCoinView::coinView();
-    m_coinView->setCenter(QPointF(w / 2, m_dealerCardsView->center().y()));
+    m_coinViewCenter = QPointF(w / 2, m_dealerCardsView->center().y());
+    m_coinView->setCenter(m_coinViewCenter);
     addSubview(m_coinView);
     m_coinView->setHidden(true);
 
@@ -417,15 +418,10 @@ void TexasGameView::showFlopView(quint64 index)
     card->setBounds(QRectF(QPointF(0, 0), inRow->size()));
     const QPointF start = inRow->superview()->convertPoint(inRow->center(), m_flopView);
     row->setHidden(true, qint64(index), false);
-    // The card comes forward in the middle of the band above the round badge and the countdown, as large as
-    // that band lets it (twice its size at most, never smaller than in its row): the time left and the stake
-    // stay in view while it waits to be turned.
-    qreal bandBottom = m_flopView->height();
-    for (const QRectF& kept : shownFrames({m_coinView.data(), gameTimer()}))
-        bandBottom = qMin(bandBottom, kept.top());
-    const qreal band = qMax<qreal>(0, bandBottom - 2 * kFrontMargin);
-    const qreal frontScale = qBound<qreal>(1, band / inRow->height(), TexasFlopView::kFrontScale);
-    const QPointF front(width() / 2, kFrontMargin + band / 2);
+    const QRectF place = frontPlace(index, inRow->size());
+    const qreal frontScale = qBound<qreal>(
+        1, qMin(place.width() / inRow->width(), place.height() / inRow->height()), TexasFlopView::kFrontScale);
+    const QPointF front = place.center();
     QPointer<TexasGameView> self(this);
     m_flopView->playCardAnimation(card, start, front, frontScale, [self, index](CardView*) {
         if (!self)
@@ -440,6 +436,36 @@ void TexasGameView::showFlopView(quint64 index)
                 self->FlopEvent(0);
         };
     }
+}
+
+// Where a community card stands while it waits to be turned: over its own place and the closed places beside
+// it, up to the open cards on either side, the screen's edge and the hole rows below (their titles and hand
+// types, the round badge and the countdown between them), so every open card, the time left and the stake
+// stay in view.
+QRectF TexasGameView::frontPlace(quint64 index, const QSizeF& card)
+{
+    PokerGroupView* row = m_publicCardsView->pokerGroupView();
+    qreal left = kFrontMargin, right = width() - kFrontMargin;
+    for (int i = 0; i < 5; ++i) {
+        auto* other = qobject_cast<FlopCardView*>(row->pokerViewAtIndex(i));
+        if (!other || quint64(i) == index || other->isHidden() || !other->isOpen())
+            continue;
+        const QRectF open = row->convertRect(other->frame(), this);
+        if (quint64(i) < index)
+            left = qMax(left, open.right() + kFrontMargin);
+        else
+            right = qMin(right, open.left() - kFrontMargin);
+    }
+    qreal bottom = qMin(m_dealerCardsView->frame().top(), m_playerCardsView->frame().top());
+    for (const QRectF& kept : shownFrames({m_coinView.data(), gameTimer()}))
+        bottom = qMin(bottom, kept.top());
+    const QRectF place(left, kFrontMargin, qMax<qreal>(0, right - left), qMax<qreal>(0, bottom - kFrontMargin * 2));
+    // Never smaller than the card in its row: a place narrower than that keeps the card's own centre.
+    if (place.width() < card.width() || place.height() < card.height()) {
+        const QPointF own = row->convertPoint(row->centerForViewAtIndex(qint64(index)), this);
+        return QRectF(own - QPointF(card.width() / 2, card.height() / 2), card);
+    }
+    return place;
 }
 
 void TexasGameView::hideFlopView()
@@ -506,10 +532,13 @@ void TexasGameView::addTouchEventForDealerCard()
     }
 }
 
+// The showdown's layout: the community row shrinks, the hole rows grow and move towards each other, as far as
+// they leave the round badge (the time left and the stake) between them and stay on the screen; where even
+// then the room between them is narrower than the badge, the badge is drawn smaller to fit it.
 void TexasGameView::changeCardViews()
 {
-    m_coinView->setHidden(true);
-    setTimeLeftOnCountdown(true);
+    const qreal badgeX = m_coinView->center().x();
+    const qreal badgeHalf = m_coinView->width() / 2 + kFrontMargin;
     const struct {
         GamePokerGroupView* row;
         qreal dx;
@@ -517,12 +546,25 @@ void TexasGameView::changeCardViews()
     } moves[] = {{m_publicCardsView, 0, kFightPublicScale},
                  {m_dealerCardsView, kFightShift, kFightHoleScale},
                  {m_playerCardsView, -kFightShift, kFightHoleScale}};
+    qreal room = width();
     for (const auto& m : moves) {
         if (!m.row)
             continue;
         const QPointF c = m.row->center();
-        CardAnimator::deal(m.row, c, QPointF(c.x() + m.dx, c.y() - kRowGap), m.scale, {});
+        qreal x = c.x() + m.dx;
+        if (m.dx != 0) {
+            // A hole row's half width once grown; its inner edge faces the badge.
+            const qreal half = m.row->width() * m.scale / 2;
+            if (m.dx > 0)
+                x = qMax(kFrontMargin + half, qMin(x, badgeX - badgeHalf - half));
+            else
+                x = qMin(width() - kFrontMargin - half, qMax(x, badgeX + badgeHalf + half));
+            room = qMin(room, 2 * (qAbs(x - badgeX) - half - kFrontMargin));
+        }
+        CardAnimator::deal(m.row, c, QPointF(x, c.y() - kRowGap), m.scale, {});
     }
+    const qreal badgeScale = qBound<qreal>(0, room / m_coinView->width(), 1);
+    CardAnimator::deal(m_coinView, m_coinView->center(), m_coinView->center(), badgeScale, {});
 }
 
 void TexasGameView::curlUp(CardView* card, std::function<void()> completion)
@@ -579,6 +621,10 @@ void TexasGameView::clear()
     setCardsViewHidden(true);
     setTypeViewHidden(true);
     if (m_coinView) {
+        for (const QString& key : {CardAnimator::kMove, CardAnimator::kScale})
+            m_coinView->removeAnimationForKey(key);
+        m_coinView->setCenter(m_coinViewCenter);
+        m_coinView->setLayerTransform(kit::ViewTransform::identity());
         m_coinView->setHidden(true);
         m_coinView->resetBets();
     }

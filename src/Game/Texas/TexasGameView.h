@@ -127,6 +127,8 @@ private:
                                 const QString& title, const QColor& titleColor);
     QStringList prepareCardsPositions(GamePokerGroupView* row, int count);
     GameCardTypeView* addTypeView(GamePokerGroupView* row);
+    // Where the community card at index (of that size in its row) waits to be turned, in this view.
+    QRectF frontPlace(quint64 index, const QSizeF& card);
     // Shows or hides a row's hand badge, and makes room for it in the row's title strip.
     static void setTypeViewShown(GameCardTypeView* badge, bool shown);
     void addCards(GamePokerGroupView* row, QVariantList& held, const QVariantList& cards, qint64 location,
@@ -145,6 +147,7 @@ private:
     double m_screenScale = 1;
     QPointer<kit::ImageView> m_dealView;
     QPointer<GameCoinView> m_coinView;
+    QPointF m_coinViewCenter;
     QPointer<KXMainButton> m_addBetBtn;
     QPointer<GamePokerGroupView> m_publicCardsView;
     QPointer<GamePokerGroupView> m_dealerCardsView;

@@ -22,6 +22,7 @@ const QString kBigWin = QStringLiteral("game-1004-bigwin");
 const QString kWaiting = QStringLiteral("game-1004-waiting");
 const QString kWaitingAnchor = QStringLiteral("game-1004-waiting-anchor");
 const QString kDeal = QStringLiteral("game-1004-deal");
+const QString kFlop = QStringLiteral("game-1004-flop");
 
 // A round in which the anchor holds two pairs (kings and threes) and the user draws to a flush in hearts:
 // four hearts and no pair once four community cards are open (high card), the flush with the fifth.
@@ -59,7 +60,7 @@ void TexasScreenshots::registerScreens()
 QStringList TexasScreenshots::screenNames()
 {
     using namespace TexasScreenshotsDetail;
-    return {kViewer, kAnchor, kShowdown, kWin, kBigWin, kWaiting, kWaitingAnchor, kDeal};
+    return {kViewer, kAnchor, kShowdown, kWin, kBigWin, kWaiting, kWaitingAnchor, kDeal, kFlop};
 }
 
 bool TexasScreenshots::build(const QString& name, kit::Window& window)
@@ -92,6 +93,17 @@ bool TexasScreenshots::build(const QString& name, kit::Window& window)
         view->bet(GameScreenshots::kViewerCardStake, false);
         view->setAddBetButtonHidden(false, true);
         view->showTipWithTipName(QStringLiteral("game_tip_user_addBet"));
+    } else if (name == kFlop) {
+        // The first bet round closed: three community cards open, the fourth in front, waiting for the anchor
+        // to turn it; the user's hand, type and stake, the reveal's time.
+        view->addPublicCards(kPublic, 0, 3);
+        view->addDealerCards(kDealer, 0, 0);
+        view->addPlayerCards(kPlayer);
+        view->refreshPlayerCardType(kPlayerTypeAtRaise);
+        view->bet(GameScreenshots::kViewerCardStake, false);
+        view->updateTime(9);
+        view->showFlopView(3);
+        view->showTipWithTipName(QStringLiteral("game_tip_user_waitFlop1"));
     } else if (name == kAnchor) {
         view->addPublicCards(kPublic, 0, 3);
         view->addDealerCards(kDealer, 0, 0);
@@ -103,6 +115,8 @@ bool TexasScreenshots::build(const QString& name, kit::Window& window)
         view->addPublicCards(kPublic, 0, 5);
         view->addDealerCards(kDealer, 0, 2);
         view->addPlayerCards(kPlayer);
+        // The round's stakes: the viewer's own, on the anchor's screen all of them.
+        view->bet(anchor ? GameScreenshots::cardGameStakeTotal() : GameScreenshots::kViewerCardStake, false);
         view->changeCardViews();
         view->refreshDealerCardType(kDealerTypeAtShowdown);
         view->refreshPlayerCardType(kPlayerTypeAtShowdown);

@@ -137,7 +137,5 @@ void ThreeCardsGameManager::handleGameResult(GameResult* result)
     if (!result)
         return;
     hideTip();
-    // The reveal is over: its time left goes with it.
-    bGameView()->setTimeLeftOnCountdown(false);
     showSettlement(result);
 }

@@ -184,6 +184,7 @@ void ThreeCardsGameView::addMiddleView()
     addSubview(btnDeal());
     btnDeal()->setCenter(QPointF(width() / 2, middleY));
     m_dealCenter = btnDeal()->center();
+    m_coinCenter = coinView()->center();
 
     if (!isAnchor()) {
         QPointer<ThreeCardsGameView> self(this);
@@ -216,25 +217,9 @@ void ThreeCardsGameView::configViews()
         return;
     }
     // A viewer's history button in the top right corner, clear of the hands on the left and of the round
-    // badge below; the countdown beside it.
+    // badge below.
     const QSizeF button = btnHistory()->size();
     btnHistory()->setFrame(QRectF(width() - kCornerInset - button.width(), kCornerTop, button.width(), button.height()));
-    placeCountdown(anchorPokerGroupView()->frame().left());
-}
-
-void ThreeCardsGameView::placeCountdown(qreal rowsLeft)
-{
-    if (isAnchor())
-        return;
-    const QSizeF timer = gameTimer()->size();
-    if (rowsLeft >= timer.width() + 2 * kCornerInset) {
-        const GamePokerGroupView* banker = anchorPokerGroupView();
-        const qreal middle = (banker->frame().top() + userPokerGroupView()->frame().bottom()) / 2;
-        gameTimer()->setCenter(QPointF(rowsLeft / 2, middle));
-        return;
-    }
-    gameTimer()->setFrame(QRectF(btnHistory()->frame().left() - kCornerInset - timer.width(), kCornerTop,
-                                 timer.width(), timer.height()));
 }
 
 void ThreeCardsGameView::cleanup()
@@ -271,6 +256,8 @@ void ThreeCardsGameView::reset()
     showCardResult(false, false, 0);
     coinView()->hide(true);
     coinView()->resetBets();
+    coinView()->setLayerTransform(kit::ViewTransform::identity());
+    coinView()->setCenter(m_coinCenter);
     setAddBetButtonHidden(true, false);
     btnDeal()->setHidden(!isAnchor());
     btnDeal()->setLayerTransform(kit::ViewTransform::identity());
@@ -433,14 +420,10 @@ void ThreeCardsGameView::addAnchorCards(const QVariantList& bankerCards, const Q
             showCardResult(true, false, resultAt(1));
         }
     }
-    // A round joined after its deal shows the round badge as the deal would have, until the raise phase has
-    // closed (the badge goes with the rows' move to the centre, and the countdown shows the time left).
-    if (filled && !(openAll && !isFirstBet)) {
+    // A round joined after its deal shows the round badge (the time left and the stake) as the deal would
+    // have, also once the raise phase has closed: the rows then stay where they are.
+    if (filled)
         coinView()->show(false);
-    } else if (filled) {
-        placeCountdown(anchorPokerGroupView()->frame().left());
-        setTimeLeftOnCountdown(true);
-    }
 }
 
 void ThreeCardsGameView::setAddBetButtonHidden(bool hidden, bool enable)
@@ -573,17 +556,22 @@ void ThreeCardsGameView::resultToFlopUserPokerCard()
 
 void ThreeCardsGameView::prepareToflopAnchorPokerCardWithShowVS(bool showVS, std::function<void()> completion)
 {
-    coinView()->hide(true);
     btnAdd()->setHidden(true);
     GamePokerGroupView* banker = anchorPokerGroupView();
     GamePokerGroupView* player = userPokerGroupView();
     const qreal dx = (width() - banker->width()) / 2 - banker->frame().x();
-    placeCountdown(banker->frame().x() + dx);
-    setTimeLeftOnCountdown(true);
+    // The round badge, the time left and the stake, moves with the rows into the room left of them (the hand
+    // types stand on their right), drawn smaller where that room is narrower than the badge.
+    GameCoinView* badge = coinView();
+    const qreal room = banker->frame().left() + dx;
+    const qreal badgeScale = qMin<qreal>(1, (room - 2 * kBadgeMargin) / badge->width());
+    const QPointF badgeCenter(room / 2, (banker->frame().top() + player->frame().bottom()) / 2);
     QPointer<ThreeCardsGameView> self(this);
-    kit::View::animate(kMoveSeconds, [banker, player, dx] {
+    kit::View::animate(kMoveSeconds, [banker, player, dx, badge, badgeScale, badgeCenter] {
         banker->setTransformTranslation(dx, 0);
         player->setTransformTranslation(dx, 0);
+        badge->setCenter(badgeCenter);
+        badge->setTransformScale(badgeScale, badgeScale);
     }, [self, showVS, completion](bool) {
         if (!self)
             return;

@@ -35,6 +35,7 @@ public:
     // The viewer's history button and countdown: this far in from the right and down from the top.
     static constexpr qreal kCornerInset = 10;
     static constexpr qreal kCornerTop = 5;
+    static constexpr qreal kBadgeMargin = 4;
 
     ThreeCardsGameView(const QRectF& frame, bool isAnchor);
 
@@ -112,7 +113,6 @@ private:
     QVariant resultAt(int index) const;
     // A viewer's countdown: in the middle of the room the rows leave on their left (their left edge there)
     // where it fits, else in the top right corner beside the history button. The anchor's stays in his bar.
-    void placeCountdown(qreal rowsLeft);
 
     QPointer<GamePokerGroupView> m_anchorPokerGroupView;
     QPointer<GamePokerGroupView> m_userPokerGroupView;
@@ -128,4 +128,5 @@ private:
     QPointer<CardView> m_pokerView2;
     int m_flopCardCount = 0;
     QPointF m_dealCenter;
+    QPointF m_coinCenter;
 };

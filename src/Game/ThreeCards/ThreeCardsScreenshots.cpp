@@ -28,7 +28,7 @@ QStringList ThreeCardsScreenshots::screenNames()
 {
     return {QStringLiteral("game-1005-anchor"), QStringLiteral("game-1005-viewer"), QStringLiteral("game-1005-vs"),
             QStringLiteral("game-1005-win"), QStringLiteral("game-1005-bigwin"), QStringLiteral("game-1005-waiting"),
-            QStringLiteral("game-1005-waiting-anchor"), QStringLiteral("game-1005-deal")};
+            QStringLiteral("game-1005-waiting-anchor"), QStringLiteral("game-1005-deal"), QStringLiteral("game-1005-flop")};
 }
 
 bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
@@ -64,6 +64,14 @@ bool ThreeCardsScreenshots::build(const QString& name, kit::Window& window)
         control->handlePlayGame({{"status", 3}, {"bet_index", 2}, {"left_time", 9}, {"banker_cards", banker},
                                  {"player_cards", player}, {"result", result()}, {"bet_info", bets}});
         g_manager->handleGameResult(GameScreenshots::cardGameResult(g_manager, anchor));
+        return true;
+    }
+    if (name == QLatin1String("game-1005-flop")) {
+        // The first bet round closes: the viewer's two closed cards lie large on the dimmed table, waiting
+        // for the anchor to turn them.
+        control->handlePlayGame({{"status", 2}, {"bet_index", 1}, {"left_time", 2}, {"banker_cards", banker},
+                                 {"player_cards", player}, {"bet_info", bets}});
+        control->doEndBet(1, 9, playerType, false);
         return true;
     }
     if (name == QLatin1String("game-1005-vs")) {

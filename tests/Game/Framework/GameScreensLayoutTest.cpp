@@ -9,6 +9,8 @@
 #include "Game/CardGames/GameVSAnimationView.h"
 #include "Game/CardGames/GameCardTypeView.h"
 #include "Game/FlopCard/FlopCardGameView.h"
+#include "Game/FlopCard/FlopCardPlayerGameView.h"
+#include "Game/FlopCard/FlopCardDealerGameView.h"
 #include "Game/FlopCard/FlopCardGroupView.h"
 #include "Game/Framework/FlopCardView.h"
 #include "Game/Framework/BigWinResultView.h"
@@ -30,6 +32,7 @@
 #include "kit/TableView.h"
 #include "kit/TableViewCell.h"
 #include "kit/Window.h"
+#include "common/DrawnOver.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -140,6 +143,90 @@ kit::View* dealPile(GameView* game)
     return nullptr;
 }
 
+// The round badges of the card games: the time left and the stake.
+QList<kit::View*> roundBadges(GameView* game)
+{
+    QList<kit::View*> badges;
+    for (GameCoinView* badge : viewsOfClass<GameCoinView>(game))
+        badges.append(badge);
+    for (BullfightCoinView* badge : viewsOfClass<BullfightCoinView>(game))
+        badges.append(badge);
+    return badges;
+}
+
+// What a player reads in a phase, whoever he is: the open cards (the flop-card board's own only while no
+// drawn card lies over it), the countdown, and the round badge with the time left and the stake.
+QList<kit::View*> readByAPlayer(GameView* game)
+{
+    QList<kit::View*> read;
+    auto* board = qobject_cast<FlopCardGameView*>(game);
+    const bool revealOverBoard = board && board->cardViewInFlopViewWithIndex(0);
+    for (FlopCardView* card : viewsOfClass<FlopCardView>(game, true)) {
+        // A card in flight (the game view's own until it lands) is on its way, not read.
+        if (!card->isOpen() || card->superview() == game)
+            continue;
+        if (revealOverBoard && card->isDescendantOfView(board->cardGroupView()))
+            continue;
+        read.append(card);
+    }
+    if (game->gameTimer()->isDescendantOfView(game) && shown(game->gameTimer()))
+        read.append(game->gameTimer());
+    if (board && !board->leftButtons().isEmpty())
+        read.append(board->leftButtons().last());
+    for (kit::View* badge : roundBadges(game))
+        if (shown(badge))
+            read.append(badge);
+    return read;
+}
+
+// The card drawn over the view that covers part of it, if any (cards in flight aside).
+CardView* cardOver(GameView* game, kit::View* view)
+{
+    for (CardView* card : viewsOfClass<CardView>(game, true)) {
+        if (card == view || card->superview() == game || card->isDescendantOfView(view) || view->isDescendantOfView(card))
+            continue;
+        if (overlaps(faceOf(card), onScreen(view)) && drawnOver(card, view))
+            return card;
+    }
+    return nullptr;
+}
+
+// The stakes the viewer holds that nothing shows in view: a round badge hidden with a stake on it, a stake on a
+// flop-card board card whose amount is nowhere uncovered at its place, a roulette card's total turned away with
+// its card or under another.
+QStringList stakesOutOfView(GameView* game)
+{
+    QStringList lost;
+    for (GameCoinView* badge : viewsOfClass<GameCoinView>(game))
+        if (badge->betAmount() > 0 && !shown(badge))
+            lost << QStringLiteral("a round badge of %1 hidden").arg(badge->betAmount());
+    for (BullfightCoinView* badge : viewsOfClass<BullfightCoinView>(game))
+        if (badge->betAmount() > 0 && !shown(badge))
+            lost << QStringLiteral("a round badge of %1 hidden").arg(badge->betAmount());
+    auto* board = qobject_cast<FlopCardGameView*>(game);
+    for (FlopCardView* card : board ? board->cardGroupView()->cardViews() : QList<FlopCardView*>()) {
+        if (card->myBets() <= 0 || !card->myBetsBg())
+            continue;
+        const QRectF place = onScreen(card->myBetsBg());
+        bool inView = false;
+        for (kit::Label* label : viewsOfClass<kit::Label>(game, true))
+            inView = inView || (label->text() == card->myBetsLabel()->text() && overlaps(onScreen(label), place)
+                                && !cardOver(game, label));
+        if (!inView)
+            lost << QStringLiteral("the stake of %1 on card %2 under a card").arg(card->myBets()).arg(card->cardID());
+    }
+    // A roulette card's total stands upright and whole whichever way its card lies.
+    for (RouletteCardView* card : viewsOfClass<RouletteCardView>(game)) {
+        if (!card->selected())
+            continue;
+        kit::View* badge = card->imageView();
+        const QRectF area = onScreen(badge);
+        if (!shown(badge) || area.height() < badge->height() - 0.5 || cardOver(game, badge))
+            lost << QStringLiteral("the total of %1 on bet card %2 %3 high").arg(card->total()).arg(card->cardID()).arg(area.height());
+    }
+    return lost;
+}
+
 // The rows of the tables in view that lie in their table's visible area only in part.
 QStringList cutRows(kit::View* root)
 {
@@ -168,15 +255,18 @@ struct Screen {
 
 const Screen kScreens[] = {
     {"game-1001-waiting", false, true}, {"game-1001-waiting-anchor"}, {"game-1001-draw"}, {"game-1001-anchor"},
-    {"game-1001-viewer"}, {"game-1001-win"}, {"game-1001-result", false, true},
+    {"game-1001-viewer"}, {"game-1001-flop", false, true}, {"game-1001-win"}, {"game-1001-result", false, true},
     {"game-1002-waiting"}, {"game-1002-waiting-anchor"}, {"game-1002-anchor"}, {"game-1002-viewer", true},
-    {"game-1002-spin"}, {"game-1002-win"}, {"game-1002-bigwin"},
+    {"game-1002-spin"}, {"game-1002-flop"}, {"game-1002-win"}, {"game-1002-bigwin"},
     {"game-1003-waiting"}, {"game-1003-waiting-anchor"}, {"game-1003-deal"}, {"game-1003-anchor"},
-    {"game-1003-viewer"}, {"game-1003-fight", false, true}, {"game-1003-win"}, {"game-1003-bigwin"},
+    {"game-1003-viewer"}, {"game-1003-flop", false, true}, {"game-1003-fight", false, true}, {"game-1003-win"},
+    {"game-1003-bigwin"},
     {"game-1004-waiting"}, {"game-1004-waiting-anchor"}, {"game-1004-deal"}, {"game-1004-anchor"},
-    {"game-1004-viewer"}, {"game-1004-showdown"}, {"game-1004-win"}, {"game-1004-bigwin"},
+    {"game-1004-viewer"}, {"game-1004-flop", false, true}, {"game-1004-showdown"}, {"game-1004-win"},
+    {"game-1004-bigwin"},
     {"game-1005-waiting"}, {"game-1005-waiting-anchor"}, {"game-1005-deal"}, {"game-1005-anchor"},
-    {"game-1005-viewer"}, {"game-1005-vs"}, {"game-1005-win"}, {"game-1005-bigwin"},
+    {"game-1005-viewer"}, {"game-1005-flop", false, true}, {"game-1005-vs"}, {"game-1005-win"},
+    {"game-1005-bigwin"},
 };
 
 // In every game, at every phone size and in every phase that has a screen, what a user must read or tap is
@@ -240,6 +330,27 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                         EXPECT_FALSE(overlaps(area, onScreen(pile))) << "tip over the card pile";
                     }
                 }
+                // What a player reads lies under no card drawn over it (the cards that come forward for a reveal
+                // among them), and a stake the viewer holds stays in view, in every phase but under a result.
+                if (viewsOfClass<GameWinResultView>(game, true).isEmpty() && viewsOfClass<BigWinResultView>(game, true).isEmpty()) {
+                    for (kit::View* read : readByAPlayer(game)) {
+                        const CardView* over = cardOver(game, read);
+                        const auto* card = qobject_cast<CardView*>(read);
+                        EXPECT_EQ(over, nullptr) << "card " << (over ? over->cardID() : 0) << " over a "
+                                                 << read->metaObject()->className() << " " << (card ? card->cardID() : 0);
+                    }
+                    const QStringList lost = stakesOutOfView(game);
+                    EXPECT_TRUE(lost.isEmpty()) << lost.join(QLatin1String("; ")).toStdString();
+                    // A round badge in view lies over no card either, and is drawn at three quarters of its
+                    // size at least (its figures 12 points high).
+                    for (kit::View* badge : roundBadges(game)) {
+                        if (!shown(badge))
+                            continue;
+                        EXPECT_GE(onScreen(badge).width(), 0.75 * badge->width()) << "a round badge drawn small";
+                        for (CardView* card : cards)
+                            EXPECT_FALSE(overlaps(onScreen(badge), faceOf(card))) << "a round badge over card " << card->cardID();
+                    }
+                }
                 // A list in view shows whole rows only.
                 const QStringList cut = cutRows(game);
                 EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1String("; ")).toStdString();
@@ -258,12 +369,16 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
                                 << "card " << card->cardID() << " over " << label->text().toStdString();
                     }
                 }
-                // A bet card's stake badge stays on its card, and the tip shown leaves it in view.
+                // A bet card's stake badge stays on its card (within its width over a card that lies back),
+                // and the tip shown leaves it in view.
                 for (RouletteCardView* bet : viewsOfClass<RouletteCardView>(game, true)) {
                     if (!shown(bet->imageView()))
                         continue;
                     const QRectF badge = onScreen(bet->imageView());
-                    EXPECT_TRUE(faceOf(bet).adjusted(-0.5, -0.5, 0.5, 0.5).contains(badge))
+                    QRectF face = faceOf(bet).adjusted(-0.5, -0.5, 0.5, 0.5);
+                    if (bet->badgeHost())
+                        face = QRectF(face.left(), badge.top(), face.width(), badge.height());
+                    EXPECT_TRUE(face.contains(badge))
                         << bet->lblTotal()->text().toStdString() << " badge runs past card " << bet->cardID();
                     for (GameTipView* tip : viewsOfClass<GameTipView>(game, true))
                         EXPECT_FALSE(overlaps(onScreen(tip), badge)) << "tip over the stake on card " << bet->cardID();
@@ -426,11 +541,11 @@ TEST(GameScreensLayout, ShowdownsLeaveCardsAndBadgesClear)
     }
 }
 
-// The reveal that closes a card game's first bet round: while the anchor is to turn them (about ten seconds,
-// "等待主播翻牌..."), the cards come forward over the board, the Texas community card, the bullfight's two
-// fourth cards, the three-card pair. At every phone size, for the anchor and a viewer, they stand on the board
-// and leave the countdown and the round's stake in view; the bullfight's and three-card's also every open
-// card, the Texas card the hole rows (the community row is the only band it has above the badge).
+// The reveal that closes a bet round: while the anchor is to turn them (about ten seconds, "等待主播翻牌..."),
+// the cards come forward over the board, the Texas community card, the bullfight's two fourth cards, the
+// three-card pair, the flop-card's three drawn cards. At every phone size, for the anchor and a viewer, they
+// stand on the board and leave the countdown, the round's stake, the viewer's own stakes and every open card in
+// view (the flop-card's drawn cards lie over its board by design: the stakes on it stay on top).
 TEST(GameScreensLayout, CardsInFrontForTheRevealLeaveTheCountdownAndStakeInView)
 {
     struct Reveal {
@@ -457,9 +572,22 @@ TEST(GameScreensLayout, CardsInFrontForTheRevealLeaveTheCountdownAndStakeInView)
         view->prepareToFlopUserPokerCard({});
         return viewsOfClass<CardView>(view->flopView(), true);
     };
+    const auto flopCard = [](GameView* game) -> QList<CardView*> {
+        auto* board = qobject_cast<FlopCardGameView*>(game);
+        const QVariantMap endBet{{"result", QVariantList{2, 5, 6}}};
+        if (auto* viewer = qobject_cast<FlopCardPlayerGameView*>(game))
+            viewer->handleEndBet(endBet);
+        else if (auto* anchor = qobject_cast<FlopCardDealerGameView*>(game))
+            anchor->handleEndBet(endBet);
+        QList<CardView*> drawn;
+        for (int i = 0; board->cardViewInFlopViewWithIndex(i); ++i)
+            drawn.append(board->cardViewInFlopViewWithIndex(i));
+        return drawn;
+    };
     const Reveal reveals[] = {
-        {"game-1004-anchor", texas(3)}, {"game-1004-viewer", texas(4)}, {"game-1003-anchor", bullfight},
-        {"game-1003-viewer", bullfight}, {"game-1005-anchor", threeCards}, {"game-1005-viewer", threeCards},
+        {"game-1004-anchor", texas(3)},       {"game-1004-viewer", texas(4)},     {"game-1003-anchor", bullfight},
+        {"game-1003-viewer", bullfight},      {"game-1005-anchor", threeCards},   {"game-1005-viewer", threeCards},
+        {"game-1001-anchor", flopCard},       {"game-1001-viewer", flopCard},
     };
     for (const Reveal& reveal : reveals) {
         for (const QSizeF& size : kSizes) {
@@ -480,12 +608,22 @@ TEST(GameScreensLayout, CardsInFrontForTheRevealLeaveTheCountdownAndStakeInView)
                     kept.append(badge);
                 for (BullfightCoinView* badge : viewsOfClass<BullfightCoinView>(game, true))
                     kept.append(badge);
+                auto* flopBoard = qobject_cast<FlopCardGameView*>(game);
+                if (flopBoard)
+                    kept.append(flopBoard->leftButtons().last());
                 ASSERT_FALSE(kept.isEmpty());
+                const QStringList lost = stakesOutOfView(game);
+                EXPECT_TRUE(lost.isEmpty()) << lost.join(QLatin1String("; ")).toStdString();
                 QList<CardView*> cards;
                 if (auto* view = qobject_cast<TexasGameView*>(game)) {
                     for (kit::View* row : {static_cast<kit::View*>(view->dealerCardsView()), static_cast<kit::View*>(view->playerCardsView())})
                         cards += viewsOfClass<CardView>(row, true);
-                } else {
+                    for (CardView* card : viewsOfClass<CardView>(view->publicCardsView(), true)) {
+                        auto* face = qobject_cast<FlopCardView*>(card);
+                        if (face && face->isOpen())
+                            cards.append(card);
+                    }
+                } else if (!flopBoard) {
                     for (CardView* card : viewsOfClass<CardView>(game, true)) {
                         auto* face = qobject_cast<FlopCardView*>(card);
                         if (face && face->isOpen() && !front.contains(card))

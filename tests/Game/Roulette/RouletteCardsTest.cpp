@@ -128,6 +128,48 @@ TEST_F(RouletteCards, TurnsAllCardsAndTheWinnerAlone)
         EXPECT_NEAR(group->views().at(i)->layerTransform().rotationX, i == 3 ? 0 : RouletteCardGroupView::kFlipDownRadians, 1e-2);
 }
 
+// A card's total stays readable whichever way the card lies: while the cards lie back each staked card's badge
+// stands upright over the card's place, growing with the total there; it turns with its card again once the card
+// stands up, the winner's alone at first.
+TEST_F(RouletteCards, AStakeStaysUprightOverItsCardWhileTheCardLiesBack)
+{
+    configure({2, 3, 4, 5, 10, 20});
+    auto* group = new RouletteCardGroupView(QRectF(0, 0, 320, 100));
+    views.emplace_back(group);
+    const QList<RouletteCardView*>& cards = group->views();
+    group->betIndex(2, 100);
+    group->betIndex(4, 5000);
+    const auto onGroup = [group](kit::View* v) { return v->convertRect(v->bounds(), group); };
+    const auto standsOver = [&](RouletteCardView* card) {
+        kit::ImageView* badge = card->imageView();
+        const QRectF area = onGroup(badge);
+        const QPointF bottom = card->superview()->convertPoint(card->center(), group);
+        SCOPED_TRACE(card->cardID());
+        EXPECT_EQ(badge->superview(), group->badgeLayer());
+        EXPECT_NEAR(area.height(), badge->height(), 1e-6);
+        EXPECT_NEAR(area.right(), bottom.x() + card->cardSize().width() / 2, 1e-6);
+        EXPECT_LE(area.bottom(), bottom.y());
+        EXPECT_GT(area.bottom(), bottom.y() - card->cardSize().height() / 2);
+    };
+    group->flipDown(0);
+    kit::Clock::shared().advance(3000);
+    for (int k : {1, 3})
+        standsOver(cards.at(k));
+    EXPECT_TRUE(cards.at(0)->imageView()->isHidden());
+    // A stake that arrives while the cards lie back (a round joined late) shows there too.
+    group->betIndex(4, 120000);
+    EXPECT_EQ(cards.at(3)->lblTotal()->text(), "125000");
+    standsOver(cards.at(3));
+
+    group->showWinWithIndex(3);
+    kit::Clock::shared().advance(3000);
+    EXPECT_EQ(cards.at(3)->imageView()->superview(), cards.at(3));
+    standsOver(cards.at(1));
+    group->flipUp(0);
+    for (RouletteCardView* card : cards)
+        EXPECT_EQ(card->imageView()->superview(), card);
+}
+
 // Each round's winners and result are read for that round: nothing of it stays on the view, whose panel
 // keeps its own rows.
 TEST_F(RouletteCards, RoundRecordsGoWithTheRound)

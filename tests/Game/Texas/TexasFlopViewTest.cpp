@@ -19,7 +19,7 @@ protected:
     static TexasPokerView* card(int id = 17) { return CardView::cardView<TexasPokerView>(id); }
 };
 
-TEST_F(TexasFlopViewTest, TheCardComesForwardAnswersOneTapAndReturnsAtTheScreensScale)
+TEST_F(TexasFlopViewTest, TheCardComesForwardAnswersOneTapAndReturnsAtItsOwnSize)
 {
     for (qreal width : {375.0, 320.0}) {
         SCOPED_TRACE(width);
@@ -47,7 +47,8 @@ TEST_F(TexasFlopViewTest, TheCardComesForwardAnswersOneTapAndReturnsAtTheScreens
         EXPECT_TRUE(front->isOpen());
         EXPECT_EQ(returned, (QList<CardView*>{front}));
         EXPECT_EQ(front->center(), QPointF(40, 30));
-        EXPECT_NEAR(front->layerTransform().scaleX, width / 375, 1e-9);
+        // Back at the size it came from, whatever the screen's width.
+        EXPECT_NEAR(front->layerTransform().scaleX, 1, 1e-9);
         view->removeFromSuperview();
         view->deleteLater();
     }

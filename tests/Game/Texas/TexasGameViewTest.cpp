@@ -136,6 +136,35 @@ TEST_F(TexasGameViewTest, AViewerBetsByTapOnlyWhileBettingAndARefusedRaiseKeepsT
     EXPECT_EQ(view->coinView()->betAmount(), 0u);
 }
 
+// The community card that was turned in front flies back to its place and lands at the size of the card there,
+// on every screen width: nothing jumps when the row's own card takes its place.
+TEST_F(TexasGameViewTest, TheTurnedCommunityCardLandsAtItsPlacesSize)
+{
+    for (qreal width : {320.0, 375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        TexasGameView* view = makeView(false, width);
+        view->addPublicCards(kPublic, 0, 3);
+        view->addDealerCards(kDealer, 0, 0);
+        view->addPlayerCards(kPlayer);
+        CardView* inRow = view->publicCardsView()->pokerGroupView()->pokerViewAtIndex(3);
+        const QSizeF place = inRow->convertRect(inRow->bounds(), nullptr).size();
+        view->showFlopView(3);
+        advance(1500);
+        view->flopPublicCard();
+        QSizeF landed;
+        for (int step = 0; step < 100 && view->flopView(); ++step) {
+            CardView* front = view->flopView()->pokerView();
+            landed = front->convertRect(front->bounds(), nullptr).size();
+            advance(50);
+        }
+        ASSERT_EQ(view->flopView(), nullptr);
+        EXPECT_NEAR(landed.width(), place.width(), 0.5);
+        EXPECT_NEAR(landed.height(), place.height(), 0.5);
+        view->removeFromSuperview();
+        view->deleteLater();
+    }
+}
+
 TEST_F(TexasGameViewTest, TheAnchorDealsAndEachHoleCardAsksOnceToBeTurned)
 {
     TexasGameView* view = makeView(true);
@@ -174,7 +203,7 @@ TEST_F(TexasGameViewTest, TheAnchorDealsAndEachHoleCardAsksOnceToBeTurned)
 
     bool fought = false;
     view->startFight([&] { fought = true; });
-    EXPECT_TRUE(view->coinView()->isHidden());
+    EXPECT_FALSE(view->coinView()->isHidden());
     advance(6000);
     EXPECT_TRUE(fought);
     PokerGroupView* hole = view->dealerCardsView()->pokerGroupView();

@@ -288,10 +288,10 @@ TEST_F(TexasRoundTest, AViewerStakesRaisesSeesTheShowdownAndResumesEveryStatus)
     // The close of the last bet round: the VS intro, then the anchor turns his cards; the loser darkens.
     m_rounds->advance(kBetSeconds);
     ASSERT_TRUE(waitUntil([&] { return hasSubview<GameVSAnimationView>(view()); }));
-    EXPECT_TRUE(view()->coinView()->isHidden());
-    // The countdown shows the time left to turn the cards while the round badge is away.
-    EXPECT_FALSE(view()->gameTimer()->isHidden());
-    EXPECT_GT(view()->gameTimer()->currentTitle().toInt(), 0);
+    // The round badge stays between the hole rows: the time left to turn the cards and the stake.
+    EXPECT_FALSE(view()->coinView()->isHidden());
+    EXPECT_EQ(view()->coinView()->coinLabel()->text(), "300");
+    EXPECT_GT(view()->coinView()->timerLabel()->text().toInt(), 0);
     advance(6000);
     EXPECT_FALSE(hasSubview<GameVSAnimationView>(view()));
     EXPECT_TRUE(showsTip(view(), "game_tip_user_waitFlop1"));

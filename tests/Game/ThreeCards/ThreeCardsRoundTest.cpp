@@ -163,13 +163,15 @@ TEST_F(ThreeCardsRound, ViewerStakesRaisesWatchesBothPairsTurnAndIsSettled)
     appSeconds(0.3);
     EXPECT_NEAR(view()->anchorPokerGroupView()->frame().center().x(), v->width() / 2, 0.5);
     ASSERT_NE(vsIntro(), nullptr);
-    // The round badge goes with the rows' move; the countdown shows the reveal's time left instead.
-    EXPECT_DOUBLE_EQ(v->coinView()->alpha(), 0);
-    EXPECT_FALSE(v->gameTimer()->isHidden());
-    EXPECT_EQ(v->gameTimer()->currentTitle(), QString::number(kPostSeconds));
+    // The round badge moves with the rows, to their left: the reveal's time left and the stake stay in view.
+    const auto inGame = [v](kit::View* part) { return part->convertRect(part->bounds(), v); };
+    EXPECT_DOUBLE_EQ(v->coinView()->alpha(), 1);
+    EXPECT_LE(inGame(v->coinView()).right(), inGame(v->anchorPokerGroupView()).left());
+    EXPECT_EQ(v->coinView()->coinLabel()->text(), "200");
+    EXPECT_EQ(v->coinView()->timerLabel()->text(), QString::number(kPostSeconds));
     appSeconds(6);
     EXPECT_EQ(vsIntro(), nullptr);
-    EXPECT_EQ(v->gameTimer()->currentTitle(), QString::number(kPostSeconds - 6));
+    EXPECT_EQ(v->coinView()->timerLabel()->text(), QString::number(kPostSeconds - 6));
     roundSeconds(kPostSeconds);
     waitForPush("flop", 4);
     appSeconds(6);
@@ -184,12 +186,10 @@ TEST_F(ThreeCardsRound, ViewerStakesRaisesWatchesBothPairsTurnAndIsSettled)
     takeSounds();
     roundSeconds(devserver::CardGameRules::kFlipSeconds);
     waitForPush("result", 1);
-    EXPECT_EQ(v->gameTimer()->currentTitle(), "0");
+    EXPECT_EQ(v->coinView()->timerLabel()->text(), "0");
     appSeconds(2.9);
     EXPECT_EQ(v->resultView(), nullptr);
     appSeconds(0.2);
-    // Settled: the reveal's countdown goes.
-    EXPECT_TRUE(v->gameTimer()->isHidden());
     if (playerWins) {
         EXPECT_NE(v->resultView(), nullptr);
         EXPECT_EQ(takeSounds(), QStringList{"GuessSuccessSound"});
@@ -256,7 +256,7 @@ TEST_F(ThreeCardsRound, ViewerJoiningMidRoundSeesTheRoundAsTheServerHasIt)
         {"raise phase closed",
          kPreSeconds + devserver::CardGameRules::kDealSeconds + 2 * kBetSeconds + kPostSeconds
              + devserver::CardGameRules::kFlipSeconds + 1,
-         "ooo", "ooo", true, true, true, false},
+         "ooo", "ooo", true, true, true, true},
     };
     m_anchor = loginAnchor();
     sfs::Object live;
