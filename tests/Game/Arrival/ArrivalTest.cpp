@@ -29,6 +29,7 @@
 #include "Login/Model/UserInfo.h"
 #include "Service/GameCommand.h"
 #include "Service/LogUtil.h"
+#include "Service/ServiceClientManager.h"
 #include "App/KXMainButton.h"
 #include "common/TestSupport.h"
 #include "devserver/game/MemoryGameWorld.h"
@@ -414,6 +415,9 @@ protected:
         ADD_FAILURE() << "the window closed before its last second";
     }
 
+    // The game rebuilt in every phase of a round (the body of the two rebuild tests below).
+    void rebuildInEveryPhase(bool sessionEnds);
+
     std::unique_ptr<servicetest::Recorder> m_replies;
     int m_arrivalLeft = 0;
 };
@@ -471,13 +475,15 @@ TEST_P(ArrivalTest, EveryPhaseShowsItselfAndTheNextWindowTakesStakes)
     }
 }
 
-// The game link is cut in every phase of a round, four seconds into it where it lasts that long, else at its
-// start, and comes back on the same session: the game is asked for again and rebuilt from the server's reply. The rebuilt game
-// tells nothing the game before it told in the same phase: a tip that stood when the link went and stands
-// after does so at full size at once (it does not spring in again), and a tip already told in the phase
-// ("开始下注啦" with seconds of betting left, "本局未下注,不能加注" to a viewer who staked nothing) does not come
-// again.
-TEST_P(ArrivalTest, ARebuiltGameTellsNothingTwice)
+// The game link goes in every phase of a round, four seconds into it where it lasts that long, else at its
+// start, and the game is asked for again and rebuilt from the server's reply: either the link comes back on
+// the same session at its first attempt, the round standing still meanwhile, or the server ends the session
+// and the user, after half a minute over the lost-link alert (the round held where it was), chooses "重连" and
+// the link logs in anew. The rebuilt game tells nothing the game before it told in the same phase: a tip that
+// stood when the link went and stands after does so at full size at once (it does not spring in again), and
+// a tip already told in the phase ("开始下注啦" with seconds of betting left, "本局未下注,不能加注" to a viewer
+// who staked nothing) does not come again.
+void ArrivalTestDetail::ArrivalTest::rebuildInEveryPhase(bool sessionEnds)
 {
     ServiceClient* link = ServiceClient::sharedInstance();
     ASSERT_NO_FATAL_FAILURE(arrive({Phase::Waiting}));
@@ -514,11 +520,17 @@ TEST_P(ArrivalTest, ARebuiltGameTellsNothingTwice)
                          .arg(intoPhase).arg(phase.first).arg(phase.second).arg(round().number())
                          .toStdString());
 
-        // The link comes back at its first attempt, a second after the loss; the round stands still meanwhile.
         const int replies = playgameReplies();
-        ASSERT_TRUE(m_server.cutSocket(kViewer));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return link->isReconnecting(); }, kWaitMs));
-        kit::Clock::shared().advance(sfs::Client::kRetryIntervalMs);
+        if (!sessionEnds) {
+            ASSERT_TRUE(m_server.cutSocket(kViewer));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return link->isReconnecting(); }, kWaitMs));
+            kit::Clock::shared().advance(sfs::Client::kRetryIntervalMs);
+        } else {
+            ASSERT_TRUE(m_server.kick(kViewer, devserver::GameServer::DisconnectReason::Idle));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !link->isLogin(); }, kWaitMs));
+            kit::Clock::shared().advance(30000);
+            ServiceClientManager::sharedInstance()->retryAction(true);
+        }
         ASSERT_TRUE(testsupport::waitUntil([&] { return playgameReplies() > replies; }, kWaitMs))
             << "the game was not rebuilt";
         ++cuts;
@@ -538,6 +550,16 @@ TEST_P(ArrivalTest, ARebuiltGameTellsNothingTwice)
         ASSERT_NO_FATAL_FAILURE(sync());
     }
     EXPECT_GE(cuts, 6) << "too few phases were met";
+}
+
+TEST_P(ArrivalTest, AGameRebuiltOnAResumedLinkTellsNothingTwice)
+{
+    rebuildInEveryPhase(false);
+}
+
+TEST_P(ArrivalTest, AGameRebuiltAfterReconnectingTellsNothingTwice)
+{
+    rebuildInEveryPhase(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, ArrivalTest, ::testing::ValuesIn(games()),
