@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace CommandLineTestDetail {
 
@@ -75,19 +76,25 @@ protected:
     QString m_err;
 };
 
-// --help prints the options and ends before anything starts: also where no display could be opened.
+// --help prints the options and ends before anything starts: also where no display could be opened, and
+// whatever the settings (a settings file that cannot be read stops every other start).
 TEST_F(CommandLine, HelpPrintsTheOptionsAndOpensNothing)
 {
     QProcessEnvironment env = environment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
-    for (const char* flag : {"--help", "-h"}) {
-        SCOPED_TRACE(flag);
-        ASSERT_TRUE(run({QString::fromLatin1(flag)}, env, 15000));
-        EXPECT_EQ(m_process.exitCode(), 0) << m_err.toStdString();
-        for (const char* option : {"--size WxH", "--screenshot FILE", "--dev-menu", "--push JSON", "--help"})
-            EXPECT_TRUE(m_out.contains(QString::fromLatin1(option))) << option;
+    QProcessEnvironment unreadable = env;
+    unreadable.insert("APP_CONFIG", m_home.filePath("no-such-settings.json"));
+    unreadable.insert("APP_PRIVATE_CONFIG", m_home.path());
+    for (const auto& [settings, environment] : {std::pair{"readable settings", env}, std::pair{"unreadable", unreadable}}) {
+        for (const char* flag : {"--help", "-h"}) {
+            SCOPED_TRACE(testing::Message() << flag << ", " << settings);
+            ASSERT_TRUE(run({QString::fromLatin1(flag)}, environment, 15000));
+            EXPECT_EQ(m_process.exitCode(), 0) << m_err.toStdString();
+            for (const char* option : {"--size WxH", "--screenshot FILE", "--dev-menu", "--push JSON", "--help"})
+                EXPECT_TRUE(m_out.contains(QString::fromLatin1(option))) << option;
+        }
     }
 }
 

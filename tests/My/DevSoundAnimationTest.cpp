@@ -82,14 +82,29 @@ TEST_F(DevSoundAnimation, AnimationMenuShowsTheCardTestFirstAndKeepsSixHiddenCar
     EXPECT_TRUE(qobject_cast<TestCardAnimationViewController*>(topScreen()));
 }
 
+// The card test's grid: at (50, 200) ... (250, 300) on a screen 320 points wide, and on a wider one the same
+// grid moved by half the width it adds, so it lies as it does there; the screen is titled by the row that opens it.
+TEST_F(DevSoundAnimation, CardTestLaysItsGridOutForTheWidth)
+{
+    auto* screen = show(new TestCardAnimationViewController);
+    EXPECT_EQ(screen->title(), QStringLiteral("翻牌"));
+    ASSERT_EQ(screen->views().size(), 6);
+    for (const qreal width : {375.0, 414.0, 320.0}) {
+        SCOPED_TRACE(width);
+        screen->view()->setSize(QSizeF(width, screen->view()->height()));
+        kit::View::layoutPendingViews();
+        const qreal shift = (width - 320) / 2;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(screen->views().at(i)->center(), QPointF(50 + 100 * (i % 3) + shift, 200 + 100 * (i / 3)));
+    }
+}
+
 TEST_F(DevSoundAnimation, CardTestActsOnEveryCardWithinTheCurlLevels)
 {
     auto* screen = show(new TestCardAnimationViewController);
     ASSERT_EQ(screen->views().size(), 6);
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(screen->views().at(i)->center(), QPointF(50 + 100 * (i % 3), 200 + 100 * (i / 3)));
+    for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(screen->views().at(i)->swpieControl());
-    }
     const auto levels = [&] {
         QList<qint64> out;
         for (FlopCardView* card : screen->views())

@@ -15,6 +15,7 @@
 #include "My/PublicList/PublicListViewController.h"
 #include "My/PublicList/PublicTableView.h"
 #include "My/Rank/RankScene.h"
+#include "My/Test/TestRankCellViewController.h"
 #include "My/WalletScreenshots.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
@@ -233,6 +234,41 @@ TEST(MyScreenshots, TheRankingsLineOfTheViewerIsHisRow)
         }
     }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The rows of both ranking screens (the rankings tab and the developers' further leaderboard row) show each
+// person as every screen does: the viewer with his face and level, the anchor with his, the others with theirs.
+TEST(MyScreenshots, RankingRowsShowEveryoneWithHisOwnFaceAndLevel)
+{
+    const auto rowsOf = [](kit::Window& window) {
+        QList<RankItem*> rows;
+        auto* nav = qobject_cast<kit::NavigationController*>(window.rootViewController());
+        kit::ViewController* top = nav ? nav->topViewController() : nullptr;
+        if (auto* scene = qobject_cast<RankScene*>(top); scene && scene->sceneModel()->rankModel.get())
+            rows = scene->sceneModel()->rankModel.get()->game_list + scene->sceneModel()->rankModel.get()->gift_list;
+        if (auto* cells = qobject_cast<TestRankCellViewController*>(top))
+            rows = cells->items();
+        return rows;
+    };
+    for (const char* name : {"rankings", "dev-rank-cell"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ScreenshotMode::inspect(QString::fromLatin1(name), kit::Window::kScreen375x667, [&](kit::Window& window) {
+            const QList<RankItem*> rows = rowsOf(window);
+            EXPECT_GE(rows.size(), 3);
+            for (const RankItem* row : rows) {
+                SCOPED_TRACE(row->member_nick.toStdString());
+                ScreenshotRecords::Person who = ScreenshotRecords::person(row->member_nick);
+                if (row->member_nick == ScreenshotRecords::kAnchorName)
+                    who = {ScreenshotRecords::kAnchorId, ScreenshotRecords::kAnchorName, ScreenshotRecords::kAnchorAvatar,
+                           ScreenshotRecords::kAnchorLevel};
+                ASSERT_FALSE(who.name.isEmpty()) << "nobody of the screens' world";
+                EXPECT_EQ(QString::number(row->member_id), who.id);
+                EXPECT_EQ(row->member_avstar, who.avatar);
+                EXPECT_EQ(QString::number(row->member_level), who.level);
+            }
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A gift the viewer's account lists to the anchor is in the anchor's account, from him, at the same moment;

@@ -32,3 +32,8 @@ void FlopCardGameManager::playGame(const QVariantMap& reply)
     if (FlopCardGameView* view = static_cast<FlopCardGameView*>(gameView()))
         view->playGame(reply);
 }
+
+qint64 FlopCardGameManager::phaseSecondsLeft()
+{
+    return m_fGameView ? m_fGameView->betTimerDuration() : 0;
+}

@@ -19,6 +19,8 @@ public:
     FlopCardGameView* fGameView() const { return m_fGameView; }
     // The base's, then the view resumes the round.
     void playGame(const QVariantMap& reply) override;
+    // The board's countdown.
+    qint64 phaseSecondsLeft() override;
 
 private:
     QPointer<FlopCardGameView> m_fGameView;

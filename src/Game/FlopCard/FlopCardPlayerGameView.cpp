@@ -369,9 +369,10 @@ void FlopCardPlayerGameView::handleStartBet()
 {
     showAllMiniCardViews();
     setBettingOpen(true);
-    showTipBriefly(QStringLiteral("game_tip_user_startBet3"));
+    // The phase's countdown first: its tip is the phase's (GameTipHistory).
     stopBetTimer();
     startBetTimer(configuredTime(&GameConfig::bet_time, 60));
+    showTipBriefly(QStringLiteral("game_tip_user_startBet3"));
 }
 
 void FlopCardPlayerGameView::handleEndBet(const QVariantMap& data)
@@ -380,9 +381,9 @@ void FlopCardPlayerGameView::handleEndBet(const QVariantMap& data)
     showFlopView(QString(), data.value(QStringLiteral("result")).toList(), kFlopState, std::nullopt);
     playFlopBeginAnimation();
     hideMiniCardViews();
-    showTipBriefly(QStringLiteral("game_tip_user_waitFlop1"));
     stopBetTimer();
     startBetTimer(configuredTime(&GameConfig::post_time, 15));
+    showTipBriefly(QStringLiteral("game_tip_user_waitFlop1"));
 }
 
 void FlopCardPlayerGameView::handleFlop(const QVariantMap& data)
@@ -471,8 +472,8 @@ void FlopCardPlayerGameView::playGame(const QVariantMap& data)
         hideMiniCardViews();
         setRankResult(false);
         refreshRankList(status.leaderboard_list);
-        showTipBriefly(QStringLiteral("game_tip_user_waitFlop1"));
         startBetTimer(int(status.left_time));
+        showTipBriefly(QStringLiteral("game_tip_user_waitFlop1"));
         break;
     }
     case GameStatus::Settled:

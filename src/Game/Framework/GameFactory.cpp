@@ -273,6 +273,12 @@ quint64 GameFactory::anchorId() const
 
 void GameFactory::cleanGame()
 {
+    dropGame();
+    m_tipHistory->clear();
+}
+
+void GameFactory::dropGame()
+{
     GameManager* manager = m_gameManager;
     if (!manager)
         return;
@@ -287,14 +293,21 @@ void GameFactory::handlePlayGame(const QVariantMap& reply, quint64 gameId)
     // left for its time would stand over the room's top bar after the game is rebuilt.
     Tools::hideMessageWithTitle(kReconnectingText);
     Tools::hideMessageWithTitle(kLoggingInText);
-    cleanGame();
+    dropGame();
     const qint64 id = qint64(gameId);
+    if (id != m_builtGameId)
+        m_tipHistory->clear();
+    m_builtGameId = id;
     if (isSupportedGameId(id)) {
         GameManager* manager = gameManagerForGameId(id, m_anchorInfo, m_isAnchor);
         if (manager) {
             manager->setParent(this);
             m_gameManager = manager;
+            // The round resumes from the reply: what the game before this one told stays told.
+            m_tipHistory->beginResume(reply);
+            manager->setTipHistory(m_tipHistory);
             manager->playGame(reply);
+            m_tipHistory->endResume();
         }
     }
     if (PlayGameCompletion) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "Game/Framework/GameManager.h"
+#include "Game/Framework/GameTipHistory.h"
 
 #include <QObject>
 #include <QPointer>
@@ -56,7 +57,7 @@ public:
     void start();
     // Tells the server that the user leaves ("endlive" or "quitgame"); nothing while not logged in.
     void quit();
-    // Cleans up and drops the running manager.
+    // Cleans up and drops the running manager; the room's record of tips shown starts afresh.
     void cleanGame();
     // Rebuilds the game from a "playgame" reply; the link's reconnecting and logging-in banners go.
     void handlePlayGame(const QVariantMap& reply, quint64 gameId);
@@ -80,6 +81,8 @@ public:
     void setLiveEnded(bool ended) { m_liveEnded = ended; }
     // The running game's manager (a child of the factory), or nullptr.
     GameManager* gameManager() const { return m_gameManager.data(); }
+    // The tips the room's games have shown, which a rebuilt game does not show again in the same phase.
+    GameTipHistory* tipHistory() const { return m_tipHistory; }
 
     // After each "playgame" reply: the game id and its new view (nullptr when no manager was built).
     std::function<void(quint64 gameId, GameView* gameView)> PlayGameCompletion;
@@ -95,6 +98,8 @@ private:
     void playGameNotification(const QVariant& object);
     void errorOrSuccessNotification(const QVariantMap& userInfo);
     void endLiveNotification(const QVariant& object);
+    // Cleans up and drops the running manager, for the one the next reply builds.
+    void dropGame();
 
     quint64 m_gameId = 0;
     QPointer<ZVLiveItem> m_anchorInfo;
@@ -102,6 +107,9 @@ private:
     bool m_isAnchor = false;
     bool m_liveEnded = false;
     QPointer<GameManager> m_gameManager;
+    GameTipHistory* m_tipHistory = new GameTipHistory(this);
+    // The game of the last reply: the tips of another game tell nothing of this one's.
+    qint64 m_builtGameId = 0;
 };
 
 template <class T>

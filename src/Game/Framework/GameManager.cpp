@@ -62,6 +62,21 @@ void GameManager::playGame(const QVariantMap& reply)
         control->handlePlayGame(reply);
 }
 
+void GameManager::setTipHistory(GameTipHistory* history)
+{
+    GameView* view = gameView();
+    if (!view)
+        return;
+    QPointer<GameManager> self(this);
+    view->setTipHistory(history, [self] { return self ? self->phaseSecondsLeft() : 0; });
+}
+
+qint64 GameManager::phaseSecondsLeft()
+{
+    GameControl* control = gameControl();
+    return control ? qint64(control->timerDuration()) : 0;
+}
+
 void GameManager::cleanup()
 {
     if (GameView* view = gameView())

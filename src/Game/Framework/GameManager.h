@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 class GameControl;
+class GameTipHistory;
 class GameView;
 class ZVLiveItem;
 
@@ -44,6 +45,11 @@ public:
     virtual void initWithGameId(qint64 gameId, ZVLiveItem* anchorInfo, bool isAnchor);
     // Hands the "playgame" reply to the controller, when there is one, so the round under way resumes.
     virtual void playGame(const QVariantMap& reply);
+    // The room's record of its games' tips, for the view's tips from now on (GameView::setTipHistory).
+    void setTipHistory(GameTipHistory* history);
+    // The seconds left in the round's phase as the game counts them (0 when no countdown runs): the
+    // controller's countdown.
+    virtual qint64 phaseSecondsLeft();
     // Cleans up the view, then the controller.
     virtual void cleanup();
     // Wires view and controller; empty here.

@@ -90,16 +90,17 @@ GameView* makeGameView(kit::View* room, bool anchor)
     return view;
 }
 
-// The base game view's settled round: its winners, the viewer last with what his win pop-up says he won.
+// The base game view's settled round: its winners, best first, the viewer among those the list shows at every
+// size with what his win pop-up says he won, and two smaller wins after him that the list scrolls to.
 constexpr qint64 kFrameViewerWin = 1200;
 
 QList<UserRank*> winners(QObject* owner)
 {
     return GameScreenshots::ranking(owner, {{QStringLiteral("夜空中最亮的星"), 128000},
                                             {QStringLiteral("小明"), 56000},
-                                            {QStringLiteral("幸运儿"), 9800},
-                                            {QStringLiteral("Lucky_88"), 3000},
-                                            {ScreenshotRecords::kViewerName, kFrameViewerWin}});
+                                            {ScreenshotRecords::kViewerName, kFrameViewerWin},
+                                            {QStringLiteral("幸运儿"), 800},
+                                            {QStringLiteral("Lucky_88"), 300}});
 }
 
 void buildCards(kit::View* room)

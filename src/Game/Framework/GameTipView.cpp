@@ -23,7 +23,7 @@ void GameTipView::placePictures()
     }
 }
 
-void GameTipView::showTip(const QString& imageName)
+void GameTipView::showTip(const QString& imageName, bool animated)
 {
     if (m_imgTip)
         m_imgTip->removeFromSuperviewAndDelete();
@@ -32,6 +32,11 @@ void GameTipView::showTip(const QString& imageName)
     insertSubviewAbove(m_imgTip, m_imgBackground);
     placePictures();
 
+    if (!animated) {
+        removeAnimationForKey(kShowAnimation);
+        setTransformScale(1, 1);
+        return;
+    }
     auto* spring = new kit::SpringAnimation;
     spring->keyPath = QStringLiteral("scale");
     spring->from = 0.0;

@@ -21,8 +21,8 @@ public:
     QPointF imgCenter() const { return m_imgCenter; }
 
     // Replaces the tip picture with the named one (the background alone when there is none) and springs
-    // the banner's scale from 0 to 1.
-    void showTip(const QString& imageName);
+    // the banner's scale from 0 to 1; not animated, the banner stands at full size at once.
+    void showTip(const QString& imageName, bool animated = true);
     // Shrinks the banner to scale 0 in 0.2 s; it stays unhidden for the next tip.
     void hide();
 

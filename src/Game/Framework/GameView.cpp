@@ -88,6 +88,9 @@ void GameView::applicationDidBecomeActiveNotification()
 void GameView::cleanup()
 {
     disconnect(m_stateConnection);
+    // What this view does from now on is no longer the room's game.
+    m_tipHistory = nullptr;
+    m_phaseSecondsLeft = nullptr;
 }
 
 // ---- parts ----------------------------------------------------------------------------------------------
@@ -320,7 +323,7 @@ void GameView::showTipWithTipName(const QString& tipName)
         return;
     }
     showTip(tipName, viewerTipPlace());
-    m_tipAtDefault = true;
+    m_tipAtDefault = m_tipShown;
     setNeedsLayout();
 }
 
@@ -346,19 +349,61 @@ QPointF GameView::raisedCenter(qreal bandHeight) const
     return QPointF(width() / 2, -(kRoomBandAbove + kRaisedTipGap + bandHeight / 2));
 }
 
+void GameView::setTipHistory(GameTipHistory* history, std::function<qint64()> phaseSecondsLeft)
+{
+    m_tipHistory = history;
+    m_phaseSecondsLeft = std::move(phaseSecondsLeft);
+    // A tip the view put up as it was made is told now.
+    if (!m_tipShown || m_tipName.isEmpty() || !m_tipView)
+        return;
+    const GameTipHistory::Showing showing = tipShowing(m_tipName);
+    if (showing == GameTipHistory::Showing::Not)
+        dropTip();
+    else if (showing == GameTipHistory::Showing::AsItStands)
+        m_tipView->showTip(m_tipName, false);
+}
+
+GameTipHistory::Showing GameView::tipShowing(const QString& tipName)
+{
+    if (!m_tipHistory)
+        return GameTipHistory::Showing::Anew;
+    return m_tipHistory->willShow(tipName, m_phaseSecondsLeft ? m_phaseSecondsLeft() : 0);
+}
+
+void GameView::dropTip()
+{
+    m_tipAtDefault = false;
+    if (m_overlayView && !isAnchor())
+        m_overlayView->setHidden(true);
+    if (m_tipView) {
+        m_tipView->removeAnimationForKey(GameTipView::kShowAnimation);
+        m_tipView->setTransformScale(0, 0);
+    }
+    m_tipShown = false;
+    m_tipName.clear();
+    noteShownAbove();
+}
+
 void GameView::showTip(const QString& tipName, const TipPlace& place)
 {
+    const GameTipHistory::Showing showing = tipShowing(tipName);
+    if (showing == GameTipHistory::Showing::Not) {
+        // Told already: whatever tip this view shows goes at once.
+        dropTip();
+        return;
+    }
     GameTipView* tip = tipView();
     tip->setHidden(false);
     if (m_overlayView && m_overlayView->superview() == this)
         bringSubviewToFront(m_overlayView);
-    tip->showTip(tipName);
+    tip->showTip(tipName, showing == GameTipHistory::Showing::Anew);
     tip->setCenter(place.center);
     if (tip->superview() == this)
         bringSubviewToFront(tip);
     if (!isAnchor())
         overlayView()->setHidden(!place.dim);
     m_tipShown = true;
+    m_tipName = tipName;
     noteShownAbove();
 }
 
@@ -393,11 +438,14 @@ QList<QRectF> GameView::shownFrames(const QList<kit::View*>& views) const
 
 void GameView::hideTip()
 {
+    if (m_tipHistory)
+        m_tipHistory->hidden();
     m_tipAtDefault = false;
     if (!isAnchor() && m_overlayView)
         m_overlayView->setHidden(true);
     tipView()->hide();
     m_tipShown = false;
+    m_tipName.clear();
     noteShownAbove();
 }
 

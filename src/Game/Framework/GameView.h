@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "App/AlertContainerView.h"
 #include "Game/Framework/GameBetBar.h"
@@ -12,6 +13,7 @@
 #include "Game/Framework/GameControlBar.h"
 #include "Game/Framework/GameHistoryButton.h"
 #include "Game/Framework/GameTimer.h"
+#include "Game/Framework/GameTipHistory.h"
 #include "Game/Framework/GameTipView.h"
 #include "Game/Framework/GameWinResultView.h"
 #include "Game/Framework/UserRank.h"
@@ -100,6 +102,10 @@ public:
     virtual void showTipWithTipName(const QString& tipName);
     virtual void showTipWithTipName(const QString& tipName, const QPointF& postion);
     virtual void hideTip();
+    // The room's record of the tips its games have shown (GameTipHistory: a resumed game does not tell again
+    // what the game before it told), with the seconds left in the game's phase as the game counts them.
+    // Every tip of the view goes through it from then on, until cleanup().
+    void setTipHistory(GameTipHistory* history, std::function<qint64()> phaseSecondsLeft);
     virtual void showTimerWithTime(const QString& time);
     virtual void hideTimer();
     // The phase's seconds left of a game that shows them on a round badge of its own: the countdown shows
@@ -168,8 +174,13 @@ protected:
     virtual QList<QRectF> tipKeepsClear();
     // The frames of those views that are drawn (neither hidden nor transparent), in the view's coordinates.
     QList<QRectF> shownFrames(const QList<kit::View*>& views) const;
-    // Shows the tip at that place; dim: with the viewer's dimming layer under it.
+    // Shows the tip at that place; dim: with the viewer's dimming layer under it. A tip the room's history
+    // says was told in this phase already is not shown (and the view shows none).
     void showTip(const QString& tipName, const TipPlace& place);
+    // Whether and how the tip is shown, by the room's history (Anew without one).
+    GameTipHistory::Showing tipShowing(const QString& tipName);
+    // Takes the tip away at once, without telling the history.
+    void dropTip();
     // Takes shownAboveTop again from the tip's place, telling when it changed.
     void noteShownAbove();
 
@@ -195,6 +206,7 @@ private:
     bool m_overlayPinned = false;
     bool m_tipAtDefault = false;
     bool m_tipShown = false;
+    QString m_tipName;
     qreal m_shownAboveTop = 0;
     qint64 m_secondsLeft = 0;
     bool m_timeOnCountdown = false;
@@ -208,5 +220,7 @@ private:
     QPointer<GameTimer> m_gameTimer;
     QPointer<AlertContainerView> m_hud;
     QPointer<GameWinResultView> m_resultView;
+    QPointer<GameTipHistory> m_tipHistory;
+    std::function<qint64()> m_phaseSecondsLeft;
     QMetaObject::Connection m_stateConnection;
 };

@@ -14,6 +14,15 @@ namespace {
 constexpr int kButtonColumns = 5;
 constexpr qreal kButtonHeight = 32;
 constexpr qreal kButtonGap = 6;
+constexpr qreal kGridScreenWidth = 320;
+
+// The grid's place of a card of a set of six: two rows of three at (50, 200) ... (250, 300) on a screen 320
+// points wide; a wider screen shows the grid the same way, moved by half the width it adds.
+QPointF slotCenter(int slot, qreal screenWidth)
+{
+    const qreal shift = qMax<qreal>(0, screenWidth - kGridScreenWidth) / 2;
+    return QPointF(50 + 100 * (slot % 3) + shift, 200 + 100 * (slot / 3));
+}
 
 } // namespace
 
@@ -22,6 +31,7 @@ TestCardAnimationViewController::TestCardAnimationViewController(QObject* parent
 void TestCardAnimationViewController::viewDidLoad()
 {
     kit::ViewController::viewDidLoad();
+    setTitle(kTitle);
     view()->setBackgroundColor(Qt::white);
     m_views.clear();
     addButtons();
@@ -56,6 +66,10 @@ void TestCardAnimationViewController::addButtons()
 
 void TestCardAnimationViewController::viewDidLayoutSubviews()
 {
+    for (int i = 0; i < m_views.size(); ++i) {
+        if (FlopCardView* card = m_views.at(i))
+            card->setCenter(slotCenter(i % 6, view()->width()));
+    }
     // The buttons in rows of five along the bottom edge.
     const qreal width = view()->width();
     const int rows = int((m_buttons.size() + kButtonColumns - 1) / kButtonColumns);
@@ -78,7 +92,7 @@ void TestCardAnimationViewController::addCards()
 {
     for (int i = 0; i < 6; ++i) {
         auto* card = CardView::cardView<FlopCardView>(i + 1);
-        card->setCenter(QPointF(50 + 100 * (i % 3), 200 + 100 * (i / 3)));
+        card->setCenter(slotCenter(i, view()->width()));
         view()->addSubview(card);
         m_views.append(card);
         card->setSwpieControl(true);

@@ -12,9 +12,12 @@ class Button;
 
 // A grid of six flop cards (two rows of three) to curl, flop and select by hand: every action acts on every
 // card of the grid, in order. The buttons at the bottom call the actions; the cards also curl by swiping.
+// Its title is the row of the animation menu that opens it.
 class TestCardAnimationViewController : public kit::ViewController {
     Q_OBJECT
 public:
+    static inline const QString kTitle = QStringLiteral("翻牌");
+
     Q_INVOKABLE explicit TestCardAnimationViewController(QObject* parent = nullptr);
 
     const QList<QPointer<FlopCardView>>& views() const { return m_views; }

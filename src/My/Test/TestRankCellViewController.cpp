@@ -1,5 +1,6 @@
 #include "My/Test/TestRankCellViewController.h"
 
+#include "App/ScreenshotRecords.h"
 #include "Http/RankItem.h"
 #include "My/Rank/RankCell.h"
 
@@ -9,27 +10,29 @@ namespace TestRankCellViewControllerDetail {
 
 struct Player {
     const char* nick;
-    qint64 level;
     qint64 amount;
     const char* keys;
 };
-constexpr Player kPlayers[] = {{"金牌玩家", 9, 1288000, "12"}, {"小鱼儿", 7, 566000, "8"}, {"糖糖", 6, 123456, "5"},
-                               {"观众小王", 4, 56789, "2"},     {"路人甲", 2, 9800, "0"},  {"新来的", 1, 120, ""}};
+// People of the screens' world (the viewer and the anchor among them), each with his own face and level.
+constexpr Player kPlayers[] = {{"大海", 1288000, "12"}, {"小鱼儿", 566000, "8"}, {"主播糖糖", 123456, "5"},
+                               {"小明", 56789, "2"},    {"幸运儿", 9800, "0"},   {"Lucky_88", 120, ""}};
 
 } // namespace TestRankCellViewControllerDetail
 
 TestRankCellViewController::TestRankCellViewController(QObject* parent) : kit::ViewController(parent)
 {
     using namespace TestRankCellViewControllerDetail;
-    qint64 id = 20001;
-    int face = 0;
     for (const TestRankCellViewControllerDetail::Player& player : kPlayers) {
+        const QString nick = QString::fromUtf8(player.nick);
+        ScreenshotRecords::Person person = ScreenshotRecords::person(nick);
+        if (nick == ScreenshotRecords::kAnchorName)
+            person = {ScreenshotRecords::kAnchorId, nick, ScreenshotRecords::kAnchorAvatar, ScreenshotRecords::kAnchorLevel};
         auto* item = new RankItem(this);
-        item->member_id = id++;
-        item->member_nick = QString::fromUtf8(player.nick);
-        // Stand-in faces of the resource host.
-        item->member_avstar = QStringLiteral("avatar/pool-%1.png").arg(face++);
-        item->member_level = player.level;
+        item->member_id = person.id.toLongLong();
+        item->member_nick = nick;
+        // Faces of the resource host.
+        item->member_avstar = person.avatar;
+        item->member_level = person.level.toLongLong();
         item->day_ranking = player.amount;
         item->luckykey = QString::fromLatin1(player.keys);
         m_items.append(item);

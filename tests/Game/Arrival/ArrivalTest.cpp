@@ -29,15 +29,18 @@
 #include "Login/Model/UserInfo.h"
 #include "Service/GameCommand.h"
 #include "Service/LogUtil.h"
+#include "Service/ServiceClientManager.h"
 #include "App/KXMainButton.h"
 #include "common/TestSupport.h"
 #include "devserver/game/MemoryGameWorld.h"
 #include "devserver/game/RoundEngine.h"
 #include "kit/Clock.h"
 #include "kit/ImageCache.h"
+#include "kit/Animation.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
 #include "kit/Window.h"
+#include "sfs/Client.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -412,6 +415,9 @@ protected:
         ADD_FAILURE() << "the window closed before its last second";
     }
 
+    // The game rebuilt in every phase of a round (the body of the two rebuild tests below).
+    void rebuildInEveryPhase(bool sessionEnds);
+
     std::unique_ptr<servicetest::Recorder> m_replies;
     int m_arrivalLeft = 0;
 };
@@ -467,6 +473,93 @@ TEST_P(ArrivalTest, EveryPhaseShowsItselfAndTheNextWindowTakesStakes)
         ASSERT_NO_FATAL_FAILURE(followToTheNextWindow(inFirstWindow));
         leave();
     }
+}
+
+// The game link goes in every phase of a round, four seconds into it where it lasts that long, else at its
+// start, and the game is asked for again and rebuilt from the server's reply: either the link comes back on
+// the same session at its first attempt, the round standing still meanwhile, or the server ends the session
+// and the user, after half a minute over the lost-link alert (the round held where it was), chooses "重连" and
+// the link logs in anew. The rebuilt game tells nothing the game before it told in the same phase: a tip that
+// stood when the link went and stands after does so at full size at once (it does not spring in again), and
+// a tip already told in the phase ("开始下注啦" with seconds of betting left, "本局未下注,不能加注" to a viewer
+// who staked nothing) does not come again.
+void ArrivalTestDetail::ArrivalTest::rebuildInEveryPhase(bool sessionEnds)
+{
+    ServiceClient* link = ServiceClient::sharedInstance();
+    ASSERT_NO_FATAL_FAILURE(arrive({Phase::Waiting}));
+    const int firstRound = round().number();
+    QPair<int, int> phase{-1, -1};
+    int intoPhase = 0;
+    int cutAt = 0;
+    QSet<QString> toldInPhase;
+    int cuts = 0;
+    for (int i = 0; i < kMostSecondsToAWindow * 2 && round().number() <= firstRound + 1; ++i) {
+        // A second of both clocks, the server's tick in its middle: what it sends has half a second to show
+        // (a tip that has just come springs in).
+        kit::Clock::shared().advance(500);
+        m_rounds->advance(1);
+        ASSERT_NO_FATAL_FAILURE(sync());
+        kit::Clock::shared().advance(500);
+        const QPair<int, int> now{round().status(), round().window()};
+        if (now != phase) {
+            phase = now;
+            intoPhase = 0;
+            // Once per phase: four seconds in where the phase lasts that long (its first tip has gone), else
+            // at its start (the tip stands).
+            cutAt = round().left() >= 4 ? 4 : 0;
+            toldInPhase.clear();
+        } else {
+            ++intoPhase;
+        }
+        const QString shown = tipOnScreen();
+        if (!shown.isEmpty())
+            toldInPhase.insert(shown);
+        if (intoPhase != cutAt)
+            continue;
+        SCOPED_TRACE(QStringLiteral("cut %1 s into status %2, window %3 (round %4)")
+                         .arg(intoPhase).arg(phase.first).arg(phase.second).arg(round().number())
+                         .toStdString());
+
+        const int replies = playgameReplies();
+        if (!sessionEnds) {
+            ASSERT_TRUE(m_server.cutSocket(kViewer));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return link->isReconnecting(); }, kWaitMs));
+            kit::Clock::shared().advance(sfs::Client::kRetryIntervalMs);
+        } else {
+            ASSERT_TRUE(m_server.kick(kViewer, devserver::GameServer::DisconnectReason::Idle));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !link->isLogin(); }, kWaitMs));
+            kit::Clock::shared().advance(30000);
+            ServiceClientManager::sharedInstance()->retryAction(true);
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&] { return playgameReplies() > replies; }, kWaitMs))
+            << "the game was not rebuilt";
+        ++cuts;
+        ASSERT_TRUE(link->isLogin());
+        ASSERT_TRUE(view());
+        m_window->rootView()->addSubview(view());
+        GameTipView* tip = view()->tipView();
+        const bool springing = qobject_cast<kit::SpringAnimation*>(tip->animationForKey(GameTipView::kShowAnimation));
+        if (!shown.isEmpty() && tipOnScreen() == shown) {
+            EXPECT_FALSE(springing) << shown.toStdString() << " sprang in again";
+        }
+        kit::Clock::shared().advance(500);
+        if (springing) {
+            const QString after = tipOnScreen();
+            EXPECT_FALSE(toldInPhase.contains(after)) << after.toStdString() << " was told again";
+        }
+        ASSERT_NO_FATAL_FAILURE(sync());
+    }
+    EXPECT_GE(cuts, 6) << "too few phases were met";
+}
+
+TEST_P(ArrivalTest, AGameRebuiltOnAResumedLinkTellsNothingTwice)
+{
+    rebuildInEveryPhase(false);
+}
+
+TEST_P(ArrivalTest, AGameRebuiltAfterReconnectingTellsNothingTwice)
+{
+    rebuildInEveryPhase(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, ArrivalTest, ::testing::ValuesIn(games()),

@@ -1,6 +1,7 @@
 #include "Game/Framework/GameViewsFixture.h"
 
 #include "App/DataCenter.h"
+#include "App/KXView.h"
 #include "App/Model/ConfigModel.h"
 #include "Game/Bullfight/BankerGameManager.h"
 #include "Game/Framework/BigWinResultView.h"
@@ -15,6 +16,7 @@
 #include "kit/ImageCache.h"
 #include "kit/Label.h"
 #include "kit/ModelMapping.h"
+#include "kit/TableView.h"
 #include "kit/NotificationCenter.h"
 
 #include <QFontMetricsF>
@@ -280,6 +282,31 @@ TEST_F(ResultViews, WinnersListForTheAnchor)
     tapOn(last->closeButton());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(lists(), 0);
+}
+
+// The winners' list shows whole rows; when more winners follow than are in sight, a scroll bar at its right
+// edge says so, its thumb as long as the share in sight and where that share lies in the list.
+TEST_F(ResultViews, TheWinnersListShowsThatMoreFollow)
+{
+    const QRectF frame(0, 0, 320, 200); // four rows in sight
+    auto* all = KXView::create<BigWinResultView>(frame, ranks(4));
+    m_root->addSubview(all);
+    EXPECT_TRUE(all->scrollThumb()->isHidden());
+
+    auto* more = KXView::create<BigWinResultView>(frame, ranks(6));
+    m_root->addSubview(more);
+    kit::TableView* table = more->tableView();
+    kit::View* thumb = more->scrollThumb();
+    ASSERT_EQ(table->height(), 4 * BigWinResultViewCell::kHeight);
+    ASSERT_FALSE(thumb->isHidden());
+    EXPECT_DOUBLE_EQ(thumb->height(), table->height() * 4 / 6);
+    EXPECT_DOUBLE_EQ(thumb->frame().top(), table->frame().top());
+    EXPECT_GT(thumb->frame().left(), table->frame().right());
+    EXPECT_LE(thumb->frame().right(), frame.width() - 8); // on the panel
+
+    table->setContentOffset(table->maximumContentOffset());
+    EXPECT_DOUBLE_EQ(thumb->frame().bottom(), table->frame().bottom());
+    EXPECT_DOUBLE_EQ(thumb->height(), table->height() * 4 / 6);
 }
 
 TEST_F(ResultViews, BigWinBannerSlidesInRestsAndLeaves)

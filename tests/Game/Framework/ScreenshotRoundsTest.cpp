@@ -14,6 +14,7 @@
 #include "Game/Texas/TexasGameView.h"
 #include "Game/ThreeCards/ThreeCardsScreenshots.h"
 #include "kit/Label.h"
+#include "kit/TableView.h"
 #include "kit/Window.h"
 
 #include "devserver/game/BullfightRules.h"
@@ -118,7 +119,8 @@ TEST(GameScreenshotRounds, BullfightAndThreeCardResultsAreWhatTheHandsMake)
 }
 
 // A viewer's win pop-up and the same round's winners as the anchor sees them: the viewer is among the winners
-// with what his pop-up says he won, and the winners come highest first.
+// with what his pop-up says he won, his row in sight at every phone size (not below the rows the list shows),
+// and the winners come highest first.
 TEST(GameScreenshotRounds, AViewersWinIsHisRowAmongTheRoundsWinners)
 {
     const std::pair<const char*, const char*> rounds[] = {
@@ -150,6 +152,25 @@ TEST(GameScreenshotRounds, AViewersWinIsHisRowAmongTheRoundsWinners)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(rows.contains(std::pair{ScreenshotRecords::kViewerName, won})) << won;
         EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second > b.second; }));
+
+        const int viewerRow = int(rows.indexOf(std::pair{ScreenshotRecords::kViewerName, won}));
+        for (const QSizeF& size : {kit::Window::kScreen320x480, kit::Window::kScreen320x568, kit::Window::kScreen375x667,
+                                   kit::Window::kScreen414x736}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+            bool inSight = false;
+            ASSERT_TRUE(ScreenshotMode::inspect(QString::fromLatin1(winners), size, [&](kit::Window& window) {
+                kit::View* list = findView<BigWinResultView>(&window);
+                if (!list)
+                    list = findView<GameRankView>(&window);
+                kit::TableView* table = list ? findView<kit::TableView>(list) : nullptr;
+                if (!table || viewerRow < 0)
+                    return;
+                const QRectF row = table->rectForRow(kit::IndexPath::forRow(viewerRow, 0));
+                inSight = onScreen(table) && table->bounds().contains(row);
+            }));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(inSight) << "the viewer's row " << viewerRow + 1 << " is out of sight";
+        }
     }
 }
 
