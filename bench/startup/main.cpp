@@ -659,7 +659,12 @@ int main(int argc, char** argv)
     ratio("application real frame / minimal window first frame", medianOf(application, &Run::toReal),
           medianOf(graphicsView, &Run::toFrame));
     ratio("application real frame / plain QWidget first frame", medianOf(application, &Run::toReal),
-          medianOf(plainWidget, &Run::toFrame), 1.5);
+          medianOf(plainWidget, &Run::toFrame), 1.3);
+    ratio("application at a first launch, real frame / plain QWidget first frame", medianOf(firstLaunch, &Run::toReal),
+          medianOf(plainWidget, &Run::toFrame), 1.3);
+    // How long the mapped window stays blank at a first launch against a later one.
+    ratio("application blank window, first launch / later launch", medianOf(firstLaunch, &Run::blank),
+          medianOf(application, &Run::blank));
     // The processor time hardly depends on the machine's load, unlike the wall times above.
     ratio("application / plain QWidget, processor time to the real frame", medianOf(application, &Run::realCpuMs),
           medianOf(plainWidget, &Run::realCpuMs));

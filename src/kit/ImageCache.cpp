@@ -19,8 +19,12 @@
 #include <QThreadPool>
 
 #include <chrono>
+#include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#ifdef __linux__
+#include <sys/mman.h>
 #endif
 
 namespace kit {
@@ -49,6 +53,47 @@ QImage decode(const QByteArray& data)
     return img;
 }
 
+// A picture of a huge page or more (a full-screen picture at twice the points) in memory of its own, in huge
+// pages where the system gives them: its pixels then cost the process a few page faults instead of one for
+// every 4 KB (a thousand for a full-screen picture, which were most of the time its decoding took). The memory
+// is given back whole when the last copy of the picture goes. Null for a smaller picture, or when none is had.
+QImage imageInHugePages(const QSize& size, QImage::Format format)
+{
+#ifdef __linux__
+    constexpr quintptr kHugePage = 2 * 1024 * 1024;
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.isEmpty() || depth <= 0 || size.width() > 32768 || size.height() > 32768)
+        return {};
+    const qsizetype bytesPerLine = (qsizetype(size.width()) * depth + 31) / 32 * 4;
+    const quintptr bytes = quintptr(bytesPerLine) * quintptr(size.height());
+    if (bytes < kHugePage)
+        return {};
+    const quintptr length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    // One huge page more than needed, so that the picture starts on a huge-page boundary; the rest goes back.
+    void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return {};
+    const quintptr from = reinterpret_cast<quintptr>(mapped);
+    const quintptr start = (from + kHugePage - 1) & ~(kHugePage - 1);
+    if (start > from)
+        munmap(mapped, start - from);
+    munmap(reinterpret_cast<void*>(start + length), from + kHugePage - start);
+    madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+    auto* region = new std::pair<void*, size_t>(reinterpret_cast<void*>(start), size_t(length));
+    return QImage(reinterpret_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, format,
+                  [](void* info) {
+                      auto* mappedRegion = static_cast<std::pair<void*, size_t>*>(info);
+                      munmap(mappedRegion->first, mappedRegion->second);
+                      delete mappedRegion;
+                  },
+                  region);
+#else
+    Q_UNUSED(size);
+    Q_UNUSED(format);
+    return {};
+#endif
+}
+
 QImage readFile(const QString& path, bool bySuffix)
 {
     QImageReader reader(path);
@@ -59,7 +104,13 @@ QImage readFile(const QString& path, bool bySuffix)
         reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
         reader.setAutoDetectImageFormat(false);
     }
-    return reader.read();
+    // The reader fills a picture of the size and format it reads into as it is.
+    QImage large = imageInHugePages(reader.size(), reader.imageFormat());
+    if (large.isNull())
+        return reader.read();
+    if (!reader.read(&large))
+        return {};
+    return large;
 }
 
 QImage loadFile(const QString& path)
@@ -80,17 +131,20 @@ QImage loadFile(const QString& path)
 }
 
 // A launch picture: read from its decoded copy on disk when there is one for this version of the file, else
-// decoded and its decoded copy written for the next launch.
-QImage loadFileKeptDecoded(const QString& path, const QString& decodedPath, qreal pixelRatio)
+// decoded and its decoded copy written for the next launch. The picture is handed over before the copy is
+// written: the screen that waits for it does not wait for the disk too.
+void loadFileKeptDecoded(const QString& path, const QString& decodedPath, qreal pixelRatio, std::promise<QImage>& result)
 {
     const DecodedPictureFile::Source source = DecodedPictureFile::sourceOf(path);
-    QImage img = DecodedPictureFile::load(decodedPath, source);
-    if (!img.isNull())
-        return img;
-    img = ImageCache::atPixelRatio(loadFile(path), pixelRatio);
+    const QImage copy = DecodedPictureFile::load(decodedPath, source);
+    if (!copy.isNull()) {
+        result.set_value(copy);
+        return;
+    }
+    const QImage img = ImageCache::atPixelRatio(loadFile(path), pixelRatio);
+    result.set_value(img);
     if (!img.isNull())
         DecodedPictureFile::write(decodedPath, source, img);
-    return img;
 }
 
 } // namespace ImageCacheDetail
@@ -179,6 +233,10 @@ QImage ImageCache::atPixelRatio(const QImage& image, qreal pixelRatio)
 void ImageCache::preloadNamed(const QStringList& names, qreal pixelRatio)
 {
     ImageCache& self = shared();
+    // Work that has ended (its copy written) is let go; what still runs is waited for when the cache goes.
+    std::erase_if(self.m_preloadWork, [](const std::future<void>& work) {
+        return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
     for (const QString& name : names) {
         if (name.isEmpty() || self.m_preloading.contains(name) || self.m_missingNames.contains(name)
             || self.m_memory.contains(QStringLiteral("name:") + name))
@@ -187,9 +245,11 @@ void ImageCache::preloadNamed(const QStringList& names, qreal pixelRatio)
         if (path.isEmpty())
             continue;
         const QString decoded = self.decodedPathFor(path, pixelRatio);
-        self.m_preloading.insert(name, std::async(std::launch::async, ImageCacheDetail::loadFileKeptDecoded, path,
-                                                  decoded, pixelRatio)
-                                           .share());
+        auto result = std::make_shared<std::promise<QImage>>();
+        self.m_preloading.insert(name, result->get_future().share());
+        self.m_preloadWork.push_back(std::async(std::launch::async, [result, path, decoded, pixelRatio] {
+            ImageCacheDetail::loadFileKeptDecoded(path, decoded, pixelRatio, *result);
+        }));
     }
 }
 
@@ -469,6 +529,10 @@ void ImageCache::clearMemory()
 
 void ImageCache::clearDisk()
 {
+    // A decoded copy still being written would land after the clearing.
+    for (std::future<void>& work : m_preloadWork)
+        work.wait();
+    m_preloadWork.clear();
     QDir(m_diskDir).removeRecursively();
 }
 

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <functional>
 #include <future>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -120,6 +121,8 @@ private:
     QHash<QString, QPointer<QNetworkReply>> m_downloads;
     QSet<QString> m_missingNames;
     QHash<QString, std::shared_future<QImage>> m_preloading;
+    // The preloads' threads: each hands its picture over, then may still write its decoded copy.
+    std::vector<std::future<void>> m_preloadWork;
     QString m_diskDir;
     int m_lastId = 0;
     bool m_returnPending = false;

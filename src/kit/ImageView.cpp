@@ -150,24 +150,17 @@ void ImageView::loadLater(int generation)
         showLaterNow();
         return;
     }
+    // Decoded off the main thread from now on, beside the first frame's own work rather than after it: the
+    // screen beneath the launch picture is whole as soon as that picture has shown.
     QPointer<ImageView> self(this);
-    const auto start = [self, generation] {
-        if (!self || self->m_loadGeneration != generation || self->m_laterName.isEmpty())
-            return;
-        const auto show = [self, generation](const QImage& img) {
-            if (self && self->m_loadGeneration == generation && !self->m_laterName.isEmpty())
-                self->setImage(img);
-        };
-        if (self->m_laterKeeping == Keeping::ShownOnce)
-            ImageCache::shared().loadNamedOnce(self->m_laterName, Window::shownPixelRatio(), self, show);
-        else
-            ImageCache::shared().loadNamed(self->m_laterName, self, show);
+    const auto show = [self, generation](const QImage& img) {
+        if (self && self->m_loadGeneration == generation && !self->m_laterName.isEmpty())
+            self->setImage(img);
     };
-    if (shownIn->awaitsFirstFrame())
-        connect(shownIn, &Window::firstFramePresented, this, start,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    if (m_laterKeeping == Keeping::ShownOnce)
+        ImageCache::shared().loadNamedOnce(m_laterName, Window::shownPixelRatio(), this, show);
     else
-        start();
+        ImageCache::shared().loadNamed(m_laterName, this, show);
 }
 
 void ImageView::showLaterNow()

@@ -29,7 +29,7 @@ public:
     };
     // The named picture, for a view whose frame does not follow its picture and which the window's first
     // frame may not show (under the launch picture, a page further on): in a window on the desktop that has
-    // not shown its first frame yet it is decoded off the main thread once that frame is shown, and appears
+    // not shown its first frame yet it is decoded off the main thread, beside that frame's work, and appears
     // when ready; in a window that is drawn only to pictures, or none, it comes on the next turn of the clock
     // or when the view is drawn, whichever is first. Shared, from memory, or once the key window on the
     // desktop has shown its first frame, it comes at once, as with setImageNamed. Shown once (a picture a

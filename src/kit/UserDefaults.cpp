@@ -133,8 +133,13 @@ void UserDefaults::setObject(const QVariant& value, const QString& key)
 {
     if (key.isEmpty() || !value.isValid() || value.typeId() == QMetaType::Nullptr)
         return;
+    // The file holds the value already (the push token set again at every launch): it is not written again.
+    const auto stored = m_values.constFind(key);
+    const bool unchanged = m_lastWriteOk && stored != m_values.constEnd() && stored->typeId() == value.typeId()
+        && *stored == value;
     m_values.insert(key, value);
-    save();
+    if (!unchanged)
+        save();
     Q_EMIT changed(key);
 }
 

@@ -68,9 +68,10 @@ void View::layoutPendingViews()
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         QList<QPointer<View>> alive;
         for (const auto& entry : order) {
-            // Beneath a first frame's cover: laid out once that frame is painted (the window asks then).
+            // Beneath a first frame's cover, or in no window yet (a button added later): laid out once that
+            // frame is painted (the window asks then), so the first frame does not wait for their text.
             if (Window::anyFirstFrameCover()) {
-                if (const Window* w = entry.second->window(); w && w->isBeneathFirstFrameCover(entry.second)) {
+                if (const Window* w = entry.second->window(); !w || w->isBeneathFirstFrameCover(entry.second)) {
                     postponed.append(entry.second);
                     continue;
                 }

@@ -199,8 +199,14 @@ void Window::makeKey()
 void Window::makeKeyAndVisible()
 {
     makeKey();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        show();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    makeDesktopView(1);
+    m_desktopShowPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_desktopShowPending && m_graphicsView)
+            show();
+    }, Qt::QueuedConnection);
 }
 
 void Window::setScreenSize(const QSizeF& size)
@@ -214,12 +220,18 @@ void Window::setScreenSize(const QSizeF& size)
         Application::shared().setScreenSize(size);
 }
 
+void Window::makeDesktopView(qreal scale)
+{
+    if (m_graphicsView)
+        return;
+    m_graphicsView = new WindowDetail::DesktopView(m_scene, this);
+    m_graphicsView->resize(qRound(m_screenSize.width() * scale), qRound(m_screenSize.height() * scale));
+}
+
 void Window::show(qreal scale)
 {
-    if (!m_graphicsView) {
-        m_graphicsView = new WindowDetail::DesktopView(m_scene, this);
-        m_graphicsView->resize(qRound(m_screenSize.width() * scale), qRound(m_screenSize.height() * scale));
-    }
+    m_desktopShowPending = false;
+    makeDesktopView(scale);
     m_graphicsView->show();
     fitView();
 }
@@ -261,6 +273,7 @@ bool Window::isBeneathFirstFrameCover(const View* view) const
 
 void Window::hideDesktopView()
 {
+    m_desktopShowPending = false;
     if (m_graphicsView)
         m_graphicsView->hide();
 }

@@ -37,7 +37,9 @@ public:
     // The window that was made key last, else the newest window (nullptr when none lives).
     static Window* keyWindow();
     void makeKey();
-    // Makes the window key and shows it on the desktop (stays headless under the offscreen platform).
+    // Makes the window key and shows it on the desktop (stays headless under the offscreen platform). Its
+    // desktop view is made at once and put on the desktop when the event loop next runs: what the launch does
+    // after this call (the launch picture it waits for) is done before the desktop shows an empty window.
     void makeKeyAndVisible();
     bool isKeyWindow() const { return keyWindow() == this; }
 
@@ -122,6 +124,7 @@ private:
     void endTouch(bool cancelled);
     void fitView();
     void dropFirstFrameCover();
+    void makeDesktopView(qreal scale);
 
     QGraphicsScene* m_scene = nullptr;
     QGraphicsView* m_graphicsView = nullptr;
@@ -134,6 +137,7 @@ private:
     bool m_touchCancelled = false;
     bool m_forwarding = false;
     bool m_framePresented = false;
+    bool m_desktopShowPending = false; // makeKeyAndVisible's, until the event loop runs
     QPointer<View> m_firstFrameCover;
     bool m_covered = false;
     static inline int s_coveredWindows = 0;

@@ -9,11 +9,13 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QGraphicsView>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <memory>
 #include <gtest/gtest.h>
@@ -86,6 +88,12 @@ protected:
         EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(age), QFileDevice::FileModificationTime));
         return path;
     }
+    // The decoded copies are written once their pictures have been handed over: waits for `count` of them.
+    QStringList decodedCopiesOnceWritten(int count) const
+    {
+        EXPECT_TRUE(testsupport::waitUntil([&] { return decodedCopies().size() == count; }));
+        return decodedCopies();
+    }
     QStringList decodedCopies() const
     {
         const QDir dir(QDir(ImageCache::shared().diskCacheDir()).filePath(QStringLiteral("decoded")));
@@ -94,6 +102,8 @@ protected:
             files << dir.filePath(name);
         return files;
     }
+
+    QString assetsPath() const { return m_assets.path(); }
 
 private:
     QTemporaryDir m_assets;
@@ -107,7 +117,7 @@ TEST_F(NamedPictures, PreloadedPicturesAreReadFromTheirDecodedCopyUntilTheirFile
     const QImage first = ImageCache::imageNamed(QStringLiteral("stage"));
     EXPECT_EQ(first.pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(ImageView::pointSize(first), QSizeF(4, 3));
-    const QStringList copies = decodedCopies();
+    const QStringList copies = decodedCopiesOnceWritten(1);
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(testsupport::permissions(copies.first()), 0600u);
 
@@ -133,9 +143,11 @@ TEST_F(NamedPictures, PreloadedPicturesAreReadFromTheirDecodedCopyUntilTheirFile
     ImageCache::shared().clearMemory();
     ImageCache::preloadNamed({QStringLiteral("stage")});
     EXPECT_EQ(ImageCache::imageNamed(QStringLiteral("stage")).pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return kit::DecodedPictureFile::load(copies.first(), kit::DecodedPictureFile::sourceOf(file)).pixelColor(0, 0)
+            == QColor(Qt::green);
+    }));
     EXPECT_EQ(decodedCopies(), copies);
-    EXPECT_EQ(kit::DecodedPictureFile::load(copies.first(), kit::DecodedPictureFile::sourceOf(file)).pixelColor(0, 0),
-              QColor(Qt::green));
 }
 
 // A picture preloaded for a screen of fewer pixels per point is kept at that ratio (its size in points the same,
@@ -149,7 +161,7 @@ TEST_F(NamedPictures, PreloadAtAPixelRatioKeepsThePictureAtThatRatio)
     EXPECT_EQ(screen.devicePixelRatio(), 1);
     EXPECT_EQ(ImageView::pointSize(screen), QSizeF(4, 3));
     EXPECT_EQ(screen.pixelColor(1, 1), QColor(Qt::red));
-    ASSERT_EQ(decodedCopies().size(), 1);
+    ASSERT_EQ(decodedCopiesOnceWritten(1).size(), 1);
 
     // Its copy serves the next launch at that ratio; the whole picture has a copy of its own.
     ImageCache::shared().clearMemory();
@@ -158,13 +170,54 @@ TEST_F(NamedPictures, PreloadAtAPixelRatioKeepsThePictureAtThatRatio)
     ImageCache::shared().clearMemory();
     ImageCache::preloadNamed({QStringLiteral("stage")});
     EXPECT_EQ(ImageCache::imageNamed(QStringLiteral("stage")).size(), QSize(8, 6));
-    EXPECT_EQ(decodedCopies().size(), 2);
+    EXPECT_EQ(decodedCopiesOnceWritten(2).size(), 2);
 
     ImageCache::shared().clearMemory();
     ImageCache::preloadNamed({QStringLiteral("stage")}, 3);
     const QImage sharper = ImageCache::imageNamed(QStringLiteral("stage"));
     EXPECT_EQ(sharper.size(), QSize(8, 6));
     EXPECT_EQ(sharper.devicePixelRatio(), 2);
+}
+
+// Full-screen pictures (a huge page of pixels or more) are decoded into memory of their own: the pixels,
+// their density and their format are those of an ordinary decoding, preloaded, read or scaled down.
+TEST_F(NamedPictures, LargePicturesDecodeToTheirOwnPixels)
+{
+    struct Case {
+        const char* name;
+        QImage::Format format;
+    };
+    for (const Case& c : {Case{"opaque", QImage::Format_RGB32}, Case{"translucent", QImage::Format_ARGB32}}) {
+        SCOPED_TRACE(c.name);
+        QImage source(800, 700, c.format);
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                source.setPixelColor(x, y, QColor(x % 256, y % 256, (x * y) % 256, c.format == QImage::Format_RGB32 ? 255 : (x + y) % 256));
+        const QString name = QString::fromLatin1(c.name);
+        const QString path = QDir(assetsPath()).filePath(name + QStringLiteral("@2x.png"));
+        ASSERT_TRUE(source.save(path, "PNG"));
+        QImage expected(path);
+        expected = expected.convertToFormat(expected.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                       : QImage::Format_RGB32);
+
+        const QImage read = ImageCache::imageWithContentsOfNamed(name);
+        ASSERT_EQ(read.size(), expected.size());
+        EXPECT_EQ(read.format(), expected.format());
+        EXPECT_EQ(read.devicePixelRatio(), 2);
+        EXPECT_EQ(testsupport::largestDifference(read, expected), 0);
+
+        ImageCache::preloadNamed({name});
+        EXPECT_EQ(testsupport::largestDifference(ImageCache::imageWithContentsOfNamed(name), expected), 0);
+        ImageCache::preloadNamed({name}, 1);
+        const QImage screen = ImageCache::imageWithContentsOfNamed(name);
+        EXPECT_EQ(screen.size(), QSize(400, 350));
+        EXPECT_EQ(testsupport::largestDifference(screen, ImageCache::atPixelRatio(expected, 1)), 0);
+
+        // A copy that is changed leaves the picture as it was.
+        QImage painted = read;
+        painted.fill(Qt::black);
+        EXPECT_EQ(testsupport::largestDifference(read, expected), 0);
+    }
 }
 
 // A picture shown once (the launch picture) takes its preload and is kept nowhere: its memory goes with it.
@@ -176,7 +229,7 @@ TEST_F(NamedPictures, PictureShownOnceTakesItsPreloadAndIsNotKept)
     EXPECT_EQ(once.pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(ImageView::pointSize(once), QSizeF(4, 3));
     EXPECT_TRUE(ImageCache::cachedImageNamed(QStringLiteral("stage")).isNull());
-    EXPECT_EQ(decodedCopies().size(), 1);
+    EXPECT_EQ(decodedCopiesOnceWritten(1).size(), 1);
 }
 
 // A picture that one view holds for a while (a guide's page) is decoded off the main thread at the pixel
@@ -240,36 +293,46 @@ TEST_F(NamedPictures, PictureHeldByOneViewIsDecodedAtTheScreensRatioAndKeptByItA
     shown.hideDesktopView();
 }
 
-TEST_F(NamedPictures, PicturesAskedForLaterWaitForTheFirstFrameOfAWindowOnTheDesktop)
+TEST_F(NamedPictures, PicturesAskedForLaterAreDecodedBesideTheFirstFrameOfAWindowOnTheDesktop)
 {
     save(QStringLiteral("stage"), Qt::red);
     save(QStringLiteral("backdrop"), Qt::blue);
+    save(QStringLiteral("page"), Qt::green);
     kit::Clock& clock = kit::Clock::shared();
     const bool wasManual = clock.isManual();
     clock.setManual(true);
 
-    // Under the first frame: nothing is decoded until the window has shown it.
+    // Before the first frame: decoded off the main thread at once and delivered on it, while the window
+    // has not painted yet (the screen beneath the launch picture is whole when that picture goes).
     auto shownWindow = std::make_unique<kit::Window>();
     kit::Window& shown = *shownWindow;
     auto* later = new ImageView(QRectF(0, 0, 20, 20), &shown);
     auto* replaced = new ImageView(QRectF(0, 0, 20, 20), &shown);
+    auto* page = new ImageView(QRectF(0, 0, 20, 20), &shown);
     shown.show();
     later->setImageNamedLater(QStringLiteral("stage"));
     replaced->setImageNamedLater(QStringLiteral("backdrop"));
+    page->setImageNamedLater(QStringLiteral("page"), ImageView::Keeping::ShownOnce);
+    EXPECT_TRUE(later->image().isNull());
     clock.advance(16);
     ASSERT_TRUE(shown.awaitsFirstFrame());
-    EXPECT_TRUE(later->image().isNull());
-    EXPECT_TRUE(ImageCache::cachedImageNamed(QStringLiteral("stage")).isNull());
     // A picture set meanwhile stays.
     QImage own(2, 2, QImage::Format_RGB32);
     own.fill(Qt::yellow);
     replaced->setImage(own);
+    // Only the pictures' deliveries are let through, not the window's exposure and painting.
+    const QDeadlineTimer deadline(10000);
+    while ((later->image().isNull() || page->image().isNull()) && !deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents(&ImageCache::shared(), QEvent::MetaCall);
+        QThread::msleep(2);
+    }
+    EXPECT_TRUE(shown.awaitsFirstFrame());
+    EXPECT_EQ(later->image().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(page->image().pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(replaced->image().cacheKey(), own.cacheKey());
     QCoreApplication::processEvents(); // the desktop view is exposed and paints
     shown.graphicsView()->viewport()->repaint();
     ASSERT_FALSE(shown.awaitsFirstFrame());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !later->image().isNull(); }));
-    EXPECT_EQ(later->image().pixelColor(0, 0), QColor(Qt::red));
-    QCoreApplication::processEvents();
     EXPECT_EQ(replaced->image().cacheKey(), own.cacheKey());
     // Past the first frame the picture comes at once.
     ImageCache::shared().clearMemory();

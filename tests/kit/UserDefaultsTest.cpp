@@ -49,6 +49,34 @@ TEST(UserDefaultsTest, ValuesSurviveARestartInAFileOnlyTheUserCanRead)
     EXPECT_EQ(reopened.stringForKey("DEVICETOKEN"), QString());
 }
 
+// A value set again as it is (the push token, at every launch) is announced and not written again: the file
+// is left as it was. A changed value is written.
+TEST(UserDefaultsTest, AValueSetAgainAsItIsLeavesTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("userdefaults.json");
+    kit::UserDefaults defaults(path);
+    const QByteArray token("\x01\x02token", 7);
+    defaults.setObject(token, "DEVICETOKEN");
+    defaults.setObject(1, "count");
+    // Written over behind the store's back: a rewrite would bring the store's values back.
+    ASSERT_TRUE(testsupport::writeFile(path, R"({"marker": "left alone"})"));
+
+    QStringList announced;
+    QObject::connect(&defaults, &kit::UserDefaults::changed, [&](const QString& key) { announced << key; });
+    defaults.setObject(token, "DEVICETOKEN");
+    defaults.setObject(1, "count");
+    EXPECT_EQ(announced, QStringList({"DEVICETOKEN", "count"}));
+    EXPECT_EQ(kit::UserDefaults(path).stringForKey("marker"), "left alone");
+
+    // The same number as text is another value, and a changed one is written.
+    defaults.setObject("1", "count");
+    kit::UserDefaults rewritten(path);
+    EXPECT_FALSE(rewritten.objectForKey("marker").isValid());
+    EXPECT_EQ(rewritten.objectForKey("count").typeId(), QMetaType::QString);
+    EXPECT_EQ(rewritten.objectForKey("DEVICETOKEN").toByteArray(), token);
+}
+
 TEST(UserDefaultsTest, AnUnreadableFileStartsEmptyAndIsReplacedOnWrite)
 {
     QTemporaryDir dir;

@@ -8,6 +8,7 @@
 #include <QGraphicsView>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "common/TestSupport.h"
@@ -183,13 +184,17 @@ TEST(Window, AFirstFrameCoverHoldsBackTheWorkBeneathItUntilThatFrameIsPainted)
     auto* cover = new View(window.bounds());
     cover->setBackgroundColor(Qt::blue);
     auto* onCover = new Counting(QRectF(0, 0, 100, 100), cover);
+    // Made for the screen and added to it later (a button shown on the last page): in no window yet.
+    auto outside = std::make_unique<Counting>(QRectF(0, 0, 100, 100));
     window.addOverlay(cover);
     window.show();
     window.setFirstFrameCover(cover);
     beneath->setNeedsLayout();
     onCover->setNeedsLayout();
+    outside->setNeedsLayout();
     View::layoutPendingViews();
     EXPECT_EQ(beneath->layouts, 0);
+    EXPECT_EQ(outside->layouts, 0);
     EXPECT_EQ(onCover->layouts, 1);
     EXPECT_TRUE(window.isBeneathFirstFrameCover(beneath));
     EXPECT_FALSE(window.isBeneathFirstFrameCover(onCover));
@@ -206,6 +211,7 @@ TEST(Window, AFirstFrameCoverHoldsBackTheWorkBeneathItUntilThatFrameIsPainted)
     EXPECT_EQ(drawnOnCover, 1);
     // Right after the first frame, the views beneath are laid out and drawn.
     ASSERT_TRUE(testsupport::waitUntil([&] { return beneath->layouts == 1 && beneath->draws >= 1; }));
+    EXPECT_EQ(outside->layouts, 1);
     EXPECT_FALSE(Window::anyFirstFrameCover());
     window.hideDesktopView();
 
