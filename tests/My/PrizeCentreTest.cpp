@@ -18,11 +18,13 @@
 #include "My/Prize/MyPrizeViewController.h"
 #include "My/Prize/PrizeCollectionCell.h"
 #include "My/Prize/PrizeViewController.h"
+#include "Utils/ProgressHUD.h"
 #include "Utils/Tools.h"
 #include "common/ViewsOfClass.h"
 
 #include "kit/Button.h"
 #include "kit/Carousel.h"
+#include "kit/Hud.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
 #include "kit/TableViewManager.h"
@@ -180,10 +182,14 @@ TEST_F(PrizeCentre, ASecondConfirmationWhileAnExchangeIsUnderWaySendsNothing)
     auto* first = alerts().at(0);
     auto* second = alerts().at(1);
     tapAlert(first);
+    // The exchange under way is in view until its answer comes.
+    ASSERT_TRUE(ProgressHUD::current());
+    EXPECT_EQ(ProgressHUD::current()->text(), PrizeViewController::kExchanging);
     tapAlert(second);
     ASSERT_TRUE(waitFor([&] { return !scene->sceneModel()->exchangeRequest->sending(); }));
     step(100);
     EXPECT_EQ(callsTo("exchange_prize").size(), 1);
+    EXPECT_FALSE(ProgressHUD::current());
 }
 
 TEST_F(PrizeCentre, SoldOutTilesRefuseAndTheDetailPictureShowsOnce)

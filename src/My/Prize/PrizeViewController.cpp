@@ -14,6 +14,7 @@
 #include "My/Prize/PrizeCollectionCell.h"
 #include "Utils/AppColor.h"
 #include "Utils/KXExtent.h"
+#include "Utils/ProgressHUD.h"
 #include "Utils/SessionProvider.h"
 #include "Utils/Tools.h"
 
@@ -323,6 +324,9 @@ void PrizeViewController::exchangePrize(PrizeModel* model)
                              return;
                          request->setPrizeId(prizeId);
                          request->startRequest();
+                         // On a slow link the answer may take a while: the screen says the exchange is under way
+                         // until it ends.
+                         ProgressHUD::showOn(self->view(), kExchanging);
                      });
 }
 
@@ -343,6 +347,7 @@ void PrizeViewController::askToBindPhone()
 void PrizeViewController::exchangeFinished(bool succeeded)
 {
     const QString message = sceneModel()->exchangeRequest->message;
+    ProgressHUD::dismiss();
     if (!succeeded) {
         Tools::showMessageWithTitle(message, QString(), Tools::Error);
         return;

@@ -22,6 +22,8 @@ class PrizeViewController : public KXScene, public kit::CollectionViewDataSource
     Q_OBJECT
 public:
     static inline const QString kAlertTitle = QStringLiteral("温馨提示");
+    // Shown over the screen while an exchange waits for the server's answer.
+    static inline const QString kExchanging = QStringLiteral("处理中...");
     static constexpr int kTickerLabelTag = 1121;
 
     Q_INVOKABLE explicit PrizeViewController(QObject* parent = nullptr);
