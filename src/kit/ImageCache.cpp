@@ -131,10 +131,14 @@ QImage loadFile(const QString& path)
 }
 
 // A launch picture: read from its decoded copy on disk when there is one for this version of the file, else
-// decoded and its decoded copy written for the next launch. The picture is handed over before the copy is
-// written: the screen that waits for it does not wait for the disk too.
+// decoded and its decoded copy written for the next launch (only decoded without `decodedPath`). The picture
+// is handed over before the copy is written: the screen that waits for it does not wait for the disk too.
 void loadFileKeptDecoded(const QString& path, const QString& decodedPath, qreal pixelRatio, std::promise<QImage>& result)
 {
+    if (decodedPath.isEmpty()) {
+        result.set_value(ImageCache::atPixelRatio(loadFile(path), pixelRatio));
+        return;
+    }
     const DecodedPictureFile::Source source = DecodedPictureFile::sourceOf(path);
     const QImage copy = DecodedPictureFile::load(decodedPath, source);
     if (!copy.isNull()) {
@@ -230,7 +234,7 @@ QImage ImageCache::atPixelRatio(const QImage& image, qreal pixelRatio)
     return scaled;
 }
 
-void ImageCache::preloadNamed(const QStringList& names, qreal pixelRatio)
+void ImageCache::preloadNamed(const QStringList& names, qreal pixelRatio, DecodedCopy copy)
 {
     ImageCache& self = shared();
     // Work that has ended (its copy written) is let go; what still runs is waited for when the cache goes.
@@ -244,13 +248,21 @@ void ImageCache::preloadNamed(const QStringList& names, qreal pixelRatio)
         const QString path = resourcePath(name);
         if (path.isEmpty())
             continue;
-        const QString decoded = self.decodedPathFor(path, pixelRatio);
+        const QString decoded = copy == DecodedCopy::Kept ? self.decodedPathFor(path, pixelRatio) : QString();
         auto result = std::make_shared<std::promise<QImage>>();
         self.m_preloading.insert(name, result->get_future().share());
         self.m_preloadWork.push_back(std::async(std::launch::async, [result, path, decoded, pixelRatio] {
             ImageCacheDetail::loadFileKeptDecoded(path, decoded, pixelRatio, *result);
         }));
     }
+}
+
+bool ImageCache::isPreloading(const QString& name)
+{
+    const ImageCache& self = shared();
+    const auto pending = self.m_preloading.constFind(name);
+    return pending != self.m_preloading.constEnd()
+        && pending->wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 void ImageCache::loadNamed(const QString& name, QObject* context, Completion completion)
