@@ -16,6 +16,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <chrono>
@@ -51,6 +53,28 @@ QImage decode(const QByteArray& data)
         img = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                         : QImage::Format_RGB32);
     return img;
+}
+
+// `image` smoothly scaled to `size` on one thread. Qt spreads the smooth scaling of a large picture over the
+// global thread pool, starting as many threads as there are cores, unless it runs on one of the pool's own:
+// for a full-screen picture that costs four to five times the processor time of one thread doing it all,
+// and takes longer. Run as one task of the pool it stays on that thread (the same pixels); where the pool
+// has no thread to spare, here.
+QImage scaledOnOneThread(const QImage& image, const QSize& size)
+{
+    const auto scale = [&image, size] { return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread()))
+        return scale();
+    QImage scaled;
+    QSemaphore done;
+    if (!pool->tryStart([&scaled, &done, &scale] {
+            scaled = scale();
+            done.release();
+        }))
+        return scale();
+    done.acquire();
+    return scaled;
 }
 
 // A picture of a huge page or more (a full-screen picture at twice the points) in memory of its own, in huge
@@ -229,7 +253,7 @@ QImage ImageCache::atPixelRatio(const QImage& image, qreal pixelRatio)
     if (image.isNull() || pixelRatio <= 0 || own <= pixelRatio)
         return image;
     const QSize pixels = (QSizeF(image.size()) * (pixelRatio / own)).toSize().expandedTo(QSize(1, 1));
-    QImage scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = ImageCacheDetail::scaledOnOneThread(image, pixels);
     scaled.setDevicePixelRatio(pixelRatio);
     return scaled;
 }
