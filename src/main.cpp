@@ -3,6 +3,7 @@
 #include "AppWiring.h"
 #include "App/AppDelegate.h"
 #include "App/ScreenshotMode.h"
+#include "App/SplashView.h"
 #include "Utils/Tools.h"
 
 #include "kit/Application.h"
@@ -88,13 +89,21 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("zuvin"));
     QApplication::setApplicationName(QStringLiteral("zuvin"));
     QApplication::setApplicationVersion(Tools::getVersion());
+    const QStringList arguments = QCoreApplication::arguments();
+    // The launch picture, which the first frame shows, decodes on a worker thread from here on, beside the
+    // rest of the launch (a first launch decodes it; later ones read its decoded copy).
+    if (!ScreenshotMode::requested(arguments)) {
+        if (const QSizeF size = AppOptions::windowSize(arguments, nullptr); !size.isEmpty()) {
+            kit::Application::shared().setScreenSize(size);
+            SplashView::preloadLaunchImage();
+        }
+    }
     // Settings that cannot be read stop the program here, naming the file, rather than leaving it to run on
     // other settings (another server's address, no keys).
     if (!kit::Settings::readAtStart("app"))
         return AppOptions::kUnreadableSettings;
 
     AppWiring::install();
-    const QStringList arguments = QCoreApplication::arguments();
     if (ScreenshotMode::requested(arguments))
         return ScreenshotMode::run(arguments);
 

@@ -12,6 +12,7 @@
 #include "Utils/Tools.h"
 
 #include "kit/Application.h"
+#include "kit/Font.h"
 #include "kit/Hud.h"
 #include "kit/ImageCache.h"
 #include "kit/NavigationController.h"
@@ -82,7 +83,8 @@ void AppDelegate::setAutoLoginFactory(AutoLoginFactory factory)
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions)
 {
     // The launch picture, all the first frame shows, decodes on a worker thread while the launch steps run
-    // (or is read from its decoded copy of an earlier launch).
+    // (or is read from its decoded copy of an earlier launch); the application's main starts it earlier still,
+    // as soon as it knows the screen.
     SplashView::preloadLaunchImage();
     connectPlatformCallbacks();
     return m_chain.run(this, launchOptions);
@@ -143,6 +145,11 @@ void AppDelegate::showMainUI()
 
 void AppDelegate::loadingAndLogin()
 {
+    // The splash waits for its picture. At a first launch it is still being decoded (later launches read its
+    // decoded copy): meanwhile the main thread loads the fonts, which the screen beneath needs as soon as the
+    // first frame is up, rather than idle now and load them then.
+    if (SplashView::isLaunchImageDecoding())
+        kit::Font::loadSystemFamily();
     m_splash = new SplashView(m_window->bounds());
     m_window->addOverlay(m_splash);
     // The first frame shows the launch picture alone: the screen beneath is laid out and drawn after it.

@@ -9,12 +9,15 @@
 #include "kit/ActivityIndicator.h"
 #include "kit/Application.h"
 #include "kit/Font.h"
+#include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
 #include "kit/NavigationController.h"
 #include "kit/PageControl.h"
 #include "kit/Window.h"
 
+#include <QPointer>
+#include <algorithm>
 #include <cmath>
 
 GuideViewController::GuideViewController(QObject* parent) : KXScene(parent) {}
@@ -36,6 +39,10 @@ void GuideViewController::viewDidLoad()
     const qreal W = screen.width();
     const qreal H = screen.height();
     const int pages = int(m_imageArray.size());
+    // The first page's picture decodes from now on, beside the rest of the launch, rather than from the
+    // first frame on; the guide shows once, so no decoded copy is kept for the next launch.
+    kit::ImageCache::preloadNamed({m_imageArray.value(0)}, kit::Window::shownPixelRatio(),
+                                  kit::ImageCache::DecodedCopy::None);
 
     scrollview = new kit::ScrollView(QRectF(0, 0, W, H));
     scrollview->setContentSize(QSizeF(W * pages, H));
@@ -93,20 +100,35 @@ void GuideViewController::viewDidLoad()
     view()->addSubview(jumpButton);
 }
 
-void GuideViewController::holdPicturesNear(qreal offset)
+void GuideViewController::holdPicturesNear(qreal offset, bool viewAnswered)
 {
     const qreal width = kit::Application::shared().screenSize().width();
     if (width <= 0)
         return;
-    // The pages in view: one at rest, two while the user swipes between them.
+    // The pages in view: one at rest, two while the user swipes between them. Their neighbours are asked for
+    // once the pictures in view are in: a swipe finds them ready, and their decoding does not compete with
+    // the pictures on the screen.
     const int first = int(std::floor(offset / width));
     const int last = int(std::ceil(offset / width));
+    bool viewShown = true;
+    for (int i = std::max(first, 0); i <= last && i < int(m_pages.size()); ++i)
+        viewShown = viewShown && !m_pages.at(i)->image().isNull();
+    viewShown = viewShown || viewAnswered;
+    QPointer<GuideViewController> self(this);
     for (int i = 0; i < int(m_pages.size()); ++i) {
         kit::ImageView* page = m_pages.at(i);
         const bool near = i >= first - 1 && i <= last + 1;
+        const bool inView = i >= first && i <= last;
         if (!near)
             page->setImage(QImage());
-        else if (page->image().isNull() && !page->isWaitingForPicture())
+        else if (!page->image().isNull() || page->isWaitingForPicture())
+            continue;
+        else if (inView && !viewAnswered)
+            page->setImageNamedLater(m_imageArray.value(i), kit::ImageView::Keeping::ShownOnce, [self] {
+                if (self && self->scrollview)
+                    self->holdPicturesNear(self->scrollview->contentOffset().x(), true);
+            });
+        else if (!inView && viewShown)
             page->setImageNamedLater(m_imageArray.value(i), kit::ImageView::Keeping::ShownOnce);
     }
 }

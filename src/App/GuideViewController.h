@@ -52,8 +52,9 @@ protected:
     void viewDidLoad() override;
 
 private:
-    // Pictures for the pages in view at this offset and the one beside them on each side; none for the rest.
-    void holdPicturesNear(qreal offset);
+    // Pictures for the pages in view at this offset and, once those are in (or `viewAnswered`: their pictures
+    // have come, or are missing), the one beside them on each side; none for the rest.
+    void holdPicturesNear(qreal offset, bool viewAnswered = false);
 
     QStringList m_imageArray;
     QList<kit::ImageView*> m_pages;

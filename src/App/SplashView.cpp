@@ -13,6 +13,11 @@ void SplashView::preloadLaunchImage()
                                   kit::Window::shownPixelRatio());
 }
 
+bool SplashView::isLaunchImageDecoding()
+{
+    return kit::ImageCache::isPreloading(launchImageName(int(kit::Application::shared().screenSize().height())));
+}
+
 QString SplashView::launchImageName(int screenHeight)
 {
     switch (screenHeight) {

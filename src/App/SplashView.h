@@ -29,6 +29,8 @@ public:
     // Starts decoding the launch picture for the current screen on a worker thread, so that the splash made
     // later finds it ready (the launch steps run meanwhile). Main thread; once.
     static void preloadLaunchImage();
+    // Whether that picture is still being decoded (a splash made now would wait for it).
+    static bool isLaunchImageDecoding();
 
     void dismiss();
     bool isDismissing() const { return m_dismissing; }

@@ -131,7 +131,10 @@ bool DecodedPictureFile::write(const QString& path, const Source& source, const 
         || source.size < 0)
         return false;
     const qsizetype lineBytes = qsizetype(image.width()) * 4;
-    QByteArray data(kHeaderBytes + lineBytes * image.height(), '\0');
+    // The pixels go to the file from the picture itself when its lines lie end to end (no copy of a picture's
+    // size to fault in first), else line by line into the copy.
+    const bool whole = image.bytesPerLine() == lineBytes;
+    QByteArray data(kHeaderBytes + (whole ? 0 : lineBytes * image.height()), '\0');
     char* out = data.data();
     std::memcpy(out, kMagic, sizeof kMagic);
     qToLittleEndian<quint32>(quint32(image.width()), out + kWidthAt);
@@ -141,9 +144,15 @@ bool DecodedPictureFile::write(const QString& path, const Source& source, const 
     qToLittleEndian<quint32>(quint32(qRound(image.devicePixelRatio() * 100)), out + kDensityAt);
     qToLittleEndian<qint64>(source.size, out + kSourceSizeAt);
     qToLittleEndian<qint64>(source.modifiedNs, out + kSourceModifiedAt);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(out + kHeaderBytes + y * lineBytes, image.constScanLine(y), size_t(lineBytes));
-    return PrivateFiles::makeFolder(QFileInfo(path).absolutePath()) && PrivateFiles::write(path, data);
+    if (!whole)
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(out + kHeaderBytes + y * lineBytes, image.constScanLine(y), size_t(lineBytes));
+    if (!PrivateFiles::makeFolder(QFileInfo(path).absolutePath()))
+        return false;
+    if (!whole)
+        return PrivateFiles::write(path, data);
+    const QByteArrayView pixels(reinterpret_cast<const char*>(image.constBits()), lineBytes * image.height());
+    return PrivateFiles::write(path, {QByteArrayView(data), pixels});
 }
 
 } // namespace kit

@@ -48,6 +48,11 @@ bool installed(const QString& family)
 
 } // namespace FontDetail
 
+void Font::loadSystemFamily()
+{
+    QFontMetricsF(systemFont(15)).horizontalAdvance(QStringLiteral("Aa 1 \u8df3\u8fc7"));
+}
+
 QFont Font::systemFont(qreal size)
 {
     return FontDetail::make({kSystemFamily}, size, QFont::Normal);

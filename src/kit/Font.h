@@ -26,6 +26,9 @@ public:
     static qreal size(const QFont& font);
     // Height of one line of text (ascent plus descent), in points.
     static qreal lineHeight(const QFont& font);
+    // Loads, for this thread, what the first text measured in the system family otherwise waits for: the
+    // font database, the family's font file and the shaping of Latin and Chinese text.
+    static void loadSystemFamily();
 };
 
 } // namespace kit

@@ -16,6 +16,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <chrono>
@@ -51,6 +53,28 @@ QImage decode(const QByteArray& data)
         img = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                         : QImage::Format_RGB32);
     return img;
+}
+
+// `image` smoothly scaled to `size` on one thread. Qt spreads the smooth scaling of a large picture over the
+// global thread pool, starting as many threads as there are cores, unless it runs on one of the pool's own:
+// for a full-screen picture that costs four to five times the processor time of one thread doing it all,
+// and takes longer. Run as one task of the pool it stays on that thread (the same pixels); where the pool
+// has no thread to spare, here.
+QImage scaledOnOneThread(const QImage& image, const QSize& size)
+{
+    const auto scale = [&image, size] { return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread()))
+        return scale();
+    QImage scaled;
+    QSemaphore done;
+    if (!pool->tryStart([&scaled, &done, &scale] {
+            scaled = scale();
+            done.release();
+        }))
+        return scale();
+    done.acquire();
+    return scaled;
 }
 
 // A picture of a huge page or more (a full-screen picture at twice the points) in memory of its own, in huge
@@ -131,10 +155,14 @@ QImage loadFile(const QString& path)
 }
 
 // A launch picture: read from its decoded copy on disk when there is one for this version of the file, else
-// decoded and its decoded copy written for the next launch. The picture is handed over before the copy is
-// written: the screen that waits for it does not wait for the disk too.
+// decoded and its decoded copy written for the next launch (only decoded without `decodedPath`). The picture
+// is handed over before the copy is written: the screen that waits for it does not wait for the disk too.
 void loadFileKeptDecoded(const QString& path, const QString& decodedPath, qreal pixelRatio, std::promise<QImage>& result)
 {
+    if (decodedPath.isEmpty()) {
+        result.set_value(ImageCache::atPixelRatio(loadFile(path), pixelRatio));
+        return;
+    }
     const DecodedPictureFile::Source source = DecodedPictureFile::sourceOf(path);
     const QImage copy = DecodedPictureFile::load(decodedPath, source);
     if (!copy.isNull()) {
@@ -225,12 +253,12 @@ QImage ImageCache::atPixelRatio(const QImage& image, qreal pixelRatio)
     if (image.isNull() || pixelRatio <= 0 || own <= pixelRatio)
         return image;
     const QSize pixels = (QSizeF(image.size()) * (pixelRatio / own)).toSize().expandedTo(QSize(1, 1));
-    QImage scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = ImageCacheDetail::scaledOnOneThread(image, pixels);
     scaled.setDevicePixelRatio(pixelRatio);
     return scaled;
 }
 
-void ImageCache::preloadNamed(const QStringList& names, qreal pixelRatio)
+void ImageCache::preloadNamed(const QStringList& names, qreal pixelRatio, DecodedCopy copy)
 {
     ImageCache& self = shared();
     // Work that has ended (its copy written) is let go; what still runs is waited for when the cache goes.
@@ -244,13 +272,21 @@ void ImageCache::preloadNamed(const QStringList& names, qreal pixelRatio)
         const QString path = resourcePath(name);
         if (path.isEmpty())
             continue;
-        const QString decoded = self.decodedPathFor(path, pixelRatio);
+        const QString decoded = copy == DecodedCopy::Kept ? self.decodedPathFor(path, pixelRatio) : QString();
         auto result = std::make_shared<std::promise<QImage>>();
         self.m_preloading.insert(name, result->get_future().share());
         self.m_preloadWork.push_back(std::async(std::launch::async, [result, path, decoded, pixelRatio] {
             ImageCacheDetail::loadFileKeptDecoded(path, decoded, pixelRatio, *result);
         }));
     }
+}
+
+bool ImageCache::isPreloading(const QString& name)
+{
+    const ImageCache& self = shared();
+    const auto pending = self.m_preloading.constFind(name);
+    return pending != self.m_preloading.constEnd()
+        && pending->wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 void ImageCache::loadNamed(const QString& name, QObject* context, Completion completion)

@@ -46,7 +46,11 @@ public:
     // a picture with more pixels per point is kept at that ratio, scaled once on the worker thread: a
     // full-screen picture then lands one pixel per device pixel and is copied onto the screen as it is,
     // instead of being resampled, or its resampled copy made, in the frames that show it.
-    static void preloadNamed(const QStringList& names, qreal pixelRatio = 0);
+    // A picture shown at one launch only (a page of the guide) is kept by no decoded copy.
+    enum class DecodedCopy { Kept, None };
+    static void preloadNamed(const QStringList& names, qreal pixelRatio = 0, DecodedCopy copy = DecodedCopy::Kept);
+    // Whether a preload of the named picture is still decoding (taking it now would wait).
+    static bool isPreloading(const QString& name);
     // `image` at `pixelRatio` device pixels per point when it has more, its size in points kept (rounded to
     // whole pixels); as it is otherwise.
     static QImage atPixelRatio(const QImage& image, qreal pixelRatio);

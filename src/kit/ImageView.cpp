@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStringList>
+#include <utility>
 #include <cmath>
 
 namespace kit {
@@ -94,6 +95,7 @@ QSizeF ImageView::pointSize(const QImage& image)
 void ImageView::setImage(const QImage& image)
 {
     m_laterName.clear();
+    m_laterShown = nullptr;
     if (image.cacheKey() == m_image.cacheKey() && image.isNull() == m_image.isNull())
         return;
     m_image = image;
@@ -110,7 +112,7 @@ void ImageView::setImageNamed(const QString& name)
     setImage(ImageCache::imageNamed(name));
 }
 
-void ImageView::setImageNamedLater(const QString& name, Keeping keeping)
+void ImageView::setImageNamedLater(const QString& name, Keeping keeping, std::function<void()> shown)
 {
     const int generation = ++m_loadGeneration;
     if (m_loadId) {
@@ -118,23 +120,33 @@ void ImageView::setImageNamedLater(const QString& name, Keeping keeping)
         m_loadId = 0;
     }
     m_url.clear();
+    m_laterShown = nullptr;
     if (keeping == Keeping::Shared) {
         // Past the first frame of the window on the desktop there is nothing to wait for.
         if (const Window* key = Window::keyWindow(); key && key->graphicsView() && !key->awaitsFirstFrame()) {
             setImage(ImageCache::imageNamed(name));
+            if (shown)
+                shown();
             return;
         }
         const QImage cached = ImageCache::cachedImageNamed(name);
         setImage(cached);
-        if (!cached.isNull() || name.isEmpty())
+        if (!cached.isNull() || name.isEmpty()) {
+            if (shown)
+                shown();
             return;
+        }
     } else {
         setImage(QImage());
-        if (name.isEmpty())
+        if (name.isEmpty()) {
+            if (shown)
+                shown();
             return;
+        }
     }
     m_laterName = name;
     m_laterKeeping = keeping;
+    m_laterShown = std::move(shown);
     // The view is placed in its window by then.
     QPointer<ImageView> self(this);
     Clock::shared().afterDelay(this, 0, [self, generation] {
@@ -155,7 +167,7 @@ void ImageView::loadLater(int generation)
     QPointer<ImageView> self(this);
     const auto show = [self, generation](const QImage& img) {
         if (self && self->m_loadGeneration == generation && !self->m_laterName.isEmpty())
-            self->setImage(img);
+            self->setLaterImage(img);
     };
     if (m_laterKeeping == Keeping::ShownOnce)
         ImageCache::shared().loadNamedOnce(m_laterName, Window::shownPixelRatio(), this, show);
@@ -166,9 +178,17 @@ void ImageView::loadLater(int generation)
 void ImageView::showLaterNow()
 {
     const QString name = m_laterName;
-    setImage(m_laterKeeping == Keeping::ShownOnce
-                 ? ImageCache::atPixelRatio(ImageCache::imageWithContentsOfNamed(name), Window::shownPixelRatio())
-                 : ImageCache::imageNamed(name));
+    setLaterImage(m_laterKeeping == Keeping::ShownOnce
+                      ? ImageCache::atPixelRatio(ImageCache::imageWithContentsOfNamed(name), Window::shownPixelRatio())
+                      : ImageCache::imageNamed(name));
+}
+
+void ImageView::setLaterImage(const QImage& image)
+{
+    const std::function<void()> shown = std::exchange(m_laterShown, nullptr);
+    setImage(image);
+    if (shown)
+        shown();
 }
 
 void ImageView::setHighlightedImage(const QImage& image)

@@ -35,8 +35,9 @@ public:
     // desktop has shown its first frame, it comes at once, as with setImageNamed. Shown once (a picture a
     // view holds for a while, such as a page ahead of the one shown), it is decoded off the main thread also
     // after the first frame, with no more pixels per point than the screen shows, and its memory goes when
-    // the view lets it go (setImage).
-    void setImageNamedLater(const QString& name, Keeping keeping = Keeping::Shared);
+    // the view lets it go (setImage). `shown` (optional) runs once the picture is set, unless the view is asked
+    // for another picture first.
+    void setImageNamedLater(const QString& name, Keeping keeping = Keeping::Shared, std::function<void()> shown = {});
     // True while the picture asked for by setImageNamedLater has not come yet.
     bool isWaitingForPicture() const { return !m_laterName.isEmpty(); }
     QImage highlightedImage() const { return m_highlightedImage; }
@@ -87,6 +88,8 @@ private:
     bool stepAnimation(qint64 nowMs);
     void loadLater(int generation);
     void showLaterNow();
+    // Shows the picture asked for by setImageNamedLater, then tells whoever asked.
+    void setLaterImage(const QImage& image);
 
     QImage m_image;
     QImage m_highlightedImage;
@@ -98,6 +101,7 @@ private:
     // The picture asked for by setImageNamedLater and not shown yet.
     QString m_laterName;
     Keeping m_laterKeeping = Keeping::Shared;
+    std::function<void()> m_laterShown;
 
     QList<QImage> m_animationImages;
     qreal m_animationDuration = 0;

@@ -24,9 +24,16 @@ bool PrivateFiles::makeFolder(const QString& path)
 
 bool PrivateFiles::write(const QString& path, QByteArrayView data, QString* error)
 {
+    return write(path, {data}, error);
+}
+
+bool PrivateFiles::write(const QString& path, std::initializer_list<QByteArrayView> data, QString* error)
+{
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.setPermissions(kFilePermissions)
-                    && file.write(data.data(), data.size()) == data.size() && file.commit();
+    bool ok = file.open(QIODevice::WriteOnly) && file.setPermissions(kFilePermissions);
+    for (const QByteArrayView piece : data)
+        ok = ok && file.write(piece.data(), piece.size()) == piece.size();
+    ok = ok && file.commit();
     if (!ok && error)
         *error = file.errorString();
     if (!ok)

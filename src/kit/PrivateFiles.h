@@ -3,6 +3,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <initializer_list>
+
 namespace kit {
 
 // Files that the user alone may read (the session, preferences, cached replies and pictures): folders 0700,
@@ -19,6 +21,8 @@ public:
     // Replaces the file at `path` with `data` (0600 before any byte is written). False, with the reason in
     // *error when given, when it cannot be written; the old file then stays as it was.
     static bool write(const QString& path, QByteArrayView data, QString* error = nullptr);
+    // The same with the pieces of `data` one after the other (nothing is copied to join them).
+    static bool write(const QString& path, std::initializer_list<QByteArrayView> data, QString* error = nullptr);
 };
 
 } // namespace kit

@@ -181,14 +181,16 @@ TEST_F(ScenesTest, FirstLaunchShowsTheFiveGuidePagesLaterLaunchTheLogin)
     EXPECT_EQ(guide->scrollview->contentSize(), QSizeF(375 * 5, 667));
     EXPECT_EQ(guide->pageControl->numberOfPages(), 5);
     // The pictures come after the launch (a window that is not on the desktop gets them on the next turn):
-    // the first page's and the next one's; a page further on gets its picture as the user comes near it,
-    // and those left behind let theirs go.
+    // the first page's, then the next one's once it is in, so that the two are not decoded at once; a page
+    // further on gets its picture as the user comes near it, and those left behind let theirs go.
     const auto holding = [&] {
         QString held;
         for (kit::ImageView* page : pages)
             held += page->image().isNull() ? '-' : 'x';
         return held;
     };
+    EXPECT_TRUE(pages.at(0)->isWaitingForPicture());
+    EXPECT_FALSE(pages.at(1)->isWaitingForPicture());
     settle();
     EXPECT_EQ(holding(), "xx---");
     guide->scrollview->setContentOffset(QPointF(375 * 1.5, 0)); // between the second and the third page

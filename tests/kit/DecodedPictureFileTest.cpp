@@ -8,6 +8,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using kit::DecodedPictureFile;
@@ -21,6 +23,12 @@ QImage pattern(QImage::Format format, qreal density)
             img.setPixelColor(x, y, QColor(x * 8, y * 15, (x + y) * 5, format == QImage::Format_RGB32 ? 255 : 200));
     img.setDevicePixelRatio(density);
     return img;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class DecodedPictureFileTest : public ::testing::Test {
@@ -46,6 +54,16 @@ TEST_F(DecodedPictureFileTest, ReadsBackWhatWasWrittenPrivately)
         EXPECT_EQ(read.format(), format);
         EXPECT_EQ(read.devicePixelRatio(), 2);
         EXPECT_EQ(read, picture);
+        // A picture whose lines do not lie end to end (a view into a larger buffer) is kept the same way.
+        const qsizetype stride = picture.width() * 4 + 12;
+        QByteArray buffer(stride * picture.height(), '\x5a');
+        QImage padded(reinterpret_cast<uchar*>(buffer.data()), picture.width(), picture.height(), stride, format);
+        for (int y = 0; y < picture.height(); ++y)
+            std::memcpy(padded.scanLine(y), picture.constScanLine(y), size_t(picture.width()) * 4);
+        padded.setDevicePixelRatio(2);
+        const QString fromPadded = decoded + QStringLiteral("-padded");
+        ASSERT_TRUE(DecodedPictureFile::write(fromPadded, identity, padded));
+        EXPECT_EQ(contents(fromPadded), contents(decoded));
     }
     // Only the forms the screen draws directly are kept.
     EXPECT_FALSE(DecodedPictureFile::write(path("other"), identity, pattern(QImage::Format_ARGB32, 1)));

@@ -232,6 +232,29 @@ TEST_F(NamedPictures, PictureShownOnceTakesItsPreloadAndIsNotKept)
     EXPECT_EQ(decodedCopiesOnceWritten(1).size(), 1);
 }
 
+// A picture shown at one launch only (the guide's first page, preloaded at the screen's ratio) is decoded at
+// that ratio and kept decoded nowhere; a preloaded picture of every launch beside it gets its copy.
+TEST_F(NamedPictures, PicturePreloadedForOneLaunchKeepsNoDecodedCopy)
+{
+    save(QStringLiteral("page"), Qt::red);
+    save(QStringLiteral("stage"), Qt::blue);
+    ImageCache::preloadNamed({QStringLiteral("page")}, 1, ImageCache::DecodedCopy::None);
+    const QImage page = ImageCache::imageWithContentsOfNamed(QStringLiteral("page"));
+    EXPECT_EQ(page.size(), QSize(4, 3));
+    EXPECT_EQ(page.devicePixelRatio(), 1);
+    EXPECT_EQ(page.pixelColor(1, 1), QColor(Qt::red));
+    ImageCache::preloadNamed({QStringLiteral("stage")}, 1);
+    EXPECT_EQ(ImageCache::imageWithContentsOfNamed(QStringLiteral("stage")).pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(decodedCopiesOnceWritten(1).size(), 1);
+    // The copy is the one of the picture of every launch: preloaded again, the page is decoded anew and the
+    // blue picture read from its copy.
+    ImageCache::preloadNamed({QStringLiteral("page")}, 1, ImageCache::DecodedCopy::None);
+    ImageCache::preloadNamed({QStringLiteral("stage")}, 1);
+    EXPECT_EQ(ImageCache::imageWithContentsOfNamed(QStringLiteral("page")).pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(ImageCache::imageWithContentsOfNamed(QStringLiteral("stage")).pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(decodedCopies().size(), 1);
+}
+
 // A picture that one view holds for a while (a guide's page) is decoded off the main thread at the pixel
 // ratio asked for, also after the first frame, and kept by its view alone: letting it go frees it.
 TEST_F(NamedPictures, PictureHeldByOneViewIsDecodedAtTheScreensRatioAndKeptByItAlone)
