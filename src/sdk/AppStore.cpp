@@ -75,8 +75,10 @@ void AppStore::addPayment(const QString& productIdentifier, const QString& accou
 {
     const Product product = catalogueProduct(productIdentifier);
     const bool known = !product.productIdentifier.isEmpty();
-    // A store that cannot sign a receipt cannot prove a purchase: it charges nothing and the payment fails.
-    if (kit::Settings::shared().string(QStringLiteral("pay.store.receiptPrivateKey")).isEmpty()) {
+    // A store that cannot sign a receipt (no key, or a key that signs nothing) cannot prove a purchase: it
+    // charges nothing and the payment fails.
+    const QByteArray key = kit::Settings::shared().string(QStringLiteral("pay.store.receiptPrivateKey")).toLatin1();
+    if (key.isEmpty() || RsaSigner::sign(QByteArrayLiteral("receipt"), key, RsaSigner::Hash::Sha256).isEmpty()) {
         kit::logWarning(QStringLiteral("App Store | no store key: nothing is sold"));
         Transaction transaction;
         transaction.productIdentifier = productIdentifier;

@@ -478,14 +478,21 @@ TEST_F(PaymentRoadsTest, AnUnreadableReceiptIsNotSentAndThePurchaseWaits)
 // A store without its key cannot prove a purchase: it charges nothing, and the user reads that it failed.
 TEST_F(PaymentRoadsTest, AStoreThatCannotSignAReceiptChargesNothing)
 {
-    kit::Settings::shared().setOverride("pay.store.receiptPrivateKey", QString());
-    payBy(openPayment(), Store);
-    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付失败，请重试|")); }));
-    settle(500);
-    EXPECT_TRUE(sdk::AppStore::shared().unfinishedTransactions().isEmpty());
-    EXPECT_FALSE(bannerTitles().contains(kWaiting));
-    EXPECT_EQ(callCount("applepay_check"), 0);
-    EXPECT_EQ(session()->goldAmount(), kBigBalance);
+    // No key at all, and a key that signs nothing.
+    for (const QString& key : {QStringLiteral("not a key"), QString()}) {
+        SCOPED_TRACE(key.toStdString());
+        kit::Settings::shared().setOverride("pay.store.receiptPrivateKey", key);
+        const QString failed = QStringLiteral("支付失败，请重试|");
+        ASSERT_TRUE(waitFor([&] { return !bannerTitles().contains(failed); }));
+        payBy(openPayment(), Store);
+        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(failed); }));
+        settle(500);
+        EXPECT_TRUE(sdk::AppStore::shared().unfinishedTransactions().isEmpty());
+        EXPECT_FALSE(QFile::exists(sdk::AppStore::shared().appStoreReceiptPath()));
+        EXPECT_FALSE(bannerTitles().contains(kWaiting));
+        EXPECT_EQ(callCount("applepay_check"), 0);
+        EXPECT_EQ(session()->goldAmount(), kBigBalance);
+    }
 }
 
 // A receipt the server refuses is its final word: said as failed, finished, never sent again.
