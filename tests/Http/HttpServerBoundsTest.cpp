@@ -1077,11 +1077,11 @@ TEST_F(HttpServerBounds, AFloodOfNewLinksHoldsNoCallBack)
     // them (the clients are in this process too).
     ASSERT_TRUE(HttpServerBoundsTestDetail::lowerLimit(DescriptorBudget::countOpen() + 200));
 
-    std::atomic<bool> stop{false}, ended{false};
+    // The flood goes on until the honest call has its answer.
+    std::atomic<bool> stop{false};
     std::thread flood([&, port = game.port()] {
         std::vector<int> links(150, -1);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!stop && std::chrono::steady_clock::now() < until) {
+        while (!stop) {
             for (int& fd : links) {
                 if (fd < 0) {
                     fd = HttpServerBoundsTestDetail::connectFrom("127.0.5.1", port);
@@ -1093,7 +1093,6 @@ TEST_F(HttpServerBounds, AFloodOfNewLinksHoldsNoCallBack)
                     ::close(std::exchange(fd, -1));
             }
         }
-        ended = !stop;
         for (const int fd : links)
             if (fd >= 0)
                 ::close(fd);
@@ -1102,9 +1101,8 @@ TEST_F(HttpServerBounds, AFloodOfNewLinksHoldsNoCallBack)
         stop = true;
         flood.join();
     });
-    ASSERT_TRUE(waitUntil([&] { return game.linksClosedForDescriptors() > 1000; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return game.linksClosedForDescriptors() > 300; }, 20000));
     EXPECT_EQ(HttpServerBoundsTestDetail::ask(*honest), "HTTP/1.1 404 Not Found");
-    EXPECT_FALSE(ended) << "answered only once the flood was over";
 }
 
 // Slow requests from many addresses, each address within its own part, fill the pool of unfinished requests

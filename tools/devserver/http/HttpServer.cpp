@@ -598,11 +598,8 @@ void HttpServer::onReadable(Connection& c)
         if (!m_bodies.allows(c.body, room))
             room = needed;
         if (!hasBodyRoom(c, room)) {
+            // The answer closes the connection, which lets go of what it held.
             ++m_requestsRefused;
-            c.buffer = QByteArray();
-            c.expected = -1;
-            c.scanned = 0;
-            m_bodies.hold(c.body, 0);
             respond(c, 503, "text/plain", "too many requests at once", true);
             return;
         }
@@ -1143,7 +1140,7 @@ void HttpServer::answered(Connection& c)
 {
     c.busy = false;
     c.head = false;
-    if (c.closing && !c.buffer.isEmpty()) {
+    if (c.closing && c.buffer.capacity() > 0) {
         // Nothing more of it is answered.
         letGo(c.buffer.capacity());
         c.buffer = QByteArray();

@@ -11,6 +11,7 @@
 #include "kit/Settings.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
@@ -281,6 +282,7 @@ World::Reply WalletDesk::checkReceipt(World::User& user, const QString& text)
         byProduct.insert(v.toObject().value(QStringLiteral("ios_key")).toString(), v.toObject());
     int creditedBefore = 0, othersOnly = 0;
     QList<std::pair<const StoreReceipt::Purchase*, QJsonObject>> toCredit;
+    QSet<QString> inReceipt;
     for (const StoreReceipt::Purchase& purchase : receipt->purchases) {
         const QJsonObject package = byProduct.value(purchase.productId);
         if (package.isEmpty())
@@ -291,13 +293,11 @@ World::Reply WalletDesk::checkReceipt(World::User& user, const QString& text)
             ++othersOnly;
             continue;
         }
-        const bool twice = std::any_of(toCredit.cbegin(), toCredit.cend(), [&](const auto& p) {
-            return p.first->transactionId == purchase.transactionId;
-        });
-        if (m_transactions.contains(purchase.transactionId) || twice) {
+        if (m_transactions.contains(purchase.transactionId) || inReceipt.contains(purchase.transactionId)) {
             ++creditedBefore;
             continue;
         }
+        inReceipt.insert(purchase.transactionId);
         toCredit.append({&purchase, package});
     }
     if (!hasRecordIdsLeft(int(toCredit.size())))
