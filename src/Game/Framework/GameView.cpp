@@ -465,17 +465,6 @@ void GameView::hideTimer()
 void GameView::setSecondsLeft(qint64 seconds)
 {
     m_secondsLeft = qMax<qint64>(0, seconds);
-    if (m_timeOnCountdown)
-        showTimerWithTime(QString::number(m_secondsLeft));
-}
-
-void GameView::setTimeLeftOnCountdown(bool shown)
-{
-    m_timeOnCountdown = shown;
-    if (shown)
-        showTimerWithTime(QString::number(m_secondsLeft));
-    else
-        hideTimer();
 }
 
 // ---- chip flight ----------------------------------------------------------------------------------------

@@ -108,11 +108,9 @@ public:
     void setTipHistory(GameTipHistory* history, std::function<qint64()> phaseSecondsLeft);
     virtual void showTimerWithTime(const QString& time);
     virtual void hideTimer();
-    // The phase's seconds left of a game that shows them on a round badge of its own: the countdown shows
-    // them too while the badge is away (setTimeLeftOnCountdown true, until it is set false).
+    // The phase's seconds left of a game that shows them on a round badge of its own.
     void setSecondsLeft(qint64 seconds);
     qint64 secondsLeft() const { return m_secondsLeft; }
-    void setTimeLeftOnCountdown(bool shown);
     // Stops observing the application; game views extend it to stop their timers and delayed steps.
     virtual void cleanup();
     virtual void addTopView();
@@ -209,7 +207,6 @@ private:
     QString m_tipName;
     qreal m_shownAboveTop = 0;
     qint64 m_secondsLeft = 0;
-    bool m_timeOnCountdown = false;
     QPointer<kit::View> m_topView;
     QPointer<GameTipView> m_tipView;
     QPointer<kit::View> m_overlayView;

@@ -637,7 +637,7 @@ void TexasGameView::clear()
         m_dealView->setUserInteractionEnabled(false);
     }
     setAddBetButtonHidden(true, false);
-    setTimeLeftOnCountdown(false);
+    hideTimer();
 }
 
 void TexasGameView::reset()

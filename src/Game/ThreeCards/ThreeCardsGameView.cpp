@@ -265,7 +265,7 @@ void ThreeCardsGameView::reset()
     removeBigWinResultView();
     removeResultView();
     flopView()->setHidden(true);
-    setTimeLeftOnCountdown(false);
+    hideTimer();
 }
 
 void ThreeCardsGameView::updateTime(qint64 seconds)
@@ -564,7 +564,7 @@ void ThreeCardsGameView::prepareToflopAnchorPokerCardWithShowVS(bool showVS, std
     // types stand on their right), drawn smaller where that room is narrower than the badge.
     GameCoinView* badge = coinView();
     const qreal room = banker->frame().left() + dx;
-    const qreal badgeScale = qMin<qreal>(1, (room - 2 * kBadgeMargin) / badge->width());
+    const qreal badgeScale = qBound<qreal>(0, (room - 2 * kBadgeMargin) / badge->width(), 1);
     const QPointF badgeCenter(room / 2, (banker->frame().top() + player->frame().bottom()) / 2);
     QPointer<ThreeCardsGameView> self(this);
     kit::View::animate(kMoveSeconds, [banker, player, dx, badge, badgeScale, badgeCenter] {

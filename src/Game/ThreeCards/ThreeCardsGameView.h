@@ -32,7 +32,7 @@ public:
     static inline const QString kPlayerPicture = QStringLiteral("bullfighting_player.png");
     static constexpr double kMoveSeconds = 0.25;
     static constexpr qint64 kCurlWaitMs = 1000;
-    // The viewer's history button and countdown: this far in from the right and down from the top.
+    // The viewer's history button: this far in from the right and down from the top.
     static constexpr qreal kCornerInset = 10;
     static constexpr qreal kCornerTop = 5;
     static constexpr qreal kBadgeMargin = 4;
@@ -62,8 +62,7 @@ public:
     std::function<void(int position)> flopAction;
 
     void reset();
-    // The phase's seconds left: on the round badge, and on the countdown while the badge is away (the last
-    // reveal, from the rows' move to the centre until the settlement).
+    // The phase's seconds left, on the round badge.
     void updateTime(qint64 seconds);
     void enableDealBtn(bool enabled);
     void deal(const QVariantList& bankerCards, const QVariantList& playerCards);
@@ -111,8 +110,6 @@ private:
     void takeCardsOffFlopLayer();
     // The element of the result at that place, when the array holds it.
     QVariant resultAt(int index) const;
-    // A viewer's countdown: in the middle of the room the rows leave on their left (their left edge there)
-    // where it fits, else in the top right corner beside the history button. The anchor's stays in his bar.
 
     QPointer<GamePokerGroupView> m_anchorPokerGroupView;
     QPointer<GamePokerGroupView> m_userPokerGroupView;
