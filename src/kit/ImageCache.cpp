@@ -59,12 +59,13 @@ QImage decode(const QByteArray& data)
 // global thread pool, starting as many threads as there are cores, unless it runs on one of the pool's own:
 // for a full-screen picture that costs four to five times the processor time of one thread doing it all,
 // and takes longer. Run as one task of the pool it stays on that thread (the same pixels); where the pool
-// has no thread to spare, here.
+// has no thread to spare, here. Once the application is going the pool is gone (it is null then), and a
+// picture still being decoded is scaled here.
 QImage scaledOnOneThread(const QImage& image, const QSize& size)
 {
     const auto scale = [&image, size] { return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); };
     QThreadPool* pool = QThreadPool::globalInstance();
-    if (pool->contains(QThread::currentThread()))
+    if (!pool || pool->contains(QThread::currentThread()))
         return scale();
     QImage scaled;
     QSemaphore done;

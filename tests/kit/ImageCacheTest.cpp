@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <cstdlib>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -314,6 +315,31 @@ TEST_F(NamedPictures, PictureHeldByOneViewIsDecodedAtTheScreensRatioAndKeptByItA
     EXPECT_TRUE(page->image().isNull());
     EXPECT_FALSE(page->isWaitingForPicture());
     shown.hideDesktopView();
+}
+
+// A program that ends while a picture held by one view is still being decoded (a window closed during its
+// first launch's guide) ends cleanly: the picture is scaled to the screen's ratio on the thread that decoded
+// it, after the application's shared thread pool is gone.
+TEST_F(NamedPictures, AProgramEndingWhileAPictureDecodesEndsCleanly)
+{
+    // Noise, so the picture takes a while to decode, at twice the ratio asked for, so it is scaled.
+    QImage noise(2400, 2400, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = (seed = seed * 1664525u + 1013904223u);
+    }
+    ASSERT_TRUE(noise.save(QDir(assetsPath()).filePath(QStringLiteral("noise@2x.png")), "PNG"));
+    // The application is ended in a process of its own, which runs this test's binary anew.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ImageCache::shared().loadNamedOnce(QStringLiteral("noise"), 1, nullptr, [](const QImage&) {});
+            QCoreApplication::instance()->~QCoreApplication();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(NamedPictures, PicturesAskedForLaterAreDecodedBesideTheFirstFrameOfAWindowOnTheDesktop)
