@@ -8,6 +8,7 @@
 
 #include "kit/Application.h"
 #include "kit/FirstFrameReport.h"
+#include "kit/Font.h"
 #include "kit/ImageView.h"
 #include "kit/Settings.h"
 #include "kit/SingleInstance.h"
@@ -20,6 +21,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -131,6 +133,11 @@ int main(int argc, char** argv)
     if (arguments.contains(QLatin1String(MainDetail::kDeveloperMenuFlag)))
         launchOptions.insert(AppDelegate::kDeveloperMenuOption, true);
     delegate.didFinishLaunchingWithOptions(launchOptions);
+    // The font list is read while the window is mapped and its first frame drawn, the real screen's texts
+    // are measured after it. Not before the launch is done: one of its steps sets the environment, which the
+    // font library reads unguarded. It needs the application, and is waited for before the application
+    // goes, should the program end at once.
+    QThreadPool::globalInstance()->start([] { kit::Font::loadFontList(); });
     AppInstance::deliverLinks(messages, delegate);
     QObject::connect(&instance, &kit::SingleInstance::messagesReceived, &delegate,
                      [&delegate](const QStringList& received) { AppInstance::deliver(received, delegate); });
@@ -152,5 +159,7 @@ int main(int argc, char** argv)
                              Qt::QueuedConnection);
         }
     }
-    return app.exec();
+    const int code = app.exec();
+    QThreadPool::globalInstance()->waitForDone();
+    return code;
 }

@@ -369,10 +369,23 @@ bool runOnX(const QString& app, const QStringList& args, const QStringList& env,
             break;
     }
     if (!haveFrame || !mapped) {
-        if (!open && !haveFrame)
-            std::fprintf(stderr, "startup: %s ended before its real frame\n", qPrintable(app));
-        else
+        if (!open && !haveFrame) {
+            // How it ended, a crash told apart from an exit (it has closed its output: it ends, or is ended).
+            int status = 0;
+            pid_t ended = 0;
+            for (int i = 0; i < 50 && (ended = waitpid(child.pid, &status, WNOHANG)) == 0; ++i)
+                usleep(100000);
+            if (ended == child.pid) {
+                std::fprintf(stderr, "startup: %s ended before its real frame (%s %d)\n", qPrintable(app),
+                             WIFSIGNALED(status) ? "signal" : "exit status",
+                             WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+                close(child.out);
+                return false;
+            }
+            std::fprintf(stderr, "startup: %s closed its output before its real frame\n", qPrintable(app));
+        } else {
             std::fprintf(stderr, "startup: no %s within 30 s\n", haveFrame ? "mapped window" : "first- and real-frame line");
+        }
         kill(child.pid, SIGKILL);
         reap(child.pid, 5000);
         close(child.out);

@@ -22,10 +22,10 @@ void LoginBaseViewController::viewDidLoad()
 {
     KXScene::viewDidLoad();
     // The pictures of a launch's first real frame (the login screen's) are read on worker threads, from their
-    // decoded copies of an earlier launch, while the screen is built; the background at the screen's pixel
-    // ratio (kit::ImageCache::preloadNamed).
-    kit::ImageCache::preloadNamed({kBackgroundImage}, kit::Window::shownPixelRatio());
-    kit::ImageCache::preloadNamed({ZVLoginBackgroundView::kLogoImage});
+    // decoded copies of an earlier launch, while the screen is built, at the screen's pixel ratio
+    // (kit::ImageCache::preloadNamed): a frame copies them as they are, where scaling them in the frame would
+    // spread each over threads of its own (started for the purpose at the first frames).
+    kit::ImageCache::preloadNamed({kBackgroundImage, ZVLoginBackgroundView::kLogoImage}, kit::Window::shownPixelRatio());
     // The fill under everything, in the background picture's dominant tone.
     view()->setBackgroundColor(AppColor::loginBackgroundColor());
 

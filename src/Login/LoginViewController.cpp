@@ -71,7 +71,8 @@ void LoginViewController::viewDidLoad()
     QStringList pictures;
     for (const D::SocialButton& entry : D::kButtons)
         pictures << QString::fromLatin1(entry.image);
-    kit::ImageCache::preloadNamed(pictures);
+    // At the screen's pixel ratio, so the frames copy them as they are (LoginBaseViewController::viewDidLoad).
+    kit::ImageCache::preloadNamed(pictures, kit::Window::shownPixelRatio());
     LoginBaseViewController::viewDidLoad();
 
     m_phoneBtn = new KXMainButton(QRectF(0, 0, 260, 44), view());

@@ -48,6 +48,11 @@ bool installed(const QString& family)
 
 } // namespace FontDetail
 
+void Font::loadFontList()
+{
+    QFontDatabase::hasFamily(kSystemFamily);
+}
+
 void Font::loadSystemFamily()
 {
     QFontMetricsF(systemFont(15)).horizontalAdvance(QStringLiteral("Aa 1 \u8df3\u8fc7"));

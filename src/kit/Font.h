@@ -29,6 +29,10 @@ public:
     // Loads, for this thread, what the first text measured in the system family otherwise waits for: the
     // font database, the family's font file and the shaping of Latin and Chinese text.
     static void loadSystemFamily();
+    // Reads the system's list of fonts into the font database, which every thread shares (its font files
+    // and shaping are each thread's own): from a worker thread, while the main thread builds the first
+    // screens, that thread's first text no longer waits for it. Any thread, once the application exists.
+    static void loadFontList();
 };
 
 } // namespace kit

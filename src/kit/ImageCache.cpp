@@ -186,8 +186,13 @@ ImageCache& ImageCache::shared()
     return *instance;
 }
 
-ImageCache::ImageCache(QObject* parent) : QObject(parent), m_onceDecoder(new QThreadPool(this))
+ImageCache::ImageCache(QObject* parent)
+    : QObject(parent), m_preloader(new QThreadPool(this)), m_onceDecoder(new QThreadPool(this))
 {
+    // The pictures of a launch's first frames are decoded two at a time: a thread costs more to start than
+    // a decoded copy takes to read, and a first launch's two pictures to decode (the launch picture and the
+    // guide's first page) still decode side by side.
+    m_preloader->setMaxThreadCount(2);
     // One thread decodes the pictures held by one view: the C library gives each thread that allocates a
     // heap of its own, whose top it keeps after the pictures made there are freed, so one heap at the most
     // keeps a picture's worth.
@@ -262,10 +267,6 @@ QImage ImageCache::atPixelRatio(const QImage& image, qreal pixelRatio)
 void ImageCache::preloadNamed(const QStringList& names, qreal pixelRatio, DecodedCopy copy)
 {
     ImageCache& self = shared();
-    // Work that has ended (its copy written) is let go; what still runs is waited for when the cache goes.
-    std::erase_if(self.m_preloadWork, [](const std::future<void>& work) {
-        return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
     for (const QString& name : names) {
         if (name.isEmpty() || self.m_preloading.contains(name) || self.m_missingNames.contains(name)
             || self.m_memory.contains(QStringLiteral("name:") + name))
@@ -276,9 +277,9 @@ void ImageCache::preloadNamed(const QStringList& names, qreal pixelRatio, Decode
         const QString decoded = copy == DecodedCopy::Kept ? self.decodedPathFor(path, pixelRatio) : QString();
         auto result = std::make_shared<std::promise<QImage>>();
         self.m_preloading.insert(name, result->get_future().share());
-        self.m_preloadWork.push_back(std::async(std::launch::async, [result, path, decoded, pixelRatio] {
+        self.m_preloader->start([result, path, decoded, pixelRatio] {
             ImageCacheDetail::loadFileKeptDecoded(path, decoded, pixelRatio, *result);
-        }));
+        });
     }
 }
 
@@ -567,9 +568,7 @@ void ImageCache::clearMemory()
 void ImageCache::clearDisk()
 {
     // A decoded copy still being written would land after the clearing.
-    for (std::future<void>& work : m_preloadWork)
-        work.wait();
-    m_preloadWork.clear();
+    m_preloader->waitForDone();
     QDir(m_diskDir).removeRecursively();
 }
 

@@ -125,8 +125,8 @@ private:
     QHash<QString, QPointer<QNetworkReply>> m_downloads;
     QSet<QString> m_missingNames;
     QHash<QString, std::shared_future<QImage>> m_preloading;
-    // The preloads' threads: each hands its picture over, then may still write its decoded copy.
-    std::vector<std::future<void>> m_preloadWork;
+    // The preloads' threads: each preload hands its picture over, then may still write its decoded copy.
+    QThreadPool* m_preloader;
     QString m_diskDir;
     int m_lastId = 0;
     bool m_returnPending = false;
