@@ -4,6 +4,7 @@
 #include "App/AppDelegate.h"
 #include "App/ScreenshotMode.h"
 #include "App/SplashView.h"
+#include "Utils/KXLogger.h"
 #include "Utils/Tools.h"
 
 #include "kit/Application.h"
@@ -57,6 +58,15 @@ void markUnreachableDesktopBus()
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
+// Waits, when it goes, for the work handed to the application's worker threads: some of it (the font list)
+// needs the application, which goes right after.
+struct WorkersWaitedFor {
+    WorkersWaitedFor() = default;
+    WorkersWaitedFor(const WorkersWaitedFor&) = delete;
+    WorkersWaitedFor& operator=(const WorkersWaitedFor&) = delete;
+    ~WorkersWaitedFor() { QThreadPool::globalInstance()->waitForDone(); }
+};
+
 } // namespace MainDetail
 
 int main(int argc, char** argv)
@@ -82,7 +92,11 @@ int main(int argc, char** argv)
     }
 
     MainDetail::markUnreachableDesktopBus();
+    // The environment is complete before the first thread starts.
+    KXLogger::prepareEnvironment();
     QApplication app(argc, argv);
+    // Work handed to worker threads ends before the application goes, whichever way the program ends.
+    const MainDetail::WorkersWaitedFor workersWaitedFor;
     // The platform's accessibility bridge asks the desktop's message bus for its address when it is first
     // consulted, which showing the first window does. Without a bus address the bus library forks a helper to
     // find one (markUnreachableDesktopBus), and a fork costs in proportion to the memory the process holds:
@@ -92,6 +106,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("zuvin"));
     QApplication::setApplicationVersion(Tools::getVersion());
     const QStringList arguments = QCoreApplication::arguments();
+    // The font list is read beside the launch; the first texts the screens measure then find it ready.
+    if (!ScreenshotMode::requested(arguments))
+        QThreadPool::globalInstance()->start([] { kit::Font::loadFontList(); });
     // The launch picture, which the first frame shows, decodes on a worker thread from here on, beside the
     // rest of the launch (a first launch decodes it; later ones read its decoded copy).
     if (!ScreenshotMode::requested(arguments)) {
@@ -133,11 +150,6 @@ int main(int argc, char** argv)
     if (arguments.contains(QLatin1String(MainDetail::kDeveloperMenuFlag)))
         launchOptions.insert(AppDelegate::kDeveloperMenuOption, true);
     delegate.didFinishLaunchingWithOptions(launchOptions);
-    // The font list is read while the window is mapped and its first frame drawn, the real screen's texts
-    // are measured after it. Not before the launch is done: one of its steps sets the environment, which the
-    // font library reads unguarded. It needs the application, and is waited for before the application
-    // goes, should the program end at once.
-    QThreadPool::globalInstance()->start([] { kit::Font::loadFontList(); });
     AppInstance::deliverLinks(messages, delegate);
     QObject::connect(&instance, &kit::SingleInstance::messagesReceived, &delegate,
                      [&delegate](const QStringList& received) { AppInstance::deliver(received, delegate); });
@@ -159,7 +171,5 @@ int main(int argc, char** argv)
                              Qt::QueuedConnection);
         }
     }
-    const int code = app.exec();
-    QThreadPool::globalInstance()->waitForDone();
-    return code;
+    return app.exec();
 }

@@ -2,10 +2,15 @@
 #include "kit/Log.h"
 #include <QtGlobal>
 
-void KXLogger::setup()
+void KXLogger::prepareEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("XcodeColors"))
         qputenv("XcodeColors", "YES");
+}
+
+void KXLogger::setup()
+{
+    prepareEnvironment();
     kit::setupLogging();
 }
 

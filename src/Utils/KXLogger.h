@@ -8,6 +8,10 @@
 class KXLogger {
 public:
     static void setup();
+    // The environment setup() asks for, written before any thread starts (setup() then finds it): a write to
+    // the environment while another thread reads it without the application's lock (the font library does)
+    // can crash that thread.
+    static void prepareEnvironment();
     static void error(const QString& message);
     static void warn(const QString& message);
     // An ordinary event (below the logged levels).
