@@ -106,12 +106,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("zuvin"));
     QApplication::setApplicationVersion(Tools::getVersion());
     const QStringList arguments = QCoreApplication::arguments();
-    // The font list is read beside the launch; the first texts the screens measure then find it ready.
-    if (!ScreenshotMode::requested(arguments))
-        QThreadPool::globalInstance()->start([] { kit::Font::loadFontList(); });
-    // The launch picture, which the first frame shows, decodes on a worker thread from here on, beside the
-    // rest of the launch (a first launch decodes it; later ones read its decoded copy).
+    // The font list is read beside the launch; the first texts the screens measure then find it ready. The
+    // launch picture, which the first frame shows, decodes on a worker thread from here on, beside the rest
+    // of the launch (a first launch decodes it; later ones read its decoded copy).
     if (!ScreenshotMode::requested(arguments)) {
+        QThreadPool::globalInstance()->start([] { kit::Font::loadFontList(); });
         if (const QSizeF size = AppOptions::windowSize(arguments, nullptr); !size.isEmpty()) {
             kit::Application::shared().setScreenSize(size);
             SplashView::preloadLaunchImage();

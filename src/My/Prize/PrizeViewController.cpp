@@ -322,11 +322,11 @@ void PrizeViewController::exchangePrize(PrizeModel* model)
                          ExchangePrizeRequest* request = self->sceneModel()->exchangeRequest;
                          if (request->sending())
                              return;
+                         // On a slow link the answer may take a while: the screen says the exchange is under way
+                         // until it ends (shown first, so an exchange that ends at once takes it away too).
+                         ProgressHUD::showOn(self->view(), kExchanging);
                          request->setPrizeId(prizeId);
                          request->startRequest();
-                         // On a slow link the answer may take a while: the screen says the exchange is under way
-                         // until it ends.
-                         ProgressHUD::showOn(self->view(), kExchanging);
                      });
 }
 
