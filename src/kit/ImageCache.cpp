@@ -155,6 +155,18 @@ QImage loadFile(const QString& path)
     return img;
 }
 
+// The file a picture is read from for a screen of `pixelRatio` device pixels per point: where the screen has
+// one pixel per point or fewer, the file at one pixel per point beside a denser one ("x@2x.png" ->
+// "x@1x.png") when there is one, which decodes in a fraction of the time and needs no scaling; else `path`.
+QString fileForPixelRatio(const QString& path, qreal pixelRatio)
+{
+    if (pixelRatio <= 0 || pixelRatio > 1
+        || !(path.endsWith(QLatin1String("@2x.png")) || path.endsWith(QLatin1String("@3x.png"))))
+        return path;
+    const QString small = path.chopped(7) + QLatin1String("@1x.png");
+    return QFileInfo(small).isFile() ? small : path;
+}
+
 // A launch picture: read from its decoded copy on disk when there is one for this version of the file, else
 // decoded and its decoded copy written for the next launch (only decoded without `decodedPath`). The picture
 // is handed over before the copy is written: the screen that waits for it does not wait for the disk too.
@@ -271,7 +283,7 @@ void ImageCache::preloadNamed(const QStringList& names, qreal pixelRatio, Decode
         if (name.isEmpty() || self.m_preloading.contains(name) || self.m_missingNames.contains(name)
             || self.m_memory.contains(QStringLiteral("name:") + name))
             continue;
-        const QString path = resourcePath(name);
+        const QString path = ImageCacheDetail::fileForPixelRatio(resourcePath(name), pixelRatio);
         if (path.isEmpty())
             continue;
         const QString decoded = copy == DecodedCopy::Kept ? self.decodedPathFor(path, pixelRatio) : QString();
@@ -338,7 +350,9 @@ void ImageCache::loadNamed(const QString& name, QObject* context, Completion com
 void ImageCache::loadNamedOnce(const QString& name, qreal pixelRatio, QObject* context, Completion completion)
 {
     const std::shared_future<QImage> preload = m_preloading.take(name);
-    const QString path = preload.valid() || name.isEmpty() ? QString() : resourcePath(name);
+    const QString path = preload.valid() || name.isEmpty()
+        ? QString()
+        : ImageCacheDetail::fileForPixelRatio(resourcePath(name), pixelRatio);
     QPointer<ImageCache> self(this);
     QPointer<QObject> receiver(context);
     const bool hasContext = context != nullptr;

@@ -46,6 +46,8 @@ public:
     // a picture with more pixels per point is kept at that ratio, scaled once on the worker thread: a
     // full-screen picture then lands one pixel per device pixel and is copied onto the screen as it is,
     // instead of being resampled, or its resampled copy made, in the frames that show it.
+    // A picture with a file at one pixel per point beside its denser one ("x@1x.png" beside "x@2x.png") is
+    // read from that file for a screen of one pixel per point.
     // A picture shown at one launch only (a page of the guide) is kept by no decoded copy.
     enum class DecodedCopy { Kept, None };
     static void preloadNamed(const QStringList& names, qreal pixelRatio = 0, DecodedCopy copy = DecodedCopy::Kept);
@@ -60,7 +62,7 @@ public:
     void loadNamed(const QString& name, QObject* context, Completion completion);
     // The named picture for a view that shows it for a while and holds it alone (a guide's pages): decoded
     // on a worker thread (or taken from its preload), at `pixelRatio` when it has more pixels per point
-    // (atPixelRatio), kept neither in memory nor on disk, and delivered on the main thread, never before
+    // (atPixelRatio; from its file at one pixel per point where preloadNamed would take that), kept neither in memory nor on disk, and delivered on the main thread, never before
     // loadNamedOnce returns (null when there is none). The completion is dropped when context (optional) is
     // destroyed first.
     void loadNamedOnce(const QString& name, qreal pixelRatio, QObject* context, Completion completion);

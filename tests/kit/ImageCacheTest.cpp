@@ -180,6 +180,49 @@ TEST_F(NamedPictures, PreloadAtAPixelRatioKeepsThePictureAtThatRatio)
     EXPECT_EQ(sharper.devicePixelRatio(), 2);
 }
 
+// A picture drawn also at one pixel per point ("x@1x.png" beside "x@2x.png") is read from that file for a
+// screen of that density, preloaded or held by one view; denser screens, and screens of no known density
+// (offscreen), read the picture at two pixels per point.
+TEST_F(NamedPictures, AScreenOfOnePixelPerPointReadsThePicturesDrawnForIt)
+{
+    save(QStringLiteral("stage"), Qt::red);
+    QImage small(4, 3, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    ASSERT_TRUE(small.save(QDir(assetsPath()).filePath(QStringLiteral("stage@1x.png")), "PNG"));
+    const auto once = [](qreal ratio) {
+        QImage img;
+        bool answered = false;
+        ImageCache::shared().loadNamedOnce(QStringLiteral("stage"), ratio, nullptr, [&](const QImage& got) {
+            answered = true;
+            img = got;
+        });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return answered; }));
+        return img;
+    };
+    // At a ratio between whole ones the picture is scaled from the file, its size in points rounded to whole
+    // pixels.
+    const struct {
+        qreal ratio;
+        QColor colour;
+        QSize pixels;
+    } cases[] = {{1, Qt::blue, {4, 3}}, {0.75, Qt::blue, {3, 2}}, {1.5, Qt::red, {6, 5}}, {2, Qt::red, {8, 6}},
+                 {0, Qt::red, {8, 6}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        ImageCache::shared().clearMemory();
+        ImageCache::preloadNamed({QStringLiteral("stage")}, c.ratio);
+        const QImage preloaded = ImageCache::imageNamed(QStringLiteral("stage"));
+        EXPECT_EQ(preloaded.pixelColor(1, 1), c.colour);
+        EXPECT_EQ(preloaded.size(), c.pixels);
+        const QImage held = once(c.ratio);
+        EXPECT_EQ(held.pixelColor(1, 1), c.colour);
+        EXPECT_EQ(held.size(), c.pixels);
+    }
+    // Named as it is, the picture is the one at two pixels per point.
+    ImageCache::shared().clearMemory();
+    EXPECT_EQ(ImageCache::imageNamed(QStringLiteral("stage")).pixelColor(1, 1), QColor(Qt::red));
+}
+
 // Full-screen pictures (a huge page of pixels or more) are decoded into memory of their own: the pixels,
 // their density and their format are those of an ordinary decoding, preloaded, read or scaled down.
 TEST_F(NamedPictures, LargePicturesDecodeToTheirOwnPixels)

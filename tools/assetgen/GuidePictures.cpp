@@ -167,7 +167,7 @@ const Page kPages[] = {
 const bool kRegistered = [] {
     for (int i = 0; i < 5; ++i)
         Registry::addPicture({QStringLiteral("guide-%1").arg(i + 1), {375, 667},
-                              [i](QPainter& p, const QSizeF& s) { drawPage(p, s, kPages[i]); }, true});
+                              [i](QPainter& p, const QSizeF& s) { drawPage(p, s, kPages[i]); }, true, true});
     return true;
 }();
 

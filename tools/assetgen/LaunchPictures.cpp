@@ -78,10 +78,10 @@ void drawLogoFrame(QPainter& p, const QSizeF& s, int n)
 }
 
 const bool kRegistered = [] {
-    Registry::addPicture({"LaunchImage-700@2x.png", {320, 480}, drawLaunch, true});
-    Registry::addPicture({"LaunchImage-700-568h@2x.png", {320, 568}, drawLaunch, true});
-    Registry::addPicture({"LaunchImage-800-667h@2x.png", {375, 667}, drawLaunch, true});
-    Registry::addPicture({"LaunchImage-800-Portrait-736h@3x.png", {414, 736}, drawLaunch, true});
+    Registry::addPicture({"LaunchImage-700@2x.png", {320, 480}, drawLaunch, true, true});
+    Registry::addPicture({"LaunchImage-700-568h@2x.png", {320, 568}, drawLaunch, true, true});
+    Registry::addPicture({"LaunchImage-800-667h@2x.png", {375, 667}, drawLaunch, true, true});
+    Registry::addPicture({"LaunchImage-800-Portrait-736h@3x.png", {414, 736}, drawLaunch, true, true});
     Registry::addPictureSeries("app_logo_animation_%1.png", 0, 17, {80, 80}, drawLogoFrame);
     return true;
 }();

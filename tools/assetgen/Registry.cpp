@@ -90,6 +90,16 @@ int Registry::scaleOf(const Picture& picture)
     return RegistryDetail::baseName(picture).endsWith(QLatin1String("@3x")) ? 3 : 2;
 }
 
+QString Registry::fileAtOnePixelPerPointOf(const Picture& picture)
+{
+    if (!picture.alsoAtOnePixelPerPoint)
+        return {};
+    QString base = RegistryDetail::baseName(picture);
+    if (base.endsWith(QLatin1String("@2x")) || base.endsWith(QLatin1String("@3x")))
+        base.chop(3);
+    return base + QLatin1String("@1x.png");
+}
+
 QString Registry::fileNameOf(const Sound& sound)
 {
     return sound.name + QLatin1String(".wav");

@@ -34,6 +34,10 @@ struct Picture {
     // The picture covers every pixel: stored without an alpha channel (smaller, and decoded to an
     // opaque image that draws without blending).
     bool opaque = false;
+    // Also stored at one pixel per point, as "<base>@1x.png" (the name without its density mark): a screen of
+    // that density reads the small file instead of the large one scaled down (full-screen pictures of the
+    // first frames).
+    bool alsoAtOnePixelPerPoint = false;
 };
 
 struct Sound {
@@ -62,6 +66,8 @@ public:
 
     static QString fileNameOf(const Picture& picture);
     static int scaleOf(const Picture& picture);
+    // "<base>@1x.png" for a picture alsoAtOnePixelPerPoint, else empty.
+    static QString fileAtOnePixelPerPointOf(const Picture& picture);
     static QString fileNameOf(const Sound& sound);
 
 private:
