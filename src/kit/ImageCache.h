@@ -62,9 +62,9 @@ public:
     void loadNamed(const QString& name, QObject* context, Completion completion);
     // The named picture for a view that shows it for a while and holds it alone (a guide's pages): decoded
     // on a worker thread (or taken from its preload), at `pixelRatio` when it has more pixels per point
-    // (atPixelRatio; from its file at one pixel per point where preloadNamed would take that), kept neither in memory nor on disk, and delivered on the main thread, never before
-    // loadNamedOnce returns (null when there is none). The completion is dropped when context (optional) is
-    // destroyed first.
+    // (atPixelRatio; from its file at one pixel per point where preloadNamed would take that), kept neither in
+    // memory nor on disk, and delivered on the main thread, never before loadNamedOnce returns (null when there
+    // is none). The completion is dropped when context (optional) is destroyed first.
     void loadNamedOnce(const QString& name, qreal pixelRatio, QObject* context, Completion completion);
 
     // Loads the picture at an http(s) address: from memory at once (completion runs before load returns),

@@ -77,27 +77,19 @@ QString baseName(const Picture& picture)
 }
 } // namespace RegistryDetail
 
-QString Registry::fileNameOf(const Picture& picture)
+std::vector<Registry::PictureFile> Registry::filesOf(const Picture& picture)
 {
-    const QString base = RegistryDetail::baseName(picture);
-    if (base.endsWith(QLatin1String("@2x")) || base.endsWith(QLatin1String("@3x")))
-        return base + QLatin1String(".png");
-    return base + QLatin1String("@2x.png");
-}
-
-int Registry::scaleOf(const Picture& picture)
-{
-    return RegistryDetail::baseName(picture).endsWith(QLatin1String("@3x")) ? 3 : 2;
-}
-
-QString Registry::fileAtOnePixelPerPointOf(const Picture& picture)
-{
-    if (!picture.alsoAtOnePixelPerPoint)
-        return {};
     QString base = RegistryDetail::baseName(picture);
-    if (base.endsWith(QLatin1String("@2x")) || base.endsWith(QLatin1String("@3x")))
+    std::vector<PictureFile> files;
+    if (base.endsWith(QLatin1String("@2x")) || base.endsWith(QLatin1String("@3x"))) {
+        files.push_back({base + QLatin1String(".png"), base.endsWith(QLatin1String("@3x")) ? 3 : 2});
         base.chop(3);
-    return base + QLatin1String("@1x.png");
+    } else {
+        files.push_back({base + QLatin1String("@2x.png"), 2});
+    }
+    if (picture.alsoAtOnePixelPerPoint)
+        files.push_back({base + QLatin1String("@1x.png"), 1});
+    return files;
 }
 
 QString Registry::fileNameOf(const Sound& sound)

@@ -64,10 +64,14 @@ public:
     static const std::vector<Picture>& pictures();
     static const std::vector<Sound>& sounds();
 
-    static QString fileNameOf(const Picture& picture);
-    static int scaleOf(const Picture& picture);
-    // "<base>@1x.png" for a picture alsoAtOnePixelPerPoint, else empty.
-    static QString fileAtOnePixelPerPointOf(const Picture& picture);
+    // A file a picture is stored in, drawn at `scale` pixels per point.
+    struct PictureFile {
+        QString name;
+        int scale = 2;
+    };
+    // The picture's files: "<base>@2x.png" (or at the density its name marks), then "<base>@1x.png" for a
+    // picture alsoAtOnePixelPerPoint.
+    static std::vector<PictureFile> filesOf(const Picture& picture);
     static QString fileNameOf(const Sound& sound);
 
 private:

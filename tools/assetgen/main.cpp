@@ -65,10 +65,9 @@ bool writeSound(const QDir& dir, const assetgen::Sound& sound)
 void removeStaleFiles(QDir dir)
 {
     QSet<QString> current;
-    for (const auto& p : assetgen::Registry::pictures()) {
-        current.insert(assetgen::Registry::fileNameOf(p));
-        current.insert(assetgen::Registry::fileAtOnePixelPerPointOf(p));
-    }
+    for (const auto& p : assetgen::Registry::pictures())
+        for (const auto& file : assetgen::Registry::filesOf(p))
+            current.insert(file.name);
     for (const auto& s : assetgen::Registry::sounds())
         current.insert(assetgen::Registry::fileNameOf(s));
     for (const QString& file : dir.entryList({QStringLiteral("*.png"), QStringLiteral("*.wav")}, QDir::Files))
@@ -87,11 +86,9 @@ bool namesAreUnique()
         }
         seen.insert(file);
     };
-    for (const auto& p : assetgen::Registry::pictures()) {
-        check(assetgen::Registry::fileNameOf(p));
-        if (const QString small = assetgen::Registry::fileAtOnePixelPerPointOf(p); !small.isEmpty())
-            check(small);
-    }
+    for (const auto& p : assetgen::Registry::pictures())
+        for (const auto& file : assetgen::Registry::filesOf(p))
+            check(file.name);
     for (const auto& s : assetgen::Registry::sounds())
         check(assetgen::Registry::fileNameOf(s));
     return ok;
@@ -142,18 +139,12 @@ int main(int argc, char** argv)
     timer.start();
     std::atomic<int> failures{0};
     QThreadPool pool;
-    for (const auto& picture : assetgen::Registry::pictures()) {
-        pool.start([&dir, &picture, &failures] {
-            if (!AssetgenMainDetail::writePicture(dir.filePath(assetgen::Registry::fileNameOf(picture)), picture,
-                                                  assetgen::Registry::scaleOf(picture)))
-                ++failures;
-        });
-        if (const QString small = assetgen::Registry::fileAtOnePixelPerPointOf(picture); !small.isEmpty())
-            pool.start([&dir, &picture, &failures, small] {
-                if (!AssetgenMainDetail::writePicture(dir.filePath(small), picture, 1))
+    for (const auto& picture : assetgen::Registry::pictures())
+        for (const auto& file : assetgen::Registry::filesOf(picture))
+            pool.start([&dir, &picture, &failures, file] {
+                if (!AssetgenMainDetail::writePicture(dir.filePath(file.name), picture, file.scale))
                     ++failures;
             });
-    }
     for (const auto& sound : assetgen::Registry::sounds())
         pool.start([&dir, &sound, &failures] {
             if (!AssetgenMainDetail::writeSound(dir, sound))
