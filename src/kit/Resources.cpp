@@ -1,4 +1,5 @@
 #include "kit/Resources.h"
+#include "kit/SourceTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +23,7 @@ QStringList searchDirs()
     if (!bundled.isEmpty() && QFileInfo(bundled).isDir()) {
         dirs << bundled;
     } else {
-        const QString source = qEnvironmentVariable("ZUVIN_SOURCE_DIR", QStringLiteral(ZUVIN_SOURCE_DIR));
+        const QString source = kit::sourceTree();
         if (!source.isEmpty())
             dirs << QDir(source).filePath(QStringLiteral("resources"));
     }

@@ -1,6 +1,7 @@
 #include "kit/Settings.h"
 
 #include "kit/Log.h"
+#include "kit/SourceTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,7 +69,7 @@ QString Settings::findDefaultFile()
         if (QFileInfo(beside).isFile())
             return beside;
     }
-    const QString source = qEnvironmentVariable("ZUVIN_SOURCE_DIR", QStringLiteral(ZUVIN_SOURCE_DIR));
+    const QString source = kit::sourceTree();
     return QDir(source).filePath(relative);
 }
 

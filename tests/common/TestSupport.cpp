@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "kit/SourceTree.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -62,8 +63,7 @@ unsigned permissions(const QString& path)
 
 QString sourcePath(const QString& relative)
 {
-    QString root = qEnvironmentVariable("ZUVIN_SOURCE_DIR", QStringLiteral(ZUVIN_SOURCE_DIR));
-    return QDir(root).filePath(relative);
+    return QDir(kit::sourceTree()).filePath(relative);
 }
 
 quint16 closedPort()

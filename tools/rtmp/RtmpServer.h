@@ -5,7 +5,9 @@
 //    files over HTTP, a control page that drops clients, a statistics page.
 //  - NodeMedia: node-media-server (tools/rtmp/start-nms): keeps each stream's last group of pictures, so a
 //    joining player starts at once, and serves every stream as live HTTP-FLV.
-// Plain sockets only, so it needs nothing beyond Qt Core.
+// Plain sockets only, so it needs nothing beyond Qt Core and the kit's lookup of the source tree.
+#include "kit/SourceTree.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -37,7 +39,7 @@ public:
     // Starts the server from the source tree's tools/rtmp and waits until it reports the ports it listens on
     // (free ports that the system picked as the server bound them). Returns false (with errorString(): the
     // server's own words) when it did not start.
-    bool start(const QString& sourceDir = QStringLiteral(ZUVIN_SOURCE_DIR))
+    bool start(const QString& sourceDir = kit::sourceTree())
     {
         const QString script = QDir(sourceDir).filePath(m_kind == Kind::Nginx ? QStringLiteral("tools/rtmp/start-nginx")
                                                                               : QStringLiteral("tools/rtmp/start-nms"));
