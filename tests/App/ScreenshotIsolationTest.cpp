@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <ctime>
 
+namespace ScreenshotIsolationTestCases {
+
 namespace ScreenshotIsolationTestDetail {
 
 // A listener where every address of the settings points (and the process's proxy, for any other host), for
@@ -202,3 +204,5 @@ TEST(ScreenshotIsolation, APictureIsTheSameWithoutANetworkAndInAnotherTimeZone)
     }
     EXPECT_TRUE(differ.isEmpty()) << differ.join(QLatin1String(", ")).toStdString();
 }
+
+} // namespace ScreenshotIsolationTestCases

@@ -32,7 +32,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace SmallViewsTestCases {
 
 // A window of the default size on a stepped clock; views under test go into its root view.
 class SmallViews : public WindowFixture {
@@ -480,4 +480,4 @@ TEST_F(SmallViews, KeyboardObserverHandsMovementsToItsClosures)
     EXPECT_EQ(events.size(), 1u);
 }
 
-} // namespace
+} // namespace SmallViewsTestCases

@@ -21,9 +21,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using devserver::HttpServer;
+namespace TokenAutoLoginTestCases {
 
-namespace {
+using devserver::HttpServer;
 
 // The automatic login at launch against a devserver, through the application delegate and the token
 // re-login of the login flow.
@@ -132,4 +132,4 @@ TEST_F(LaunchLogin, FailedAutomaticLoginLeavesTheSplashForTheLoginScreen)
     }
 }
 
-} // namespace
+} // namespace TokenAutoLoginTestCases

@@ -20,7 +20,7 @@
 
 #include <QDateTime>
 
-namespace {
+namespace AnchorListTestCases {
 
 using hometest::LobbyFixture;
 
@@ -216,4 +216,4 @@ TEST_F(AnchorList, AnchorStartsHisLiveAfterTheAgreement)
     EXPECT_NE(qobject_cast<RoomScene*>(presented()), nullptr);
 }
 
-} // namespace
+} // namespace AnchorListTestCases

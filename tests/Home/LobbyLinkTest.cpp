@@ -12,7 +12,7 @@
 #include "kit/Label.h"
 #include "kit/ViewController.h"
 
-namespace {
+namespace LobbyLinkTestCases {
 
 using hometest::LobbyFixture;
 
@@ -29,8 +29,6 @@ protected:
         return ids;
     }
 };
-
-} // namespace
 
 // Back on screen after a room, the lobby asks for its game list again: a live that ended meanwhile has left
 // its row and one that started has joined it.
@@ -121,3 +119,5 @@ TEST_F(LobbyLink, WhileTheLinkStaysLostTheBalanceIsReadNowAndThen)
     waitFor([] { return false; }, 300);
     EXPECT_EQ(reads(), before + 1);
 }
+
+} // namespace LobbyLinkTestCases

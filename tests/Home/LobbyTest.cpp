@@ -26,7 +26,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-namespace {
+namespace LobbyTestCases {
 
 using hometest::LobbyFixture;
 
@@ -384,8 +384,6 @@ TEST_F(Lobby, LinkHandedToASecondInstanceOpensTheRoom)
     EXPECT_EQ(presentedRoom()->anchorItem()->live_id, room->liveId);
 }
 
-} // namespace
-
 // A finger drags the list wherever it starts on a row: on the picture, the counts or the anchors' thumbnails.
 TEST_F(Lobby, ADragAnywhereOnARowScrollsTheList)
 {
@@ -403,3 +401,5 @@ TEST_F(Lobby, ADragAnywhereOnARowScrollsTheList)
         EXPECT_GT(table->contentOffset().y(), table->minimumContentOffset().y() + 100);
     }
 }
+
+} // namespace LobbyTestCases

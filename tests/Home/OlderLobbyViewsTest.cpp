@@ -17,7 +17,7 @@
 #include <functional>
 #include <QPointer>
 
-namespace {
+namespace OlderLobbyViewsTestCases {
 
 using hometest::LobbyFixture;
 
@@ -148,4 +148,4 @@ TEST_F(OlderLobbyViews, BottomBarSelectsByTagAndReportsTouches)
     EXPECT_EQ(touched, QList<int>({4, 1}));
 }
 
-} // namespace
+} // namespace OlderLobbyViewsTestCases

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace Base64TestCases {
 
 TEST(Base64, EncodesWithLineBreaksAfterGroups)
 {
@@ -39,4 +39,4 @@ TEST(Base64, DecodesLeniently)
     EXPECT_EQ(NSDataBase64Additions::initWithBase64EncodedString(NSDataBase64Additions::base64Encoding(bytes)), bytes);
 }
 
-} // namespace
+} // namespace Base64TestCases

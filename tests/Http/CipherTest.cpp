@@ -6,7 +6,7 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
-namespace {
+namespace CipherTestCases {
 
 using testsupport::PrintTo;
 
@@ -86,4 +86,4 @@ TEST(Cipher, RoundTripThroughTheServersDecipher)
     EXPECT_FALSE(KXEncode::decodeWithResponse(reply, kKey));
 }
 
-} // namespace
+} // namespace CipherTestCases

@@ -8,10 +8,10 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+namespace CoreHttpV2TestCases {
+
 using devserver::HttpServer;
 using httptest::RequestPathFixture;
-
-namespace {
 
 class CoreOperations : public RequestPathFixture {
 protected:
@@ -191,4 +191,4 @@ TEST_F(CoreOperations, CallsThatSendNothing)
     EXPECT_EQ(server.calls().last().method, "app_handler");
 }
 
-} // namespace
+} // namespace CoreHttpV2TestCases

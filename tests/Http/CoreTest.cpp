@@ -14,10 +14,10 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+namespace CoreTestCases {
+
 using devserver::HttpServer;
 using httptest::RequestPathFixture;
-
-namespace {
 
 struct Result {
     int calls = 0;
@@ -265,4 +265,4 @@ TEST(CoreAdd, TextTests)
     EXPECT_TRUE(Core_add::isEqualToString(QJsonValue("x"), "x"));
 }
 
-} // namespace
+} // namespace CoreTestCases

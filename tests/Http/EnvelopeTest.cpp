@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace EnvelopeTestCases {
 
 using testsupport::PrintTo;
 
@@ -69,4 +69,4 @@ TEST(Envelope, KeepsMembersAsTheyCame)
     EXPECT_TRUE(none.value.isUndefined());
 }
 
-} // namespace
+} // namespace EnvelopeTestCases

@@ -13,10 +13,10 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+namespace HMFetchModelTestCases {
+
 using devserver::HttpServer;
 using httptest::RequestPathFixture;
-
-namespace {
 
 struct Outcome {
     int calls = 0;
@@ -130,4 +130,4 @@ TEST_F(FetchModel, AModelReleasedBeforeItsReplyHearsNothing)
     EXPECT_TRUE(inFlight.isNull());
 }
 
-} // namespace
+} // namespace HMFetchModelTestCases

@@ -7,10 +7,10 @@
 
 #include "common/TestSupport.h"
 
+namespace HTTPResponseManagerTestCases {
+
 using devserver::HttpServer;
 using httptest::RequestPathFixture;
-
-namespace {
 
 class CodeSceneModel : public KXSceneModel {
 public:
@@ -125,4 +125,4 @@ TEST_F(ReloginAlert, OneAlertAcrossRequestPaths)
     EXPECT_EQ(alertText(alerts().first(), 1), "已退出或在另外的设备登录，需要重新登录");
 }
 
-} // namespace
+} // namespace HTTPResponseManagerTestCases

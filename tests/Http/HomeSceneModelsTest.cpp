@@ -16,10 +16,10 @@
 #include <QJsonDocument>
 #include <memory>
 
+namespace HomeSceneModelsTestCases {
+
 using devserver::HttpServer;
 using httptest::RequestPathFixture;
-
-namespace {
 
 QJsonArray lives(int n)
 {
@@ -172,4 +172,4 @@ TEST_F(HomeSceneModels, GameListBecomesItemsAndHoldsNothingBeforeItsFirstReply)
     EXPECT_EQ(lastParams("live_game_list").value("user_token").toString(), token);
 }
 
-} // namespace
+} // namespace HomeSceneModelsTestCases

@@ -20,6 +20,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+namespace HttpServerProtocolTestCases {
+
 using devserver::HttpServer;
 using testsupport::waitUntil;
 
@@ -266,3 +268,5 @@ TEST_F(HttpServerProtocol, AnAnswerLeavesInOneSegmentWithNagleOff)
         EXPECT_EQ(info.tcpi_data_segs_in, 1u);
     }
 }
+
+} // namespace HttpServerProtocolTestCases

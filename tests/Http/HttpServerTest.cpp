@@ -8,12 +8,12 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace HttpServerTestCases {
+
 using devserver::HttpServer;
 using devserver::World;
 using httptest::callApi;
 using httptest::Outcome;
-
-namespace {
 
 class DevServer : public ::testing::Test {
 protected:
@@ -208,4 +208,4 @@ TEST_F(DevServer, SessionsAndBalancesForTheGameServer)
                   .toString(), "350");
 }
 
-} // namespace
+} // namespace HttpServerTestCases

@@ -12,10 +12,10 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+namespace KXSceneModelTestCases {
+
 using devserver::HttpServer;
 using httptest::RequestPathFixture;
-
-namespace {
 
 // A scene model with one request of each kind, sent without the stored copy.
 class ProbeSceneModel : public KXSceneModel {
@@ -249,10 +249,6 @@ TEST_F(RequestObjectPath, ReplyOutlivingItsSceneModelIsStillStored)
     EXPECT_TRUE(posted(KXSceneModel::HTTPRequestErrorMessage).isEmpty());
 }
 
-} // namespace
-
-namespace {
-
 class OtherSceneModel : public KXSceneModel {
 public:
     using KXSceneModel::KXSceneModel;
@@ -266,4 +262,4 @@ TEST(KXSceneModelShared, OneInstanceForTheWholeFamily)
     EXPECT_EQ(KXSceneModel::sharedInstance<OtherSceneModel>(), first);
 }
 
-} // namespace
+} // namespace KXSceneModelTestCases

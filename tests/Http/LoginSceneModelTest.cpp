@@ -15,10 +15,10 @@
 #include <QJsonDocument>
 #include <algorithm>
 
+namespace LoginSceneModelTestCases {
+
 using devserver::HttpServer;
 using httptest::RequestPathFixture;
-
-namespace {
 
 const QString kLoginKey = QStringLiteral("HTTP_REQUEST_HTTPLoginRequest");
 const QString kConfigKey = QStringLiteral("HTTP_REQUEST_ConfigRequest");
@@ -204,4 +204,4 @@ TEST_F(LoginChain, AnotherLoginOnTheSameModelSendsTheNewToken)
     EXPECT_EQ(failed, 1);
 }
 
-} // namespace
+} // namespace LoginSceneModelTestCases

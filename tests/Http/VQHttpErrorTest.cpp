@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace VQHttpErrorTestCases {
 
 TEST(VQHttpError, UserMessageByKindOfFailure)
 {
@@ -41,4 +41,4 @@ TEST(VQHttpError, UserMessageByKindOfFailure)
     }
 }
 
-} // namespace
+} // namespace VQHttpErrorTestCases

@@ -5,11 +5,11 @@
 #include <QNetworkAccessManager>
 #include <gtest/gtest.h>
 
+namespace VQHttpWrapperTestCases {
+
 using devserver::HttpServer;
 using httptest::callApi;
 using httptest::Outcome;
-
-namespace {
 
 using testsupport::PrintTo;
 
@@ -250,4 +250,4 @@ TEST_F(Wrapper, KeepsOneConnectionAlive)
     EXPECT_EQ(server.connectionsAccepted(), 1);
 }
 
-} // namespace
+} // namespace VQHttpWrapperTestCases

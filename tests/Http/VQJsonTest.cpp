@@ -7,7 +7,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace {
+namespace VQJsonTestCases {
 
 QVariant nested(int levels)
 {
@@ -67,4 +67,4 @@ TEST(VQJson, DataOnlyForObjectsAndArrays)
     EXPECT_EQ(VQJson::current().stringEncoding(), "UTF-8");
 }
 
-} // namespace
+} // namespace VQJsonTestCases

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+namespace GiftAnimationTestCases {
 
 // A room-sized view on a manual clock; sounds reach the (silent) player, which reports them.
 class GiftAnimationTest : public ::testing::Test {
@@ -294,4 +294,4 @@ TEST_F(GiftAnimationTest, ShipSailsOnTheRisingWater)
     delete view;
 }
 
-} // namespace
+} // namespace GiftAnimationTestCases

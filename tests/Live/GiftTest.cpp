@@ -29,7 +29,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+namespace GiftTestCases {
 
 // A room view with the gift manager attached, a session whose user has `gold` coins, and a configuration
 // with gifts 3 (single, 10 coins), 6 (combo, 100 coins) and 4 (combo, 5 coins) and the combo countdown.
@@ -286,10 +286,6 @@ TEST_F(GiftTest, RoomBroadcastShowsABannerOnlyWhileAttached)
         EXPECT_FALSE(slot->isShow());
 }
 
-} // namespace
-
-namespace {
-
 // The demo clip's game sign, as the clip's picture has it: a plate whose right edge stands at 96 % of the
 // picture's width, from 19 % to 26 % of its height, at least 2.2 times as wide as it is high (wider for a
 // longer name). What lies right of its smallest left edge at its height is the part of it a banner must leave.
@@ -307,8 +303,6 @@ bool overlapsBy(const QRectF& a, const QRectF& b, qreal by = 0.5)
     const QRectF both = a.intersected(b);
     return both.width() > by && both.height() > by;
 }
-
-} // namespace
 
 // At every phone size each shown gift banner keeps its count inside its pill, between the sender's line and
 // the gift picture and over none of them, also a count of two figures; and no part of a banner lies over the
@@ -362,3 +356,5 @@ TEST(GiftBanners, TheCountStaysInItsPillClearOfTheClipsSignAtEverySize)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+} // namespace GiftTestCases

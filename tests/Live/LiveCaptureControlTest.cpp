@@ -23,7 +23,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace LiveCaptureControlTestCases {
 
 using testsupport::PrintTo;
 
@@ -394,4 +394,4 @@ TEST_F(CaptureControl, KeysAndTokensStayOutOfTheLog)
         EXPECT_FALSE(text.contains(secret)) << secret << "\n" << text.toStdString();
 }
 
-} // namespace
+} // namespace LiveCaptureControlTestCases

@@ -13,7 +13,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
-namespace {
+namespace LivePlayerControlTestCases {
 
 using testsupport::PrintTo;
 
@@ -181,10 +181,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LiveVideoViewFill,
                                            FillCase{"squareView", {480, 800}, {375, 375}, {0, 160, 480, 480}}),
                          testsupport::CaseNames());
 
-} // namespace
-
-namespace {
-
 // The view says how many pixels it is painted at; a picture made for that size is copied pixel for pixel.
 TEST(LiveVideoView, TellsItsPixelSizeAndCopiesAPictureMadeForIt)
 {
@@ -215,4 +211,4 @@ TEST(LiveVideoView, TellsItsPixelSizeAndCopiesAPictureMadeForIt)
     EXPECT_NEAR(qRed(small.pixel(50, 30)), 100, 2);
 }
 
-} // namespace
+} // namespace LivePlayerControlTestCases

@@ -55,7 +55,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
-namespace {
+namespace RoomTestCases {
 
 using testsupport::waitUntil;
 
@@ -802,6 +802,6 @@ TEST_F(Room, AnchorPublishesEndsTheLiveAndSeesTheDuration)
     EXPECT_TRUE(room.isNull());
 }
 
-} // namespace
+} // namespace RoomTestCases
 
 #include "RoomTest.moc"

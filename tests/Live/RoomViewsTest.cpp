@@ -36,7 +36,7 @@
 #include <QTextFragment>
 #include <gtest/gtest.h>
 
-namespace {
+namespace RoomViewsTestCases {
 
 class RoomViews : public WindowFixture {
 protected:
@@ -304,4 +304,4 @@ TEST_F(RoomViews, AgreementIsStoredOnlyByAgreeing)
     kit::UserDefaults::standard().removeObject(UserLiveProtocolViewController::kReadKey);
 }
 
-} // namespace
+} // namespace RoomViewsTestCases

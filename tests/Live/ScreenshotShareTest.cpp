@@ -26,7 +26,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-namespace {
+namespace ScreenshotShareTestCases {
 
 using testsupport::waitUntil;
 
@@ -267,4 +267,4 @@ TEST(ScreenshotModeRoom, ThePreviewIsTakenOfTheSettledRoomInEveryRun)
     EXPECT_GE(taken.at(0), ScreenshotMode::kSettleMs);
 }
 
-} // namespace
+} // namespace ScreenshotShareTestCases

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ShareViewTestCases {
+
 // Each platform button hands its platform's type to the owner; cancel asks only for the sheet's removal.
 TEST(ShareView, ButtonsHandTheirPlatformToTheOwner)
 {
@@ -46,3 +48,5 @@ TEST(ShareView, ButtonsHandTheirPlatformToTheOwner)
     EXPECT_EQ(removals, 1);
     EXPECT_TRUE(types.isEmpty());
 }
+
+} // namespace ShareViewTestCases

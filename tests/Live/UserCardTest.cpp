@@ -29,9 +29,9 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
-using testsupport::waitUntil;
+namespace UserCardTestCases {
 
-namespace {
+using testsupport::waitUntil;
 
 // The logged-in user as the data centre knows him, for one test.
 class SessionAs {
@@ -61,8 +61,6 @@ UserInfo* record(QObject* parent, const QString& id, bool anchor, const QString&
     info->setFans_number(QStringLiteral("7"));
     return info;
 }
-
-} // namespace
 
 // Who is shown and who looks decide the level badge, the report button, the action area, fans and charm
 // and where the action area sits; outside a room the action area and the report button never show.
@@ -352,3 +350,5 @@ TEST_F(UserCardRoom, AnchorBansAndLiftsTheBan)
     }
     EXPECT_EQ(requests(QStringLiteral("banuser")).size(), 2);
 }
+
+} // namespace UserCardTestCases

@@ -40,6 +40,8 @@
 #include <memory>
 #include <optional>
 
+namespace LoginScreensTestCases {
+
 namespace LoginScreensTestDetail {
 
 const QString kPhone = QStringLiteral("13900000000");
@@ -571,3 +573,5 @@ TEST(SocialLoginStandIn, RefusesWhatARealPlatformWouldAndKeepsTheAccount)
 }
 
 } // namespace LoginScreensTestDetail
+
+} // namespace LoginScreensTestCases

@@ -51,7 +51,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
+namespace DevGamesTestCases {
 
 using devgamestest::DevGamesFixture;
 
@@ -420,4 +420,4 @@ TEST_F(DevGames, WholeRouletteShowsTheAnchorsGameAndOpensTheLive)
     EXPECT_EQ(scene->gameManager()->anchorId(), kAnchorC.toLongLong());
 }
 
-} // namespace
+} // namespace DevGamesTestCases

@@ -28,7 +28,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-namespace {
+namespace DevHttpMenusTestCases {
 
 using mytabtest::MyTabFixture;
 
@@ -260,4 +260,4 @@ TEST_F(DevHttpMenus, CacheRowsStoreRepliesOnceSavingIsOn)
     KXCache::shared().removeObjectForKey(key);
 }
 
-} // namespace
+} // namespace DevHttpMenusTestCases

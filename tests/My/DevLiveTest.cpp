@@ -33,7 +33,7 @@
 #include <QMutex>
 #include <QStringList>
 
-namespace {
+namespace DevLiveTestCases {
 
 using mytabtest::MyTabFixture;
 
@@ -379,4 +379,4 @@ TEST_F(DevLivePlayer, AFailureOffersToRetryTheSameStreamOrToQuit)
     EXPECT_TRUE(manager->url().isEmpty());
 }
 
-} // namespace
+} // namespace DevLiveTestCases

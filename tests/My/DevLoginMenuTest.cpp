@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-namespace {
+namespace DevLoginMenuTestCases {
 
 using devmenutest::DevServerFixture;
 
@@ -204,4 +204,4 @@ TEST_F(DevServerFixture, ToolMenuCrashRowLeavesACrashLog)
     EXPECT_EQ(QDir(crashDir).entryList({QStringLiteral("crash-*.log")}, QDir::Files).size(), 1);
 }
 
-} // namespace
+} // namespace DevLoginMenuTestCases

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-namespace {
+namespace DevMenuTestCases {
 
 using mytabtest::MyTabFixture;
 
@@ -88,4 +88,4 @@ TEST(DevSettingsFile, FileValuesUnderTheApplicationsDeveloperSection)
     DevSettings::reload();
 }
 
-} // namespace
+} // namespace DevMenuTestCases

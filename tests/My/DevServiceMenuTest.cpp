@@ -14,7 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-namespace {
+namespace DevServiceMenuTestCases {
 
 using devmenutest::DevServerFixture;
 
@@ -162,4 +162,4 @@ TEST_F(DevServiceMenu, FlopCardRoundByHandOnTwoLinksOfItsOwn)
     ASSERT_TRUE(waitFor([&] { return !game()->requests(QStringLiteral("endlive")).isEmpty(); }));
 }
 
-} // namespace
+} // namespace DevServiceMenuTestCases

@@ -12,7 +12,7 @@
 #include "kit/Animation.h"
 #include "kit/Button.h"
 
-namespace {
+namespace DevSoundAnimationTestCases {
 
 using mytabtest::MyTabFixture;
 
@@ -181,4 +181,4 @@ TEST_F(DevSoundAnimation, BounceShrinksThenSpringsBackUnderOneKey)
     EXPECT_EQ(kit::Animator::animationForKey(first, TestMovingAnimationViewController::kScaleAnimation), nullptr);
 }
 
-} // namespace
+} // namespace DevSoundAnimationTestCases

@@ -13,7 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-namespace {
+namespace ImageViewerTestCases {
 
 using mytabtest::MyTabFixture;
 
@@ -109,4 +109,4 @@ TEST_F(ImageViewer, ATapClosesTheViewerDuringADownloadAndDropsIt)
     EXPECT_EQ(ProgressHUD::current(), nullptr);
 }
 
-} // namespace
+} // namespace ImageViewerTestCases

@@ -18,7 +18,7 @@
 #include "kit/ImageView.h"
 #include "kit/Label.h"
 
-namespace {
+namespace MyPageTestCases {
 
 using mytabtest::MyTabFixture;
 
@@ -196,4 +196,4 @@ TEST_F(MyPage, EveryAppearanceFetchesTheUserRecordAndAFailureKeepsTheLastOne)
     EXPECT_EQ(cell<MyViewContentCell2>(page, 0, 1)->moneyNum()->currentTitle(), "4321");
 }
 
-} // namespace
+} // namespace MyPageTestCases

@@ -22,7 +22,7 @@
 
 #include <QDateTime>
 
-namespace {
+namespace PagedListsTestCases {
 
 using mytabtest::MyTabFixture;
 
@@ -250,4 +250,4 @@ TEST_F(PagedLists, AFailedUnfollowKeepsTheRowAndAnUnsentOneFreesTheButton)
     EXPECT_EQ(table->data().size(), 2);
 }
 
-} // namespace
+} // namespace PagedListsTestCases

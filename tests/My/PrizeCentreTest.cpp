@@ -35,7 +35,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-namespace {
+namespace PrizeCentreTestCases {
 
 using mytabtest::MyTabFixture;
 
@@ -304,4 +304,4 @@ TEST_F(PrizeCentre, MyPrizesListTheRecordsOrShowTheEmptyPicture)
     EXPECT_NE(ScrollViewKXExtent::noDataView()->superview(), list->tableView());
 }
 
-} // namespace
+} // namespace PrizeCentreTestCases

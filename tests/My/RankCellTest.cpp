@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace RankCellTestCases {
 
 const QUrl kAvatar(QStringLiteral("http://res.test/avatar/rank-cell.png"));
 
@@ -85,4 +85,4 @@ TEST(RankCell, NewItemFillsTheRow)
     }
 }
 
-} // namespace
+} // namespace RankCellTestCases

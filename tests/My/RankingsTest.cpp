@@ -21,6 +21,8 @@
 
 #include <QJsonArray>
 
+namespace RankingsTestCases {
+
 // Stands in for the live room's user card: records what the rankings ask of it.
 class RankingsTestUserCard : public QObject {
     Q_OBJECT
@@ -33,8 +35,6 @@ public:
     static inline QList<bool> notInLiveRoom;
     static inline QStringList requested;
 };
-
-namespace {
 
 using mytabtest::MyTabFixture;
 
@@ -187,6 +187,6 @@ TEST_F(Rankings, AvatarTapsOpenTheUserCardThroughOneManager)
     EXPECT_EQ(scene->userCardManager()->parent(), scene);
 }
 
-} // namespace
+} // namespace RankingsTestCases
 
 #include "RankingsTest.moc"

@@ -30,7 +30,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-namespace {
+namespace ScreenshotFixturesTestCases {
 
 void registerScreens()
 {
@@ -312,4 +312,4 @@ TEST(MyScreenshots, TheAccountsAgreeOnTheGiftsBetweenViewerAndAnchor)
     EXPECT_GT(signedInUser(QStringLiteral("account-anchor")).value("charm").toInteger(), receivedPoints);
 }
 
-} // namespace
+} // namespace ScreenshotFixturesTestCases

@@ -25,7 +25,7 @@
 #include <QNetworkReply>
 #include <QTcpServer>
 
-namespace {
+namespace SettingsTestCases {
 
 using mytabtest::MyTabFixture;
 
@@ -246,4 +246,4 @@ TEST_F(Settings, RowsOpenTheirPages)
     EXPECT_EQ(hud->mode(), kit::Hud::Mode::Success);
 }
 
-} // namespace
+} // namespace SettingsTestCases

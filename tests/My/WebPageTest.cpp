@@ -19,7 +19,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-namespace {
+namespace WebPageTestCases {
 
 // Addresses written on "127.0.0.1:1" lead to the port that the test binary holds closed: pages fail at once.
 constexpr const char* kRes = "http://127.0.0.1:1/r/";
@@ -255,4 +255,4 @@ TEST_F(WebPage, OnlyPagesOfTheResourceAndConfiguredHostsOpen)
     EXPECT_EQ(GeneralWebViewController::pageOrigins().size(), 2);
 }
 
-} // namespace
+} // namespace WebPageTestCases

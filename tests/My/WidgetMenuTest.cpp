@@ -33,7 +33,7 @@
 #include <QUrlQuery>
 #include <optional>
 
-namespace {
+namespace WidgetMenuTestCases {
 
 using mytabtest::MyTabFixture;
 
@@ -217,4 +217,4 @@ TEST_F(WidgetMenu, UploadThenShareSharesThePageOfTheStoredPicture)
     EXPECT_TRUE(world()->objects()->get(image.mid(base.size())));
 }
 
-} // namespace
+} // namespace WidgetMenuTestCases

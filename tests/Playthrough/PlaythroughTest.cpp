@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PlaythroughTestCases {
+
 using devserver::Round;
 using playthrough::PlaythroughFixture;
 using playthrough::RoundLog;
@@ -314,3 +316,5 @@ TEST_F(Playthrough, NewViewerClaimsTheDaysSignInOnce)
     hold(2000);
     EXPECT_EQ(serverBalance(), before + 100);
 }
+
+} // namespace PlaythroughTestCases

@@ -22,10 +22,10 @@
 #include <QJsonObject>
 #include <QPainter>
 
+namespace ChatTestCases {
+
 using servicetest::Recorder;
 using servicetest::ServiceFixture;
-
-namespace {
 
 const QChar kObject = QChar(QChar::ObjectReplacementCharacter);
 
@@ -71,8 +71,6 @@ void processDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-} // namespace
 
 TEST_F(ServiceFixture, NewChatRecordCarriesTheSenderAndWritesOnlySetFields)
 {
@@ -450,3 +448,5 @@ TEST(RichTextLabelTest, TextUnderAnOpacityIsKeptAsAPictureWithTheSamePixels)
     EXPECT_EQ(testsupport::largestDifference(paint(QPointF(6, 12.5), 1, false), paint(QPointF(6, 12.5), 1, true)), 0);
     EXPECT_FALSE(label.showsKeptPicture());
 }
+
+} // namespace ChatTestCases

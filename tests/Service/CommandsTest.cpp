@@ -16,10 +16,10 @@
 #include <QJsonObject>
 #include <functional>
 
+namespace CommandsTestCases {
+
 using servicetest::Recorder;
 using servicetest::ServiceFixture;
-
-namespace {
 
 // Takes the commands it is given and remembers them (a handler registered after the application's).
 class RecordingHandler : public ServiceResponseHandler {
@@ -39,8 +39,6 @@ sfs::Object textParams(const char* text)
         p.putString("s", QString::fromUtf8(text));
     return p;
 }
-
-} // namespace
 
 TEST_F(ServiceFixture, NotificationNamesJoinCommandAndWord)
 {
@@ -321,3 +319,5 @@ TEST_F(ServiceFixture, GiftUpdatesTheObservedBalanceAndARefusalIsAnError)
     EXPECT_FALSE(info.value(ServiceErrorOrSuccessResponseMessageKey).toString().isEmpty());
     EXPECT_EQ(balances.size(), 2);
 }
+
+} // namespace CommandsTestCases

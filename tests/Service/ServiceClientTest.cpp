@@ -9,10 +9,10 @@
 
 #include <QTcpServer>
 
+namespace ServiceClientTestCases {
+
 using servicetest::Recorder;
 using servicetest::ServiceFixture;
-
-namespace {
 
 // The system requests of one action (handshake, login ...) the server received, in order.
 QList<devserver::LoggedRequest> systemRequests(const devserver::GameServer& server, int action)
@@ -23,8 +23,6 @@ QList<devserver::LoggedRequest> systemRequests(const devserver::GameServer& serv
             out.append(r);
     return out;
 }
-
-} // namespace
 
 TEST_F(ServiceFixture, LoginSendsSessionAndCountsOnlyAfterServerReady)
 {
@@ -457,3 +455,5 @@ TEST_F(ServiceFixture, PurgedLinkHasNoHandlersUntilTheFacadeIsMadeAgain)
     ServiceClientManager::sharedInstance();
     EXPECT_EQ(ServiceClient::sharedInstance()->responseHandlers().size(), 2);
 }
+
+} // namespace ServiceClientTestCases

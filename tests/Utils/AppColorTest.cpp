@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace AppColorTestCases {
 
 struct PaletteCase {
     const char* name;
@@ -68,4 +68,4 @@ TEST(AppColor, LevelColours)
     }
 }
 
-} // namespace
+} // namespace AppColorTestCases

@@ -12,7 +12,7 @@
 #include <QJsonValue>
 #include <gtest/gtest.h>
 
-namespace {
+namespace HMToolTestCases {
 
 TEST(HMTool, ServerSwitchBuildsTheBaseAddressFromSettings)
 {
@@ -228,4 +228,4 @@ TEST(HMTool, AlertShowsTheMessageWithOneButton)
     alert->dismissWithClickedButtonIndex(0, false);
 }
 
-} // namespace
+} // namespace HMToolTestCases

@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-namespace {
+namespace SocialShareTestCases {
 
 struct Banner {
     QString title;
@@ -234,4 +234,4 @@ TEST_F(SocialShare, LoginSignalStartsOneLoginPerSubscription)
     EXPECT_FALSE(results[0].error.isEmpty());
 }
 
-} // namespace
+} // namespace SocialShareTestCases

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-namespace {
+namespace SoundAndAssetsTestCases {
 
 class SoundSetting : public ::testing::Test {
 protected:
@@ -97,4 +97,4 @@ TEST(Assets, PicturesMeasureInPoints)
         EXPECT_EQ(kit::ImageView::pointSize(kit::ImageCache::imageNamed(c.name)), c.points) << c.name;
 }
 
-} // namespace
+} // namespace SoundAndAssetsTestCases

@@ -12,7 +12,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-namespace {
+namespace ViewHelpersTestCases {
 
 class WebImage : public ::testing::Test {
 protected:
@@ -160,4 +160,4 @@ TEST(ImageEffects, ColourPicturesAndRotation)
     EXPECT_EQ(ImageEffects::rotateByDegrees(halves, 45).size(), QSize(42, 42));
 }
 
-} // namespace
+} // namespace ViewHelpersTestCases

@@ -13,6 +13,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace CommandNumbersTestCases {
+
 using devserver::GameServer;
 using roundtest::Peer;
 using testsupport::waitUntil;
@@ -178,3 +180,5 @@ TEST_F(CommandNumbersTest, NumbersPastTheirRangeOrNotWholeAreRefusedOnEveryComma
         unmoved);
     run({{"a degree of 1", true, "flop", flop(sfs::Value::fromInt(1), sfs::Value::fromInt(1)), "flop", {}}}, [] {});
 }
+
+} // namespace CommandNumbersTestCases

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+namespace DayNumbersTestCases {
+
 namespace DayNumbersTestDetail {
 
 class DayNumbersTest : public roundtest::RoundFixture {
@@ -130,3 +132,5 @@ TEST(GiftPictures, ThePickersPictureIsTheGiftOfThatId)
         EXPECT_EQ(nearest, i) << "live_gift_" << id << " looks like gift " << devserver::seed::kGifts[nearest].id;
     }
 }
+
+} // namespace DayNumbersTestCases

@@ -30,6 +30,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace DevServerProgramTestCases {
+
 using devservertest::ProgramRun;
 using testsupport::waitUntil;
 
@@ -313,3 +315,5 @@ TEST(DevServerProgram, ItsChildrenEndWithItWhenItIsKilled)
 }
 
 } // namespace DevServerProgramTestDetail
+
+} // namespace DevServerProgramTestCases

@@ -14,6 +14,8 @@
 #include <numeric>
 #include <utility>
 
+namespace GameRoundsTestCases {
+
 using devserver::CardGameRules;
 using devserver::FlopCardRules;
 using devserver::Round;
@@ -358,3 +360,5 @@ TEST_F(GameRoundsIdleTest, EveryGamePlaysWholeRoundsWithoutItsAnchorAndBotsStake
             EXPECT_GT(bets.at(w), 0) << "window " << w + 1;
     }
 }
+
+} // namespace GameRoundsTestCases

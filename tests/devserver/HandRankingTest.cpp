@@ -6,6 +6,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace HandRankingTestCases {
+
 using devserver::BullfightRules;
 using devserver::CardGameRules;
 using devserver::TexasRules;
@@ -178,3 +180,5 @@ TEST(HandRanking, ThreeCard)
                   row.standing);
     }
 }
+
+} // namespace HandRankingTestCases

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+namespace KeptChangesTestCases {
+
 using devservertest::Peer;
 using devservertest::waitUntil;
 
@@ -499,3 +501,5 @@ TEST_F(KeptChangesTest, UnpaidOrdersExpireAndPaidOnesStay)
 }
 
 } // namespace KeptChangesTestDetail
+
+} // namespace KeptChangesTestCases

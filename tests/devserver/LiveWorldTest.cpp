@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+namespace LiveWorldTestCases {
+
 using devservertest::Peer;
 using testsupport::StreamProbe;
 using testsupport::LiveWorldFixture;
@@ -312,3 +314,5 @@ TEST_F(LiveWorldBots, APersonsOwnLiveHasHisPictureAsItsCover)
     EXPECT_EQ(world.roomOf(kAnchor)->status, 1);
     EXPECT_EQ(world.roomOf(kAnchor)->cover, devserver::World::coverOf(kAnchor));
 }
+
+} // namespace LiveWorldTestCases

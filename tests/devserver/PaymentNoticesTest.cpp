@@ -14,6 +14,8 @@
 #include <QNetworkReply>
 #include <gtest/gtest.h>
 
+namespace PaymentNoticesTestCases {
+
 using httptest::callApi;
 
 namespace PaymentNoticesTestDetail {
@@ -196,3 +198,5 @@ TEST_F(PaymentNoticesTest, AWithdrawalSentTwiceIsTakenOnce)
 }
 
 } // namespace PaymentNoticesTestDetail
+
+} // namespace PaymentNoticesTestCases

@@ -16,6 +16,8 @@
 #include <QNetworkReply>
 #include <gtest/gtest.h>
 
+namespace ProfileInputTestCases {
+
 namespace ProfileInputTestDetail {
 
 class ProfileInputTest : public devservertest::WorldServerTest {
@@ -259,3 +261,5 @@ TEST_F(ProfileInputTest, AnAmountIsExactToTheFenAsTextOrNumber)
         EXPECT_EQ(world()->user(kAnchor)->rmbCents, before - qMax<qint64>(c.taken, 0));
     }
 }
+
+} // namespace ProfileInputTestCases

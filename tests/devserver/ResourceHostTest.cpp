@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace ResourceHostTestCases {
+
 using devserver::HttpServer;
 using devserver::ResourceHost;
 using testsupport::waitUntil;
@@ -150,3 +152,5 @@ TEST_F(ResourceHostTest, EncodedDotsDoNotLeaveTheFolder)
         EXPECT_TRUE(reply.startsWith("HTTP/1.1 400 ")) << path.toStdString() << ": " << reply.left(40).toStdString();
     }
 }
+
+} // namespace ResourceHostTestCases

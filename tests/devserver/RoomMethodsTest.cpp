@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+namespace RoomMethodsTestCases {
+
 using devservertest::Peer;
 using devservertest::waitUntil;
 using httptest::callApi;
@@ -222,3 +224,5 @@ TEST_F(RoomMethodsTest, AChangedConfigurationReachesAClientThatKeptTheOlderOne)
         }
     EXPECT_TRUE(seen);
 }
+
+} // namespace RoomMethodsTestCases

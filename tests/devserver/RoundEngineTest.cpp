@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace RoundEngineTestCases {
+
 using devserver::GameServer;
 using devserver::Round;
 using devserver::RoundEngine;
@@ -439,3 +441,5 @@ TEST(RoundEngineDemo, TheWorldsLiveRoomsRunRoundsWithBotsBetting)
     EXPECT_EQ(rooms, int(std::size(devserver::seed::kDemoAnchors)));
     EXPECT_NE(server.world()->balance(bot), botGold);
 }
+
+} // namespace RoundEngineTestCases

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace SessionEndTestCases {
+
 using devservertest::Peer;
 using devservertest::waitUntil;
 
@@ -114,3 +116,5 @@ TEST(SessionEndStored, ASessionEndStoredByTheUsersOwnGiftEndsTheLinkAfterTheGift
 }
 
 } // namespace SessionEndTestDetail
+
+} // namespace SessionEndTestCases

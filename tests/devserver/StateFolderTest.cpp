@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace StateFolderTestCases {
+
 using testsupport::permissions;
 using testsupport::waitUntil;
 
@@ -194,3 +196,5 @@ TEST_F(StateFolderTest, OnlyTheUploadsLeftWaitingAreRemovedAtTheStart)
     EXPECT_TRUE(QFile::exists(QDir(objects()).filePath("notes.pending")));
     EXPECT_TRUE(QFile::exists(QDir(objects()).filePath(QString(64, u'A') + ".pending")));
 }
+
+} // namespace StateFolderTestCases

@@ -33,6 +33,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+namespace StoredWorldTestCases {
+
 using devservertest::waitUntil;
 
 namespace StoredWorldTestDetail {
@@ -722,3 +724,5 @@ TEST_F(StoredWorldTest, AStakeOfARoundLeftOpenIsGivenBackOnceOverAStopOrAKill)
 }
 
 } // namespace StoredWorldTestDetail
+
+} // namespace StoredWorldTestCases

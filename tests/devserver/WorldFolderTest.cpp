@@ -32,6 +32,8 @@
 #include <functional>
 #include <optional>
 
+namespace WorldFolderTestCases {
+
 using devservertest::ProgramRun;
 using testsupport::permissions;
 using testsupport::writeFile;
@@ -484,3 +486,5 @@ TEST_F(WorldFolderTest, AFolderMovedWhileTheServerRunsKeepsItsWorld)
 }
 
 } // namespace WorldFolderTestDetail
+
+} // namespace WorldFolderTestCases

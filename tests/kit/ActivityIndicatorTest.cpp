@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ActivityIndicatorTestCases {
 
 TEST(ActivityIndicator, SpinsOnTheClockAndHidesWhenStopped)
 {
@@ -24,4 +24,4 @@ TEST(ActivityIndicator, SpinsOnTheClockAndHidesWhenStopped)
     EXPECT_FALSE(spinner.isHidden());
 }
 
-} // namespace
+} // namespace ActivityIndicatorTestCases

@@ -12,7 +12,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-namespace {
+namespace AlertViewTestCases {
 
 using kit::ActionSheet;
 using kit::AlertView;
@@ -231,4 +231,4 @@ TEST_F(AlertViewTest, AClosingPromptTakesTheTapsThatLandOnIt)
     }
 }
 
-} // namespace
+} // namespace AlertViewTestCases

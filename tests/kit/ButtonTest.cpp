@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-namespace {
+namespace ButtonTestCases {
 
 using kit::Button;
 
@@ -158,4 +158,4 @@ TEST(Button, StretchesABackgroundImageByItsCaps)
     EXPECT_EQ(shot.pixelColor(115, 30), QColor(Qt::red));
 }
 
-} // namespace
+} // namespace ButtonTestCases

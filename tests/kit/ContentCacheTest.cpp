@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
-namespace {
+namespace ContentCacheTestCases {
 
 using testsupport::PrintTo;
 
@@ -290,4 +290,4 @@ TEST(ContentCache, ViewsShowTheirChangesAndTheSamePixels)
     }
 }
 
-} // namespace
+} // namespace ContentCacheTestCases

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-namespace {
+namespace DecodedPictureFileTestCases {
 
 using kit::DecodedPictureFile;
 
@@ -125,4 +125,4 @@ TEST_F(DecodedPictureFileTest, ACopyThatDoesNotFitItsSourceIsNotUsed)
     EXPECT_EQ(DecodedPictureFile::load(decoded, identity), picture);
 }
 
-} // namespace
+} // namespace DecodedPictureFileTestCases

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace GestureTestCases {
 
 using kit::Clock;
 using kit::GestureRecognizer;
@@ -194,4 +194,4 @@ TEST_F(Gesture, PanReportsTranslationAndVelocityAndWinsOverATap)
     EXPECT_EQ(cellTaps, 0);
 }
 
-} // namespace
+} // namespace GestureTestCases

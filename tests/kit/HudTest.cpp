@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-namespace {
+namespace HudTestCases {
 
 using kit::Clock;
 using kit::Hud;
@@ -89,4 +89,4 @@ TEST_F(HudTest, MinimumDisplayTimeHoldsAnEarlyHide)
     EXPECT_EQ(Hud::forView(host), nullptr);
 }
 
-} // namespace
+} // namespace HudTestCases

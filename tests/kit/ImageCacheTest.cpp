@@ -21,7 +21,7 @@
 #include <memory>
 #include <gtest/gtest.h>
 
-namespace {
+namespace ImageCacheTestCases {
 
 using kit::ImageCache;
 using kit::ImageView;
@@ -566,4 +566,4 @@ TEST_F(ImageCacheTest, ALaterRequestSupersedesAnEarlierOne)
     EXPECT_TRUE(v.image().isNull());
 }
 
-} // namespace
+} // namespace ImageCacheTestCases

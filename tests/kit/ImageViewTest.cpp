@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-namespace {
+namespace ImageViewTestCases {
 
 using kit::ContentMode;
 using kit::ImageView;
@@ -112,4 +112,4 @@ TEST(ImageView, MissingNamedPictureShowsNothing)
     EXPECT_EQ(v.displayedImage().pixelColor(0, 0), QColor(Qt::green));
 }
 
-} // namespace
+} // namespace ImageViewTestCases

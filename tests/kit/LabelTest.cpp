@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
-namespace {
+namespace LabelTestCases {
 
 using kit::Label;
 
@@ -157,4 +157,4 @@ TEST(Label, DrawsTextCentredVertically)
     EXPECT_NEAR((left + right) / 2.0, 50, 2);
 }
 
-} // namespace
+} // namespace LabelTestCases

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+namespace LayoutRegistryTestCases {
 
 using kit::LayoutRegistry;
 using kit::ViewController;
@@ -43,4 +43,4 @@ TEST(LayoutRegistry, MakesScreensByStoryboardIdentifierAndClassName)
     LayoutRegistry::clear();
 }
 
-} // namespace
+} // namespace LayoutRegistryTestCases

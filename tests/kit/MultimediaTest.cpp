@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace MultimediaTestCases {
 
 // The sound output itself is tried against a real sound server in SoundOutputTest.
 TEST(Multimedia, TheModuleLoadsOnceAndAnswersForTheDevices)
@@ -18,4 +18,4 @@ TEST(Multimedia, TheModuleLoadsOnceAndAnswersForTheDevices)
     (void)backend->hasVideoInput();
 }
 
-} // namespace
+} // namespace MultimediaTestCases

@@ -8,7 +8,7 @@
 #include <memory>
 #include <gtest/gtest.h>
 
-namespace {
+namespace NetworkAccessManagerTestCases {
 
 // The running threads of this process that carry the name Qt gives a manager's HTTP thread.
 int managerThreads()
@@ -28,8 +28,6 @@ bool fetch(QNetworkAccessManager& manager, const QUrl& url)
     std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
     return testsupport::waitUntil([&] { return reply->isFinished(); }) && reply->error() == QNetworkReply::NoError;
 }
-
-} // namespace
 
 // A manager's HTTP thread outlives its request. The managers the application keeps for the whole process
 // would keep theirs running into the application object's destruction, whose first step ends them all:
@@ -59,3 +57,5 @@ TEST(NetworkAccessManagerTest, TheThreadsOfTheNamedManagersEndWhenTheApplication
     // A request after that starts a thread again.
     EXPECT_TRUE(fetch(own, server.url(QStringLiteral("/a"))));
 }
+
+} // namespace NetworkAccessManagerTestCases

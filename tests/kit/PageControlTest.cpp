@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace PageControlTestCases {
 
 TEST(PageControl, TapsStepOnePageTowardsTheTappedSide)
 {
@@ -32,4 +32,4 @@ TEST(PageControl, TapsStepOnePageTowardsTheTappedSide)
     EXPECT_FALSE(dots->isHidden());
 }
 
-} // namespace
+} // namespace PageControlTestCases

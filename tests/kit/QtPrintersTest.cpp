@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+namespace QtPrintersTestCases {
+
 TEST(QtPrinters, StringsPrintAsQuotedTextWithTheirSpecialCharactersEscaped)
 {
     EXPECT_EQ(::testing::PrintToString(QStringLiteral("主播 \"小明\"\n\\\t")), "\"主播 \\\"小明\\\"\\n\\\\\\x09\"");
@@ -11,3 +13,5 @@ TEST(QtPrinters, StringsPrintAsQuotedTextWithTheirSpecialCharactersEscaped)
     EXPECT_EQ(::testing::PrintToString(QStringList {QStringLiteral("a"), QStringLiteral("翻牌")}), "{ \"a\", \"翻牌\" }");
     EXPECT_EQ(::testing::PrintToString(QByteArray("ok\x01", 3)), "\"ok\\x1\"");
 }
+
+} // namespace QtPrintersTestCases

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace RefreshControlTestCases {
 
 using kit::Clock;
 using kit::RefreshFooter;
@@ -155,4 +155,4 @@ TEST_F(RefreshControlTest, FooterOfAShortListLoadsOnDragUpOrTap)
     EXPECT_EQ(loads, 2);
 }
 
-} // namespace
+} // namespace RefreshControlTestCases

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ScrollViewTestCases {
 
 using kit::Clock;
 using kit::ScrollView;
@@ -155,4 +155,4 @@ TEST_F(ScrollViewTest, AnimatedOffsetAndRectToVisible)
     EXPECT_EQ(scroll->contentOffset().y(), 100);
 }
 
-} // namespace
+} // namespace ScrollViewTestCases

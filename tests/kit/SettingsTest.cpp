@@ -14,6 +14,8 @@
 
 namespace SettingsTestCases {
 
+namespace SettingsTestCases {
+
 TEST(SettingsTest, OverlayFileAndOverridesWinKeyByKey)
 {
     QTemporaryDir dir;
@@ -171,5 +173,7 @@ TEST(SettingsTest, SecretsComeFromThePrivateFileOnly)
     }
     settings.reload();
 }
+
+} // namespace SettingsTestCases
 
 } // namespace SettingsTestCases

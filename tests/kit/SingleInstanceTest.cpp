@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace SingleInstanceTestCases {
 
 using kit::SingleInstance;
 
@@ -232,4 +232,4 @@ TEST_F(SingleInstanceTest, HalfSentMessageTimesOut)
     ASSERT_EQ(received.size(), 1);
 }
 
-} // namespace
+} // namespace SingleInstanceTestCases

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace SwitchTestCases {
 
 TEST(Switch, TapTogglesAndTellsProgrammaticChangesDoNot)
 {
@@ -29,4 +29,4 @@ TEST(Switch, TapTogglesAndTellsProgrammaticChangesDoNot)
     EXPECT_EQ(told, QList<bool> {true});
 }
 
-} // namespace
+} // namespace SwitchTestCases

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-namespace {
+namespace TabBarControllerTestCases {
 
 using kit::TabBar;
 using kit::TabBarController;
@@ -129,4 +129,4 @@ TEST_F(TabBarControllerTest, BarHidesWhileAScreenOfTheSelectedStackAsks)
     EXPECT_FALSE(tab->tabBar()->isHidden());
 }
 
-} // namespace
+} // namespace TabBarControllerTestCases

@@ -12,7 +12,7 @@
 #include <functional>
 #include <utility>
 
-namespace {
+namespace TableViewTestCases {
 
 using kit::Clock;
 using kit::IndexPath;
@@ -255,4 +255,4 @@ TEST_F(TableViewTest, SwipeLeftShowsDeleteAndItsTapCommits)
     EXPECT_TRUE(source.selected.isEmpty());
 }
 
-} // namespace
+} // namespace TableViewTestCases

@@ -14,7 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace {
+namespace TextFieldTestCases {
 
 using kit::Clock;
 using kit::Keyboard;
@@ -279,4 +279,4 @@ TEST_F(TextFieldTest, AFieldGoingWithItsOwnerHidesTheKeyboardWithoutCallingTheOw
     EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
 }
 
-} // namespace
+} // namespace TextFieldTestCases

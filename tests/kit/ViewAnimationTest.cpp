@@ -12,7 +12,7 @@
 #include <cmath>
 #include <functional>
 
-namespace {
+namespace ViewAnimationTestCases {
 
 using kit::Clock;
 using kit::View;
@@ -269,4 +269,4 @@ TEST_F(ViewAnimation, SpringShakeReturnsToWhereItStarted)
     EXPECT_NEAR(view.center().x(), 50, 1e-6);
 }
 
-} // namespace
+} // namespace ViewAnimationTestCases

@@ -9,7 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace {
+namespace ViewControllerTestCases {
 
 using kit::NavigationController;
 using kit::TabBarController;
@@ -224,4 +224,4 @@ TEST_F(ViewControllerTest, CrossDissolveFadesTheScreenIn)
     EXPECT_EQ(m->view()->presentationAlpha(), 1.0);
 }
 
-} // namespace
+} // namespace ViewControllerTestCases

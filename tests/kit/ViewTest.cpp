@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace ViewTestCases {
 
 using kit::View;
 
@@ -274,4 +274,4 @@ TEST(View, WindowOfAViewFollowsItsSuperviews)
     delete v;
 }
 
-} // namespace
+} // namespace ViewTestCases

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+namespace WeakDelegateTestCases {
 
 struct Listener {
     virtual ~Listener() = default;
@@ -30,4 +30,4 @@ TEST(WeakDelegate, ForgetsAnObjectDelegateOnceDestroyedAndKeepsAPlainOne)
     EXPECT_EQ(held.get(), nullptr);
 }
 
-} // namespace
+} // namespace WeakDelegateTestCases

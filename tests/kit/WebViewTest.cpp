@@ -16,7 +16,7 @@
 #include <QImage>
 #include <QUrl>
 
-namespace {
+namespace WebViewTestCases {
 
 using namespace kit;
 
@@ -212,4 +212,4 @@ TEST_F(WebViewTest, PagesOpenOnlyUnderTheirOrigins)
     EXPECT_FALSE(web->isAllowedPage(page("a.html")));
 }
 
-} // namespace
+} // namespace WebViewTestCases

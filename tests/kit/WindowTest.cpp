@@ -13,7 +13,7 @@
 
 #include "common/TestSupport.h"
 
-namespace {
+namespace WindowTestCases {
 
 std::string joined(const QStringList& list)
 {
@@ -233,4 +233,4 @@ TEST(Window, AFirstFrameCoverHoldsBackTheWorkBeneathItUntilThatFrameIsPainted)
     other.hideDesktopView();
 }
 
-} // namespace
+} // namespace WindowTestCases

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace AudioRingTestCases {
 
 using testsupport::PrintTo;
 
@@ -150,4 +150,4 @@ TEST(AudioRing, FollowsTheClockAndKeepsTheNewestWhenFull)
     EXPECT_EQ(std::count(out.begin(), out.end(), qint16(0)), 2000);
 }
 
-} // namespace
+} // namespace AudioRingTestCases

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace BeautyFilterTestCases {
 
 // A 480 x 800 picture: left half flat grey with grain (skin), right half a hard black/white edge.
 struct Picture {
@@ -113,4 +113,4 @@ TEST(Presets, IndexIsClamped)
     EXPECT_EQ(media::encodingPreset(5).keyFrameInterval, 72);
 }
 
-} // namespace
+} // namespace BeautyFilterTestCases

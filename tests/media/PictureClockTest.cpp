@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace PictureClockTestCases {
 
 using testsupport::PrintTo;
 
@@ -165,4 +165,4 @@ TEST(PictureClock, LatePicturesAreSkippedAndAJumpStartsTheClockAgain)
     EXPECT_EQ(clock.schedule(600000 + kFrameMs, 2710).dueMs, 2700 + kFrameMs);
 }
 
-} // namespace
+} // namespace PictureClockTestCases

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace PlayerTestCases {
 
 using testsupport::PrintTo;
 
@@ -244,4 +244,4 @@ TEST(PublishAndPlay, JoiningACachedGroupCatchesUpWithTheLiveEdge)
     EXPECT_EQ(player.state(), Player::State::Playing);
 }
 
-} // namespace
+} // namespace PlayerTestCases

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace PublishAddressTestCases {
 
 using testsupport::PrintTo;
 
@@ -76,4 +76,4 @@ TEST_P(PublishAddressTable, BuildsOrRefuses)
 INSTANTIATE_TEST_SUITE_P(Descriptions, PublishAddressTable, ::testing::ValuesIn(kAddressCases),
                          testsupport::CaseNames());
 
-} // namespace
+} // namespace PublishAddressTestCases

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-namespace {
+namespace PublisherTestCases {
 
 using media::Publisher;
 using testsupport::waitUntil;
@@ -191,4 +191,4 @@ TEST(Publisher, NoServerIsADisconnectionWithAnError)
     EXPECT_FALSE(disconnected.at(0).at(0).toString().contains(QLatin1String("key=")));
 }
 
-} // namespace
+} // namespace PublisherTestCases

@@ -7,7 +7,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-namespace {
+namespace RgbConverterTestCases {
 
 using media::RgbConverter;
 
@@ -51,4 +51,4 @@ TEST(RgbConverter, ScalesADecodedPictureToTheCoverSize)
     av_frame_free(&frame);
 }
 
-} // namespace
+} // namespace RgbConverterTestCases

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace TagInterleaverTestCases {
 
 using testsupport::PrintTo;
 
@@ -54,4 +54,4 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"silentStream", {{'v', 0}, {'v', 500}, {'v', 1000}, {'v', 1001}, {'v', 1600}}, "v0 v500"}),
     testsupport::CaseNames());
 
-} // namespace
+} // namespace TagInterleaverTestCases

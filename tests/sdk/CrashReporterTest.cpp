@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-namespace {
+namespace CrashReporterTestCases {
 
 using testsupport::PrintTo;
 
@@ -98,4 +98,4 @@ TEST(LocalCrashReporter, HandsTheSignalOnToTheHandlerThatWasThereBefore)
 
 INSTANTIATE_TEST_SUITE_P(FatalSignals, CrashReporterDeath, ::testing::ValuesIn(kFatalCases), testsupport::CaseNames());
 
-} // namespace
+} // namespace CrashReporterTestCases

@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-namespace {
+namespace ServiceStandInsTestCases {
 
 TEST(ServiceStandIns, SharedInstancesAreLocalUntilReplaced)
 {
@@ -159,4 +159,4 @@ TEST(LocalPush, DeliveredNotificationsReachObservers)
     EXPECT_EQ(local.count(), 1);
 }
 
-} // namespace
+} // namespace ServiceStandInsTestCases

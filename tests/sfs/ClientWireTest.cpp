@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
+namespace ClientWireTestCases {
+
 using sfstest::frameOf;
 using sfstest::hx;
 using testsupport::waitUntil;
@@ -213,3 +215,5 @@ TEST(ClientWire, ConnectionRefusedReportsFailure)
     EXPECT_FALSE(connected.at(0).at(0).toBool());
     EXPECT_FALSE(client.isConnected());
 }
+
+} // namespace ClientWireTestCases

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace CodecTestCases {
+
 using sfs::Array;
 using sfs::Codec;
 using sfs::Message;
@@ -345,3 +347,5 @@ TEST(Codec, RoomAndUserRecordsReadFromHandWrittenBytes)
     EXPECT_FALSE(sfs::Variable::fromArray(record, &error).has_value());
     EXPECT_FALSE(error.isEmpty());
 }
+
+} // namespace CodecTestCases

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+namespace ConformanceTestCases {
+
 using sfs::ErrorCodes;
 using sfs::Type;
 
@@ -181,3 +183,5 @@ TEST(Conformance, CodesWithoutAMessageNameTheCodeAndTheirParameters)
     EXPECT_EQ(ErrorCodes::message(99, {QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("Server error 99: a, b"));
     EXPECT_EQ(ErrorCodes::message(ErrorCodes::kGeneric, {}), QStringLiteral("Server error 28"));
 }
+
+} // namespace ConformanceTestCases

@@ -3,6 +3,8 @@
 #include "sfs/FrameReader.h"
 #include <gtest/gtest.h>
 
+namespace FrameReaderTestCases {
+
 using sfs::Codec;
 using sfs::FrameReader;
 using sfs::Message;
@@ -168,3 +170,5 @@ TEST(FrameReader, AnnouncedLengthReservesNothingBeforeItsBytesCome)
     ASSERT_EQ(reader.next(), Result::Frame);
     EXPECT_EQ(reader.payload().size(), 16);
 }
+
+} // namespace FrameReaderTestCases

@@ -18,6 +18,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace GameServerTestCases {
+
 using devserver::GameServer;
 using sfstest::frameOf;
 using sfstest::hx;
@@ -898,3 +900,5 @@ TEST_F(GameServerTest, UnfinishedFramesAreBounded)
     ASSERT_TRUE(waitUntil([&] { return server->pooledFrameBytes() == 0; }));
     EXPECT_LT(server->unfinishedFrameBytes(), 64 * 1024);
 }
+
+} // namespace GameServerTestCases

@@ -49,6 +49,8 @@
 #include <memory>
 #include <ostream>
 
+namespace ArrivalTestCases {
+
 namespace ArrivalTestDetail {
 
 using devserver::Round;
@@ -564,3 +566,5 @@ TEST_P(ArrivalTest, AGameRebuiltAfterReconnectingTellsNothingTwice)
 
 INSTANTIATE_TEST_SUITE_P(Games, ArrivalTest, ::testing::ValuesIn(games()),
                          [](const ::testing::TestParamInfo<Game>& info) { return std::string(info.param.name); });
+
+} // namespace ArrivalTestCases

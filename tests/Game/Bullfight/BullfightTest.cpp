@@ -25,7 +25,7 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
-namespace {
+namespace BullfightTestCases {
 
 class BullfightViews : public GameViewsFixture {};
 
@@ -323,4 +323,4 @@ TEST_F(BullfightRound, ResumedRoundsShowTheirRowsAndRaiseRules)
     EXPECT_EQ(v->fightView(), nullptr);
 }
 
-} // namespace
+} // namespace BullfightTestCases

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace {
+namespace BadgesTestCases {
 
 class Badges : public GameViewsFixture {};
 
@@ -145,4 +145,4 @@ TEST_F(Badges, VsIntroRunsItsStepsInOrderAndLeavesRemovalToTheCaller)
     EXPECT_EQ(vs->superview(), m_root);
 }
 
-} // namespace
+} // namespace BadgesTestCases

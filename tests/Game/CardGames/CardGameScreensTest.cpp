@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-namespace {
+namespace CardGameScreensTestCases {
 
 // Every card-game screen renders at each phone size and leaves the session and configuration as they were.
 TEST(CardGameScreens, RenderAtEveryPhoneSizeAndLeaveNothingBehind)
@@ -30,4 +30,4 @@ TEST(CardGameScreens, RenderAtEveryPhoneSizeAndLeaveNothingBehind)
     }
 }
 
-} // namespace
+} // namespace CardGameScreensTestCases

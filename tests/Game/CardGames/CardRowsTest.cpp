@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace CardRowsTestCases {
 
 class CardRows : public GameViewsFixture {
 protected:
@@ -144,4 +144,4 @@ TEST_F(CardRows, SeparatorComesOnceTheColoursMatchAndVeilIsSingle)
     EXPECT_EQ(group->maskView(), nullptr);
 }
 
-} // namespace
+} // namespace CardRowsTestCases

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+namespace ClearingTestCases {
+
 namespace ClearingTestDetail {
 
 // An anchor's controller with automatic start that notes its steps and the starts it would send.
@@ -93,3 +95,5 @@ TYPED_TEST(ClearingTest, ASettledRoundIsClearedOnceAndNeverStartsASecondRound)
         anchor.cleanup();
     }
 }
+
+} // namespace ClearingTestCases

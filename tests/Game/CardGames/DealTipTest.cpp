@@ -13,7 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace {
+namespace DealTipTestCases {
 
 class DealTip : public GameViewsFixture {};
 
@@ -95,4 +95,4 @@ TEST_F(DealTip, ATipShownDuringTheDealMovesOffTheArrivingCardsAndBadge)
     }
 }
 
-} // namespace
+} // namespace DealTipTestCases

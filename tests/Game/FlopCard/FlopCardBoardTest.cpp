@@ -13,6 +13,8 @@
 #include "kit/ImageView.h"
 #include "kit/Timer.h"
 
+namespace FlopCardBoardTestCases {
+
 using flopcardtest::FlopCardFixture;
 
 namespace FlopCardBoardTestDetail {
@@ -159,3 +161,5 @@ TEST_F(FlopCardBoardTest, FlopViewShowsResultCardsAtTheirDegrees)
     EXPECT_EQ(view->flopView(), nullptr);
     EXPECT_TRUE(view->cardViews().isEmpty());
 }
+
+} // namespace FlopCardBoardTestCases

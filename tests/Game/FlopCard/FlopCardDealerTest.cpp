@@ -16,6 +16,8 @@
 #include "kit/TableViewCell.h"
 #include "kit/Window.h"
 
+namespace FlopCardDealerTestCases {
+
 using flopcardtest::FlopCardFixture;
 
 namespace FlopCardDealerTestDetail {
@@ -210,3 +212,5 @@ TEST_F(FlopCardDealerTest, DrawnCardsLeaveTheRankingFreeAndATapWhereOneLayOpensN
     settle(500);
     EXPECT_EQ(opened.size(), 1);
 }
+
+} // namespace FlopCardDealerTestCases

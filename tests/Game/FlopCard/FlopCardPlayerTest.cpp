@@ -21,6 +21,8 @@
 #include "kit/ImageView.h"
 #include "kit/Label.h"
 
+namespace FlopCardPlayerTestCases {
+
 using flopcardtest::FlopCardFixture;
 
 namespace FlopCardPlayerTestDetail {
@@ -507,3 +509,5 @@ TEST_F(FlopCardPlayerTest, StakeTappedWhileTheLinkReconnectsIsRefusedWithTheReas
     EXPECT_EQ(waitForRequest(QStringLiteral("bet"), 1).toString("user_bets"), QStringLiteral("5#100"));
     EXPECT_EQ(boardCard(view, 4)->myBets(), 100);
 }
+
+} // namespace FlopCardPlayerTestCases

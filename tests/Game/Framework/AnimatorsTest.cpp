@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace {
+namespace AnimatorsTestCases {
 
 class Animators : public GameViewsFixture {
 protected:
@@ -194,4 +194,4 @@ TEST_F(Animators, CoinStream)
     EXPECT_EQ(coins(), 0);
 }
 
-} // namespace
+} // namespace AnimatorsTestCases

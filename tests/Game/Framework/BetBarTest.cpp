@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace {
+namespace BetBarTestCases {
 
 class BetBar : public GameViewsFixture {
 protected:
@@ -212,4 +212,4 @@ TEST_F(BetBar, PlainBarSpreadsChipsAndReportsTaps)
     EXPECT_EQ(bar->selectedBtn(), nullptr);
 }
 
-} // namespace
+} // namespace BetBarTestCases

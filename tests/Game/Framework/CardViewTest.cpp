@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace {
+namespace CardViewTestCases {
 
 // A card without a back, as the roulette bet cards are.
 class FaceOnlyCard : public CardView {
@@ -319,4 +319,4 @@ TEST_F(Cards, GamePokerFaceFollowsTheCardSize)
     EXPECT_TRUE(card->bigTypeImageView()->layerTransform().isIdentity());
 }
 
-} // namespace
+} // namespace CardViewTestCases

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace GameControlTestCases {
+
 namespace GameControlTestDetail {
 
 // Records every hook call as "hook:object".
@@ -171,3 +173,5 @@ TEST_F(GameControlTest, CleanupStopsTheCountdownAndTheControllersDelayedCalls)
     control.reset();
     post("bet", QVariantMap {{"k", "y"}});
 }
+
+} // namespace GameControlTestCases

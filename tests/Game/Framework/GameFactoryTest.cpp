@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <memory>
 
+namespace GameFactoryTestCases {
+
 using gametest::GameFrameworkFixture;
 using gametest::ProbeControl;
 using gametest::ProbeGameManager;
@@ -456,3 +458,5 @@ TEST_F(GameFrameworkFixture, QuitSendsNothingWhileTheLinkIsDown)
     EXPECT_TRUE(m_server.requests("quitgame").isEmpty());
     EXPECT_TRUE(m_server.requests("playgame").isEmpty());
 }
+
+} // namespace GameFactoryTestCases

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace GameManagerTestCases {
+
 using gametest::GameFrameworkFixture;
 using gametest::ProbeGameManager;
 
@@ -91,3 +93,5 @@ TEST_F(GameFrameworkFixture, AnchorsStartButtonSendsOnceAndComesBackOnRefusal)
     ASSERT_TRUE(testsupport::waitUntil([&] { return button->isEnabled(); }));
     EXPECT_EQ(m_server.requests("startgame").size(), 1);
 }
+
+} // namespace GameManagerTestCases

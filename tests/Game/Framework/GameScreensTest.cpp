@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-namespace {
+namespace GameScreensTestCases {
 
 // Each game screen of the screenshot mode renders at a phone size and leaves the session and the
 // configuration as they were.
@@ -26,4 +26,4 @@ TEST(GameScreens, RenderAndLeaveNothingBehind)
     }
 }
 
-} // namespace
+} // namespace GameScreensTestCases

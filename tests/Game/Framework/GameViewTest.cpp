@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace GameViewTestCases {
 
 class GameViewFrame : public GameViewsFixture {
 protected:
@@ -224,4 +224,4 @@ TEST_F(GameViewFrame, AutoStartCheckBoxFollowsTheConfiguration)
     }
 }
 
-} // namespace
+} // namespace GameViewTestCases

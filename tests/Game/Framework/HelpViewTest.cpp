@@ -10,7 +10,7 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
-namespace {
+namespace HelpViewTestCases {
 
 class HelpView : public GameViewsFixture {
 protected:
@@ -135,4 +135,4 @@ TEST_F(HelpView, TapsAnywhereClose)
     EXPECT_EQ(view->selectIndex(), 0);
 }
 
-} // namespace
+} // namespace HelpViewTestCases

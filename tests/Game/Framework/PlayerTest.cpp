@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <memory>
 
+namespace PlayerTestCases {
+
 using servicetest::ServiceFixture;
 
 namespace PlayerTestDetail {
@@ -79,3 +81,5 @@ TEST_F(ServiceFixture, PlayerResumesOnceForEachReturnOfTheLogin)
         EXPECT_EQ(player.resumes, round);
     }
 }
+
+} // namespace PlayerTestCases

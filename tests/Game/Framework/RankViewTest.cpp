@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace {
+namespace RankViewTestCases {
 
 class RankView : public GameViewsFixture {
 protected:
@@ -141,4 +141,4 @@ TEST_F(RankView, RowsOutliveTheRecordThatCarriedThem)
     EXPECT_TRUE(view->rankList().isEmpty());
 }
 
-} // namespace
+} // namespace RankViewTestCases

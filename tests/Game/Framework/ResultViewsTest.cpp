@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace ResultViewsTestCases {
 
 class ResultViews : public GameViewsFixture {
 protected:
@@ -332,4 +332,4 @@ TEST_F(ResultViews, BigWinBannerSlidesInRestsAndLeaves)
     EXPECT_TRUE(weak.isNull());
 }
 
-} // namespace
+} // namespace ResultViewsTestCases

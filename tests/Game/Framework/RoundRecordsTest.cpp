@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace RoundRecordsTestCases {
+
 namespace RoundRecordsTestDetail {
 
 QVariant parsed(const char* json)
@@ -118,3 +120,5 @@ TEST(RoundRecordTest, RepliesMapByKeyWithDefaultsForMissingKeys)
     EXPECT_EQ(roundRecordFromObject<BetResult>(QVariant()), nullptr);
     EXPECT_EQ(roundRecordFromObject<BetResult>(parsed("[1, 2]")), nullptr);
 }
+
+} // namespace RoundRecordsTestCases

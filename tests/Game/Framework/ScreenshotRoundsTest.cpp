@@ -27,7 +27,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace {
+namespace ScreenshotRoundsTestCases {
 
 template <typename T> T* findView(kit::View* view)
 {
@@ -174,4 +174,4 @@ TEST(GameScreenshotRounds, AViewersWinIsHisRowAmongTheRoundsWinners)
     }
 }
 
-} // namespace
+} // namespace ScreenshotRoundsTestCases

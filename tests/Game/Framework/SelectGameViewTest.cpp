@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace SelectGameViewTestCases {
+
 namespace SelectGameViewTestDetail {
 
 void configure(testsupport::FakeSession& session, const char* games)
@@ -65,3 +67,5 @@ TEST(SelectGameViewTest, NoGamesNoSelection)
     EXPECT_EQ(picker->selectedGameConfig(), nullptr);
     EXPECT_EQ(picker->selectedImageView()->frame().topLeft(), QPointF(0, 0));
 }
+
+} // namespace SelectGameViewTestCases

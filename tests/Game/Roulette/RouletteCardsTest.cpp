@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace RouletteCardsTestCases {
+
 namespace RouletteCardsTestDetail {
 
 // The data centre's configuration holds game 1002 with these odds and wheel ids while a test runs.
@@ -264,3 +266,5 @@ TEST_F(RouletteCards, HelpPagesShowEachCardsVegetableUnderItsName)
         EXPECT_EQ(ids, (QList<int>{1, 2, 3, 4, 5, 6}));
     }
 }
+
+} // namespace RouletteCardsTestCases

@@ -15,6 +15,8 @@
 
 #include <QJsonArray>
 
+namespace RouletteResumeTestCases {
+
 using roulettetest::RouletteFixture;
 
 namespace RouletteResumeTestDetail {
@@ -215,3 +217,5 @@ TEST_F(RouletteFixture, AnchorCardsCarryEveryViewersStakes)
     ctl->handleBet(QVariantMap{{"user_id", 30001}, {"user_bets", "9#50"}});
     EXPECT_EQ(totals(cards->views()), (QStringList{"0", "100", "0", "0", "0", "0"}));
 }
+
+} // namespace RouletteResumeTestCases

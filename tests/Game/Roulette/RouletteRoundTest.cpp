@@ -24,6 +24,8 @@
 #include <QtMath>
 #include <cmath>
 
+namespace RouletteRoundTestCases {
+
 using roulettetest::RouletteFixture;
 
 namespace RouletteRoundTestDetail {
@@ -405,3 +407,5 @@ TEST_F(RouletteFixture, AnchorStartsChargesSpinsAndRestartsByHimself)
     EXPECT_TRUE(start->isEnabled());
     EXPECT_EQ(m_server.requests("startgame").size(), 2);
 }
+
+} // namespace RouletteRoundTestCases

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace RouletteWheelTestCases {
+
 namespace RouletteWheelTestDetail {
 
 QVariantList segments(int n)
@@ -181,3 +183,5 @@ TEST_F(RouletteWheel, ResetKeepsTheAngleAndAnEmptyWheelNeverTurns)
     EXPECT_TRUE(empty->contentView()->animationKeys().isEmpty());
     EXPECT_EQ(empty->radianByIndex(3), 0);
 }
+
+} // namespace RouletteWheelTestCases

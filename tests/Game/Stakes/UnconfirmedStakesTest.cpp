@@ -38,6 +38,8 @@
 #include <memory>
 #include <ostream>
 
+namespace UnconfirmedStakesTestCases {
+
 namespace UnconfirmedStakesTestDetail {
 
 using devserver::Round;
@@ -194,3 +196,5 @@ TEST_P(UnconfirmedStakesTest, AStakeIsFaintUntilTheServerAnswersItAndAWindowClos
 
 INSTANTIATE_TEST_SUITE_P(Games, UnconfirmedStakesTest, ::testing::ValuesIn(gametest::engineGames()),
                          [](const ::testing::TestParamInfo<Game>& info) { return std::string(info.param.name); });
+
+} // namespace UnconfirmedStakesTestCases

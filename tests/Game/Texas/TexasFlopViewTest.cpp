@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace TexasFlopViewTestCases {
 
 class TexasFlopViewTest : public GameViewsFixture {
 protected:
@@ -91,4 +91,4 @@ TEST_F(TexasFlopViewTest, TexasCardsShowTheGamesBack)
     delete byName;
 }
 
-} // namespace
+} // namespace TexasFlopViewTestCases

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+namespace TexasGameControlTestCases {
+
 namespace TexasGameControlTestDetail {
 
 // Keeps the commands it would send, and every closure call as a line of text.
@@ -238,3 +240,5 @@ TEST_F(TexasGameControlTest, ResumesEachStatusOfTheReply)
     EXPECT_EQ(settled.calls, (QStringList{"result 0", "clear"}));
     EXPECT_TRUE(settled.publicCards().isEmpty());
 }
+
+} // namespace TexasGameControlTestCases

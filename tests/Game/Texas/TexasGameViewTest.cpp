@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace TexasGameViewTestCases {
 
 const QVariantList kPublic {50, 34, 9, 22, 45};
 const QVariantList kDealer {51, 8};
@@ -251,4 +251,4 @@ TEST_F(TexasGameViewTest, AResumedRowIsLaidOutOnceAndTiesDarkenNothing)
     EXPECT_EQ(view->flopView(), nullptr);
 }
 
-} // namespace
+} // namespace TexasGameViewTestCases

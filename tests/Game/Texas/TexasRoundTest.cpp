@@ -39,6 +39,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+namespace TexasRoundTestCases {
+
 namespace TexasRoundTestDetail {
 
 using testsupport::waitUntil;
@@ -444,3 +446,5 @@ TEST_F(TexasRoundTest, TheAnchorDealsTurnsTheCardsOverSeesEveryStakeAndRestartsB
     EXPECT_FALSE(start->isEnabled());
     EXPECT_FALSE(hasSubview<BigWinResultView>(view()));
 }
+
+} // namespace TexasRoundTestCases

@@ -23,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ThreeCardsRoundTestCases {
 
 class ThreeCardsRound : public cardtest::CardRoundFixture {
 protected:
@@ -341,10 +341,6 @@ TEST_F(ThreeCardsRound, AnchorDealsTurnsCardsAndRestartsByHimself)
     waitForRequests("startgame", 2);
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ThreeCardsRound, RaiseShortResultsAndHalfTurnedPairsAreHandledSoundly)
 {
     ASSERT_NO_FATAL_FAILURE(openGame(false));
@@ -392,4 +388,4 @@ TEST_F(ThreeCardsRound, RaiseShortResultsAndHalfTurnedPairsAreHandledSoundly)
     EXPECT_EQ(sentBets().size(), 1);
 }
 
-} // namespace
+} // namespace ThreeCardsRoundTestCases
