@@ -4,10 +4,10 @@
 usage: bench/devserver/input.py [path/to/devserver] [stalled|uploads|calllog|tokens|answers|frames|sms ...]
        (default build/bin/devserver, all but sms)
 
-stalled  Five clients, each from its own loopback address, announce 32 MB upload bodies and send a fifth of
-         96 MB each, then stall. Meanwhile a client on 127.0.0.1 makes an API call, fetches a picture and sends
-         a 1 MB body every 100 ms for 40 s; prints, for each, how long it was answered 503 (or not at all), and
-         when the server dropped the stalled bodies.
+stalled  Six clients, each from its own loopback address, announce uploads of the most an upload is (a 16 MB
+         file and its fields) and send a sixth of 96 MB each, a file's bytes, then stall. Meanwhile a client on
+         127.0.0.1 makes an API call, fetches a picture and sends a 1 MB body every 100 ms for 40 s; prints, for
+         each, how long it was answered 503 (or not at all), and when the server dropped the stalled bodies.
 uploads  On a fresh --state folder, users upload 16 MB objects, 200 MB in all (and one user tries 80 MB);
          prints the resident memory before and after, and after a restart on the same folder (also once every
          object was fetched).
@@ -224,12 +224,14 @@ def closed(s):
 def stalled():
     proc, port, _ = start()
     try:
-        head = b"POST /upload HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\nContent-Length: 33554432\r\n\r\n"
-        share = 96 * MB // 5
+        head = (b"POST /upload HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\nContent-Length: "
+                + str(16 * MB + 64 * 1024).encode() + b"\r\n\r\n"
+                + b"--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.bin\"\r\n\r\n")
+        share = 96 * MB // 6
         stallers = []
-        for i in range(5):
+        for i in range(6):
             s = socket.create_connection(("127.0.0.1", port), source_address=(f"127.0.0.{i + 2}", 0))
-            s.sendall(head + b"x" * (share - len(head) + (1 if i < 96 * MB % 5 else 0)))
+            s.sendall(head + b"x" * (share - len(head)))
             stallers.append(s)
         t0 = time.time()
         probes = {
