@@ -80,7 +80,7 @@ QJsonObject WalletDesk::addRecord(List list, const QString& userId, const QStrin
 
 World::Reply WalletDesk::noRecordIdLeft()
 {
-    return World::error(507, QStringLiteral("记录编号已用尽，无法记账"));
+    return World::error(507, kNoRecordIdLeftMessage);
 }
 
 QJsonArray WalletDesk::recordsOf(List list, const QString& userId) const

@@ -258,6 +258,11 @@ bool World::canRecordGift() const
     return m_wallet->hasRecordIdsLeft(2);
 }
 
+QString World::giftRefusal() const
+{
+    return canRecordGift() ? QString() : WalletDesk::kNoRecordIdLeftMessage;
+}
+
 void World::giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
 {
     User* sender = user(senderId);

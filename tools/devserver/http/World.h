@@ -245,6 +245,9 @@ public:
     // Whether a gift can be recorded (its two records need ids: canRecordGift()) is asked before it is paid.
     void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
     bool canRecordGift() const;
+    // Why no gift can be given now: the reason of what needs a record id once they are used up (507); empty
+    // while gifts can be recorded.
+    QString giftRefusal() const;
     // The stakes of the game server's rounds, each round named by its room and a number unique in the run.
     // A stake leaves the user's balance and is held for its round (false, taking nothing, when short); held
     // coins go back before the round ends (a withdrawn bet); the end of a round releases all it holds and
