@@ -1103,7 +1103,7 @@ void HttpServer::handle(Connection& c, const HttpRequest& request, const HttpFor
                 reply.message = script->message;
                 reply.value = *script->value;
             } else {
-                reply = m_world->handle(World::Call{call.method, call.params, call.fileFields});
+                reply = m_world->handle(World::Call{call.method, call.params, call.fileFields, c.address});
             }
         }
         body = QJsonDocument(reply.toJson()).toJson(QJsonDocument::Compact);

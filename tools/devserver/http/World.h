@@ -119,6 +119,7 @@ public:
         QString method;
         QJsonObject params;         // deciphered
         QStringList fileFields;     // form fields of uploaded files
+        QString address = {};       // the client's address (none for the server's own calls)
     };
     // The envelope of a reply.
     struct Reply {
@@ -187,9 +188,10 @@ public:
     // --- setup and inspection
     QString smsCode() const { return m_smsCode; }
     void setSmsCode(const QString& code) { m_smsCode = code; }
-    // Checks an SMS code given for a phone, within the wrong tries a phone has (SmsTries): the refusal, or
-    // nothing when the code is right. The phone is a valid number (isPhoneNumber()).
-    std::optional<Reply> refuseSmsCode(const QString& phone, const QString& code);
+    // Checks an SMS code given for a phone by a client at `address`, within the wrong tries a phone has and
+    // the phones an address may count (SmsTries): the refusal, or nothing when the code is right. The phone is
+    // a valid number (isPhoneNumber()).
+    std::optional<Reply> refuseSmsCode(const QString& phone, const QString& code, const QString& address);
     SmsTries& smsTries() { return m_smsTries; }
     Endpoints& endpoints() { return m_endpoints; }
     // Makes an account under the next user id; only while hasUserIdLeft(), which a caller asks first.
