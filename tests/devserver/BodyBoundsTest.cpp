@@ -136,6 +136,10 @@ TEST_F(BodyBoundsTest, AFormPastWhatItsRoadTakesIsRefusedOnceWhatCamePassesIt)
          request("/ClientApi/user_info", "--B\r\nContent-Disposition: form-data; name=\"image\"; filename=\"a.jpg\"\r\nX-Pad: "
                                              + QByteArray(16 * 1024, 'p') + "\r\n\r\n" + QByteArray(kMB, 'j') + "\r\n--B--\r\n"),
          12 * 1024, false, "413 a part's head too large"},
+        {"a part's head of many lines, at once",
+         request("/ClientApi/user_info", "--B\r\nContent-Disposition: form-data; name=\"a\"\r\n" + QByteArray("X-A: b\r\n").repeated(8)
+                                             + "\r\nvalue\r\n--B--\r\n"),
+         -1, true, "413 a part's head too large"},
         {"an upload of two files, at once",
          request("/upload", field("token", token) + field("key", "a.bin") + file("file", "one") + file("file", "two") + "--B--\r\n"),
          -1, true, "413 too many files in the form"},

@@ -7,15 +7,31 @@ namespace HttpFormDetail {
 // The longest boundary a multipart body has (RFC 2046).
 constexpr qsizetype kMaxBoundary = 70;
 
-// Whether a header value such as `form-data; name="a"; filename="b"` has the parameter (name in lower case).
-bool hasParam(const QByteArray& header, const QByteArray& name)
+// Hands each of the first kMaxParams parameters of a header value such as `form-data; name="a"; filename="b"`
+// (what follows its first ";") to take(name, value), the value's quotes taken off, until take() returns false.
+// It copies nothing.
+template <typename Take>
+void forEachParam(QByteArrayView header, Take take)
 {
-    for (const QByteArray& part : header.split(';')) {
-        const qsizetype eq = part.indexOf('=');
-        if (eq >= 0 && part.left(eq).trimmed().toLower() == name)
-            return true;
+    int taken = 0;
+    for (qsizetype at = header.indexOf(';'); at >= 0 && at < header.size() && taken++ < HttpForm::kMaxParams;) {
+        const qsizetype end = header.indexOf(';', at + 1);
+        const QByteArrayView param = header.sliced(at + 1, (end < 0 ? header.size() : end) - at - 1);
+        at = end;
+        const qsizetype eq = param.indexOf('=');
+        if (eq < 0)
+            continue;
+        QByteArrayView value = param.sliced(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.sliced(1, value.size() - 2);
+        if (!take(param.first(eq).trimmed(), value))
+            return;
     }
-    return false;
+}
+
+bool isNamed(QByteArrayView name, QByteArrayView lowerCase)
+{
+    return name.compare(lowerCase, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace HttpFormDetail
@@ -47,17 +63,14 @@ qsizetype HttpForm::fieldCount(QByteArrayView encoded)
 
 QByteArray HttpForm::headerParam(const QByteArray& header, const QByteArray& name)
 {
-    for (QByteArray part : header.split(';')) {
-        part = part.trimmed();
-        const qsizetype eq = part.indexOf('=');
-        if (eq < 0 || part.left(eq).trimmed().toLower() != name)
-            continue;
-        QByteArray v = part.mid(eq + 1).trimmed();
-        if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
-            v = v.mid(1, v.size() - 2);
-        return v;
-    }
-    return {};
+    QByteArray found;
+    HttpFormDetail::forEachParam(";" + header, [&](QByteArrayView param, QByteArrayView value) {
+        if (!HttpFormDetail::isNamed(param, name))
+            return true;
+        found = value.toByteArray();
+        return false;
+    });
+    return found;
 }
 
 HttpForm::MultipartReader::MultipartReader(const QByteArray& boundary, const MultipartLimits& limits)
@@ -133,7 +146,8 @@ void HttpForm::MultipartReader::read(QByteArrayView body)
                 waiting = true;
                 break;
             }
-            if (end + 4 - m_at > m_limits.maxPartHead) {
+            if (end + 4 - m_at > m_limits.maxPartHead
+                || body.sliced(m_at, qMax<qsizetype>(0, end - m_at)).count('\n') >= m_limits.maxPartHeadLines) {
                 refuse("a part's head too large");
                 break;
             }
@@ -187,19 +201,37 @@ void HttpForm::MultipartReader::read(QByteArrayView body)
 
 void HttpForm::MultipartReader::readHead(QByteArrayView head)
 {
+    // One walk through its few lines and the disposition's first parameters, nothing copied but what the part
+    // keeps.
     Span& part = m_parts.last();
-    for (const QByteArray& line : head.toByteArray().split('\n')) {
+    for (qsizetype at = 0; at < head.size();) {
+        qsizetype end = head.indexOf('\n', at);
+        if (end < 0)
+            end = head.size();
+        const QByteArrayView line = head.sliced(at, end - at);
+        at = end + 1;
         const qsizetype colon = line.indexOf(':');
         if (colon < 0)
             continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-disposition") {
-            part.name = headerParam(value, "name");
-            part.isFile = HttpFormDetail::hasParam(value, "filename");
-            part.fileName = headerParam(value, "filename");
-        } else if (name == "content-type") {
-            part.contentType = value;
+        const QByteArrayView name = line.first(colon).trimmed();
+        const QByteArrayView value = line.sliced(colon + 1).trimmed();
+        if (HttpFormDetail::isNamed(name, "content-disposition")) {
+            part.name.clear();
+            part.fileName.clear();
+            part.isFile = false;
+            bool named = false;
+            HttpFormDetail::forEachParam(value, [&](QByteArrayView param, QByteArrayView v) {
+                if (!named && HttpFormDetail::isNamed(param, "name")) {
+                    part.name = v.toByteArray();
+                    named = true;
+                } else if (!part.isFile && HttpFormDetail::isNamed(param, "filename")) {
+                    part.fileName = v.toByteArray();
+                    part.isFile = true;
+                }
+                return !(named && part.isFile);
+            });
+        } else if (HttpFormDetail::isNamed(name, "content-type")) {
+            part.contentType = value.toByteArray();
         }
     }
 }

@@ -26,6 +26,7 @@ public:
         // comes before the first delimiter or after the last.
         qsizetype maxOtherBytes = 1024 * 1024;
         qsizetype maxPartHead = 8 * 1024;          // one part's header lines, with their final empty line
+        int maxPartHeadLines = 8;                  // (a part has its disposition and type)
     };
     // The parts of a multipart body, or why it was refused (it passed one of its limits, or its boundary is
     // longer than the 70 characters a boundary has).
@@ -74,13 +75,16 @@ public:
         QByteArray m_refusal;
     };
 
+    static constexpr int kMaxParams = 8;
+
     // A form value: "+" is a space, then percent-decoding (as every form decoder reads it).
     static QString decode(QByteArray text);
     // The fields of "a=1&b=2"; the first of repeated names wins.
     static QHash<QString, QString> fields(const QByteArray& encoded);
     // How many fields fields() would read (empty ones among them), told without reading them.
     static qsizetype fieldCount(QByteArrayView encoded);
-    // The value of a header parameter such as boundary=... or name="..." (name in lower case).
+    // The value of a header parameter such as boundary=... or name="..." (name in lower case), among the first
+    // kMaxParams parameters of the header (a disposition has its name and file name).
     static QByteArray headerParam(const QByteArray& header, const QByteArray& name);
     // The parts of a whole multipart body with the given boundary (MultipartReader over it at once).
     static Multipart multipart(const QByteArray& body, const QByteArray& boundary, const MultipartLimits& limits);
