@@ -73,7 +73,9 @@ class Listener;
 // request it has begun must keep coming: one that brings nothing for the stall time-out, or that has not come
 // whole in its time, is answered 408 and closed. Headers are capped at 64 KB, bodies at 32 MB, and a body that
 // carries no files (all but a multipart form) at 1 MB (HttpRequest::Limits), as are a call's enciphered
-// parameters however they come (413), so a call holds the event loop for no more than the API takes. Every
+// parameters however they come (413), an upload's at an object and its fields (413 before "100 Continue"),
+// and a multipart form is read as it comes and refused once it passes what its road takes (kMaxUploadParts,
+// kMaxCallParts), so a call holds the event loop for no more than the API takes. Every
 // byte a connection holds of its unfinished requests, from the first, is counted in a pool of
 // maxBufferedBytes() for all connections, of which the
 // connections of one client address together take at most maxBufferedBytesPerAddress(): a request that would
