@@ -78,6 +78,12 @@ int main(int argc, char** argv)
         std::fputs(qPrintable(AppOptions::usage()), stdout);
         return AppOptions::kOk;
     }
+    // Every argument is checked before the application exists: a command line that cannot run is refused
+    // with the options, also where no display could be opened.
+    if (const QString refused = AppOptions::refusal(AppOptions::argumentList(argc, argv)); !refused.isEmpty()) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(refused), qPrintable(AppOptions::usage()));
+        return AppOptions::kUsage;
+    }
 
     bool exitAfterFirstFrame = false;
     bool reportFirstFrame = false;
@@ -125,12 +131,8 @@ int main(int argc, char** argv)
     if (ScreenshotMode::requested(arguments))
         return ScreenshotMode::run(arguments);
 
-    QString sizeError;
-    const QSizeF windowSize = AppOptions::windowSize(arguments, &sizeError);
-    if (windowSize.isEmpty()) {
-        std::fprintf(stderr, "%s\n\n%s", qPrintable(sizeError), qPrintable(AppOptions::usage()));
-        return AppOptions::kUsage;
-    }
+    // The size was checked with the other arguments.
+    const QSizeF windowSize = AppOptions::windowSize(arguments);
     kit::Application::shared().setScreenSize(windowSize);
 
     // One instance per user: a later one hands its links and notices to the running one and ends.
