@@ -22,10 +22,12 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace MainDetail {
 
@@ -100,6 +102,8 @@ int main(int argc, char** argv)
     MainDetail::markUnreachableDesktopBus();
     // The environment is complete before the first thread starts.
     KXLogger::prepareEnvironment();
+    // Made before the application, so it goes after the threads that may still write in it.
+    std::unique_ptr<QTemporaryDir> screenshotFiles;
     QApplication app(argc, argv);
     // Work handed to worker threads ends before the application goes, whichever way the program ends.
     const MainDetail::WorkersWaitedFor workersWaitedFor;
@@ -126,6 +130,17 @@ int main(int argc, char** argv)
     // other settings (another server's address, no keys).
     if (!kit::Settings::readAtStart("app"))
         return AppOptions::kUnreadableSettings;
+
+    // A screenshot stores what its screens store in folders of its own, which go when it ends: the user's
+    // stored files (his session among them) are neither read nor changed.
+    if (ScreenshotMode::requested(arguments)) {
+        screenshotFiles = ScreenshotMode::useOwnStoredFiles();
+        if (!screenshotFiles) {
+            std::fprintf(stderr, "app: no folder of its own for the screenshot's stored files in %s\n",
+                         qPrintable(QDir::tempPath()));
+            return ScreenshotMode::kWriteFailed;
+        }
+    }
 
     AppWiring::install();
     if (ScreenshotMode::requested(arguments))
