@@ -105,6 +105,8 @@ int main(int argc, char** argv)
     // Made before the application, so it goes after the threads that may still write in it.
     std::unique_ptr<QTemporaryDir> screenshotFiles;
     QApplication app(argc, argv);
+    // Before any text is shaped and before the first thread starts: the same glyphs in every locale.
+    kit::Font::drawAlikeInEveryLocale();
     // Work handed to worker threads ends before the application goes, whichever way the program ends.
     const MainDetail::WorkersWaitedFor workersWaitedFor;
     // The platform's accessibility bridge asks the desktop's message bus for its address when it is first

@@ -1,12 +1,14 @@
 // The screenshot program as a user runs it: `app --screenshot FILE --screen NAME` in his own home, where he
-// is signed in, for every named screen.
+// is signed in, for every named screen; and every screen drawn under a Chinese and under a plain locale.
 #include "App/DataCenter.h"
 #include "App/ScreenshotMode.h"
 #include "App/ScreenshotRecords.h"
 #include "Http/KXCache.h"
 #include "common/TestSupport.h"
 
+#include "kit/Font.h"
 #include "kit/UserDefaults.h"
+#include "kit/Window.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -15,13 +17,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <clocale>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ScreenshotProgramTestCases {
@@ -69,6 +74,19 @@ QStringList changes(const QMap<QString, QString>& before, const QMap<QString, QS
         if (!before.contains(it.key()))
             lines << QStringLiteral("added %1").arg(it.key());
     return lines;
+}
+
+// Where the drawing process of ScreenshotLocale.DISABLED_DrawEveryScreen puts its pictures.
+constexpr const char* kPicturesFolderVariable = "SCREENSHOT_LOCALE_PICTURES";
+
+// Whether the C library has a locale of that name.
+bool localeInstalled(const char* name)
+{
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string kept = current ? current : "C";
+    const bool installed = std::setlocale(LC_CTYPE, name) != nullptr;
+    std::setlocale(LC_CTYPE, kept.c_str());
+    return installed;
 }
 
 class ScreenshotProgram : public ::testing::Test {
@@ -194,6 +212,56 @@ TEST_F(ScreenshotProgram, EveryScreenLeavesTheUsersStoredFilesAsItFoundThem)
     EXPECT_EQ(changes(before, inventory(m_home.path())), QStringList());
     EXPECT_EQ(QDir(pictures.filePath("tmp")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
+}
+
+// Every named screen is the same picture under a Chinese locale as under a plain one. Each locale's
+// pictures are drawn by a process of its own (the fonts and the text shaper take the locale once, at their
+// first use), which draws them as the program does (ScreenshotLocale.DISABLED_DrawEveryScreen).
+TEST_F(ScreenshotProgram, EveryScreenIsTheSamePictureInEveryLocale)
+{
+    ASSERT_TRUE(localeInstalled("zh_CN.UTF-8")) << "the locale zh_CN.UTF-8 is missing: scripts/setup makes it";
+    const QDir pictures(m_work.path());
+    for (const char* locale : {"zh_CN.UTF-8", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const QString folder = pictures.filePath(QString::fromLatin1(locale));
+        ASSERT_TRUE(pictures.mkpath(folder));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("LC_ALL");
+        env.remove("LC_CTYPE");
+        env.remove("LANGUAGE");
+        env.insert("LANG", QString::fromLatin1(locale));
+        env.insert(QString::fromLatin1(kPicturesFolderVariable), folder);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=ScreenshotLocale.DISABLED_DrawEveryScreen", "--gtest_also_run_disabled_tests"});
+        ASSERT_TRUE(child.waitForFinished(240000));
+        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(2000).toStdString();
+    }
+    const QStringList names = ScreenshotMode::screenNames();
+    QStringList differ;
+    for (const QString& name : names) {
+        QFile chinese(pictures.filePath(QStringLiteral("zh_CN.UTF-8/%1.png").arg(name)));
+        QFile plain(pictures.filePath(QStringLiteral("C.UTF-8/%1.png").arg(name)));
+        if (!chinese.open(QIODevice::ReadOnly) || !plain.open(QIODevice::ReadOnly) || chinese.readAll() != plain.readAll())
+            differ << name;
+    }
+    EXPECT_TRUE(differ.isEmpty()) << "differ between the locales: " << differ.join(QStringLiteral(", ")).toStdString();
+}
+
+// Draws every named screen at 375x667 into the folder SCREENSHOT_LOCALE_PICTURES, in a process of its own
+// (run by EveryScreenIsTheSamePictureInEveryLocale): text drawn alike in every locale first, as the program's
+// main does before anything is drawn.
+TEST(ScreenshotLocale, DISABLED_DrawEveryScreen)
+{
+    const QString folder = qEnvironmentVariable(kPicturesFolderVariable);
+    ASSERT_FALSE(folder.isEmpty());
+    kit::Font::drawAlikeInEveryLocale();
+    for (const QString& name : ScreenshotMode::screenNames()) {
+        const QImage image = ScreenshotMode::render(name, kit::Window::kScreen375x667).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(image.isNull()) << name.toStdString();
+        ASSERT_TRUE(image.save(QDir(folder).filePath(name + QStringLiteral(".png")), "png")) << name.toStdString();
+    }
 }
 
 } // namespace ScreenshotProgramTestCases
