@@ -2,6 +2,7 @@
 
 #include "App/AppAppearance.h"
 #include "App/GuideViewController.h"
+#include "App/LaunchRetryView.h"
 #include "App/PushToBounceWrapper.h"
 #include "App/ScreenshotRecords.h"
 #include "App/SceneMap.h"
@@ -178,9 +179,9 @@ QStringList ScreenshotMode::screenNames()
 
 QStringList ScreenshotMode::builtInScreenNames()
 {
-    return QStringList{QStringLiteral("splash"),  QStringLiteral("guide-1"), QStringLiteral("guide-2"),
-                       QStringLiteral("guide-3"), QStringLiteral("guide-4"), QStringLiteral("guide-5"),
-                       QStringLiteral("login")};
+    return QStringList{QStringLiteral("splash"),  QStringLiteral("launch-unreachable"), QStringLiteral("guide-1"),
+                       QStringLiteral("guide-2"), QStringLiteral("guide-3"),            QStringLiteral("guide-4"),
+                       QStringLiteral("guide-5"), QStringLiteral("login")};
 }
 
 bool ScreenshotMode::requested(const QStringList& arguments)
@@ -266,6 +267,11 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
 
     if (name == QLatin1String("splash")) {
         window->addOverlay(new SplashView(window->bounds()));
+    } else if (name == QLatin1String("launch-unreachable")) {
+        // A launch whose stored session got no answer from the server: the launch picture says so.
+        auto* splash = new SplashView(window->bounds());
+        window->addOverlay(splash);
+        new LaunchRetryView(splash->bounds().size(), splash);
     } else if (name.startsWith(QLatin1String("guide-"))) {
         guideOnPage(*window, name.mid(6).toInt() - 1);
     } else if (name == QLatin1String("login")) {
