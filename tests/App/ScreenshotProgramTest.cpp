@@ -76,8 +76,9 @@ QStringList changes(const QMap<QString, QString>& before, const QMap<QString, QS
     return lines;
 }
 
-// Where the drawing process of ScreenshotLocale.DISABLED_DrawEveryScreen puts its pictures.
-constexpr const char* kPicturesFolderVariable = "SCREENSHOT_LOCALE_PICTURES";
+// The file into which the drawing process of ScreenshotLocale.DISABLED_DrawEveryScreen writes its pictures'
+// digests.
+constexpr const char* kPicturesFileVariable = "SCREENSHOT_LOCALE_PICTURES";
 
 // Whether the C library has a locale of that name.
 bool localeInstalled(const char* name)
@@ -216,51 +217,66 @@ TEST_F(ScreenshotProgram, EveryScreenLeavesTheUsersStoredFilesAsItFoundThem)
 
 // Every named screen is the same picture under a Chinese locale as under a plain one. Each locale's
 // pictures are drawn by a process of its own (the fonts and the text shaper take the locale once, at their
-// first use), which draws them as the program does (ScreenshotLocale.DISABLED_DrawEveryScreen).
+// first use), which draws them as the program does (ScreenshotLocale.DISABLED_DrawEveryScreen); both run at once.
 TEST_F(ScreenshotProgram, EveryScreenIsTheSamePictureInEveryLocale)
 {
     ASSERT_TRUE(localeInstalled("zh_CN.UTF-8")) << "the locale zh_CN.UTF-8 is missing: scripts/setup makes it";
-    const QDir pictures(m_work.path());
-    for (const char* locale : {"zh_CN.UTF-8", "C.UTF-8"}) {
-        SCOPED_TRACE(locale);
-        const QString folder = pictures.filePath(QString::fromLatin1(locale));
-        ASSERT_TRUE(pictures.mkpath(folder));
+    const QDir work(m_work.path());
+    const QStringList locales{QStringLiteral("zh_CN.UTF-8"), QStringLiteral("C.UTF-8")};
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const QString& locale : locales) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("LC_ALL");
         env.remove("LC_CTYPE");
         env.remove("LANGUAGE");
-        env.insert("LANG", QString::fromLatin1(locale));
-        env.insert(QString::fromLatin1(kPicturesFolderVariable), folder);
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=ScreenshotLocale.DISABLED_DrawEveryScreen", "--gtest_also_run_disabled_tests"});
-        ASSERT_TRUE(child.waitForFinished(240000));
-        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(2000).toStdString();
+        env.insert("LANG", locale);
+        env.insert(QString::fromLatin1(kPicturesFileVariable), work.filePath(locale + QStringLiteral(".txt")));
+        auto child = std::make_unique<QProcess>();
+        child->setProcessEnvironment(env);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_filter=ScreenshotLocale.DISABLED_DrawEveryScreen", "--gtest_also_run_disabled_tests"});
+        children.push_back(std::move(child));
     }
-    const QStringList names = ScreenshotMode::screenNames();
+    for (size_t i = 0; i < children.size(); ++i) {
+        SCOPED_TRACE(locales.at(int(i)).toStdString());
+        ASSERT_TRUE(children[i]->waitForFinished(240000));
+        ASSERT_EQ(children[i]->exitCode(), 0) << children[i]->readAllStandardOutput().right(2000).toStdString();
+    }
+    const auto pictures = [&work](const QString& locale) {
+        QMap<QString, QString> digests;
+        QFile file(work.filePath(locale + QStringLiteral(".txt")));
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (const QList<QByteArray> parts = line.split(' '); parts.size() == 2)
+                    digests.insert(QString::fromUtf8(parts.at(0)), QString::fromLatin1(parts.at(1)));
+        return digests;
+    };
+    const QMap<QString, QString> chinese = pictures(locales.at(0));
+    const QMap<QString, QString> plain = pictures(locales.at(1));
+    EXPECT_EQ(chinese.keys(), plain.keys());
+    EXPECT_EQ(chinese.size(), ScreenshotMode::screenNames().size());
     QStringList differ;
-    for (const QString& name : names) {
-        QFile chinese(pictures.filePath(QStringLiteral("zh_CN.UTF-8/%1.png").arg(name)));
-        QFile plain(pictures.filePath(QStringLiteral("C.UTF-8/%1.png").arg(name)));
-        if (!chinese.open(QIODevice::ReadOnly) || !plain.open(QIODevice::ReadOnly) || chinese.readAll() != plain.readAll())
-            differ << name;
-    }
+    for (auto it = chinese.begin(); it != chinese.end(); ++it)
+        if (plain.value(it.key()) != it.value())
+            differ << it.key();
     EXPECT_TRUE(differ.isEmpty()) << "differ between the locales: " << differ.join(QStringLiteral(", ")).toStdString();
 }
 
-// Draws every named screen at 375x667 into the folder SCREENSHOT_LOCALE_PICTURES, in a process of its own
-// (run by EveryScreenIsTheSamePictureInEveryLocale): text drawn alike in every locale first, as the program's
-// main does before anything is drawn.
+// Draws every named screen at 320x480 and writes a line "NAME DIGEST" for each into the file named by
+// SCREENSHOT_LOCALE_PICTURES, in a process of its own (run by EveryScreenIsTheSamePictureInEveryLocale): text
+// drawn alike in every locale first, as the program's main does before anything is drawn.
 TEST(ScreenshotLocale, DISABLED_DrawEveryScreen)
 {
-    const QString folder = qEnvironmentVariable(kPicturesFolderVariable);
-    ASSERT_FALSE(folder.isEmpty());
+    QFile file(qEnvironmentVariable(kPicturesFileVariable));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     kit::Font::drawAlikeInEveryLocale();
     for (const QString& name : ScreenshotMode::screenNames()) {
-        const QImage image = ScreenshotMode::render(name, kit::Window::kScreen375x667).convertToFormat(QImage::Format_RGB32);
+        const QImage image = ScreenshotMode::render(name, kit::Window::kScreen320x480).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(image.isNull()) << name.toStdString();
-        ASSERT_TRUE(image.save(QDir(folder).filePath(name + QStringLiteral(".png")), "png")) << name.toStdString();
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        for (int y = 0; y < image.height(); ++y)
+            digest.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4));
+        file.write(name.toUtf8() + ' ' + digest.result().toHex() + '\n');
     }
 }
 
