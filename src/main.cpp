@@ -22,10 +22,12 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace MainDetail {
 
@@ -78,6 +80,12 @@ int main(int argc, char** argv)
         std::fputs(qPrintable(AppOptions::usage()), stdout);
         return AppOptions::kOk;
     }
+    // Every argument is checked before the application exists: a command line that cannot run is refused
+    // with the options, also where no display could be opened.
+    if (const QString refused = AppOptions::refusal(AppOptions::argumentList(argc, argv)); !refused.isEmpty()) {
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(refused), qPrintable(AppOptions::usage()));
+        return AppOptions::kUsage;
+    }
 
     bool exitAfterFirstFrame = false;
     bool reportFirstFrame = false;
@@ -94,7 +102,11 @@ int main(int argc, char** argv)
     MainDetail::markUnreachableDesktopBus();
     // The environment is complete before the first thread starts.
     KXLogger::prepareEnvironment();
+    // Made before the application, so it goes after the threads that may still write in it.
+    std::unique_ptr<QTemporaryDir> screenshotFiles;
     QApplication app(argc, argv);
+    // Before any text is shaped and before the first thread starts: the same glyphs in every locale.
+    kit::Font::drawAlikeInEveryLocale();
     // Work handed to worker threads ends before the application goes, whichever way the program ends.
     const MainDetail::WorkersWaitedFor workersWaitedFor;
     // The platform's accessibility bridge asks the desktop's message bus for its address when it is first
@@ -121,16 +133,23 @@ int main(int argc, char** argv)
     if (!kit::Settings::readAtStart("app"))
         return AppOptions::kUnreadableSettings;
 
+    // A screenshot stores what its screens store in folders of its own, which go when it ends: the user's
+    // stored files (his session among them) are neither read nor changed.
+    if (ScreenshotMode::requested(arguments)) {
+        screenshotFiles = ScreenshotMode::useOwnStoredFiles();
+        if (!screenshotFiles) {
+            std::fprintf(stderr, "app: no folder of its own for the screenshot's stored files in %s\n",
+                         qPrintable(QDir::tempPath()));
+            return ScreenshotMode::kWriteFailed;
+        }
+    }
+
     AppWiring::install();
     if (ScreenshotMode::requested(arguments))
         return ScreenshotMode::run(arguments);
 
-    QString sizeError;
-    const QSizeF windowSize = AppOptions::windowSize(arguments, &sizeError);
-    if (windowSize.isEmpty()) {
-        std::fprintf(stderr, "%s\n\n%s", qPrintable(sizeError), qPrintable(AppOptions::usage()));
-        return AppOptions::kUsage;
-    }
+    // The size was checked with the other arguments.
+    const QSizeF windowSize = AppOptions::windowSize(arguments);
     kit::Application::shared().setScreenSize(windowSize);
 
     // One instance per user: a later one hands its links and notices to the running one and ends.

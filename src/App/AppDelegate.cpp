@@ -12,6 +12,7 @@
 #include "Utils/Tools.h"
 
 #include "kit/Application.h"
+#include "kit/Clock.h"
 #include "kit/Font.h"
 #include "kit/Hud.h"
 #include "kit/ImageCache.h"
@@ -124,10 +125,17 @@ void AppDelegate::showMainUI()
     m_window = std::make_unique<kit::Window>(kit::Application::shared().screenSize());
 
     kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    const bool automaticLogin = session && !session->token.isEmpty() && AppDelegateDetail::g_autoLoginFactory;
     kit::ViewController* root = nullptr;
     if (m_developerMenu) {
         // The developer menus push their screens: the root menu sits in a navigation controller.
         root = new kit::NavigationController(SceneMap::viewControllerWithClass(kDeveloperMenuClass));
+    } else if (defaults.objectForKey(kFirstLaunchKey).isValid() && automaticLogin) {
+        // The login screen ends the session it finds as it loads. Under the launch picture, while the stored
+        // session logs in again, an empty screen waits instead: the session stays stored until the server
+        // has answered, and the login screen comes only when it refuses the session.
+        root = m_waitingScreen = new kit::ViewController;
     } else if (defaults.objectForKey(kFirstLaunchKey).isValid()) {
         root = SceneMap::loginScene();
     } else {
@@ -168,6 +176,7 @@ void AppDelegate::loadingAndLogin()
     }
     m_loginSceneModel = AppDelegateDetail::g_autoLoginFactory(this);
     if (!m_loginSceneModel) {
+        showLoginInPlaceOfWaitingScreen();
         dismissSplash();
         return;
     }
@@ -175,16 +184,82 @@ void AppDelegate::loadingAndLogin()
     m_loginSceneModel->succeeded = [self] {
         if (!self)
             return;
+        self->automaticLoginEnded();
         self->dismissSplash();
         // The developer menus stay on screen; they use the refreshed session.
         if (self->m_window && !self->m_developerMenu)
             self->m_window->setRootViewController(SceneMap::gameListTabBarScene());
     };
     m_loginSceneModel->failed = [self] {
-        if (self)
-            self->dismissSplash();
+        if (!self)
+            return;
+        self->automaticLoginEnded();
+        // The server refused the session: the login screen (which ends it); the guide of a first launch stays.
+        self->showLoginInPlaceOfWaitingScreen();
+        self->dismissSplash();
     };
-    m_loginSceneModel->start(session->ID, token);
+    m_loginSceneModel->unreachable = [self] {
+        if (!self)
+            return;
+        // The developer menus need no server: they come out from under the launch picture, the session kept.
+        if (self->m_developerMenu) {
+            self->automaticLoginEnded();
+            self->dismissSplash();
+            return;
+        }
+        self->m_automaticLoginRunning = false;
+        self->showServerUnreachable();
+    };
+    startAutomaticLogin();
+}
+
+void AppDelegate::showLoginInPlaceOfWaitingScreen()
+{
+    if (m_window && m_waitingScreen && m_window->rootViewController() == m_waitingScreen)
+        m_window->setRootViewController(SceneMap::loginScene());
+}
+
+void AppDelegate::startAutomaticLogin()
+{
+    const LoginModel* session = DataCenter::sharedInstance()->loginModel();
+    if (!m_loginSceneModel || !session || session->token.isEmpty() || m_automaticLoginRunning)
+        return;
+    m_automaticLoginRunning = true;
+    if (m_retryView)
+        m_retryView->setTrying(true);
+    // Without an answer in a few seconds the launch picture says that the server cannot be reached; the
+    // login goes on, and the launch with it as soon as the server answers.
+    QPointer<AppDelegate> self(this);
+    const QPointer<AutoLogin> attempt(m_loginSceneModel);
+    kit::Clock::shared().afterDelay(this, kServerAnswerWaitMs, [self, attempt] {
+        if (self && attempt && self->m_automaticLoginRunning && !self->m_retryView)
+            self->showServerUnreachable();
+    });
+    m_loginSceneModel->start(session->ID, session->token);
+}
+
+void AppDelegate::automaticLoginEnded()
+{
+    m_automaticLoginRunning = false;
+    if (m_retryView) {
+        m_retryView->setTrying(false);
+        m_retryView->setUserInteractionEnabled(false);
+    }
+}
+
+void AppDelegate::showServerUnreachable()
+{
+    if (!m_splash || m_splash->isDismissing() || m_developerMenu)
+        return;
+    if (!m_retryView) {
+        m_retryView = new LaunchRetryView(m_splash->bounds().size(), m_splash);
+        QPointer<AppDelegate> self(this);
+        m_retryView->retry = [self] {
+            if (self)
+                self->startAutomaticLogin();
+        };
+    }
+    m_retryView->setTrying(m_automaticLoginRunning);
 }
 
 void AppDelegate::dismissSplash()

@@ -1,5 +1,6 @@
 #pragma once
 #include "App/AutoLogin.h"
+#include "App/LaunchRetryView.h"
 #include "App/LaunchSteps.h"
 #include "App/SplashView.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 
 namespace kit {
+class ViewController;
 class Window;
 }
 
@@ -85,6 +87,11 @@ public:
     // The automatic login started at launch (nullptr unless one was started); kept afterwards.
     AutoLogin* loginSceneModel() const { return m_loginSceneModel; }
     SplashView* splashView() const { return m_splash; }
+    // How long the launch picture waits for the server's answer to the automatic login before it says that
+    // the server cannot be reached (LaunchRetryView); the login goes on meanwhile.
+    static constexpr int kServerAnswerWaitMs = 3000;
+    // The launch picture's word that the server cannot be reached, or nullptr.
+    LaunchRetryView* launchRetryView() const { return m_retryView; }
     const LaunchChain& launchChain() const { return m_chain; }
 
     // Makes the token re-login of the login flow; without a factory a stored session cannot log in again
@@ -106,12 +113,25 @@ public:
 private:
     bool launchBody(const QVariantMap& launchOptions);
     void dismissSplash();
+    // The automatic login with the session stored now (the launch's, or the one a login of this launch left).
+    void startAutomaticLogin();
+    // The automatic login has ended: the panel and the wait go.
+    void automaticLoginEnded();
+    // The server gave no answer in time or could not be reached: the launch picture says so.
+    void showServerUnreachable();
+    // The login screen as the root when the empty screen that waited under the launch picture is still it.
+    void showLoginInPlaceOfWaitingScreen();
     void connectPlatformCallbacks();
 
     LaunchChain m_chain;
     std::unique_ptr<kit::Window> m_window;
     QPointer<SplashView> m_splash;
     QPointer<AutoLogin> m_loginSceneModel;
+    QPointer<LaunchRetryView> m_retryView;
+    // The empty screen under the launch picture while a stored session logs in again.
+    QPointer<kit::ViewController> m_waitingScreen;
+    // An automatic login is under way (started, no outcome yet).
+    bool m_automaticLoginRunning = false;
     bool m_platformConnected = false;
     bool m_developerMenu = false;
 };

@@ -6,7 +6,10 @@
 // The token re-login as the launch drives it (TokenAutoLogin on the login flow's scene model, registered with
 // AppDelegate::setAutoLoginFactory). start() fills the login request with the session's ID and token
 // (type 0, no user data) and activates it; succeeded runs at each successful end of the login chain (the
-// configuration has arrived), failed at each failure.
+// configuration has arrived), failed at each end the server decided (it refused the session, or answered
+// without one), and unreachable at each end without the server's word (no connection, a time-out, a broken
+// or unreadable transfer, an error status of the HTTP server): the session may still be good, and start()
+// may be called again once an attempt has ended.
 class AutoLogin : public QObject {
     Q_OBJECT
 public:
@@ -15,4 +18,5 @@ public:
 
     std::function<void()> succeeded;
     std::function<void()> failed;
+    std::function<void()> unreachable;
 };

@@ -2,9 +2,12 @@
 
 #include "App/AppAppearance.h"
 #include "App/GuideViewController.h"
+#include "App/LaunchRetryView.h"
 #include "App/PushToBounceWrapper.h"
+#include "App/ScreenshotRecords.h"
 #include "App/SceneMap.h"
 #include "App/SplashView.h"
+#include "Http/KXCache.h"
 #include "Utils/Tools.h"
 #include "sdk/AppStore.h"
 
@@ -23,6 +26,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QGraphicsView>
 #include <QImageWriter>
 #include <QPointer>
@@ -175,14 +179,29 @@ QStringList ScreenshotMode::screenNames()
 
 QStringList ScreenshotMode::builtInScreenNames()
 {
-    return QStringList{QStringLiteral("splash"),  QStringLiteral("guide-1"), QStringLiteral("guide-2"),
-                       QStringLiteral("guide-3"), QStringLiteral("guide-4"), QStringLiteral("guide-5"),
-                       QStringLiteral("login")};
+    return QStringList{QStringLiteral("splash"),  QStringLiteral("launch-unreachable"), QStringLiteral("guide-1"),
+                       QStringLiteral("guide-2"), QStringLiteral("guide-3"),            QStringLiteral("guide-4"),
+                       QStringLiteral("guide-5"), QStringLiteral("login")};
 }
 
 bool ScreenshotMode::requested(const QStringList& arguments)
 {
     return arguments.contains(QStringLiteral("--screenshot"));
+}
+
+std::unique_ptr<QTemporaryDir> ScreenshotMode::useOwnStoredFiles()
+{
+    auto folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("zuvin-screenshot-XXXXXX")));
+    if (!folder->isValid())
+        return nullptr;
+    const QDir root(folder->path());
+    const char* const variables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"};
+    for (const char* variable : variables)
+        if (!root.mkpath(QString::fromLatin1(variable).toLower()))
+            return nullptr;
+    for (const char* variable : variables)
+        qputenv(variable, QFile::encodeName(root.filePath(QString::fromLatin1(variable).toLower())));
+    return folder;
 }
 
 QSizeF ScreenshotMode::parseSize(const QString& text)
@@ -216,6 +235,12 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
     kit::UserDefaults& defaults = kit::UserDefaults::standard();
     const bool ownScratch = !defaults.isScratch();
     defaults.beginScratch();
+    // So do the stored replies (the login screen ends the session it finds, which removes the stored login
+    // reply) and the data centre's session and configuration.
+    KXCache& replies = KXCache::shared();
+    const bool ownRepliesScratch = !replies.isScratch();
+    replies.beginScratch();
+    ScreenshotRecords::keep();
     AppAppearance::apply();
     const bool wasOffline = kit::NetworkAccessManager::isOffline();
     kit::NetworkAccessManager::setOffline(true);
@@ -242,6 +267,11 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
 
     if (name == QLatin1String("splash")) {
         window->addOverlay(new SplashView(window->bounds()));
+    } else if (name == QLatin1String("launch-unreachable")) {
+        // A launch whose stored session got no answer from the server: the launch picture says so.
+        auto* splash = new SplashView(window->bounds());
+        window->addOverlay(splash);
+        new LaunchRetryView(splash->bounds().size(), splash);
     } else if (name.startsWith(QLatin1String("guide-"))) {
         guideOnPage(*window, name.mid(6).toInt() - 1);
     } else if (name == QLatin1String("login")) {
@@ -261,6 +291,9 @@ bool ScreenshotMode::inspect(const QString& name, const QSizeF& size, const std:
     if (const ScreenshotModeDetail::AddedScreens* added = addedScreensOf(name); added && added->tearDown)
         added->tearDown();
     settle();
+    ScreenshotRecords::restore();
+    if (ownRepliesScratch)
+        replies.endScratch();
     if (ownScratch)
         defaults.endScratch();
     kit::NetworkAccessManager::setOffline(wasOffline);

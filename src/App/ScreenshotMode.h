@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
+
+class QTemporaryDir;
 
 namespace kit {
 class NavigationController;
@@ -65,6 +68,13 @@ public:
 
     // True when the arguments ask for an offscreen screenshot (--screenshot).
     static bool requested(const QStringList& arguments);
+    // For the screenshot program, before anything reads or writes a stored file: the user's folders of
+    // settings, data, cache and state become empty folders of the process's own (XDG_CONFIG_HOME,
+    // XDG_DATA_HOME, XDG_CACHE_HOME, XDG_STATE_HOME), removed with what the screens stored there when the
+    // returned folder goes. A picture then neither reads nor changes any stored file of the user (defaults,
+    // stored replies and the session they hold, pictures kept decoded, private files), whatever a screen
+    // does while it is built. Null, and nothing changed, when no such folder can be made.
+    static std::unique_ptr<QTemporaryDir> useOwnStoredFiles();
     // The offscreen screenshot mode; returns the process exit code. Needs the QApplication.
     static int run(const QStringList& arguments);
 

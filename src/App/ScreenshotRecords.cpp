@@ -104,6 +104,18 @@ QList<ScreenshotRecords::Person> ScreenshotRecords::people()
     return list;
 }
 
+QList<ScreenshotRecords::Ranked> ScreenshotRecords::dayGameRanking()
+{
+    constexpr qint64 kTop = 2560000;
+    const QList<Person> everyone = people();
+    QList<Ranked> ranking;
+    for (int i = 0, other = 3; i < 9; ++i) {
+        const Person who = i + 1 == kViewerDayRank ? person(kViewerName) : everyone.value(other++);
+        ranking.append({who, kTop / (i + 1), i % 3 == 2 ? 0 : 30 - i});
+    }
+    return ranking;
+}
+
 ScreenshotRecords::Person ScreenshotRecords::person(const QString& name)
 {
     if (name == kViewerName)

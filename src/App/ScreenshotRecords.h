@@ -61,6 +61,16 @@ public:
     // The person of that name (the viewer for kViewerName); an empty record for anyone else.
     static Person person(const QString& name);
 
+    // The day's game ranking of the screens' moment, best first: nine of the people, the viewer seventh with
+    // his day's winnings. The rankings tab and the developers' leaderboard rows list it alike.
+    struct Ranked {
+        Person person;
+        qint64 amount;   // the day's winnings he is ranked by
+        int luckyKeys;   // the keys the rank earns
+    };
+    static constexpr int kViewerDayRank = 7;
+    static QList<Ranked> dayGameRanking();
+
     // The gifts he was given in his live of the screens' moment, newest first: the room's gift banners show
     // the latest, his account lists them all. A sender is one of the people or the viewer.
     struct Gift {

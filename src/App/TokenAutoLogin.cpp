@@ -1,5 +1,6 @@
 #include "App/TokenAutoLogin.h"
 
+#include "Http/ConfigRequest.h"
 #include "Http/HTTPLoginRequest.h"
 #include "Http/LoginSceneModel.h"
 
@@ -11,9 +12,25 @@ TokenAutoLogin::TokenAutoLogin(QObject* parent) : AutoLogin(parent)
             succeeded();
     });
     m_model->loginFailed.observe(this, [this](bool done) {
-        if (done && failed)
+        if (!done)
+            return;
+        if (endedWithoutAnswer()) {
+            if (unreachable)
+                unreachable();
+        } else if (failed) {
             failed();
+        }
     });
+}
+
+bool TokenAutoLogin::endedWithoutAnswer() const
+{
+    // The login request's transport failed, or it succeeded and the configuration request's did.
+    const auto noAnswer = [](const KXBaseRequest* request) {
+        return request && request->failed() && request->error.isError;
+    };
+    const HTTPLoginRequest* login = m_model->loginRequest;
+    return noAnswer(login) || (login && login->succeed() && noAnswer(m_model->configRequest));
 }
 
 AutoLogin* TokenAutoLogin::create(QObject* parent)

@@ -15,5 +15,8 @@ public:
     void start(const QString& ID, const QString& token) override;
 
 private:
+    // The chain's last failure was one without the server's word (AutoLogin::unreachable).
+    bool endedWithoutAnswer() const;
+
     LoginSceneModel* m_model = nullptr;
 };

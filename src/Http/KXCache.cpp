@@ -27,7 +27,7 @@ QString KXCache::filePathForKey(const QString& key) const
 
 std::optional<QJsonObject> KXCache::objectForKey(const QString& key)
 {
-    if (key.isEmpty())
+    if (key.isEmpty() || m_scratchRemoved.contains(key))
         return std::nullopt;
     const auto hit = m_memory.constFind(key);
     if (hit != m_memory.constEnd())
@@ -57,6 +57,9 @@ bool KXCache::setObject(const QJsonObject& reply, const QString& key)
     if (key.isEmpty())
         return false;
     m_memory.insert(key, reply);
+    m_scratchRemoved.remove(key);
+    if (m_scratch)
+        return true;
     if (!kit::PrivateFiles::makeFolder(m_directory)) {
         KXLogger::error(QStringLiteral("Cache | cannot create folder | %1").arg(m_directory));
         return false;
@@ -72,8 +75,29 @@ bool KXCache::setObject(const QJsonObject& reply, const QString& key)
 void KXCache::removeObjectForKey(const QString& key)
 {
     m_memory.remove(key);
-    if (!key.isEmpty())
+    if (key.isEmpty())
+        return;
+    if (m_scratch)
+        m_scratchRemoved.insert(key);
+    else
         QFile::remove(filePathForKey(key));
+}
+
+void KXCache::beginScratch()
+{
+    if (m_scratch)
+        return;
+    m_scratch = true;
+    m_memory.clear();
+}
+
+void KXCache::endScratch()
+{
+    if (!m_scratch)
+        return;
+    m_scratch = false;
+    m_scratchRemoved.clear();
+    m_memory.clear();
 }
 
 bool KXCache::containsKey(const QString& key)

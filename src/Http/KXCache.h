@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QSet>
 #include <QJsonObject>
 #include <QString>
 #include <optional>
@@ -25,7 +26,18 @@ public:
     // Forgets the memory layer (the next read goes to disk).
     void clearMemory() { m_memory.clear(); }
 
+    // A scratch session (a rendering that must leave the stored replies as it found them): from
+    // beginScratch() every store and removal stays in memory and no file is written or removed;
+    // endScratch() forgets them, so the stored replies read as before. A second beginScratch() inside one
+    // does nothing.
+    void beginScratch();
+    void endScratch();
+    bool isScratch() const { return m_scratch; }
+
 private:
     QString m_directory;
     QHash<QString, QJsonObject> m_memory;
+    bool m_scratch = false;
+    // Keys removed during a scratch session (they read as absent until it ends).
+    QSet<QString> m_scratchRemoved;
 };

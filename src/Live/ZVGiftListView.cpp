@@ -40,6 +40,8 @@ ZVGiftListView::ZVGiftListView(const QRectF& frame, kit::View* superview) : kit:
     m_collectionView->setDelegate(this);
     m_pageControl = new kit::PageControl(QRectF(), this);
     m_pageControl->setCurrentPage(0);
+    // One page has no other to tell of: its dot would only stand among the gifts' prices.
+    m_pageControl->setHidesForSinglePage(true);
     m_layerTop = new kit::View(QRectF(), this);
     m_layerTop->setBackgroundColor(AppColor::mainWhiteSepratorColor());
     m_layerBottom = new kit::View(QRectF(), this);
@@ -111,11 +113,14 @@ void ZVGiftListView::layoutSubviews()
     m_collectionView->setFrame(QRectF(0, 0, w, gridHeight));
     m_layerTop->setFrame(QRectF(0, 0, w, 1));
     m_layerBottom->setFrame(QRectF(0, gridHeight, w, 1));
-    m_pageControl->setFrame(QRectF(0, gridHeight - 14, w, 12));
     const qreal barY = gridHeight + 5;
     m_lblGold->setFrame(QRectF(12, barY, w / 2 - 12, 30));
     m_btnRecharge->setFrame(QRectF(w / 2 - 30, barY, 60, 30));
     m_btnSend->setFrame(QRectF(w - 82, barY, 70, 30));
+    // The page dots in the bar, between the recharge and the send buttons: inside the grid they would stand
+    // among the gifts' prices.
+    const qreal dotsLeft = m_btnRecharge->frame().right();
+    m_pageControl->setFrame(QRectF(dotsLeft, barY, qMax<qreal>(0, m_btnSend->frame().left() - dotsLeft), 30));
     m_btnSend->setCornerRadius(15, true);
     const qreal comboSide = 60;
     m_comboButton->setFrame(QRectF(w - 12 - comboSide, gridHeight - comboSide - 24, comboSide, comboSide));

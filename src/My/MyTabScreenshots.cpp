@@ -73,19 +73,18 @@ void buildRankings(kit::Window& window)
 {
     auto* scene = new RankScene;
     showInNavigation(window, scene);
-    constexpr qint64 kTop = 2560000;
-    constexpr int kViewerRank = 7;
+    constexpr int kViewerRank = ScreenshotRecords::kViewerDayRank;
     const QList<ScreenshotRecords::Person> people = ScreenshotRecords::people();
     QJsonArray games, gifts;
-    for (int i = 0, other = 3; i < 9; ++i) {
-        const bool viewer = i + 1 == kViewerRank;
-        const ScreenshotRecords::Person who =
-            viewer ? ScreenshotRecords::person(ScreenshotRecords::kViewerName) : people.value(other++);
-        games.append(rankRow(who, kTop / (i + 1), i % 3 == 2 ? 0 : 30 - i));
+    qint64 viewerAmount = 0;
+    for (const ScreenshotRecords::Ranked& row : ScreenshotRecords::dayGameRanking()) {
+        games.append(rankRow(row.person, row.amount, row.luckyKeys));
+        if (row.person.id == ScreenshotRecords::kViewerId)
+            viewerAmount = row.amount;
     }
     for (int i = 0; i < 4; ++i)
         gifts.append(rankRow(people.value(i), 88000 / (i + 1), 30 - i));
-    const QJsonObject value{{"game_ranking", kViewerRank}, {"game_amount", kTop / kViewerRank},
+    const QJsonObject value{{"game_ranking", kViewerRank}, {"game_amount", viewerAmount},
                             {"gift_ranking", -1}, {"gift_amount", 0}, {"game_list", games}, {"gift_list", gifts}};
     scene->sceneModel()->rankModel = kit::ModelMapping::create<RankModel>(value, scene->sceneModel());
 }

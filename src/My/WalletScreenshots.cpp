@@ -31,8 +31,9 @@
 
 namespace WalletScreenshotsDetail {
 
-// A session in memory: a viewer or an anchor with a bound phone and a profile.
-void useSession(bool anchor, bool phoneBound)
+// A session in memory: a viewer or an anchor with a bound phone and a profile (the phone binding opens on
+// his bound number, to unbind it).
+void useSession(bool anchor)
 {
     auto* session = new LoginModel;
     session->ID = anchor ? ScreenshotRecords::kAnchorId : ScreenshotRecords::kViewerId;
@@ -41,10 +42,6 @@ void useSession(bool anchor, bool phoneBound)
     // The screenshots' one anchor, as his card and his my tab show him, or their one viewer.
     UserInfo* user = kit::ModelMapping::create<UserInfo>(
         anchor ? ScreenshotRecords::anchorInfo() : ScreenshotRecords::viewerInfo(), session);
-    if (!phoneBound) {
-        user->setMember_mobile(QString());
-        user->setBind_mobilephone(QStringLiteral("0"));
-    }
     user->setAlipay_name(QStringLiteral("王小明"));
     user->setAlipay_user(QStringLiteral("wang@example.com"));
     session->setUserInfo(user);
@@ -143,7 +140,7 @@ void build(const QString& name, kit::Window& window)
     const bool anchor = name == QLatin1String("account-anchor") || name == QLatin1String("withdraw");
     // The session and configuration of the data centre come back once the picture is taken.
     ScreenshotRecords::keep();
-    useSession(anchor, name != QLatin1String("bind-phone"));
+    useSession(anchor);
     if (name == QLatin1String("recharge")) {
         show(window, SceneMap::chargeScene());
     } else if (name == QLatin1String("payment")) {

@@ -1,11 +1,16 @@
 #include "kit/Font.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
 #include <QtMath>
+
+#include <clocale>
+#include <dlfcn.h>
+#include <string>
 
 namespace kit {
 
@@ -51,6 +56,26 @@ bool installed(const QString& family)
 void Font::loadFontList()
 {
     QFontDatabase::hasFamily(kSystemFamily);
+}
+
+void Font::drawAlikeInEveryLocale()
+{
+    QFont base = QGuiApplication::font();
+    base.setFamilies({kSystemFamily, kEmojiFamily});
+    QGuiApplication::setFont(base);
+
+    // The shaper's default language is read from the C library's character locale on its first use and kept
+    // for the whole process: asked for it once under the C locale, it keeps that one.
+    using DefaultLanguage = const void* (*)();
+    const auto defaultLanguage = reinterpret_cast<DefaultLanguage>(dlsym(RTLD_DEFAULT, "hb_language_get_default"));
+    if (!defaultLanguage)
+        return;
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string kept = current ? current : "C";
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "C");
+    defaultLanguage();
+    std::setlocale(LC_CTYPE, kept.c_str());
 }
 
 void Font::loadSystemFamily()

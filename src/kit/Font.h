@@ -33,6 +33,14 @@ public:
     // and shaping are each thread's own): from a worker thread, while the main thread builds the first
     // screens, that thread's first text no longer waits for it. Any thread, once the application exists.
     static void loadFontList();
+    // Draws text the same way whatever the machine's locale, so a picture is the same everywhere: the
+    // application's default font (that of rich text and of a font made without a family) is the system
+    // family rather than the one the font configuration prefers for the locale's language, and text is
+    // shaped for one language (the system family draws digits, dashes and colons differently for Chinese
+    // than for other languages, and the text shaper takes its language from the locale once, when it first
+    // shapes a text). Once, in main, once the application exists, before any text is shaped and while no
+    // other thread runs (it sets the C library's locale for a moment).
+    static void drawAlikeInEveryLocale();
 };
 
 } // namespace kit

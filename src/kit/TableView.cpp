@@ -1,4 +1,5 @@
 #include "kit/TableView.h"
+#include "kit/Font.h"
 
 #include "kit/Button.h"
 #include "kit/Label.h"
@@ -530,12 +531,9 @@ View* TableView::makeSectionView(int section, bool header)
     v->setBackgroundColor(plain ? QColor(247, 247, 247) : QColor(Qt::transparent));
     if (label) {
         label->setText(title);
-        label->setFont(QFont(QString(), -1));
-        QFont f = label->font();
-        f.setPixelSize(plain ? 14 : 13);
-        if (plain && header)
-            f.setBold(true);
-        label->setFont(f);
+        // The system family, whatever family the machine's locale prefers.
+        const qreal size = plain ? 14 : 13;
+        label->setFont(plain && header ? Font::boldSystemFont(size) : Font::systemFont(size));
         label->setTextColor(plain ? QColor(Qt::black) : QColor(109, 109, 114));
     }
     return v;

@@ -1,4 +1,5 @@
 // The program's command line, run as a user runs it: the options it prints, and the window size it takes.
+#include "AppOptions.h"
 #include "common/TestSupport.h"
 
 #include <QCoreApplication>
@@ -115,6 +116,63 @@ TEST_F(CommandLine, SizeSizesTheWindow)
     ASSERT_TRUE(run({"--size", "12"}, environment(), 15000));
     EXPECT_EQ(m_process.exitCode(), 2);
     EXPECT_TRUE(m_err.contains("--size")) << m_err.toStdString();
+}
+
+// A command line the program cannot run is refused with the options and exit code 2 before anything
+// starts: also where no display could be opened (a bad --size once aborted inside the platform first).
+TEST_F(CommandLine, ACommandLineThatCannotRunIsRefusedFirst)
+{
+    QProcessEnvironment noDisplay = environment();
+    noDisplay.insert("QT_QPA_PLATFORM", "xcb");
+    noDisplay.remove("DISPLAY");
+    noDisplay.remove("WAYLAND_DISPLAY");
+    const QString shot = m_home.filePath("shot.png");
+    const struct {
+        QStringList arguments;
+        const char* reason;
+    } cases[] = {
+        {{"--bogus-option"}, "unknown option \"--bogus-option\""},
+        {{"-platform", "offscreen"}, "unknown option \"-platform\""},
+        {{"hello"}, "unknown argument \"hello\""},
+        {{"--screen", "login"}, "--screen names the screen of --screenshot"},
+        {{"--screenshot", shot}, "--screenshot needs --screen NAME"},
+        {{"--screenshot", shot, "--screen", "login", "--dev-menu"}, "not --dev-menu"},
+        {{"--size", "12"}, "--size needs WxH"},
+        {{"--size"}, "--size needs WxH"},
+        {{"--size", "320x480", "--size", "375x667"}, "--size is given twice"},
+        {{"--quit-after", "soon"}, "--quit-after needs a number of seconds"},
+        {{"--push", "not a notice"}, "--push needs a push notice as a JSON object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        ASSERT_TRUE(run(c.arguments, noDisplay, 15000));
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), 2);
+        EXPECT_TRUE(m_err.startsWith(QStringLiteral("app: ")) && m_err.section(u'\n', 0, 0).contains(QString::fromUtf8(c.reason)))
+            << m_err.toStdString();
+        EXPECT_TRUE(m_err.contains(QStringLiteral("usage: app"))) << m_err.toStdString();
+        EXPECT_FALSE(QFile::exists(shot));
+    }
+}
+
+// Every command line that the scripts, the tests, the benches and the desktop entry give the program is taken.
+TEST(CommandLineOptions, TheCommandLinesInUseAreTaken)
+{
+    const QList<QStringList> inUse = {
+        {},
+        {"--size", "320x480"},
+        {"--dev-menu", "--size", "414x736"},
+        {"zuvinapp://live?id=501"},
+        {"--push", R"({"type":"LiveNotice","aps":{"alert":"主播开播了"}})", "--push", R"({"zhibo":"501"})"},
+        {"--window-screenshot", "/tmp/run/screenshot.png", "--quit-after", "8", "--size", "320x480"},
+        {"--quit-after", "0.5"},
+        {"--report-first-frame"},
+        {"--exit-after-first-frame", "--size", "375x667"},
+        {"--screenshot", "/tmp/x.png", "--screen", "login"},
+        {"--screenshot", "/tmp/x.png", "--screen", "splash", "--size", "320x480"},
+    };
+    for (const QStringList& arguments : inUse)
+        EXPECT_EQ(AppOptions::refusal(QStringList{"app"} + arguments), QString()) << arguments.join(u' ').toStdString();
 }
 
 // A settings file that is there to be read and cannot be read stops the program at its start, naming the

@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 #include "App/AutoLogin.h"
 #include "App/DataCenter.h"
+#include "App/LaunchRetryView.h"
 #include "App/MessageBanner.h"
 #include "App/SceneMap.h"
 #include "App/SplashView.h"
@@ -128,8 +129,10 @@ public:
     {
         startedID = ID;
         startedToken = token;
+        ++starts;
     }
     QString startedID, startedToken;
+    int starts = 0;
 };
 
 const char* kStoredLogin = R"({"code": 200, "value": {"id": "10086", "token": "tok-1",
@@ -300,6 +303,60 @@ TEST_F(LaunchTest, FailedAutomaticLoginKeepsTheLoginScreen)
     EXPECT_EQ(rootName(), "loginNav");
     settle();
     EXPECT_EQ(m_delegate->splashView(), nullptr);
+}
+
+// A stored session that gets no answer: the login screen (which ends the session it finds) is not made
+// beneath the launch picture, so the session stays stored; after a few seconds without an answer the launch
+// picture says that the server cannot be reached, and its button tries again once the attempt has ended.
+// The server's answer ends the launch as ever: the main screen, or the login screen for a refusal.
+TEST_F(LaunchTest, NoAnswerSaysTheServerCannotBeReachedAndKeepsTheSession)
+{
+    FakeAutoLogin* login = nullptr;
+    AppDelegate::setAutoLoginFactory([&](QObject* parent) { return login = new FakeAutoLogin(parent); });
+    kit::UserDefaults::standard().setObject(QStringLiteral("1"), "isFirestLogin");
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused later" : "answered later");
+        storeSession();
+        launch();
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->starts, 1);
+        QCoreApplication::processEvents();
+        kit::Clock::shared().advance(AppDelegate::kServerAnswerWaitMs - 1);
+        EXPECT_NE(rootName(), "loginNav");
+        EXPECT_TRUE(KXCache::shared().containsKey(DataCenter::kLoginReplyKey));
+        EXPECT_EQ(m_delegate->launchRetryView(), nullptr);
+
+        kit::Clock::shared().advance(1);
+        LaunchRetryView* retry = m_delegate->launchRetryView();
+        ASSERT_NE(retry, nullptr);
+        EXPECT_TRUE(splashShown());
+        EXPECT_TRUE(retry->isTrying());
+        // A tap while the attempt runs sends nothing more.
+        kit::View* button = retry->retryButton();
+        m_delegate->window()->tap(button->convertPoint(button->boundsCenter(), nullptr));
+        EXPECT_EQ(login->starts, 1);
+
+        login->unreachable();
+        EXPECT_FALSE(retry->isTrying());
+        EXPECT_TRUE(splashShown());
+        EXPECT_TRUE(KXCache::shared().containsKey(DataCenter::kLoginReplyKey));
+        kit::Clock::shared().advance(500);
+        m_delegate->window()->tap(button->convertPoint(button->boundsCenter(), nullptr));
+        EXPECT_EQ(login->starts, 2);
+        EXPECT_EQ(login->startedToken, "tok-1");
+        EXPECT_TRUE(retry->isTrying());
+
+        if (refused) {
+            login->failed();
+            EXPECT_EQ(rootName(), "loginNav");
+        } else {
+            login->succeeded();
+            EXPECT_EQ(rootName(), "GameListTabBarController");
+        }
+        settle();
+        EXPECT_EQ(m_delegate->splashView(), nullptr);
+        EXPECT_EQ(KXCache::shared().containsKey(DataCenter::kLoginReplyKey), !refused);
+    }
 }
 
 TEST_F(LaunchTest, UrlHandling)

@@ -1,5 +1,7 @@
 #include "App/DataCenter.h"
 #include "App/ScreenshotMode.h"
+#include "Http/KXCache.h"
+#include "Login/Model/LoginModel.h"
 #include "My/Test/DevSettings.h"
 
 #include "kit/NetworkAccessManager.h"
@@ -10,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonObject>
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -117,28 +120,59 @@ TEST(ScreenshotIsolation, NoScreenConnectsToAServerWhereTheSettingsPoint)
     EXPECT_FALSE(kit::NetworkAccessManager::isOffline());
 }
 
-// A screenshot leaves the user's defaults as it found them, on disk and in memory, whatever the screen
-// stores while it is built (a sign-in's date, a device id, the defaults a fixture sets).
-TEST(ScreenshotIsolation, AScreenshotLeavesTheUserDefaultsAsItFoundThem)
+// A screenshot leaves the user's stored files as it found them, on disk and in memory, whatever the screen
+// stores while it is built (a sign-in's date, a device id, the defaults a fixture sets) or ends (the login
+// screen ends the session it finds): his defaults, his stored session and the data centre's session.
+TEST(ScreenshotIsolation, AScreenshotLeavesTheUsersStoredFilesAsItFoundThem)
 {
     kit::UserDefaults& defaults = kit::UserDefaults::standard();
     defaults.setObject(QStringLiteral("kept"), QStringLiteral("screenshotIsolationProbe"));
-    const auto fileBytes = [&defaults] {
-        QFile file(defaults.filePath());
+    KXCache& replies = KXCache::shared();
+    const QJsonObject storedSession{{"code", 200},
+                                    {"value", QJsonObject{{"id", "10006"}, {"token", "kept-token"},
+                                                          {"user_info", QJsonObject{{"member_id", "10006"}}}}}};
+    ASSERT_TRUE(replies.setObject(storedSession, DataCenter::kLoginReplyKey));
+    DataCenter* data = DataCenter::sharedInstance();
+    auto* session = new LoginModel;
+    session->ID = QStringLiteral("10006");
+    session->token = QStringLiteral("kept-token");
+    data->setLoginModel(session);
+    const auto fileBytes = [](const QString& path) {
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    const QByteArray onDisk = fileBytes();
+    const QString repliesFile = replies.filePathForKey(DataCenter::kLoginReplyKey);
+    const QByteArray defaultsOnDisk = fileBytes(defaults.filePath());
+    const QByteArray sessionOnDisk = fileBytes(repliesFile);
     const QVariantMap inMemory = defaults.dictionaryRepresentation();
-    ASSERT_FALSE(onDisk.isEmpty());
+    ASSERT_FALSE(defaultsOnDisk.isEmpty());
+    ASSERT_FALSE(sessionOnDisk.isEmpty());
     QStringList changed;
     for (const QString& name : ScreenshotMode::screenNames()) {
         ScreenshotMode::render(name, kit::Window::kScreen320x480);
-        if (fileBytes() != onDisk || defaults.dictionaryRepresentation() != inMemory)
-            changed.append(name);
+        QStringList what;
+        if (fileBytes(defaults.filePath()) != defaultsOnDisk || defaults.dictionaryRepresentation() != inMemory)
+            what << QStringLiteral("defaults");
+        replies.clearMemory();
+        if (fileBytes(repliesFile) != sessionOnDisk || replies.objectForKey(DataCenter::kLoginReplyKey) != storedSession)
+            what << QStringLiteral("stored session");
+        if (data->loginModel() != session || session->token != QLatin1String("kept-token"))
+            what << QStringLiteral("session");
+        if (!what.isEmpty())
+            changed << QStringLiteral("%1 (%2)").arg(name, what.join(QStringLiteral(", ")));
+        if (data->loginModel() != session) {
+            session = new LoginModel;
+            session->ID = QStringLiteral("10006");
+            session->token = QStringLiteral("kept-token");
+            data->setLoginModel(session);
+        }
     }
-    EXPECT_TRUE(changed.isEmpty()) << changed.join(QLatin1String(", ")).toStdString();
+    EXPECT_TRUE(changed.isEmpty()) << changed.join(QLatin1String("; ")).toStdString();
     EXPECT_FALSE(defaults.isScratch());
+    EXPECT_FALSE(replies.isScratch());
     defaults.removeObject(QStringLiteral("screenshotIsolationProbe"));
+    replies.removeObjectForKey(DataCenter::kLoginReplyKey);
+    data->setLoginModel(nullptr);
 }
 
 namespace ScreenshotIsolationTestDetail {

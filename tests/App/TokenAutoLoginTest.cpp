@@ -1,5 +1,7 @@
 #include "App/AppDelegate.h"
 #include "App/DataCenter.h"
+#include "App/KXMainButton.h"
+#include "App/LaunchRetryView.h"
 #include "App/SceneMap.h"
 #include "App/SplashView.h"
 #include "App/TokenAutoLogin.h"
@@ -10,6 +12,7 @@
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/World.h"
 #include "kit/Clock.h"
+#include "kit/Label.h"
 #include "kit/Reachability.h"
 #include "kit/Settings.h"
 #include "kit/UserDefaults.h"
@@ -17,6 +20,7 @@
 #include "kit/Window.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 #include <memory>
@@ -108,7 +112,6 @@ TEST_F(LaunchLogin, FailedAutomaticLoginLeavesTheSplashForTheLoginScreen)
     } cases[] = {
         {"reply without value", false, [] { HttpServer::Script s; s.value = QJsonValue(); return s; }(), 0},
         {"session replaced elsewhere", true, std::nullopt, 1},
-        {"server down", false, [] { HttpServer::Script s; s.drop = true; return s; }(), 0},
     };
     for (const auto& c : cases) {
         server.clearScripts();
@@ -126,6 +129,72 @@ TEST_F(LaunchLogin, FailedAutomaticLoginLeavesTheSplashForTheLoginScreen)
         for (kit::View* v : delegate->window()->subviews())
             shown += v->stringTag() == QLatin1String("MessageAlertView") && v->isUserInteractionEnabled();
         EXPECT_EQ(shown, c.alerts) << c.name;
+        delegate.reset();
+        kit::Clock::shared().advance(2000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A launch whose stored session gets no answer (a server that is down, or one that stays silent) does not
+// wait behind the launch picture for the whole time-out: within a few seconds the launch picture says that the
+// server cannot be reached, with a button that tries again, and the session stays stored (nothing refused
+// it), in memory and on disk. Once the server answers, the launch goes on to the main screen.
+TEST_F(LaunchLogin, AServerThatDoesNotAnswerKeepsTheSessionAndSaysSo)
+{
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent server" : "server down");
+        server.clearScripts();
+        server.clearCalls();
+        HttpServer::Script script;
+        if (silent)
+            script.delayMs = 1500; // longer than the launch waits for an answer
+        else
+            script.drop = true; // every attempt, until the server is back
+        script.times = silent ? 1 : -1;
+        server.script("user_login", script);
+        const QString live = server.world()->openSession(userId);
+        storeSession(live);
+        const QString storedFile = KXCache::shared().filePathForKey(DataCenter::kLoginReplyKey);
+        launch();
+        ASSERT_NE(delegate->loginSceneModel(), nullptr);
+        if (silent) {
+            kit::Clock::shared().advance(AppDelegate::kServerAnswerWaitMs - 100);
+            EXPECT_EQ(delegate->launchRetryView(), nullptr);
+            kit::Clock::shared().advance(100);
+        } else {
+            ASSERT_TRUE(testsupport::waitUntil([this] { return delegate->launchRetryView() != nullptr; }, 8000));
+        }
+        LaunchRetryView* retry = delegate->launchRetryView();
+        ASSERT_NE(retry, nullptr);
+        EXPECT_EQ(retry->superview(), delegate->splashView());
+        EXPECT_EQ(retry->titleLabel()->text(), LaunchRetryView::kTitle);
+        EXPECT_FALSE(splashGone());
+        EXPECT_NE(launchedRoot(), loginSceneName());
+        kit::Clock::shared().advance(1000);
+        EXPECT_TRUE(QFile::exists(storedFile));
+        ASSERT_NE(DataCenter::sharedInstance()->loginModel(), nullptr);
+        EXPECT_EQ(DataCenter::sharedInstance()->loginModel()->token, live);
+
+        if (!silent) {
+            // The attempt has ended: the button takes a tap, and tries again, on a server that is back.
+            EXPECT_FALSE(retry->isTrying());
+            server.clearScripts();
+            kit::Clock::shared().advance(500);
+            kit::View* button = retry->retryButton();
+            delegate->window()->tap(button->convertPoint(button->boundsCenter(), nullptr));
+            EXPECT_TRUE(retry->isTrying());
+        } else {
+            // The attempt goes on: the button shows it, and the slow answer ends the launch.
+            EXPECT_TRUE(retry->isTrying());
+        }
+        ASSERT_TRUE(testsupport::waitUntil([this] { return launchedRoot() == "GameListTabBarController"; }, 8000));
+        EXPECT_TRUE(splashGone());
+        if (silent)
+            EXPECT_EQ(server.callsTo("user_login").size(), 1);
+        else
+            EXPECT_GE(server.callsTo("user_login").size(), 2);
+        ASSERT_NE(DataCenter::sharedInstance()->loginModel(), nullptr);
+        EXPECT_NE(DataCenter::sharedInstance()->loginModel()->token, live);
         delegate.reset();
         kit::Clock::shared().advance(2000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -20,6 +20,7 @@
 #include "kit/ImageView.h"
 #include "kit/Label.h"
 #include "kit/NotificationCenter.h"
+#include "kit/PageControl.h"
 #include "kit/View.h"
 #include "kit/Window.h"
 
@@ -184,6 +185,32 @@ TEST_F(GiftTest, BalanceBelowThePriceRefusesAndEndsTheCombo)
     ASSERT_EQ(m_views.banners.size(), 1);
     EXPECT_EQ(m_views.banners.first().title, ZVGiftManager::kNoGold);
     EXPECT_EQ(m_views.banners.first().type, 2);
+}
+
+// The page dots stand outside the grid of gifts, clear of their prices and of the bar's buttons; a single
+// page shows none.
+TEST_F(GiftTest, ThePageDotsStandOutsideTheGrid)
+{
+    kit::PageControl* dots = picker()->pageControl();
+    kit::View::layoutPendingViews();
+    EXPECT_EQ(dots->numberOfPages(), 1);
+    EXPECT_TRUE(dots->hidesForSinglePage());
+    EXPECT_TRUE(dots->isHidden());
+
+    QList<ZVGift*> many;
+    for (int i = 0; i < 3; ++i)
+        many += m_session.configModel()->gift_list;
+    picker()->setGifts(many);
+    kit::View::layoutPendingViews();
+    EXPECT_EQ(dots->numberOfPages(), 2);
+    EXPECT_FALSE(dots->isHidden());
+    const QSizeF drawn(kit::PageControl::sizeForNumberOfPages(2).width(), kit::PageControl::kDotSize);
+    const QRectF inked(dots->frame().center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
+    EXPECT_GE(inked.top(), picker()->collectionView()->frame().bottom());
+    for (kit::View* button : {static_cast<kit::View*>(picker()->btnSend()), static_cast<kit::View*>(picker()->btnRecharge()),
+                              static_cast<kit::View*>(picker()->lblGold())})
+        EXPECT_FALSE(inked.intersects(button->frame())) << button->metaObject()->className();
+    picker()->setGifts(m_session.configModel()->gift_list);
 }
 
 TEST_F(GiftTest, AnEmptyOrShorterListSendsNothing)

@@ -492,16 +492,17 @@ TEST_F(LoginScreensTest, FreshInstallThenPhoneLoginThenAutomaticLogin)
     ASSERT_TRUE(waitForRoot(kTabBar));
     const QString userId = DataCenter::sharedInstance()->loginModel()->ID;
 
-    // Next launch: the stored session logs in again by its token, past the login screen.
+    // Next launch: the stored session logs in again by its token, to the tab bar. The login screen, which
+    // ends the session it finds, is not made beneath the launch picture meanwhile: the session stays stored.
     m_delegate.reset();
     DataCenter::sharedInstance()->setLoginModel(nullptr);
     DataCenter::sharedInstance()->setup();
     ASSERT_NE(DataCenter::sharedInstance()->loginModel(), nullptr);
     m_delegate = std::make_unique<AppDelegate>();
     m_delegate->showMainUI();
-    nav = qobject_cast<kit::NavigationController*>(m_delegate->window()->rootViewController());
-    ASSERT_NE(nav, nullptr);
-    EXPECT_NE(qobject_cast<LoginViewController*>(nav->topViewController()), nullptr);
+    EXPECT_EQ(qobject_cast<kit::NavigationController*>(m_delegate->window()->rootViewController()), nullptr);
+    kit::Clock::shared().advance(1);
+    EXPECT_TRUE(KXCache::shared().containsKey(DataCenter::kLoginReplyKey));
     ASSERT_TRUE(waitForRoot(kTabBar));
     const QJsonObject sent = lastCall("user_login");
     EXPECT_EQ(sent.value("type").toInt(), 0);

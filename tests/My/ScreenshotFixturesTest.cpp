@@ -12,6 +12,7 @@
 #include "My/Account/AccountViewController.h"
 #include "My/Account/RecordListTableView.h"
 #include "My/MyTabScreenshots.h"
+#include "My/PersonalInfo/BindPhone/BindPhoneViewController.h"
 #include "My/PublicList/PublicListViewController.h"
 #include "My/PublicList/PublicTableView.h"
 #include "My/Rank/RankScene.h"
@@ -269,6 +270,56 @@ TEST(MyScreenshots, RankingRowsShowEveryoneWithHisOwnFaceAndLevel)
         }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The developers' leaderboard rows list the day's game ranking as the rankings tab does: the same people in
+// the same places with the same winnings, the viewer seventh.
+TEST(MyScreenshots, TheLeaderboardRowsAreTheRankingsTabsRows)
+{
+    registerScreens();
+    const auto listed = [](const QString& name) {
+        QStringList rows;
+        ScreenshotMode::inspect(name, kit::Window::kScreen375x667, [&rows](kit::Window& window) {
+            auto* nav = qobject_cast<kit::NavigationController*>(window.rootViewController());
+            kit::ViewController* top = nav ? nav->topViewController() : nullptr;
+            QList<RankItem*> items;
+            if (auto* scene = qobject_cast<RankScene*>(top); scene && scene->sceneModel()->rankModel.get())
+                items = scene->sceneModel()->rankModel.get()->game_list;
+            if (auto* cells = qobject_cast<TestRankCellViewController*>(top))
+                items = cells->items();
+            for (const RankItem* item : items)
+                rows.append(QStringLiteral("%1 %2 %3").arg(item->member_nick).arg(item->day_ranking).arg(item->luckykey));
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return rows;
+    };
+    const QStringList rankings = listed(QStringLiteral("rankings"));
+    ASSERT_GE(rankings.size(), ScreenshotRecords::kViewerDayRank);
+    EXPECT_TRUE(rankings.at(ScreenshotRecords::kViewerDayRank - 1).startsWith(ScreenshotRecords::kViewerName + u' '));
+    EXPECT_EQ(listed(QStringLiteral("dev-rank-cell")), rankings);
+}
+
+// The phone binding opens on the signed-in viewer as his profile shows him: bound to his number, which the
+// screen offers to unbind (its number not editable).
+TEST(MyScreenshots, ThePhoneBindingOpensOnTheNumberTheProfileShows)
+{
+    registerScreens();
+    const QString number = ScreenshotRecords::viewerInfo().value("member_mobile").toString();
+    ASSERT_FALSE(number.isEmpty());
+    ASSERT_TRUE(ScreenshotMode::inspect(QStringLiteral("profile"), kit::Window::kScreen375x667, [&](kit::Window& window) {
+        const QString texts = labelTexts(window.rootViewController()->view()).join(u'|');
+        EXPECT_TRUE(texts.contains(number)) << texts.toStdString();
+    }));
+    ASSERT_TRUE(ScreenshotMode::inspect(QStringLiteral("bind-phone"), kit::Window::kScreen375x667, [&](kit::Window& window) {
+        auto* nav = qobject_cast<kit::NavigationController*>(window.rootViewController());
+        auto* bind = nav ? qobject_cast<BindPhoneViewController*>(nav->topViewController()) : nullptr;
+        ASSERT_NE(bind, nullptr);
+        EXPECT_TRUE(bind->hasChange);
+        EXPECT_EQ(bind->title(), QStringLiteral("解绑手机"));
+        EXPECT_EQ(bind->phoneNumTextField()->text(), number);
+        EXPECT_FALSE(bind->phoneNumTextField()->isEnabled());
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A gift the viewer's account lists to the anchor is in the anchor's account, from him, at the same moment;

@@ -30,13 +30,14 @@ const QString kDrawScreen = QStringLiteral("game-1001-draw");
 const QString kFlopScreen = QStringLiteral("game-1001-flop");
 
 // The round: who staked on which cards (the viewer last), the three cards drawn (one twice), and what each
-// staked card paid: twice the stake each time it came up.
+// staked card paid: twice the stake each time it came up. The viewer's stakes rank him third, so his row of the
+// bettors' list is in sight at every phone size (the board's list shows three rows at 320x480).
 struct Stake {
     const char* name;
     const char* bets;
 };
 const Stake kStakes[] = {{"夜空中最亮的星", "5#12000"}, {"小明", "1#2000,6#100"}, {"幸运儿", "3#1800"},
-                         {"小鱼儿", "3#1000,5#500"}};
+                         {"小鱼儿", "3#1000,5#900"}};
 const QVariantList kDrawn{5, 2, 5};
 
 // What the bets "id#coins,..." staked in all, and what the drawn cards pay them.

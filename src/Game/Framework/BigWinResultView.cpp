@@ -2,18 +2,11 @@
 
 #include "Game/Framework/BigWinResultViewCell.h"
 #include "Game/Framework/GamePopup.h"
+#include "Game/Framework/ListScrollBar.h"
 #include "kit/Font.h"
 #include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
-
-namespace BigWinResultViewDetail {
-
-constexpr qreal kThumbWidth = 3;
-constexpr qreal kThumbGap = 3;
-constexpr qreal kShortestThumb = 12;
-
-} // namespace BigWinResultViewDetail
 
 BigWinResultView::BigWinResultView(const QRectF& frame, const QList<UserRank*>& users) : KXView(frame)
 {
@@ -39,18 +32,8 @@ kit::View* BigWinResultView::loadContentNib()
     m_tableView = new kit::TableView(QRectF(16, 38, w - 32, rows), kit::TableViewStyle::Plain, content);
     m_tableView->setBackgroundColor(Qt::transparent);
     m_tableView->setSeparatorStyle(kit::TableViewSeparatorStyle::None);
-    // The scroll bar: a faint track beside the rows, the thumb on it.
-    const QRectF track(m_tableView->frame().right() + BigWinResultViewDetail::kThumbGap, m_tableView->frame().top(),
-                       BigWinResultViewDetail::kThumbWidth, rows);
-    m_scrollTrack = new kit::View(track, content);
-    m_scrollTrack->setBackgroundColor(QColor(255, 255, 255, 40));
-    m_scrollThumb = new kit::View(QRectF(track.topLeft(), QSizeF(track.width(), 0)), content);
-    m_scrollThumb->setBackgroundColor(QColor(255, 255, 255, 190));
-    for (kit::View* bar : {m_scrollTrack.data(), m_scrollThumb.data()}) {
-        bar->setCornerRadius(BigWinResultViewDetail::kThumbWidth / 2);
-        bar->setUserInteractionEnabled(false);
-        bar->setHidden(true);
-    }
+    // The scroll bar beside the rows.
+    m_scrollBar = new ListScrollBar(m_tableView);
     m_closeButton = GamePopup::addCloseButton(content, QRectF(w - 44, 6, 32, 32));
     return content;
 }
@@ -65,30 +48,13 @@ void BigWinResultView::setupContent()
     m_tableView->setDelegate(this);
     m_closeButton->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button* sender) { btnAction(sender); }, this);
     m_tableView->reloadData();
-    placeScrollThumb();
+    m_scrollBar->place();
 }
 
 void BigWinResultView::scrollViewDidScroll(kit::ScrollView*)
 {
-    placeScrollThumb();
-}
-
-void BigWinResultView::placeScrollThumb()
-{
-    if (!m_tableView || !m_scrollThumb)
-        return;
-    const qreal shown = m_tableView->height();
-    const qreal all = m_tableView->contentSize().height();
-    m_scrollThumb->setHidden(shown <= 0 || all <= shown);
-    if (m_scrollTrack)
-        m_scrollTrack->setHidden(m_scrollThumb->isHidden());
-    if (m_scrollThumb->isHidden())
-        return;
-    const qreal length = qMax(BigWinResultViewDetail::kShortestThumb, shown * shown / all);
-    const qreal travel = qBound<qreal>(0, m_tableView->contentOffset().y() / (all - shown), 1);
-    const QRectF frame = m_scrollThumb->frame();
-    m_scrollThumb->setFrame(QRectF(frame.left(), m_tableView->frame().top() + travel * (shown - length),
-                                   frame.width(), length));
+    if (m_scrollBar)
+        m_scrollBar->place();
 }
 
 void BigWinResultView::btnAction(kit::Button*)

@@ -1,5 +1,6 @@
 #pragma once
 #include "App/KXView.h"
+#include "Game/Framework/ListScrollBar.h"
 #include "Game/Framework/UserRank.h"
 #include "kit/Button.h"
 #include "kit/TableView.h"
@@ -21,7 +22,7 @@ public:
     kit::TableView* tableView() const { return m_tableView; }
     kit::Button* closeButton() const { return m_closeButton; }
     // The scroll bar's thumb (on its track); both hidden while every winner is in sight.
-    kit::View* scrollThumb() const { return m_scrollThumb; }
+    kit::View* scrollThumb() const { return m_scrollBar ? m_scrollBar->thumb() : nullptr; }
     // Copies owned by the panel.
     const QList<UserRank*>& users() const { return m_users; }
     std::function<void()> closeBlock;
@@ -38,12 +39,8 @@ protected:
     kit::View* loadContentNib() override;
 
 private:
-    // Sizes and places the thumb for the rows in sight.
-    void placeScrollThumb();
-
     QList<UserRank*> m_users; // children of the panel
     QPointer<kit::TableView> m_tableView;
     QPointer<kit::Button> m_closeButton;
-    QPointer<kit::View> m_scrollTrack;
-    QPointer<kit::View> m_scrollThumb;
+    QPointer<ListScrollBar> m_scrollBar;
 };

@@ -51,6 +51,8 @@ kit::View* FlopCardHelpView::loadContentNib()
     m_helpTextView = new kit::ScrollView(body, m_containerView);
     m_helpTextLabel = new kit::Label(QRectF(0, 0, body.width(), 0), m_helpTextView);
     m_helpTextLabel->setNumberOfLines(0);
+    m_historyScrollBar = new ListScrollBar(m_tableView);
+    m_helpScrollBar = new ListScrollBar(m_helpTextView);
     return content;
 }
 
@@ -68,6 +70,7 @@ void FlopCardHelpView::setupContent()
     m_tableView->setSeparatorInset(kit::EdgeInsets());
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
+    m_helpTextView->setDelegate(this);
     m_tableView->registerCellClass<HistoryCell>(HistoryCell::kReuseIdentifier);
 
     m_historyBtn->addTarget(kit::ControlEventTouchUpInside, [this](kit::Button*) { setSelectIndex(0); }, this);
@@ -86,8 +89,10 @@ void FlopCardHelpView::close()
 void FlopCardHelpView::setRecords(const QVariantList& records)
 {
     m_records = records;
-    if (!records.isEmpty() && m_tableView)
+    if (!records.isEmpty() && m_tableView) {
         m_tableView->reloadData();
+        placeScrollBars();
+    }
 }
 
 QString FlopCardHelpView::helpText() const
@@ -105,6 +110,7 @@ void FlopCardHelpView::setHelpText(const QString& text)
     const QSizeF fit = m_helpTextLabel->sizeThatFits(QSizeF(m_helpTextView->width(), 0));
     m_helpTextLabel->setFrame(QRectF(0, 0, m_helpTextView->width(), fit.height()));
     m_helpTextView->setContentSize(QSizeF(m_helpTextView->width(), fit.height()));
+    placeScrollBars();
 }
 
 int FlopCardHelpView::selectIndex() const
@@ -118,6 +124,19 @@ void FlopCardHelpView::setSelectIndex(int index)
     m_tableView->setHidden(!m_historyBtn->isSelected());
     m_helpBtn->setSelected(index == 1);
     m_helpTextView->setHidden(!m_helpBtn->isSelected());
+    placeScrollBars();
+}
+
+void FlopCardHelpView::placeScrollBars()
+{
+    for (ListScrollBar* bar : {m_historyScrollBar.data(), m_helpScrollBar.data()})
+        if (bar)
+            bar->place();
+}
+
+void FlopCardHelpView::scrollViewDidScroll(kit::ScrollView*)
+{
+    placeScrollBars();
 }
 
 void FlopCardHelpView::setNeedHistory(bool need)

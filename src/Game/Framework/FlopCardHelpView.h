@@ -2,6 +2,7 @@
 #include "App/KXView.h"
 #include "Game/Framework/FlopCardHelpViewButton.h"
 #include "Game/Framework/HistoryCell.h"
+#include "Game/Framework/ListScrollBar.h"
 #include "kit/Button.h"
 #include "kit/Label.h"
 #include "kit/ScrollView.h"
@@ -14,7 +15,8 @@
 // The pop-up of every game with two tabs: the history (a table of the past rounds' outcomes as small logos)
 // and the help (the rules as text). It holds no data of its own: the opener sets the records, the help
 // text, which tabs exist and what closing does. A tap anywhere on it (rows and text included) closes it;
-// the tabs and the close button keep their own taps.
+// the tabs and the close button keep their own taps. When more rounds (or more of the rules) follow than
+// are in sight, a scroll bar beside them says so.
 //
 // Make it with KXView::create<FlopCardHelpView>(frame).
 class FlopCardHelpView : public KXView, public kit::TableViewDataSource, public kit::TableViewDelegate {
@@ -41,6 +43,9 @@ public:
     kit::ScrollView* helpTextView() const { return m_helpTextView; }
     kit::Label* helpTextLabel() const { return m_helpTextLabel; }
     kit::View* containerView() const { return m_containerView; }
+    // The scroll bars of the history and of the help text (ListScrollBar: hidden while all is in sight).
+    ListScrollBar* historyScrollBar() const { return m_historyScrollBar; }
+    ListScrollBar* helpScrollBar() const { return m_helpScrollBar; }
 
     // One entry per past round, its outcome values in order (an element that is a list counts by its first
     // element). Setting a non-empty list reloads the table.
@@ -69,12 +74,14 @@ public:
     kit::TableViewCell* cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
     double heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
     void didSelectRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    void scrollViewDidScroll(kit::ScrollView* scrollView) override;
 
 protected:
     kit::View* loadContentNib() override;
 
 private:
     void close();
+    void placeScrollBars();
 
     QPointer<kit::Button> m_closeBtn;
     QPointer<FlopCardHelpViewButton> m_historyBtn;
@@ -83,6 +90,8 @@ private:
     QPointer<kit::ScrollView> m_helpTextView;
     QPointer<kit::Label> m_helpTextLabel;
     QPointer<kit::View> m_containerView;
+    QPointer<ListScrollBar> m_historyScrollBar;
+    QPointer<ListScrollBar> m_helpScrollBar;
     QVariantList m_records;
     qreal m_rowHeight = HistoryCell::kHeight;
     bool m_needCellLines = false;

@@ -14,10 +14,10 @@ GameRankCell::GameRankCell(const QString& reuseIdentifier) : kit::TableViewCell(
     setBackgroundColor(Qt::transparent);
     contentView()->setBackgroundColor(Qt::transparent);
     setSelectionStyle(kit::TableViewCellSelectionStyle::None);
-    // Placed against the height a cell has when made, as the list's layout always was.
-    const qreal madeHeight = kit::TableView::kDefaultRowHeight;
+    // Centred in the row: placed against the height a cell has when made (the platform's default row
+    // height), the avatar would reach 2 points into the row below, and the last row in sight would show it cut.
     m_icon = new UserView(QRectF(0, 0, 30, 30), contentView());
-    m_icon->setCenter(QPointF(20, madeHeight / 2));
+    m_icon->setCenter(QPointF(20, kHeight / 2));
     m_rankView = new kit::ImageView(kit::ImageCache::imageNamed(QStringLiteral("game_rank_1")), contentView());
     m_rankView->sizeToFit();
     m_rankView->setCenter(QPointF(5, m_icon->center().y()));

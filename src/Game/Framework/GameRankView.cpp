@@ -17,12 +17,16 @@ GameRankView::GameRankView(const QRectF& frame, kit::View* superview) : kit::Vie
     m_rankTableView->registerCellClass<GameRankCell>(GameRankCell::kReuseIdentifier);
     m_rankTableView->setDataSource(this);
     m_rankTableView->setDelegate(this);
+    // The board's ranking column ends 5 points from the screen's edge: its bar stands just right of it.
+    m_scrollBar = new ListScrollBar(m_rankTableView, 1);
 }
 
 void GameRankView::layoutSubviews()
 {
     m_titleLabel->setFrame(QRectF(0, 0, width(), 20));
     m_rankTableView->setFrame(tableFrame());
+    if (m_scrollBar)
+        m_scrollBar->place();
 }
 
 QRectF GameRankView::tableFrame() const
@@ -42,6 +46,7 @@ void GameRankView::refreshRankList(const QList<UserRank*>& rankList)
         m_rankList.append(rank->copy(this));
     }
     m_rankTableView->reloadData();
+    m_scrollBar->place();
     qDeleteAll(previous);
     if (m_rankList.isEmpty()) {
         m_titleLabel->setHidden(true);
@@ -67,6 +72,12 @@ kit::TableViewCell* GameRankView::cellForRow(kit::TableView* tableView, const ki
     auto* cell = static_cast<GameRankCell*>(tableView->dequeueReusableCell(GameRankCell::kReuseIdentifier));
     cell->refreshCell(m_rankList.value(indexPath.row), indexPath.row, m_win);
     return cell;
+}
+
+void GameRankView::scrollViewDidScroll(kit::ScrollView*)
+{
+    if (m_scrollBar)
+        m_scrollBar->place();
 }
 
 void GameRankView::didSelectRow(kit::TableView* tableView, const kit::IndexPath& indexPath)

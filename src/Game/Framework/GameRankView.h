@@ -1,4 +1,5 @@
 #pragma once
+#include "Game/Framework/ListScrollBar.h"
 #include "Game/Framework/UserRank.h"
 #include "kit/Label.h"
 #include "kit/TableView.h"
@@ -8,7 +9,8 @@
 #include <QPointer>
 
 // A titled list of players and their coins: the bettors of an open round ("竞猜榜") or, once the result is
-// in, its winners ("大赢家"). Tapping a row asks the room to open that user's card.
+// in, its winners ("大赢家"). Tapping a row asks the room to open that user's card. The list shows whole
+// rows; when more players follow than it shows, a scroll bar beside it says so.
 class GameRankView : public kit::View, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
@@ -26,6 +28,7 @@ public:
     void setWin(bool win) { m_win = win; }
     kit::Label* titleLabel() const { return m_titleLabel; }
     kit::TableView* rankTableView() const { return m_rankTableView; }
+    ListScrollBar* scrollBar() const { return m_scrollBar; }
     // The entries shown, copies owned by the view: the records that carried them may be gone.
     const QList<UserRank*>& rankList() const { return m_rankList; }
 
@@ -36,6 +39,7 @@ public:
     kit::TableViewCell* cellForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
     double heightForRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
     void didSelectRow(kit::TableView* tableView, const kit::IndexPath& indexPath) override;
+    void scrollViewDidScroll(kit::ScrollView* scrollView) override;
 
     void layoutSubviews() override;
 
@@ -44,5 +48,6 @@ private:
     bool m_win = false;
     QPointer<kit::Label> m_titleLabel;
     QPointer<kit::TableView> m_rankTableView;
+    QPointer<ListScrollBar> m_scrollBar;
     QList<UserRank*> m_rankList; // children of the view
 };

@@ -6,35 +6,19 @@
 
 #include "kit/Label.h"
 
-namespace TestRankCellViewControllerDetail {
-
-struct Player {
-    const char* nick;
-    qint64 amount;
-    const char* keys;
-};
-// People of the screens' world (the viewer and the anchor among them), each with his own face and level.
-constexpr Player kPlayers[] = {{"大海", 1288000, "12"}, {"小鱼儿", 566000, "8"}, {"主播糖糖", 123456, "5"},
-                               {"小明", 56789, "2"},    {"幸运儿", 9800, "0"},   {"Lucky_88", 120, ""}};
-
-} // namespace TestRankCellViewControllerDetail
-
 TestRankCellViewController::TestRankCellViewController(QObject* parent) : kit::ViewController(parent)
 {
-    using namespace TestRankCellViewControllerDetail;
-    for (const TestRankCellViewControllerDetail::Player& player : kPlayers) {
-        const QString nick = QString::fromUtf8(player.nick);
-        ScreenshotRecords::Person person = ScreenshotRecords::person(nick);
-        if (nick == ScreenshotRecords::kAnchorName)
-            person = {ScreenshotRecords::kAnchorId, nick, ScreenshotRecords::kAnchorAvatar, ScreenshotRecords::kAnchorLevel};
+    // The day's game ranking of the screens' world, as the rankings tab lists it: the same people with their
+    // own faces and levels, the viewer among them at his place with his winnings.
+    for (const ScreenshotRecords::Ranked& row : ScreenshotRecords::dayGameRanking()) {
         auto* item = new RankItem(this);
-        item->member_id = person.id.toLongLong();
-        item->member_nick = nick;
+        item->member_id = row.person.id.toLongLong();
+        item->member_nick = row.person.name;
         // Faces of the resource host.
-        item->member_avstar = person.avatar;
-        item->member_level = person.level.toLongLong();
-        item->day_ranking = player.amount;
-        item->luckykey = QString::fromLatin1(player.keys);
+        item->member_avstar = row.person.avatar;
+        item->member_level = row.person.level.toLongLong();
+        item->day_ranking = row.amount;
+        item->luckykey = QString::number(row.luckyKeys);
         m_items.append(item);
     }
 }

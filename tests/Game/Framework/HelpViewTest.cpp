@@ -109,6 +109,50 @@ TEST_F(HelpView, HistoryRows)
     EXPECT_EQ(view->tableView()->numberOfRows(0), 3);
 }
 
+// When more rounds follow than the history shows (or more of the rules than the help text shows), a scroll
+// bar beside them says so and follows them as they scroll; with all in sight, or on the other tab, none shows.
+TEST_F(HelpView, AScrollBarSaysThatMoreFollow)
+{
+    FlopCardHelpView* view = make();
+    kit::TableView* table = view->tableView();
+    const int inSight = int(std::lround(table->height() / view->rowHeight()));
+    ASSERT_GE(inSight, 2);
+    kit::View* historyThumb = view->historyScrollBar()->thumb();
+    QVariantList records;
+    for (int i = 0; i < inSight; ++i)
+        records.append(QVariant(QVariantList{1, 2, 3}));
+    view->setRecords(records);
+    kit::View::layoutPendingViews();
+    EXPECT_TRUE(historyThumb->isHidden());
+
+    records.append(QVariant(QVariantList{4, 5, 6}));
+    records.append(QVariant(QVariantList{4, 5, 6}));
+    view->setRecords(records);
+    kit::View::layoutPendingViews();
+    ASSERT_FALSE(historyThumb->isHidden());
+    EXPECT_NEAR(historyThumb->height(), table->height() * inSight / (inSight + 2), 0.01);
+    EXPECT_DOUBLE_EQ(historyThumb->frame().top(), table->frame().top());
+    EXPECT_GT(historyThumb->frame().left(), table->frame().right());
+    EXPECT_LE(historyThumb->frame().right(), view->containerView()->width());
+    table->setContentOffset(table->maximumContentOffset());
+    EXPECT_NEAR(historyThumb->frame().bottom(), table->frame().bottom(), 0.01);
+
+    // On the help tab the history's bar goes; a help text longer than its pane has its own.
+    kit::View* helpThumb = view->helpScrollBar()->thumb();
+    view->setHelpText(QStringLiteral("1、规则"));
+    tapOn(view->helpBtn());
+    EXPECT_TRUE(historyThumb->isHidden());
+    EXPECT_TRUE(helpThumb->isHidden());
+    QStringList rules;
+    for (int i = 1; i <= 30; ++i)
+        rules << QStringLiteral("%1、每一局的规则都写在这里").arg(i);
+    view->setHelpText(rules.join(u'\n'));
+    EXPECT_FALSE(helpThumb->isHidden());
+    tapOn(view->historyBtn());
+    EXPECT_TRUE(helpThumb->isHidden());
+    EXPECT_FALSE(historyThumb->isHidden());
+}
+
 TEST_F(HelpView, TapsAnywhereClose)
 {
     FlopCardHelpView* view = make();

@@ -95,6 +95,42 @@ TEST_F(RankView, ALongNameEndsAtTheColumnsEdge)
     EXPECT_TRUE(rowCell->nameLabel()->visibleLines().value(0).endsWith(QChar(0x2026)));
 }
 
+// The list shows whole rows, each row's avatar within it (so the last one in sight is not cut at the list's
+// edge); when more players follow than are in sight, a scroll bar beside the list says so and follows it.
+TEST_F(RankView, WholeRowsAndAScrollBarWhenMoreFollow)
+{
+    // The flop-card board's ranking at 320x480: room for three rows under the title.
+    auto* view = new GameRankView(QRectF(0, 0, 80, 130), m_root);
+    kit::TableView* table = view->rankTableView();
+    ASSERT_EQ(table->height(), 3 * GameRankCell::kHeight);
+    kit::View* thumb = view->scrollBar()->thumb();
+
+    view->refreshRankList(ranks(3));
+    kit::View::layoutPendingViews();
+    EXPECT_TRUE(thumb->isHidden());
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        GameRankCell* rowCell = cell(view, row);
+        ASSERT_NE(rowCell, nullptr);
+        const QRectF avatar = rowCell->icon()->frame();
+        EXPECT_GE(avatar.top(), 0);
+        EXPECT_LE(avatar.bottom(), rowCell->contentView()->height());
+    }
+
+    view->refreshRankList(ranks(4));
+    kit::View::layoutPendingViews();
+    ASSERT_FALSE(thumb->isHidden());
+    EXPECT_FALSE(view->scrollBar()->track()->isHidden());
+    EXPECT_DOUBLE_EQ(thumb->height(), table->height() * 3 / 4);
+    EXPECT_DOUBLE_EQ(thumb->frame().top(), table->frame().top());
+    EXPECT_GT(thumb->frame().left(), table->frame().right());
+    table->setContentOffset(table->maximumContentOffset());
+    EXPECT_DOUBLE_EQ(thumb->frame().bottom(), table->frame().bottom());
+
+    view->refreshRankList({});
+    EXPECT_TRUE(thumb->isHidden());
+}
+
 TEST_F(RankView, TapAsksForTheUsersCard)
 {
     GameRankView* view = make();

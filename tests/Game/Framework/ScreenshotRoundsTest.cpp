@@ -174,4 +174,28 @@ TEST(GameScreenshotRounds, AViewersWinIsHisRowAmongTheRoundsWinners)
     }
 }
 
+// The flop-card viewer's board lists the round's bettors: the viewer among them, his row in sight at every
+// phone size; the list says when more bettors follow than it shows.
+TEST(GameScreenshotRounds, TheViewerIsInSightAmongTheBettors)
+{
+    for (const QSizeF& size : {kit::Window::kScreen320x480, kit::Window::kScreen320x568, kit::Window::kScreen375x667,
+                               kit::Window::kScreen414x736}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        ASSERT_TRUE(ScreenshotMode::inspect(QStringLiteral("game-1001-viewer"), size, [](kit::Window& window) {
+            auto* rank = findView<GameRankView>(&window);
+            ASSERT_NE(rank, nullptr);
+            EXPECT_FALSE(rank->win());
+            int viewerRow = -1;
+            for (int i = 0; i < rank->rankList().size(); ++i)
+                if (rank->rankList().at(i)->user_name == ScreenshotRecords::kViewerName)
+                    viewerRow = i;
+            ASSERT_GE(viewerRow, 0);
+            kit::TableView* table = rank->rankTableView();
+            EXPECT_TRUE(table->bounds().contains(table->rectForRow(kit::IndexPath::forRow(viewerRow, 0))));
+            EXPECT_EQ(rank->scrollBar()->thumb()->isHidden(), table->contentSize().height() <= table->height());
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace ScreenshotRoundsTestCases
