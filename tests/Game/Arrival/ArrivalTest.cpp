@@ -117,6 +117,8 @@ QString cardGameTip(Phase phase, int window)
 {
     switch (phase) {
     case Phase::Waiting: return QStringLiteral("game_tip_user_waitStartGame");
+    // The settlement met shows the viewer's own outcome of the round (SettledAwayTest).
+    case Phase::Settled: return kAnyTip;
     case Phase::Started: return QStringLiteral("game_tip_user_waitDraw2");
     case Phase::Betting:
         return window == 1 ? QStringLiteral("game_tip_user_startBet1") : QStringLiteral("game_tip_user_cannotAddBet");
@@ -134,6 +136,7 @@ QList<Game> games()
                   case Phase::Dealt: return QStringLiteral("game_tip_user_waitDraw1");
                   case Phase::Betting: return QStringLiteral("game_tip_user_startBet3");
                   case Phase::Revealing: return QStringLiteral("game_tip_user_waitFlop1");
+                  case Phase::Settled: return kAnyTip;
                   default: return QStringLiteral("game_tip_user_waitStartGame");
                   }
               },
@@ -144,7 +147,8 @@ QList<Game> games()
                       case Phase::Betting: return QStringLiteral("game_tip_user_startBet1");
                       case Phase::Revealing: return QStringLiteral("game_tip_user_waitFlop2");
                       case Phase::Spun: return QString();
-                      // Settled: he staked nothing in the round and waits for the next.
+                      // The settlement met shows the viewer's own outcome of the round (SettledAwayTest).
+                      case Phase::Settled: return kAnyTip;
                       default: return QStringLiteral("game_tip_user_waitStartGame");
                       }
                   },
