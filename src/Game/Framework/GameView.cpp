@@ -596,9 +596,14 @@ void GameView::showResultView(GameResult* result, const QString& winResultText)
 {
     if (!result)
         return;
+    if (!m_resultView && !superview()) {
+        // A game rebuilt in a settled round shows its pop-up once the room has placed it.
+        m_heldResult = HeldResult{result->gift_ids, result->win_chips, winResultText};
+        return;
+    }
     if (!m_resultView) {
-        // It covers the game view, also one the room has yet to place (a game rebuilt in a settled round),
-        // and stays above whatever the game draws or raises afterwards; it goes with the view.
+        // It covers the game view where the room shows it and stays above whatever the game draws or raises
+        // afterwards; it goes with the view.
         auto* popup = KXView::create<GameWinResultView>(bounds(), result->gift_ids, winResultText,
                                                         quint64(qMax<qint64>(0, result->win_chips)));
         m_resultView = popup;
@@ -624,8 +629,21 @@ void GameView::addWinResultView(GameWinResultView* popup)
     }, popup);
 }
 
+void GameView::didMoveToSuperview()
+{
+    kit::View::didMoveToSuperview();
+    if (!superview() || !m_heldResult)
+        return;
+    const HeldResult held = *std::exchange(m_heldResult, std::nullopt);
+    GameResult result;
+    result.gift_ids = held.giftIds;
+    result.win_chips = held.winChips;
+    showResultView(&result, held.text);
+}
+
 void GameView::removeResultView()
 {
+    m_heldResult.reset();
     if (!m_resultView)
         return;
     m_resultView->removeFromSuperviewAndDelete();

@@ -149,11 +149,14 @@ public:
     // Removes one winners' list, if any.
     virtual void removeBigWinResultView();
     // A viewer's win pop-up over the whole game view, above everything the game shows, unless one is held
-    // already; in every case coins fly from it into the balance 1 s later.
+    // already; in every case coins fly from it into the balance 1 s later. A view the room has not placed yet
+    // (a game rebuilt in a settled round) shows it once it is placed; one never placed shows none.
     virtual void showResultView(GameResult* result, const QString& winResultText);
     virtual void removeResultView();
 
     void layoutSubviews() override;
+    // A win pop-up asked for before the room placed the view is shown now.
+    void didMoveToSuperview() override;
     // The views above the game take touches wherever they are drawn, also where they reach past the
     // view's edges (a pop-up raised above the top edge keeps its close button).
     kit::View* hitTest(const QPointF& point) override;
@@ -238,5 +241,12 @@ private:
     std::optional<HeldTip> m_heldTip;
     // The tip being shown answers a tap.
     bool m_answering = false;
+    // A win pop-up asked for while the view had no superview.
+    struct HeldResult {
+        QVariantList giftIds;
+        qint64 winChips = 0;
+        QString text;
+    };
+    std::optional<HeldResult> m_heldResult;
     QMetaObject::Connection m_stateConnection;
 };
