@@ -19,10 +19,10 @@
 #include <csignal>
 #include <memory>
 
+namespace ServiceClientTestCases {
+
 using servicetest::Recorder;
 using servicetest::ServiceFixture;
-
-namespace {
 
 // The system requests of one action (handshake, login ...) the server received, in order.
 QList<devserver::LoggedRequest> systemRequests(const devserver::GameServer& server, int action)
@@ -33,8 +33,6 @@ QList<devserver::LoggedRequest> systemRequests(const devserver::GameServer& serv
             out.append(r);
     return out;
 }
-
-} // namespace
 
 TEST_F(ServiceFixture, LoginSendsSessionAndCountsOnlyAfterServerReady)
 {
@@ -312,8 +310,6 @@ TEST_F(ServiceFixture, OnlyLateHeartbeatsInARowEndTheLink)
     ASSERT_TRUE(testsupport::waitUntil([this] { return !m_server.isConnected(kViewer); }));
 }
 
-namespace ServiceClientTestCases {
-
 // The devserver program, stopped (SIGSTOP) and continued (SIGCONT) as a stalled server is: while it stands,
 // the heartbeats wait in its socket and the link's clock runs on; when it goes on, it answers them.
 class StalledServerTest : public ServiceFixture {
@@ -426,8 +422,6 @@ TEST_F(StalledServerTest, StallsTheServerComesBackFromLeaveTheLinkAndTellNothing
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_EQ(alertTitle(alerts()[0]), ServiceClientManager::kRetryTitle);
 }
-
-} // namespace ServiceClientTestCases
 
 TEST_F(ServiceFixture, ServerDisconnectionsAnnounceTheirReasonAndShowTheirAlert)
 {
@@ -613,3 +607,5 @@ TEST_F(ServiceFixture, PurgedLinkHasNoHandlersUntilTheFacadeIsMadeAgain)
     ServiceClientManager::sharedInstance();
     EXPECT_EQ(ServiceClient::sharedInstance()->responseHandlers().size(), 2);
 }
+
+} // namespace ServiceClientTestCases

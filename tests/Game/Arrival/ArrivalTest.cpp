@@ -49,7 +49,7 @@
 #include <memory>
 #include <ostream>
 
-namespace ArrivalTestDetail {
+namespace ArrivalTestCases {
 
 using devserver::Round;
 
@@ -426,9 +426,7 @@ protected:
     int m_arrivalLeft = 0;
 };
 
-} // namespace ArrivalTestDetail
 
-using namespace ArrivalTestDetail;
 
 TEST_P(ArrivalTest, EveryPhaseShowsItselfAndTheNextWindowTakesStakes)
 {
@@ -487,7 +485,7 @@ TEST_P(ArrivalTest, EveryPhaseShowsItselfAndTheNextWindowTakesStakes)
 // stood when the link went and stands after does so at full size at once (it does not spring in again), and
 // a tip already told in the phase ("开始下注啦" with seconds of betting left, "本局未下注,不能加注" to a viewer
 // who staked nothing) does not come again.
-void ArrivalTestDetail::ArrivalTest::rebuildInEveryPhase(bool sessionEnds)
+void ArrivalTest::rebuildInEveryPhase(bool sessionEnds)
 {
     ServiceClient* link = ServiceClient::sharedInstance();
     ASSERT_NO_FATAL_FAILURE(arrive({Phase::Waiting}));
@@ -568,3 +566,5 @@ TEST_P(ArrivalTest, AGameRebuiltAfterReconnectingTellsNothingTwice)
 
 INSTANTIATE_TEST_SUITE_P(Games, ArrivalTest, ::testing::ValuesIn(games()),
                          [](const ::testing::TestParamInfo<Game>& info) { return std::string(info.param.name); });
+
+} // namespace ArrivalTestCases

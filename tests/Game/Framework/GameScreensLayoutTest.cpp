@@ -40,7 +40,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace {
+namespace GameScreensLayoutTestCases {
 
 const QSizeF kSizes[] = {kit::Window::kScreen320x480, kit::Window::kScreen320x568, kit::Window::kScreen375x667,
                          kit::Window::kScreen414x736};
@@ -821,4 +821,4 @@ TEST(GameScreensLayout, HistoryPopUpsCloseFromAboveTheGame)
     }
 }
 
-} // namespace
+} // namespace GameScreensLayoutTestCases
