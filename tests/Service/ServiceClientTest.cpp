@@ -353,13 +353,21 @@ protected:
         m_beatAt = kit::Clock::shared().now();
         return client;
     }
-    // The link's clock run to just before its next heartbeat.
+    // The link's clock run to just before its next heartbeat, a second at a time, the running server answering
+    // each heartbeat before the clock goes on (on a loaded machine its answer may take longer than a step).
     void toNextHeartbeat()
     {
         const qint64 now = kit::Clock::shared().now();
         const qint64 period = qint64(ServiceClient::kHeartbeatSeconds) * 1000;
         const qint64 next = m_beatAt + ((now - m_beatAt) / period + 1) * period;
-        advance(next - 1 - now);
+        ServiceClient* client = ServiceClient::sharedInstance();
+        for (qint64 left = next - 1 - now; left > 0;) {
+            const qint64 step = qMin<qint64>(left, 1000);
+            advance(step);
+            left -= step;
+            ASSERT_TRUE(testsupport::waitUntil([client] { return client->pendingHeartbeatTimeouts() == 0; }, 20000))
+                << "the running server did not answer a heartbeat";
+        }
     }
     // The server stopped while the link's clock runs `ms`, a second at a time (what the link sends leaves for
     // the stopped server's socket), then continued.
@@ -401,7 +409,7 @@ TEST_F(StalledServerTest, StallsTheServerComesBackFromLeaveTheLinkAndTellNothing
 
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(QStringLiteral("stall %1").arg(i + 1).toStdString());
-        toNextHeartbeat();
+        ASSERT_NO_FATAL_FAILURE(toNextHeartbeat());
         ASSERT_NO_FATAL_FAILURE(stall(25000));
         EXPECT_EQ(client->heartbeatTimeoutCount(), 2);
         // The server answers what waited for it.
@@ -414,7 +422,7 @@ TEST_F(StalledServerTest, StallsTheServerComesBackFromLeaveTheLinkAndTellNothing
     }
     EXPECT_TRUE(retries.isEmpty());
 
-    toNextHeartbeat();
+    ASSERT_NO_FATAL_FAILURE(toNextHeartbeat());
     ASSERT_NO_FATAL_FAILURE(stall(31000));
     EXPECT_FALSE(client->isLogin());
     ASSERT_EQ(lost.all.size(), 1);
