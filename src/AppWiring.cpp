@@ -64,6 +64,10 @@ void AppWiring::install()
         return MessageAlertView::show(title, message, cancelButtonTitle, std::move(cancelButtonBlock), doButtonTitle,
                                       std::move(doButtonBlock));
     };
+    presenters.closeAlert = [](kit::View* alert) {
+        if (auto* shown = qobject_cast<MessageAlertView*>(alert))
+            shown->close();
+    };
     presenters.loginScreen = [] {
         if (kit::Window* window = kit::Window::keyWindow())
             window->setRootViewController(SceneMap::loginScene());

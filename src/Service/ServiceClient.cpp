@@ -426,6 +426,9 @@ void ServiceClient::handleKeepConnection(const sfs::Object& params)
     for (int id : std::as_const(m_pendingTimeouts))
         kit::Clock::shared().cancel(id);
     m_pendingTimeouts.clear();
+    // The server answers: the time-outs of a stall it came back from are over, and only time-outs in a row
+    // end the link.
+    m_heartbeatTimeoutCount = 0;
     startHeartbeat();
 }
 

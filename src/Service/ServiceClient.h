@@ -48,7 +48,9 @@ inline const QString ServiceConnectionLostReasonKey = QStringLiteral("reason");
 //
 // Loss reasons: "idle", "kick", "ban" (the server disconnected the user), "manual" (this side
 // disconnected; never announced) and "unknown" (everything else: socket lost for good, reconnection window
-// spent, three heartbeat time-outs, network unreachable).
+// spent, three heartbeat time-outs in a row, network unreachable). A heartbeat answered sets the count of
+// time-outs back to 0: a server that stalls and comes back (a heartbeat or two unanswered, then the answers)
+// keeps the link, however many such stalls it has.
 class ServiceClient : public QObject {
     Q_OBJECT
     // Observable by key: isLoginChanged tells every change.
@@ -136,6 +138,7 @@ public:
     // Logged in and the socket open: a command sent now leaves for the server.
     bool canSend() const;
     int heartbeatInterval() const { return m_heartbeatInterval; }
+    // Heartbeats in a row that were not answered in time (an answer sets it back to 0).
     int heartbeatTimeoutCount() const { return m_heartbeatTimeoutCount; }
     bool isHeartbeatRunning() const { return m_heartbeatTimer != nullptr; }
     int pendingHeartbeatTimeouts() const { return int(m_pendingTimeouts.size()); }

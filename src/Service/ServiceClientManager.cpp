@@ -8,10 +8,12 @@
 #include "Utils/Tools.h"
 #include "kit/Log.h"
 #include "kit/NotificationCenter.h"
+#include "kit/View.h"
 
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <utility>
 
 namespace ServiceClientManagerDetail {
 
@@ -59,8 +61,11 @@ ServiceClientManager::ServiceClientManager()
     ServiceClient* client = ServiceClient::sharedInstance();
     client->registerResponseHandler(new GameServiceResponseHandler());
     client->registerResponseHandler(new SocialServiceResponseHandler());
-    kit::NotificationCenter::defaultCenter().addObserver(
-        this, ServiceConnectionLostNotification, [this](const kit::Notification& n) { connectionLost(n); });
+    kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
+    center.addObserver(this, ServiceConnectionLostNotification, [this](const kit::Notification& n) { connectionLost(n); });
+    // The link logged in again (another screen's login, a retry) or resumed.
+    for (const QString& back : {LoginDidFinishedNotification, ServiceConnectionResumeNotification})
+        center.addObserver(this, back, [this](const kit::Notification&) { dismissRetryAlertIfBack(); });
 }
 
 void ServiceClientManager::login(std::function<void(const QString& error)> completion)
@@ -102,13 +107,22 @@ void ServiceClientManager::showRetryAlert()
         if (!self)
             return;
         self->m_isShowRetryAlert = false;
+        self->m_retryAlert = nullptr;
         if (self->retryAction) {
             const auto action = self->retryAction;
             action(retry);
         }
     };
     // When none can be shown (no key window) a later loss tries again.
-    m_isShowRetryAlert = Tools::showAlert(kRetryTitle, kRetryMessage, kRetryCancel, [answer] { answer(false); },
-                                          kRetryDo, [answer] { answer(true); })
-        != nullptr;
+    m_retryAlert = Tools::showAlert(kRetryTitle, kRetryMessage, kRetryCancel, [answer] { answer(false); }, kRetryDo,
+                                    [answer] { answer(true); });
+    m_isShowRetryAlert = m_retryAlert != nullptr;
+}
+
+void ServiceClientManager::dismissRetryAlertIfBack()
+{
+    if (!m_isShowRetryAlert || !ServiceClient::sharedInstance()->isLogin())
+        return;
+    m_isShowRetryAlert = false;
+    Tools::closeAlert(std::exchange(m_retryAlert, nullptr));
 }

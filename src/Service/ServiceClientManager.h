@@ -1,15 +1,19 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
 namespace kit {
 struct Notification;
+class View;
 }
 
 // The facade the screens use over the game-server link: logs in with the current session, registers the
 // two response handlers on the shared link, and shows the lost-link alerts while enableRetry is set (the
-// kick-out alert for "kick", the retry alert for every other reason, one retry alert at a time).
+// kick-out alert for "kick", the retry alert for every other reason, one retry alert at a time). A retry
+// alert up while the link is back (logged in again by another screen, or resumed) is taken away unanswered:
+// it would stand over a working game, and its "重连" would log in a link that is in.
 class ServiceClientManager : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +40,8 @@ public:
     void login(std::function<void(const QString& error)> completion);
     // The retry alert, unless one is on screen already.
     void showRetryAlert();
+    // Takes the retry alert away without an answer when the shared link is logged in.
+    void dismissRetryAlertIfBack();
 
     bool enableRetry() const { return m_enableRetry; }
     void setEnableRetry(bool enable) { m_enableRetry = enable; }
@@ -51,4 +57,5 @@ private:
 
     bool m_enableRetry = false;
     bool m_isShowRetryAlert = false;
+    QPointer<kit::View> m_retryAlert;
 };

@@ -125,6 +125,13 @@ kit::View* Tools::showAlert(const QString& title, const QString& message, const 
                  std::move(doButtonBlock));
 }
 
+void Tools::closeAlert(kit::View* alert)
+{
+    const auto close = ToolsDetail::presenters().closeAlert;
+    if (alert && close)
+        close(alert);
+}
+
 void Tools::showLoginScreen()
 {
     const auto loginScreen = ToolsDetail::presenters().loginScreen;

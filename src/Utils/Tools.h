@@ -40,6 +40,8 @@ public:
                                  std::function<void()> cancelButtonBlock, const QString& doButtonTitle,
                                  std::function<void()> doButtonBlock)>
             alert;
+        // Takes an alert that alert() showed away without running a button's closure.
+        std::function<void(kit::View* alert)> closeAlert;
         std::function<void()> loginScreen;
     };
     static void setPresenters(Presenters presenters);
@@ -59,6 +61,9 @@ public:
     static kit::View* showAlert(const QString& title, const QString& message, const QString& cancelButtonTitle,
                                 std::function<void()> cancelButtonBlock, const QString& doButtonTitle,
                                 std::function<void()> doButtonBlock);
+    // Takes an alert that showAlert returned away, as if it had never been answered: no closure runs (what it
+    // asked about has been settled otherwise). Nothing for an alert that has gone.
+    static void closeAlert(kit::View* alert);
     // Makes the login screen the key window's root (a session that ended, a user sent back to log in).
     static void showLoginScreen();
 

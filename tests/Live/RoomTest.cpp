@@ -631,9 +631,9 @@ TEST_F(Room, ChatBannersBigWinsAndTipsKeepOutOfEachOthersWayAtEverySize)
         // in sight, and rests on the input bar again once the tip has gone.
         GameView* game = room->gameView();
         const QString lastLine = chatTexts().last();
-        for (int shows = 0; shows < 2; ++shows) {
-            game->showTipWithTipName(QStringLiteral("game_tip_user_waitDraw1"),
-                                     QPointF(game->width() / 2, -(GameView::kRoomBandAbove + GameView::kTipSize.height() / 2)));
+        // Two tips in turn (a tip is told once a phase: the same one again would not show).
+        for (const QString& name : {QStringLiteral("game_tip_user_waitDraw1"), QStringLiteral("game_tip_user_waitDraw2")}) {
+            game->showTipWithTipName(name, QPointF(game->width() / 2, -(GameView::kRoomBandAbove + GameView::kTipSize.height() / 2)));
             settle(300);
             const QRectF tipFrame = game->tipView()->convertRect(game->tipView()->bounds(), container);
             ASSERT_LT(tipFrame.top(), game->frame().top());
@@ -802,6 +802,7 @@ TEST_F(Room, AnchorPublishesEndsTheLiveAndSeesTheDuration)
     EXPECT_TRUE(room.isNull());
 }
 
-} // namespace RoomTestCases
 
 #include "RoomTest.moc"
+
+} // namespace RoomTestCases

@@ -7,7 +7,19 @@
 #include "sfs/Client.h"
 #include "sfs/Message.h"
 
+#include "devserver/ProgramRun.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <memory>
+
+namespace ServiceClientTestCases {
 
 namespace ServiceClientTestCases {
 
@@ -261,7 +273,7 @@ TEST_F(ServiceFixture, HeartbeatEveryTenSecondsAndRepliesCancelTimeouts)
     EXPECT_EQ(client->gameIdForRoom(kRoom), 0);
 }
 
-TEST_F(ServiceFixture, ThreeLateHeartbeatsOverTheLinksLifeEndItEvenWithGoodRepliesBetween)
+TEST_F(ServiceFixture, OnlyLateHeartbeatsInARowEndTheLink)
 {
     ServiceClient* client = loginViewer();
     Recorder lost({ServiceConnectionLostNotification});
@@ -272,18 +284,23 @@ TEST_F(ServiceFixture, ThreeLateHeartbeatsOverTheLinksLifeEndItEvenWithGoodRepli
             ASSERT_TRUE(testsupport::waitUntil([client] { return client->pendingHeartbeatTimeouts() == 0; }));
         }
     };
-    period(false);                // a heartbeat without reply
-    period(false);                // its check: 1
-    EXPECT_EQ(client->heartbeatTimeoutCount(), 1);
-    period(true);                 // the second dropped one's check: 2; the new one is answered
-    EXPECT_EQ(client->heartbeatTimeoutCount(), 2);
-    for (int i = 0; i < 5; ++i)   // a long run of good replies sets nothing back
-        period(true);
-    EXPECT_EQ(client->heartbeatTimeoutCount(), 2);
+    // Two late replies, then an answer, many times over: the answer sets the count back each time.
+    for (int i = 0; i < 4; ++i) {
+        period(false);
+        period(false);
+        EXPECT_EQ(client->heartbeatTimeoutCount(), 1);
+        period(true); // the second dropped one's check: 2; then the new one is answered
+        EXPECT_EQ(client->heartbeatTimeoutCount(), 0);
+    }
     EXPECT_TRUE(client->isLogin());
     EXPECT_EQ(lost.all.size(), 0);
 
+    // Three late replies in a row end it.
     period(false);
+    period(false);
+    period(false);
+    EXPECT_EQ(client->heartbeatTimeoutCount(), 2);
+    EXPECT_TRUE(client->isLogin());
     kit::Clock::shared().advance(10000); // the third late reply
     EXPECT_FALSE(client->isLogin());
     EXPECT_EQ(client->heartbeatTimeoutCount(), 0);
@@ -293,6 +310,127 @@ TEST_F(ServiceFixture, ThreeLateHeartbeatsOverTheLinksLifeEndItEvenWithGoodRepli
     EXPECT_EQ(lost.all[0].objectAsQObject(), client);
     kit::Clock::shared().advance(sfs::Client::kCloseDelayMs); // the socket closes after the goodbye
     ASSERT_TRUE(testsupport::waitUntil([this] { return !m_server.isConnected(kViewer); }));
+}
+
+// The devserver program, stopped (SIGSTOP) and continued (SIGCONT) as a stalled server is: while it stands,
+// the heartbeats wait in its socket and the link's clock runs on; when it goes on, it answers them.
+class StalledServerTest : public ServiceFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        const QString settings = m_dir.filePath(QStringLiteral("app-config.json"));
+        m_program = std::make_unique<devservertest::ProgramRun>(
+            QStringList{QStringLiteral("--no-world"), QStringLiteral("--write-config"), settings});
+        ASSERT_TRUE(m_program->game) << m_program->process.readAllStandardError().toStdString();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo(settings).size() > 0; }, 20000));
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        // A test account of the developer menus: its own session token, made by the program.
+        const QJsonObject viewer = QJsonDocument::fromJson(file.readAll())
+                                       .object().value("developer").toObject().value("accounts").toObject()
+                                       .value("viewer").toObject();
+        m_user = viewer.value("id").toString();
+        m_token = viewer.value("token").toString();
+        ASSERT_FALSE(m_user.isEmpty());
+        ASSERT_FALSE(m_token.isEmpty());
+    }
+    void TearDown() override
+    {
+        if (m_program)
+            ::kill(pid_t(m_program->process.processId()), SIGCONT);
+        ServiceFixture::TearDown();
+        m_program.reset();
+    }
+
+    // The shared link logged in as the program's test viewer; the time of its first heartbeat.
+    ServiceClient* login()
+    {
+        ServiceClient* client = ServiceClient::sharedInstance();
+        bool done = false;
+        client->login(m_user, QStringLiteral("127.0.0.1"), m_program->game,
+                      [&done](const QString&, const QString&) { done = true; }, m_token);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return done && client->isLogin(); }, 20000));
+        m_beatAt = kit::Clock::shared().now();
+        return client;
+    }
+    // The link's clock run to just before its next heartbeat, a second at a time, the running server answering
+    // each heartbeat before the clock goes on (on a loaded machine its answer may take longer than a step).
+    void toNextHeartbeat()
+    {
+        const qint64 now = kit::Clock::shared().now();
+        const qint64 period = qint64(ServiceClient::kHeartbeatSeconds) * 1000;
+        const qint64 next = m_beatAt + ((now - m_beatAt) / period + 1) * period;
+        ServiceClient* client = ServiceClient::sharedInstance();
+        for (qint64 left = next - 1 - now; left > 0;) {
+            const qint64 step = qMin<qint64>(left, 1000);
+            advance(step);
+            left -= step;
+            ASSERT_TRUE(testsupport::waitUntil([client] { return client->pendingHeartbeatTimeouts() == 0; }, 20000))
+                << "the running server did not answer a heartbeat";
+        }
+    }
+    // The server stopped while the link's clock runs `ms`, a second at a time (what the link sends leaves for
+    // the stopped server's socket), then continued.
+    void stall(qint64 ms)
+    {
+        ASSERT_EQ(::kill(pid_t(m_program->process.processId()), SIGSTOP), 0);
+        advance(ms);
+        ASSERT_EQ(::kill(pid_t(m_program->process.processId()), SIGCONT), 0);
+    }
+    static void advance(qint64 ms)
+    {
+        while (ms > 0) {
+            const qint64 step = qMin<qint64>(ms, 1000);
+            kit::Clock::shared().advance(step);
+            QCoreApplication::processEvents();
+            ms -= step;
+        }
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<devservertest::ProgramRun> m_program;
+    QString m_user;
+    QString m_token;
+    qint64 m_beatAt = 0;
+};
+
+// The server stalls for 25 s, three times, each time from just before a heartbeat (two of them time out), and
+// comes back: the link stays, no alert comes and nothing is announced. A stall of three heartbeats in a row ends
+// the link, with its alert.
+TEST_F(StalledServerTest, StallsTheServerComesBackFromLeaveTheLinkAndTellNothing)
+{
+    ServiceClientManager* manager = ServiceClientManager::sharedInstance();
+    manager->setEnableRetry(true);
+    QList<bool> retries;
+    manager->setRetryAction([&](bool retry) { retries.append(retry); });
+    Recorder lost({ServiceConnectionLostNotification});
+    ServiceClient* client = login();
+    ASSERT_TRUE(client->isLogin());
+
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(QStringLiteral("stall %1").arg(i + 1).toStdString());
+        ASSERT_NO_FATAL_FAILURE(toNextHeartbeat());
+        ASSERT_NO_FATAL_FAILURE(stall(25000));
+        EXPECT_EQ(client->heartbeatTimeoutCount(), 2);
+        // The server answers what waited for it.
+        ASSERT_TRUE(testsupport::waitUntil(
+            [client] { return client->pendingHeartbeatTimeouts() == 0 || !client->isLogin(); }, 20000));
+        EXPECT_TRUE(client->isLogin());
+        EXPECT_EQ(client->heartbeatTimeoutCount(), 0);
+        EXPECT_TRUE(lost.all.isEmpty());
+        EXPECT_TRUE(alerts().isEmpty());
+    }
+    EXPECT_TRUE(retries.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(toNextHeartbeat());
+    ASSERT_NO_FATAL_FAILURE(stall(31000));
+    EXPECT_FALSE(client->isLogin());
+    ASSERT_EQ(lost.all.size(), 1);
+    EXPECT_EQ(lost.all[0].userInfo.value(QStringLiteral("reason")).toString(), "unknown");
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alertTitle(alerts()[0]), ServiceClientManager::kRetryTitle);
 }
 
 TEST_F(ServiceFixture, ServerDisconnectionsAnnounceTheirReasonAndShowTheirAlert)
@@ -372,6 +510,30 @@ TEST_F(ServiceFixture, OneRetryAlertAtATimeAndKickAlwaysShown)
 
     tapButton(alerts()[0], true); // "取消"
     EXPECT_EQ(retries, QList<bool> {false});
+}
+
+// The retry alert is up and the link logs in again by another road (the lobby's login, a room's game): the
+// alert goes unanswered, so none stands over a working game; a later loss brings it again.
+TEST_F(ServiceFixture, ARetryAlertGoesWhenTheLinkIsBackWithoutIt)
+{
+    ServiceClient* client = loginViewer();
+    ServiceClientManager* manager = ServiceClientManager::sharedInstance();
+    manager->setEnableRetry(true);
+    QList<bool> retries;
+    manager->setRetryAction([&](bool retry) { retries.append(retry); });
+
+    for (int loss = 0; loss < 2; ++loss) {
+        SCOPED_TRACE(loss);
+        ASSERT_TRUE(m_server.kick(kViewer, devserver::GameServer::DisconnectReason::Idle));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return alerts().size() == 1; }));
+        EXPECT_EQ(alertTitle(alerts()[0]), ServiceClientManager::kRetryTitle);
+        EXPECT_TRUE(manager->isShowRetryAlert());
+        manager->login({});
+        ASSERT_TRUE(testsupport::waitUntil([client] { return client->isLogin(); }));
+        EXPECT_TRUE(alerts().isEmpty());
+        EXPECT_FALSE(manager->isShowRetryAlert());
+    }
+    EXPECT_TRUE(retries.isEmpty());
 }
 
 TEST_F(ServiceFixture, ReachabilityLossEndsTheLinkAtOnce)

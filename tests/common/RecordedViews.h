@@ -55,6 +55,11 @@ public:
             m_alerts.append(alert);
             return alert->view.get();
         };
+        presenters.closeAlert = [this](kit::View* view) {
+            for (const auto& alert : m_alerts)
+                if (alert->view.get() == view)
+                    alert->view.reset();
+        };
         presenters.loginScreen = [this] { ++loginScreens; };
         Tools::setPresenters(std::move(presenters));
     }

@@ -51,7 +51,13 @@ void BankerGameManager::setupSharedLogic()
             self->showStake(amount, false);
     };
     control->GameResultCompletion = [self](GameResult* result) {
-        if (self)
+        if (!self)
+            return;
+        // A settled round met on resuming has no cards left to turn: its settlement shows at once.
+        BullfightGameControl* control = self->bankerControl();
+        if (control && control->isResuming())
+            self->handleGameResult(result);
+        else
             self->settleLater(result);
     };
     control->ClearResultCompletion = [self] {
@@ -60,7 +66,7 @@ void BankerGameManager::setupSharedLogic()
         // A settlement not shown yet belongs to the round that is cleared.
         kit::Clock::shared().cancel(self->m_settling);
         self->m_settling = 0;
-        self->hideTip();
+        // The wait for the next round, in place of the settlement's tip (one that told it already stands on).
         self->showRoleTip(QStringLiteral("game_tip_dealer_startGame"), QStringLiteral("game_tip_user_waitStartGame"));
         self->resetView();
         self->clearRound();
@@ -165,13 +171,13 @@ void BankerGameManager::explainRaisePhase(bool raiseEnabled)
     if (isAnchor() || !control || !view)
         return;
     if (control->myTotalBet() == 0)
-        view->showTipWithTipName(QStringLiteral("game_tip_user_cannotAddBet"));
+        view->answerWithTip(QStringLiteral("game_tip_user_cannotAddBet"));
     else if (raiseEnabled)
-        view->showTipWithTipName(QStringLiteral("game_tip_user_addBet"));
+        view->answerWithTip(QStringLiteral("game_tip_user_addBet"));
     else if (balance() <= 0)
         Tools::showMessageWithTitle(kShortOfCoins, QString(), 2);
     else
-        view->showTipWithTipName(QStringLiteral("game_tip_user_waitFlop1"));
+        view->answerWithTip(QStringLiteral("game_tip_user_waitFlop1"));
     delayHideTip();
 }
 

@@ -246,6 +246,18 @@ void BullfightGameControl::handlePlayGame(const QVariantMap& reply)
         for (UserRank* rank : settled.leaderboard_list)
             rank->setParent(&settled);
         status->leaderboard_list.clear();
+        // The user's own outcome, as the round's "result" told it (a user back after a lost link), and his
+        // stake in the round, which makes a loss his.
+        m_myTotalBet = 0;
+        for (UserBet* user : status->bet_info) {
+            if (!user || QString::number(user->user_id) != myUserId())
+                continue;
+            for (const GameBet& bet : betMul(user->user_bets).value_or(QList<GameBet>()))
+                m_myTotalBet += quint64(qMax<qint64>(0, bet.betValue));
+        }
+        settled.win_count = reply.value(QStringLiteral("win_count")).toLongLong();
+        settled.win_chips = reply.value(QStringLiteral("win_chips")).toLongLong();
+        settled.gift_ids = reply.value(QStringLiteral("gift_ids")).toList();
         doResult(&settled, status->left_time);
         break;
     }

@@ -476,14 +476,26 @@ void FlopCardPlayerGameView::playGame(const QVariantMap& data)
         showTipBriefly(QStringLiteral("game_tip_user_waitFlop1"));
         break;
     }
-    case GameStatus::Settled:
+    case GameStatus::Settled: {
         hideFlopView();
-        showTipWithTipName(QStringLiteral("game_tip_user_waitStartGame"));
+        // The user's own outcome, as the round's "result" told it (a user back after a lost link): his win,
+        // his loss by his stakes of the round, or the wait for the next one.
+        m_myTotalBet = 0;
+        for (UserBet* record : status.bet_info) {
+            if (!record || !isSignedInUser(QString::number(record->user_id)))
+                continue;
+            for (const QString& piece : record->user_bets.split(QLatin1Char(',')))
+                m_myTotalBet += qMax<qint64>(0, kit::ModelMapping::leadingInteger(piece.section(QLatin1Char('#'), 1, 1)));
+        }
+        GameResult result;
+        kit::ModelMapping::fill(&result, data);
+        showResultView(&result);
         setRankResult(true);
         refreshRankList(status.leaderboard_list);
         // Cleared when the server's interval ends.
         clearResultsLater(status.left_time);
         break;
+    }
     default:
         break;
     }

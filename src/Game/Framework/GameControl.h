@@ -47,6 +47,11 @@ public:
     bool autoGame() const { return m_autoGame; }
     void setAutoGame(bool autoGame) { m_autoGame = autoGame; }
 
+    // While it resumes a round from a "playgame" reply (GameManager::playGame): what it reports is the
+    // state met, not a step of the round happening now.
+    bool isResuming() const { return m_resuming; }
+    void setResuming(bool resuming) { m_resuming = resuming; }
+
     double timerDuration() const { return m_timerDuration; }
     void setTimerDuration(double seconds);
     // The running countdown, or nullptr.
@@ -118,6 +123,7 @@ private:
     qint64 m_anchorId = 0;
     QPointer<ServiceClient> m_serviceClient;
     bool m_autoGame = true;
+    bool m_resuming = false;
     double m_timerDuration = 0;
     kit::Timer* m_gameTimer = nullptr;
     // Context of the notification subscriptions: they end with the controller, not at cleanup().

@@ -310,10 +310,31 @@ void GameFactory::handlePlayGame(const QVariantMap& reply, quint64 gameId)
             m_tipHistory->endResume();
         }
     }
+    QPointer<GameFactory> self(this);
     if (PlayGameCompletion) {
         auto completion = PlayGameCompletion;
         completion(gameId, m_gameManager ? m_gameManager->gameView() : nullptr);
     }
+    if (self && m_gameManager && !m_isAnchor)
+        tellSettledAway(reply);
+}
+
+void GameFactory::tellSettledAway(const QVariantMap& reply)
+{
+    const QVariant last = reply.value(QStringLiteral("last_result"));
+    if (last.typeId() != QMetaType::QVariantMap)
+        return;
+    const QVariantMap result = last.toMap();
+    const qint64 staked = result.value(QStringLiteral("bet_chips")).toLongLong();
+    const qint64 won = result.value(QStringLiteral("win_chips")).toLongLong();
+    if (staked <= 0 && won <= 0)
+        return;
+    if (won > 0)
+        Tools::showMessageWithTitle(kSettledAwayTitle, kSettledAwayWinText.arg(Tools::formattedCoinString(won)),
+                                    Tools::Success, kSettledAwaySeconds);
+    else
+        Tools::showMessageWithTitle(kSettledAwayTitle, kSettledAwayLossText.arg(Tools::formattedCoinString(staked)),
+                                    Tools::Message, kSettledAwaySeconds);
 }
 
 QString GameFactory::gameHelpInfo() const

@@ -39,6 +39,12 @@ public:
     static inline const QString kLoggingInText = QStringLiteral("正在登陆服务器...");
     static inline const QString kBannedText = QStringLiteral("你已被官方平台禁播，如有疑问请联系客服");
     static inline const QString kNoHelpText = QStringLiteral("未找到该游戏的帮助信息");
+    // A round the user staked in settled while his link was down or he was away from the room: told when
+    // the game is back ("last_result" of the reply), with his win or his loss.
+    static inline const QString kSettledAwayTitle = QStringLiteral("您离开期间, 下注的一局已结算");
+    static inline const QString kSettledAwayWinText = QStringLiteral("赢得 %1 金币");
+    static inline const QString kSettledAwayLossText = QStringLiteral("未赢, 下注 %1 金币");
+    static constexpr double kSettledAwaySeconds = 6;
     static constexpr double kBannerSeconds = 3;
     static constexpr qint64 kLoggingInBannerDelayMs = 1000;
 
@@ -59,7 +65,8 @@ public:
     void quit();
     // Cleans up and drops the running manager; the room's record of tips shown starts afresh.
     void cleanGame();
-    // Rebuilds the game from a "playgame" reply; the link's reconnecting and logging-in banners go.
+    // Rebuilds the game from a "playgame" reply; the link's reconnecting and logging-in banners go. A round
+    // the reply says the user staked in and did not hear the result of ("last_result") is told in a banner.
     void handlePlayGame(const QVariantMap& reply, quint64 gameId);
     // A new manager of the id's registered class (owned by the caller), or nullptr for an id without one.
     GameManager* gameManagerForGameId(qint64 gameId, ZVLiveItem* anchorInfo, bool isAnchor) const;
@@ -98,6 +105,8 @@ private:
     void playGameNotification(const QVariant& object);
     void errorOrSuccessNotification(const QVariantMap& userInfo);
     void endLiveNotification(const QVariant& object);
+    // The banner of a round settled while the user was away, when the reply carries one.
+    static void tellSettledAway(const QVariantMap& reply);
     // Cleans up and drops the running manager, for the one the next reply builds.
     void dropGame();
 

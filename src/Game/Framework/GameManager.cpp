@@ -58,8 +58,13 @@ GameControl* GameManager::gameControl()
 
 void GameManager::playGame(const QVariantMap& reply)
 {
-    if (GameControl* control = gameControl())
-        control->handlePlayGame(reply);
+    QPointer<GameControl> control = gameControl();
+    if (!control)
+        return;
+    control->setResuming(true);
+    control->handlePlayGame(reply);
+    if (control)
+        control->setResuming(false);
 }
 
 void GameManager::setTipHistory(GameTipHistory* history)

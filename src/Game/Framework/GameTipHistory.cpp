@@ -26,15 +26,17 @@ void GameTipHistory::observe(const QString& command, qint64 status)
             if (!self)
                 return;
             self->m_phase = phaseOf(status, n.object.toMap().value(QStringLiteral("bet_index")));
-            if (status == GameStatus::Started)
+            if (status == GameStatus::Started) {
+                ++self->m_round;
                 self->m_roundStart = QDateTime::currentSecsSinceEpoch();
+            }
         });
 }
 
 GameTipHistory::Phase GameTipHistory::phaseOf(qint64 status, const QVariant& betIndex)
 {
     Phase phase;
-    phase.status = int(status);
+    phase.status = int(status == GameStatus::NoRound ? GameStatus::Settled : status);
     if (status == GameStatus::Betting || status == GameStatus::Revealing)
         phase.window = betIndex.isValid() && !betIndex.isNull() ? betIndex.toInt() : 1;
     return phase;
@@ -42,38 +44,62 @@ GameTipHistory::Phase GameTipHistory::phaseOf(qint64 status, const QVariant& bet
 
 void GameTipHistory::beginResume(const QVariantMap& reply)
 {
-    m_phase = phaseOf(reply.value(QStringLiteral("status")).toLongLong(), reply.value(QStringLiteral("bet_index")));
-    m_roundStart = qMax<qint64>(0, reply.value(QStringLiteral("start_time")).toLongLong());
+    const Phase phase = phaseOf(reply.value(QStringLiteral("status")).toLongLong(), reply.value(QStringLiteral("bet_index")));
+    const qint64 start = qMax<qint64>(0, reply.value(QStringLiteral("start_time")).toLongLong());
+    bool sameRound = false;
+    if (start > 0 && m_roundStart > 0) {
+        sameRound = qAbs(start - m_roundStart) <= kSameRoundSeconds;
+    } else if (phase == m_phase) {
+        // No start to tell the rounds apart: the phase the game was in, met before it could have ended.
+        const qint64 now = kit::Clock::shared().now();
+        for (const Entry& entry : std::as_const(m_entries))
+            sameRound = sameRound || (entry.phase == m_phase && entry.round == m_round && now <= entry.phaseEndMs + kOverrunMs);
+    }
+    if (!sameRound)
+        ++m_round;
+    if (start > 0 || !sameRound)
+        m_roundStart = start;
+    m_phase = phase;
     m_resuming = true;
 }
 
-GameTipHistory::Showing GameTipHistory::willShow(const QString& name, qint64 secondsLeft)
+void GameTipHistory::endResume()
+{
+    if (!m_resuming)
+        return;
+    QPointer<GameTipHistory> self(this);
+    Q_EMIT resumeEnding();
+    if (self)
+        m_resuming = false;
+}
+
+GameTipHistory::Showing GameTipHistory::willShow(const QString& name, qint64 secondsLeft, bool answering)
 {
     const qint64 now = kit::Clock::shared().now();
-    if (m_resuming) {
-        if (m_standing && !m_entries.isEmpty() && m_entries.last().name == name)
+    if (!answering) {
+        const bool onScreen = m_standing && !m_entries.isEmpty() && m_entries.last().name == name;
+        // A resumed game's tip that stood when the link went stands on, whatever the reply's phase.
+        if (onScreen && (m_resuming || inThisPhase(m_entries.last())))
             return Showing::AsItStands;
         for (const Entry& entry : std::as_const(m_entries)) {
-            if (entry.name == name && inThisPhase(entry, now)) {
-                m_standing = false;
+            if (entry.name == name && inThisPhase(entry)) {
+                // A resumed game shows none; a game that goes on leaves what it shows.
+                if (m_resuming)
+                    m_standing = false;
                 return Showing::Not;
             }
         }
     }
-    m_entries.append({name, m_phase, m_roundStart, now + qMax<qint64>(0, secondsLeft) * 1000});
+    m_entries.append({name, m_phase, m_round, now + qMax<qint64>(0, secondsLeft) * 1000});
     while (m_entries.size() > kKept)
         m_entries.removeFirst();
     m_standing = true;
     return Showing::Anew;
 }
 
-bool GameTipHistory::inThisPhase(const Entry& entry, qint64 now) const
+bool GameTipHistory::inThisPhase(const Entry& entry) const
 {
-    if (!(entry.phase == m_phase))
-        return false;
-    if (entry.roundStart > 0 && m_roundStart > 0 && qAbs(entry.roundStart - m_roundStart) <= kSameRoundSeconds)
-        return true;
-    return now <= entry.phaseEndMs + kOverrunMs;
+    return entry.phase == m_phase && entry.round == m_round;
 }
 
 QString GameTipHistory::standing() const

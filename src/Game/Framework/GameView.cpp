@@ -23,6 +23,8 @@
 #include "kit/NotificationCenter.h"
 #include "kit/Window.h"
 
+#include <utility>
+
 GameView::GameView(const QRectF& frame, bool isAnchor) : kit::View(frame), m_isAnchor(isAnchor)
 {
 }
@@ -89,8 +91,12 @@ void GameView::cleanup()
 {
     disconnect(m_stateConnection);
     // What this view does from now on is no longer the room's game.
+    if (m_tipHistory)
+        disconnect(m_tipHistory, &GameTipHistory::resumeEnding, this, nullptr);
     m_tipHistory = nullptr;
     m_phaseSecondsLeft = nullptr;
+    m_holdingTips = false;
+    m_heldTip.reset();
 }
 
 // ---- parts ----------------------------------------------------------------------------------------------
@@ -323,8 +329,20 @@ void GameView::showTipWithTipName(const QString& tipName)
         return;
     }
     showTip(tipName, viewerTipPlace());
+    if (m_holdingTips) {
+        if (m_heldTip)
+            m_heldTip->atDefault = true;
+        return;
+    }
     m_tipAtDefault = m_tipShown;
     setNeedsLayout();
+}
+
+void GameView::answerWithTip(const QString& tipName)
+{
+    m_answering = true;
+    showTipWithTipName(tipName);
+    m_answering = false;
 }
 
 void GameView::showTipWithTipName(const QString& tipName, const QPointF& postion)
@@ -351,8 +369,23 @@ QPointF GameView::raisedCenter(qreal bandHeight) const
 
 void GameView::setTipHistory(GameTipHistory* history, std::function<qint64()> phaseSecondsLeft)
 {
+    if (m_tipHistory)
+        disconnect(m_tipHistory, &GameTipHistory::resumeEnding, this, nullptr);
     m_tipHistory = history;
     m_phaseSecondsLeft = std::move(phaseSecondsLeft);
+    m_holdingTips = false;
+    m_heldTip.reset();
+    if (history && history->isResuming()) {
+        // The tips of the steps that resume the round are held until the resume ends: a tip the view put
+        // up as it was made is one of them, taken off the view (which is on no screen yet) until then.
+        m_holdingTips = true;
+        if (m_tipShown && !m_tipName.isEmpty() && m_tipView) {
+            m_heldTip = HeldTip{m_tipName, {m_tipView->center(), m_overlayView && !m_overlayView->isHidden()}, m_tipAtDefault};
+            dropTip();
+        }
+        connect(history, &GameTipHistory::resumeEnding, this, &GameView::finishResume);
+        return;
+    }
     // A tip the view put up as it was made is told now.
     if (!m_tipShown || m_tipName.isEmpty() || !m_tipView)
         return;
@@ -367,7 +400,28 @@ GameTipHistory::Showing GameView::tipShowing(const QString& tipName)
 {
     if (!m_tipHistory)
         return GameTipHistory::Showing::Anew;
-    return m_tipHistory->willShow(tipName, m_phaseSecondsLeft ? m_phaseSecondsLeft() : 0);
+    return m_tipHistory->willShow(tipName, m_phaseSecondsLeft ? m_phaseSecondsLeft() : 0, m_answering);
+}
+
+void GameView::finishResume()
+{
+    if (m_tipHistory)
+        disconnect(m_tipHistory, &GameTipHistory::resumeEnding, this, nullptr);
+    if (!m_holdingTips)
+        return;
+    m_holdingTips = false;
+    const std::optional<HeldTip> held = std::exchange(m_heldTip, std::nullopt);
+    if (!held) {
+        // The rebuilt game shows no tip: none stands any more.
+        if (m_tipHistory)
+            m_tipHistory->hidden();
+        return;
+    }
+    showTip(held->name, held->place);
+    if (held->atDefault) {
+        m_tipAtDefault = m_tipShown;
+        setNeedsLayout();
+    }
 }
 
 void GameView::dropTip()
@@ -386,17 +440,27 @@ void GameView::dropTip()
 
 void GameView::showTip(const QString& tipName, const TipPlace& place)
 {
+    if (m_holdingTips) {
+        m_heldTip = HeldTip{tipName, place, false};
+        return;
+    }
+    const bool resuming = m_tipHistory && m_tipHistory->isResuming();
     const GameTipHistory::Showing showing = tipShowing(tipName);
     if (showing == GameTipHistory::Showing::Not) {
-        // Told already: whatever tip this view shows goes at once.
-        dropTip();
+        // Told already: a resumed game shows no tip; a game that goes on keeps the one it shows.
+        if (resuming)
+            dropTip();
         return;
     }
     GameTipView* tip = tipView();
     tip->setHidden(false);
     if (m_overlayView && m_overlayView->superview() == this)
         bringSubviewToFront(m_overlayView);
-    tip->showTip(tipName, showing == GameTipHistory::Showing::Anew);
+    // A tip this view shows already stays as it is (a spring under way runs on); a rebuilt view puts the one
+    // that stood up at full size at once.
+    const bool shownHere = m_tipShown && m_tipName == tipName && tip->imgTip();
+    if (showing == GameTipHistory::Showing::Anew || !shownHere)
+        tip->showTip(tipName, showing == GameTipHistory::Showing::Anew);
     tip->setCenter(place.center);
     if (tip->superview() == this)
         bringSubviewToFront(tip);
@@ -438,6 +502,10 @@ QList<QRectF> GameView::shownFrames(const QList<kit::View*>& views) const
 
 void GameView::hideTip()
 {
+    if (m_holdingTips) {
+        m_heldTip.reset();
+        return;
+    }
     if (m_tipHistory)
         m_tipHistory->hidden();
     m_tipAtDefault = false;
@@ -528,9 +596,14 @@ void GameView::showResultView(GameResult* result, const QString& winResultText)
 {
     if (!result)
         return;
-    if (!m_resultView && superview()) {
-        // It covers the game view where the room shows it, at the bottom of the screen, and stays above
-        // whatever the game draws or raises afterwards; it goes with the view when the room moves it.
+    if (!m_resultView && !superview()) {
+        // A game rebuilt in a settled round shows its pop-up once the room has placed it.
+        m_heldResult = HeldResult{result->gift_ids, result->win_chips, winResultText};
+        return;
+    }
+    if (!m_resultView) {
+        // It covers the game view where the room shows it and stays above whatever the game draws or raises
+        // afterwards; it goes with the view.
         auto* popup = KXView::create<GameWinResultView>(bounds(), result->gift_ids, winResultText,
                                                         quint64(qMax<qint64>(0, result->win_chips)));
         m_resultView = popup;
@@ -556,8 +629,21 @@ void GameView::addWinResultView(GameWinResultView* popup)
     }, popup);
 }
 
+void GameView::didMoveToSuperview()
+{
+    kit::View::didMoveToSuperview();
+    if (!superview() || !m_heldResult)
+        return;
+    const HeldResult held = *std::exchange(m_heldResult, std::nullopt);
+    GameResult result;
+    result.gift_ids = held.giftIds;
+    result.win_chips = held.winChips;
+    showResultView(&result, held.text);
+}
+
 void GameView::removeResultView()
 {
+    m_heldResult.reset();
     if (!m_resultView)
         return;
     m_resultView->removeFromSuperviewAndDelete();

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "App/AlertContainerView.h"
 #include "Game/Framework/GameBetBar.h"
@@ -102,9 +103,15 @@ public:
     virtual void showTipWithTipName(const QString& tipName);
     virtual void showTipWithTipName(const QString& tipName, const QPointF& postion);
     virtual void hideTip();
-    // The room's record of the tips its games have shown (GameTipHistory: a resumed game does not tell again
-    // what the game before it told), with the seconds left in the game's phase as the game counts them.
-    // Every tip of the view goes through it from then on, until cleanup().
+    // A tip at the default place that answers the user's tap: it springs in at every tap, also where it was
+    // told in the phase already.
+    void answerWithTip(const QString& tipName);
+    // The room's record of the tips its games have shown (GameTipHistory: a tip is told once a phase, and a
+    // resumed game does not tell again what the game before it told), with the seconds left in the game's
+    // phase as the game counts them. Every tip of the view goes through it from then on, until cleanup().
+    // While the history's game resumes, the view holds the tips it is asked for (the last one asked for, or
+    // none once hidden) and shows that one when the resume ends, so a rebuilt game shows the tip of the phase
+    // it resumed in, and none of the steps on the way there.
     void setTipHistory(GameTipHistory* history, std::function<qint64()> phaseSecondsLeft);
     virtual void showTimerWithTime(const QString& time);
     virtual void hideTimer();
@@ -142,11 +149,14 @@ public:
     // Removes one winners' list, if any.
     virtual void removeBigWinResultView();
     // A viewer's win pop-up over the whole game view, above everything the game shows, unless one is held
-    // already; in every case coins fly from it into the balance 1 s later.
+    // already; in every case coins fly from it into the balance 1 s later. A view the room has not placed yet
+    // (a game rebuilt in a settled round) shows it once it is placed; one never placed shows none.
     virtual void showResultView(GameResult* result, const QString& winResultText);
     virtual void removeResultView();
 
     void layoutSubviews() override;
+    // A win pop-up asked for before the room placed the view is shown now.
+    void didMoveToSuperview() override;
     // The views above the game take touches wherever they are drawn, also where they reach past the
     // view's edges (a pop-up raised above the top edge keeps its close button).
     kit::View* hitTest(const QPointF& point) override;
@@ -177,6 +187,8 @@ protected:
     void showTip(const QString& tipName, const TipPlace& place);
     // Whether and how the tip is shown, by the room's history (Anew without one).
     GameTipHistory::Showing tipShowing(const QString& tipName);
+    // The history's resume ended: the tip held meanwhile is shown.
+    void finishResume();
     // Takes the tip away at once, without telling the history.
     void dropTip();
     // Takes shownAboveTop again from the tip's place, telling when it changed.
@@ -219,5 +231,22 @@ private:
     QPointer<GameWinResultView> m_resultView;
     QPointer<GameTipHistory> m_tipHistory;
     std::function<qint64()> m_phaseSecondsLeft;
+    // The tip asked for while the history's game resumes, shown when the resume ends.
+    struct HeldTip {
+        QString name;
+        TipPlace place;
+        bool atDefault = false;
+    };
+    bool m_holdingTips = false;
+    std::optional<HeldTip> m_heldTip;
+    // The tip being shown answers a tap.
+    bool m_answering = false;
+    // A win pop-up asked for while the view had no superview.
+    struct HeldResult {
+        QVariantList giftIds;
+        qint64 winChips = 0;
+        QString text;
+    };
+    std::optional<HeldResult> m_heldResult;
     QMetaObject::Connection m_stateConnection;
 };

@@ -170,10 +170,18 @@ void RouletteControl::handlePlayGame(const QVariantMap& reply)
 {
     GameControl::handlePlayGame(reply);
     response = reply;
-    state = int(integerOf(reply.value(QStringLiteral("status"))));
+    const int status = int(integerOf(reply.value(QStringLiteral("status"))));
+    // A settled round's outcome (the reply carries the user's own) is the user's win or loss by his stakes
+    // of the round: they are known before it shows.
+    if (status == 4) {
+        betInfos = reply.value(QStringLiteral("bet_info")).toList();
+        rouletteIndex = int(firstOf(reply.value(QStringLiteral("result"))));
+    }
+    state = status;
     rouletteLvl = int(firstOf(reply.value(QStringLiteral("flop_info"))));
     rouletteIndex = int(firstOf(reply.value(QStringLiteral("result"))));
-    betInfos = reply.value(QStringLiteral("bet_info")).toList();
+    if (status != 4)
+        betInfos = reply.value(QStringLiteral("bet_info")).toList();
     if (state.get() == 3 && rouletteLvl.get() > 0)
         state = 5;
     // A round joined after its result is cleared when the server's interval ends.

@@ -227,6 +227,11 @@ void TexasGameManager::setupLogic()
             return;
         if (result && result->win_chips > 0 && self->bGameControl()->resultType() == TexasGameControl::Tie)
             self->bGameView()->showTipWithTipName(QStringLiteral("game_tip_user_sameresult"));
+        // A settled round met on resuming has no cards left to turn: its settlement shows at once.
+        if (self->bGameControl()->isResuming()) {
+            self->handleGameResult(result);
+            return;
+        }
         QPointer<GameResult> weakResult(result);
         self->m_settling = kit::Clock::shared().afterDelay(self, kSettlementDelayMs, [self, weakResult] {
             if (!self)
@@ -313,15 +318,15 @@ void TexasGameManager::explainRaisePhase(bool raiseEnabled)
     if (isAnchor())
         return;
     if (control->myTotalBet() == 0)
-        view->showTipWithTipName(QStringLiteral("game_tip_user_cannotAddBet"));
+        view->answerWithTip(QStringLiteral("game_tip_user_cannotAddBet"));
     else if (control->betIndex() == 3 && control->firstAddBet() == 0)
-        view->showTipWithTipName(QStringLiteral("game_tip_user_cannotAddBet2"));
+        view->answerWithTip(QStringLiteral("game_tip_user_cannotAddBet2"));
     else if (raiseEnabled)
-        view->showTipWithTipName(QStringLiteral("game_tip_user_addBet"));
+        view->answerWithTip(QStringLiteral("game_tip_user_addBet"));
     else if (balance() <= 0)
         Tools::showMessageWithTitle(kNoCoinsMessage, QString(), 2);
     else
-        view->showTipWithTipName(QStringLiteral("game_tip_user_waitFlop1"));
+        view->answerWithTip(QStringLiteral("game_tip_user_waitFlop1"));
     delayHideTip();
 }
 
@@ -412,7 +417,7 @@ void TexasGameManager::clearResult()
     // A settlement not shown yet belongs to the round that is cleared.
     kit::Clock::shared().cancel(m_settling);
     m_settling = 0;
-    hideTip();
+    // The wait for the next round, in place of the settlement's tip (one that told it already stands on).
     showTip(QStringLiteral("game_tip_dealer_startGame"), QStringLiteral("game_tip_user_waitStartGame"));
     view->reset();
     bool autoGame = false;

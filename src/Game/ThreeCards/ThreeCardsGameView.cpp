@@ -408,6 +408,9 @@ void ThreeCardsGameView::addAnchorCards(const QVariantList& bankerCards, const Q
             banker->flopPokerViewWithRange(1, 2);
             showCardResult(resultAt(0).isValid(), true, resultAt(0));
             showFinalResult();
+            // The showdown met again stands as a showdown played on screen does: the rows in the middle, the
+            // round badge left of them and the hand types on their right, clear of it.
+            placeForShowdown();
         }
     }
     PokerGroupView* player = userPokerGroupView()->pokerGroupView();
@@ -421,7 +424,7 @@ void ThreeCardsGameView::addAnchorCards(const QVariantList& bankerCards, const Q
         }
     }
     // A round joined after its deal shows the round badge (the time left and the stake) as the deal would
-    // have, also once the raise phase has closed: the rows then stay where they are.
+    // have, also once the raise phase has closed.
     if (filled)
         coinView()->show(false);
 }
@@ -557,21 +560,10 @@ void ThreeCardsGameView::resultToFlopUserPokerCard()
 void ThreeCardsGameView::prepareToflopAnchorPokerCardWithShowVS(bool showVS, std::function<void()> completion)
 {
     btnAdd()->setHidden(true);
-    GamePokerGroupView* banker = anchorPokerGroupView();
-    GamePokerGroupView* player = userPokerGroupView();
-    const qreal dx = (width() - banker->width()) / 2 - banker->frame().x();
-    // The round badge, the time left and the stake, moves with the rows into the room left of them (the hand
-    // types stand on their right), drawn smaller where that room is narrower than the badge.
-    GameCoinView* badge = coinView();
-    const qreal room = banker->frame().left() + dx;
-    const qreal badgeScale = qBound<qreal>(0, (room - 2 * kBadgeMargin) / badge->width(), 1);
-    const QPointF badgeCenter(room / 2, (banker->frame().top() + player->frame().bottom()) / 2);
     QPointer<ThreeCardsGameView> self(this);
-    kit::View::animate(kMoveSeconds, [banker, player, dx, badge, badgeScale, badgeCenter] {
-        banker->setTransformTranslation(dx, 0);
-        player->setTransformTranslation(dx, 0);
-        badge->setCenter(badgeCenter);
-        badge->setTransformScale(badgeScale, badgeScale);
+    kit::View::animate(kMoveSeconds, [self] {
+        if (self)
+            self->placeForShowdown();
     }, [self, showVS, completion](bool) {
         if (!self)
             return;
@@ -589,6 +581,23 @@ void ThreeCardsGameView::prepareToflopAnchorPokerCardWithShowVS(bool showVS, std
         else
             next();
     });
+}
+
+void ThreeCardsGameView::placeForShowdown()
+{
+    GamePokerGroupView* banker = anchorPokerGroupView();
+    GamePokerGroupView* player = userPokerGroupView();
+    // From the rows' own places (their centres), whatever translation they have already.
+    const qreal dx = width() / 2 - banker->center().x();
+    // The round badge, the time left and the stake, moves with the rows into the room left of them (the hand
+    // types stand on their right), drawn smaller where that room is narrower than the badge.
+    GameCoinView* badge = coinView();
+    const qreal room = (width() - banker->width()) / 2;
+    const qreal badgeScale = qBound<qreal>(0, (room - 2 * kBadgeMargin) / badge->width(), 1);
+    banker->setTransformTranslation(dx, 0);
+    player->setTransformTranslation(dx, 0);
+    badge->setCenter(QPointF(room / 2, (banker->frame().top() + player->frame().bottom()) / 2));
+    badge->setTransformScale(badgeScale, badgeScale);
 }
 
 void ThreeCardsGameView::startToFlopAnchorPokerCard()

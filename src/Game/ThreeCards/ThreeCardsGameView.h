@@ -84,6 +84,9 @@ public:
     void dealEndAction();
     void startToFlopUserPokerCard();
     void resultToFlopUserPokerCard();
+    // The showdown's places: both rows moved to the middle, the round badge left of them (smaller where the
+    // room there is narrower than it).
+    void placeForShowdown();
     void startToFlopAnchorPokerCard();
     void resultToFlopAnchorPokerCard();
     void showFinalResult();

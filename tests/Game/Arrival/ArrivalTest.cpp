@@ -51,8 +51,6 @@
 
 namespace ArrivalTestCases {
 
-namespace ArrivalTestDetail {
-
 using devserver::Round;
 
 constexpr int kPreSeconds = 2;
@@ -119,6 +117,8 @@ QString cardGameTip(Phase phase, int window)
 {
     switch (phase) {
     case Phase::Waiting: return QStringLiteral("game_tip_user_waitStartGame");
+    // The settlement met shows the viewer's own outcome of the round (SettledAwayTest).
+    case Phase::Settled: return kAnyTip;
     case Phase::Started: return QStringLiteral("game_tip_user_waitDraw2");
     case Phase::Betting:
         return window == 1 ? QStringLiteral("game_tip_user_startBet1") : QStringLiteral("game_tip_user_cannotAddBet");
@@ -136,6 +136,7 @@ QList<Game> games()
                   case Phase::Dealt: return QStringLiteral("game_tip_user_waitDraw1");
                   case Phase::Betting: return QStringLiteral("game_tip_user_startBet3");
                   case Phase::Revealing: return QStringLiteral("game_tip_user_waitFlop1");
+                  case Phase::Settled: return kAnyTip;
                   default: return QStringLiteral("game_tip_user_waitStartGame");
                   }
               },
@@ -146,7 +147,8 @@ QList<Game> games()
                       case Phase::Betting: return QStringLiteral("game_tip_user_startBet1");
                       case Phase::Revealing: return QStringLiteral("game_tip_user_waitFlop2");
                       case Phase::Spun: return QString();
-                      // Settled: he staked nothing in the round and waits for the next.
+                      // The settlement met shows the viewer's own outcome of the round (SettledAwayTest).
+                      case Phase::Settled: return kAnyTip;
                       default: return QStringLiteral("game_tip_user_waitStartGame");
                       }
                   },
@@ -424,9 +426,7 @@ protected:
     int m_arrivalLeft = 0;
 };
 
-} // namespace ArrivalTestDetail
 
-using namespace ArrivalTestDetail;
 
 TEST_P(ArrivalTest, EveryPhaseShowsItselfAndTheNextWindowTakesStakes)
 {
@@ -485,7 +485,7 @@ TEST_P(ArrivalTest, EveryPhaseShowsItselfAndTheNextWindowTakesStakes)
 // stood when the link went and stands after does so at full size at once (it does not spring in again), and
 // a tip already told in the phase ("开始下注啦" with seconds of betting left, "本局未下注,不能加注" to a viewer
 // who staked nothing) does not come again.
-void ArrivalTestDetail::ArrivalTest::rebuildInEveryPhase(bool sessionEnds)
+void ArrivalTest::rebuildInEveryPhase(bool sessionEnds)
 {
     ServiceClient* link = ServiceClient::sharedInstance();
     ASSERT_NO_FATAL_FAILURE(arrive({Phase::Waiting}));

@@ -92,7 +92,7 @@ void EngineRoundsFixture::startRounds(const EngineGame& game, const RoundTimings
     devserver::RoundEngine::Options options;
     options.secondMs = 0;
     options.seed = 7;
-    options.idleStartSeconds = 1;
+    options.idleStartSeconds = timings.idle;
     m_rounds = std::make_unique<devserver::RoundEngine>(&m_server, options);
     m_rounds->setRules(id, [rules = game.rules](int) { return rules(); });
     m_server.openLive(kAnchor, id);

@@ -34,6 +34,8 @@ struct RoundTimings {
     int bet = 6;
     int post = 4;
     int interval = 5;
+    // How long a room stays without a round before the server starts one by itself.
+    int idle = 1;
 };
 
 // A game's rounds run by the devserver's round engine with the game's own rules and no anchor in the room,

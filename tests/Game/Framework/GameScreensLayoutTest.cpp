@@ -471,22 +471,46 @@ TEST(GameScreensLayout, NothingToReadOrTapIsCoveredOrCut)
     }
 }
 
-// The card games' showdowns, played to their end at every phone size: the VS band stands alone (no tip of the
-// round before it shows through), every card stays clear of the screen's sides, the banker's revealed row lies
-// where his row was (inside his frame, left of its mark), and the hand-type badges cover no card, no control
-// and no round badge.
+// The card games' showdowns, played to their end at every phone size, and met again by a user whose game is
+// rebuilt once the last bet round has closed (a resumed round: every card open at once, no VS intro): the VS
+// band stands alone (no tip of the round before it shows through), every card stays clear of the screen's
+// sides, the banker's revealed row lies where his row was (inside his frame, left of its mark), and the
+// hand-type badges cover no card, no control and no round badge.
 TEST(GameScreensLayout, ShowdownsLeaveCardsAndBadgesClear)
 {
-    for (const char* screen : {"game-1003-fight", "game-1004-showdown", "game-1005-vs", "game-1005-viewer"}) {
+    struct Showdown {
+        const char* screen;
+        bool intro;
+        // Brings the screen's game to the showdown met again; none: the screen's own showdown.
+        std::function<void(GameView*)> metAgain;
+    };
+    const auto threeCardsMetAgain = [](GameView* game) {
+        auto* view = qobject_cast<ThreeCardsGameView*>(game);
+        ASSERT_NE(view, nullptr);
+        view->reset();
+        // The banker's high card against the player's pair: both badges shown, the banker's row dimmed.
+        view->addAnchorCards({12, 23, 5}, {3, 16, 50}, true, false, {0, 1, 0});
+    };
+    const Showdown showdowns[] = {
+        {"game-1003-fight", true, {}},       {"game-1004-showdown", false, {}}, {"game-1005-vs", true, {}},
+        {"game-1005-viewer", false, {}},     {"game-1005-viewer", false, threeCardsMetAgain},
+        {"game-1005-anchor", false, threeCardsMetAgain},
+    };
+    for (const Showdown& showdown : showdowns) {
+        const char* screen = showdown.screen;
         for (const QSizeF& size : kSizes) {
-            SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(QLatin1String(screen)).arg(size.width()).arg(size.height()).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1%2 at %3x%4")
+                             .arg(QLatin1String(screen), showdown.metAgain ? QStringLiteral(" met again") : QString())
+                             .arg(size.width()).arg(size.height()).toStdString());
             const bool built = ScreenshotMode::inspect(QString::fromLatin1(screen), size, [&](kit::Window& window) {
                 GameView* game = gameViewIn(window);
                 ASSERT_NE(game, nullptr);
+                if (showdown.metAgain) {
+                    ASSERT_NO_FATAL_FAILURE(showdown.metAgain(game));
+                }
                 // The VS band (and its logo) lies over no card and stays on the screen.
                 const QList<GameVSAnimationView*> intros = viewsOfClass<GameVSAnimationView>(game, true);
-                EXPECT_EQ(intros.isEmpty(), QLatin1String(screen) == QLatin1String("game-1005-viewer")
-                                                || QLatin1String(screen) == QLatin1String("game-1004-showdown"));
+                EXPECT_EQ(intros.isEmpty(), !showdown.intro);
                 for (GameVSAnimationView* vs : intros) {
                     for (GameTipView* tip : viewsOfClass<GameTipView>(game, true))
                         EXPECT_FALSE(overlaps(onScreen(tip), onScreen(vs->backgroundImageView())))

@@ -12,6 +12,7 @@
 #include "Game/Framework/GameWinResultView.h"
 #include "Game/Framework/UserRank.h"
 #include "Game/Texas/TexasGameManager.h"
+#include "common/ViewsOfClass.h"
 #include "devserver/http/SeedData.h"
 #include "kit/ImageCache.h"
 #include "kit/Label.h"
@@ -230,13 +231,37 @@ TEST(SeededRoundTimes, KeepEveryWinPopUpLongEnoughToSendAGift)
     }
 }
 
-TEST_F(ResultViews, NoPopUpWithoutASuperview)
+// A game rebuilt in a settled round is made before the room places it: its win pop-up waits for the room, then
+// covers the placed view; a view never placed, or whose result was taken away meanwhile, shows none.
+TEST_F(ResultViews, APopUpAskedForBeforeTheViewIsPlacedShowsOnceItIs)
 {
     installSession(false, 500);
     std::unique_ptr<GameView> loose(GameView::create(QRectF(0, 0, 375, 200), false));
     loose->showResultView(result(100, {1}), QStringLiteral("x"));
     advance(1100);
     EXPECT_EQ(loose->resultView(), nullptr);
+
+    GameView* placed = loose.release();
+    placed->setFrame(QRectF(0, 467, 375, 200));
+    m_root->addSubview(placed);
+    kit::View::layoutPendingViews();
+    GameWinResultView* popup = placed->resultView();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->superview(), placed);
+    EXPECT_EQ(popup->convertRect(popup->bounds(), nullptr), QRectF(0, 467, 375, 200));
+    EXPECT_EQ(popup->winResultGoldCountLabel()->text(), QStringLiteral("100"));
+    // Shown once: the view moved again gets no second one.
+    placed->removeFromSuperview();
+    m_root->addSubview(placed);
+    EXPECT_EQ(placed->resultView(), popup);
+    EXPECT_EQ(viewsOfClass<GameWinResultView>(placed, true).size(), 1);
+
+    std::unique_ptr<GameView> cleared(GameView::create(QRectF(0, 0, 375, 200), false));
+    cleared->showResultView(result(100, {1}), QStringLiteral("x"));
+    cleared->removeResultView();
+    GameView* clearedPlaced = cleared.release();
+    m_root->addSubview(clearedPlaced);
+    EXPECT_EQ(clearedPlaced->resultView(), nullptr);
 }
 
 TEST_F(ResultViews, WinnersListForTheAnchor)

@@ -31,6 +31,12 @@ struct RoundEngine::Room {
     QJsonArray winners; // the ranking of the last settlement, while it is shown
     int idle = 0;       // seconds spent waiting without the anchor
     int stakeRound = 0; // the running round's number for the world's stakes
+    // What the settlement told each user of the round (the "result" sent), while it is shown: a "playgame"
+    // reply of the settled round carries the user's own.
+    QHash<QString, QJsonObject> results;
+    // The settlement a staker did not hear (his link was down or he was not in the room), until a "playgame"
+    // of his in this room tells it: his last one, with the round's start and his stake.
+    QHash<QString, QJsonObject> unheard;
 };
 
 RoundEngine::RoundEngine(GameServer* server, QObject* parent) : RoundEngine(server, Options(), parent) {}
@@ -56,8 +62,10 @@ RoundEngine::RoundEngine(GameServer* server, const Options& options, QObject* pa
     server->setCommandHandler(QStringLiteral("draw"), handler(&RoundEngine::onAnchorCommand));
     server->setCommandHandler(QStringLiteral("flop"), handler(&RoundEngine::onAnchorCommand));
     server->setPlayGameState([self](const QString& roomName, const QString& userName, QJsonObject& reply) {
-        if (self)
-            self->fillPlayGame(roomName, userName, reply);
+        if (!self)
+            return;
+        self->fillPlayGame(roomName, userName, reply);
+        self->tellUnheardResult(roomName, userName, reply);
     });
     setOptions(options);
 }
@@ -250,6 +258,7 @@ void RoundEngine::startRound(Room& room)
     r.m_stakes.clear();
     r.m_startTime = QDateTime::currentSecsSinceEpoch();
     room.winners = QJsonArray();
+    room.results.clear();
     room.idle = 0;
     room.stakeRound = ++m_stakeRounds;
     r.broadcast(RoundEngineDetail::kStartGame, QJsonObject{{QStringLiteral("game_id"), r.gameId()}});
@@ -304,7 +313,20 @@ void RoundEngine::settle(Room& room)
         room.history.removeLast();
 
     const QList<int> gifts = world->giftIds();
-    for (const QString& user : r.users()) {
+    // What a staker did not hear long ago is no news any more.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (auto it = room.unheard.begin(); it != room.unheard.end();) {
+        if (now - it->value(QStringLiteral("settle_time")).toInteger() > kUnheardSeconds)
+            it = room.unheard.erase(it);
+        else
+            ++it;
+    }
+    const QStringList present = r.users();
+    QStringList told = present;
+    for (const QString& user : r.bettors())
+        if (!told.contains(user))
+            told.append(user);
+    for (const QString& user : std::as_const(told)) {
         const GameRules::Payout payout = payouts.value(user);
         QJsonArray offer;
         for (int gift : gifts) {
@@ -313,11 +335,25 @@ void RoundEngine::settle(Room& room)
             if (world->giftPrice(gift) <= payout.coins)
                 offer.append(gift);
         }
-        r.send(user, QStringLiteral("result"),
-               QJsonObject{{QStringLiteral("win_count"), payout.winCount},
-                           {QStringLiteral("win_chips"), payout.coins},
-                           {QStringLiteral("leaderboard_list"), room.winners},
-                           {QStringLiteral("gift_ids"), offer}});
+        const QJsonObject result{{QStringLiteral("win_count"), payout.winCount},
+                                 {QStringLiteral("win_chips"), payout.coins},
+                                 {QStringLiteral("leaderboard_list"), room.winners},
+                                 {QStringLiteral("gift_ids"), offer}};
+        room.results.insert(user, result);
+        if (present.contains(user) && m_server->isConnected(user)) {
+            r.send(user, QStringLiteral("result"), result);
+            room.unheard.remove(user);
+            continue;
+        }
+        // A staker away from the room, or whose link is down: told when he is back.
+        qint64 staked = 0;
+        for (const Round::Stake& stake : r.stakesOf(user))
+            staked += stake.coins;
+        room.unheard.insert(user, QJsonObject{{QStringLiteral("start_time"), r.startTime()},
+                                              {QStringLiteral("settle_time"), now},
+                                              {QStringLiteral("bet_chips"), staked},
+                                              {QStringLiteral("win_count"), payout.winCount},
+                                              {QStringLiteral("win_chips"), payout.coins}});
     }
 
     for (const QString& user : winners) {
@@ -589,7 +625,31 @@ void RoundEngine::fillPlayGame(const QString& roomName, const QString& userName,
     reply.insert(QStringLiteral("start_time"), r.startTime());
     reply.insert(QStringLiteral("bet_info"), betInfo);
     reply.insert(QStringLiteral("leaderboard_list"), r.status() == Round::Settled ? room.winners : stakeRanking(r));
+    // A settled round's own result for the user, as its "result" told him (or would have).
+    if (r.status() == Round::Settled && room.results.contains(userName)) {
+        const QJsonObject own = room.results.value(userName);
+        for (const char* key : {"win_count", "win_chips", "gift_ids"})
+            reply.insert(QLatin1String(key), own.value(QLatin1String(key)));
+    }
     room.rules->fillSnapshot(r, userName, reply);
+}
+
+void RoundEngine::tellUnheardResult(const QString& roomName, const QString& userName, QJsonObject& reply)
+{
+    auto it = m_rooms.find(roomName);
+    if (it == m_rooms.end())
+        return;
+    Room& room = *it->second;
+    const QJsonObject unheard = room.unheard.take(userName);
+    if (unheard.isEmpty())
+        return;
+    // The round settled under way in the reply tells it itself; one settled long ago is no news.
+    const Round& r = room.round;
+    if (r.status() == Round::Settled && r.startTime() == unheard.value(QStringLiteral("start_time")).toInteger())
+        return;
+    if (QDateTime::currentSecsSinceEpoch() - unheard.value(QStringLiteral("settle_time")).toInteger() > kUnheardSeconds)
+        return;
+    reply.insert(QStringLiteral("last_result"), unheard);
 }
 
 } // namespace devserver

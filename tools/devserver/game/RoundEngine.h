@@ -20,7 +20,9 @@ namespace devserver {
 // game's configuration. It answers the round commands ("startgame", "bet", "clearbet", "history",
 // "draw", "flop"), moves stakes and winnings through the world's balances ("updatechips" to the user),
 // settles through the game's rules ("result" to every user of the room, "bigwin" for big wins), and
-// adds the state of the round under way to every "playgame" reply (the resume path).
+// adds the state of the round under way to every "playgame" reply (the resume path): in a settled round the
+// user's own result, and the settlement of a round he staked in that he did not hear (his link was down or
+// he had left the room), once, as "last_result" (start_time, bet_chips, win_count, win_chips).
 //
 // Rounds start on the anchor's "startgame"; when the anchor is not in his room they start by
 // themselves, except while the link of an anchor who went live himself is lost (the round under way
@@ -53,6 +55,9 @@ public:
         // Seed of the rounds' and bots' randomness; 0 seeds from the system.
         quint32 seed = 0;
     };
+
+    // How long a settlement a staker did not hear is kept for him.
+    static constexpr qint64 kUnheardSeconds = 3600;
 
     explicit RoundEngine(GameServer* server, QObject* parent = nullptr);
     RoundEngine(GameServer* server, const Options& options, QObject* parent = nullptr);
@@ -94,6 +99,8 @@ private:
 
     void onLiveChanged(const QString& roomName, const QString& anchor, int gameId, bool live);
     void fillPlayGame(const QString& roomName, const QString& userName, QJsonObject& reply) const;
+    // Adds the settlement the user did not hear in the room to his "playgame" reply, and forgets it.
+    void tellUnheardResult(const QString& roomName, const QString& userName, QJsonObject& reply);
     void tick();
 
     void onStartGame(const GameServer::CommandContext& ctx);
