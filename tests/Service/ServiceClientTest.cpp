@@ -21,8 +21,6 @@
 
 namespace ServiceClientTestCases {
 
-namespace ServiceClientTestCases {
-
 using servicetest::Recorder;
 using servicetest::ServiceFixture;
 
