@@ -57,7 +57,7 @@
 #include <QJsonArray>
 #include <limits>
 
-namespace PaymentRoadsTestDetail {
+namespace PaymentRoadsTestCases {
 
 using wallettest::WalletFixture;
 
@@ -143,6 +143,35 @@ protected:
         tap(packages->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
         settle(1000);
         return qobject_cast<PayViewController*>(nav()->topViewController());
+    }
+
+    // The payment application's prompt on screen, once it takes taps: it has come in and been in full view
+    // for a moment. nullptr when none came.
+    static kit::AlertView* promptTakingTaps()
+    {
+        if (!waitFor([] { return kit::AlertView::visibleAlert() != nullptr; }))
+            return nullptr;
+        settle(qint64(kit::AlertView::kAnimationSeconds * 1000) + kit::View::kPromptReadingMs);
+        return kit::AlertView::visibleAlert();
+    }
+
+    // One finger's burst: `taps` taps on the window's point, gapMs of the clock apart. Between two taps the
+    // world does all it can (the server answers, the payment application answers, a payment a tap started
+    // makes its order and opens its prompt) until `settled` holds: whatever a tap started has happened when
+    // the next one lands.
+    void burst(const QPointF& point, int taps, qint64 gapMs, const std::function<bool()>& settled)
+    {
+        for (int i = 0; i < taps; ++i) {
+            if (i > 0)
+                kit::Clock::shared().advance(gapMs);
+            window()->tap(point);
+            EXPECT_TRUE(testsupport::waitUntil(
+                [&] {
+                    kit::Clock::shared().advance(0);
+                    return settled();
+                },
+                60000));
+        }
     }
 
     static void clearBanners()
@@ -705,9 +734,8 @@ TEST_F(PaymentRoadsTest, AQuickTripleTapOnConfirmPaysOnce)
             calls.append(callCount(method));
         PayViewController* pay = openPayment();
         payBy(pay, road);
-        ASSERT_TRUE(waitFor([] { return kit::AlertView::visibleAlert() != nullptr; }));
-        settle(500);
-        kit::AlertView* prompt = kit::AlertView::visibleAlert();
+        kit::AlertView* prompt = promptTakingTaps();
+        ASSERT_NE(prompt, nullptr);
         ASSERT_EQ(prompt->buttonTitle(1), sdk::PaymentApp::kPayButton);
         tapRepeatedly(prompt->buttonAt(1), 3, 40);
         ASSERT_TRUE(waitFor([&] { return me().gold == before + kCoins && session()->goldAmount() == me().gold; }));
@@ -718,6 +746,50 @@ TEST_F(PaymentRoadsTest, AQuickTripleTapOnConfirmPaysOnce)
         for (int i = 0; i < methods.size(); ++i)
             EXPECT_EQ(callCount(methods[i]), calls[i] + (i == road ? 1 : 0)) << methods[i].toStdString();
         EXPECT_FALSE(pay->isPaying());
+        clearBanners();
+    }
+}
+
+// A quick double tap on a payment road whose row lies where its application's prompt shows "确认支付" (Alipay's
+// at 320x480, the store's at 375x667): the first tap makes the order and the prompt opens under the finger,
+// which the second tap meets as it comes in. The prompt pays nothing before it has been in full view for a
+// moment; then the user's own tap pays, once.
+TEST_F(PaymentRoadsTest, ATapThatMeetsAPromptAsItOpensPaysNothing)
+{
+    for (const char* app : {"alipay", "wechat", "store"})
+        kit::Settings::shared().setOverride(QStringLiteral("pay.%1.outcome").arg(QLatin1String(app)), QString());
+    const std::pair<QSizeF, Road> cases[] = {{kit::Window::kScreen320x480, Alipay}, {kit::Window::kScreen375x667, Store}};
+    for (const auto& [screen, road] : cases) {
+        SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height() << " road " << road);
+        useScreen(screen);
+        const qint64 before = me().gold;
+        // Where the prompt's "确认支付" shows: a prompt opened and cancelled once.
+        PayViewController* first = openPayment();
+        payBy(first, road);
+        kit::AlertView* shown = promptTakingTaps();
+        ASSERT_NE(shown, nullptr);
+        const QPointF point = shown->buttonAt(1)->convertPoint(shown->buttonAt(1)->boundsCenter(), nullptr);
+        shown->dismissWithClickedButtonIndex(shown->cancelButtonIndex(), false);
+        ASSERT_TRUE(waitFor([&] { return !first->isPaying(); }));
+        clearBanners();
+        // That point of the road's row, tapped twice.
+        PayViewController* pay = openPayment();
+        kit::View* row = pay->tableView()->cellForRow(kit::IndexPath{0, road});
+        kit::View::layoutPendingViews();
+        ASSERT_TRUE(row->convertRect(row->bounds(), nullptr).contains(point));
+        burst(point, 2, 250, [&] { return kit::AlertView::visibleAlert() != nullptr; });
+        kit::AlertView* prompt = kit::AlertView::visibleAlert();
+        ASSERT_NE(prompt, nullptr);
+        kit::Button* confirm = prompt->buttonAt(1);
+        ASSERT_TRUE(confirm->convertRect(confirm->bounds(), nullptr).contains(point));
+        settle(3000);
+        EXPECT_EQ(kit::AlertView::visibleAlert(), prompt);
+        EXPECT_EQ(me().gold, before);
+        EXPECT_TRUE(pay->isPaying());
+        tap(confirm);
+        ASSERT_TRUE(waitFor([&] { return me().gold == before + kCoins && !pay->isPaying(); }));
+        settle(3000);
+        EXPECT_EQ(me().gold, before + kCoins);
         clearBanners();
     }
 }
@@ -1008,4 +1080,4 @@ TEST_F(PaymentRoadsTest, ReviewModeBuysOnTheListAndAsksForAPhone)
     EXPECT_EQ(SceneMap::sceneName(nav()->topViewController()), "BindPhoneViewController");
 }
 
-} // namespace PaymentRoadsTestDetail
+} // namespace PaymentRoadsTestCases

@@ -155,6 +155,14 @@ kit::NavigationController* WalletFixture::open(kit::ViewController* screen, bool
     return navigation;
 }
 
+void WalletFixture::useScreen(const QSizeF& size)
+{
+    m_window->setRootViewController(nullptr);
+    settle(1000);
+    m_window = std::make_unique<kit::Window>(size);
+    m_window->makeKey();
+}
+
 kit::NavigationController* WalletFixture::nav() const
 {
     return m_window ? qobject_cast<kit::NavigationController*>(m_window->rootViewController()) : nullptr;

@@ -58,6 +58,10 @@ protected:
     // Shows the screen in the navigation controller (root, or pushed on a root placeholder when pushed).
     kit::NavigationController* open(kit::ViewController* screen, bool pushed = false);
     kit::NavigationController* nav() const;
+    // A window of another phone size from now on (the screens shown are closed).
+    void useScreen(const QSizeF& size);
+    kit::Window* window() const { return m_window.get(); }
+
 
     void tap(kit::View* view);
     // Taps the middle of the view `times` times, gapMs of the clock apart (the taps of one quick finger): the
