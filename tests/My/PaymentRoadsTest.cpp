@@ -17,6 +17,7 @@
 #include "My/Account/ChongZhiHeadCell.h"
 #include "My/Account/RecordListTableView.h"
 #include "My/ChongZhi/InAppPurchase.h"
+#include "My/ChongZhi/OnePayment.h"
 #include "My/ChongZhi/PendingChargeOrders.h"
 #include "My/ChongZhi/PendingRecharges.h"
 #include "My/ChongZhi/PayTypeCtl/AlipayOrder.h"
@@ -750,6 +751,108 @@ TEST_F(PaymentRoadsTest, AQuickTripleTapOnConfirmPaysOnce)
     }
 }
 
+// The orders made for payments (Alipay's, WeChat Pay's, the store's receipt checks), by road.
+const QStringList kOrderMethods{QStringLiteral("do_charge"), QStringLiteral("wx_get_package"),
+                                QStringLiteral("applepay_check")};
+
+// A person's burst of taps on "确认支付" (2 to 4 taps, 20 to 400 ms apart), on every road, at the phone sizes
+// where the road beneath the prompt's button differs, on the payment screen pushed from the my tab's recharge
+// list and on the one pushed in the list a room presents, and on the list that buys in review mode: the first
+// tap pays and the payment is answered at once; the taps that follow land, once the prompt has gone, on the
+// screen whose payment has just been answered, which starts no other. One charge, one order, one record per
+// burst; no prompt left open.
+TEST_F(PaymentRoadsTest, ABurstOfTapsOnConfirmPaysOnceAtEveryPace)
+{
+    for (const char* app : {"alipay", "wechat", "store"})
+        kit::Settings::shared().setOverride(QStringLiteral("pay.%1.outcome").arg(QLatin1String(app)), QString());
+    enum Opened { FromMyTab, FromRoom, InReview };
+    struct Case {
+        QSizeF screen;
+        Road road;
+        int taps;
+        qint64 gapMs;
+        Opened opened;
+    };
+    const QSizeF small = kit::Window::kScreen320x480, usual = kit::Window::kScreen375x667;
+    const Case cases[] = {
+        {usual, Alipay, 3, 250, FromMyTab}, {usual, WeChat, 3, 250, FromMyTab}, {usual, Store, 3, 250, FromMyTab},
+        {small, Alipay, 3, 250, FromMyTab}, {small, WeChat, 3, 250, FromMyTab}, {small, Store, 3, 250, FromMyTab},
+        {small, Alipay, 3, 250, FromRoom},  {small, WeChat, 3, 250, FromRoom},  {small, Store, 3, 250, FromRoom},
+        {usual, Store, 3, 250, FromRoom},   {small, Alipay, 4, 120, FromMyTab}, {small, Store, 3, 150, FromMyTab},
+        {usual, WeChat, 3, 180, FromMyTab}, {small, WeChat, 3, 400, FromRoom},  {usual, Alipay, 4, 400, FromMyTab},
+        {usual, Store, 2, 20, FromMyTab},   {small, Alipay, 4, 20, FromMyTab},  {small, Store, 3, 250, InReview},
+        {usual, Store, 4, 120, InReview},
+    };
+    QSizeF screen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height() << " road " << c.road << " "
+                                        << c.taps << " taps " << c.gapMs << " ms, opened " << c.opened);
+        if (c.screen != screen) {
+            useScreen(c.screen);
+            screen = c.screen;
+        }
+        DataCenter::sharedInstance()->loginModel()->ios_review =
+            c.opened == InReview ? QStringLiteral("1") : QStringLiteral("0");
+        const qint64 before = me().gold;
+        const qsizetype records = world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size();
+        const int successes = chargeSuccesses();
+        QList<int> orders;
+        for (const QString& method : kOrderMethods)
+            orders.append(callCount(method));
+        std::function<bool()> paying;
+        if (c.opened == InReview) {
+            auto* packages = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
+            open(packages, true);
+            tap(packages->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
+            paying = [packages] { return packages->isPaying(); };
+        } else {
+            PayViewController* pay = nullptr;
+            if (c.opened == FromRoom) {
+                // A room presents the recharge list in a navigation of its own.
+                auto* room = new kit::ViewController;
+                open(room);
+                room->presentViewController(new kit::NavigationController(SceneMap::chargeScene()), false);
+                settle(500);
+                auto* presented = qobject_cast<kit::NavigationController*>(room->presentedViewController());
+                ASSERT_NE(presented, nullptr);
+                auto* packages = qobject_cast<SpaceListViewController*>(presented->topViewController());
+                ASSERT_NE(packages, nullptr);
+                tap(packages->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
+                settle(1000);
+                pay = qobject_cast<PayViewController*>(presented->topViewController());
+            } else {
+                // The my tab pushes the recharge list, which pushes the payment screen.
+                auto* packages = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
+                open(packages, true);
+                pay = openPaymentFrom(packages);
+            }
+            ASSERT_NE(pay, nullptr);
+            payBy(pay, c.road);
+            paying = [pay] { return pay->isPaying(); };
+        }
+        kit::AlertView* prompt = promptTakingTaps();
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_EQ(prompt->buttonTitle(1), sdk::PaymentApp::kPayButton);
+        kit::Button* confirm = prompt->buttonAt(1);
+        const QPointF point = confirm->convertPoint(confirm->boundsCenter(), nullptr);
+        burst(point, c.taps, c.gapMs, [&] { return !paying() || kit::AlertView::visibleAlert() != nullptr; });
+        ASSERT_TRUE(waitFor([&] { return me().gold == before + kCoins && session()->goldAmount() == me().gold; }));
+        settle(3000);
+        EXPECT_EQ(kit::AlertView::visibleAlert(), nullptr);
+        EXPECT_FALSE(paying());
+        EXPECT_EQ(me().gold, before + kCoins);
+        EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size(), records + 1);
+        if (c.opened != InReview) {
+            EXPECT_EQ(chargeSuccesses(), successes + 1);
+        }
+        for (int i = 0; i < kOrderMethods.size(); ++i)
+            EXPECT_EQ(callCount(kOrderMethods[i]), orders[i] + (i == c.road ? 1 : 0)) << kOrderMethods[i].toStdString();
+        if (MessageAlertView* bindPhone = toolsAlert())
+            bindPhone->tapButton(true);
+        clearBanners();
+    }
+}
+
 // A quick double tap on a payment road whose row lies where its application's prompt shows "确认支付" (Alipay's
 // at 320x480, the store's at 375x667): the first tap makes the order and the prompt opens under the finger,
 // which the second tap meets as it comes in. The prompt pays nothing before it has been in full view for a
@@ -794,6 +897,50 @@ TEST_F(PaymentRoadsTest, ATapThatMeetsAPromptAsItOpensPaysNothing)
     }
 }
 
+// A payment the application does not make (the user cancels it, the application fails it, or the server
+// refuses its notice once the user confirmed it) ends on its payment screen: nothing of it waits or shows as
+// being processed, and the same screen pays the package when tapped again.
+TEST_F(PaymentRoadsTest, APaymentNotMadeLeavesNothingWaitingAndTheScreenPaysAgain)
+{
+    enum How { Cancelled, Failed, NoticeRefused };
+    const QString processing = QStringLiteral("处理中");
+    for (Road road : {Alipay, WeChat}) {
+        for (How how : {Cancelled, Failed, NoticeRefused}) {
+            SCOPED_TRACE(testing::Message() << road << " " << how);
+            sdk::PaymentApp& app = road == Alipay ? static_cast<sdk::PaymentApp&>(sdk::AlipayApp::shared())
+                                                  : static_cast<sdk::PaymentApp&>(sdk::WeChatApp::shared());
+            const QString notice = road == Alipay ? QStringLiteral("notify_alipay") : QStringLiteral("notify_wxpay");
+            if (how == NoticeRefused) {
+                devserver::HttpServer::Script refused;
+                refused.httpStatus = 200;
+                refused.rawBody = "fail";
+                refused.contentType = "text/plain";
+                refused.times = 1;
+                http()->script(notice, refused);
+            } else {
+                app.scriptOutcome(how == Cancelled ? sdk::PaymentApp::Outcome::Cancel : sdk::PaymentApp::Outcome::Fail);
+            }
+            const qint64 before = me().gold;
+            PayViewController* pay = openPayment();
+            payBy(pay, road);
+            ASSERT_TRUE(waitFor([&] {
+                return bannerTitles().contains(how == Cancelled ? QStringLiteral("支付结果|支付取消")
+                                                                : QStringLiteral("支付结果|支付失败"));
+            }));
+            settle(OnePayment::kQuietMs);
+            EXPECT_FALSE(pay->isPaying());
+            EXPECT_TRUE(PendingChargeOrders::shared().waitingOrders().isEmpty());
+            EXPECT_EQ(visibleLabels(pay->view(), processing), 0);
+            EXPECT_EQ(me().gold, before);
+            clearBanners();
+            payBy(pay, road);
+            ASSERT_TRUE(waitFor([&] { return me().gold == before + kCoins && !pay->isPaying(); }));
+            ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("充值成功|")); }));
+            clearBanners();
+        }
+    }
+}
+
 // From the tap that confirms an Alipay or WeChat payment, while the provider is still telling a slow server,
 // the payment screen shows it as one row being processed, and its other roads take no tap. The server's
 // answer ends both: the row goes once the recharge is credited, and the roads take taps again.
@@ -830,6 +977,8 @@ TEST_F(PaymentRoadsTest, APaymentIsInViewFromItsConfirmationAndTheOnlyOneUntilIt
         settle(500);
         EXPECT_EQ(visibleLabels(pay->view(), processing), 0);
         EXPECT_FALSE(pay->isPaying());
+        // Once the taps of the burst that paid would be over, a tap pays again.
+        settle(OnePayment::kQuietMs);
         payBy(pay, Store);
         ASSERT_TRUE(waitFor([&] { return session()->goldAmount() == before + 2 * kCoins; }));
         clearBanners();

@@ -174,8 +174,8 @@ kit::TableViewCell* PayViewController::cellForRow(kit::TableView* tableView, con
 void PayViewController::didSelectRow(kit::TableView* tableView, const kit::IndexPath& path)
 {
     tableView->deselectRow(path, true);
-    // A tap repeated while a payment is being made starts nothing more.
-    if (m_paying)
+    // A tap repeated while a payment is being made, or just after one ended, starts nothing more.
+    if (!m_payment.canStart())
         return;
     selectIndexPath = path;
     if (path.row == 2 && indexPath.row != kPackageWithoutStore)
@@ -233,9 +233,12 @@ QString PayViewController::alipayOrderString(const QString& orderIdOfServer) con
 
 void PayViewController::setPaying(bool paying)
 {
-    m_paying = paying;
-    if (!paying)
-        m_orderWithApplication.clear();
+    if (paying) {
+        m_payment.start();
+        return;
+    }
+    m_payment.end();
+    m_orderWithApplication.clear();
 }
 
 bool PayViewController::canSignOrders(int row)
