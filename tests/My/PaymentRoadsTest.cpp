@@ -505,18 +505,51 @@ TEST_F(PaymentRoadsTest, AnUnreadableReceiptIsNotSentAndThePurchaseWaits)
     EXPECT_EQ(sdk::AppStore::shared().unfinishedTransactions().size(), 1);
 }
 
-// A store without its key cannot prove a purchase: it charges nothing, and the user reads that it failed.
-TEST_F(PaymentRoadsTest, AStoreThatCannotSignAReceiptChargesNothing)
+// A store without its key cannot prove a purchase: it sells nothing, and the user reads, until he closes the
+// alert, that the store road is not available here (as for Alipay and WeChat Pay without their keys): when
+// the key is missing at the tap, and when it went missing between the tap and the store's payment; on the
+// payment screen, and on the list that buys in review mode.
+TEST_F(PaymentRoadsTest, AStoreThatCannotSignAReceiptSaysItIsUnavailable)
 {
-    // No key at all, and a key that signs nothing.
-    for (const QString& key : {QStringLiteral("not a key"), QString()}) {
-        SCOPED_TRACE(key.toStdString());
-        kit::Settings::shared().setOverride("pay.store.receiptPrivateKey", key);
-        const QString failed = QStringLiteral("支付失败，请重试|");
-        ASSERT_TRUE(waitFor([&] { return !bannerTitles().contains(failed); }));
-        payBy(openPayment(), Store);
-        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(failed); }));
-        settle(500);
+    enum When { AtTheTap, AfterTheTap };
+    struct Case {
+        QString key;  // no key at all, or a key that signs nothing
+        When when;
+        bool review;
+    };
+    const Case cases[] = {{QString(), AtTheTap, false},
+                          {QStringLiteral("not a key"), AtTheTap, false},
+                          {QString(), AfterTheTap, false},
+                          {QString(), AtTheTap, true}};
+    const QString storeKey = privateValue("pay.store.receiptPrivateKey");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key.toStdString() << " " << c.when << " " << c.review);
+        kit::Settings::shared().setOverride("pay.store.receiptPrivateKey", c.when == AtTheTap ? c.key : storeKey);
+        DataCenter::sharedInstance()->loginModel()->ios_review = c.review ? QStringLiteral("1") : QStringLiteral("0");
+        if (c.review) {
+            auto* list = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
+            open(list);
+            tap(list->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
+        } else {
+            kit::View* road = openPayment()->tableView()->cellForRow(kit::IndexPath{0, Store});
+            kit::View::layoutPendingViews();
+            // The tap alone: the store is asked for its products on the next turn, with the key gone.
+            window()->tap(road->convertPoint(road->boundsCenter(), nullptr));
+        }
+        if (c.when == AfterTheTap)
+            kit::Settings::shared().setOverride("pay.store.receiptPrivateKey", c.key);
+        ASSERT_TRUE(waitFor([&] { return toolsAlert() != nullptr; }));
+        settle(5000);
+        ASSERT_NE(toolsAlert(), nullptr);
+        const QStringList texts = toolsAlertTexts();
+        EXPECT_EQ(texts.value(0), InAppPurchase::kUnavailable);
+        EXPECT_TRUE(texts.value(1).contains(QStringLiteral("没有扣款")));
+        EXPECT_EQ(texts.value(1).contains(InAppPurchase::kOtherRoads), !c.review);
+        EXPECT_EQ(kit::AlertView::visibleAlert(), nullptr);
+        EXPECT_EQ(ProgressHUD::current(), nullptr);
+        EXPECT_FALSE(bannerTitles().contains(QStringLiteral("支付失败，请重试|")));
+        toolsAlert()->tapButton(true);
+        settle(1000);
         EXPECT_TRUE(sdk::AppStore::shared().unfinishedTransactions().isEmpty());
         EXPECT_FALSE(QFile::exists(sdk::AppStore::shared().appStoreReceiptPath()));
         EXPECT_FALSE(bannerTitles().contains(kWaiting));

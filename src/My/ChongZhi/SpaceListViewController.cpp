@@ -107,7 +107,7 @@ void SpaceListViewController::didSelectRow(kit::TableView*, const kit::IndexPath
 {
     const bool review = RechargeItemDict::isReviewMode();
     // Review mode buys here: a tap while a purchase is made, or just after one ended, buys nothing more.
-    if (review && !m_payment.canStart())
+    if (review && (!m_payment.canStart() || !InAppPurchase::canMakePayments(false)))
         return;
     m_selectedDic = item_list.value(indexPath.row).toMap();
     if (!review) {

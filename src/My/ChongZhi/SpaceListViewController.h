@@ -15,7 +15,7 @@ class InAppPurchase;
 // here, has the receipt checked and credits the coins. Opened as the root of a modal navigation it closes
 // itself with its "icon-back" button. Recharges of the account still being processed show above the packages.
 // In review mode one purchase is made at a time, and the taps of the burst that made one start no other
-// (OnePayment).
+// (OnePayment); a store that cannot prove a purchase sells nothing, and an alert says so at the tap.
 class SpaceListViewController : public VQViewController, public kit::TableViewDataSource,
                                 public kit::TableViewDelegate {
     Q_OBJECT

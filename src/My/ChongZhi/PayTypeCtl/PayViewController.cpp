@@ -62,6 +62,7 @@ PayViewController::PayViewController(QObject* parent)
     : VQViewController(parent), m_purchase(new InAppPurchase(this))
 {
     setTitle(kTitle);
+    m_purchase->otherRoads = true;
 }
 
 PayViewController::~PayViewController() = default;
@@ -178,10 +179,13 @@ void PayViewController::didSelectRow(kit::TableView* tableView, const kit::Index
     if (!m_payment.canStart())
         return;
     selectIndexPath = path;
-    if (path.row == 2 && indexPath.row != kPackageWithoutStore)
-        load_pay();
-    else
+    if (path.row == 2 && indexPath.row != kPackageWithoutStore) {
+        // A store that cannot prove a purchase sells nothing: the alert says so.
+        if (InAppPurchase::canMakePayments(true))
+            load_pay();
+    } else {
         pay_with_row(indexPath.row, path.row);
+    }
 }
 
 void PayViewController::setupOrderIdForTracking(const QString& order, double total, const QString& paymentType,

@@ -29,7 +29,7 @@ class InAppPurchase;
 // not sent, the payment application's answer, the store purchase's outcome), and for a short while after it,
 // the roads start nothing: the rest of a quick burst of taps on "确认支付" that lands on the roads once the
 // prompt has gone pays nothing more. An order that cannot be signed here (no merchant key for Alipay, no API
-// key for WeChat Pay) is not made: an alert says why, at the tap.
+// key for WeChat Pay), and a store that cannot prove a purchase, make nothing: an alert says why, at the tap.
 class PayViewController : public VQViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
