@@ -56,6 +56,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <limits>
 
 namespace PaymentRoadsTestCases {
@@ -173,6 +174,13 @@ protected:
                 },
                 60000));
         }
+    }
+
+    // The notices a payment application keeps to send (none when its file is gone).
+    static int keptNotices(const sdk::PaymentApp& app)
+    {
+        QFile file(app.noticesPath());
+        return file.open(QIODevice::ReadOnly) ? int(QJsonDocument::fromJson(file.readAll()).array().size()) : 0;
     }
 
     static void clearBanners()
@@ -970,6 +978,93 @@ TEST_F(PaymentRoadsTest, APaymentNotMadeLeavesNothingWaitingAndTheScreenPaysAgai
             ASSERT_TRUE(waitFor([&] { return me().gold == before + kCoins && !pay->isPaying(); }));
             ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("充值成功|")); }));
             clearBanners();
+        }
+    }
+}
+
+// Alipay or WeChat Pay confirmed while the server is away (its notice unanswered, or answered too late), then
+// the application killed: the payment was called done ("支付已完成，金币将在连接服务器后自动到账") and is not
+// lost. Started again, the payment application tells the server of it once more, and the payment is shown as
+// being processed to its buyer only: another account signing in on the device sees nothing of it and is
+// credited nothing. The buyer's login finds it credited: once, also when both the first notice and the one
+// sent again reached the server.
+TEST_F(PaymentRoadsTest, AConfirmedPaymentOutlivesAKilledApplication)
+{
+    const QString processing = QStringLiteral("处理中");
+    kit::Settings::shared().setOverride("pay.noticeTimeoutMs", 2000);
+    enum Server { Away, AnswersTooLate };
+    const QString phone = QStringLiteral("13900000000");
+    for (Road road : {Alipay, WeChat}) {
+        for (Server server : {Away, AnswersTooLate}) {
+            SCOPED_TRACE(testing::Message() << road << " " << server);
+            signIn(phone);
+            const QString notice = road == Alipay ? QStringLiteral("notify_alipay") : QStringLiteral("notify_wxpay");
+            const qint64 before = me().gold;
+            const qsizetype records = world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size();
+            const int successes = chargeSuccesses();
+            devserver::HttpServer::Script silent;
+            silent.drop = true;
+            // Every notice is taken (the first credits the order) and answered after the provider gave up.
+            devserver::HttpServer::Script late;
+            late.delayMs = 30000;
+            http()->script(notice, server == Away ? silent : late);
+            http()->script("order_status", silent);
+            PayViewController* pay = openPayment();
+            payBy(pay, road);
+            ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(kWaiting); }));
+            EXPECT_EQ(visibleLabels(pay->view(), processing), 1);
+            clearBanners();
+
+            relaunch();
+            // Another account signs in first: the payment is not his.
+            const devserver::World::User& other = signInNew(QStringLiteral("旁人"));
+            const QString otherId = other.id;
+            const qint64 otherGold = other.gold;
+            announceLogin();
+            auto* list = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
+            open(list);
+            settle(1000);
+            EXPECT_EQ(visibleLabels(list->view(), processing), 0);
+            EXPECT_TRUE(PendingRecharges::ofSignedInAccount().isEmpty());
+            // The server is back: the payment application's notice sent again reaches it.
+            http()->clearScripts();
+            const devserver::World::User* buyer = world()->userByPhone(phone);
+            ASSERT_TRUE(waitFor([&] { return buyer->gold == before + kCoins; }));
+            settle(2 * PendingChargeOrders::kRetryMaxMs);
+            EXPECT_EQ(world()->user(otherId)->gold, otherGold);
+            EXPECT_EQ(session()->goldAmount(), otherGold);
+            EXPECT_FALSE(bannerTitles().contains(QStringLiteral("充值成功|")));
+            EXPECT_EQ(chargeSuccesses(), successes);
+
+            // The buyer signs in: it is his, shown as being processed until the server's word, credited once.
+            devserver::HttpServer::Script slowAnswer;
+            slowAnswer.delayMs = 1000;
+            slowAnswer.times = 1;
+            http()->script("order_status", slowAnswer);
+            signIn(phone);
+            session()->setGoldAmount(before);
+            announceLogin();
+            list = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
+            open(list);
+            settle(200);
+            EXPECT_EQ(visibleLabels(list->view(), processing), 1);
+            ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("充值成功|")); }));
+            EXPECT_EQ(session()->goldAmount(), before + kCoins);
+            settle(1000);
+            EXPECT_EQ(visibleLabels(list->view(), processing), 0);
+            clearBanners();
+            relaunch();
+            signIn(phone);
+            announceLogin();
+            settle(2 * PendingChargeOrders::kRetryMaxMs);
+            EXPECT_TRUE(PendingChargeOrders::shared().waitingOrders().isEmpty());
+            EXPECT_FALSE(bannerTitles().contains(QStringLiteral("充值成功|")));
+            EXPECT_EQ(me().gold, before + kCoins);
+            EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size(), records + 1);
+            EXPECT_EQ(chargeSuccesses(), successes + 1);
+            EXPECT_EQ(keptNotices(sdk::AlipayApp::shared()), 0);
+            EXPECT_EQ(keptNotices(sdk::WeChatApp::shared()), 0);
+            http()->clearScripts();
         }
     }
 }
