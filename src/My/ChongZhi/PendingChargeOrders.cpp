@@ -55,11 +55,13 @@ void PendingChargeOrders::watch()
         center.addObserver(this, name, [this, answer](const kit::Notification& n) {
             applicationAnswered(answer, n.object.toString());
         });
-    // The orders an earlier run kept wait again from the first login on (the check of a login follows on
-    // the next turn: RechargeWaiter).
+    // The orders an earlier run kept wait again from the launch on, shown to the session kept from that run
+    // even while the server is away; after a fresh start of the file (useStore), from the next login on (the
+    // check of a login follows on the next turn: RechargeWaiter).
     center.addObserver(this, LoginSceneModel::kLoginDidSucceedNotification, [this](const kit::Notification&) {
         load();
     });
+    load();
 }
 
 QString PendingChargeOrders::storePath() const

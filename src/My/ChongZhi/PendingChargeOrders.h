@@ -21,8 +21,8 @@
 // told (PendingRecharges::kChangedNotification): the recharge screens show it as being processed.
 //
 // A waiting order outlives the application: from the user's confirmation until the server's word it is kept
-// in a file readable by the user alone (storePath()), read again at the first login of the next run (the
-// launch's), where it waits as one whose application will not answer any more: it is asked about.
+// in a file readable by the user alone (storePath()), read again at the next launch (watch()), where it
+// waits as one whose application will not answer any more: it is asked about.
 class PendingChargeOrders : public RechargeWaiter {
     Q_OBJECT
 public:
