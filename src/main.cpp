@@ -4,6 +4,7 @@
 #include "App/AppDelegate.h"
 #include "App/ScreenshotMode.h"
 #include "App/SplashView.h"
+#include "My/ChongZhi/PendingChargeOrders.h"
 #include "Utils/KXLogger.h"
 #include "Utils/Tools.h"
 
@@ -22,6 +23,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <algorithm>
 #include <csignal>
@@ -122,8 +124,12 @@ int main(int argc, char** argv)
         return AppOptions::kUnreadableSettings;
 
     AppWiring::install();
-    if (ScreenshotMode::requested(arguments))
+    if (ScreenshotMode::requested(arguments)) {
+        // The payments of this machine waiting for the server stay out of the pictures: a file of their own.
+        const QTemporaryDir ordersFolder;
+        PendingChargeOrders::shared().useStore(QDir(ordersFolder.path()).filePath(QStringLiteral("pending_orders.json")));
         return ScreenshotMode::run(arguments);
+    }
 
     QString sizeError;
     const QSizeF windowSize = AppOptions::windowSize(arguments, &sizeError);
