@@ -8,6 +8,7 @@
 #include "App/SplashView.h"
 #include "App/TokenAutoLogin.h"
 #include "Login/Model/LoginModel.h"
+#include "Utils/HMTool.h"
 #include "Utils/KXLogger.h"
 #include "Utils/Tools.h"
 
@@ -88,7 +89,13 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions
     // as soon as it knows the screen.
     SplashView::preloadLaunchImage();
     connectPlatformCallbacks();
-    return m_chain.run(this, launchOptions);
+    const bool launched = m_chain.run(this, launchOptions);
+    // The payment applications go on telling the server (where the launch found it) of payments made before
+    // this launch whose notices it has not answered: an application killed meanwhile, a server that was away.
+    const QUrl server(HMTool::getServerURL());
+    sdk::AlipayApp::shared().resumeNotices(server);
+    sdk::WeChatApp::shared().resumeNotices(server);
+    return launched;
 }
 
 void AppDelegate::connectPlatformCallbacks()

@@ -26,6 +26,8 @@ MessageAlertView* MessageAlertView::show(const QString& title, const QString& me
     auto* alert = new MessageAlertView(window->screenSize(), title, message, cancelButtonTitle,
                                        std::move(cancelButtonBlock), doButtonTitle, std::move(doButtonBlock));
     window->addOverlay(alert);
+    // No button hears a tap before the alert is in full view (a quick repeat of the tap that brought it).
+    alert->holdTouchesWhileOpening(qint64(kSlideSeconds * 1000) + kPromptReadingMs);
     kit::View* box = alert->m_box;
     const QPointF target = box->center();
     box->setCenter(QPointF(target.x(), -box->height() / 2));

@@ -10,8 +10,9 @@ class Label;
 
 // The two-button alert of Tools: a dimmed full-screen mask with a rounded box (corner radius 6) that slides
 // in from the top of the screen, a title, a message and up to two buttons (cancel style first, then a
-// destructive-style action). A tap on a button runs its closure and closes the alert, which takes the
-// touches that land on it until it is gone.
+// destructive-style action). Until it has slid in and been in full view for a moment it takes every touch
+// and no button hears one. A tap on a button runs its closure and closes the alert, which takes the touches
+// that land on it until it is gone.
 class MessageAlertView : public kit::View {
     Q_OBJECT
 public:

@@ -155,6 +155,7 @@ void ActionSheet::showInView(View*)
         logWarning(QStringLiteral("ActionSheet | show | no key window"));
     }
     layoutIfNeeded();
+    holdTouchesWhileOpening(qint64(kAnimationSeconds * 1000) + kPromptReadingMs);
     const QRectF final = m_panel->frame();
     setAlpha(0);
     m_panel->setFrame(final.translated(0, final.height() + ActionSheetDetail::kMargin));

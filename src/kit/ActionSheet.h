@@ -12,9 +12,10 @@ class Button;
 class Label;
 
 // A choice of actions sliding up from the bottom of the key window over a dimmed screen: an optional
-// title (wrapped over as many lines as it needs), the buttons (a destructive one in red) and a separate cancel button at the bottom. A tap on a
-// button runs onButtonClicked with its index and slides the sheet away, taking the touches that land on it
-// meanwhile; it is deleted afterwards.
+// title (wrapped over as many lines as it needs), the buttons (a destructive one in red) and a separate
+// cancel button at the bottom. Until it has slid in and been in full view for a moment (kPromptReadingMs) it
+// takes every touch and no button hears one. A tap on a button runs onButtonClicked with its index and
+// slides the sheet away, taking the touches that land on it meanwhile; it is deleted afterwards.
 class ActionSheet : public View {
     Q_OBJECT
 public:

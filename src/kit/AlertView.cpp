@@ -238,6 +238,9 @@ void AlertView::present()
         logWarning(QStringLiteral("AlertView | show | no key window"));
     }
     layoutIfNeeded();
+    // A tap meant for the screen beneath (a quick repeat of the one that asked for this alert) reaches
+    // neither that screen nor a button the user has not seen yet.
+    holdTouchesWhileOpening(qint64(kAnimationSeconds * 1000) + kPromptReadingMs);
     setAlpha(0);
     m_box->setTransformScale(1.2, 1.2);
     View::animate(kAnimationSeconds, [this] {

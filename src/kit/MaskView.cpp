@@ -15,6 +15,8 @@ void MaskView::showInView(View* host, bool animated)
         return;
     setFrame(host->bounds());
     host->addSubview(this);
+    // Neither the content nor the mask (which would close) hears a tap before it is in full view.
+    holdTouchesWhileOpening((animated ? qint64(kFadeSeconds * 1000) : 0) + kPromptReadingMs);
     if (!animated)
         return;
     setAlpha(0);

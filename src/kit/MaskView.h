@@ -17,8 +17,9 @@ public:
     virtual void maskViewDidClose(MaskView* maskView) {}
 };
 
-// A full-size container that holds one content view over a tinted background. A touch outside the content
-// closes it: the delegate hears maskViewWillClose, the mask fades out, leaves its host and is deleted with
+// A full-size container that holds one content view over a tinted background. Until it has faded in and
+// been in full view for a moment (kPromptReadingMs) it takes every touch, and neither it nor its content
+// hears one. A touch outside the content closes it: the delegate hears maskViewWillClose, the mask fades out, leaves its host and is deleted with
 // its content, and the delegate hears maskViewDidClose. The content lays itself out inside the mask.
 class MaskView : public View {
     Q_OBJECT

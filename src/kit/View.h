@@ -217,6 +217,13 @@ public:
     // its alpha, until it leaves its superview: a tap repeated fast never reaches what lies beneath it.
     bool holdsTouchesWhileClosing() const { return m_holdsTouches; }
     void holdTouchesWhileClosing() { m_holdsTouches = true; }
+    // A prompt that is opening takes every touch that lands on it, whatever its alpha, for the next ms of the
+    // clock (its way in and a moment in full view): neither its controls nor what lies beneath hear a tap
+    // that was meant for the screen it covered, before the user could read it.
+    void holdTouchesWhileOpening(qint64 ms);
+    // The moment a prompt is in full view before it takes a tap (added to its way in).
+    static constexpr qint64 kPromptReadingMs = 500;
+    bool holdsTouches() const;
 
     // The view takes ownership.
     void addGestureRecognizer(GestureRecognizer* recognizer);
@@ -348,6 +355,7 @@ private:
     bool m_userInteractionEnabled = true;
     bool m_forwardsMouseToItems = false;
     bool m_holdsTouches = false;
+    qint64 m_holdsTouchesUntil = 0;
     int m_tag = 0;
     qreal m_zPosition = 0;
     QString m_stringTag;

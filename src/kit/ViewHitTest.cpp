@@ -1,6 +1,7 @@
 // kit::View: hit testing, touches and gesture recognisers.
 #include "kit/View.h"
 
+#include "kit/Clock.h"
 #include "kit/GestureRecognizer.h"
 
 namespace kit {
@@ -19,8 +20,8 @@ QPointF Touch::previousLocationInView(const View* v) const
 
 View* View::hitTest(const QPointF& point)
 {
-    // A closing prompt is the end of the touch: neither its controls nor what lies beneath take it.
-    if (m_holdsTouches && m_superview && !m_hidden)
+    // A prompt closing, or opening, is the end of the touch: neither its controls nor what lies beneath take it.
+    if (m_superview && !m_hidden && holdsTouches())
         return pointInside(point) ? this : nullptr;
     if (m_hidden || !m_userInteractionEnabled || m_alpha <= 0.01)
         return nullptr;
@@ -36,6 +37,16 @@ View* View::hitTest(const QPointF& point)
             return hit;
     }
     return this;
+}
+
+void View::holdTouchesWhileOpening(qint64 ms)
+{
+    m_holdsTouchesUntil = Clock::shared().now() + qMax<qint64>(0, ms);
+}
+
+bool View::holdsTouches() const
+{
+    return m_holdsTouches || (m_holdsTouchesUntil != 0 && Clock::shared().now() < m_holdsTouchesUntil);
 }
 
 bool View::pointInside(const QPointF& point) const

@@ -453,6 +453,10 @@ void Window::handlePress(const QPointF& p)
         endTouch(true);
     View::layoutPendingViews();
     View* hit = hitTest(p);
+    // A prompt that holds its touches (opening or closing) ends the touch: neither it, nor its controls, nor
+    // the views and recognisers around it hear of it.
+    if (hit && hit->holdsTouches())
+        hit = nullptr;
     m_forwarding = hit && hit->forwardsMouseToItems();
     if (!hit)
         return;

@@ -56,6 +56,12 @@ AppStore::Product AppStore::catalogueProduct(const QString& productIdentifier)
     return Product{productIdentifier, entry->toDouble(), QString()};
 }
 
+bool AppStore::canMakePayments()
+{
+    const QByteArray key = kit::Settings::shared().string(QStringLiteral("pay.store.receiptPrivateKey")).toLatin1();
+    return !key.isEmpty() && !RsaSigner::sign(QByteArrayLiteral("receipt"), key, RsaSigner::Hash::Sha256).isEmpty();
+}
+
 void AppStore::requestProducts(const QStringList& identifiers, ProductsResult result)
 {
     const bool fail = m_failNextRequest;
@@ -77,12 +83,12 @@ void AppStore::addPayment(const QString& productIdentifier, const QString& accou
     const bool known = !product.productIdentifier.isEmpty();
     // A store that cannot sign a receipt (no key, or a key that signs nothing) cannot prove a purchase: it
     // charges nothing and the payment fails.
-    const QByteArray key = kit::Settings::shared().string(QStringLiteral("pay.store.receiptPrivateKey")).toLatin1();
-    if (key.isEmpty() || RsaSigner::sign(QByteArrayLiteral("receipt"), key, RsaSigner::Hash::Sha256).isEmpty()) {
+    if (!canMakePayments()) {
         kit::logWarning(QStringLiteral("App Store | no store key: nothing is sold"));
         Transaction transaction;
         transaction.productIdentifier = productIdentifier;
         transaction.accountToken = accountToken;
+        transaction.unavailable = true;
         kit::Clock::shared().afterDelay(this, 0, [result, transaction] {
             if (result)
                 result(transaction);

@@ -17,7 +17,8 @@ namespace sdk {
 // the application's receipt file: JSON {"payload": Base64 of {"bundle_id", "in_app": [{"product_id",
 // "transaction_id", "purchase_date_ms", "quantity", "app_account_token"}]}, "signature": Base64 of its
 // RSA-SHA256 signature} made with the store's key (setting "pay.store.receiptPrivateKey"). Without that key
-// the store sells nothing: every payment fails at once, uncharged. Results come later on the main thread.
+// (or with one that signs nothing) the store sells nothing: canMakePayments() says so, and every payment
+// fails at once, uncharged, as unavailable. Results come later on the main thread.
 //
 // The application names the buyer of each payment by its account token (its own id of the signed-in
 // account); the store signs it into the purchase's receipt entry, so the application's server can tell whom
@@ -38,6 +39,7 @@ public:
         enum class State { Purchased, Failed };
         State state = State::Failed;
         bool cancelled = false;
+        bool unavailable = false;  // the store sells nothing here (failed, uncharged)
         QString productIdentifier;
         QString transactionIdentifier;
         QString accountToken;   // the buyer, as the application named it
@@ -54,6 +56,8 @@ public:
     // Installs a replacement and hands back the one it replaces (nothing, and no change, for a null one).
     static std::unique_ptr<AppStore> setShared(std::unique_ptr<AppStore> store);
 
+    // Whether the store sells here: it signs the receipts that prove a purchase.
+    static bool canMakePayments();
     virtual void requestProducts(const QStringList& identifiers, ProductsResult result);
     virtual void addPayment(const QString& productIdentifier, const QString& accountToken, PaymentResult result);
 

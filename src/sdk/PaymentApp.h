@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -25,6 +26,12 @@ namespace sdk {
 // has not refused: the notice is sent again, after pauses growing from kRedeliveryFirstMs to
 // kRedeliveryMaxMs, until the server answers or kMaxRedeliveries more notices went unanswered, as the
 // providers do.
+//
+// A provider's notices go on whatever becomes of the application that paid: from its first sending until the
+// server's word (or until it is given up) a notice is kept in a file readable by the user alone
+// (noticesPath()), and resumeNotices(), at the application's launch, sends again those kept by a run that
+// ended before they were answered, for kNoticeLifetimeMs from their first sending, to the merchant's server
+// where it is now (a local server listens on another port after a restart).
 class PaymentApp : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +42,7 @@ public:
     static constexpr qint64 kRedeliveryFirstMs = 5000;
     static constexpr qint64 kRedeliveryMaxMs = 60000;
     static constexpr int kMaxRedeliveries = 30;
+    static constexpr qint64 kNoticeLifetimeMs = 24 * 3600 * 1000;
 
     static inline const QString kCancelButton = QStringLiteral("取消");
     static inline const QString kPayButton = QStringLiteral("确认支付");
@@ -48,6 +56,13 @@ public:
 
     // The outcome setting's text as an outcome; none for any other text.
     static bool outcomeFromText(const QString& text, Outcome* outcome);
+
+    // The file of the notices not answered yet: in the application's data folder unless a test names another.
+    QString noticesPath() const;
+    void setNoticesPath(const QString& path) { m_noticesPath = path; }
+    // Sends again the kept notices that no sending of this run carries; once per run is enough. With a
+    // merchant's server given, each goes to the same path on that server (its scheme, host and port).
+    void resumeNotices(const QUrl& merchantServer = QUrl());
 
     // The text a provider signs of a notice's fields: the non-empty fields but "sign" and "sign_type", in key
     // order, as "key=value" joined by "&".
@@ -69,10 +84,22 @@ protected:
     void notifyMerchant(const QUrl& url, const QVariantMap& fields, std::function<void(NoticeAnswer)> done);
 
 private:
-    void deliverNotice(const QUrl& url, const QByteArray& body, int redelivery,
-                       std::function<void(NoticeAnswer)> done);
+    struct KeptNotice {
+        QString id;
+        QUrl url;
+        QByteArray body;
+        qint64 firstSentMs = 0;
+    };
+    void deliverNotice(const KeptNotice& notice, int redelivery, std::function<void(NoticeAnswer)> done);
+    QList<KeptNotice> keptNotices() const;
+    void keepNotices(const QList<KeptNotice>& notices);
+    // The notice has the server's word, or is given up: it is kept no more.
+    void forgetNotice(const QString& id);
 
     QString m_outcomeSetting;
+    QString m_noticesPath;
+    // The kept notices that a sending of this run carries.
+    QSet<QString> m_sending;
     QList<Outcome> m_scripted;
     QNetworkAccessManager* m_network = nullptr;
 };

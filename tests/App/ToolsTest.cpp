@@ -3,6 +3,7 @@
 #include "App/MessageBanner.h"
 #include "Utils/Tools.h"
 
+#include "kit/Button.h"
 #include "kit/Clock.h"
 #include "kit/UserDefaults.h"
 #include "kit/ViewController.h"
@@ -10,9 +11,10 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QPointer>
 #include <gtest/gtest.h>
 
-namespace ToolsTestDetail {
+namespace ToolsTestCases {
 
 TEST(Tools, FormattedCoinString)
 {
@@ -253,6 +255,7 @@ TEST_F(ToolsViews, AlertButtonsRunTheirClosures)
     kit::View* doButton = alert->viewWithStringTag(MessageAlertView::kDoTag);
     ASSERT_NE(doButton, nullptr);
     ASSERT_NE(alert->viewWithStringTag(MessageAlertView::kCancelTag), nullptr);
+    kit::Clock::shared().advance(kit::View::kPromptReadingMs);
     m_window->tap(doButton->convertRect(doButton->bounds(), nullptr).center());
     kit::Clock::shared().runUntilIdle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -270,6 +273,41 @@ TEST_F(ToolsViews, AlertButtonsRunTheirClosures)
     kit::Clock::shared().runUntilIdle();
 }
 
+// The two-button alert over a screen whose button, as large as the screen, counts the taps that reach it.
+// Taps every 40 ms on its "确定" from its showing on: none is heard until it has slid in and been in full view
+// for a moment; the first after that runs its closure and closes it; the repeats land on the closing alert,
+// never on its button again nor on the screen. Once it is gone, a tap reaches the screen.
+TEST_F(ToolsViews, AnAlertTakesATapOnlyInFullViewAndHoldsTheRepeatsWhileItCloses)
+{
+    int beneath = 0, done = 0;
+    auto* screenButton = new kit::Button(m_root->view()->bounds(), m_root->view());
+    screenButton->addTarget(kit::ControlEventTouchUpInside, [&](kit::Button*) { ++beneath; });
+    Tools::showAlert("温馨提示", "Message", "取消", nullptr, "确定", [&] { ++done; });
+    auto* alert = static_cast<MessageAlertView*>(m_window->viewWithStringTag(MessageAlertView::kTag));
+    ASSERT_NE(alert, nullptr);
+    QPointer<MessageAlertView> shown(alert);
+    m_window->layoutIfNeeded();
+    kit::View* doButton = alert->viewWithStringTag(MessageAlertView::kDoTag);
+    const QPointF point = doButton->convertRect(doButton->bounds(), nullptr).center();
+    const qint64 heldMs = qint64(MessageAlertView::kSlideSeconds * 1000) + kit::View::kPromptReadingMs;
+    constexpr qint64 kGapMs = 40;
+    for (qint64 t = 0; t < heldMs; t += kGapMs) {
+        m_window->tap(point);
+        kit::Clock::shared().advance(kGapMs);
+    }
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(beneath, 0);
+    while (shown) {
+        m_window->tap(point);
+        kit::Clock::shared().advance(kGapMs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(beneath, 0);
+    m_window->tap(point);
+    EXPECT_EQ(beneath, 1);
+}
+
 TEST_F(ToolsViews, ShakeEndsWhereItStarted)
 {
     auto* view = new kit::View(QRectF(10, 10, 50, 50), m_root->view());
@@ -284,4 +322,4 @@ TEST_F(ToolsViews, ShakeEndsWhereItStarted)
     EXPECT_EQ(Tools::findResponder<kit::Window>(view), m_window.get());
 }
 
-} // namespace ToolsTestDetail
+} // namespace ToolsTestCases

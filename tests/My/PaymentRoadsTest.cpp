@@ -17,6 +17,7 @@
 #include "My/Account/ChongZhiHeadCell.h"
 #include "My/Account/RecordListTableView.h"
 #include "My/ChongZhi/InAppPurchase.h"
+#include "My/ChongZhi/OnePayment.h"
 #include "My/ChongZhi/PendingChargeOrders.h"
 #include "My/ChongZhi/PendingRecharges.h"
 #include "My/ChongZhi/PayTypeCtl/AlipayOrder.h"
@@ -55,9 +56,10 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <limits>
 
-namespace PaymentRoadsTestDetail {
+namespace PaymentRoadsTestCases {
 
 using wallettest::WalletFixture;
 
@@ -143,6 +145,42 @@ protected:
         tap(packages->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
         settle(1000);
         return qobject_cast<PayViewController*>(nav()->topViewController());
+    }
+
+    // The payment application's prompt on screen, once it takes taps: it has come in and been in full view
+    // for a moment. nullptr when none came.
+    static kit::AlertView* promptTakingTaps()
+    {
+        if (!waitFor([] { return kit::AlertView::visibleAlert() != nullptr; }))
+            return nullptr;
+        settle(qint64(kit::AlertView::kAnimationSeconds * 1000) + kit::View::kPromptReadingMs);
+        return kit::AlertView::visibleAlert();
+    }
+
+    // One finger's burst: `taps` taps on the window's point, gapMs of the clock apart. Between two taps the
+    // world does all it can (the server answers, the payment application answers, a payment a tap started
+    // makes its order and opens its prompt) until `settled` holds: whatever a tap started has happened when
+    // the next one lands.
+    void burst(const QPointF& point, int taps, qint64 gapMs, const std::function<bool()>& settled)
+    {
+        for (int i = 0; i < taps; ++i) {
+            if (i > 0)
+                kit::Clock::shared().advance(gapMs);
+            window()->tap(point);
+            EXPECT_TRUE(testsupport::waitUntil(
+                [&] {
+                    kit::Clock::shared().advance(0);
+                    return settled();
+                },
+                60000));
+        }
+    }
+
+    // The notices a payment application keeps to send (none when its file is gone).
+    static int keptNotices(const sdk::PaymentApp& app)
+    {
+        QFile file(app.noticesPath());
+        return file.open(QIODevice::ReadOnly) ? int(QJsonDocument::fromJson(file.readAll()).array().size()) : 0;
     }
 
     static void clearBanners()
@@ -475,18 +513,51 @@ TEST_F(PaymentRoadsTest, AnUnreadableReceiptIsNotSentAndThePurchaseWaits)
     EXPECT_EQ(sdk::AppStore::shared().unfinishedTransactions().size(), 1);
 }
 
-// A store without its key cannot prove a purchase: it charges nothing, and the user reads that it failed.
-TEST_F(PaymentRoadsTest, AStoreThatCannotSignAReceiptChargesNothing)
+// A store without its key cannot prove a purchase: it sells nothing, and the user reads, until he closes the
+// alert, that the store road is not available here (as for Alipay and WeChat Pay without their keys): when
+// the key is missing at the tap, and when it went missing between the tap and the store's payment; on the
+// payment screen, and on the list that buys in review mode.
+TEST_F(PaymentRoadsTest, AStoreThatCannotSignAReceiptSaysItIsUnavailable)
 {
-    // No key at all, and a key that signs nothing.
-    for (const QString& key : {QStringLiteral("not a key"), QString()}) {
-        SCOPED_TRACE(key.toStdString());
-        kit::Settings::shared().setOverride("pay.store.receiptPrivateKey", key);
-        const QString failed = QStringLiteral("支付失败，请重试|");
-        ASSERT_TRUE(waitFor([&] { return !bannerTitles().contains(failed); }));
-        payBy(openPayment(), Store);
-        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(failed); }));
-        settle(500);
+    enum When { AtTheTap, AfterTheTap };
+    struct Case {
+        QString key;  // no key at all, or a key that signs nothing
+        When when;
+        bool review;
+    };
+    const Case cases[] = {{QString(), AtTheTap, false},
+                          {QStringLiteral("not a key"), AtTheTap, false},
+                          {QString(), AfterTheTap, false},
+                          {QString(), AtTheTap, true}};
+    const QString storeKey = privateValue("pay.store.receiptPrivateKey");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key.toStdString() << " " << c.when << " " << c.review);
+        kit::Settings::shared().setOverride("pay.store.receiptPrivateKey", c.when == AtTheTap ? c.key : storeKey);
+        DataCenter::sharedInstance()->loginModel()->ios_review = c.review ? QStringLiteral("1") : QStringLiteral("0");
+        if (c.review) {
+            auto* list = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
+            open(list);
+            tap(list->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
+        } else {
+            kit::View* road = openPayment()->tableView()->cellForRow(kit::IndexPath{0, Store});
+            kit::View::layoutPendingViews();
+            // The tap alone: the store is asked for its products on the next turn, with the key gone.
+            window()->tap(road->convertPoint(road->boundsCenter(), nullptr));
+        }
+        if (c.when == AfterTheTap)
+            kit::Settings::shared().setOverride("pay.store.receiptPrivateKey", c.key);
+        ASSERT_TRUE(waitFor([&] { return toolsAlert() != nullptr; }));
+        settle(5000);
+        ASSERT_NE(toolsAlert(), nullptr);
+        const QStringList texts = toolsAlertTexts();
+        EXPECT_EQ(texts.value(0), InAppPurchase::kUnavailable);
+        EXPECT_TRUE(texts.value(1).contains(QStringLiteral("没有扣款")));
+        EXPECT_EQ(texts.value(1).contains(InAppPurchase::kOtherRoads), !c.review);
+        EXPECT_EQ(kit::AlertView::visibleAlert(), nullptr);
+        EXPECT_EQ(ProgressHUD::current(), nullptr);
+        EXPECT_FALSE(bannerTitles().contains(QStringLiteral("支付失败，请重试|")));
+        toolsAlert()->tapButton(true);
+        settle(1000);
         EXPECT_TRUE(sdk::AppStore::shared().unfinishedTransactions().isEmpty());
         EXPECT_FALSE(QFile::exists(sdk::AppStore::shared().appStoreReceiptPath()));
         EXPECT_FALSE(bannerTitles().contains(kWaiting));
@@ -705,9 +776,8 @@ TEST_F(PaymentRoadsTest, AQuickTripleTapOnConfirmPaysOnce)
             calls.append(callCount(method));
         PayViewController* pay = openPayment();
         payBy(pay, road);
-        ASSERT_TRUE(waitFor([] { return kit::AlertView::visibleAlert() != nullptr; }));
-        settle(500);
-        kit::AlertView* prompt = kit::AlertView::visibleAlert();
+        kit::AlertView* prompt = promptTakingTaps();
+        ASSERT_NE(prompt, nullptr);
         ASSERT_EQ(prompt->buttonTitle(1), sdk::PaymentApp::kPayButton);
         tapRepeatedly(prompt->buttonAt(1), 3, 40);
         ASSERT_TRUE(waitFor([&] { return me().gold == before + kCoins && session()->goldAmount() == me().gold; }));
@@ -719,6 +789,283 @@ TEST_F(PaymentRoadsTest, AQuickTripleTapOnConfirmPaysOnce)
             EXPECT_EQ(callCount(methods[i]), calls[i] + (i == road ? 1 : 0)) << methods[i].toStdString();
         EXPECT_FALSE(pay->isPaying());
         clearBanners();
+    }
+}
+
+// The orders made for payments (Alipay's, WeChat Pay's, the store's receipt checks), by road.
+const QStringList kOrderMethods{QStringLiteral("do_charge"), QStringLiteral("wx_get_package"),
+                                QStringLiteral("applepay_check")};
+
+// A person's burst of taps on "确认支付" (2 to 4 taps, 20 to 400 ms apart), on every road, at the phone sizes
+// where the road beneath the prompt's button differs, on the payment screen pushed from the my tab's recharge
+// list and on the one pushed in the list a room presents, and on the list that buys in review mode: the first
+// tap pays and the payment is answered at once; the taps that follow land, once the prompt has gone, on the
+// screen whose payment has just been answered, which starts no other. One charge, one order, one record per
+// burst; no prompt left open.
+TEST_F(PaymentRoadsTest, ABurstOfTapsOnConfirmPaysOnceAtEveryPace)
+{
+    for (const char* app : {"alipay", "wechat", "store"})
+        kit::Settings::shared().setOverride(QStringLiteral("pay.%1.outcome").arg(QLatin1String(app)), QString());
+    enum Opened { FromMyTab, FromRoom, InReview };
+    struct Case {
+        QSizeF screen;
+        Road road;
+        int taps;
+        qint64 gapMs;
+        Opened opened;
+    };
+    const QSizeF small = kit::Window::kScreen320x480, usual = kit::Window::kScreen375x667;
+    const Case cases[] = {
+        {usual, Alipay, 3, 250, FromMyTab}, {usual, WeChat, 3, 250, FromMyTab}, {usual, Store, 3, 250, FromMyTab},
+        {small, Alipay, 3, 250, FromMyTab}, {small, WeChat, 3, 250, FromMyTab}, {small, Store, 3, 250, FromMyTab},
+        {small, Alipay, 3, 250, FromRoom},  {small, WeChat, 3, 250, FromRoom},  {small, Store, 3, 250, FromRoom},
+        {usual, Store, 3, 250, FromRoom},   {small, Alipay, 4, 120, FromMyTab}, {small, Store, 3, 150, FromMyTab},
+        {usual, WeChat, 3, 180, FromMyTab}, {small, WeChat, 3, 400, FromRoom},  {usual, Alipay, 4, 400, FromMyTab},
+        {usual, Store, 2, 20, FromMyTab},   {small, Alipay, 4, 20, FromMyTab},  {small, Store, 3, 250, InReview},
+        {usual, Store, 4, 120, InReview},
+    };
+    QSizeF screen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height() << " road " << c.road << " "
+                                        << c.taps << " taps " << c.gapMs << " ms, opened " << c.opened);
+        if (c.screen != screen) {
+            useScreen(c.screen);
+            screen = c.screen;
+        }
+        DataCenter::sharedInstance()->loginModel()->ios_review =
+            c.opened == InReview ? QStringLiteral("1") : QStringLiteral("0");
+        const qint64 before = me().gold;
+        const qsizetype records = world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size();
+        const int successes = chargeSuccesses();
+        QList<int> orders;
+        for (const QString& method : kOrderMethods)
+            orders.append(callCount(method));
+        std::function<bool()> paying;
+        if (c.opened == InReview) {
+            auto* packages = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
+            open(packages, true);
+            tap(packages->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
+            paying = [packages] { return packages->isPaying(); };
+        } else {
+            PayViewController* pay = nullptr;
+            if (c.opened == FromRoom) {
+                // A room presents the recharge list in a navigation of its own.
+                auto* room = new kit::ViewController;
+                open(room);
+                room->presentViewController(new kit::NavigationController(SceneMap::chargeScene()), false);
+                settle(500);
+                auto* presented = qobject_cast<kit::NavigationController*>(room->presentedViewController());
+                ASSERT_NE(presented, nullptr);
+                auto* packages = qobject_cast<SpaceListViewController*>(presented->topViewController());
+                ASSERT_NE(packages, nullptr);
+                tap(packages->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
+                settle(1000);
+                pay = qobject_cast<PayViewController*>(presented->topViewController());
+            } else {
+                // The my tab pushes the recharge list, which pushes the payment screen.
+                auto* packages = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
+                open(packages, true);
+                pay = openPaymentFrom(packages);
+            }
+            ASSERT_NE(pay, nullptr);
+            payBy(pay, c.road);
+            paying = [pay] { return pay->isPaying(); };
+        }
+        kit::AlertView* prompt = promptTakingTaps();
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_EQ(prompt->buttonTitle(1), sdk::PaymentApp::kPayButton);
+        kit::Button* confirm = prompt->buttonAt(1);
+        const QPointF point = confirm->convertPoint(confirm->boundsCenter(), nullptr);
+        burst(point, c.taps, c.gapMs, [&] { return !paying() || kit::AlertView::visibleAlert() != nullptr; });
+        ASSERT_TRUE(waitFor([&] { return me().gold == before + kCoins && session()->goldAmount() == me().gold; }));
+        settle(3000);
+        EXPECT_EQ(kit::AlertView::visibleAlert(), nullptr);
+        EXPECT_FALSE(paying());
+        EXPECT_EQ(me().gold, before + kCoins);
+        EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size(), records + 1);
+        if (c.opened != InReview) {
+            EXPECT_EQ(chargeSuccesses(), successes + 1);
+        }
+        for (int i = 0; i < kOrderMethods.size(); ++i)
+            EXPECT_EQ(callCount(kOrderMethods[i]), orders[i] + (i == c.road ? 1 : 0)) << kOrderMethods[i].toStdString();
+        if (MessageAlertView* bindPhone = toolsAlert())
+            bindPhone->tapButton(true);
+        clearBanners();
+    }
+}
+
+// A quick double tap on a payment road whose row lies where its application's prompt shows "确认支付" (Alipay's
+// at 320x480, the store's at 375x667): the first tap makes the order and the prompt opens under the finger,
+// which the second tap meets as it comes in. The prompt pays nothing before it has been in full view for a
+// moment; then the user's own tap pays, once.
+TEST_F(PaymentRoadsTest, ATapThatMeetsAPromptAsItOpensPaysNothing)
+{
+    for (const char* app : {"alipay", "wechat", "store"})
+        kit::Settings::shared().setOverride(QStringLiteral("pay.%1.outcome").arg(QLatin1String(app)), QString());
+    const std::pair<QSizeF, Road> cases[] = {{kit::Window::kScreen320x480, Alipay}, {kit::Window::kScreen375x667, Store}};
+    for (const auto& [screen, road] : cases) {
+        SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height() << " road " << road);
+        useScreen(screen);
+        const qint64 before = me().gold;
+        // Where the prompt's "确认支付" shows: a prompt opened and cancelled once.
+        PayViewController* first = openPayment();
+        payBy(first, road);
+        kit::AlertView* shown = promptTakingTaps();
+        ASSERT_NE(shown, nullptr);
+        const QPointF point = shown->buttonAt(1)->convertPoint(shown->buttonAt(1)->boundsCenter(), nullptr);
+        shown->dismissWithClickedButtonIndex(shown->cancelButtonIndex(), false);
+        ASSERT_TRUE(waitFor([&] { return !first->isPaying(); }));
+        clearBanners();
+        // That point of the road's row, tapped twice.
+        PayViewController* pay = openPayment();
+        kit::View* row = pay->tableView()->cellForRow(kit::IndexPath{0, road});
+        kit::View::layoutPendingViews();
+        ASSERT_TRUE(row->convertRect(row->bounds(), nullptr).contains(point));
+        burst(point, 2, 250, [&] { return kit::AlertView::visibleAlert() != nullptr; });
+        kit::AlertView* prompt = kit::AlertView::visibleAlert();
+        ASSERT_NE(prompt, nullptr);
+        kit::Button* confirm = prompt->buttonAt(1);
+        ASSERT_TRUE(confirm->convertRect(confirm->bounds(), nullptr).contains(point));
+        settle(3000);
+        EXPECT_EQ(kit::AlertView::visibleAlert(), prompt);
+        EXPECT_EQ(me().gold, before);
+        EXPECT_TRUE(pay->isPaying());
+        tap(confirm);
+        ASSERT_TRUE(waitFor([&] { return me().gold == before + kCoins && !pay->isPaying(); }));
+        settle(3000);
+        EXPECT_EQ(me().gold, before + kCoins);
+        clearBanners();
+    }
+}
+
+// A payment the application does not make (the user cancels it, the application fails it, or the server
+// refuses its notice once the user confirmed it) ends on its payment screen: nothing of it waits or shows as
+// being processed, and the same screen pays the package when tapped again.
+TEST_F(PaymentRoadsTest, APaymentNotMadeLeavesNothingWaitingAndTheScreenPaysAgain)
+{
+    enum How { Cancelled, Failed, NoticeRefused };
+    const QString processing = QStringLiteral("处理中");
+    for (Road road : {Alipay, WeChat}) {
+        for (How how : {Cancelled, Failed, NoticeRefused}) {
+            SCOPED_TRACE(testing::Message() << road << " " << how);
+            sdk::PaymentApp& app = road == Alipay ? static_cast<sdk::PaymentApp&>(sdk::AlipayApp::shared())
+                                                  : static_cast<sdk::PaymentApp&>(sdk::WeChatApp::shared());
+            const QString notice = road == Alipay ? QStringLiteral("notify_alipay") : QStringLiteral("notify_wxpay");
+            if (how == NoticeRefused) {
+                devserver::HttpServer::Script refused;
+                refused.httpStatus = 200;
+                refused.rawBody = "fail";
+                refused.contentType = "text/plain";
+                refused.times = 1;
+                http()->script(notice, refused);
+            } else {
+                app.scriptOutcome(how == Cancelled ? sdk::PaymentApp::Outcome::Cancel : sdk::PaymentApp::Outcome::Fail);
+            }
+            const qint64 before = me().gold;
+            PayViewController* pay = openPayment();
+            payBy(pay, road);
+            ASSERT_TRUE(waitFor([&] {
+                return bannerTitles().contains(how == Cancelled ? QStringLiteral("支付结果|支付取消")
+                                                                : QStringLiteral("支付结果|支付失败"));
+            }));
+            settle(OnePayment::kQuietMs);
+            EXPECT_FALSE(pay->isPaying());
+            EXPECT_TRUE(PendingChargeOrders::shared().waitingOrders().isEmpty());
+            EXPECT_EQ(visibleLabels(pay->view(), processing), 0);
+            EXPECT_EQ(me().gold, before);
+            clearBanners();
+            payBy(pay, road);
+            ASSERT_TRUE(waitFor([&] { return me().gold == before + kCoins && !pay->isPaying(); }));
+            ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("充值成功|")); }));
+            clearBanners();
+        }
+    }
+}
+
+// Alipay or WeChat Pay confirmed while the server is away (its notice unanswered, or answered too late), then
+// the application killed: the payment was called done ("支付已完成，金币将在连接服务器后自动到账") and is not
+// lost. Started again, the payment application tells the server of it once more, and the payment is shown as
+// being processed to its buyer only: another account signing in on the device sees nothing of it and is
+// credited nothing. The buyer's login finds it credited: once, also when both the first notice and the one
+// sent again reached the server.
+TEST_F(PaymentRoadsTest, AConfirmedPaymentOutlivesAKilledApplication)
+{
+    const QString processing = QStringLiteral("处理中");
+    kit::Settings::shared().setOverride("pay.noticeTimeoutMs", 2000);
+    enum Server { Away, AnswersTooLate };
+    const QString phone = QStringLiteral("13900000000");
+    for (Road road : {Alipay, WeChat}) {
+        for (Server server : {Away, AnswersTooLate}) {
+            SCOPED_TRACE(testing::Message() << road << " " << server);
+            signIn(phone);
+            const QString notice = road == Alipay ? QStringLiteral("notify_alipay") : QStringLiteral("notify_wxpay");
+            const qint64 before = me().gold;
+            const qsizetype records = world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size();
+            const int successes = chargeSuccesses();
+            devserver::HttpServer::Script silent;
+            silent.drop = true;
+            // Every notice is taken (the first credits the order) and answered after the provider gave up.
+            devserver::HttpServer::Script late;
+            late.delayMs = 30000;
+            http()->script(notice, server == Away ? silent : late);
+            http()->script("order_status", silent);
+            PayViewController* pay = openPayment();
+            payBy(pay, road);
+            ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(kWaiting); }));
+            EXPECT_EQ(visibleLabels(pay->view(), processing), 1);
+            clearBanners();
+
+            relaunch();
+            // Another account signs in first: the payment is not his.
+            const devserver::World::User& other = signInNew(QStringLiteral("旁人"));
+            const QString otherId = other.id;
+            const qint64 otherGold = other.gold;
+            announceLogin();
+            auto* list = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
+            open(list);
+            settle(1000);
+            EXPECT_EQ(visibleLabels(list->view(), processing), 0);
+            EXPECT_TRUE(PendingRecharges::ofSignedInAccount().isEmpty());
+            // The server is back: the payment application's notice sent again reaches it.
+            http()->clearScripts();
+            const devserver::World::User* buyer = world()->userByPhone(phone);
+            ASSERT_TRUE(waitFor([&] { return buyer->gold == before + kCoins; }));
+            settle(2 * PendingChargeOrders::kRetryMaxMs);
+            EXPECT_EQ(world()->user(otherId)->gold, otherGold);
+            EXPECT_EQ(session()->goldAmount(), otherGold);
+            EXPECT_FALSE(bannerTitles().contains(QStringLiteral("充值成功|")));
+            EXPECT_EQ(chargeSuccesses(), successes);
+
+            // The buyer signs in: it is his, shown as being processed until the server's word, credited once.
+            devserver::HttpServer::Script slowAnswer;
+            slowAnswer.delayMs = 1000;
+            slowAnswer.times = 1;
+            http()->script("order_status", slowAnswer);
+            signIn(phone);
+            session()->setGoldAmount(before);
+            announceLogin();
+            list = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
+            open(list);
+            settle(200);
+            EXPECT_EQ(visibleLabels(list->view(), processing), 1);
+            ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("充值成功|")); }));
+            EXPECT_EQ(session()->goldAmount(), before + kCoins);
+            settle(1000);
+            EXPECT_EQ(visibleLabels(list->view(), processing), 0);
+            clearBanners();
+            relaunch();
+            signIn(phone);
+            announceLogin();
+            settle(2 * PendingChargeOrders::kRetryMaxMs);
+            EXPECT_TRUE(PendingChargeOrders::shared().waitingOrders().isEmpty());
+            EXPECT_FALSE(bannerTitles().contains(QStringLiteral("充值成功|")));
+            EXPECT_EQ(me().gold, before + kCoins);
+            EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size(), records + 1);
+            EXPECT_EQ(chargeSuccesses(), successes + 1);
+            EXPECT_EQ(keptNotices(sdk::AlipayApp::shared()), 0);
+            EXPECT_EQ(keptNotices(sdk::WeChatApp::shared()), 0);
+            http()->clearScripts();
+        }
     }
 }
 
@@ -758,6 +1105,8 @@ TEST_F(PaymentRoadsTest, APaymentIsInViewFromItsConfirmationAndTheOnlyOneUntilIt
         settle(500);
         EXPECT_EQ(visibleLabels(pay->view(), processing), 0);
         EXPECT_FALSE(pay->isPaying());
+        // Once the taps of the burst that paid would be over, a tap pays again.
+        settle(OnePayment::kQuietMs);
         payBy(pay, Store);
         ASSERT_TRUE(waitFor([&] { return session()->goldAmount() == before + 2 * kCoins; }));
         clearBanners();
@@ -1008,4 +1357,4 @@ TEST_F(PaymentRoadsTest, ReviewModeBuysOnTheListAndAsksForAPhone)
     EXPECT_EQ(SceneMap::sceneName(nav()->topViewController()), "BindPhoneViewController");
 }
 
-} // namespace PaymentRoadsTestDetail
+} // namespace PaymentRoadsTestCases

@@ -26,7 +26,7 @@
 #include "kit/TableViewCell.h"
 #include "kit/TextField.h"
 
-namespace ProfileTestDetail {
+namespace ProfileTestCases {
 
 using wallettest::WalletFixture;
 
@@ -196,7 +196,8 @@ TEST_F(ProfileTest, PickersSendOnlyAChangedValueASecondAfterTheyClose)
     m_profile->openCityPicker();
     city = qobject_cast<CityPickerView*>(m_profile->openPicker());
     ASSERT_NE(city, nullptr);
-    settle(500);
+    // In full view for a moment: the mask takes taps.
+    settle(qint64(kit::MaskView::kFadeSeconds * 1000) + kit::View::kPromptReadingMs);
     city->pickerView()->selectRow(1, 0);
     city->didSelectRow(city->pickerView(), 1, 0);
     const QString chosen = city->selectedCity();
@@ -298,4 +299,4 @@ TEST_F(ProfileTest, ARefusedUploadSendsNoUpdate)
     EXPECT_EQ(world()->objects()->count(), 0);
 }
 
-} // namespace ProfileTestDetail
+} // namespace ProfileTestCases

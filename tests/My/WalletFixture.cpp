@@ -7,8 +7,10 @@
 #include "App/MessageBanner.h"
 #include "App/Model/ConfigModel.h"
 #include "Http/KXBaseRequest.h"
+#include "Http/LoginSceneModel.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
+#include "My/ChongZhi/PendingChargeOrders.h"
 #include "My/MyStoryboard.h"
 #include "common/PrivateSettings.h"
 #include "common/TestSupport.h"
@@ -23,6 +25,7 @@
 #include "kit/LayoutRegistry.h"
 #include "kit/ModelMapping.h"
 #include "kit/NavigationController.h"
+#include "kit/NotificationCenter.h"
 #include "kit/Settings.h"
 #include "kit/Window.h"
 
@@ -83,6 +86,10 @@ void WalletFixture::SetUp()
     m_wechat.emplace();
     m_store.emplace();
     (*m_store)->setAppStoreReceiptPath(m_dir.filePath("receipt"));
+    // What the payment applications and the application keep in files, the test's own.
+    (*m_alipay)->setNoticesPath(m_dir.filePath("alipay-notices.json"));
+    (*m_wechat)->setNoticesPath(m_dir.filePath("wechat-notices.json"));
+    m_ordersBefore = PendingChargeOrders::shared().useStore(m_dir.filePath("pending-orders.json"));
     m_delegate = std::make_unique<AppDelegate>();
 
     MyStoryboard::registerLayouts();
@@ -99,6 +106,7 @@ void WalletFixture::TearDown()
     settle(6000);
     m_window.reset();
     m_delegate.reset();
+    PendingChargeOrders::shared().useStore(m_ordersBefore);
     DataCenter::sharedInstance()->setLoginModel(nullptr);
     DataCenter::sharedInstance()->setConfigModel(nullptr);
     kit::Settings::shared().clearOverrides();
@@ -153,6 +161,41 @@ kit::NavigationController* WalletFixture::open(kit::ViewController* screen, bool
     }
     kit::View::layoutPendingViews();
     return navigation;
+}
+
+void WalletFixture::useScreen(const QSizeF& size)
+{
+    m_window->setRootViewController(nullptr);
+    settle(1000);
+    m_window = std::make_unique<kit::Window>(size);
+    m_window->makeKey();
+}
+
+void WalletFixture::relaunch()
+{
+    m_window->setRootViewController(nullptr);
+    if (kit::AlertView* alert = kit::AlertView::visibleAlert())
+        alert->dismissWithClickedButtonIndex(0, false);
+    const QString alipayNotices = (*m_alipay)->noticesPath();
+    const QString wechatNotices = (*m_wechat)->noticesPath();
+    const QString receipt = (*m_store)->appStoreReceiptPath();
+    m_alipay.reset();
+    m_wechat.reset();
+    m_store.reset();
+    PendingChargeOrders::shared().useStore(PendingChargeOrders::shared().storePath());
+    m_alipay.emplace();
+    m_wechat.emplace();
+    m_store.emplace();
+    (*m_alipay)->setNoticesPath(alipayNotices);
+    (*m_wechat)->setNoticesPath(wechatNotices);
+    (*m_store)->setAppStoreReceiptPath(receipt);
+    (*m_alipay)->resumeNotices(QUrl(http()->apiBaseUrl()));
+    (*m_wechat)->resumeNotices(QUrl(http()->apiBaseUrl()));
+}
+
+void WalletFixture::announceLogin()
+{
+    kit::NotificationCenter::defaultCenter().post(LoginSceneModel::kLoginDidSucceedNotification);
 }
 
 kit::NavigationController* WalletFixture::nav() const

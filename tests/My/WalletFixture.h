@@ -58,6 +58,17 @@ protected:
     // Shows the screen in the navigation controller (root, or pushed on a root placeholder when pushed).
     kit::NavigationController* open(kit::ViewController* screen, bool pushed = false);
     kit::NavigationController* nav() const;
+    // A window of another phone size from now on (the screens shown are closed).
+    void useScreen(const QSizeF& size);
+    kit::Window* window() const { return m_window.get(); }
+
+    // The application killed and started again: what it held in memory is gone (its screens, its payment
+    // applications with the notices they were sending, the recharges it waited for), what it kept in files
+    // stays, and the payment applications resume their kept notices as the launch has them do. The launch's
+    // login is the test's to make (signIn, then announceLogin).
+    void relaunch();
+    // A login succeeded (as the launch's does).
+    static void announceLogin();
 
     void tap(kit::View* view);
     // Taps the middle of the view `times` times, gapMs of the clock apart (the taps of one quick finger): the
@@ -94,6 +105,8 @@ private:
     std::unique_ptr<kit::Window> m_window;
     std::unique_ptr<AppDelegate> m_delegate;
     QString m_userId;
+    // The file of the waiting recharges that the application used before the test.
+    QString m_ordersBefore;
 };
 
 } // namespace wallettest

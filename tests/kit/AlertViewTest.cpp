@@ -64,6 +64,7 @@ TEST_F(AlertViewTest, AlertsShowOneAtATimeInTheOrderShown)
     EXPECT_LT(first->buttonAt(0)->frame().x(), first->buttonAt(1)->frame().x());
     EXPECT_EQ(first->buttonAt(0)->frame().y(), first->buttonAt(1)->frame().y());
     Clock::shared().runUntilIdle();
+    Clock::shared().advance(kit::View::kPromptReadingMs);
     // Shown, the box is opaque: nothing of the screen beneath shows through the text.
     EXPECT_EQ(first->box()->backgroundColor().alpha(), 255);
     EXPECT_EQ(first->box()->presentationAlpha() * first->presentationAlpha(), 1);
@@ -147,6 +148,7 @@ TEST_F(AlertViewTest, ActionSheetOrdersDestructiveOthersThenCancel)
     sheet->showInView(window.rootView());
     EXPECT_EQ(ActionSheet::visibleSheet(), sheet);
     Clock::shared().runUntilIdle();
+    Clock::shared().advance(kit::View::kPromptReadingMs);
     // The cancel button is at the bottom, below the others.
     EXPECT_GT(sheet->buttonAt(2)->convertRect(sheet->buttonAt(2)->bounds(), nullptr).top(),
               sheet->buttonAt(1)->convertRect(sheet->buttonAt(1)->bounds(), nullptr).bottom());
@@ -215,7 +217,9 @@ TEST_F(AlertViewTest, AClosingPromptTakesTheTapsThatLandOnIt)
         beneath = 0;
         int heard = 0;
         kit::View* target = prompt.show(heard);
+        // In full view for a moment: it takes taps.
         Clock::shared().runUntilIdle();
+        Clock::shared().advance(kit::View::kPromptReadingMs);
         window.layoutIfNeeded();
         const QPointF point = target->convertPoint(target->bounds().center(), nullptr);
         for (int i = 0; i < 3; ++i) {
@@ -228,6 +232,67 @@ TEST_F(AlertViewTest, AClosingPromptTakesTheTapsThatLandOnIt)
         EXPECT_EQ(beneath, 0);
         window.tap(point);
         EXPECT_EQ(beneath, 1);
+    }
+}
+
+// A prompt that has just opened (under a finger still tapping on the screen it covers) hears no tap until
+// it has been in full view for a moment, whatever it is: neither its button (the alert's "确认支付") nor the
+// screen beneath, where a button as large as the screen counts the taps that reach it. Taps every 50 ms from
+// its showing on: the first one after its way in and the moment is heard.
+TEST_F(AlertViewTest, AnOpeningPromptTakesNoTapUntilItHasBeenInFullViewForAMoment)
+{
+    int beneath = 0;
+    auto* screenButton = new kit::Button(window.rootView()->bounds(), window.rootView());
+    screenButton->addTarget(kit::ControlEventTouchUpInside, [&](kit::Button*) { ++beneath; });
+    struct Prompt {
+        const char* name;
+        qint64 wayInMs;
+        // Shows the prompt and gives the view whose tap is heard.
+        std::function<kit::View*(int& heard)> show;
+    };
+    const Prompt prompts[] = {
+        {"alert", qint64(AlertView::kAnimationSeconds * 1000), [](int& heard) -> kit::View* {
+             auto* alert = new AlertView(QStringLiteral("支付宝"), QStringLiteral("岚屿TV订单支付 ¥6.00"),
+                                         QStringLiteral("取消"), {QStringLiteral("确认支付")});
+             alert->onButtonClicked = [&heard](AlertView*, int) { ++heard; };
+             alert->show();
+             return alert->buttonAt(1);
+         }},
+        {"action sheet", qint64(ActionSheet::kAnimationSeconds * 1000), [this](int& heard) -> kit::View* {
+             auto* sheet = new ActionSheet(QString(), QStringLiteral("取消"), QString(), {QStringLiteral("拍照")});
+             sheet->onButtonClicked = [&heard](ActionSheet*, int) { ++heard; };
+             sheet->showInView(window.rootView());
+             return sheet->buttonAt(0);
+         }},
+        {"mask", qint64(kit::MaskView::kFadeSeconds * 1000), [this](int& heard) -> kit::View* {
+             auto* mask = new kit::MaskView(new kit::View(QRectF(0, 0, 100, 100)), QColor(0, 0, 0, 100));
+             mask->showInView(window.rootView(), true);
+             QObject::connect(mask, &QObject::destroyed, [&heard] { ++heard; });
+             auto* corner = new kit::View(QRectF(150, 400, 40, 40), mask);
+             corner->setUserInteractionEnabled(false);
+             return corner;
+         }},
+    };
+    constexpr qint64 kGapMs = 50;
+    for (const Prompt& prompt : prompts) {
+        SCOPED_TRACE(prompt.name);
+        beneath = 0;
+        int heard = 0;
+        kit::View* target = prompt.show(heard);
+        window.layoutIfNeeded();
+        const QPointF point = target->convertPoint(target->bounds().center(), nullptr);
+        const qint64 heldMs = prompt.wayInMs + kit::View::kPromptReadingMs;
+        for (qint64 t = 0; t < heldMs; t += kGapMs) {
+            window.tap(point);
+            Clock::shared().advance(kGapMs);
+        }
+        EXPECT_EQ(heard, 0);
+        EXPECT_EQ(beneath, 0);
+        window.tap(point);
+        Clock::shared().runUntilIdle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(heard, 1);
+        EXPECT_EQ(beneath, 0);
     }
 }
 

@@ -6,7 +6,7 @@
 #include "kit/MaskView.h"
 #include "kit/PickerView.h"
 
-namespace PickerViewTestDetail {
+namespace PickerViewTestCases {
 
 using KitFixtureDetail::KitFixture;
 
@@ -76,7 +76,8 @@ TEST_F(PickerViewTest, AMaskClosesOnATouchOutsideItsContent)
     auto* mask = new kit::MaskView(content, QColor(0, 0, 0, 150));
     mask->setDelegate(&listener);
     mask->showInView(root, true);
-    kit::Clock::shared().advance(500);
+    // Faded in and in full view for a moment: it takes touches.
+    kit::Clock::shared().advance(qint64(kit::MaskView::kFadeSeconds * 1000) + kit::View::kPromptReadingMs);
     window.tap(QPointF(100, 500));
     EXPECT_TRUE(listener.heard.isEmpty());
     window.tap(QPointF(100, 100));
@@ -85,4 +86,4 @@ TEST_F(PickerViewTest, AMaskClosesOnATouchOutsideItsContent)
     EXPECT_EQ(listener.heard, (QStringList{"will", "did"}));
 }
 
-} // namespace PickerViewTestDetail
+} // namespace PickerViewTestCases

@@ -32,6 +32,25 @@ void InAppPurchase::requestProducts(const QStringList& identifiers, const QStrin
         });
 }
 
+namespace InAppPurchaseDetail {
+
+void sayUnavailable(bool otherRoads)
+{
+    Tools::showAlert(InAppPurchase::kUnavailable,
+                     otherRoads ? InAppPurchase::kNoReceiptKey + InAppPurchase::kOtherRoads : InAppPurchase::kNoReceiptKey,
+                     InAppPurchase::kUnderstood, {}, QString(), {});
+}
+
+} // namespace InAppPurchaseDetail
+
+bool InAppPurchase::canMakePayments(bool otherRoads)
+{
+    if (sdk::AppStore::canMakePayments())
+        return true;
+    InAppPurchaseDetail::sayUnavailable(otherRoads);
+    return false;
+}
+
 QString InAppPurchase::receiptBase64()
 {
     QFile file(sdk::AppStore::shared().appStoreReceiptPath());
@@ -53,11 +72,20 @@ void InAppPurchase::pay(std::function<void()> verifying, std::function<void(cons
             ended();
     };
     QPointer<InAppPurchase> self(this);
+    const bool otherRoads = this->otherRoads;
     // The store keeps the buyer with the purchase: it is credited to this account only.
     const LoginModel* buyer = SessionProvider::session();
     sdk::AppStore::shared().addPayment(product.productIdentifier, buyer ? buyer->ID : QString(),
-                                       [self, verifying, verified, refusedText, fail, end](
+                                       [self, verifying, verified, refusedText, fail, end, otherRoads](
                                            const sdk::AppStore::Transaction& transaction) {
+        if (transaction.unavailable) {
+            if (self) {
+                ProgressHUD::dismiss();
+                InAppPurchaseDetail::sayUnavailable(otherRoads);
+                end();
+            }
+            return;
+        }
         if (transaction.cancelled) {
             if (self) {
                 ProgressHUD::dismiss();

@@ -11,9 +11,18 @@
 #include "Utils/TalkingDataTracking.h"
 #include "Utils/Tools.h"
 
-#include "kit/NotificationCenter.h"
+#include "Http/LoginSceneModel.h"
 
+#include "kit/NotificationCenter.h"
+#include "kit/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
+#include <QStandardPaths>
 #include <algorithm>
 
 namespace PendingChargeOrdersDetail {
@@ -46,10 +55,94 @@ void PendingChargeOrders::watch()
         center.addObserver(this, name, [this, answer](const kit::Notification& n) {
             applicationAnswered(answer, n.object.toString());
         });
+    // The orders an earlier run kept wait again from the launch on, shown to the session kept from that run
+    // even while the server is away; after a fresh start of the file (useStore), from the next login on (the
+    // check of a login follows on the next turn: RechargeWaiter).
+    center.addObserver(this, LoginSceneModel::kLoginDidSucceedNotification, [this](const kit::Notification&) {
+        load();
+    });
+    load();
+}
+
+QString PendingChargeOrders::storePath() const
+{
+    if (!m_path.isEmpty())
+        return m_path;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("Recharge/pending_orders.json"));
+}
+
+QString PendingChargeOrders::useStore(const QString& path)
+{
+    const QString before = m_path;
+    m_path = path;
+    m_loaded = false;
+    m_withApplications.clear();
+    const bool hadWaiting = !m_waiting.isEmpty();
+    m_waiting.clear();
+    // The asks of the run before are no more: their answers are not heard, and no check waits for them.
+    ++m_run;
+    m_checking = false;
+    m_again = false;
+    retryIfWaiting();
+    if (hadWaiting)
+        PendingRecharges::changed();
+    return before;
+}
+
+void PendingChargeOrders::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    QFile file(storePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    bool added = false;
+    for (const QJsonValue& v : QJsonDocument::fromJson(file.readAll()).array()) {
+        const QJsonObject o = v.toObject();
+        Order order;
+        order.orderId = o.value(QStringLiteral("order_id")).toString();
+        order.buyer = o.value(QStringLiteral("buyer")).toString();
+        order.trackingId = o.value(QStringLiteral("tracking_id")).toString();
+        order.amount = o.value(QStringLiteral("amount")).toDouble();
+        order.payType = o.value(QStringLiteral("pay_type")).toString();
+        order.coins = o.value(QStringLiteral("coins")).toString();
+        order.paidAt = QDateTime::fromMSecsSinceEpoch(qint64(o.value(QStringLiteral("paid_at_ms")).toDouble()));
+        // Its application's answer will not come in this run: the server is asked.
+        order.answered = true;
+        const bool known = std::any_of(m_waiting.cbegin(), m_waiting.cend(),
+                                       [&](const Order& w) { return w.orderId == order.orderId; });
+        if (order.orderId.isEmpty() || order.buyer.isEmpty() || known)
+            continue;
+        m_waiting.append(order);
+        added = true;
+    }
+    if (added)
+        PendingRecharges::changed();
+}
+
+void PendingChargeOrders::keep()
+{
+    QJsonArray list;
+    for (const Order& o : std::as_const(m_waiting))
+        list.append(QJsonObject{{QStringLiteral("order_id"), o.orderId},
+                                {QStringLiteral("buyer"), o.buyer},
+                                {QStringLiteral("tracking_id"), o.trackingId},
+                                {QStringLiteral("amount"), o.amount},
+                                {QStringLiteral("pay_type"), o.payType},
+                                {QStringLiteral("coins"), o.coins},
+                                {QStringLiteral("paid_at_ms"), double(o.paidAt.toMSecsSinceEpoch())}});
+    const QString path = storePath();
+    QString error;
+    if (!kit::PrivateFiles::makeFolder(QFileInfo(path).absolutePath())
+        || !kit::PrivateFiles::write(path, QJsonDocument(list).toJson(QJsonDocument::Compact), &error))
+        KXLogger::warn(QStringLiteral("Recharge | the waiting orders cannot be kept: %1").arg(error));
 }
 
 void PendingChargeOrders::handedOver(const Order& order)
 {
+    load();
     m_withApplications.append(order);
     while (m_withApplications.size() > kMaxWithApplications)
         m_withApplications.removeFirst();
@@ -64,6 +157,7 @@ void PendingChargeOrders::confirmed(const QString& orderId)
     if (handed == m_withApplications.cend() || known)
         return;
     m_waiting.append(*handed);
+    keep();
     PendingRecharges::changed();
 }
 
@@ -84,6 +178,7 @@ std::optional<PendingChargeOrders::Order> PendingChargeOrders::takeWithApplicati
 
 void PendingChargeOrders::applicationAnswered(Answer answer, const QString& orderId)
 {
+    load();
     const std::optional<Order> handed = takeWithApplication(orderId);
     const QString id = handed ? handed->orderId : orderId;
     const auto waiting = std::find_if(m_waiting.begin(), m_waiting.end(),
@@ -92,6 +187,7 @@ void PendingChargeOrders::applicationAnswered(Answer answer, const QString& orde
         // Paid (the server credited it: RechargeCredit takes the balance) or not made: it waits no more.
         if (waiting != m_waiting.end()) {
             m_waiting.erase(waiting);
+            keep();
             PendingRecharges::changed();
         }
         return;
@@ -103,6 +199,7 @@ void PendingChargeOrders::applicationAnswered(Answer answer, const QString& orde
         Order order = *handed;
         order.answered = true;
         m_waiting.append(order);
+        keep();
         PendingRecharges::changed();
     }
     checkWaiting();
@@ -151,17 +248,19 @@ void PendingChargeOrders::askNext(QStringList ids)
     }
     const QString orderId = ids.takeFirst();
     QPointer<PendingChargeOrders> self(this);
+    const int run = m_run;
     Core* core = Core::current();
     core->sendTracked(
         [&] {
             return core->order_status_with_order_id(
-                orderId, false, [self, orderId, ids](const QJsonValue& code, const QJsonValue& value, const QString&) {
-                    if (self)
+                orderId, false,
+                [self, run, orderId, ids](const QJsonValue& code, const QJsonValue& value, const QString&) {
+                    if (self && self->m_run == run)
                         self->answered(orderId, code, value, ids);
                 });
         },
-        [self, orderId, ids] {
-            if (self)
+        [self, run, orderId, ids] {
+            if (self && self->m_run == run)
                 self->answered(orderId, QJsonValue(QJsonValue::Undefined), QJsonValue(), ids);
         });
 }
@@ -175,13 +274,15 @@ void PendingChargeOrders::answered(const QString& orderId, const QJsonValue& cod
     // Not found: the server never took the order's payment and no longer keeps the order.
     const bool unknown = c == 404;
     const auto it = std::find_if(m_waiting.begin(), m_waiting.end(), [&](const Order& o) { return o.orderId == orderId; });
-    if ((paid || unknown) && it != m_waiting.end()) {
+    // The answer of an ask sent before a logout or another login is not the signed-in account's: a paid
+    // order waits for its buyer's next session, which asks again and tells him it was credited.
+    const bool buyerSignedIn = it != m_waiting.end() && it->buyer == PendingChargeOrdersDetail::signedInId();
+    if ((paid && buyerSignedIn) || (unknown && it != m_waiting.end())) {
         const Order order = *it;
         m_waiting.erase(it);
+        keep();
         PendingRecharges::changed();
-        // The answer of an ask sent before a logout or another login is not the signed-in account's.
-        const bool buyerSignedIn = order.buyer == PendingChargeOrdersDetail::signedInId();
-        if (paid && buyerSignedIn) {
+        if (paid) {
             RechargeCredit::apply(state);
             TalkingDataTracking::onChargeSuccess(order.trackingId, order.amount, order.payType);
             Tools::showMessageWithTitle(kCredited, QStringLiteral(""), Tools::Success);

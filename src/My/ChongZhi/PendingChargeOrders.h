@@ -17,9 +17,12 @@
 // knows it: paid, and so credited (the server's balance goes into the session through RechargeCredit, the
 // charge is tracked and "充值成功" shows, once), or unknown to it (an order that expired unpaid). While it is
 // unpaid or the server cannot be reached it waits and is asked again (RechargeWaiter). An order is asked
-// about only while its buyer is signed in. The orders wait in memory: after a relaunch the session's
-// balance is read from the server anyway. Every order that starts or ends waiting is told
-// (PendingRecharges::kChangedNotification): the recharge screens show it as being processed.
+// about, shown and credited only while its buyer is signed in. Every order that starts or ends waiting is
+// told (PendingRecharges::kChangedNotification): the recharge screens show it as being processed.
+//
+// A waiting order outlives the application: from the user's confirmation until the server's word it is kept
+// in a file readable by the user alone (storePath()), read again at the next launch (watch()), where it
+// waits as one whose application will not answer any more: it is asked about.
 class PendingChargeOrders : public RechargeWaiter {
     Q_OBJECT
 public:
@@ -49,6 +52,13 @@ public:
     // The orders waiting for the server's word, oldest first.
     const QList<Order>& waitingOrders() const { return m_waiting; }
 
+    // The file of the waiting orders: in the application's data folder unless another is used.
+    QString storePath() const;
+    // Starts afresh on the file at path (empty: the application's), as a new run does: what waits in memory
+    // is forgotten, as are the asks in flight, and the file is read at the next login (or the next payment).
+    // Gives the file used before.
+    QString useStore(const QString& path);
+
 protected:
     bool hasWaiting() const override;
     void checkWaiting() override;
@@ -63,10 +73,18 @@ private:
     // Asks about the next order of the list; the last answer decides on a check again.
     void askNext(QStringList ids);
     void answered(const QString& orderId, const QJsonValue& code, const QJsonValue& value, QStringList rest);
+    // Reads the kept orders once per run, before anything changes what waits.
+    void load();
+    // Writes what waits (every account's) into the file.
+    void keep();
 
     bool m_following = false;
+    QString m_path;
+    bool m_loaded = false;
     QList<Order> m_withApplications;
     QList<Order> m_waiting;
     bool m_checking = false;
     bool m_again = false;
+    // Counts the runs (useStore): an answer to an ask of an earlier one is not heard.
+    int m_run = 0;
 };

@@ -105,8 +105,12 @@ kit::TableViewCell* SpaceListViewController::cellForRow(kit::TableView* tableVie
 
 void SpaceListViewController::didSelectRow(kit::TableView*, const kit::IndexPath& indexPath)
 {
+    const bool review = RechargeItemDict::isReviewMode();
+    // Review mode buys here: a tap while a purchase is made, or just after one ended, buys nothing more.
+    if (review && (!m_payment.canStart() || !InAppPurchase::canMakePayments(false)))
+        return;
     m_selectedDic = item_list.value(indexPath.row).toMap();
-    if (!RechargeItemDict::isReviewMode()) {
+    if (!review) {
         const LoginModel* session = SessionProvider::session();
         const QString memberId = session && session->userInfo() ? session->userInfo()->member_id() : QString();
         m_orderId = memberId + u'-' + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss-zzz"));
@@ -132,6 +136,7 @@ void SpaceListViewController::load_pay(const kit::IndexPath& indexPath)
 {
     // The store's steps leave the back button usable: a purchase the store charged is finished without this
     // screen (StorePurchaseFinisher).
+    m_payment.start();
     ProgressHUD::showOn(view(), kProcessing);
     QStringList identifiers;
     for (const QVariant& row : std::as_const(item_list))
@@ -146,6 +151,7 @@ void SpaceListViewController::load_pay(const kit::IndexPath& indexPath)
                                         self->pay_with_row(row);
                                         return;
                                     }
+                                    self->m_payment.end();
                                     ProgressHUD::dismiss();
                                     if (!failed)
                                         Tools::showMessageWithTitle(kPayFailed, kNoProduct, Tools::Error);
@@ -164,7 +170,11 @@ void SpaceListViewController::pay_with_row(int)
                         if (self)
                             self->paySuccess();
                     },
-                    QString());
+                    QString(),
+                    [self] {
+                        if (self)
+                            self->m_payment.end();
+                    });
 }
 
 void SpaceListViewController::paySuccess()

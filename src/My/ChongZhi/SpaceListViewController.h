@@ -1,5 +1,6 @@
 #pragma once
 #include "App/VQViewController.h"
+#include "My/ChongZhi/OnePayment.h"
 #include "My/ChongZhi/PendingRechargeView.h"
 #include "kit/TableView.h"
 #include "sdk/AppStore.h"
@@ -13,6 +14,8 @@ class InAppPurchase;
 // screen, or, in store-review mode (the configuration's last package hidden), buys it in the in-app store
 // here, has the receipt checked and credits the coins. Opened as the root of a modal navigation it closes
 // itself with its "icon-back" button. Recharges of the account still being processed show above the packages.
+// In review mode one purchase is made at a time, and the taps of the burst that made one start no other
+// (OnePayment); a store that cannot prove a purchase sells nothing, and an alert says so at the tap.
 class SpaceListViewController : public VQViewController, public kit::TableViewDataSource,
                                 public kit::TableViewDelegate {
     Q_OBJECT
@@ -37,6 +40,8 @@ public:
     QVariantList item_list;
     QList<sdk::AppStore::Product> price_list() const;
     sdk::AppStore::Product product() const;
+    // A purchase of this list (review mode) is being made.
+    bool isPaying() const { return m_payment.isPaying(); }
 
     void loadData();
     void barButtonItemAction();
@@ -62,4 +67,5 @@ private:
     InAppPurchase* m_purchase = nullptr;
     QVariantMap m_selectedDic;
     QString m_orderId;
+    OnePayment m_payment;
 };

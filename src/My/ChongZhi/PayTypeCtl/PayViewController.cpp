@@ -62,6 +62,7 @@ PayViewController::PayViewController(QObject* parent)
     : VQViewController(parent), m_purchase(new InAppPurchase(this))
 {
     setTitle(kTitle);
+    m_purchase->otherRoads = true;
 }
 
 PayViewController::~PayViewController() = default;
@@ -174,14 +175,17 @@ kit::TableViewCell* PayViewController::cellForRow(kit::TableView* tableView, con
 void PayViewController::didSelectRow(kit::TableView* tableView, const kit::IndexPath& path)
 {
     tableView->deselectRow(path, true);
-    // A tap repeated while a payment is being made starts nothing more.
-    if (m_paying)
+    // A tap repeated while a payment is being made, or just after one ended, starts nothing more.
+    if (!m_payment.canStart())
         return;
     selectIndexPath = path;
-    if (path.row == 2 && indexPath.row != kPackageWithoutStore)
-        load_pay();
-    else
+    if (path.row == 2 && indexPath.row != kPackageWithoutStore) {
+        // A store that cannot prove a purchase sells nothing: the alert says so.
+        if (InAppPurchase::canMakePayments(true))
+            load_pay();
+    } else {
         pay_with_row(indexPath.row, path.row);
+    }
 }
 
 void PayViewController::setupOrderIdForTracking(const QString& order, double total, const QString& paymentType,
@@ -233,9 +237,12 @@ QString PayViewController::alipayOrderString(const QString& orderIdOfServer) con
 
 void PayViewController::setPaying(bool paying)
 {
-    m_paying = paying;
-    if (!paying)
-        m_orderWithApplication.clear();
+    if (paying) {
+        m_payment.start();
+        return;
+    }
+    m_payment.end();
+    m_orderWithApplication.clear();
 }
 
 bool PayViewController::canSignOrders(int row)

@@ -2,6 +2,7 @@
 #include "App/VQViewController.h"
 #include "My/ChongZhi/PendingRechargeView.h"
 #include "Http/DWPayModel.h"
+#include "My/ChongZhi/OnePayment.h"
 #include "My/ChongZhi/PendingChargeOrders.h"
 #include "kit/IndexPath.h"
 #include "kit/Label.h"
@@ -24,10 +25,11 @@ class InAppPurchase;
 // payment the application made but the server has not confirmed yet waits in PendingChargeOrders, and shows
 // above the payment roads as being processed until it is credited.
 //
-// One payment at a time: from the tap on a road until that payment's end (its order refused or not sent,
-// the payment application's answer, the store purchase's outcome) the roads take no tap. An order that
-// cannot be signed here (no merchant key for Alipay, no API key for WeChat Pay) is not made: an alert
-// says why, at the tap.
+// One payment at a time (OnePayment): from the tap on a road until that payment's end (its order refused or
+// not sent, the payment application's answer, the store purchase's outcome), and for a short while after it,
+// the roads start nothing: the rest of a quick burst of taps on "确认支付" that lands on the roads once the
+// prompt has gone pays nothing more. An order that cannot be signed here (no merchant key for Alipay, no API
+// key for WeChat Pay), and a store that cannot prove a purchase, make nothing: an alert says why, at the tap.
 class PayViewController : public VQViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
 public:
@@ -72,7 +74,7 @@ public:
     kit::IndexPath selectIndexPath;
     QString payType() const { return m_payType; }
     // A payment of this screen is being made: the roads take no tap.
-    bool isPaying() const { return m_paying; }
+    bool isPaying() const { return m_payment.isPaying(); }
     DWPayModel* payModel() const { return m_payModel; }
     QList<sdk::AppStore::Product> price_list() const;
     sdk::AppStore::Product product() const;
@@ -121,7 +123,7 @@ private:
     PendingChargeOrders::Order chargeOrder(const QString& serverOrderId, const QString& payType) const;
 
     QString m_payType;
-    bool m_paying = false;
+    OnePayment m_payment;
     // The order handed to a payment application whose answer has not come yet.
     QString m_orderWithApplication;
     QPointer<DWPayModel> m_payModel;
