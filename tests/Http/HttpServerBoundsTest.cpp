@@ -967,7 +967,9 @@ TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
                     return false;
             }
         }
-        return waitUntil([&] { return server.connectionsAccepted() + server.refusedForDescriptors() == accepted + addresses * each; });
+        return waitUntil([&] {
+            return server.connectionsAccepted() + server.refusedForDescriptors() == accepted + addresses * each;
+        });
     };
     // Half of them come a second before the rest, which find them there unused.
     ASSERT_TRUE(attack("127.0.2.", kAddresses, kEach / 2));
