@@ -4,10 +4,10 @@
 usage: bench/devserver/input.py [path/to/devserver] [stalled|uploads|calllog|tokens|answers|frames|sms ...]
        (default build/bin/devserver, all but sms)
 
-stalled  Five clients, each from its own loopback address, announce 32 MB upload bodies and send a fifth of
-         96 MB each, then stall. Meanwhile a client on 127.0.0.1 makes an API call, fetches a picture and sends
-         a 1 MB body every 100 ms for 40 s; prints, for each, how long it was answered 503 (or not at all), and
-         when the server dropped the stalled bodies.
+stalled  Six clients, each from its own loopback address, announce uploads of the most an upload is (a 16 MB
+         file and its fields) and send a sixth of 96 MB each, a file's bytes, then stall. Meanwhile a client on
+         127.0.0.1 makes an API call, fetches a picture and sends a 1 MB body every 100 ms for 40 s; prints, for
+         each, how long it was answered 503 (or not at all), and when the server dropped the stalled bodies.
 uploads  On a fresh --state folder, users upload 16 MB objects, 200 MB in all (and one user tries 80 MB);
          prints the resident memory before and after, and after a restart on the same folder (also once every
          object was fetched).
@@ -23,10 +23,12 @@ frames   600 game links each send 999,900 bytes of a 999,999-byte frame and stal
          login, then after it. For each, prints the resident memory (peak, and 12 s after the links closed),
          how many links the server dropped, and how long a normal zone login takes meanwhile (p50, max).
 sms      Five wrong SMS codes lock a victim's phone; then one wrong code each for 65,536 made-up phones (SMS_PHONES
-         sets how many) from eight processes over kept-alive connections, as fast as the server answers. Prints
-         the wrong codes answered a second (against the phones the server counts at once, spread over the
-         minute), the resident memory before and after, and what the victim's right code got during the flood
-         and until his minute was over.
+         sets how many) from eight processes over kept-alive connections, as fast as the server answers, from
+         eight loopback addresses of their own (SMS_ADDRESSES sets how many, the processes sharing them). Prints
+         the wrong codes answered a second and the server's processor time for each (against the phones the
+         server counts at once, spread over the minute, and those one address may count), their answers (400
+         for a wrong code counted, 503 past their address's part), the resident memory before and after, and
+         what the victim's right code got during the flood and until his minute was over.
 
 Beside each figure it prints the machine's load average: times depend on it, memory and counts do not.
 """
@@ -113,6 +115,13 @@ def rss_mb(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1]) / 1024
     return 0.0
+
+
+def cpu_seconds(pid):
+    """The processor time a process used so far (user and system)."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def api(port, method, params):
@@ -224,12 +233,14 @@ def closed(s):
 def stalled():
     proc, port, _ = start()
     try:
-        head = b"POST /upload HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\nContent-Length: 33554432\r\n\r\n"
-        share = 96 * MB // 5
+        head = (b"POST /upload HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\nContent-Length: "
+                + str(16 * MB + 64 * 1024).encode() + b"\r\n\r\n"
+                + b"--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.bin\"\r\n\r\n")
+        share = 96 * MB // 6
         stallers = []
-        for i in range(5):
+        for i in range(6):
             s = socket.create_connection(("127.0.0.1", port), source_address=(f"127.0.0.{i + 2}", 0))
-            s.sendall(head + b"x" * (share - len(head) + (1 if i < 96 * MB % 5 else 0)))
+            s.sendall(head + b"x" * (share - len(head)))
             stallers.append(s)
         t0 = time.time()
         probes = {
@@ -475,8 +486,8 @@ def frames():
         stop(proc)
 
 
-def sms_flood_part(port, bodies, answers):
-    c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+def sms_flood_part(port, bodies, answers, source):
+    c = http.client.HTTPConnection("127.0.0.1", port, timeout=30, source_address=(source, 0))
     codes = {}
     for body in bodies:
         c.request("POST", "/ClientApi/user_login", body, {"Content-Type": "application/x-www-form-urlencoded"})
@@ -488,6 +499,7 @@ def sms_flood_part(port, bodies, answers):
 def sms():
     import multiprocessing
     phones = int(os.environ.get("SMS_PHONES", "65536"))
+    addresses = int(os.environ.get("SMS_ADDRESSES", "8"))
     victim = "13700000001"
     proc, port, _ = start()
     try:
@@ -498,7 +510,10 @@ def sms():
                  for _ in range(6)]
         before = rss_mb(proc.pid)
         answers = multiprocessing.Queue()
-        parts = [multiprocessing.Process(target=sms_flood_part, args=(port, bodies[i::8], answers)) for i in range(8)]
+        parts = [multiprocessing.Process(target=sms_flood_part,
+                                         args=(port, bodies[i::8], answers, f"127.0.0.{2 + i % addresses}"))
+                 for i in range(8)]
+        cpu0 = cpu_seconds(proc.pid)
         t0 = time.time()
         for part in parts:
             part.start()
@@ -517,11 +532,14 @@ def sms():
         for part in parts:
             part.join()
         flood = ended - t0
+        cpu = cpu_seconds(proc.pid) - cpu0
         time.sleep(max(0.0, locked_at + 61 - time.time()))
         after_minute = api(port, "user_login", {"type": 4, "mobilephone": victim, "sms_code": "123456"})["code"]
-        print(f"sms: the victim's six wrong codes got {wrong}; {phones} made-up phones, one wrong code each, in "
-              f"{flood:.1f} s, {phones / flood:.0f} a second ({load()}; the server counts 2,097,152 phones at once, "
-              f"{2097152 / 60:.0f} a second over a minute); their answers {codes}; resident {before:.0f} MB before, "
+        print(f"sms: the victim's six wrong codes got {wrong}; {phones} made-up phones, one wrong code each, from "
+              f"{addresses} addresses in {flood:.1f} s, {phones / flood:.0f} a second, the server's processor time "
+              f"{cpu / phones * 1e6:.0f} us each (with the victim's calls) ({load()}; the server counts 2,097,152 phones "
+              f"at once, {2097152 / 60:.0f} a second over a minute, and 8,192 a minute of one address); their answers "
+              f"{codes}; resident {before:.0f} MB before, "
               f"{rss_mb(proc.pid):.0f} MB after; the victim's right code within his minute got {victim_codes}, "
               f"after it {after_minute}")
     finally:

@@ -381,7 +381,8 @@ TEST_F(HttpServerBounds, ARequestGivenUpOnIsAnsweredNeverReset)
 {
     const qint64 stall = HttpServer::kDefaultStallTimeoutMs;
     const QByteArray upload = "POST /upload HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n"
-                              "Content-Length: 1048576\r\n\r\n";
+                              "Content-Length: 1048576\r\n\r\n"
+                              "--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.bin\"\r\n\r\n";
     const QByteArray call = "POST /ClientApi/user_info HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
                             "Content-Length: 11000000\r\n\r\n";
     const struct {
@@ -462,7 +463,7 @@ TEST_F(HttpServerBounds, CallLogKeepsTheNewestCallsWithinItsByteBudget)
     EXPECT_EQ(server.calls().last().files.value("file").size(), 1024 * 1024);
 }
 
-// Five clients that announce 32 MB bodies and stall lock no one out: one address holds no more than its part
+// Five clients that announce 16 MB uploads and stall lock no one out: one address holds no more than its part
 // of the pool, a small request of another connection of it and a big request from another address still get
 // through, and the stalled bodies are dropped after the stall time, not the request time.
 TEST_F(HttpServerBounds, StalledBodiesLockNoOneOut)
@@ -474,7 +475,8 @@ TEST_F(HttpServerBounds, StalledBodiesLockNoOneOut)
     const QHostAddress stalling(QStringLiteral("127.0.0.2"));
     const QHostAddress other(QStringLiteral("127.0.0.3"));
     const QByteArray head = "POST /upload HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n"
-                            "Content-Length: 33554432\r\n\r\n";
+                            "Content-Length: 16777216\r\n\r\n"
+                            "--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.bin\"\r\n\r\n";
     const QByteArray piece(900 * 1024, 'x');
     std::vector<std::unique_ptr<QTcpSocket>> stalled;
     for (int i = 0; i < 5; ++i) {

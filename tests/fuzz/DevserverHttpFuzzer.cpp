@@ -16,10 +16,28 @@ void check(bool ok)
 
 void readMultipart(const QByteArray& body, const QByteArray& boundary)
 {
-    for (const devserver::HttpForm::Part& part : devserver::HttpForm::multipart(body, boundary)) {
+    devserver::HttpForm::MultipartLimits limits;
+    limits.maxParts = 4;
+    limits.maxFiles = 2;
+    limits.maxFileBytes = 1024;
+    limits.maxOtherBytes = 512;
+    limits.maxPartHead = 128;
+    const devserver::HttpForm::Multipart whole = devserver::HttpForm::multipart(body, boundary, limits);
+    check(whole.refusal.isEmpty() != (whole.status != 0));
+    check(whole.parts.size() <= limits.maxParts);
+    for (const devserver::HttpForm::Part& part : whole.parts) {
         check(part.body.size() <= body.size());
         check(body.contains(part.body));
     }
+    // Read as it comes, in pieces, the same form (refused the same, if maybe for another of its bounds first).
+    devserver::HttpForm::MultipartReader reader(boundary, limits);
+    for (qsizetype at = 0; at <= body.size(); at += 7)
+        reader.read(QByteArrayView(body).first(qMin(body.size(), at)));
+    reader.read(body);
+    const devserver::HttpForm::Multipart pieces = reader.take(body);
+    check(pieces.status == whole.status && pieces.parts.size() == whole.parts.size());
+    for (qsizetype i = 0; i < pieces.parts.size(); ++i)
+        check(pieces.parts[i].body == whole.parts[i].body && pieces.parts[i].name == whole.parts[i].name);
 }
 
 void readStream(const QByteArray& bytes)

@@ -66,6 +66,11 @@ GameWorld::Outcome WorldGameAdapter::payGift(const QString& senderId, const QStr
     return m_world->commit() ? Outcome::Done : Outcome::NotKept;
 }
 
+QString WorldGameAdapter::giftRefusal()
+{
+    return m_world->giftRefusal();
+}
+
 GameWorld::GiftInfo WorldGameAdapter::giftInfo(int giftId)
 {
     const World::Gift* gift = m_world->gift(giftId);

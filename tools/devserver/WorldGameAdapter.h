@@ -27,6 +27,7 @@ public:
     bool closeStakes(const QString& room, int round, const QHash<QString, qint64>& credits) override;
     void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins) override;
     Outcome payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins) override;
+    QString giftRefusal() override;
     GiftInfo giftInfo(int giftId) override;
 
 private:

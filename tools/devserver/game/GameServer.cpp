@@ -937,6 +937,11 @@ void GameServer::sendGift(Session& s, const sfs::Object& p, int roomId)
         replyError(s.name(), command, kErrorBadRequest, QStringLiteral("礼物不存在"));
         return;
     }
+    // A gift the world could not record is refused with the true reason, not as a failed write.
+    if (const QString refusal = m_world->giftRefusal(); !refusal.isEmpty()) {
+        replyError(s.name(), command, kErrorRefused, refusal);
+        return;
+    }
     switch (m_world->payGift(s.name(), r->anchor, int(*giftId), price * *count)) {
     case GameWorld::Outcome::Done:
         break;

@@ -26,6 +26,11 @@ GameWorld::Outcome GameWorld::payGift(const QString& senderId, const QString& an
     return Outcome::Done;
 }
 
+QString GameWorld::giftRefusal()
+{
+    return {};
+}
+
 GameWorld::Outcome GameWorld::takeStake(const QString&, int, const QString& userId, qint64 coins)
 {
     return debit(userId, coins) ? Outcome::Done : Outcome::Short;

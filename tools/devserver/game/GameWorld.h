@@ -88,6 +88,9 @@ public:
     virtual void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
     // Pays a gift: takes the coins from the sender (Short, taking nothing, when short), then giftSent().
     virtual Outcome payGift(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
+    // Why no gift can be given now, whoever gives it (the world could not record it); empty when one can.
+    // A gift is refused with that reason before it is paid.
+    virtual QString giftRefusal();
     // The name and picture of a gift; empty for an unknown gift or a world without them.
     virtual GiftInfo giftInfo(int giftId);
 };

@@ -110,8 +110,17 @@ HttpRequest::Outcome HttpRequest::take(QByteArray& buffer, HttpRequest& out, con
     const qint64 bodyLength = length.isNull() ? 0 : length.toLongLong(&lengthOk);
     if (!lengthOk)
         return error(400, "bad content length");
+    const qsizetype q = request.target.indexOf('?');
+    request.path = q < 0 ? request.target : request.target.left(q);
+    request.query = q < 0 ? QByteArray() : request.target.mid(q + 1);
     const bool carriesFiles = request.headers.value("content-type").trimmed().toLower().startsWith("multipart/form-data");
-    if (bodyLength > (carriesFiles ? limits.maxBody : qMin(limits.maxBody, limits.maxBodyWithoutFiles)))
+    qint64 maxBody = carriesFiles ? limits.maxBody : qMin(limits.maxBody, limits.maxBodyWithoutFiles);
+    if (limits.maxBodyOf) {
+        const qsizetype own = limits.maxBodyOf(request);
+        if (own >= 0)
+            maxBody = qMin<qint64>(maxBody, own);
+    }
+    if (bodyLength > maxBody)
         return error(413, "body too large");
     if (buffer.size() < headerEnd + 4 + bodyLength) {
         Outcome o;
@@ -120,13 +129,11 @@ HttpRequest::Outcome HttpRequest::take(QByteArray& buffer, HttpRequest& out, con
         // An HTTP/1.0 client is never told to go on (it would not know the interim answer).
         o.expectsContinue = request.version != "HTTP/1.0"
                             && request.headers.value("expect").compare("100-continue", Qt::CaseInsensitive) == 0;
+        out = std::move(request);
         return o; // wait for the rest of the body
     }
     request.body = buffer.mid(headerEnd + 4, bodyLength);
     buffer.remove(0, headerEnd + 4 + bodyLength);
-    const qsizetype q = request.target.indexOf('?');
-    request.path = q < 0 ? request.target : request.target.left(q);
-    request.query = q < 0 ? QByteArray() : request.target.mid(q + 1);
     out = std::move(request);
     Outcome o;
     o.kind = Outcome::Request;

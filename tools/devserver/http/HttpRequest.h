@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <functional>
 
 namespace devserver {
 
@@ -17,6 +18,9 @@ struct HttpRequest {
         qsizetype maxBody = 32 * 1024 * 1024;
         // A body that carries no files (anything but a multipart form: an API call's form, say).
         qsizetype maxBodyWithoutFiles = 1024 * 1024;
+        // A lower cap for some requests, by their head (its target and fields read, no body yet): the most
+        // their body may be; unset or negative, the caps above alone.
+        std::function<qsizetype(const HttpRequest& head)> maxBodyOf;
     };
     // What take() found: a whole request, nothing whole yet, or an error to answer with status and close.
     struct Outcome {
@@ -28,7 +32,8 @@ struct HttpRequest {
         bool expectsContinue = false;   // NeedMore once the head is in: the client waits for "100 Continue"
     };
 
-    // Takes the first whole request off buffer into out. The header limit counts the whole header however
+    // Takes the first whole request off buffer into out (once its head is in and its body is not, out holds
+    // the head: the request without its body). The header limit counts the whole header however
     // it arrived. The head is read as RFC 9112 frames a request, and whatever could frame it two ways is an
     // error: a header line without its colon, white space before a colon or at a line's start (an obsolete
     // folded line), a CR or an LF outside a CRLF pair, a NUL byte, a Content-Length that is not all digits or

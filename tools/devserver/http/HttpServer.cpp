@@ -106,6 +106,70 @@ qsizetype approximateBytes(const HttpServer::CallRecord& c)
     return bytes;
 }
 
+// The path a request is routed by.
+QString routeOf(const HttpRequest& request)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(request.path));
+}
+
+bool isMultipart(const HttpRequest& request)
+{
+    return request.headers.value("content-type").trimmed().toLower().startsWith("multipart/form-data");
+}
+
+bool isUpload(const HttpRequest& request)
+{
+    return request.verb == "POST" && routeOf(request) == QLatin1String("/upload");
+}
+
+// The bounds of the multipart forms the server parses: an upload's and an API call's; none for a request whose
+// form is not read.
+std::optional<HttpForm::MultipartLimits> formLimitsOf(const HttpRequest& request)
+{
+    if (!isMultipart(request))
+        return std::nullopt;
+    HttpForm::MultipartLimits limits;
+    if (isUpload(request)) {
+        limits.maxParts = HttpServer::kMaxUploadParts;
+        limits.maxFiles = 1;
+        limits.maxFileBytes = ObjectStore::kMaxObjectBytes;
+        limits.maxOtherBytes = HttpServer::kMaxUploadFieldBytes;
+        return limits;
+    }
+    if (!routeOf(request).startsWith(QLatin1String("/ClientApi/")))
+        return std::nullopt;
+    const HttpRequest::Limits bodies;
+    limits.maxParts = HttpServer::kMaxCallParts;
+    limits.maxFiles = HttpServer::kMaxCallFiles;
+    limits.maxFileBytes = bodies.maxBody;
+    limits.maxOtherBytes = bodies.maxBodyWithoutFiles;
+    return limits;
+}
+
+// What the server reads of a request: an upload's body is its file and fields at most.
+const HttpRequest::Limits& requestLimits()
+{
+    static const HttpRequest::Limits limits = [] {
+        HttpRequest::Limits l;
+        l.maxBodyOf = [](const HttpRequest& head) -> qsizetype {
+            return isUpload(head) && isMultipart(head) ? ObjectStore::kMaxObjectBytes + HttpServer::kMaxUploadFieldBytes
+                                                       : -1;
+        };
+        return l;
+    }();
+    return limits;
+}
+
+// The request's multipart form: as it was read while the body came, or read now.
+HttpForm::Multipart formOf(const HttpRequest& request, const HttpForm::MultipartReader* form)
+{
+    if (form)
+        return form->take(request.body);
+    const std::optional<HttpForm::MultipartLimits> limits = formLimitsOf(request);
+    return HttpForm::multipart(request.body, HttpForm::headerParam(request.headers.value("content-type"), "boundary"),
+                               limits.value_or(HttpForm::MultipartLimits()));
+}
+
 // A socket call that failed for now only (no data yet, or a signal).
 bool isTransient(int error)
 {
@@ -719,6 +783,8 @@ void HttpServer::onReadable(Connection& c)
     c.buffer.append(chunk, got);
     m_bodies.hold(c.body, c.buffer.capacity());
     c.lastRead = m_clock.now();
+    if (c.form && !readForm(c))
+        return;
     // A whole request is taken in its address's turn; else the connection reads on.
     if (holdsWhole(c))
         queue(c);
@@ -1003,11 +1069,20 @@ void HttpServer::processNext(Connection& c)
         return;
     }
     HttpRequest request;
-    const HttpRequest::Outcome outcome = HttpRequest::take(c.buffer, request, HttpRequest::Limits());
+    const HttpRequest::Outcome outcome = HttpRequest::take(c.buffer, request, HttpServerDetail::requestLimits());
     if (outcome.kind == HttpRequest::Outcome::NeedMore) {
-        // The head is in: the rest of the body is read on (the client told to send it, if it waits to be).
+        // The head is in: the rest of the body is read on (the client told to send it, if it waits to be), a
+        // form the server parses as it comes, from what came with the head.
         c.expected = outcome.length > 0 ? outcome.length : -1;
         c.headBytes = outcome.headLength;
+        if (c.expected > 0) {
+            if (const std::optional<HttpForm::MultipartLimits> limits = HttpServerDetail::formLimitsOf(request)) {
+                c.form = std::make_unique<HttpForm::MultipartReader>(
+                    HttpForm::headerParam(request.headers.value("content-type"), "boundary"), *limits);
+                if (!readForm(c))
+                    return;
+            }
+        }
         if (outcome.expectsContinue) {
             static const QByteArray kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
             c.outBytes += kContinue.size();
@@ -1026,6 +1101,7 @@ void HttpServer::processNext(Connection& c)
     c.expected = -1;
     c.headBytes = 0;
     c.scanned = 0;
+    const std::unique_ptr<HttpForm::MultipartReader> form = std::move(c.form);
     ++c.taken;
     // What came after it is kept in a buffer of its own size (an upload's room is not kept for the next
     // request).
@@ -1038,14 +1114,29 @@ void HttpServer::processNext(Connection& c)
     c.busy = true;
     c.head = request.isHead();
     watch(c);
-    handle(c, request);
+    handle(c, request, form.get());
 }
 
-void HttpServer::handle(Connection& c, const HttpRequest& request)
+bool HttpServer::readForm(Connection& c)
+{
+    // The body of the request at the buffer's front, as far as it came.
+    const qsizetype end = qMin(c.buffer.size(), c.expected);
+    c.form->read(QByteArrayView(c.buffer).sliced(c.headBytes, end - c.headBytes));
+    if (!c.form->refused())
+        return true;
+    const int status = c.form->status();
+    const QByteArray why = c.form->refusal();
+    c.form.reset();
+    // The rest of the body is read and let go while the answer goes out.
+    respond(c, status, "text/plain", why, true);
+    return false;
+}
+
+void HttpServer::handle(Connection& c, const HttpRequest& request, const HttpForm::MultipartReader* form)
 {
     const bool close = !request.keepsAlive();
-    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(request.path));
-    if (handleStorage(c, request, path, close))
+    const QString path = HttpServerDetail::routeOf(request);
+    if (handleStorage(c, request, path, close, form))
         return;
     if (path.startsWith(QLatin1String("/res/"))) {
         serveResource(c, request, path.mid(5), close);
@@ -1064,12 +1155,21 @@ void HttpServer::handle(Connection& c, const HttpRequest& request)
     call.contentType = QString::fromLatin1(request.headers.value("content-type"));
     call.userAgent = request.headers.value("user-agent");
     const QByteArray contentType = request.headers.value("content-type").toLower();
+    const bool formBody = contentType.startsWith("application/x-www-form-urlencoded");
+    if (HttpForm::fieldCount(request.query) + (formBody ? HttpForm::fieldCount(request.body) : 0) > kMaxFormFields) {
+        respond(c, 413, "text/plain", "too many fields in the form", close);
+        return;
+    }
     QHash<QString, QString> fields = HttpForm::fields(request.query);
-    if (contentType.startsWith("application/x-www-form-urlencoded")) {
+    if (formBody) {
         fields.insert(HttpForm::fields(request.body));
     } else if (contentType.startsWith("multipart/form-data")) {
-        for (const HttpForm::Part& part : HttpForm::multipart(request.body, HttpForm::headerParam(request.headers.value("content-type"),
-                                                                                                   "boundary"))) {
+        const HttpForm::Multipart multipart = HttpServerDetail::formOf(request, form);
+        if (!multipart.refusal.isEmpty()) {
+            respond(c, multipart.status, "text/plain", multipart.refusal, close);
+            return;
+        }
+        for (const HttpForm::Part& part : multipart.parts) {
             const QString name = QString::fromUtf8(part.name);
             if (part.isFile) {
                 call.fileFields.append(name);
@@ -1131,7 +1231,7 @@ void HttpServer::handle(Connection& c, const HttpRequest& request)
                 reply.message = script->message;
                 reply.value = *script->value;
             } else {
-                reply = m_world->handle(World::Call{call.method, call.params, call.fileFields});
+                reply = m_world->handle(World::Call{call.method, call.params, call.fileFields, c.address});
             }
         }
         body = QJsonDocument(reply.toJson()).toJson(QJsonDocument::Compact);
@@ -1161,14 +1261,20 @@ void HttpServer::handle(Connection& c, const HttpRequest& request)
         send();
 }
 
-bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const QString& path, bool close)
+bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const QString& path, bool close,
+                               const HttpForm::MultipartReader* form)
 {
     // Uploads: a multipart form with the fields "token" and "key" and the file part "file".
     if (path == QLatin1String("/upload") && request.verb == "POST") {
         QString token, key;
         QByteArray bytes;
-        const QByteArray boundary = HttpForm::headerParam(request.headers.value("content-type"), "boundary");
-        for (const HttpForm::Part& part : HttpForm::multipart(request.body, boundary)) {
+        const HttpForm::Multipart multipart = HttpServerDetail::formOf(request, form);
+        if (!multipart.refusal.isEmpty()) {
+            // As a form refused while it came (and a body refused by its length) is answered.
+            respond(c, multipart.status, "text/plain", multipart.refusal, close);
+            return true;
+        }
+        for (const HttpForm::Part& part : multipart.parts) {
             if (part.name == "token")
                 token = QString::fromUtf8(part.body);
             else if (part.name == "key")
@@ -1281,6 +1387,8 @@ void HttpServer::answered(Connection& c)
 {
     c.busy = false;
     c.head = false;
+    if (c.closing)
+        c.form.reset();
     if (c.closing && c.buffer.capacity() > 0) {
         // Nothing more of it is answered.
         letGo(c.buffer.capacity());

@@ -8,6 +8,7 @@
 #include "devserver/common/SocketPoll.h"
 #include "devserver/common/TurnBudget.h"
 #include "devserver/http/CompactJson.h"
+#include "devserver/http/HttpForm.h"
 #include "devserver/http/HttpRequest.h"
 #include "devserver/http/ResourceHost.h"
 #include "devserver/http/World.h"
@@ -77,7 +78,9 @@ class Listener;
 // request it has begun must keep coming: one that brings nothing for the stall time-out, or that has not come
 // whole in its time, is answered 408 and closed. Headers are capped at 64 KB, bodies at 32 MB, and a body that
 // carries no files (all but a multipart form) at 1 MB (HttpRequest::Limits), as are a call's enciphered
-// parameters however they come (413), so a call holds the event loop for no more than the API takes. Every
+// parameters however they come (413), an upload's at an object and its fields (413 before "100 Continue"),
+// and a multipart form is read as it comes and refused once it passes what its road takes (kMaxUploadParts,
+// kMaxCallParts), so a call holds the event loop for no more than the API takes. Every
 // byte a connection holds of its unfinished requests, from the first, is counted in a pool of
 // maxBufferedBytes() for all connections, of which the
 // connections of one client address together take at most maxBufferedBytesPerAddress(): a request that would
@@ -232,6 +235,18 @@ public:
     int requestsWaitingForRoom() const;
     // Time the server takes requests per turn of the event loop before it lets the loop's other work go on.
     static constexpr qint64 kTurnBudgetMs = 10;
+    // Multipart forms, read as they come and refused (413, and closed) as soon as what came passes a bound,
+    // so a form's parsing costs no more than the parts its road takes: an upload ("/upload") has its token and
+    // key beside one file of at most ObjectStore::kMaxObjectBytes, refused by its length alone past that and
+    // its fields' share; an API call's form its parameters, within the bound of a body without files, beside a
+    // few files (a picture and a recording).
+    static constexpr int kMaxUploadParts = 8;
+    static constexpr qsizetype kMaxUploadFieldBytes = 64 * 1024;
+    static constexpr int kMaxCallParts = 16;
+    static constexpr int kMaxCallFiles = 8;
+    // The fields of an API call's or a payment notice's URL-encoded form, its query and body together (a
+    // call has its parameters, a notice a dozen fields): past them the call is refused (413) unread.
+    static constexpr int kMaxFormFields = 64;
 
     // Session lookup and balances for the game server.
     const World::User* userForSession(const QString& userId, const QString& token) const
@@ -283,6 +298,8 @@ private:
         qint64 lastWritten = 0; // clock time its answers last moved
         BytePool::Holder body;  // its buffer's draw on the pool of unfinished requests
         BytePool::Holder answer;    // its unsent answers' draw on the pool of answers
+        // The multipart form of the request whose body is coming, read as it comes (forms the server parses).
+        std::unique_ptr<HttpForm::MultipartReader> form;
     };
     // A client address: its connections and those waiting with a whole request for their turn.
     struct Address {
@@ -359,10 +376,15 @@ private:
     // Lets the addresses held for want of room for answers back into the rotation once there is room.
     void release();
     void processNext(Connection& c);
-    void handle(Connection& c, const HttpRequest& request);
+    // Reads on in the form of the request whose body is coming; false when it passed a bound and was answered
+    // (the connection closing, or dropped).
+    bool readForm(Connection& c);
+    // `form`: the request's multipart form as it was read while its body came, if it was.
+    void handle(Connection& c, const HttpRequest& request, const HttpForm::MultipartReader* form);
     // The object storage's upload address ("/upload") and its stored objects under "/res/"; false for other
     // paths.
-    bool handleStorage(Connection& c, const HttpRequest& request, const QString& path, bool close);
+    bool handleStorage(Connection& c, const HttpRequest& request, const QString& path, bool close,
+                       const HttpForm::MultipartReader* form);
     // Answers the request being taken (without the body when it is a HEAD).
     void respond(Connection& c, int status, const QByteArray& contentType, const QByteArray& body, bool close,
                  const QByteArray& extraHeaders = {});

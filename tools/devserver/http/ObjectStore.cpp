@@ -143,8 +143,10 @@ ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key
     const QString stored = key.startsWith(prefix) ? key : prefix + key;
     if (!isValidKey(key) || !isValidKey(stored))
         return {400, QStringLiteral("invalid key"), {}};
-    if (bytes.isEmpty() || bytes.size() > kMaxObjectBytes)
+    if (bytes.isEmpty())
         return {400, QStringLiteral("invalid file size"), {}};
+    if (bytes.size() > kMaxObjectBytes)
+        return {413, QStringLiteral("file too large"), {}};
     const qint64 replaced = m_objects.value(stored).size;
     if (bytesOf(owner) - replaced + bytes.size() > m_quotaBytes)
         return {413, QStringLiteral("upload quota exceeded"), {}};

@@ -61,8 +61,8 @@ public:
         QByteArray contentType;
     };
     struct PutResult {
-        int status = 200;       // 200 stored, 400 bad key or size, 401 bad token, 413 over the quota,
-                                // 507 the disk's reserve reached, 500 not written
+        int status = 200;       // 200 stored, 400 bad key or no bytes, 401 bad token, 413 too large or
+                                // over the quota, 507 the disk's reserve reached, 500 not written
         QString error;
         QString key;            // the stored key (under the uploader's prefix)
     };

@@ -20,6 +20,17 @@ qint64 keyOf(const QString& phone)
     return key;
 }
 
+// The key of a client address's count (0 for none): its text's hash, 64 bits, so that a table of millions
+// holds no text. Addresses come from the system, not from the client, so two that share a key are as rare as
+// chance makes them, and then only share one part.
+qint64 addressKeyOf(const QString& address)
+{
+    if (address.isEmpty())
+        return 0;
+    const qint64 key = qint64(qHashBits(address.constData(), size_t(address.size()) * sizeof(QChar), 0x5eed));
+    return key == 0 ? 1 : key;
+}
+
 } // namespace SmsTriesDetail
 
 qint64 SmsTries::now() const
@@ -34,19 +45,22 @@ void SmsTries::turn(qint64 t)
     if (t < m_generationStart + 2 * kWindowSeconds) {
         m_previous = std::move(m_current);
         m_current = Counts();
+        m_previousAddresses = std::move(m_currentAddresses);
+        m_currentAddresses = Counts();
         m_generationStart += kWindowSeconds;
     } else {
         m_previous = Counts();
         m_current = Counts();
+        m_previousAddresses = Counts();
+        m_currentAddresses = Counts();
         m_generationStart = t;
     }
 }
 
-SmsTries::Count* SmsTries::find(qint64 phone, qint64 t)
+SmsTries::Count* SmsTries::find(Counts& current, Counts& previous, qint64 key, qint64 t)
 {
-    turn(t);
-    for (Counts* counts : {&m_current, &m_previous}) {
-        const auto it = counts->find(phone);
+    for (Counts* counts : {&current, &previous}) {
+        const auto it = counts->find(key);
         if (it == counts->end())
             continue;
         if (t - qint64(it->since) < kWindowSeconds)
@@ -59,39 +73,57 @@ SmsTries::Count* SmsTries::find(qint64 phone, qint64 t)
 
 bool SmsTries::hasRoom(qint64 t)
 {
-    if (counted() < m_maxPhones)
+    if (counted() < m_maxPhones && m_currentAddresses.size() + m_previousAddresses.size() < m_maxPhones)
         return true;
     if (t == m_lastSweep)
         return false;
     m_lastSweep = t;
-    m_previous.removeIf([t](const Counts::iterator& it) { return t - qint64(it->since) >= kWindowSeconds; });
-    return counted() < m_maxPhones;
+    const auto passed = [t](const Counts::iterator& it) { return t - qint64(it->since) >= kWindowSeconds; };
+    m_previous.removeIf(passed);
+    m_previousAddresses.removeIf(passed);
+    return counted() < m_maxPhones && m_currentAddresses.size() + m_previousAddresses.size() < m_maxPhones;
 }
 
-SmsTries::Check SmsTries::check(const QString& phone)
+bool SmsTries::addressHasRoom(qint64 address, qint64 t)
+{
+    if (address == 0)
+        return true;
+    const Count* count = find(m_currentAddresses, m_previousAddresses, address, t);
+    return !count || int(count->wrong) < m_maxPhonesPerAddress;
+}
+
+SmsTries::Check SmsTries::check(const QString& phone, const QString& address)
 {
     const qint64 key = SmsTriesDetail::keyOf(phone);
     if (key < 0)
         return Check::Locked;
     const qint64 t = now();
-    if (const Count* count = find(key, t))
+    turn(t);
+    if (const Count* count = find(m_current, m_previous, key, t))
         return int(count->wrong) < kMaxWrongTries ? Check::Allowed : Check::Locked;
-    return hasRoom(t) ? Check::Allowed : Check::Busy;
+    return addressHasRoom(SmsTriesDetail::addressKeyOf(address), t) && hasRoom(t) ? Check::Allowed : Check::Busy;
 }
 
-void SmsTries::wrong(const QString& phone)
+void SmsTries::wrong(const QString& phone, const QString& address)
 {
     const qint64 key = SmsTriesDetail::keyOf(phone);
     if (key < 0)
         return;
     const qint64 t = now();
-    if (Count* count = find(key, t)) {
+    turn(t);
+    if (Count* count = find(m_current, m_previous, key, t)) {
         ++count->wrong;
         return;
     }
     // check() made sure of the room; a phone checked without it is held all the same rather than forgotten.
     hasRoom(t);
     m_current.insert(key, Count{quint32(t), 1});
+    if (const qint64 a = SmsTriesDetail::addressKeyOf(address)) {
+        if (Count* count = find(m_currentAddresses, m_previousAddresses, a, t))
+            ++count->wrong;
+        else
+            m_currentAddresses.insert(a, Count{quint32(t), 1});
+    }
 }
 
 void SmsTries::right(const QString& phone)

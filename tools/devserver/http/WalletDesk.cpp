@@ -80,7 +80,7 @@ QJsonObject WalletDesk::addRecord(List list, const QString& userId, const QStrin
 
 World::Reply WalletDesk::noRecordIdLeft()
 {
-    return World::error(507, QStringLiteral("记录编号已用尽，无法记账"));
+    return World::error(507, kNoRecordIdLeftMessage);
 }
 
 QJsonArray WalletDesk::recordsOf(List list, const QString& userId) const
@@ -347,7 +347,7 @@ void WalletDesk::install()
         const QString phone = D::text(c.params, "mobilephone");
         if (!World::isPhoneNumber(phone))
             return World::error(400, QStringLiteral("手机号格式不正确"));
-        if (const std::optional<World::Reply> refusal = m_world->refuseSmsCode(phone, D::text(c.params, "sms_code")))
+        if (const std::optional<World::Reply> refusal = m_world->refuseSmsCode(phone, D::text(c.params, "sms_code"), c.address))
             return *refusal;
         if (!me->phone.isEmpty())
             return World::error(400, QStringLiteral("请先解绑当前手机"));
@@ -361,7 +361,7 @@ void WalletDesk::install()
         const QString phone = D::text(c.params, "mobilephone");
         if (!World::isPhoneNumber(phone))
             return World::error(400, QStringLiteral("手机号格式不正确"));
-        if (const std::optional<World::Reply> refusal = m_world->refuseSmsCode(phone, D::text(c.params, "sms_code")))
+        if (const std::optional<World::Reply> refusal = m_world->refuseSmsCode(phone, D::text(c.params, "sms_code"), c.address))
             return *refusal;
         const QString step = D::text(c.params, "type");
         if (step == QLatin1String("0")) {

@@ -77,8 +77,10 @@ public:
     // records in memory), so that no new record takes an old one's place (a world edited or damaged by hand);
     // the record id it raised the next one from, or -1 when it was above them already.
     qint64 keepRecordIdsAbove(qint64 highestStored);
-    // Whether `count` new records can be made: what would make them is refused once the ids are used up.
+    // Whether `count` new records can be made: what would make them is refused once the ids are used up,
+    // with the code 507 and this reason.
     bool hasRecordIdsLeft(int count) const { return m_recordIds.hasLeft(count); }
+    static inline const QString kNoRecordIdLeftMessage = QStringLiteral("记录编号已用尽，无法记账");
     // Drops the unpaid orders older than kUnpaidOrderSeconds.
     void expireOrders();
     // The clock of the orders' times, in seconds since the epoch (tests move it); the system's unless set.

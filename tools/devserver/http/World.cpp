@@ -52,9 +52,9 @@ World::Reply World::error(int code, const QString& message)
     return r;
 }
 
-std::optional<World::Reply> World::refuseSmsCode(const QString& phone, const QString& code)
+std::optional<World::Reply> World::refuseSmsCode(const QString& phone, const QString& code, const QString& address)
 {
-    switch (m_smsTries.check(phone)) {
+    switch (m_smsTries.check(phone, address)) {
     case SmsTries::Check::Allowed:
         break;
     case SmsTries::Check::Locked:
@@ -63,7 +63,7 @@ std::optional<World::Reply> World::refuseSmsCode(const QString& phone, const QSt
         return error(503, QStringLiteral("验证码校验繁忙，请稍后再试"));
     }
     if (code != m_smsCode) {
-        m_smsTries.wrong(phone);
+        m_smsTries.wrong(phone, address);
         return error(400, QStringLiteral("验证码错误"));
     }
     m_smsTries.right(phone);
@@ -256,6 +256,11 @@ qint64 World::giftPrice(int giftId) const
 bool World::canRecordGift() const
 {
     return m_wallet->hasRecordIdsLeft(2);
+}
+
+QString World::giftRefusal() const
+{
+    return canRecordGift() ? QString() : WalletDesk::kNoRecordIdLeftMessage;
 }
 
 void World::giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins)
@@ -596,7 +601,7 @@ void World::install()
             const QString phone = D::text(c.params, "mobilephone");
             if (!isPhoneNumber(phone))
                 return error(400, QStringLiteral("手机号格式不正确"));
-            if (const std::optional<Reply> refusal = refuseSmsCode(phone, D::text(c.params, "sms_code")))
+            if (const std::optional<Reply> refusal = refuseSmsCode(phone, D::text(c.params, "sms_code"), c.address))
                 return *refusal;
             u = userByPhone(phone);
             if (u) {

@@ -119,6 +119,7 @@ public:
         QString method;
         QJsonObject params;         // deciphered
         QStringList fileFields;     // form fields of uploaded files
+        QString address = {};       // the client's address (none for the server's own calls)
     };
     // The envelope of a reply.
     struct Reply {
@@ -187,9 +188,10 @@ public:
     // --- setup and inspection
     QString smsCode() const { return m_smsCode; }
     void setSmsCode(const QString& code) { m_smsCode = code; }
-    // Checks an SMS code given for a phone, within the wrong tries a phone has (SmsTries): the refusal, or
-    // nothing when the code is right. The phone is a valid number (isPhoneNumber()).
-    std::optional<Reply> refuseSmsCode(const QString& phone, const QString& code);
+    // Checks an SMS code given for a phone by a client at `address`, within the wrong tries a phone has and
+    // the phones an address may count (SmsTries): the refusal, or nothing when the code is right. The phone is
+    // a valid number (isPhoneNumber()).
+    std::optional<Reply> refuseSmsCode(const QString& phone, const QString& code, const QString& address);
     SmsTries& smsTries() { return m_smsTries; }
     Endpoints& endpoints() { return m_endpoints; }
     // Makes an account under the next user id; only while hasUserIdLeft(), which a caller asks first.
@@ -245,6 +247,9 @@ public:
     // Whether a gift can be recorded (its two records need ids: canRecordGift()) is asked before it is paid.
     void giftSent(const QString& senderId, const QString& anchorId, int giftId, qint64 coins);
     bool canRecordGift() const;
+    // Why no gift can be given now: the reason of what needs a record id once they are used up (507); empty
+    // while gifts can be recorded.
+    QString giftRefusal() const;
     // The stakes of the game server's rounds, each round named by its room and a number unique in the run.
     // A stake leaves the user's balance and is held for its round (false, taking nothing, when short); held
     // coins go back before the round ends (a withdrawn bet); the end of a round releases all it holds and

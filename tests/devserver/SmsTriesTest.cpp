@@ -1,0 +1,113 @@
+// What one client address may cost the table of SMS tries: the phones it begins counting within a minute are
+// bounded, past them its codes for phones not counted are not checked, while phones already counted, and every
+// other address, go on; a crowd behind one shared address, each mistyping once, is never held up.
+#include "WorldServerTest.h"
+#include "common/TestSupport.h"
+#include "devserver/http/HttpServer.h"
+#include "devserver/http/SmsTries.h"
+#include "devserver/http/World.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QTcpSocket>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace SmsTriesTestCases {
+
+using testsupport::waitUntil;
+
+class SmsTriesTest : public devservertest::WorldServerTest {
+protected:
+    void SetUp() override
+    {
+        WorldServerTest::SetUp();
+        world()->smsTries().setClock([this] { return now; });
+    }
+    void TearDown() override
+    {
+        world()->smsTries().setClock({});
+        world()->smsTries().setMaxPhonesPerAddress(devserver::SmsTries::kMaxPhonesPerAddress);
+    }
+    // A phone login with an SMS code from a client at `from` (a loopback address), over its own connection:
+    // the envelope's code and message.
+    QString loginFrom(const QString& from, const QString& phone, const QString& code)
+    {
+        QTcpSocket socket;
+        if (!socket.bind(QHostAddress(from)))
+            return QStringLiteral("no socket");
+        socket.connectToHost(QStringLiteral("127.0.0.1"), server.http()->port());
+        if (!socket.waitForConnected(5000))
+            return QStringLiteral("not connected");
+        const QString params = KXEncode::encodeParamsValue({{"type", 4}, {"mobilephone", phone}, {"sms_code", code}},
+                                                           server.http()->paramKey());
+        const QByteArray body = "params=" + QUrl::toPercentEncoding(params);
+        socket.write("POST /ClientApi/user_login HTTP/1.1\r\nConnection: close\r\n"
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                     + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QByteArray answer;
+        waitUntil([&] {
+            answer += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        });
+        answer += socket.readAll();
+        const QJsonObject envelope = QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
+        return QString::number(envelope.value("code").toInt()) + ' ' + envelope.value("message").toString();
+    }
+    QString wrongCode() { return world()->smsCode() == "000000" ? QStringLiteral("111111") : QStringLiteral("000000"); }
+
+    qint64 now = 1700000000;
+};
+
+// An address that began counting its part of phones within a minute has its codes for other phones unchecked
+// (503) until its minute is over; a phone it counts is checked as before, and another address is not held up.
+TEST_F(SmsTriesTest, TheCountsOneAddressBeginsAreBoundedAndHoldUpNoOtherAddress)
+{
+    world()->smsTries().setMaxPhonesPerAddress(3);
+    const QString flood = QStringLiteral("127.0.0.2"), other = QStringLiteral("127.0.0.3");
+    const QString code = world()->smsCode(), wrong = wrongCode();
+    const QString busy = QStringLiteral("503 验证码校验繁忙，请稍后再试");
+    for (const char* phone : {"13700000001", "13700000002", "13700000003"})
+        EXPECT_EQ(loginFrom(flood, QString::fromLatin1(phone), wrong), "400 验证码错误") << phone;
+    for (const QString& sms : {wrong, code})
+        EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000004"), sms), busy);
+    EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000001"), wrong), "400 验证码错误");
+    EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000002"), code).left(3), "200");
+
+    EXPECT_EQ(loginFrom(other, QStringLiteral("13700000004"), wrong), "400 验证码错误");
+    EXPECT_EQ(loginFrom(other, QStringLiteral("13700000004"), code).left(3), "200");
+
+    now += devserver::SmsTries::kWindowSeconds - 1;
+    EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000005"), code), busy);
+    now += 1;
+    EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000005"), code).left(3), "200");
+}
+
+// With the server's own part per address: a crowd behind one shared address, each user asking a code and
+// mistyping it once, logs in; a flood of made-up phones from one address counts no more than its part, and
+// the crowd's address goes on meanwhile.
+TEST_F(SmsTriesTest, ACrowdBehindOneAddressIsNeverHeldUpAndOneAddressFillsOnlyItsPart)
+{
+    const QString code = world()->smsCode(), wrong = wrongCode();
+    auto login = [&](const QString& address, qint64 phone, const QString& sms) {
+        const QJsonObject params{{"type", 4}, {"mobilephone", QString::number(phone)}, {"sms_code", sms}};
+        return world()->handle({QStringLiteral("user_login"), params, {}, address}).code.toInt();
+    };
+    const QString shared = QStringLiteral("203.0.113.7"), flood = QStringLiteral("198.51.100.9");
+    constexpr int kCrowd = 2000;
+    for (int i = 0; i < kCrowd; ++i) {
+        ASSERT_EQ(login(shared, 15000000000 + i, wrong), 400) << i;
+        ASSERT_EQ(login(shared, 15000000000 + i, code), 200) << i;
+    }
+
+    const int part = world()->smsTries().maxPhonesPerAddress();
+    for (int i = 0; i < part; ++i)
+        ASSERT_EQ(login(flood, 13000000000 + i, wrong), 400) << i;
+    EXPECT_EQ(login(flood, 13000000000 + part, wrong), 503);
+    EXPECT_EQ(world()->smsTries().counted(), part);
+    EXPECT_EQ(login(shared, 15100000000, wrong), 400);
+    EXPECT_EQ(login(shared, 15100000000, code), 200);
+}
+
+} // namespace SmsTriesTestCases
