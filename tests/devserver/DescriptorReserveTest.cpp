@@ -208,12 +208,14 @@ protected:
         return game.connectionCount() + game.linksClosedForDescriptors() + game.linksRefused()
                + game.linksRefusedForDescriptors();
     }
-    // A connection to the HTTP server that it has taken in (accepted or refused).
-    std::unique_ptr<Client> open(const QByteArray& from, int receiveBuffer = 0)
+    // A connection to the HTTP server that it has taken in (accepted or refused); what it sends `first` waits
+    // unread in the system until then.
+    std::unique_ptr<Client> open(const QByteArray& from, int receiveBuffer = 0, const QByteArray& first = {})
     {
         const int before = httpTakenIn();
         auto client = std::make_unique<Client>(from, http.port(), receiveBuffer);
-        if (!client->isValid() || !waitUntil([&] { return httpTakenIn() == before + 1; }))
+        if (!client->isValid() || (!first.isEmpty() && !client->send(first))
+            || !waitUntil([&] { return httpTakenIn() == before + 1; }))
             return nullptr;
         return client;
     }
@@ -349,9 +351,10 @@ TEST_F(DescriptorReserve, WhenEverythingLooksBusyTheHeaviestAddressGivesWayInOrd
     for (const auto& client : eInUse)
         EXPECT_FALSE(client->ended());
 
-    // The heaviest address asks for more: refused, nothing of the others closed for it.
+    // The heaviest address asks for more, its request sent before the server takes the connection in: refused
+    // with a 503, what it sent read first (an orderly end, not a reset), nothing of the others closed for it.
     const int refused = http.refusedForDescriptors(), shed = DescriptorBudget::process().shedCount();
-    auto aMore = open(a);
+    auto aMore = open(a, 0, kAsk);
     ASSERT_TRUE(aMore);
     EXPECT_EQ(http.refusedForDescriptors(), refused + 1);
     EXPECT_EQ(DescriptorBudget::process().shedCount(), shed);
@@ -432,7 +435,9 @@ TEST_F(DescriptorReserve, GameLinksGiveWayInTheSameOrder)
     }
     const int refused = game.linksRefusedForDescriptors();
     const int before = gameTakenIn();
+    // Its handshake sent before the server takes the link in: read and let go, so the close is in order.
     auto aMore = std::make_unique<Client>(a, game.port());
+    ASSERT_TRUE(aMore->send(hello()));
     ASSERT_TRUE(waitUntil([&] { return gameTakenIn() > before; }));
     EXPECT_EQ(game.linksRefusedForDescriptors(), refused + 1);
     EXPECT_TRUE(aMore->endedInOrder());
