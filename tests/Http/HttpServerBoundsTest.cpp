@@ -39,6 +39,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace HttpServerBoundsTestCases {
 using devserver::DescriptorBudget;
 using devserver::HttpServer;
 using testsupport::waitUntil;
@@ -1177,3 +1178,5 @@ TEST_F(HttpServerBounds, MemoryOfManySmallRequestsGoesBackOnceTheyAreGone)
     EXPECT_TRUE(waitUntil([&] { return resident() <= held - given; }, 20000))
         << "resident " << resident() << " bytes, " << held << " while the requests were held";
 }
+
+} // namespace HttpServerBoundsTestCases

@@ -37,10 +37,10 @@
 #include <thread>
 #include <vector>
 
+namespace DevServerProgramTestCases {
+
 using devservertest::ProgramRun;
 using testsupport::waitUntil;
-
-namespace DevServerProgramTestDetail {
 
 // The printout names the game of each demo anchor, as his room plays it.
 TEST(DevServerProgram, ThePrintoutNamesEachDemoAnchorsGame)
@@ -431,4 +431,4 @@ TEST(DevServerProgram, ItsChildrenEndWithItWhenItIsKilled)
             ::kill(pid_t(child), SIGKILL);
 }
 
-} // namespace DevServerProgramTestDetail
+} // namespace DevServerProgramTestCases

@@ -39,6 +39,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace TrustTestCases {
 using devservertest::Peer;
 using devservertest::waitUntil;
 
@@ -961,3 +962,5 @@ TEST_F(TrustTest, AFullTableOfSmsTriesHoldsUpOnlyPhonesItDoesNotCount)
     EXPECT_EQ(tries.check(newcomer), Check::Allowed);
     EXPECT_EQ(tries.counted(), 0);
 }
+
+} // namespace TrustTestCases
