@@ -112,6 +112,14 @@ public:
         return m_end >= 0;
     }
     bool endedInOrder() { return waitUntil([&] { return ended(); }) && m_end == 0; }
+    // Whether a reset came after the end (the server closed with what the client sent unread).
+    bool resetAfterTheEnd() const
+    {
+        int error = 0;
+        socklen_t length = sizeof error;
+        ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length);
+        return error != 0;
+    }
     // The status line of what it read first.
     QByteArray status() const { return head.left(head.indexOf("\r\n")); }
     // A request and its whole answer (head and Content-Length body) on a kept-alive connection: the answer's
@@ -359,6 +367,7 @@ TEST_F(DescriptorReserve, WhenEverythingLooksBusyTheHeaviestAddressGivesWayInOrd
     EXPECT_EQ(http.refusedForDescriptors(), refused + 1);
     EXPECT_EQ(DescriptorBudget::process().shedCount(), shed);
     EXPECT_TRUE(aMore->endedInOrder());
+    EXPECT_FALSE(aMore->resetAfterTheEnd());
     EXPECT_EQ(aMore->status(), kBusy);
 
     // The honest clients never lost theirs: the slow download comes whole, the pool's next call is answered;
