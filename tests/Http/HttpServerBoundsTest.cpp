@@ -40,7 +40,6 @@
 #include <unistd.h>
 
 namespace HttpServerBoundsTestCases {
-
 using devserver::DescriptorBudget;
 using devserver::HttpServer;
 using testsupport::waitUntil;
@@ -936,10 +935,11 @@ TEST_F(HttpServerBounds, CallLogMemoryStaysWithinItsBudget)
 
 // Connections that never brought a request, from many addresses, fill the process's descriptors beside an
 // honest client's kept-alive connections (more than any one of those addresses holds) and one in the middle of
-// a request: near the limit the server closes the attackers' connections, the oldest first, so the reserve
-// stays free and the honest client's calls and the begun request are all answered. Once they are idle for
-// long, kept-alive connections go before newer ones, whatever their address, but never those used in the
-// last seconds. A connection closed for descriptors ends in order: its client sees the end, not a reset.
+// a request: near the limit the server closes the attackers' connections that have been there a second, the
+// oldest first, so the reserve stays free and the honest client's calls and the begun request are all
+// answered. Once they are idle for long, the kept-alive connections of addresses past their share of the
+// descriptors go before newcomers are turned away, but never those used in the last seconds. A connection
+// closed for descriptors ends in order: its client sees the end, not a reset.
 TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
 {
     using HttpServerBoundsTestDetail::connectFrom;
@@ -962,7 +962,7 @@ TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
     const qint64 most = DescriptorBudget::countOpen() + 2 * kAddresses * kEach - kShed;
     ASSERT_TRUE(HttpServerBoundsTestDetail::lowerLimit(most));
     auto attack = [&](const QByteArray& prefix, int addresses, int each) {
-        const int accepted = server.connectionsAccepted();
+        const int accepted = server.connectionsAccepted() + server.refusedForDescriptors();
         for (int a = 1; a <= addresses; ++a) {
             for (int i = 0; i < each; ++i) {
                 attackers.push_back(connectFrom(prefix + QByteArray::number(a), server.port()));
@@ -970,10 +970,16 @@ TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
                     return false;
             }
         }
-        return waitUntil([&] { return server.connectionsAccepted() == accepted + addresses * each; });
+        return waitUntil([&] {
+            return server.connectionsAccepted() + server.refusedForDescriptors() == accepted + addresses * each;
+        });
     };
-    ASSERT_TRUE(attack("127.0.2.", kAddresses, kEach));
+    // Half of them come a second before the rest, which find them there unused.
+    ASSERT_TRUE(attack("127.0.2.", kAddresses, kEach / 2));
+    server.clock().advance(2 * DescriptorBudget::kNewMs);
+    ASSERT_TRUE(attack("127.0.2.", kAddresses, kEach - kEach / 2));
     EXPECT_GE(server.connectionsClosedForDescriptors(), kShed / 2);
+    EXPECT_EQ(server.refusedForDescriptors(), 0);
     EXPECT_LE(DescriptorBudget::countOpen(), most);
     for (auto& client : honest)
         EXPECT_EQ(HttpServerBoundsTestDetail::ask(*client), "HTTP/1.1 404 Not Found");
@@ -1054,10 +1060,14 @@ TEST_F(HttpServerBounds, GameLinksThatNeverLogInMakeRoomFirst)
             ASSERT_GE(links.back(), 0);
         }
     }
-    ASSERT_TRUE(waitUntil([&] { return game.connectionCount() + game.linksClosedForDescriptors() == int(links.size()); }));
+    // Those that find the others new and their address past its share are refused.
+    ASSERT_TRUE(waitUntil([&] {
+        return game.connectionCount() + game.linksClosedForDescriptors() + game.linksRefusedForDescriptors()
+               == int(links.size());
+    }));
     // The links have been there a while: a newcomer's connection goes after them.
     game.clock().advance(2 * DescriptorBudget::kNewMs);
-    EXPECT_GE(game.linksClosedForDescriptors(), kShed / 2);
+    EXPECT_GE(game.linksClosedForDescriptors() + game.linksRefusedForDescriptors(), kShed / 2);
     EXPECT_EQ(server.connectionsClosedForDescriptors(), 0);
     EXPECT_LE(DescriptorBudget::countOpen(), most);
     for (auto& client : honest)
@@ -1105,7 +1115,7 @@ TEST_F(HttpServerBounds, AFloodOfNewLinksHoldsNoCallBack)
         stop = true;
         flood.join();
     });
-    ASSERT_TRUE(waitUntil([&] { return game.linksClosedForDescriptors() > 300; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return game.linksClosedForDescriptors() + game.linksRefusedForDescriptors() > 300; }, 20000));
     EXPECT_EQ(HttpServerBoundsTestDetail::ask(*honest), "HTTP/1.1 404 Not Found");
 }
 

@@ -4,6 +4,7 @@
 #include "devserver/ProgramRun.h"
 #include "devserver/http/SeedData.h"
 #include "rtmp/RtmpServer.h"
+#include "sfs/Codec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -28,14 +30,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace DevServerProgramTestCases {
 
 using devservertest::ProgramRun;
 using testsupport::waitUntil;
-
-namespace DevServerProgramTestDetail {
 
 // The printout names the game of each demo anchor, as his room plays it.
 TEST(DevServerProgram, ThePrintoutNamesEachDemoAnchorsGame)
@@ -167,6 +172,118 @@ TEST(DevServerProgram, AStormOfJoiningClientsWaitsInTheListeningQueue)
     EXPECT_EQ(connectStorm(server.game, kStorm, 3000), kStorm);
     EXPECT_EQ(connectStorm(server.http, kStorm, 3000), kStorm);
     server.stop();
+}
+
+// A connection from a loopback address to a port of this machine, connected; -1 when none can be made.
+int connectFrom(const QByteArray& from, quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{}, to{};
+    local.sin_family = to.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.constData(), &local.sin_addr);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0
+        || ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What a connection reads until `enough` holds of it or the connection ends (a reset leaves what came before).
+QByteArray readUntil(int fd, const std::function<bool(const QByteArray&)>& enough)
+{
+    QByteArray got;
+    waitUntil([&] {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0) {
+                got.append(chunk, n);
+                continue;
+            }
+            return enough(got) || n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+    }, 20000);
+    return got;
+}
+
+// An answer's status line, read off a connection (empty when it ended unanswered).
+QByteArray statusLine(int fd)
+{
+    const QByteArray got = readUntil(fd, [](const QByteArray& bytes) { return bytes.contains("\r\n"); });
+    return got.left(got.indexOf("\r\n"));
+}
+
+// At a low limit of descriptors, connections that all look busy (requests whose heads keep coming a byte at a
+// time, from a few addresses) fill the program's room for connections: a newcomer from another address is
+// still let in and answered, as is a game link's handshake, and one more connection from an address that holds
+// more than its share is answered 503, never reset.
+TEST(DevServerProgram, ConnectionsThatLookBusyLockNoNewcomerOut)
+{
+    ProgramRun server({"--no-world"}, [] {
+        const rlimit files{256, 256};
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    });
+    ASSERT_TRUE(server.http && server.game) << server.process.readAllStandardError().toStdString();
+    // Four addresses hold more begun requests than the room has (256 descriptors less the reserve of 64 and
+    // the program's own); a thread brings each a byte a second, so none of them stalls.
+    std::vector<int> slow;
+    const auto closeSlow = qScopeGuard([&] {
+        for (const int fd : slow)
+            ::close(fd);
+    });
+    for (int a = 1; a <= 4; ++a) {
+        for (int i = 0; i < 60; ++i) {
+            slow.push_back(connectFrom("127.0.50." + QByteArray::number(a), server.http));
+            ASSERT_GE(slow.back(), 0);
+            const QByteArray begun = "GET /elsewhere HTTP/1.1\r\nX-Slow: ";
+            ASSERT_EQ(::send(slow.back(), begun.constData(), size_t(begun.size()), MSG_NOSIGNAL), begun.size());
+        }
+    }
+    std::atomic<bool> stop{false};
+    std::thread drip([&] {
+        while (!stop) {
+            for (const int fd : slow)
+                (void)!::send(fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            for (int i = 0; i < 10 && !stop; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const auto joinDrip = qScopeGuard([&] {
+        stop = true;
+        drip.join();
+    });
+    // The room is full once the program turns some of them away.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(slow.cbegin(), slow.cend(), [](int fd) {
+            char byte;
+            return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        });
+    }, 20000));
+
+    const int newcomer = connectFrom("127.0.0.1", server.http);
+    ASSERT_GE(newcomer, 0);
+    const auto closeNewcomer = qScopeGuard([newcomer] { ::close(newcomer); });
+    const QByteArray ask = "GET /elsewhere HTTP/1.1\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(::send(newcomer, ask.constData(), size_t(ask.size()), MSG_NOSIGNAL), ask.size());
+    EXPECT_EQ(statusLine(newcomer), "HTTP/1.1 404 Not Found");
+
+    const int link = connectFrom("127.0.0.1", server.game);
+    ASSERT_GE(link, 0);
+    const auto closeLink = qScopeGuard([link] { ::close(link); });
+    sfs::Message handshake;
+    handshake.action = sfs::Message::kHandshake;
+    const QByteArray hello = sfs::Codec::encodeFrame(handshake);
+    ASSERT_EQ(::send(link, hello.constData(), size_t(hello.size()), MSG_NOSIGNAL), hello.size());
+    EXPECT_FALSE(readUntil(link, [](const QByteArray& bytes) { return !bytes.isEmpty(); }).isEmpty());
+
+    const int more = connectFrom("127.0.50.1", server.http);
+    ASSERT_GE(more, 0);
+    const auto closeMore = qScopeGuard([more] { ::close(more); });
+    EXPECT_EQ(statusLine(more), "HTTP/1.1 503 Service Unavailable");
 }
 
 // The processes whose parent is `pid`.
@@ -313,7 +430,5 @@ TEST(DevServerProgram, ItsChildrenEndWithItWhenItIsKilled)
         if (runs(child))
             ::kill(pid_t(child), SIGKILL);
 }
-
-} // namespace DevServerProgramTestDetail
 
 } // namespace DevServerProgramTestCases

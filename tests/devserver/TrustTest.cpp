@@ -34,12 +34,12 @@
 #include <arpa/inet.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace TrustTestCases {
-
 using devservertest::Peer;
 using devservertest::waitUntil;
 
@@ -735,6 +735,86 @@ TEST_F(TrustTest, WhatLinksLeaveUnreadIsBoundedAndTheSlowestGoFirst)
     EXPECT_TRUE(waitUntil([&] { return server.game()->unreadBytes() == 0; }));
     for (int fd : fds)
         ::close(fd);
+}
+
+// A member who takes what the room is sent, however slowly, stays while members whose peers take nothing are
+// there to go: when the links' unread bytes pass the pool, the links whose peers acknowledged nothing for a
+// while are dropped first, though the slow reader, behind since long before they came, holds more than any of
+// them. Once they are gone, the slow reader reads everything it was sent.
+TEST_F(TrustTest, ASlowReaderStaysWhileLinksThatTakeNothingGo)
+{
+    constexpr qsizetype kPool = 1024 * 1024;
+    devserver::GameServerOptions options = server.game()->options();
+    options.maxUnreadBytes = kPool;
+    options.maxUnreadBytesPerAddress = options.maxSendQueueBytes = 64 * 1024 * 1024;
+    server.game()->setOptions(options);
+    server.game()->clock().setManual(true);
+    QString noise(16 * 1024, u' ');
+    for (QChar& c : noise)
+        c = QChar(u'!' + QRandomGenerator::global()->bounded(90));
+    sfs::Object push;
+    push.putString("s", noise);
+    const QString room = "live_" + kAnchor;
+
+    // The slow reader reads a little at a time through a small receive buffer, and falls behind.
+    const QString slow = world()->addUser(QString(), QStringLiteral("慢读")).id;
+    const int reader = unreadLink(server, slow, world()->openSession(slow), QStringLiteral("127.0.0.1"), kAnchor);
+    ASSERT_GE(reader, 0);
+    const auto closeReader = qScopeGuard([reader] { ::close(reader); });
+    ASSERT_TRUE(waitUntil([&] { return server.game()->usersInRoom(room).contains(slow); }));
+    qsizetype read = 0;
+    // A step: the room is sent a push; the reader reads 2 KB of it (what it read acknowledged at once) and
+    // gets more.
+    auto step = [&] {
+        server.game()->sendExtensionToRoom(room, QStringLiteral("push"), push);
+        QCoreApplication::processEvents();
+        const int quick = 1;
+        ::setsockopt(reader, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
+        char chunk[2048];
+        read += qMax<ssize_t>(0, ::recv(reader, chunk, sizeof chunk, MSG_DONTWAIT));
+        waitUntil([&] { return readable(reader) > 0; });
+        QCoreApplication::processEvents();
+        server.game()->clock().advance(500);
+    };
+    for (int i = 0; i < 40; ++i)
+        step();
+    ASSERT_TRUE(server.game()->isConnected(slow));
+    const qsizetype behind = server.game()->unreadBytes();
+    ASSERT_GT(behind, kPool / 3);
+
+    // Links that never read join from other addresses.
+    QStringList stalled;
+    std::vector<int> fds;
+    for (int i = 0; i < 6; ++i) {
+        const QString user = world()->addUser(QString(), QStringLiteral("不读%1").arg(i)).id;
+        fds.push_back(unreadLink(server, user, world()->openSession(user), QStringLiteral("127.0.0.%1").arg(2 + i % 3), kAnchor));
+        ASSERT_GE(fds.back(), 0);
+        stalled.append(user);
+    }
+    const auto closeStalled = qScopeGuard([&] {
+        for (const int fd : fds)
+            ::close(fd);
+    });
+    ASSERT_TRUE(waitUntil([&] { return server.game()->usersInRoom(room).size() >= 1 + stalled.size(); }));
+    auto connectedStalled = [&] {
+        return std::count_if(stalled.cbegin(), stalled.cend(), [&](const QString& u) { return server.game()->isConnected(u); });
+    };
+    for (int i = 0; i < 400 && connectedStalled() > 0; ++i) {
+        ASSERT_TRUE(server.game()->isConnected(slow)) << "after " << i << " pushes, with " << connectedStalled()
+                                                      << " links that take nothing still there";
+        step();
+        EXPECT_LE(server.game()->unreadBytes(), kPool);
+    }
+    EXPECT_EQ(connectedStalled(), 0);
+    EXPECT_TRUE(server.game()->isConnected(slow));
+    // It reads all it was sent.
+    EXPECT_TRUE(waitUntil([&] {
+        char chunk[65536];
+        for (ssize_t n; (n = ::recv(reader, chunk, sizeof chunk, MSG_DONTWAIT)) > 0;)
+            read += n;
+        return server.game()->unreadBytes() == 0 && readable(reader) == 0;
+    }, 20000));
+    EXPECT_TRUE(server.game()->isConnected(slow));
 }
 
 // The bytes of unfinished requests are bounded across connections: a connection that would pass the

@@ -1,4 +1,5 @@
 #include "devserver/game/GameConnection.h"
+#include "devserver/common/PeerProgress.h"
 #include "devserver/common/TurnBudget.h"
 #include "devserver/game/OutboxFlusher.h"
 #include "devserver/game/UnreadPool.h"
@@ -14,7 +15,7 @@
 namespace devserver {
 
 GameConnection::GameConnection(QTcpSocket* socket, int id, QObject* parent)
-    : QObject(parent), m_socket(socket), m_id(id)
+    : QObject(parent), m_socket(socket), m_id(id), m_descriptor(socket->peerAddress().toString())
 {
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -25,10 +26,10 @@ GameConnection::GameConnection(QTcpSocket* socket, int id, QObject* parent)
         ::setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
     }
     m_socket->setReadBufferSize(readChunk());
-    m_frames.address = m_socket->peerAddress().toString();
+    m_frames.address = m_descriptor.address();
     connect(m_socket, &QTcpSocket::readyRead, this, &GameConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &GameConnection::onDisconnected);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &GameConnection::measureUnread);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] { measureUnread(); });
     m_drip.setInterval(0);
     connect(&m_drip, &QTimer::timeout, this, &GameConnection::writeQueued);
 }
@@ -76,34 +77,59 @@ void GameConnection::setUnreadPool(UnreadPool* pool)
     m_unreadPool = pool;
     if (m_unreadPool) {
         m_unreadPool->join(this, m_frames.address);
+        m_peerTookAt = m_unreadPool->now();
         countUnread();
     }
 }
 
 void GameConnection::countUnread()
 {
-    if (m_unreadPool)
-        m_unreadPool->hold(this, m_closedEmitted ? 0 : pendingBytes());
+    if (!m_unreadPool)
+        return;
+    const qsizetype unread = m_closedEmitted ? 0 : pendingBytes();
+    // A peer that has read everything took what it was sent: its time without progress counts from what it
+    // is sent next.
+    if (unread == 0)
+        m_peerTookAt = m_unreadPool->now();
+    m_unreadPool->hold(this, unread);
 }
 
-void GameConnection::measureUnread()
+void GameConnection::measureUnread(bool progress)
 {
     int queued = 0;
     const int fd = int(m_socket->socketDescriptor());
     m_systemQueued = !m_closedEmitted && fd >= 0 && ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? qMax(0, queued) : 0;
+    if (m_unreadPool && fd >= 0 && !m_closedEmitted) {
+        const qint64 now = m_unreadPool->now();
+        if (progress || m_progressLookedAt < 0 || now - m_progressLookedAt >= kProgressLookMs) {
+            m_progressLookedAt = now;
+            if (const quint64 took = PeerProgress::of(fd); took != m_peerTook) {
+                m_peerTook = took;
+                m_peerTookAt = now;
+            }
+        }
+    }
     countUnread();
 }
 
 qsizetype GameConnection::recountUnread()
 {
-    measureUnread();
+    measureUnread(true);
     return m_closedEmitted ? 0 : pendingBytes();
+}
+
+bool GameConnection::takesNothing(qint64 now) const
+{
+    return now - m_peerTookAt >= UnreadPool::kStalledMs;
 }
 
 void GameConnection::dropAsSlowest(qsizetype bound, bool ofAddress)
 {
-    Q_EMIT protocolError(QStringLiteral("the most left unread while unread bytes of %1 passed %2: dropped")
-                             .arg(ofAddress ? QStringLiteral("its address") : QStringLiteral("all links"))
+    const bool tookNothing = m_unreadPool && takesNothing(m_unreadPool->now());
+    Q_EMIT protocolError(QStringLiteral("%1 while unread bytes of %2 passed %3: dropped")
+                             .arg(tookNothing ? QStringLiteral("took nothing of what it was sent, the most left unread")
+                                              : QStringLiteral("the most left unread"),
+                                  ofAddress ? QStringLiteral("its address") : QStringLiteral("all links"))
                              .arg(bound),
                          true);
     dropUnread();
@@ -116,6 +142,16 @@ void GameConnection::dropUnread()
     const linger now{1, 0};
     if (m_socket->socketDescriptor() >= 0)
         ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    abort();
+}
+
+void GameConnection::refuse()
+{
+    if (const int fd = int(m_socket->socketDescriptor()); fd >= 0) {
+        char chunk[16384];
+        for (int i = 0; i < 16 && ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0; ++i) {
+        }
+    }
     abort();
 }
 
@@ -269,6 +305,10 @@ void GameConnection::onDisconnected()
     if (m_closedEmitted)
         return;
     m_closedEmitted = true;
+    // The socket's descriptor is closed (or closes now): it no longer counts.
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
+    m_descriptor.release();
     m_drip.stop();
     // What was received and not decoded is of no use any more, nor what was not read.
     m_reader.reset();

@@ -42,6 +42,11 @@ public:
 
     int id() const { return m_id; }
     bool isOpen() const;
+    // The client's address.
+    const QString& address() const { return m_descriptor.address(); }
+    // Refuses the link before anything of it is read: what the client sent is let go, so the close is an
+    // orderly end (the protocol has no word for a refusal before the handshake).
+    void refuse();
 
     // Outgoing thresholds (those announced in the handshake) and the limit on incoming frames.
     void setFrameOptions(const sfs::FrameOptions& options) { m_options = options; }
@@ -65,8 +70,14 @@ public:
     // Bytes that wait for the peer to read them: gathered this turn, in the socket's buffer and in the
     // system's send queue (as last measured).
     qsizetype unreadBytes() const { return pendingBytes(); }
-    // Measures the system's send queue again and tells the pool; the bytes unread now.
+    // Measures the system's send queue and the peer's progress again and tells the pool; the bytes unread now.
     qsizetype recountUnread();
+    // Whether the peer takes nothing: it has acknowledged none of what it was sent for
+    // UnreadPool::kStalledMs (as the system counts, PeerProgress) while this link held bytes for it, as last
+    // measured. A link that has nothing unread, or had nothing until lately, takes what it is sent.
+    bool takesNothing(qint64 now) const;
+    // The peer's progress is looked at after writes at most this often (always when the pool needs it).
+    static constexpr qint64 kProgressLookMs = 250;
     // Dropped by the pool to make room: this link held the most of all links (or of its address, `ofAddress`)
     // when they would have passed `bound` bytes.
     void dropAsSlowest(qsizetype bound, bool ofAddress);
@@ -112,8 +123,9 @@ private:
     void releaseFrames();
     // Tells the unread pool what the peer has not read now (the system's queue as last measured).
     void countUnread();
-    // The same, with the system's send queue measured first.
-    void measureUnread();
+    // The same, with the system's send queue measured first (and the peer's progress, at most every
+    // kProgressLookMs unless `progress`).
+    void measureUnread(bool progress = false);
     // Drops the link with what waits unread for it, here and in the system's buffers.
     void dropUnread();
     // The bytes read from the socket at a time: a chunk, or one whole frame (header and length too) when
@@ -132,6 +144,9 @@ private:
     bool m_flushScheduled = false;
     qsizetype m_sendLimit = 0;       // 0: no limit
     qsizetype m_systemQueued = 0;    // the system's send queue when last measured
+    quint64 m_peerTook = 0;          // the peer's progress (PeerProgress) when last looked at
+    qint64 m_peerTookAt = 0;         // the pool's clock when it was seen to grow, or nothing was unread
+    qint64 m_progressLookedAt = -1;  // the pool's clock when it was last looked at
     bool m_turnScheduled = false;
     TurnBudget* m_budget = nullptr;
     OutboxFlusher* m_flusher = nullptr;
@@ -139,7 +154,7 @@ private:
     BytePool::Holder m_frames;       // the reader's draw on the pool
     UnreadPool* m_unreadPool = nullptr;
     QTimer m_drip;
-    DescriptorBudget::Held m_descriptor; // its socket counts among the process's descriptors
+    DescriptorBudget::Held m_descriptor; // its socket counts among the process's descriptors, for its address
 };
 
 } // namespace devserver

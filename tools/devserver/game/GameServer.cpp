@@ -106,6 +106,7 @@ GameServer::GameServer(GameWorld* world, QObject* parent)
         m_world = m_ownWorld.get();
     }
     connect(m_server, &QTcpServer::newConnection, this, &GameServer::onNewConnection);
+    m_unreadPool.setClock(&m_clock);
 }
 
 GameServer::~GameServer()
@@ -121,6 +122,8 @@ bool GameServer::start(quint16 port, const QHostAddress& address)
         return false;
     if (m_shedder == 0)
         m_shedder = DescriptorBudget::process().addShedder({[this] { return cheapest(); },
+                                                            [this](const auto& pastShare) { return idlest(pastShare); },
+                                                            [this](const QString& address) { return cheapestOf(address); },
                                                             [this](quint64 key) { return shed(key); }});
     return true;
 }
@@ -136,8 +139,11 @@ void GameServer::stop()
         delete c;
     }
     m_connections.clear();
+    m_linksByAddress.clear();
     m_deadlines.clear();
     m_heard.clear();
+    m_quietUnlogged.clear();
+    m_quietLogged.clear();
     m_sessionByName.clear();
     m_sessionByUserId.clear();
     m_sessions.clear();
@@ -209,6 +215,20 @@ void GameServer::onNewConnection()
         }
         const int fd = int(socket->socketDescriptor());
         auto* conn = new GameConnection(socket, m_nextConnectionId++, this);
+        // One address holds a bounded number of links; and near the process's limit, the connections whose
+        // close costs least make room, an address past its share of the descriptors being refused while
+        // everything looks busy.
+        const bool tooMany = m_linksByAddress.value(conn->address()).size() >= m_options.maxLinksPerAddress;
+        if (tooMany
+            || DescriptorBudget::process().makeRoom(conn->address(), fd) == DescriptorBudget::Room::Refused) {
+            qCInfo(lcDevGame) << "connection" << conn->id() << "refused:"
+                              << (tooMany ? "too many links from its address" : "descriptors are short");
+            ++(tooMany ? m_linksRefused : m_linksRefusedForDescriptors);
+            conn->refuse();
+            delete conn;
+            continue;
+        }
+        m_linksByAddress[conn->address()].append(conn);
         conn->setReadLimit(m_options.maxLoginMessageSize);
         conn->setFramePool(&m_framePool);
         conn->setSendLimit(m_options.maxSendQueueBytes);
@@ -226,12 +246,39 @@ void GameServer::onNewConnection()
             Q_EMIT protocolError(conn->id(), message);
         });
         connect(conn, &GameConnection::closed, this, [this, conn] { onClosed(conn); });
-        m_heard.insert(conn, m_clock.now());
+        m_heard.insert(conn, Heard{m_clock.now(), false});
+        m_quietUnlogged.emplace(m_clock.now(), conn->id(), conn);
         armDeadline(conn, m_options.loginTimeoutMs);
-        // Near the process's limit, the connections whose close costs least make room (this one too, when it
-        // is the only one that may go).
-        DescriptorBudget::process().makeRoom(fd);
     }
+}
+
+DescriptorBudget::Candidate GameServer::candidateOf(GameConnection* conn, int sessionId, qint64 now) const
+{
+    using Candidate = DescriptorBudget::Candidate;
+    const Session* s = sessionById(sessionId);
+    Candidate candidate;
+    candidate.key = quintptr(conn);
+    candidate.quietMs = now - m_heard.value(conn).at;
+    if (!s || !s->loggedIn || s->conn != conn)
+        candidate.rank = DescriptorBudget::unusedRank(candidate.quietMs);
+    else
+        candidate.rank = DescriptorBudget::waitingRank(candidate.quietMs); // heard from within its heartbeat: in use
+    return candidate;
+}
+
+void GameServer::hear(GameConnection* conn, std::optional<qint64> at)
+{
+    const auto heard = m_heard.find(conn);
+    if (heard == m_heard.end())
+        return;
+    const Session* s = sessionById(m_connections.value(conn));
+    const bool loggedIn = s && s->loggedIn && s->conn == conn;
+    if (!at && loggedIn == heard->loggedIn)
+        return;
+    (heard->loggedIn ? m_quietLogged : m_quietUnlogged).erase({heard->at, conn->id(), conn});
+    heard->at = at.value_or(heard->at);
+    heard->loggedIn = loggedIn;
+    (loggedIn ? m_quietLogged : m_quietUnlogged).emplace(heard->at, conn->id(), conn);
 }
 
 std::optional<DescriptorBudget::Candidate> GameServer::cheapest() const
@@ -239,21 +286,44 @@ std::optional<DescriptorBudget::Candidate> GameServer::cheapest() const
     using Candidate = DescriptorBudget::Candidate;
     std::optional<Candidate> best;
     const qint64 now = m_clock.now();
-    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
-        GameConnection* conn = it.key();
-        if (!conn->isOpen())
+    // The quietest of each kind comes first in its index (the oldest of equals).
+    if (!m_quietUnlogged.empty()) {
+        GameConnection* conn = std::get<2>(*m_quietUnlogged.begin());
+        best = candidateOf(conn, m_connections.value(conn), now);
+    }
+    if (!m_quietLogged.empty()) {
+        GameConnection* conn = std::get<2>(*m_quietLogged.begin());
+        const Candidate candidate = candidateOf(conn, m_connections.value(conn), now);
+        if (candidate.rank <= Candidate::NewUnused && (!best || candidate.cheaperThan(*best)))
+            best = candidate;
+    }
+    if (best && best->rank > Candidate::NewUnused)
+        best.reset(); // a client that keeps its link alive
+    return best;
+}
+
+std::optional<DescriptorBudget::Candidate> GameServer::idlest(const std::function<bool(const QString&)>& pastShare) const
+{
+    using Candidate = DescriptorBudget::Candidate;
+    const qint64 now = m_clock.now();
+    for (const auto& [heard, id, conn] : m_quietLogged) {
+        if (DescriptorBudget::waitingRank(now - heard) != Candidate::Idle)
+            break; // the rest were heard from more lately
+        if (pastShare(conn->address()))
+            return Candidate{Candidate::Idle, now - heard, quintptr(conn)};
+    }
+    return std::nullopt;
+}
+
+std::optional<DescriptorBudget::Candidate> GameServer::cheapestOf(const QString& address) const
+{
+    using Candidate = DescriptorBudget::Candidate;
+    std::optional<Candidate> best;
+    const qint64 now = m_clock.now();
+    for (GameConnection* conn : m_linksByAddress.value(address)) {
+        if (!conn->isOpen() || !m_connections.contains(conn))
             continue;
-        const Session* s = sessionById(it.value());
-        Candidate candidate;
-        candidate.key = quintptr(conn);
-        candidate.quietMs = now - m_heard.value(conn);
-        if (!s || !s->loggedIn || s->conn != conn)
-            candidate.rank = DescriptorBudget::unusedRank(candidate.quietMs);
-        else if (candidate.quietMs >= DescriptorBudget::kRecentUseMs)
-            candidate.rank = Candidate::Idle;
-        else
-            continue; // a client that keeps its link alive
-        // The oldest of equals.
+        const Candidate candidate = candidateOf(conn, m_connections.value(conn), now);
         if (!best || candidate.cheaperThan(*best)
             || (!best->cheaperThan(candidate) && conn->id() < reinterpret_cast<GameConnection*>(best->key)->id()))
             best = candidate;
@@ -268,7 +338,7 @@ bool GameServer::shed(quint64 key)
         return false;
     ++m_closedForDescriptors;
     qCInfo(lcDevGame) << "connection" << conn->id() << "closed: descriptors are short";
-    conn->abort(); // a logged-in user's session waits for his resume, as after any lost link
+    conn->refuse(); // a logged-in user's session waits for his resume, as after any lost link
     return true;
 }
 
@@ -282,7 +352,15 @@ void GameServer::armDeadline(GameConnection* conn, qint64 ms)
 int GameServer::detach(GameConnection* conn)
 {
     m_clock.cancel(m_deadlines.take(conn));
-    m_heard.remove(conn);
+    if (const auto heard = m_heard.constFind(conn); heard != m_heard.cend()) {
+        (heard->loggedIn ? m_quietLogged : m_quietUnlogged).erase({heard->at, conn->id(), conn});
+        m_heard.erase(heard);
+    }
+    if (const auto links = m_linksByAddress.find(conn->address()); links != m_linksByAddress.end()) {
+        links->removeOne(conn);
+        if (links->isEmpty())
+            m_linksByAddress.erase(links);
+    }
     return m_connections.take(conn);
 }
 
@@ -360,9 +438,9 @@ void GameServer::onMessage(GameConnection* conn, const sfs::Message& m, bool com
     m_log.append(rec, 256 + 2 * payloadSize);
     Q_EMIT requestLogged(rec);
 
-    if (m_heard.contains(conn))
-        m_heard.insert(conn, m_clock.now());
+    hear(conn, m_clock.now());
     handleMessage(conn, s, m);
+    hear(conn); // logged in or out by it
     // A logged-in link's idle time-out counts from its last whole message.
     if (Session* now = sessionById(m_connections.value(conn)); now && now->loggedIn && now->conn == conn)
         armDeadline(conn, m_options.idleTimeoutMs);

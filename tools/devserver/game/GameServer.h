@@ -21,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 
 class QTimer;
 
@@ -57,6 +59,9 @@ struct GameServerOptions {
     // are dropped first (UnreadPool).
     qsizetype maxUnreadBytes = 64 * 1024 * 1024;
     qsizetype maxUnreadBytesPerAddress = 16 * 1024 * 1024;
+    // One client address holds at most this many links at once; one more is closed at once (as the HTTP
+    // server's connections of an address are bounded).
+    int maxLinksPerAddress = 512;
     // Public messages of one user: at most chatBurst at once, then one per chatIntervalMs; more are
     // dropped. A public message's text (a chat record's chat_msg, or the whole of a message that is no
     // chat record) is at most maxChatText characters; a longer one is dropped.
@@ -103,9 +108,12 @@ struct LoggedRequest {
 // (GameConnection); a peer leaving more than maxSendQueueBytes unread is dropped, and what all peers leave
 // unread is bounded by one pool with a share for each client address, the slowest readers dropped first
 // when it is short (maxUnreadBytes, maxUnreadBytesPerAddress); each user's public messages are rate-limited.
-// Its links count in the process's DescriptorBudget beside the HTTP server's connections: near the process's
-// limit, links that never logged in go first (the oldest first), then those not heard from for the longest,
-// never one heard from within the last seconds (a logged-in client's heartbeat comes every 10 s). A room keeps its members, and the logged-in sessions are found by name and
+// One client address holds at most maxLinksPerAddress links. Its links count in the process's DescriptorBudget
+// beside the HTTP server's connections, for their addresses: near the process's limit, links that never logged
+// in go first (the oldest first), then, of the addresses holding more than their share, those not heard from
+// for the longest (a logged-in client's heartbeat comes every 10 s); when everything looks busy, the address
+// holding the most gives way to a client within its share, and a client past its share is refused (closed
+// before anything of it is read). A room keeps its members, and the logged-in sessions are found by name and
 // by user id, so what is sent to a room costs its members (the frame is encoded once for all of them) and
 // not the whole server's sessions. Reading and writing of all links share a time budget per turn of the
 // event loop (kTurnBudgetMs): a crowd's burst is spread over several turns, and the HTTP server on the same
@@ -216,8 +224,11 @@ public:
     QStringList usersInRoom(const QString& roomName) const;
     bool isBanned(const QString& roomName, const QString& userName) const;
     int connectionCount() const { return int(m_connections.size()); }
-    // Links closed to keep the process's reserve of descriptors free.
+    // Links closed to keep the process's reserve of descriptors free; links refused for their address holding
+    // maxLinksPerAddress, and for holding more than its share of the descriptors while the others looked busy.
     int linksClosedForDescriptors() const { return m_closedForDescriptors; }
+    int linksRefused() const { return m_linksRefused; }
+    int linksRefusedForDescriptors() const { return m_linksRefusedForDescriptors; }
     // The memory held for received bytes not yet decoded, of all links, and the part drawn from the pool.
     qsizetype unfinishedFrameBytes() const;
     qsizetype pooledFrameBytes() const { return m_framePool.pooled(); }
@@ -256,9 +267,15 @@ private:
     void timedOut(GameConnection* conn);
     // Forgets the connection and its time-out; gives the session id it carried.
     int detach(GameConnection* conn);
-    // Descriptors: the link whose close costs its client least (none when all are in use), and closing it.
+    // Descriptors: what closing a link costs its client; the link whose close costs least (of those not in use,
+    // or of one address's), and closing it.
+    DescriptorBudget::Candidate candidateOf(GameConnection* conn, int sessionId, qint64 now) const;
     std::optional<DescriptorBudget::Candidate> cheapest() const;
+    std::optional<DescriptorBudget::Candidate> idlest(const std::function<bool(const QString&)>& pastShare) const;
+    std::optional<DescriptorBudget::Candidate> cheapestOf(const QString& address) const;
     bool shed(quint64 key);
+    // The link was heard from at `at` (none: its login changed): its place in the indexes of quiet links.
+    void hear(GameConnection* conn, std::optional<qint64> at = std::nullopt);
 
     void handleHandshake(GameConnection* conn, const sfs::Object& p);
     void handleLogin(Session& s, const sfs::Object& p);
@@ -336,9 +353,21 @@ private:
     int m_nextRoomId = 1;
     QHash<GameConnection*, int> m_connections; // connection -> session id (0 before the handshake)
     QHash<GameConnection*, int> m_deadlines;   // connection -> clock call of its time-out
-    QHash<GameConnection*, qint64> m_heard;    // connection -> clock time of its opening or its last message
+    // Each link's clock time of its opening or its last message, and whether it was logged in then; and the
+    // links by that time, the quietest first, those not logged in apart from those logged in (the order in
+    // which they cost their clients least to close).
+    struct Heard {
+        qint64 at = 0;
+        bool loggedIn = false;
+    };
+    QHash<GameConnection*, Heard> m_heard;
+    std::set<std::tuple<qint64, int, GameConnection*>> m_quietUnlogged;
+    std::set<std::tuple<qint64, int, GameConnection*>> m_quietLogged;
     int m_shedder = 0;      // its place among the process's descriptor budget's shedders
     int m_closedForDescriptors = 0;
+    int m_linksRefused = 0;
+    int m_linksRefusedForDescriptors = 0;
+    QHash<QString, QList<GameConnection*>> m_linksByAddress; // the open links of each client address
     std::map<int, std::unique_ptr<Session>> m_sessions;
     QHash<QString, Session*> m_sessionByName; // logged-in sessions by user name
     QHash<int, Session*> m_sessionByUserId;   // logged-in sessions by user id

@@ -42,26 +42,31 @@ UnreadPool::Room UnreadPool::makeRoom(GameConnection* link, qsizetype adding)
         const bool overAll = adding > 0 && m_held + adding > m_max;
         if (!overAddress && !overAll)
             return Room::Made;
-        // The slowest reader: of the address whose share is short, else of all links; this link counted with
-        // what it is about to hold.
-        GameConnection* slowest = link;
-        qsizetype most = bytes;
+        // The link to go, of the address whose share is short, else of all links: one whose peer takes nothing
+        // before one whose peer takes what it is sent; then the one that holds the most (this link counted
+        // with what it is about to hold).
+        const qint64 now = this->now();
+        GameConnection* chosen = link;
+        std::pair<bool, qsizetype> weight{link->takesNothing(now), bytes};
         for (auto it = m_links.cbegin(); it != m_links.cend(); ++it) {
-            if (it.key() != link && it->bytes > most && (!overAddress || it->address == address)) {
-                slowest = it.key();
-                most = it->bytes;
+            if (it.key() == link || it->bytes == 0 || (overAddress && it->address != address))
+                continue;
+            const std::pair<bool, qsizetype> other{it.key()->takesNothing(now), it->bytes};
+            if (other > weight) {
+                chosen = it.key();
+                weight = other;
             }
         }
-        // Its figure measured now, not when it last wrote: then the bounds are looked at again.
-        if (!measured.contains(slowest)) {
-            measured.insert(slowest);
-            slowest->recountUnread();
+        // Its figures measured now, not when it last wrote: then the bounds and the order are looked at again.
+        if (!measured.contains(chosen)) {
+            measured.insert(chosen);
+            chosen->recountUnread();
             continue;
         }
-        if (slowest == link)
+        if (chosen == link)
             return overAddress ? Room::AddressShort : Room::PoolShort;
-        leave(slowest);
-        slowest->dropAsSlowest(overAddress ? m_maxPerAddress : m_max, overAddress);
+        leave(chosen);
+        chosen->dropAsSlowest(overAddress ? m_maxPerAddress : m_max, overAddress);
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Clock.h"
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -10,13 +12,24 @@ class GameConnection;
 // What the game server's links hold for their peers to read (each link's outgoing queue: gathered this turn,
 // waiting in its socket's buffer), counted against one pool for all links, of which the links of one client
 // address together take at most a share. A link about to queue more asks for room first (makeRoom()); when
-// the pool or its address's share is short, the slowest readers make it: the links holding the most unread
-// bytes (of all, or of that address) are dropped first, the asking link itself when it would hold the most.
-// A link that reads keeps a short queue, so it keeps getting every message while those that stopped reading
-// are dropped.
+// the pool or its address's share is short, links are dropped to make it (of all, or of that address): first
+// those whose peers take nothing (GameConnection::takesNothing(): the peer has acknowledged none of what it
+// was sent for kStalledMs), then those that take what they are sent, however slowly; of each, the one holding
+// the most unread first, the asking link itself when it would be the one. A link that reads keeps a short
+// queue, and one that reads slowly stays while any link that stopped reading is there to go.
 class UnreadPool {
 public:
-    UnreadPool(qsizetype max, qsizetype maxPerAddress) : m_max(max), m_maxPerAddress(maxPerAddress) {}
+    // A link whose peer acknowledged nothing of what it holds for this long takes nothing.
+    static constexpr qint64 kStalledMs = 2000;
+
+    UnreadPool(qsizetype max, qsizetype maxPerAddress) : m_max(max), m_maxPerAddress(maxPerAddress)
+    {
+        m_realTime.start();
+    }
+
+    // The clock the peers' progress is timed by (its server's; real time when none).
+    void setClock(base::Clock* clock) { m_clock = clock; }
+    qint64 now() const { return m_clock ? m_clock->now() : m_realTime.elapsed(); }
 
     qsizetype max() const { return m_max; }
     qsizetype maxPerAddress() const { return m_maxPerAddress; }
@@ -38,11 +51,11 @@ public:
     void leave(GameConnection* link);
     // What makeRoom() found: room made, or the bound that was short when the link itself held the most.
     enum class Room { Made, PoolShort, AddressShort };
-    // Room for the link to add `adding` bytes to what it holds: drops the links that hold the most until both
-    // bounds allow it. A link's count may be behind what its peer has read meanwhile from the system's queue:
-    // each link is measured again (GameConnection::recountUnread()) before it is taken for the slowest. The
-    // bound that was short when the link itself holds the most of those that would have to go (its caller
-    // drops it: the pool of all links, or its address's share); the links dropped meanwhile have left the pool.
+    // Room for the link to add `adding` bytes to what it holds: drops links, in the order above, until both
+    // bounds allow it. A link's count and its peer's progress may be behind what its peer has read meanwhile:
+    // each link is measured again (GameConnection::recountUnread()) before it is taken to go. The bound that
+    // was short when the link itself is the one to go (its caller drops it: the pool of all links, or its
+    // address's share); the links dropped meanwhile have left the pool.
     Room makeRoom(GameConnection* link, qsizetype adding);
     // Measures every link again: the counts as they are now.
     void recount();
@@ -55,6 +68,8 @@ private:
 
     qsizetype m_max;
     qsizetype m_maxPerAddress;
+    base::Clock* m_clock = nullptr;
+    QElapsedTimer m_realTime;
     qsizetype m_held = 0;
     QHash<GameConnection*, Entry> m_links;
     QHash<QString, qsizetype> m_byAddress;

@@ -6,7 +6,7 @@
 #include "devserver/common/DescriptorBudget.h"
 #include "devserver/common/Listener.h"
 #include "devserver/http/HttpForm.h"
-#include "devserver/http/PeerProgress.h"
+#include "devserver/common/PeerProgress.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -61,11 +61,34 @@ QByteArray head(int status, const QByteArray& contentType, qint64 length, bool c
 // what they look like.
 const QByteArray kObjectHeaders = "X-Content-Type-Options: nosniff\r\n";
 
-// A whole answer to a connection refused for its address holding too many connections.
-QByteArray refusal()
+// A whole answer to a connection refused for its address holding too many connections, and to one refused
+// (or closed) while every descriptor is in use and its address holds more than its share of them.
+QByteArray refusal(const QByteArray& text)
 {
-    static const QByteArray kText = "too many connections from your address";
-    return head(503, "text/plain", kText.size(), true) + kText;
+    return head(503, "text/plain", text.size(), true, "Retry-After: 1\r\n") + text;
+}
+const QByteArray kTooManyFromAddress = "too many connections from your address";
+const QByteArray kAllBusy = "all connections are in use: try again";
+
+// Reads and lets go of what a client sent that is not read yet (a close with unread bytes would reset the
+// connection, and the client might lose the answer before it): whether anything came.
+bool drain(int fd)
+{
+    char chunk[65536];
+    bool any = false;
+    for (int i = 0; i < 16 && ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0; ++i)
+        any = true;
+    return any;
+}
+
+// Refuses a connection before its descriptor is closed: what its client sent is let go, the answer goes out
+// when given, then an orderly end.
+void refuseNow(int fd, const QByteArray& answer)
+{
+    drain(fd);
+    if (!answer.isEmpty())
+        (void)!::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(fd, SHUT_WR);
 }
 
 // The memory a logged call holds: the record and its small texts, the cipher text (UTF-16), the deciphered
@@ -180,8 +203,11 @@ bool HttpServer::start(quint16 port)
     m_connectionsShed = 0;
     m_unfinishedShed = 0;
     m_closedForDescriptors = 0;
+    m_refusedForDescriptors = 0;
     if (m_shedder == 0)
         m_shedder = DescriptorBudget::process().addShedder({[this] { return cheapest(); },
+                                                            [this](const auto& pastShare) { return idlest(pastShare); },
+                                                            [this](const QString& address) { return cheapestOf(address); },
                                                             [this](quint64 id) { return shed(id); }});
     if (m_world->endpoints().resUrl.isEmpty())
         m_world->endpoints().resUrl = resourceBaseUrl();
@@ -265,8 +291,20 @@ void HttpServer::onDescriptor(int fd)
     if ((known == m_addresses.constEnd() ? 0 : int(known->members.size())) >= m_maxConnectionsPerAddress) {
         // Told so at once, if the system takes it; no request of it is read.
         ++m_refused;
-        static const QByteArray kRefusal = HttpServerDetail::refusal();
-        (void)!::send(fd, kRefusal.constData(), size_t(kRefusal.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        static const QByteArray kRefusal = HttpServerDetail::refusal(HttpServerDetail::kTooManyFromAddress);
+        HttpServerDetail::refuseNow(fd, kRefusal);
+        ::close(fd);
+        return;
+    }
+    // Near the process's limit, the connections whose close costs least make room; while everything looks
+    // busy, an address past its share of the descriptors is refused.
+    DescriptorBudget& budget = DescriptorBudget::process();
+    budget.opened(address);
+    if (budget.makeRoom(address, fd) == DescriptorBudget::Room::Refused) {
+        budget.closed(address);
+        ++m_refusedForDescriptors;
+        static const QByteArray kBusy = HttpServerDetail::refusal(HttpServerDetail::kAllBusy);
+        HttpServerDetail::refuseNow(fd, kBusy);
         ::close(fd);
         return;
     }
@@ -285,19 +323,16 @@ void HttpServer::onDescriptor(int fd)
     c.address = c.body.address = c.answer.address = address;
     c.idleSince = c.lastRead = c.lastWritten = m_clock.now();
     m_connections.emplace(c.id, std::move(owned));
+    m_fresh.insert(c.id);
     Address& a = m_addresses[address];
     c.slot = a.members.size();
     a.members.push_back(&c);
     c.events = EPOLLIN | EPOLLRDHUP;
-    DescriptorBudget::process().opened();
     if (!m_poll->add(fd, c.id, c.events)) {
         drop(c);
         return;
     }
     armDeadline(c);
-    // Near the process's limit, the connections whose close costs least make room (this one too, when it is
-    // the only one that may go).
-    DescriptorBudget::process().makeRoom(fd);
 }
 
 void HttpServer::onReady(quint64 id, quint32 events)
@@ -483,7 +518,11 @@ void HttpServer::drop(Connection& c)
     letGo(c.buffer.capacity() + c.outBytes + qsizetype(sizeof(Connection)));
     m_poll->remove(c.fd);
     ::close(c.fd);
-    DescriptorBudget::process().closed();
+    DescriptorBudget::process().closed(c.address);
+    releaseFile(c);
+    unindex(c);
+    if (c.lingering)
+        m_lingeringIndex.erase({c.lingerAt, c.id});
     m_clock.cancel(c.deadline);
     m_clock.cancel(c.stall);
     m_bodies.hold(c.body, 0);
@@ -519,32 +558,86 @@ void HttpServer::letGo(qsizetype bytes)
     }
 }
 
+DescriptorBudget::Candidate HttpServer::candidateOf(const Connection& c, qint64 now) const
+{
+    using Candidate = DescriptorBudget::Candidate;
+    Candidate candidate;
+    candidate.key = c.id;
+    if (c.lingering) {
+        candidate.rank = Candidate::Closing;
+        candidate.quietMs = now - c.lastWritten;
+    } else if (c.busy || c.closing || isSending(c)) {
+        // Its client takes an answer: the one that took nothing for the longest goes first.
+        candidate.rank = Candidate::Answering;
+        candidate.quietMs = now - qMax(c.lastWritten, c.peerTookAt);
+    } else if (c.queued || !c.buffer.isEmpty()) {
+        // A request under way: the one that brought nothing for the longest goes first.
+        candidate.rank = Candidate::Requesting;
+        candidate.quietMs = now - c.lastRead;
+    } else {
+        // Waiting for a request: since it opened (its first) or since its last answer went out.
+        candidate.quietMs = now - c.idleSince;
+        candidate.rank = c.taken == 0 ? DescriptorBudget::unusedRank(candidate.quietMs)
+                                      : DescriptorBudget::waitingRank(candidate.quietMs);
+    }
+    return candidate;
+}
+
 std::optional<DescriptorBudget::Candidate> HttpServer::cheapest() const
 {
     using Candidate = DescriptorBudget::Candidate;
     std::optional<Candidate> best;
     const qint64 now = m_clock.now();
-    for (const auto& [id, c] : m_connections) {
-        Candidate candidate;
-        candidate.key = id;
-        if (c->lingering) {
-            candidate.rank = Candidate::Closing;
-            candidate.quietMs = now - c->lastWritten;
-        } else if (c->busy || c->queued || c->closing || isSending(*c) || !c->buffer.isEmpty()) {
-            continue; // in the middle of a request or its answer
-        } else {
-            // Waiting for a request: since it opened (its first) or since its last answer went out.
-            candidate.quietMs = now - c->idleSince;
-            if (c->taken == 0)
-                candidate.rank = DescriptorBudget::unusedRank(candidate.quietMs);
-            else if (candidate.quietMs >= DescriptorBudget::kRecentUseMs)
-                candidate.rank = Candidate::Idle;
-            else
-                continue; // a kept-alive connection in use
+    auto consider = [&](const Candidate& candidate) {
+        if (!best || candidate.cheaperThan(*best))
+            best = candidate;
+    };
+    // The quietest of each kind comes first in its index (the oldest of equals).
+    if (!m_lingeringIndex.empty()) {
+        const auto& [at, id] = *m_lingeringIndex.begin();
+        consider({Candidate::Closing, now - at, id});
+    }
+    if (!m_fresh.empty()) {
+        const auto c = m_connections.find(*m_fresh.begin());
+        if (c != m_connections.end()) {
+            const qint64 open = now - c->second->idleSince;
+            consider({DescriptorBudget::unusedRank(open), open, c->first});
         }
-        // The oldest of equals.
-        if (!best || candidate.cheaperThan(*best)
-            || (!best->cheaperThan(candidate) && candidate.key < best->key))
+    }
+    if (!m_waitingIndex.empty()) {
+        const auto& [since, id] = *m_waitingIndex.begin();
+        if (DescriptorBudget::waitingRank(now - since) == Candidate::Idle)
+            consider({Candidate::Idle, now - since, id});
+    }
+    return best;
+}
+
+std::optional<DescriptorBudget::Candidate> HttpServer::idlest(
+    const std::function<bool(const QString&)>& pastShare) const
+{
+    using Candidate = DescriptorBudget::Candidate;
+    const qint64 now = m_clock.now();
+    for (const auto& [since, id] : m_waitingIndex) {
+        if (DescriptorBudget::waitingRank(now - since) != Candidate::Idle)
+            break; // the rest were used more lately
+        const auto c = m_connections.find(id);
+        if (c != m_connections.end() && pastShare(c->second->address))
+            return Candidate{Candidate::Idle, now - since, id};
+    }
+    return std::nullopt;
+}
+
+std::optional<DescriptorBudget::Candidate> HttpServer::cheapestOf(const QString& address) const
+{
+    using Candidate = DescriptorBudget::Candidate;
+    const auto a = m_addresses.constFind(address);
+    if (a == m_addresses.constEnd())
+        return std::nullopt;
+    std::optional<Candidate> best;
+    const qint64 now = m_clock.now();
+    for (const Connection* c : a->members) {
+        const Candidate candidate = candidateOf(*c, now);
+        if (!best || candidate.cheaperThan(*best) || (!best->cheaperThan(candidate) && candidate.key < best->key))
             best = candidate;
     }
     return best;
@@ -556,8 +649,25 @@ bool HttpServer::shed(quint64 id)
     if (!c)
         return false;
     ++m_closedForDescriptors;
-    drop(*c); // no request of it is unread: the client sees an orderly close
+    // Its client is told why where it can be: a request under way (or a first one to come), whose answer has
+    // not begun, is answered 503. A kept-alive connection between requests closes without a word (its client
+    // sends its next request on another), unless that request has come. What the client sent is read first,
+    // so the close is an orderly end, not a reset.
+    const bool answering = c->lingering || c->busy || c->closing || isSending(*c);
+    const bool came = HttpServerDetail::drain(c->fd);
+    const bool requesting = !answering && (came || c->queued || !c->buffer.isEmpty() || c->taken == 0);
+    static const QByteArray kBusy = HttpServerDetail::refusal(HttpServerDetail::kAllBusy);
+    HttpServerDetail::refuseNow(c->fd, requesting ? kBusy : QByteArray());
+    drop(*c);
     return true;
+}
+
+void HttpServer::releaseFile(Connection& c)
+{
+    c.file.reset();
+    if (c.fileHeld)
+        DescriptorBudget::process().closed(c.address);
+    c.fileHeld = false;
 }
 
 bool HttpServer::hasBodyRoom(Connection& c, qsizetype bytes)
@@ -652,6 +762,7 @@ void HttpServer::onReadable(Connection& c)
         onPeerClosed(c);
         return;
     }
+    unindex(c); // a request under way
     // Every byte held counts in the pool, within the address's part: the buffer grows toward the whole
     // request once its length is known (else by doubling, within the header's cap), or by what came when
     // the pool has no room for that.
@@ -722,7 +833,7 @@ bool HttpServer::send(Connection& c)
             moved = true;
             c.fileLeft -= sent;
             if (c.fileLeft == 0)
-                c.file.reset();
+                releaseFile(c);
             continue;
         }
         // Everything waiting, head and body and the answers after, in one write.
@@ -802,6 +913,9 @@ void HttpServer::linger(Connection& c)
     if (c.lingering)
         return;
     c.lingering = true;
+    unindex(c);
+    c.lingerAt = m_clock.now();
+    m_lingeringIndex.emplace(c.lingerAt, c.id);
     ::shutdown(c.fd, SHUT_WR);
     m_clock.cancel(c.deadline);
     c.deadline = 0;
@@ -820,8 +934,22 @@ void HttpServer::takeNext(Connection& c)
             return;
         }
         watchStall(c);
+    } else {
+        // Between requests: among those that cost least to close once idle for long.
+        unindex(c);
+        c.waitingAt = c.idleSince;
+        c.indexedWaiting = true;
+        m_waitingIndex.emplace(c.waitingAt, c.id);
     }
     watch(c);
+}
+
+void HttpServer::unindex(Connection& c)
+{
+    m_fresh.erase(c.id);
+    if (c.indexedWaiting)
+        m_waitingIndex.erase({c.waitingAt, c.id});
+    c.indexedWaiting = false;
 }
 
 void HttpServer::queue(Connection& c)
@@ -1229,6 +1357,19 @@ void HttpServer::respondFile(Connection& c, int status, const QByteArray& conten
     if (!file && !c.head && size > 0) {
         respond(c, 500, "text/plain", HttpServerDetail::reason(500), close);
         return;
+    }
+    if (!c.head && size > 0) {
+        // The file's descriptor is held while it is sent, and counts for its client's address: one past its
+        // share while everything looks busy is refused.
+        DescriptorBudget& budget = DescriptorBudget::process();
+        budget.opened(c.address);
+        if (budget.makeRoom(c.address) == DescriptorBudget::Room::Refused) {
+            budget.closed(c.address);
+            ++m_refusedForDescriptors;
+            respond(c, 503, "text/plain", HttpServerDetail::kAllBusy, true, "Retry-After: 1\r\n");
+            return;
+        }
+        c.fileHeld = true;
     }
     QByteArray head = HttpServerDetail::head(status, contentType, size, close, extraHeaders);
     c.outBytes += head.size();

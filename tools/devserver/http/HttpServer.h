@@ -24,7 +24,9 @@
 #include <QString>
 #include <deque>
 #include <memory>
+#include <functional>
 #include <optional>
+#include <set>
 #include <sys/types.h>
 #include <unordered_map>
 #include <vector>
@@ -59,12 +61,15 @@ class Listener;
 // still sends (an upload it had begun) until the client closes too, or for the stall time-out at most, so
 // the client reads the answer rather than a reset.
 //
-// Descriptors: each connection counts in the process's DescriptorBudget, which keeps a reserve of them free
-// for the world's own files and the listeners: a connection accepted near the process's limit closes the
-// connections whose loss costs their clients least (connectionsClosedForDescriptors()): those that never
-// brought a request first, then the longest idle, never one in the middle of a request or used within the
-// last seconds. So no number of idle connections keeps an ordinary client waiting to be accepted, nor closes
-// the kept-alive connections it uses.
+// Descriptors: each connection, and each file an answer is sent from, counts for its client's address in the
+// process's DescriptorBudget, which keeps a reserve of them free for the world's own files and the listeners:
+// a connection accepted near the process's limit closes the connections whose loss costs their clients least
+// (connectionsClosedForDescriptors()): those that only wait to close, and those that never brought a request,
+// first; then the longest idle of the addresses holding more than their share. When everything looks busy, the
+// address that holds the most gives way to a client within its share (its connection that costs least there:
+// a request under way is answered 503), and a client past its share is refused with a 503
+// (refusedForDescriptors()). So no number of busy-looking connections keeps a client holding a few waiting to
+// be accepted, nor closes the kept-alive connections it uses.
 //
 // Bounds: one client address holds at most maxConnectionsPerAddress() connections at once (one more is
 // answered 503 and closed at once). A connection must bring a request's head within the request time-out
@@ -218,8 +223,10 @@ public:
     // Connections closed to make room in the full pool of unfinished requests for an address under its even
     // share.
     int unfinishedRequestsShed() const { return m_unfinishedShed; }
-    // Connections closed to keep the process's reserve of descriptors free.
+    // Connections closed to keep the process's reserve of descriptors free, and connections (or files to send)
+    // refused to an address holding more than its share of the descriptors while the others looked busy.
     int connectionsClosedForDescriptors() const { return m_closedForDescriptors; }
+    int refusedForDescriptors() const { return m_refusedForDescriptors; }
     // Once the connections that closed (or finished big requests) let go of this much since the heap was last
     // given back to the system, and the connections hold less than this, it is given back.
     static constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
@@ -264,6 +271,10 @@ private:
         qsizetype outOffset = 0;
         qsizetype outBytes = 0;
         OpenFile file;          // the file an answer's body is still sent from
+        bool fileHeld = false;  // its descriptor counts in the process's budget
+        bool indexedWaiting = false;    // in the index of connections between requests, since waitingAt
+        qint64 waitingAt = 0;
+        qint64 lingerAt = 0;    // clock time it began to linger (its place in that index)
         off_t fileOffset = 0;   // where the file's next bytes are read from
         qint64 fileLeft = 0;
         size_t slot = 0;        // its place among its address's members
@@ -335,9 +346,18 @@ private:
     // the pool or, when the pool is full, within the address's even share of it, room made by closing the
     // connections holding the most of the addresses past their share.
     bool hasBodyRoom(Connection& c, qsizetype bytes);
-    // Descriptors: the connection whose close costs its client least (none when all are in use), and closing it.
+    // Descriptors: what closing the connection costs its client; the connection whose close costs least (of
+    // those not in use, or of one address's), and closing it (a request under way answered 503).
+    DescriptorBudget::Candidate candidateOf(const Connection& c, qint64 now) const;
     std::optional<DescriptorBudget::Candidate> cheapest() const;
+    std::optional<DescriptorBudget::Candidate> idlest(const std::function<bool(const QString&)>& pastShare) const;
+    std::optional<DescriptorBudget::Candidate> cheapestOf(const QString& address) const;
     bool shed(quint64 id);
+    // Takes the connection out of the indexes of those that never brought a byte and those between requests
+    // (bytes came, or it goes).
+    void unindex(Connection& c);
+    // Closes the file an answer was sent from and uncounts its descriptor.
+    void releaseFile(Connection& c);
     // When a connection's unfinished request has had its time (its head's, and its body's by what came of it).
     qint64 requestDue(const Connection& c) const;
     // Closes the sending side once the closing answer is out, and reads on until the client closes.
@@ -397,6 +417,12 @@ private:
     bool m_taking = false;
     std::vector<quint64> m_dirty;   // connections whose watch changed within a batch
     std::unordered_map<quint64, std::unique_ptr<Connection>> m_connections;
+    // The connections that cost least to close, the quietest first: those that never brought a byte (by id,
+    // which is their order of opening), those between requests (by when they began to wait) and those that
+    // linger after their last answer (by when they began to).
+    std::set<quint64> m_fresh;
+    std::set<std::pair<qint64, quint64>> m_waitingIndex;
+    std::set<std::pair<qint64, quint64>> m_lingeringIndex;
     QHash<QString, Address> m_addresses;
     std::deque<QString> m_rotation;     // addresses with requests waiting, in their turn's order
     std::vector<QString> m_held;        // addresses whose requests wait for room for answers
@@ -407,6 +433,7 @@ private:
     int m_connectionsShed = 0;
     int m_unfinishedShed = 0;
     int m_closedForDescriptors = 0;
+    int m_refusedForDescriptors = 0;
     qsizetype m_letGo = 0;
     int m_shedder = 0;      // its place among the process's descriptor budget's shedders
 };

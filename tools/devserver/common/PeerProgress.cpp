@@ -1,4 +1,4 @@
-#include "devserver/http/PeerProgress.h"
+#include "devserver/common/PeerProgress.h"
 
 // The kernel's own tcp_info, with the delivery counters the C library's older copy lacks (so this file is built
 // on its own, not batched with those that include that copy).
