@@ -11,32 +11,18 @@ usage: bench/devserver/bounds.py [path/to/devserver]   (default build/bin/devser
    of each the server has closed.
 """
 import os
-import re
-import resource
 import socket
-import subprocess
 import sys
 import time
+
+import devserver_program as program
 
 BINARY = sys.argv[1] if len(sys.argv) > 1 else "build/bin/devserver"
 TICK = os.sysconf("SC_CLK_TCK")
 
 
 def start():
-    def limit():
-        resource.setrlimit(resource.RLIMIT_NOFILE, (256, 256))
-    proc = subprocess.Popen([BINARY], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, preexec_fn=limit, text=True)
-    ports = {}
-    for line in proc.stdout:
-        m = re.search(r"HTTP API on http://127\.0\.0\.1:(\d+)/", line)
-        if m:
-            ports["http"] = int(m.group(1))
-        m = re.search(r"game server on 127\.0\.0\.1:(\d+)", line)
-        if m:
-            ports["game"] = int(m.group(1))
-        if len(ports) == 2:
-            return proc, ports["http"], ports["game"]
-    raise SystemExit("devserver did not start")
+    return program.start(BINARY, limit=256)
 
 
 def rss_mb(pid):
@@ -127,8 +113,7 @@ def main():
         print(f"slow clients: after 31 s, {closed(half)} of 100 half-sent HTTP requests and "
               f"{closed(silent)} of 100 game links without a login are closed")
     finally:
-        proc.terminate()
-        proc.wait()
+        program.stop(proc)
 
 
 if __name__ == "__main__":

@@ -36,7 +36,6 @@ import base64
 import http.client
 import json
 import os
-import re
 import socket
 import subprocess
 import sys
@@ -44,6 +43,8 @@ import tempfile
 import threading
 import time
 from urllib.parse import quote
+
+import devserver_program as program
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARGS = sys.argv[1:]
@@ -85,28 +86,13 @@ def encipher_many(calls):
     return bodies
 
 
-def start(*extra, preexec_fn=None):
+def start(*extra, limit=None):
     """A devserver program without the live world: the process, its HTTP port and its game port."""
-    proc = subprocess.Popen([BINARY, "--no-world", *extra], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                            text=True, env=dict(os.environ, HOME=tempfile.mkdtemp(prefix="devserver-bench-")),
-                            preexec_fn=preexec_fn)
-    ports = {}
-    for line in proc.stdout:
-        m = re.search(r"HTTP API on http://127\.0\.0\.1:(\d+)/", line)
-        if m:
-            ports["http"] = int(m.group(1))
-        m = re.search(r"game server on 127\.0\.0\.1:(\d+)", line)
-        if m:
-            ports["game"] = int(m.group(1))
-        if len(ports) == 2:
-            threading.Thread(target=proc.stdout.read, daemon=True).start()
-            return proc, ports["http"], ports["game"]
-    raise SystemExit("devserver did not start")
+    return program.start(BINARY, "--no-world", *extra, limit=limit)
 
 
 def stop(proc):
-    proc.terminate()
-    proc.wait()
+    program.stop(proc)
 
 
 def rss_mb(pid):

@@ -52,9 +52,7 @@ def start(*extra, limit=None):
     """The devserver without its live world: the process, its HTTP port and its game port; with `limit`
     descriptors (soft and hard: the program raises its soft limit to the hard one)."""
     bench.BINARY = BINARY
-    if limit is None:
-        return bench.start(*extra)
-    return bench.start(*extra, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit)))
+    return bench.start(*extra, limit=limit)
 
 
 def fetch(port, path):

@@ -34,7 +34,6 @@ it prints the machine's load average: times depend on it, counts do not.
 
 
 import base64
-import errno
 import http.client
 import json
 import multiprocessing as mp
@@ -47,11 +46,12 @@ import socket
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import zlib
 from urllib.parse import quote
+
+import devserver_program as program
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARGS = sys.argv[1:]
@@ -88,34 +88,12 @@ def encipher(params):
 
 def start(limit=None, extra=()):
     """The devserver with its live world (no streams, no bots, short phases): proc, http port, game port."""
-    def child():
-        if limit:
-            resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
-    home = tempfile.mkdtemp(prefix="reserve-attack-")
-    proc = subprocess.Popen([BINARY, "--no-streams", "--bots", "0", "--short-phases", *extra],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                            env=dict(os.environ, HOME=home), preexec_fn=child)
-    ports = {}
-    for line in proc.stdout:
-        m = re.search(r"HTTP API on http://127\.0\.0\.1:(\d+)/", line)
-        if m:
-            ports["http"] = int(m.group(1))
-        m = re.search(r"game server on 127\.0\.0\.1:(\d+)", line)
-        if m:
-            ports["game"] = int(m.group(1))
-        if len(ports) == 2:
-            threading.Thread(target=proc.stdout.read, daemon=True).start()
-            return proc, ports["http"], ports["game"]
-    raise SystemExit("devserver did not start")
+    return program.start(BINARY, "--no-streams", "--bots", "0", "--short-phases", *extra, limit=limit,
+                         prefix="reserve-attack-")
 
 
 def stop(proc):
-    proc.terminate()
-    try:
-        proc.wait(10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
+    program.stop(proc)
 
 
 def cpu_seconds(pid):
