@@ -35,7 +35,6 @@
 #include "devserver/game/MemoryGameWorld.h"
 #include "devserver/game/RoundEngine.h"
 #include "kit/Clock.h"
-#include "kit/ImageCache.h"
 #include "kit/Animation.h"
 #include "kit/ImageView.h"
 #include "kit/Label.h"
@@ -352,17 +351,9 @@ protected:
     QString tipOnScreen() const
     {
         GameTipView* tip = view()->tipView();
-        if (tip->isHidden() || tip->layerTransform().scaleX < 0.5 || !tip->imgTip())
+        if (tip->layerTransform().scaleX < 0.5)
             return QString();
-        const QImage shown = tip->imgTip()->image();
-        for (const char* name : {"game_tip_user_addBet", "game_tip_user_cannotAddBet", "game_tip_user_cannotAddBet2",
-                                 "game_tip_user_lose1", "game_tip_user_lose2", "game_tip_user_startBet1",
-                                 "game_tip_user_startBet3", "game_tip_user_waitDraw1", "game_tip_user_waitDraw2",
-                                 "game_tip_user_waitFlop1", "game_tip_user_waitFlop2", "game_tip_user_waitStartGame"}) {
-            if (kit::ImageCache::imageNamed(QString::fromLatin1(name)) == shown)
-                return QString::fromLatin1(name);
-        }
-        return QStringLiteral("another tip");
+        return gametest::tipShown(tip);
     }
 
     int stakesOnServer() const { return int(round().stakesOf(kViewer).size()); }

@@ -18,7 +18,6 @@
 #include "devserver/game/MemoryGameWorld.h"
 #include "devserver/game/RoundEngine.h"
 #include "kit/Clock.h"
-#include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/NotificationCenter.h"
 #include "kit/Window.h"
@@ -115,13 +114,9 @@ protected:
     QString tipOnScreen() const
     {
         GameTipView* tip = view()->tipView();
-        if (tip->isHidden() || tip->layerTransform().scaleX < 0.5 || !tip->imgTip())
+        if (tip->layerTransform().scaleX < 0.5)
             return QString();
-        for (const char* name : {"game_tip_user_lose1", "game_tip_user_lose2", "game_tip_user_waitStartGame"}) {
-            if (kit::ImageCache::imageNamed(QString::fromLatin1(name)) == tip->imgTip()->image())
-                return QString::fromLatin1(name);
-        }
-        return QStringLiteral("another tip");
+        return gametest::tipShown(tip);
     }
     QList<testsupport::RecordedViews::Banner> settledAwayBanners() const
     {

@@ -17,7 +17,6 @@
 #include "devserver/game/RoundEngine.h"
 #include "kit/Animation.h"
 #include "kit/Clock.h"
-#include "kit/ImageCache.h"
 #include "kit/ImageView.h"
 #include "kit/NotificationCenter.h"
 #include "kit/Window.h"
@@ -34,17 +33,7 @@ using devserver::Round;
 // The tips a viewer may see, by the picture shown.
 QString tipName(GameTipView* tip)
 {
-    if (!tip || tip->isHidden() || !tip->imgTip())
-        return QString();
-    const QImage shown = tip->imgTip()->image();
-    for (const char* name : {"game_tip_user_addBet", "game_tip_user_cannotAddBet", "game_tip_user_cannotAddBet2",
-                             "game_tip_user_lose1", "game_tip_user_lose2", "game_tip_user_startBet1",
-                             "game_tip_user_startBet3", "game_tip_user_waitDraw1", "game_tip_user_waitDraw2",
-                             "game_tip_user_waitFlop1", "game_tip_user_waitFlop2", "game_tip_user_waitStartGame"}) {
-        if (kit::ImageCache::imageNamed(QString::fromLatin1(name)) == shown)
-            return QString::fromLatin1(name);
-    }
-    return QStringLiteral("another tip");
+    return gametest::tipShown(tip);
 }
 
 const QString kWaitTip = QStringLiteral("game_tip_user_waitStartGame");

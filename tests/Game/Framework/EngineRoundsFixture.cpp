@@ -28,6 +28,7 @@
 #include "devserver/game/TexasRules.h"
 #include "devserver/game/ThreeCardRules.h"
 #include "kit/Clock.h"
+#include "kit/ImageCache.h"
 #include "kit/NotificationCenter.h"
 #include "kit/Window.h"
 
@@ -35,6 +36,21 @@
 #include <QJsonObject>
 
 namespace gametest {
+
+QString tipShown(const GameTipView* tip)
+{
+    if (!tip || tip->isHidden() || !tip->imgTip())
+        return QString();
+    const QImage shown = tip->imgTip()->image();
+    for (const char* name : {"game_tip_user_addBet", "game_tip_user_cannotAddBet", "game_tip_user_cannotAddBet2",
+                             "game_tip_user_lose1", "game_tip_user_lose2", "game_tip_user_startBet1",
+                             "game_tip_user_startBet3", "game_tip_user_waitDraw1", "game_tip_user_waitDraw2",
+                             "game_tip_user_waitFlop1", "game_tip_user_waitFlop2", "game_tip_user_waitStartGame"}) {
+        if (kit::ImageCache::imageNamed(QString::fromLatin1(name)) == shown)
+            return QString::fromLatin1(name);
+    }
+    return QStringLiteral("another tip");
+}
 
 void PrintTo(const EngineGame& game, std::ostream* os)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "Game/Framework/GameFactory.h"
 #include "Game/Framework/GameFrameworkFixture.h"
+#include "Game/Framework/GameTipView.h"
 
 #include "devserver/game/GameRules.h"
 #include "devserver/game/RoundEngine.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QSet>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -27,6 +29,10 @@ void PrintTo(const EngineGame& game, std::ostream* os);
 
 // The five games, flop-card first.
 QList<EngineGame> engineGames();
+
+// The name of the game tip picture the banner shows ("another tip" for a picture not among them; "" when the
+// banner is hidden or shows none).
+QString tipShown(const GameTipView* tip);
 
 // The phases' lengths of the rounds, in seconds.
 struct RoundTimings {
