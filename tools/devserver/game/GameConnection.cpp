@@ -123,6 +123,13 @@ bool GameConnection::takesNothing(qint64 now) const
     return now - m_peerTookAt >= UnreadPool::kStalledMs;
 }
 
+int GameConnection::lag(qint64 now) const
+{
+    if (takesNothing(now))
+        return 2;
+    return now - m_peerTookAt >= 2 * kProgressLookMs ? 1 : 0;
+}
+
 void GameConnection::dropAsSlowest(qsizetype bound, bool ofAddress)
 {
     const bool tookNothing = m_unreadPool && takesNothing(m_unreadPool->now());

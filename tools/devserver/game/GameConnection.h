@@ -76,6 +76,10 @@ public:
     // UnreadPool::kStalledMs (as the system counts, PeerProgress) while this link held bytes for it, as last
     // measured. A link that has nothing unread, or had nothing until lately, takes what it is sent.
     bool takesNothing(qint64 now) const;
+    // How far the peer lags in taking what it is sent, as last measured: 2 when it takes nothing; 1 when it
+    // acknowledged nothing for two looks at its progress (a peer that stopped reading lately, or one whose
+    // buffers were filling until now); 0 when it took some of it lately.
+    int lag(qint64 now) const;
     // The peer's progress is looked at after writes at most this often (always when the pool needs it).
     static constexpr qint64 kProgressLookMs = 250;
     // Dropped by the pool to make room: this link held the most of all links (or of its address, `ofAddress`)

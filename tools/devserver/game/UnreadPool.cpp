@@ -43,15 +43,17 @@ UnreadPool::Room UnreadPool::makeRoom(GameConnection* link, qsizetype adding)
         if (!overAddress && !overAll)
             return Room::Made;
         // The link to go, of the address whose share is short, else of all links: one whose peer takes nothing
-        // before one whose peer takes what it is sent; then the one that holds the most (this link counted
-        // with what it is about to hold).
+        // before one whose peer took nothing at the last looks, before one whose peer takes what it is sent
+        // (a steady reader, however slow, outlasts links that lately stopped taking anything); then the one
+        // that holds the most (this link counted with what it is about to hold). The chosen link's figures are
+        // measured again before it goes, so a peer that took something meanwhile is ranked again.
         const qint64 now = this->now();
         GameConnection* chosen = link;
-        std::pair<bool, qsizetype> weight{link->takesNothing(now), bytes};
+        std::pair<int, qsizetype> weight{link->lag(now), bytes};
         for (auto it = m_links.cbegin(); it != m_links.cend(); ++it) {
             if (it.key() == link || it->bytes == 0 || (overAddress && it->address != address))
                 continue;
-            const std::pair<bool, qsizetype> other{it.key()->takesNothing(now), it->bytes};
+            const std::pair<int, qsizetype> other{it.key()->lag(now), it->bytes};
             if (other > weight) {
                 chosen = it.key();
                 weight = other;

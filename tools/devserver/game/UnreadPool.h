@@ -14,7 +14,8 @@ class GameConnection;
 // address together take at most a share. A link about to queue more asks for room first (makeRoom()); when
 // the pool or its address's share is short, links are dropped to make it (of all, or of that address): first
 // those whose peers take nothing (GameConnection::takesNothing(): the peer has acknowledged none of what it
-// was sent for kStalledMs), then those that take what they are sent, however slowly; of each, the one holding
+// was sent for kStalledMs), then those whose peers acknowledged nothing at the last looks at their progress
+// (GameConnection::lag()), then those that take what they are sent, however slowly; of each, the one holding
 // the most unread first, the asking link itself when it would be the one. A link that reads keeps a short
 // queue, and one that reads slowly stays while any link that stopped reading is there to go.
 class UnreadPool {
