@@ -5,4 +5,6 @@ cd "$(dirname "$0")"
 scripts/setup
 scripts/build
 cd "${BUILD_DIR:-build}"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Half again as many tests as cores: a third of the suite's time is playthroughs and servers waiting on real
+# clocks, not on the processor.
+ctest --output-on-failure -j "$(( $(nproc) * 3 / 2 ))" "$@"
