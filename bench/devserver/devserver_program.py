@@ -1,5 +1,7 @@
-"""The devserver program as the benches start it: its own temporary HOME (removed when it stops), an optional
-descriptor limit, and the ports it reports once it listens."""
+"""The devserver program as the benches start it (its own temporary HOME, removed when it stops; an optional
+descriptor limit; the ports it reports once it listens), and its API's enciphered "params" as they send them."""
+import base64
+import json
 import os
 import re
 import resource
@@ -7,6 +9,38 @@ import shutil
 import subprocess
 import tempfile
 import threading
+from urllib.parse import quote
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+
+def param_key():
+    with open(os.path.join(ROOT, "config/default.json")) as f:
+        return json.load(f)["http"]["paramKey"].encode()
+
+
+KEY = param_key()
+
+
+def encipher_many(calls):
+    """The API's "params" of many calls with one openssl run: JSON, Base64, zero fill to a block,
+    AES-128-ECB, Base64. ECB enciphers each block alone, and every call's text, zero-filled to whole blocks,
+    ends with the same block of padding."""
+    texts = []
+    for params in calls:
+        text = base64.b64encode(json.dumps(params, ensure_ascii=False).encode())
+        texts.append(text + b"\0" * (16 - len(text) % 16))
+    out = subprocess.run(["openssl", "enc", "-aes-128-ecb", "-K", KEY.hex()], input=b"".join(texts),
+                         capture_output=True, check=True).stdout
+    bodies, at = [], 0
+    for text in texts:
+        bodies.append("params=" + quote(base64.b64encode(out[at:at + len(text)] + out[-16:]).decode(), safe=""))
+        at += len(text)
+    return bodies
+
+
+def encipher(params):
+    return encipher_many([params])[0]
 
 
 def start(binary, *args, limit=None, prefix="devserver-bench-"):

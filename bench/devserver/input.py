@@ -32,7 +32,6 @@ sms      Five wrong SMS codes lock a victim's phone; then one wrong code each fo
 
 Beside each figure it prints the machine's load average: times depend on it, memory and counts do not.
 """
-import base64
 import http.client
 import json
 import os
@@ -42,48 +41,15 @@ import sys
 import tempfile
 import threading
 import time
-from urllib.parse import quote
 
 import devserver_program as program
+from devserver_program import encipher, encipher_many
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARGS = sys.argv[1:]
 BINARY = ARGS.pop(0) if ARGS and os.path.sep in ARGS[0] else os.path.join(ROOT, "build/bin/devserver")
 WHAT = ARGS or ["stalled", "uploads", "calllog", "tokens", "answers", "frames"]
 MB = 1024 * 1024
-
-
-def param_key():
-    with open(os.path.join(ROOT, "config/default.json")) as f:
-        return json.load(f)["http"]["paramKey"].encode()
-
-
-KEY = param_key()
-
-
-def encipher(params):
-    """The API's "params": JSON, Base64, zero fill to a block, AES-128-ECB (openssl), Base64."""
-    text = base64.b64encode(json.dumps(params, ensure_ascii=False).encode())
-    text += b"\0" * (16 - len(text) % 16)
-    out = subprocess.run(["openssl", "enc", "-aes-128-ecb", "-K", KEY.hex()], input=text, capture_output=True,
-                         check=True).stdout
-    return "params=" + quote(base64.b64encode(out).decode(), safe="")
-
-
-def encipher_many(calls):
-    """encipher() for many calls with one openssl run: ECB enciphers each block alone, and every call's text,
-    zero-filled to whole blocks, ends with the same block of padding."""
-    texts = []
-    for params in calls:
-        text = base64.b64encode(json.dumps(params, ensure_ascii=False).encode())
-        texts.append(text + b"\0" * (16 - len(text) % 16))
-    out = subprocess.run(["openssl", "enc", "-aes-128-ecb", "-K", KEY.hex()], input=b"".join(texts),
-                         capture_output=True, check=True).stdout
-    bodies, at = [], 0
-    for text in texts:
-        bodies.append("params=" + quote(base64.b64encode(out[at:at + len(text)] + out[-16:]).decode(), safe=""))
-        at += len(text)
-    return bodies
 
 
 def start(*extra, limit=None):

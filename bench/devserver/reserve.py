@@ -33,7 +33,6 @@ it prints the machine's load average: times depend on it, counts do not.
 """
 
 
-import base64
 import http.client
 import json
 import multiprocessing as mp
@@ -44,46 +43,19 @@ import resource
 import selectors
 import socket
 import struct
-import subprocess
 import sys
 import threading
 import time
 import zlib
-from urllib.parse import quote
 
 import devserver_program as program
+from devserver_program import encipher, encipher_many
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARGS = sys.argv[1:]
 BINARY = ARGS.pop(0) if ARGS and os.path.sep in ARGS[0] else os.path.join(ROOT, "build/bin/devserver")
 HONEST_SECONDS = int(os.environ.get("HONEST_SECONDS", "40"))
 RAMP_SECONDS = int(os.environ.get("RAMP_SECONDS", "15"))
-
-
-def param_key():
-    with open(os.path.join(ROOT, "config/default.json")) as f:
-        return json.load(f)["http"]["paramKey"].encode()
-
-
-KEY = param_key()
-
-
-def encipher_many(calls):
-    texts = []
-    for params in calls:
-        text = base64.b64encode(json.dumps(params, ensure_ascii=False).encode())
-        texts.append(text + b"\0" * (16 - len(text) % 16))
-    out = subprocess.run(["openssl", "enc", "-aes-128-ecb", "-K", KEY.hex()], input=b"".join(texts),
-                         capture_output=True, check=True).stdout
-    bodies, at = [], 0
-    for text in texts:
-        bodies.append("params=" + quote(base64.b64encode(out[at:at + len(text)] + out[-16:]).decode(), safe=""))
-        at += len(text)
-    return bodies
-
-
-def encipher(params):
-    return encipher_many([params])[0]
 
 
 def start(limit=None, extra=()):
@@ -773,17 +745,16 @@ def setup(port, extra_phones=0, objects=()):
     return accounts, paths
 
 
-def attack_processes(specs, seconds):
+def attack_processes(attacks, seconds):
     procs = []
-    for spec in specs:
-        kind, port, per, count, base, kwargs = spec
+    for kind, port, per, count, base, kwargs in attacks:
         p = mp.Process(target=run, args=(kind, seconds, port, per, count, base), kwargs=kwargs)
         p.start()
         procs.append(p)
     return procs
 
 
-def row(name, limit, make_specs, objects=(), uploads=False, account_count=0):
+def row(name, limit, make_attacks, objects=(), uploads=False, account_count=0):
     proc, http, game = start(limit=limit)
     try:
         accounts, paths = setup(http, objects=objects)
@@ -791,8 +762,8 @@ def row(name, limit, make_specs, objects=(), uploads=False, account_count=0):
         if account_count:
             for i in range(0, account_count, 500):
                 made += logins(http, [f"136{j:08d}" for j in range(i, min(account_count, i + 500))])
-        specs = make_specs(http, game, paths, made)
-        procs = attack_processes(specs, RAMP_SECONDS + HONEST_SECONDS + 5)
+        attacks = make_attacks(http, game, paths, made)
+        procs = attack_processes(attacks, RAMP_SECONDS + HONEST_SECONDS + 5)
         time.sleep(RAMP_SECONDS)
         cpu0, t0 = cpu_seconds(proc.pid), time.time()
         q = mp.Queue()
