@@ -292,16 +292,6 @@ protected:
         m_window->rootView()->addSubview(view());
     }
 
-    void leave()
-    {
-        if (!m_factory)
-            return;
-        m_factory->cleanGame();
-        m_factory.reset();
-        GameCommand::quitGame(ServiceClient::sharedInstance());
-        kit::Clock::shared().advance(1000);
-    }
-
     // The view's countdown as a number (-1 when it shows none).
     int countdown() const
     {

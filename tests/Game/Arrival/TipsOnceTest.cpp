@@ -83,15 +83,6 @@ protected:
         ASSERT_TRUE(testsupport::waitUntil([&] { return m_replies > replies && view(); }, kWaitMs));
         look();
     }
-    void leave()
-    {
-        if (!m_factory)
-            return;
-        m_factory->cleanGame();
-        m_factory.reset();
-        GameCommand::quitGame(ServiceClient::sharedInstance());
-        kit::Clock::shared().advance(1000);
-    }
 
     // One second of both clocks in tenths, the server's tick in its middle; the tip looked at each tenth.
     void second()

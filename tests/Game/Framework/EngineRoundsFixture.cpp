@@ -19,6 +19,7 @@
 #include "Game/ThreeCards/ThreeCardsGameView.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
+#include "Service/GameCommand.h"
 #include "Service/ServiceClient.h"
 #include "common/TestSupport.h"
 #include "devserver/game/BullfightRules.h"
@@ -142,6 +143,16 @@ void EngineRoundsFixture::second()
     kit::Clock::shared().advance(1000);
     m_rounds->advance(1);
     ASSERT_NO_FATAL_FAILURE(sync());
+}
+
+void EngineRoundsFixture::leave()
+{
+    if (!m_factory)
+        return;
+    m_factory->cleanGame();
+    m_factory.reset();
+    GameCommand::quitGame(ServiceClient::sharedInstance());
+    kit::Clock::shared().advance(1000);
 }
 
 GameView* EngineRoundsFixture::view() const

@@ -65,6 +65,8 @@ protected:
     // One second of both clocks: the application's, then the server's tick and what it sent.
     void second();
 
+    // Leaves the room's game made in m_factory, if any: the game cleaned, the server told, a second passed.
+    void leave();
     // The game's view once the test has made the room's game in m_factory.
     GameView* view() const;
     // Where a stake is tapped: flop-card's and the roulette's third card, the card games' player's cards.
