@@ -71,17 +71,25 @@ void RtmpSender::start(const QString& url, qsizetype maxBacklogBytes, Callbacks 
     m_thread = std::thread([this] { run(); });
 }
 
+void RtmpSender::requestStop()
+{
+    if (!m_thread.joinable() || m_stop)
+        return;
+    m_stopAsked = std::chrono::steady_clock::now();
+    m_stop = true;
+    m_wake.notify_all();
+}
+
 void RtmpSender::stop()
 {
     if (!m_thread.joinable())
         return;
-    m_stop = true;
-    m_wake.notify_all();
+    requestStop();
     {
         // A clean close needs the thread to finish its current write; a link that does not take the
         // bytes within a second is cut.
         std::unique_lock lock(m_mutex);
-        if (!m_finishedChanged.wait_for(lock, std::chrono::seconds(1), [this] { return m_finished; })
+        if (!m_finishedChanged.wait_until(lock, m_stopAsked + std::chrono::seconds(1), [this] { return m_finished; })
             && m_fd >= 0)
             ::shutdown(m_fd, SHUT_RDWR);
     }

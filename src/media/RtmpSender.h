@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -31,8 +32,12 @@ public:
     // Starts connecting. When more than maxBacklogBytes wait to be sent, inter pictures are dropped up to
     // the next key picture, so a slow link skips video instead of falling ever further behind.
     void start(const QString& url, qsizetype maxBacklogBytes, Callbacks callbacks);
-    // Closes the stream (telling the server when it can) and waits for the thread.
+    // Closes the stream (telling the server when it can) and waits for the thread: a link that does not take
+    // the last bytes within a second of the stop's asking is cut.
     void stop();
+    // Asks the thread to end without waiting for it; stop() then waits what is left of the second. Senders
+    // asked together share their second.
+    void requestStop();
     void send(QByteArray tag, Kind kind);
     bool isConnected() const { return m_connected.load(); }
 
@@ -46,6 +51,7 @@ private:
     Callbacks m_callbacks;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    std::chrono::steady_clock::time_point m_stopAsked; // when m_stop was set (the owner's thread only)
     std::atomic<bool> m_connected{false};
 
     mutable std::mutex m_mutex;

@@ -31,7 +31,7 @@ struct LiveWorldOptions {
 class LiveWorldFixture {
 public:
     using Options = LiveWorldOptions;
-    // Ten ffmpeg feeds and node start together: on a loaded machine that takes a while (the wait ends as
+    // Ten demo streams and node start together: on a loaded machine that takes a while (the wait ends as
     // soon as every stream publishes).
     static constexpr int kStreamsWaitMs = 60000;
 

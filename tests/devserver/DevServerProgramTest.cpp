@@ -19,6 +19,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -306,28 +307,6 @@ QList<qint64> childrenOf(qint64 pid)
     return children;
 }
 
-// Whether a process runs (a zombie, ended and not reaped yet, does not).
-bool runs(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
-}
-
-// The bytes a process has written so far (its wchar); -1 when they cannot be read.
-qint64 bytesWrittenBy(qint64 pid)
-{
-    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("wchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 // A relay in front of an RTMP server that can stop taking what the publishers send: their streams then
 // stand still in the middle, as behind a server that hangs.
 class StallingRelay : public QObject {
@@ -385,10 +364,10 @@ private:
     QHash<QTcpSocket*, qint64> m_relayed;
 };
 
-// The program's children (the demo streams' ffmpeg) end with it however it ends: killed outright, it leaves
-// none running, also where a stream stands still behind an RTMP server that stopped taking it (a stream
-// that only gets asked to end waits on such a server for good).
-TEST(DevServerProgram, ItsChildrenEndWithItWhenItIsKilled)
+// The demo streams are the program's own: it starts no process for them. Behind an RTMP server that stopped
+// taking them (where a stream waits for good on its next write), they hold up neither a stop nor anything after
+// it: asked to end, the program ends.
+TEST(DevServerProgram, StreamsStandingStillHoldUpNeitherItsEndNorAnythingAfter)
 {
     media::testing::RtmpServer rtmp;
     ASSERT_TRUE(rtmp.start()) << rtmp.errorString().toStdString();
@@ -402,33 +381,17 @@ TEST(DevServerProgram, ItsChildrenEndWithItWhenItIsKilled)
     ASSERT_TRUE(server.http && server.game) << server.process.readAllStandardError().toStdString();
     const qint64 pid = server.process.processId();
     const int streams = int(std::size(devserver::seed::kDemoAnchors));
-    QList<qint64> children;
-    // Every stream under way, then standing still: its program's writes stop.
+    // Every stream under way, then standing still: the relay stops taking their bytes and the system's
+    // buffers fill.
     ASSERT_TRUE(waitUntil([&] { return relay.sent(32 * 1024) == streams; }, 60000)) << relay.sent(32 * 1024);
-    children = childrenOf(pid);
-    ASSERT_EQ(children.size(), streams);
+    EXPECT_EQ(childrenOf(pid), QList<qint64>());
     relay.stall();
-    QHash<qint64, qint64> written;
-    QElapsedTimer still;
-    still.start();
-    ASSERT_TRUE(waitUntil([&] {
-        for (const qint64 child : std::as_const(children)) {
-            const qint64 now = bytesWrittenBy(child);
-            if (written.value(child, -2) != now) {
-                written.insert(child, now);
-                still.restart();
-            }
-        }
-        return still.elapsed() > 2000;
-    }, 60000));
+    QTest::qWait(3000);
 
-    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
-    ASSERT_TRUE(server.process.waitForFinished(10000));
-    for (const qint64 child : std::as_const(children))
-        EXPECT_TRUE(waitUntil([&] { return !runs(child); }, 20000)) << "the child " << child << " runs on";
-    for (const qint64 child : std::as_const(children))
-        if (runs(child))
-            ::kill(pid_t(child), SIGKILL);
+    ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+    ASSERT_TRUE(server.process.waitForFinished(30000)) << "the program runs on";
+    EXPECT_EQ(server.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.process.exitCode(), 0);
 }
 
 } // namespace DevServerProgramTestCases

@@ -92,6 +92,10 @@ void LiveWorld::stop()
         bot->deleteLater();
     }
     m_bots.clear();
+    // Every stream is asked to end first: those behind a server that stopped taking them share one second.
+    for (Anchor& a : m_anchors)
+        if (a.stream)
+            a.stream->stopSoon();
     for (Anchor& a : m_anchors)
         delete a.stream;
     m_anchors.clear();
@@ -389,7 +393,7 @@ void LiveWorld::setDemoLive(Anchor& a, bool live)
             qCWarning(lcLiveWorld).noquote() << "no clip" << clipOf(a.id) << "for anchor" << a.id << "(build the target resource_host)";
             return;
         }
-        a.stream = new DemoStream(clipOf(a.id), m_world->rtmpUrl(*room), m_options.ffmpeg, this);
+        a.stream = new DemoStream(clipOf(a.id), m_world->rtmpUrl(*room), this);
         const QString id = a.id;
         connect(a.stream, &DemoStream::publishing, this, [this, id] { Q_EMIT streamPublishing(id); });
     }

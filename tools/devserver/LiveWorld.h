@@ -40,7 +40,6 @@ public:
         // Demo anchors stream their clips (<clipDir>/<anchor id>.flv) to the world's RTMP base.
         bool streams = false;
         QString clipDir;             // empty: "world/clips" beside the running program
-        QString ffmpeg = QStringLiteral("ffmpeg");
         // Ranges, in world seconds, of the bots' habits.
         int chatMin = 8, chatMax = 40;        // between two lines of one bot
         int stayMin = 60, stayMax = 600;      // in one room
