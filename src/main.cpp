@@ -4,7 +4,6 @@
 #include "App/AppDelegate.h"
 #include "App/ScreenshotMode.h"
 #include "App/SplashView.h"
-#include "My/ChongZhi/PendingChargeOrders.h"
 #include "Utils/KXLogger.h"
 #include "Utils/Tools.h"
 
@@ -146,12 +145,8 @@ int main(int argc, char** argv)
     }
 
     AppWiring::install();
-    if (ScreenshotMode::requested(arguments)) {
-        // The payments of this machine waiting for the server stay out of the pictures: a file of their own.
-        const QTemporaryDir ordersFolder;
-        PendingChargeOrders::shared().useStore(QDir(ordersFolder.path()).filePath(QStringLiteral("pending_orders.json")));
+    if (ScreenshotMode::requested(arguments))
         return ScreenshotMode::run(arguments);
-    }
 
     // The size was checked with the other arguments.
     const QSizeF windowSize = AppOptions::windowSize(arguments);

@@ -10,33 +10,18 @@ usage: bench/devserver/bounds.py [path/to/devserver]   (default build/bin/devser
 3. Slow clients: 100 half-sent HTTP requests and 100 game links that never log in; after 31 s, how many
    of each the server has closed.
 """
-import os
 import socket
 import sys
 import time
 
 import devserver_program as program
+from devserver_program import cpu_seconds, rss_mb
 
 BINARY = sys.argv[1] if len(sys.argv) > 1 else "build/bin/devserver"
-TICK = os.sysconf("SC_CLK_TCK")
 
 
 def start():
     return program.start(BINARY, limit=256)
-
-
-def rss_mb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK
 
 
 def request(port, raw, timeout=10):

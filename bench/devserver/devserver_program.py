@@ -1,5 +1,6 @@
 """The devserver program as the benches start it (its own temporary HOME, removed when it stops; an optional
-descriptor limit; the ports it reports once it listens), and its API's enciphered "params" as they send them."""
+descriptor limit; the ports it reports once it listens), its API's enciphered "params" as they send them, and
+what they report of it (its memory, its processor time, the machine's load, call times)."""
 import base64
 import json
 import os
@@ -77,3 +78,31 @@ def stop(proc):
         proc.kill()
         proc.wait()
     shutil.rmtree(getattr(proc, "bench_home", ""), ignore_errors=True)
+
+
+def rss_mb(pid):
+    """A process's resident memory in MB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def cpu_seconds(pid):
+    """The processor time a process used so far (user and system)."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def load():
+    return "load average " + " ".join(f"{x:.1f}" for x in os.getloadavg())
+
+
+def ms_summary(times):
+    """The median and the longest of call times in seconds."""
+    if not times:
+        return "no calls"
+    times = sorted(times)
+    return f"p50 {times[len(times) // 2] * 1000:.0f} ms, max {times[-1] * 1000:.0f} ms ({len(times)} calls)"

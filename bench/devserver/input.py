@@ -43,7 +43,7 @@ import threading
 import time
 
 import devserver_program as program
-from devserver_program import encipher, encipher_many
+from devserver_program import cpu_seconds, encipher, encipher_many, load, ms_summary, rss_mb
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARGS = sys.argv[1:]
@@ -61,21 +61,6 @@ def stop(proc):
     program.stop(proc)
 
 
-def rss_mb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
-
-
-def cpu_seconds(pid):
-    """The processor time a process used so far (user and system)."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
 def api(port, method, params):
     c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
     c.request("POST", "/ClientApi/" + method, encipher(params), {"Content-Type": "application/x-www-form-urlencoded"})
@@ -84,17 +69,6 @@ def api(port, method, params):
 
 def login(port, phone):
     return api(port, "user_login", {"type": 4, "mobilephone": phone, "sms_code": "123456"})["value"]["token"]
-
-
-def load():
-    return "load average " + " ".join(f"{x:.1f}" for x in os.getloadavg())
-
-
-def ms_summary(times):
-    if not times:
-        return "no calls"
-    times = sorted(times)
-    return f"p50 {times[len(times) // 2] * 1000:.0f} ms, max {times[-1] * 1000:.0f} ms ({len(times)} calls)"
 
 
 def raw_call(port, body, method="user_info"):

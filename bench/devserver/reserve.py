@@ -49,7 +49,7 @@ import time
 import zlib
 
 import devserver_program as program
-from devserver_program import encipher, encipher_many
+from devserver_program import cpu_seconds, encipher, encipher_many, load, ms_summary
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARGS = sys.argv[1:]
@@ -66,12 +66,6 @@ def start(limit=None, extra=()):
 
 def stop(proc):
     program.stop(proc)
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def api(port, method, params, timeout=30):
@@ -92,10 +86,6 @@ def logins(port, phones):
     return out
 
 
-def user_id(port, token):
-    return str(api(port, "user_info", {"user_token": token})["value"]["member_id"])
-
-
 def upload_request(upload_token, key, data):
     fields = b""
     for name, value in (("token", upload_token), ("key", key)):
@@ -109,11 +99,7 @@ def upload_request(upload_token, key, data):
 def raw_exchange(port, raw, timeout=20, source=None):
     """Sends raw bytes on a new connection, reads to the end: (status, body) or (0, error)."""
     try:
-        s = socket.socket()
-        if source:
-            s.bind((source, 0))
-        s.settimeout(timeout)
-        s.connect(("127.0.0.1", port))
+        s = socket.create_connection(("127.0.0.1", port), timeout, (source, 0) if source else None)
         s.sendall(raw)
         got = b""
         while True:
@@ -219,11 +205,7 @@ class FrameSplitter:
 def game_login(port, uid, token, source=None, timeout=30):
     """A game link through the zone login (until "serverready"): the socket, or None."""
     try:
-        s = socket.socket()
-        if source:
-            s.bind((source, 0))
-        s.settimeout(timeout)
-        s.connect(("127.0.0.1", port))
+        s = socket.create_connection(("127.0.0.1", port), timeout, (source, 0) if source else None)
         s.sendall(handshake_frame() + login_frame(uid, token))
         seen = b""
         while b"serverready" not in seen:
@@ -235,17 +217,6 @@ def game_login(port, uid, token, source=None, timeout=30):
         return s
     except OSError:
         return None
-
-
-def load():
-    return "load " + " ".join(f"{x:.1f}" for x in os.getloadavg())
-
-
-def summary(times):
-    if not times:
-        return "-"
-    times = sorted(times)
-    return f"p50 {times[len(times) // 2] * 1000:.0f} ms max {times[-1] * 1000:.0f} ms"
 
 
 def sfs_decode(data, at=0):
@@ -494,7 +465,6 @@ class SlowReader(Conn):
             at = self.head.find(b"\r\n\r\n")
             if at < 0:
                 return
-            import re
             m = re.search(rb"(?i)content-length: *(\d+)", self.head[:at])
             self.want = int(m.group(1)) if m else 0
             self.got = len(self.head) - at - 4
@@ -727,7 +697,7 @@ class Honest:
         for k in ("pool", "newconn", "download", "upload", "login"):
             ok, tried = self.r[k]
             if tried:
-                parts.append(f"{k} {ok}/{tried} ({summary(self.times[k])})")
+                parts.append(f"{k} {ok}/{tried} ({ms_summary(self.times[k])})")
         parts.append(f"betting windows {self.windows}, stakes taken {self.stakes}, stake links {self.stake_links}")
         return "; ".join(parts)
 
@@ -736,7 +706,7 @@ def run_in_process(queue, *args, seconds=40, **kwargs):
     queue.put(Honest(*args, **kwargs).run(seconds))
 
 
-def setup(port, extra_phones=0, objects=()):
+def setup(port, objects=()):
     """Honest accounts and objects: (accounts, paths)."""
     accounts = logins(port, ["13700000001", "13700000002", "13700000003"])
     paths = {"honest": store_object(port, accounts[2][1], "h300.bin", 300 * 1024)}
@@ -773,8 +743,7 @@ def row(name, limit, make_attacks, objects=(), uploads=False, account_count=0):
         result = q.get()
         h.join()
         busy = (cpu_seconds(proc.pid) - cpu0) / (time.time() - t0)
-        with open(f"/proc/{proc.pid}/status") as f:
-            fds = len(os.listdir(f"/proc/{proc.pid}/fd"))
+        fds = len(os.listdir(f"/proc/{proc.pid}/fd"))
         for p in procs:
             p.join()
         print(f"{name} (limit {limit}, {load()}): {result}; server {busy * 100:.0f}% of a core, {fds} descriptors",

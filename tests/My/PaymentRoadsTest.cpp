@@ -982,6 +982,48 @@ TEST_F(PaymentRoadsTest, APaymentNotMadeLeavesNothingWaitingAndTheScreenPaysAgai
     }
 }
 
+// Two accounts on one device: A's waiting orders asked about while B signs in. The ask after the change carries
+// B's session, and the server, which keeps A's orders from B, answers that it knows no such order: the order
+// stays waiting for A (the answer is not A's), and nothing of it is settled under B.
+TEST_F(PaymentRoadsTest, AnOrderAskedAboutUnderAnotherAccountStaysWaitingForItsBuyer)
+{
+    kit::Settings::shared().setOverride("pay.noticeTimeoutMs", 2000);
+    devserver::HttpServer::Script silent;
+    silent.drop = true;
+    http()->script("notify_alipay", silent);
+    http()->script("order_status", silent);
+    for (int i = 0; i < 2; ++i) {
+        payBy(openPayment(), Alipay);
+        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(kWaiting); }));
+        clearBanners();
+        settle(2000);
+    }
+    const QString buyer = me().id;
+    const auto ordersOf = [](const QString& account) {
+        QStringList ids;
+        for (const PendingChargeOrders::Order& order : PendingChargeOrders::shared().waitingOrders())
+            if (order.buyer == account)
+                ids << order.orderId;
+        return ids;
+    };
+    const QStringList mine = ordersOf(buyer);
+    ASSERT_EQ(mine.size(), 2);
+
+    // A's next check: the server holds its answer about the first order until B has signed in.
+    devserver::HttpServer::Script slow;
+    slow.delayMs = 3000;
+    slow.times = 1;
+    http()->script("order_status", slow);
+    const int asked = callCount("order_status");
+    announceLogin();
+    ASSERT_TRUE(waitForCalls("order_status", asked + 1));
+    signInNew(QStringLiteral("同机用户"));
+    ASSERT_TRUE(waitForCalls("order_status", asked + 2));
+    settle(1000);
+    EXPECT_EQ(ordersOf(buyer), mine);
+    EXPECT_TRUE(PendingRecharges::ofSignedInAccount().isEmpty());
+}
+
 // Alipay or WeChat Pay confirmed while the server is away (its notice unanswered, or answered too late), then
 // the application killed: the payment was called done ("支付已完成，金币将在连接服务器后自动到账") and is not
 // lost. Started again, the payment application tells the server of it once more, and the payment is shown as

@@ -290,8 +290,8 @@ protected:
 // address), the idle one of an address past its share (E's, not B's that has been idle longer), then of the
 // address that holds the most: a new one that has not asked yet, one between requests, one in the middle of a
 // request, one in the middle of an answer. Those that were asking are told so (503); those between requests
-// close without a word. A newcomer from the heaviest address is refused with a 503. B's pool and D's download
-// go on.
+// close without a word. A newcomer from the heaviest address is refused with a 503; one from E, past its share
+// but lighter, is let in at A's cost. B's pool and D's download go on.
 TEST_F(DescriptorReserve, WhenEverythingLooksBusyTheHeaviestAddressGivesWayInOrder)
 {
     const QByteArray a = "127.0.30.1", b = "127.0.30.2", d = "127.0.30.4", e = "127.0.30.5";
@@ -370,8 +370,18 @@ TEST_F(DescriptorReserve, WhenEverythingLooksBusyTheHeaviestAddressGivesWayInOrd
     EXPECT_FALSE(aMore->resetAfterTheEnd());
     EXPECT_EQ(aMore->status(), kBusy);
 
+    // E, past its share but holding fewer than A (a crowd behind one address, say), asks for more: let in, and
+    // A gives way for it (another of its downloads).
+    auto eMore = open(e);
+    ASSERT_TRUE(eMore);
+    EXPECT_EQ(http.refusedForDescriptors(), refused + 1);
+    EXPECT_EQ(DescriptorBudget::process().shedCount(), shed + 1);
+    EXPECT_EQ(eMore->ask(), kNotFound);
+    for (const auto& client : eInUse)
+        EXPECT_FALSE(client->ended());
+
     // The honest clients never lost theirs: the slow download comes whole, the pool's next call is answered;
-    // of A's downloads, the one closed for the newcomer ends short.
+    // of A's downloads, the two closed for the newcomer and for E end short.
     EXPECT_TRUE(waitUntil([&] {
         dSlow->take();
         return dSlow->received >= kBigFile;
@@ -387,7 +397,7 @@ TEST_F(DescriptorReserve, WhenEverythingLooksBusyTheHeaviestAddressGivesWayInOrd
         }, 60000));
         cut += client->received < kBigFile;
     }
-    EXPECT_EQ(cut, 1);
+    EXPECT_EQ(cut, 2);
 }
 
 // Game links count beside the HTTP connections, for their addresses. A newcomer's link makes room the same way:

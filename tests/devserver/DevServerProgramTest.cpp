@@ -19,7 +19,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -27,6 +26,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -351,6 +351,15 @@ public:
     }
     quint16 port() const { return m_server.serverPort(); }
     void stall() { m_stalled = true; }
+    // Stalled, and every publisher's bytes stand in the system's queue: its sender waits on its next write.
+    bool full() const
+    {
+        return m_stalled && std::all_of(m_relayed.keyBegin(), m_relayed.keyEnd(), [](QTcpSocket* down) {
+                   int queued = 0;
+                   return down->bytesAvailable() >= down->readBufferSize()
+                          && ::ioctl(int(down->socketDescriptor()), FIONREAD, &queued) == 0 && queued > 0;
+               });
+    }
     // The publishers that sent at least `bytes` each.
     int sent(qint64 bytes) const
     {
@@ -386,7 +395,7 @@ TEST(DevServerProgram, StreamsStandingStillHoldUpNeitherItsEndNorAnythingAfter)
     ASSERT_TRUE(waitUntil([&] { return relay.sent(32 * 1024) == streams; }, 60000)) << relay.sent(32 * 1024);
     EXPECT_EQ(childrenOf(pid), QList<qint64>());
     relay.stall();
-    QTest::qWait(3000);
+    ASSERT_TRUE(waitUntil([&] { return relay.full(); }, 30000));
 
     ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
     ASSERT_TRUE(server.process.waitForFinished(30000)) << "the program runs on";

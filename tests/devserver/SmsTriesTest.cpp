@@ -1,6 +1,7 @@
-// What one client address may cost the table of SMS tries: the phones it begins counting within a minute are
-// bounded, past them its codes for phones not counted are not checked, while phones already counted, and every
-// other address, go on; a crowd behind one shared address, each mistyping once, is never held up.
+// What one client address may cost the table of SMS tries: once the table is half full, the phones it begins
+// counting within a minute are bounded, past them its codes for phones not counted are not checked, while phones
+// already counted, and every other address, go on; while the table has room nobody behind an address is held
+// up, and a crowd behind one shared address, each mistyping once, never is.
 #include "WorldServerTest.h"
 #include "common/TestSupport.h"
 #include "devserver/http/HttpServer.h"
@@ -24,11 +25,6 @@ protected:
     {
         WorldServerTest::SetUp();
         world()->smsTries().setClock([this] { return now; });
-    }
-    void TearDown() override
-    {
-        world()->smsTries().setClock({});
-        world()->smsTries().setMaxPhonesPerAddress(devserver::SmsTries::kMaxPhonesPerAddress);
     }
     // A phone login with an SMS code from a client at `from` (a loopback address), over its own connection:
     // the envelope's code and message.
@@ -60,34 +56,39 @@ protected:
     qint64 now = 1700000000;
 };
 
-// An address that began counting its part of phones within a minute has its codes for other phones unchecked
-// (503) until its minute is over; a phone it counts is checked as before, and another address is not held up.
-TEST_F(SmsTriesTest, TheCountsOneAddressBeginsAreBoundedAndHoldUpNoOtherAddress)
+// While the table has room, an address past its part goes on (a user behind it logs in). Once the table is
+// half full, an address that began counting its part of phones within a minute has its codes for other phones
+// unchecked (503) until its minute is over; a phone it counts is checked as before, and another address is not
+// held up.
+TEST_F(SmsTriesTest, OnceTheTableIsCrowdedTheCountsOneAddressBeginsAreBoundedAndHoldUpNoOtherAddress)
 {
+    world()->smsTries().setMaxPhones(8);
     world()->smsTries().setMaxPhonesPerAddress(3);
     const QString flood = QStringLiteral("127.0.0.2"), other = QStringLiteral("127.0.0.3");
     const QString code = world()->smsCode(), wrong = wrongCode();
     const QString busy = QStringLiteral("503 验证码校验繁忙，请稍后再试");
     for (const char* phone : {"13700000001", "13700000002", "13700000003"})
         EXPECT_EQ(loginFrom(flood, QString::fromLatin1(phone), wrong), "400 验证码错误") << phone;
-    for (const QString& sms : {wrong, code})
-        EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000004"), sms), busy);
-    EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000001"), wrong), "400 验证码错误");
-    EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000002"), code).left(3), "200");
+    EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000004"), code).left(3), "200");
 
-    EXPECT_EQ(loginFrom(other, QStringLiteral("13700000004"), wrong), "400 验证码错误");
-    EXPECT_EQ(loginFrom(other, QStringLiteral("13700000004"), code).left(3), "200");
+    EXPECT_EQ(loginFrom(other, QStringLiteral("13700000005"), wrong), "400 验证码错误");
+    ASSERT_EQ(world()->smsTries().counted(), 4);
+    for (const QString& sms : {wrong, code})
+        EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000006"), sms), busy);
+    EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000001"), wrong), "400 验证码错误");
+    EXPECT_EQ(loginFrom(other, QStringLiteral("13700000007"), wrong), "400 验证码错误");
+    EXPECT_EQ(loginFrom(other, QStringLiteral("13700000007"), code).left(3), "200");
 
     now += devserver::SmsTries::kWindowSeconds - 1;
-    EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000005"), code), busy);
+    EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000008"), code), busy);
     now += 1;
-    EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000005"), code).left(3), "200");
+    EXPECT_EQ(loginFrom(flood, QStringLiteral("13700000008"), code).left(3), "200");
 }
 
-// With the server's own part per address: a crowd behind one shared address, each user asking a code and
-// mistyping it once, logs in; a flood of made-up phones from one address counts no more than its part, and
-// the crowd's address goes on meanwhile.
-TEST_F(SmsTriesTest, ACrowdBehindOneAddressIsNeverHeldUpAndOneAddressFillsOnlyItsPart)
+// With the server's own figures: a crowd behind one shared address, each user asking a code and mistyping it
+// once, logs in; a flood of made-up phones from one address past its part is still checked while the table has
+// room, and the crowd's address goes on meanwhile.
+TEST_F(SmsTriesTest, ACrowdBehindOneAddressIsNeverHeldUpNorIsAFloodersAddressWhileTheTableHasRoom)
 {
     const QString code = world()->smsCode(), wrong = wrongCode();
     auto login = [&](const QString& address, qint64 phone, const QString& sms) {
@@ -104,8 +105,9 @@ TEST_F(SmsTriesTest, ACrowdBehindOneAddressIsNeverHeldUpAndOneAddressFillsOnlyIt
     const int part = world()->smsTries().maxPhonesPerAddress();
     for (int i = 0; i < part; ++i)
         ASSERT_EQ(login(flood, 13000000000 + i, wrong), 400) << i;
-    EXPECT_EQ(login(flood, 13000000000 + part, wrong), 503);
-    EXPECT_EQ(world()->smsTries().counted(), part);
+    EXPECT_EQ(login(flood, 13000000000 + part, wrong), 400);
+    EXPECT_EQ(login(flood, 13000000000 + part + 1, code), 200);
+    EXPECT_EQ(world()->smsTries().counted(), part + 1);
     EXPECT_EQ(login(shared, 15100000000, wrong), 400);
     EXPECT_EQ(login(shared, 15100000000, code), 200);
 }

@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -39,15 +38,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).array() : QJsonArray();
     }
     // A loopback port where nothing listens: the server is away.
-    static quint16 portOfNobody()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        return port;
-    }
-
     QTemporaryDir m_dir;
     const QVariantMap m_fields{{QStringLiteral("out_trade_no"), QStringLiteral("Z1")},
                                {QStringLiteral("total_fee"), QStringLiteral("30.00")}};
@@ -61,7 +51,7 @@ TEST_F(PaymentAppNoticesTest, ANoticeNotAnsweredIsSentAgainByTheNextRunWhereTheS
     {
         Provider first(path());
         std::optional<sdk::PaymentApp::NoticeAnswer> answer;
-        first.notifyMerchant(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(portOfNobody()).arg(notify)), m_fields,
+        first.notifyMerchant(QUrl(testsupport::closedBase() + notify), m_fields,
                              [&](sdk::PaymentApp::NoticeAnswer a) { answer = a; });
         ASSERT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 30000));
         EXPECT_EQ(*answer, sdk::PaymentApp::NoticeAnswer::Unanswered);

@@ -379,8 +379,9 @@ void LiveWorld::setDemoLive(Anchor& a, bool live)
     a.demoLive = live;
     a.downFor = 0;
     if (!live) {
+        // Asked only: a stream behind a server that stopped taking it would hold the world's thread a second.
         if (a.stream)
-            a.stream->stop();
+            a.stream->stopSoon();
         return;
     }
     World::Room* room = m_world->roomOf(a.id);

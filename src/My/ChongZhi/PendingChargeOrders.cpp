@@ -274,10 +274,12 @@ void PendingChargeOrders::answered(const QString& orderId, const QJsonValue& cod
     // Not found: the server never took the order's payment and no longer keeps the order.
     const bool unknown = c == 404;
     const auto it = std::find_if(m_waiting.begin(), m_waiting.end(), [&](const Order& o) { return o.orderId == orderId; });
-    // The answer of an ask sent before a logout or another login is not the signed-in account's: a paid
-    // order waits for its buyer's next session, which asks again and tells him it was credited.
+    // Once its buyer is no longer signed in, an answer about an order is not about his: a paid order waits for
+    // his next session, which asks again and tells him it was credited, and an ask made with another account's
+    // session is answered that the server knows no such order (it keeps the order from him), which leaves the
+    // order waiting too.
     const bool buyerSignedIn = it != m_waiting.end() && it->buyer == PendingChargeOrdersDetail::signedInId();
-    if ((paid && buyerSignedIn) || (unknown && it != m_waiting.end())) {
+    if (buyerSignedIn && (paid || unknown)) {
         const Order order = *it;
         m_waiting.erase(it);
         keep();

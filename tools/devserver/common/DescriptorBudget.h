@@ -311,11 +311,9 @@ private:
         }
         if (idle)
             return shed(idle);
-        // 3. What looks busy gives way to a client within its share, from the address that holds the most.
-        if (asking && heldBy(*asking) > share) {
-            ++m_refused;
-            return Step::Refuse;
-        }
+        // 3. What looks busy gives way, from the address that holds the most, to a client that holds less: one
+        // past its share too (a crowd behind one address) while another holds more. The heaviest asking for
+        // more is refused.
         QString heaviest;
         qint64 most = 0;
         for (auto it = m_byAddress.cbegin(); it != m_byAddress.cend(); ++it) {
@@ -323,6 +321,10 @@ private:
                 most = it.value();
                 heaviest = it.key();
             }
+        }
+        if (asking && heldBy(*asking) > share && heldBy(*asking) >= most) {
+            ++m_refused;
+            return Step::Refuse;
         }
         if (most > share) {
             if (const Step step = shed(cheapestOf(heaviest)); step != Step::None)

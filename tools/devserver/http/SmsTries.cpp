@@ -86,7 +86,7 @@ bool SmsTries::hasRoom(qint64 t)
 
 bool SmsTries::addressHasRoom(qint64 address, qint64 t)
 {
-    if (address == 0)
+    if (address == 0 || counted() < m_maxPhones / 2)
         return true;
     const Count* count = find(m_currentAddresses, m_previousAddresses, address, t);
     return !count || int(count->wrong) < m_maxPhonesPerAddress;

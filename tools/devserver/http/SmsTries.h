@@ -14,18 +14,22 @@ namespace devserver {
 // (a count goes once its window has passed), and while that many windows are open a phone that is not counted
 // is not checked at all (Busy): its wrong try could not be counted.
 //
-// What fills the table is a wrong code for a phone not counted yet, so each client address begins counting at
-// most maxPhonesPerAddress() phones within kWindowSeconds of the first of them; past that, a code it gives for
-// a phone that is not counted is not checked (Busy) until its window has passed, while every phone already
-// counted (by any address) is checked as before (at most maxPhones() addresses are counted at once, as phones
-// are). The figures: the server answers a wrong code in 27-44 us of processor time on its one event-loop
-// thread, at most some 37,000 a second, while the table fills at kMaxPhones / kWindowSeconds = 34,952 new
-// phones a second: one address, however fast it asks, counts kMaxPhonesPerAddress (8,192) phones a minute,
-// 1/256 of the table, so one machine with a few addresses fills a few hundredths of it, and filling it takes
-// 256 addresses each at its part within one minute. The part is generous for a shared address (a carrier's
-// NAT, an office): every user behind it who asks a code and mistypes it once counts one phone, so 8,192 such
-// users a minute behind one address, more than the logins of any NAT's crowd, are never held up; and a user
-// who mistyped is counted, so his next code is checked whatever the address has counted since.
+// What fills the table is a wrong code for a phone not counted yet, so once the table is half full, each
+// client address begins counting at most maxPhonesPerAddress() phones within kWindowSeconds of the first of
+// them; past that, a code it gives for a phone that is not counted is not checked (Busy) until its window has
+// passed, while every phone already counted (by any address) is checked as before (at most maxPhones()
+// addresses are counted at once, as phones are). While the table has room, no address's part holds anyone up:
+// one client flooding from a shared address (a carrier's NAT, an office) does not keep the honest users behind
+// it from their logins until the table is crowded.
+//
+// The figures: the server answers a wrong code in 27-44 us of processor time on its one event-loop thread, at
+// most some 37,000 a second, while the table fills at kMaxPhones / kWindowSeconds = 34,952 new phones a second:
+// one address alone fills half the table, after which it counts kMaxPhonesPerAddress (8,192) phones a minute,
+// 1/256 of the table, so filling the other half takes 128 addresses each at its part within one minute. The
+// part is generous for a shared address: every user behind it who asks a code and mistypes it once counts one
+// phone, so 8,192 such users a minute behind one address, more than the logins of any NAT's crowd, are never
+// held up; and a user who mistyped is counted, so his next code is checked whatever the address has counted
+// since.
 class SmsTries {
 public:
     static constexpr int kMaxWrongTries = 5;
@@ -56,6 +60,7 @@ public:
     int maxPhones() const { return m_maxPhones; }
     int maxPhonesPerAddress() const { return m_maxPhonesPerAddress; }
     void setMaxPhonesPerAddress(int phones) { m_maxPhonesPerAddress = phones; }
+    void setMaxPhones(int phones) { m_maxPhones = phones; }
     // The clock, in seconds since the epoch (the system's unless set).
     void setClock(std::function<qint64()> secondsSinceEpoch) { m_clock = std::move(secondsSinceEpoch); }
 
@@ -76,10 +81,11 @@ private:
     // Whether one more phone can be counted, dropping the passed windows of the older generation to make room
     // (at most once a second: none passes within the same second).
     bool hasRoom(qint64 t);
-    // Whether the address (its key; 0 for none) may begin counting one more phone.
+    // Whether the address (its key; 0 for none) may begin counting one more phone: always while the table is
+    // less than half full.
     bool addressHasRoom(qint64 address, qint64 t);
 
-    const int m_maxPhones;
+    int m_maxPhones;
     int m_maxPhonesPerAddress;
     // Counts begun in the current generation (kWindowSeconds from m_generationStart) and in the one before:
     // every count of the one before has passed once the current one is over. The addresses' counts of the
