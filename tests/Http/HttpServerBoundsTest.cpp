@@ -714,8 +714,8 @@ TEST_F(HttpServerBounds, RequestsStayUnreadWhileAnswersWait)
 
 // One address's unsent answers are bounded however many connections it opens: once they fill its part of
 // the pool of answers (or the whole pool), its requests wait for its clients to take some. Another address
-// is served meanwhile: a full pool makes room for an address under its even share by closing the connection
-// that holds the most. Once the clients read, every request still connected is answered whole.
+// is served meanwhile: once the clients have taken nothing for a while, a full pool makes room by closing one
+// of theirs. Once the clients read, every request still connected is answered whole.
 TEST_F(HttpServerBounds, OneAddressesUnsentAnswersAreBounded)
 {
     QTemporaryDir root;
@@ -753,6 +753,9 @@ TEST_F(HttpServerBounds, OneAddressesUnsentAnswersAreBounded)
         // Past the bound by one answer at most: a request is taken only while there is room.
         ASSERT_TRUE(waitUntil([&] { return server.requestsWaitingForRoom() > 0; }));
         EXPECT_LE(server.pooledAnswerBytes(), kBound + picture.size() + 1024);
+        // Looked at twice, the clients are seen to take nothing (the first look sees what they took before).
+        server.clock().advance(DescriptorBudget::kStillMs);
+        server.clock().advance(DescriptorBudget::kStillMs);
 
         auto other = open(QHostAddress(QStringLiteral("127.0.0.3")));
         ASSERT_TRUE(other);
@@ -763,7 +766,12 @@ TEST_F(HttpServerBounds, OneAddressesUnsentAnswersAreBounded)
             return answer.endsWith(picture);
         }));
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n"));
-        EXPECT_EQ(server.connectionsShed() - shedBefore, c.shed);
+        // Of those that take nothing, as few as make room for the others' requests.
+        const int shed = server.connectionsShed() - shedBefore;
+        if (c.shed == 0)
+            EXPECT_EQ(shed, 0);
+        else
+            EXPECT_GE(shed, c.shed);
 
         QList<QByteArray> answers(kConnections);
         for (auto& client : clients)
@@ -782,14 +790,15 @@ TEST_F(HttpServerBounds, OneAddressesUnsentAnswersAreBounded)
             }
             return true;
         }));
-        EXPECT_EQ(cut, c.shed);
+        EXPECT_EQ(cut, server.connectionsShed() - shedBefore);
         EXPECT_EQ(server.requestsWaitingForRoom(), 0);
         EXPECT_TRUE(waitUntil([&] { return server.pooledAnswerBytes() == 0; }));
     }
 }
 
-// One address holds at most maxConnectionsPerAddress() connections: one more is answered 503 and closed at
-// once, and reads nothing; other addresses are not touched, and a closed connection makes room again.
+// One address holds at most maxConnectionsPerAddress() connections: while all of them move (requests coming),
+// one more is answered 503 after its request and closed, and none of it is kept; other addresses are not
+// touched, and a closed connection makes room again.
 TEST_F(HttpServerBounds, OneAddressHoldsABoundedNumberOfConnections)
 {
     server.setMaxConnectionsPerAddress(3);
@@ -798,7 +807,11 @@ TEST_F(HttpServerBounds, OneAddressHoldsABoundedNumberOfConnections)
     for (int i = 0; i < 3; ++i) {
         held.push_back(open(crowded));
         ASSERT_TRUE(held.back());
+        held.back()->write("GET /elsewhere HTTP/1.1\r\n");
+        const qsizetype before = server.bufferedBytes();
+        ASSERT_TRUE(waitUntil([&] { return server.bufferedBytes() > before; }));
     }
+    const qsizetype begun = server.bufferedBytes();
     QTcpSocket refused;
     ASSERT_TRUE(refused.bind(crowded));
     refused.connectToHost(QHostAddress::LocalHost, server.port());
@@ -808,10 +821,10 @@ TEST_F(HttpServerBounds, OneAddressHoldsABoundedNumberOfConnections)
         answer += refused.readAll();
         return refused.state() == QAbstractSocket::UnconnectedState;
     }));
-    EXPECT_TRUE(answer.isEmpty() || answer.startsWith("HTTP/1.1 503")) << answer.left(20).data();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 503")) << answer.left(20).data();
     EXPECT_EQ(server.connectionsRefused(), 1);
     EXPECT_EQ(server.connectionCount(), 3);
-    EXPECT_EQ(server.bufferedBytes(), 0);
+    EXPECT_EQ(server.bufferedBytes(), begun);
 
     auto elsewhere = open(QHostAddress(QStringLiteral("127.0.0.3")));
     ASSERT_TRUE(elsewhere);
@@ -936,10 +949,10 @@ TEST_F(HttpServerBounds, CallLogMemoryStaysWithinItsBudget)
 // Connections that never brought a request, from many addresses, fill the process's descriptors beside an
 // honest client's kept-alive connections (more than any one of those addresses holds) and one in the middle of
 // a request: near the limit the server closes the attackers' connections that have been there a second, the
-// oldest first, so the reserve stays free and the honest client's calls and the begun request are all
-// answered. Once they are idle for long, the kept-alive connections of addresses past their share of the
-// descriptors go before newcomers are turned away, but never those used in the last seconds. A connection
-// closed for descriptors ends in order: its client sees the end, not a reset.
+// oldest first, so the reserve stays free (but for the refused being closed in order) and the honest client's
+// calls and the begun request are all answered. Once they have been idle for a while, the attackers' kept-alive connections, idle the longest, go
+// for newcomers before the honest client's, used a moment ago. A connection closed for descriptors ends in
+// order: its client sees the end, not a reset.
 TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
 {
     using HttpServerBoundsTestDetail::connectFrom;
@@ -974,13 +987,17 @@ TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
             return server.connectionsAccepted() + server.refusedForDescriptors() == accepted + addresses * each;
         });
     };
-    // Half of them come a second before the rest, which find them there unused.
+    // Half of them come a second before the rest, which find them there unused; the begun request goes on.
     ASSERT_TRUE(attack("127.0.2.", kAddresses, kEach / 2));
     server.clock().advance(2 * DescriptorBudget::kNewMs);
+    const qsizetype buffered = server.bufferedBytes();
+    begun->write("X-More: b\r\n");
+    ASSERT_TRUE(waitUntil([&] { return server.bufferedBytes() > buffered; }));
     ASSERT_TRUE(attack("127.0.2.", kAddresses, kEach - kEach / 2));
     EXPECT_GE(server.connectionsClosedForDescriptors(), kShed / 2);
     EXPECT_EQ(server.refusedForDescriptors(), 0);
-    EXPECT_LE(DescriptorBudget::countOpen(), most);
+    const qint64 withRefusals = most + DescriptorBudget::refusalRoom();
+    EXPECT_LE(DescriptorBudget::countOpen(), withRefusals);
     for (auto& client : honest)
         EXPECT_EQ(HttpServerBoundsTestDetail::ask(*client), "HTTP/1.1 404 Not Found");
     begun->write("\r\n");
@@ -988,7 +1005,8 @@ TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
     const int withBegun = server.connectionCount();
     begun.reset();
     ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == withBegun - 1; }));
-    // The attackers' connections that went, went in order.
+    // The attackers' connections that went, went in order (those told 503 once their time to ask is over).
+    server.clock().advance(devserver::Refusals::kLingerMs);
     HttpServerBoundsTestDetail::Ends ends;
     EXPECT_TRUE(waitUntil([&] {
         ends.look(attackers);
@@ -1014,19 +1032,22 @@ TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
         while (::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0) {
         }
     }
-    server.clock().advance(DescriptorBudget::kRecentUseMs + 1000);
+    server.clock().advance(10000);
     for (auto& client : honest)
         ASSERT_EQ(HttpServerBoundsTestDetail::ask(*client), "HTTP/1.1 404 Not Found");
-    const size_t newcomersFrom = attackers.size();
-    ASSERT_TRUE(attack("127.0.3.", 4, 5));
+    // Newcomers that ask at once, one after another.
+    for (int i = 1; i <= 20; ++i) {
+        const int accepted = server.connectionsAccepted();
+        attackers.push_back(connectFrom("127.0.3." + QByteArray::number(i), server.port()));
+        ASSERT_GE(attackers.back(), 0);
+        ASSERT_TRUE(waitUntil([&] { return server.connectionsAccepted() > accepted; }));
+        ASSERT_TRUE(HttpServerBoundsTestDetail::sendAll(attackers.back(), "GET /elsewhere HTTP/1.1\r\n\r\n"));
+        ASSERT_TRUE(waitUntil([&] { return HttpServerBoundsTestDetail::readable(attackers.back()) > 0; }));
+    }
     EXPECT_GE(server.connectionsClosedForDescriptors() - closedBefore, 20);
-    EXPECT_LE(DescriptorBudget::countOpen(), most);
+    EXPECT_LE(DescriptorBudget::countOpen(), withRefusals);
     for (auto& client : honest)
         EXPECT_EQ(HttpServerBoundsTestDetail::ask(*client), "HTTP/1.1 404 Not Found");
-    for (size_t i = newcomersFrom; i < attackers.size(); ++i) {
-        ASSERT_TRUE(HttpServerBoundsTestDetail::sendAll(attackers[i], "GET /elsewhere HTTP/1.1\r\n\r\n"));
-        EXPECT_TRUE(waitUntil([&] { return HttpServerBoundsTestDetail::readable(attackers[i]) > 0; }));
-    }
     HttpServerBoundsTestDetail::Ends idleEnds;
     EXPECT_TRUE(waitUntil([&] {
         idleEnds.look(kept);
@@ -1120,9 +1141,8 @@ TEST_F(HttpServerBounds, AFloodOfNewLinksHoldsNoCallBack)
 }
 
 // Slow requests from many addresses, each address within its own part, fill the pool of unfinished requests
-// (requests of addresses past their even share of it are refused): an ordinary client, under its share, still
-// has its request read and answered, the connections holding the most of the addresses past their share
-// making room.
+// (while they all still move, the next is refused). Once they have stood still for a while, an ordinary
+// client's request is read and answered, requests that make no progress making room.
 TEST_F(HttpServerBounds, SlowRequestsFromManyAddressesLockNoOneOut)
 {
     constexpr qsizetype kPool = 2 * 1024 * 1024;
@@ -1142,6 +1162,7 @@ TEST_F(HttpServerBounds, SlowRequestsFromManyAddressesLockNoOneOut)
         return server.requestsRefused() > 0 && server.pooledBytes() > kPool - 64 * 1024;
     }));
 
+    server.clock().advance(DescriptorBudget::kStillMs);
     EXPECT_EQ(statusOf("GET /elsewhere HTTP/1.1\r\nX-Filler: " + QByteArray(8 * 1024, 'f') + "\r\n\r\n", 1024),
               "HTTP/1.1 404 Not Found");
     EXPECT_GT(server.unfinishedRequestsShed(), 0);

@@ -1,9 +1,9 @@
-// The devserver's reserve of descriptors, over real sockets with a small budget (DescriptorBudget::setMaxHeld):
-// when a newcomer finds the connections' room full, what costs its client nothing goes first, whatever its
-// address; then the idle connections of addresses past their share; then what looks busy gives way from the
-// address that holds the most, in the order of what its loss costs there, while a client past its own share is
-// refused with a 503. Honest clients that hold a few (a pool idle for long, a slow download) keep theirs
-// throughout. Game links count beside the HTTP connections, and one address holds a bounded number of them.
+// The devserver's reserve of descriptors, over real sockets with a small budget (DescriptorBudget::setMaxHeld)
+// and both servers' clocks in the test's hands: when a newcomer finds the connections' room full, connections
+// close by what they make of their descriptor, whoever holds them: those that only wait to close, what makes no
+// progress, new ones that brought nothing yet, the idle, the slow; what moves at an honest pace stays, and the
+// newcomer is answered 503 instead. Game links count beside the HTTP connections; one address at its bound
+// makes room from its own connections; an accept that fails for want of descriptors frees one the same way.
 #include "common/TestSupport.h"
 #include "devserver/common/DescriptorBudget.h"
 #include "devserver/game/GameServer.h"
@@ -12,6 +12,7 @@
 #include "sfs/Codec.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,6 +36,7 @@ using testsupport::waitUntil;
 const QByteArray kAsk = "GET /elsewhere HTTP/1.1\r\n\r\n";
 const QByteArray kNotFound = "HTTP/1.1 404 Not Found";
 const QByteArray kBusy = "HTTP/1.1 503 Service Unavailable";
+const QByteArray kHeartbeat = "keepconnection";
 
 // A raw client connection from a loopback address (closed with it), with what it read: the first bytes kept,
 // all of them counted, and how the connection ended.
@@ -56,6 +60,7 @@ public:
             return;
         }
         ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        acknowledge();
     }
     ~Client()
     {
@@ -66,6 +71,13 @@ public:
     Client& operator=(const Client&) = delete;
 
     bool isValid() const { return m_fd >= 0; }
+    // What it received is acknowledged now, not after the system's delay for acknowledgements (the servers'
+    // clocks step faster than that).
+    void acknowledge()
+    {
+        const int quick = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
+    }
     // Bytes waiting to be read.
     int readable() const
     {
@@ -83,14 +95,16 @@ public:
             return at == bytes.size();
         }) && at == bytes.size();
     }
-    // Reads what has come.
-    void take()
+    // Reads what has come (`most` bytes at most, when given).
+    void take(qint64 most = -1)
     {
         char chunk[65536];
-        while (m_end < 0) {
-            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        for (qint64 got = 0; m_end < 0 && (most < 0 || got < most);) {
+            const size_t size = most < 0 ? sizeof chunk : size_t(qMin<qint64>(qint64(sizeof chunk), most - got));
+            const ssize_t n = ::recv(m_fd, chunk, size, MSG_DONTWAIT);
             if (n > 0) {
                 received += n;
+                got += n;
                 head.append(chunk, qMin<qsizetype>(n, qMax<qsizetype>(0, 4096 - head.size())));
             } else {
                 if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
@@ -120,8 +134,15 @@ public:
         ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length);
         return error != 0;
     }
-    // The status line of what it read first.
+    // The status line of what it read first, and whether it tells when to try again.
     QByteArray status() const { return head.left(head.indexOf("\r\n")); }
+    bool saysRetryAfter() const { return head.left(head.indexOf("\r\n\r\n") + 2).contains("\r\nRetry-After: 1\r\n"); }
+    // Sends what the system takes now of `bytes` (a body its server may refuse on the way): how much.
+    qint64 sendSome(const QByteArray& bytes)
+    {
+        const ssize_t n = ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        return qMax<ssize_t>(0, n);
+    }
     // A request and its whole answer (head and Content-Length body) on a kept-alive connection: the answer's
     // status line; empty when the connection ended first.
     QByteArray ask(const QByteArray& request = kAsk)
@@ -163,7 +184,24 @@ private:
     int m_end = -1;         // 0: an orderly end; an error: a reset; -1: open
 };
 
-// A game link's first frames: the handshake, and the zone login when a user is given.
+// A game link's frames: an extension request, a room join, and its first ones (the handshake, and the zone
+// login when a user is given).
+QByteArray extension(const QString& command)
+{
+    sfs::Message m;
+    m.controller = sfs::Message::kExtensionController;
+    m.action = sfs::Message::kCallExtension;
+    m.params.putString("c", command);
+    m.params.putObject("p", sfs::Object());
+    return sfs::Codec::encodeFrame(m);
+}
+QByteArray join(const QString& room)
+{
+    sfs::Message m;
+    m.action = sfs::Message::kJoinRoom;
+    m.params.putString("n", room);
+    return sfs::Codec::encodeFrame(m);
+}
 QByteArray hello(const QString& user = {}, const QString& token = {})
 {
     sfs::Message handshake;
@@ -191,6 +229,7 @@ protected:
         game.clock().setManual(true);
         ASSERT_TRUE(http.start());
         ASSERT_TRUE(game.start());
+        game.openRoom(kRoom);
         // A file big enough to be sent from the file as its client takes it.
         ASSERT_TRUE(root.isValid());
         QFile big(root.filePath(QStringLiteral("big.bin")));
@@ -214,7 +253,7 @@ protected:
     int gameTakenIn() const
     {
         return game.connectionCount() + game.linksClosedForDescriptors() + game.linksRefused()
-               + game.linksRefusedForDescriptors();
+               + game.linksRefusedForDescriptors() + game.linksClosedAtAddressBound();
     }
     // A connection to the HTTP server that it has taken in (accepted or refused); what it sends `first` waits
     // unread in the system until then.
@@ -227,21 +266,30 @@ protected:
             return nullptr;
         return client;
     }
-    // A download of the big file that its client does not read: the server sends it from the file.
-    std::unique_ptr<Client> download(const QByteArray& from)
+    // A download of the big file through a receive buffer of that size, which its client has not read yet: the
+    // server sends it from the file as the client takes it.
+    std::unique_ptr<Client> download(const QByteArray& from, int receiveBuffer = 4096)
     {
-        auto client = open(from, 4096);
+        auto client = open(from, receiveBuffer);
         if (!client || !client->send("GET /res/big.bin HTTP/1.1\r\n\r\n")
             || !waitUntil([&] { return client->readable() > 0; }))
+            return nullptr;
+        return client;
+    }
+    // A game link taken in by the server, that has sent nothing.
+    std::unique_ptr<Client> rawLink(const QByteArray& from)
+    {
+        const int before = gameTakenIn();
+        auto client = std::make_unique<Client>(from, game.port());
+        if (!client->isValid() || !waitUntil([&] { return gameTakenIn() > before; }))
             return nullptr;
         return client;
     }
     // A game link, logged in as the user when one is given.
     std::unique_ptr<Client> link(const QByteArray& from, const QString& user = {})
     {
-        const int before = gameTakenIn();
-        auto client = std::make_unique<Client>(from, game.port());
-        if (!client->isValid() || !waitUntil([&] { return gameTakenIn() > before; }))
+        auto client = rawLink(from);
+        if (!client)
             return nullptr;
         QString token;
         if (!user.isEmpty()) {
@@ -252,9 +300,31 @@ protected:
         if (!client->send(hello(user, token)) || !waitUntil([&] { return client->readable() > 0; })
             || (!user.isEmpty() && !waitUntil([&] { return game.isLoggedIn(user); })))
             return nullptr;
+        client->take();
         return client;
     }
-    // A newcomer from its own address: it is let in (making room for itself), asks, is answered and goes.
+    // The logged-in link enters the room and reads what it is sent there.
+    bool enter(Client& client, const QString& user)
+    {
+        if (!client.send(join(kRoom)) || !waitUntil([&] { return game.usersInRoom(kRoom).contains(user); }))
+            return false;
+        waitUntil([&] { return client.readable() > 0; });
+        client.take();
+        return true;
+    }
+    // The link sends its heartbeat and reads the answer.
+    bool heartbeat(Client& client)
+    {
+        const qsizetype before = game.requests(QString::fromLatin1(kHeartbeat)).size();
+        if (!client.send(extension(QString::fromLatin1(kHeartbeat)))
+            || !waitUntil([&] { return game.requests(QString::fromLatin1(kHeartbeat)).size() > before; }))
+            return false;
+        waitUntil([&] { return client.readable() > 0; });
+        client.take();
+        return true;
+    }
+    // A newcomer from its own address: it is let in (making room for itself by one close), asks, is answered
+    // and goes.
     ::testing::AssertionResult newcomerAnswered(int n)
     {
         const int closed = DescriptorBudget::process().shedCount();
@@ -274,217 +344,282 @@ protected:
         fill();
         return ::testing::AssertionSuccess();
     }
+    // A client refused (or closed in the middle of its request) sends the rest of its request, `rest` (a head's
+    // end, a body that the server lets go of): it reads a 503 that tells when to try again, and an orderly end,
+    // never a reset.
+    static ::testing::AssertionResult refusedInOrder(Client& client, const QByteArray& rest)
+    {
+        qint64 sent = 0;
+        const bool ended = waitUntil([&] {
+            if (sent < rest.size())
+                sent += client.sendSome(rest.mid(sent));
+            return client.ended() && sent == rest.size();
+        }, 30000);
+        if (!ended)
+            return ::testing::AssertionFailure() << "not ended, " << sent << " of " << rest.size() << " bytes sent";
+        if (!client.endedInOrder() || client.resetAfterTheEnd())
+            return ::testing::AssertionFailure() << "reset";
+        if (client.status() != kBusy || !client.saysRetryAfter())
+            return ::testing::AssertionFailure() << "answered \"" << client.head.left(200).toStdString() << '"';
+        return ::testing::AssertionSuccess();
+    }
 
     static constexpr int kBigFile = 4 * 1024 * 1024;
+    static inline const QString kRoom = QStringLiteral("lobby");
     devserver::HttpServer http;
     devserver::GameServer game;
     QTemporaryDir root;
 };
 
-
-// The room is full of connections of every kind, most from one address (A), some from a second address past its
-// share (E), and an honest pool idle for long (B) and an honest slow download (D), each within its share (a
-// download's file counts with its connection). Each
-// newcomer from an address of its own is let in, and one connection closes for it, in this order: one that
-// only waits for its client to close, one that never brought a request in a second (both whatever their
-// address), the idle one of an address past its share (E's, not B's that has been idle longer), then of the
-// address that holds the most: a new one that has not asked yet, one between requests, one in the middle of a
-// request, one in the middle of an answer. Those that were asking are told so (503); those between requests
-// close without a word. A newcomer from the heaviest address is refused with a 503; one from E, past its share
-// but lighter, is let in at A's cost. B's pool and D's download go on.
-TEST_F(DescriptorReserve, WhenEverythingLooksBusyTheHeaviestAddressGivesWayInOrder)
+// The room is full of connections of every kind, HTTP connections and game links, each from an address of its
+// own but for an honest client's download and its idle kept-alive connection, and the clock has run for 26 s.
+// Each newcomer is let in, and one connection closes for it, in this order:
+//   1. one that has its answer and waits for its client to close;
+//   2. what makes no progress, the one still the longest first: a logged-in link whose heartbeats stopped, an
+//      answer whose client stopped taking it, a link that never logged in, a connection that never sent a byte,
+//      a request head that stopped coming;
+//   3. new ones that have sent nothing yet, the oldest first (an HTTP connection, a game link);
+//   4. the idle: a kept-alive connection and a logged-in link in no room heard from by its heartbeats only,
+//      idle as long as each other: the one whose address holds more goes first;
+//   5. the slow: a body coming at 100 bytes a second.
+// Those that were asking are answered 503 with Retry-After once their request is in, and read it before an
+// orderly end; those between requests close without a word. What moves at an honest pace (a 64 KB/s download,
+// a link in a room that takes what it is sent) is never closed: once only that is left, the newcomer is answered
+// 503 after its request, its 1 MB body read and let go, and closed in order; the download then comes whole.
+TEST_F(DescriptorReserve, ConnectionsGoInTheOrderOfTheirProgress)
 {
-    const QByteArray a = "127.0.30.1", b = "127.0.30.2", d = "127.0.30.4", e = "127.0.30.5";
-    auto bIdle = open(b);
-    ASSERT_TRUE(bIdle);
-    ASSERT_EQ(bIdle->ask(), kNotFound);
-    advance(1000); // B's pool has been idle longer than E's connection
-    auto eIdle = open(e);
-    ASSERT_TRUE(eIdle);
-    ASSERT_EQ(eIdle->ask(), kNotFound);
-    eIdle->forget();
-    advance(DescriptorBudget::kRecentUseMs);
-    auto aUnused = open(a);
-    ASSERT_TRUE(aUnused);
-    advance(DescriptorBudget::kNewMs);
-    auto aNew = open(a);
-    auto aBetween = open(a);
-    ASSERT_TRUE(aNew && aBetween);
-    ASSERT_EQ(aBetween->ask(), kNotFound);
-    aBetween->forget();
-    std::vector<std::unique_ptr<Client>> eInUse;
-    for (int i = 0; i < 5; ++i) {
-        eInUse.push_back(open(e));
-        ASSERT_TRUE(eInUse.back());
-        ASSERT_EQ(eInUse.back()->ask(), kNotFound);
-    }
-    auto aAsking = open(a);
-    ASSERT_TRUE(aAsking && aAsking->send("GET /elsewhere HTTP/1.1\r\nX-Under-Way: a"));
-    ASSERT_TRUE(waitUntil([&] { return http.bufferedBytes() > 0; }));
-    std::vector<std::unique_ptr<Client>> aAnswered;
-    for (int i = 0; i < 5; ++i) {
-        aAnswered.push_back(download(a));
-        ASSERT_TRUE(aAnswered.back());
-    }
-    auto dSlow = download(d);
-    ASSERT_TRUE(dSlow);
-    auto aClosing = open(a);
-    ASSERT_TRUE(aClosing && aClosing->send("GET /elsewhere HTTP/1.1\r\nConnection: close\r\n\r\n"));
-    ASSERT_TRUE(aClosing->endedInOrder()); // it has the answer and the server's end: the server lingers
-    EXPECT_EQ(aClosing->status(), kNotFound);
-    fill();
+    const QByteArray honest = "127.0.30.1";
+    auto idleHttp = open(honest);
+    ASSERT_TRUE(idleHttp);
+    ASSERT_EQ(idleHttp->ask(), kNotFound);
+    idleHttp->forget();
+    auto reader = download(honest, 16 * 1024);
+    auto idleLink = link("127.0.30.2", QStringLiteral("501"));
+    auto unheard = link("127.0.30.3", QStringLiteral("502"));
+    auto roomLink = link("127.0.30.4", QStringLiteral("503"));
+    ASSERT_TRUE(reader && idleLink && unheard && roomLink);
+    ASSERT_TRUE(enter(*roomLink, QStringLiteral("503")));
+    // An answer whose client takes what its receive buffer holds, then nothing more, is given up only after
+    // a minute; its stillness counts from when its server last saw it take something (the system's last
+    // acknowledgements come late, in real time, to a clock that steps).
+    http.setStallTimeout(60000);
 
-    ASSERT_TRUE(newcomerAnswered(1));
-    EXPECT_TRUE(aClosing->goneFromTheServer());
-    ASSERT_TRUE(newcomerAnswered(2));
-    EXPECT_TRUE(aUnused->endedInOrder());
-    EXPECT_EQ(aUnused->status(), kBusy);
-    ASSERT_TRUE(newcomerAnswered(3));
-    EXPECT_TRUE(eIdle->endedInOrder());
-    EXPECT_EQ(eIdle->received, 0); // between requests: no word
-    EXPECT_FALSE(bIdle->ended());
-    ASSERT_TRUE(newcomerAnswered(4));
-    EXPECT_TRUE(aNew->endedInOrder());
-    EXPECT_EQ(aNew->status(), kBusy);
-    ASSERT_TRUE(newcomerAnswered(5));
-    EXPECT_TRUE(aBetween->endedInOrder());
-    EXPECT_EQ(aBetween->received, 0);
-    ASSERT_TRUE(newcomerAnswered(6));
-    EXPECT_TRUE(aAsking->endedInOrder());
-    EXPECT_EQ(aAsking->status(), kBusy);
-    const int answering = http.connectionCount();
-    ASSERT_TRUE(newcomerAnswered(7));
-    EXPECT_EQ(http.connectionCount(), answering - 1);
-    EXPECT_FALSE(bIdle->ended());
-    for (const auto& client : eInUse)
-        EXPECT_FALSE(client->ended());
-
-    // The heaviest address asks for more, its request sent before the server takes the connection in: refused
-    // with a 503, what it sent read first (an orderly end, not a reset), nothing of the others closed for it.
-    const int refused = http.refusedForDescriptors(), shed = DescriptorBudget::process().shedCount();
-    auto aMore = open(a, 0, kAsk);
-    ASSERT_TRUE(aMore);
-    EXPECT_EQ(http.refusedForDescriptors(), refused + 1);
-    EXPECT_EQ(DescriptorBudget::process().shedCount(), shed);
-    EXPECT_TRUE(aMore->endedInOrder());
-    EXPECT_FALSE(aMore->resetAfterTheEnd());
-    EXPECT_EQ(aMore->status(), kBusy);
-
-    // E, past its share but holding fewer than A (a crowd behind one address, say), asks for more: let in, and
-    // A gives way for it (another of its downloads).
-    auto eMore = open(e);
-    ASSERT_TRUE(eMore);
-    EXPECT_EQ(http.refusedForDescriptors(), refused + 1);
-    EXPECT_EQ(DescriptorBudget::process().shedCount(), shed + 1);
-    EXPECT_EQ(eMore->ask(), kNotFound);
-    for (const auto& client : eInUse)
-        EXPECT_FALSE(client->ended());
-
-    // The honest clients never lost theirs: the slow download comes whole, the pool's next call is answered;
-    // of A's downloads, the two closed for the newcomer and for E end short.
-    EXPECT_TRUE(waitUntil([&] {
-        dSlow->take();
-        return dSlow->received >= kBigFile;
-    }, 60000));
-    EXPECT_FALSE(dSlow->ended());
-    EXPECT_EQ(dSlow->status(), "HTTP/1.1 200 OK");
-    EXPECT_EQ(bIdle->ask(), kNotFound);
-    int cut = 0;
-    for (const auto& client : aAnswered) {
-        ASSERT_TRUE(waitUntil([&] {
-            client->take();
-            return client->received >= kBigFile || client->ended();
-        }, 60000));
-        cut += client->received < kBigFile;
-    }
-    EXPECT_EQ(cut, 2);
-}
-
-// Game links count beside the HTTP connections, for their addresses. A newcomer's link makes room the same way:
-// a link that never logged in within a second, then the logged-in link not heard from for long of an address
-// past its share (not the honest one within its share, though quieter), then of the address that holds the
-// most (its HTTP connection counted with its links) a link that has not logged in yet, then the logged-in link
-// heard from the longest ago. The heaviest address's next link is refused; an honest user's link stays.
-TEST_F(DescriptorReserve, GameLinksGiveWayInTheSameOrder)
-{
-    const QByteArray a = "127.0.31.1", b = "127.0.31.2";
-    auto bIdle = link(b, QStringLiteral("501"));
-    ASSERT_TRUE(bIdle);
-    advance(1000);
-    auto aIdle = link(a, QStringLiteral("601"));
-    ASSERT_TRUE(aIdle);
-    advance(DescriptorBudget::kRecentUseMs);
-    auto aNotLoggedIn = link(a);
-    ASSERT_TRUE(aNotLoggedIn);
-    advance(DescriptorBudget::kNewMs);
-    auto aNew = link(a);
-    auto aQuiet = link(a, QStringLiteral("602"));
-    ASSERT_TRUE(aNew && aQuiet);
-    advance(100);
-    auto aHeard = link(a, QStringLiteral("603"));
-    auto aHttp = open(a);
-    ASSERT_TRUE(aHeard && aHttp);
-    ASSERT_EQ(aHttp->ask(), kNotFound);
+    // Each step the reader takes what came and the server sends it more; the slow body, once begun, brings 50
+    // bytes; every 10 s the idle link and the room's link send their heartbeats.
+    std::unique_ptr<Client> slowBody;
+    qint64 now = 0;
+    auto step = [&](qint64 ms) {
+        reader->take();
+        ASSERT_TRUE(waitUntil([&] { return reader->readable() > 0; }));
+        if (slowBody) {
+            const qsizetype before = http.bufferedBytes();
+            ASSERT_TRUE(slowBody->send(QByteArray(50, 'b')));
+            ASSERT_TRUE(waitUntil([&] { return http.bufferedBytes() > before; }));
+        }
+        advance(ms);
+        now += ms;
+        if (now % 10000 == 0) {
+            ASSERT_TRUE(heartbeat(*idleLink));
+            ASSERT_TRUE(heartbeat(*roomLink));
+        }
+    };
+    auto runTo = [&](qint64 until) {
+        while (now < until && !::testing::Test::HasFatalFailure())
+            step(500);
+    };
+    runTo(2000);
+    auto stalledAnswer = download("127.0.30.9");
+    runTo(20000);
+    slowBody = open("127.0.30.5");
+    ASSERT_TRUE(slowBody && slowBody->send("POST /elsewhere HTTP/1.1\r\nContent-Length: 100000\r\n\r\n"));
+    runTo(20500);
+    auto neverLink = rawLink("127.0.30.6");
+    runTo(21000);
+    auto neverHttp = open("127.0.30.7");
+    runTo(21500);
+    auto stalledHead = open("127.0.30.8");
+    ASSERT_TRUE(stalledHead && stalledHead->send("GET /elsewhere HTTP/1.1\r\nX-Under-Way: a"));
+    runTo(25000);
+    auto closing = open("127.0.30.12");
+    ASSERT_TRUE(closing && closing->send("GET /elsewhere HTTP/1.1\r\nConnection: close\r\n\r\n"));
+    ASSERT_TRUE(closing->endedInOrder()); // it has the answer and the server's end: the server lingers
+    EXPECT_EQ(closing->status(), kNotFound);
+    runTo(25500);
+    auto newHttp = open("127.0.30.10");
+    step(200);
+    auto newLink = rawLink("127.0.30.11");
+    step(300);
+    ASSERT_TRUE(neverLink && neverHttp && stalledAnswer && newHttp && newLink);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     fill();
 
     const struct {
         const char* name;
-        Client* link;
+        std::function<::testing::AssertionResult()> gone;
     } order[] = {
-        {"the link that never logged in", aNotLoggedIn.get()},
-        {"the idle link of the address past its share", aIdle.get()},
-        {"the heaviest address's new link", aNew.get()},
-        {"the heaviest address's link heard from the longest ago", aQuiet.get()},
+        {"the connection waiting to close", [&] { return ::testing::AssertionResult(closing->goneFromTheServer()); }},
+        {"the link whose heartbeats stopped",
+         [&] { return ::testing::AssertionResult(unheard->endedInOrder() && !game.isConnected(QStringLiteral("502"))); }},
+        {"the answer its client stopped taking", [&] {
+             return ::testing::AssertionResult(waitUntil([&] {
+                 stalledAnswer->take();
+                 return stalledAnswer->ended();
+             }) && stalledAnswer->endedInOrder() && stalledAnswer->received < kBigFile);
+         }},
+        {"the link that never logged in", [&] { return ::testing::AssertionResult(neverLink->endedInOrder()); }},
+        {"the connection that never sent a byte",
+         [&] { return refusedInOrder(*neverHttp, "GET /elsewhere HTTP/1.1\r\n\r\n"); }},
+        {"the request head that stopped coming", [&] { return refusedInOrder(*stalledHead, "\r\n\r\n"); }},
+        {"the new connection", [&] { return refusedInOrder(*newHttp, "GET /elsewhere HTTP/1.1\r\n\r\n"); }},
+        {"the new link", [&] { return ::testing::AssertionResult(newLink->endedInOrder()); }},
+        {"the idle connection of the address that holds more",
+         [&] { return ::testing::AssertionResult(idleHttp->endedInOrder() && idleHttp->received == 0); }},
+        {"the idle link",
+         [&] { return ::testing::AssertionResult(idleLink->endedInOrder() && !game.isConnected(QStringLiteral("501"))); }},
+        {"the slow body", [&] { return refusedInOrder(*slowBody, QByteArray(1024, 'b')); }},
     };
     int n = 0;
-    for (const auto& step : order) {
-        SCOPED_TRACE(step.name);
-        const int closed = game.linksClosedForDescriptors();
-        const int before = gameTakenIn();
-        auto newcomer = std::make_unique<Client>("127.0.41." + QByteArray::number(++n), game.port());
-        ASSERT_TRUE(waitUntil([&] { return gameTakenIn() > before; }));
-        EXPECT_EQ(game.linksClosedForDescriptors(), closed + 1);
-        EXPECT_TRUE(step.link->endedInOrder());
-        EXPECT_FALSE(bIdle->ended());
-        EXPECT_FALSE(aHeard->ended());
-        const int links = game.connectionCount();
-        newcomer.reset();
-        ASSERT_TRUE(waitUntil([&] { return game.connectionCount() == links - 1; }));
-        fill();
+    for (const auto& expected : order) {
+        SCOPED_TRACE(expected.name);
+        ASSERT_TRUE(newcomerAnswered(++n));
+        EXPECT_TRUE(expected.gone());
+        EXPECT_FALSE(reader->ended());
+        EXPECT_FALSE(roomLink->ended());
+        EXPECT_TRUE(game.isConnected(QStringLiteral("503")));
     }
-    const int refused = game.linksRefusedForDescriptors();
-    const int before = gameTakenIn();
-    // Its handshake sent before the server takes the link in: read and let go, so the close is in order.
-    auto aMore = std::make_unique<Client>(a, game.port());
-    ASSERT_TRUE(aMore->send(hello()));
-    ASSERT_TRUE(waitUntil([&] { return gameTakenIn() > before; }));
-    EXPECT_EQ(game.linksRefusedForDescriptors(), refused + 1);
-    EXPECT_TRUE(aMore->endedInOrder());
-    EXPECT_FALSE(bIdle->ended());
-    EXPECT_TRUE(game.isConnected(QStringLiteral("501")));
-    EXPECT_EQ(aHttp->ask(), kNotFound);
+
+    // Only what moves at an honest pace is left: the next newcomer is refused, not let in at its cost.
+    const int refused = http.refusedForDescriptors(), shed = DescriptorBudget::process().shedCount();
+    auto refusedOne = open("127.0.40.99");
+    ASSERT_TRUE(refusedOne);
+    EXPECT_EQ(http.refusedForDescriptors(), refused + 1);
+    EXPECT_EQ(DescriptorBudget::process().shedCount(), shed);
+    EXPECT_TRUE(refusedInOrder(*refusedOne, "POST /elsewhere HTTP/1.1\r\nContent-Length: 1048576\r\n\r\n"
+                                                + QByteArray(1024 * 1024, 'u')));
+    EXPECT_TRUE(game.isConnected(QStringLiteral("503")));
+    EXPECT_TRUE(waitUntil([&] {
+        reader->take();
+        return reader->received >= kBigFile;
+    }, 60000));
+    EXPECT_FALSE(reader->ended());
 }
 
-// One address holds at most maxLinksPerAddress game links: one more is closed at once, in order, and other
-// addresses' links are taken as before.
-TEST_F(DescriptorReserve, OneAddressHoldsABoundedNumberOfGameLinks)
+// One address holds a bounded number of connections (HTTP) and of links (game). A newcomer of an address at its
+// bound makes room from that address's own connections, the cheapest first, while they do not all move; once
+// they all do (a download read at an honest pace, a request coming, a link in a room), it is refused in order:
+// an HTTP newcomer answered 503 after its request, a link closed after its handshake is read. Other addresses
+// are taken in as before.
+TEST_F(DescriptorReserve, AnAddressAtItsBoundMakesRoomFromItsOwnConnections)
 {
+    const QByteArray crowded = "127.0.32.1";
+    http.setMaxConnectionsPerAddress(2);
+    auto reader = download(crowded, 16 * 1024);
+    ASSERT_TRUE(reader);
+    auto unused = open(crowded);
+    ASSERT_TRUE(unused);
+    advance(DescriptorBudget::kNewMs);
+    reader->take();
+    ASSERT_TRUE(waitUntil([&] { return reader->readable() > 0; }));
+    auto asking = open(crowded);
+    ASSERT_TRUE(asking);
+    EXPECT_EQ(http.connectionsClosedAtAddressBound(), 1);
+    EXPECT_TRUE(refusedInOrder(*unused, "GET /elsewhere HTTP/1.1\r\n\r\n"));
+    ASSERT_TRUE(asking->send("GET /elsewhere HTTP/1.1\r\n")); // a request coming
+    ASSERT_TRUE(waitUntil([&] { return http.bufferedBytes() > 0; }));
+    auto refused = open(crowded);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(http.connectionsRefused(), 1);
+    EXPECT_TRUE(refusedInOrder(*refused, "GET /elsewhere HTTP/1.1\r\n\r\n"));
+    EXPECT_FALSE(reader->ended());
+    EXPECT_EQ(asking->ask("\r\n"), kNotFound);
+    auto elsewhere = open("127.0.32.2");
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(elsewhere->ask(), kNotFound);
+
     devserver::GameServerOptions options = game.options();
-    options.maxLinksPerAddress = 3;
+    options.maxLinksPerAddress = 2;
     game.setOptions(options);
-    std::vector<std::unique_ptr<Client>> links;
-    for (int i = 0; i < 3; ++i) {
-        links.push_back(link("127.0.32.1"));
-        ASSERT_TRUE(links.back());
-    }
-    auto more = std::make_unique<Client>("127.0.32.1", game.port());
-    ASSERT_TRUE(waitUntil([&] { return game.linksRefused() == 1; }));
-    EXPECT_TRUE(more->endedInOrder());
-    auto other = link("127.0.32.2");
-    ASSERT_TRUE(other);
-    EXPECT_EQ(game.connectionCount(), 4);
-    for (const auto& l : links)
-        EXPECT_FALSE(l->ended());
+    auto member = link(crowded, QStringLiteral("601"));
+    auto silent = rawLink(crowded);
+    ASSERT_TRUE(member && silent && enter(*member, QStringLiteral("601")));
+    advance(DescriptorBudget::kNewMs);
+    auto second = link(crowded, QStringLiteral("602"));
+    ASSERT_TRUE(second && enter(*second, QStringLiteral("602")));
+    EXPECT_EQ(game.linksClosedAtAddressBound(), 1);
+    EXPECT_TRUE(silent->endedInOrder());
+    const int before = gameTakenIn();
+    auto third = std::make_unique<Client>(crowded, game.port());
+    ASSERT_TRUE(third->send(hello()));
+    ASSERT_TRUE(waitUntil([&] { return gameTakenIn() > before; }));
+    EXPECT_EQ(game.linksRefused(), 1);
+    EXPECT_TRUE(third->endedInOrder());
+    EXPECT_FALSE(third->resetAfterTheEnd());
+    EXPECT_TRUE(game.isConnected(QStringLiteral("601")) && game.isConnected(QStringLiteral("602")));
+    EXPECT_TRUE(link("127.0.32.2", QStringLiteral("603")));
+}
+
+// The step without a client asking: an accept that fails for want of descriptors frees one, the cheapest by the
+// same order: a refused connection being closed in order, then what makes no progress, then the idle; never
+// what moves at an honest pace. Asked one by one, then for real at the process's limit, where the newcomer that
+// comes through is answered (503, since only what moves is left) rather than left waiting.
+TEST_F(DescriptorReserve, AFailedAcceptFreesTheCheapestDescriptor)
+{
+    DescriptorBudget& budget = DescriptorBudget::process();
+    http.setMaxConnectionsPerAddress(1);
+    auto reader = download("127.0.33.1", 16 * 1024);
+    auto idle = open("127.0.33.2");
+    auto stalled = open("127.0.33.3");
+    ASSERT_TRUE(reader && idle && stalled);
+    ASSERT_EQ(idle->ask(), kNotFound);
+    idle->forget();
+    ASSERT_TRUE(stalled->send("GET /elsewhere HTTP/1.1\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return http.bufferedBytes() > 0; }));
+    advance(DescriptorBudget::kStillMs);
+    reader->take();
+    ASSERT_TRUE(waitUntil([&] { return reader->readable() > 0; }));
+    auto refused = open("127.0.33.1"); // past its address's bound, beside a download that moves
+    ASSERT_TRUE(refused);
+    ASSERT_EQ(http.refusalsClosing(), 1);
+
+    ASSERT_TRUE(budget.shedOne()); // the refusal, answered and closed
+    EXPECT_EQ(http.refusalsClosing(), 0);
+    EXPECT_TRUE(refused->endedInOrder());
+    EXPECT_EQ(refused->status(), kBusy);
+    ASSERT_TRUE(budget.shedOne()); // the stalled request, answered once its head is in
+    EXPECT_EQ(http.refusalsClosing(), 1);
+    EXPECT_TRUE(refusedInOrder(*stalled, "\r\n\r\n"));
+    ASSERT_TRUE(budget.shedOne()); // its refusal
+    EXPECT_EQ(http.refusalsClosing(), 0);
+    EXPECT_TRUE(idle->ended() == false);
+    ASSERT_TRUE(budget.shedOne()); // the idle connection
+    EXPECT_TRUE(idle->endedInOrder());
+    EXPECT_EQ(idle->received, 0);
+    EXPECT_FALSE(budget.shedOne());
+    EXPECT_FALSE(reader->ended());
+
+    // For real: a connection that never sent a byte beside the download, and the newcomer's client end takes
+    // the process's last descriptor.
+    auto unused = open("127.0.33.4");
+    ASSERT_TRUE(unused);
+    advance(DescriptorBudget::kNewMs);
+    reader->take();
+    ASSERT_TRUE(waitUntil([&] { return reader->readable() > 0; }));
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit lowered = before;
+    lowered.rlim_cur = rlim_t(DescriptorBudget::countOpen() + 1);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const int accepts = http.connectionsAccepted() + http.refusedForDescriptors();
+    auto newcomer = std::make_unique<Client>("127.0.33.5", http.port());
+    const bool taken = newcomer->isValid()
+                       && waitUntil([&] { return http.connectionsAccepted() + http.refusedForDescriptors() > accepts; },
+                                    30000);
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(unused->endedInOrder());
+    EXPECT_EQ(unused->status(), kBusy);
+    EXPECT_TRUE(refusedInOrder(*newcomer, "GET /elsewhere HTTP/1.1\r\n\r\n"));
+    EXPECT_FALSE(reader->ended());
 }
 
 // The process's descriptors are counted as the system counts them, without listing them: the figure agrees with

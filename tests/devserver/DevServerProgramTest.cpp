@@ -211,17 +211,9 @@ QByteArray readUntil(int fd, const std::function<bool(const QByteArray&)>& enoug
     return got;
 }
 
-// An answer's status line, read off a connection (empty when it ended unanswered).
-QByteArray statusLine(int fd)
-{
-    const QByteArray got = readUntil(fd, [](const QByteArray& bytes) { return bytes.contains("\r\n"); });
-    return got.left(got.indexOf("\r\n"));
-}
-
-// At a low limit of descriptors, connections that all look busy (requests whose heads keep coming a byte at a
-// time, from a few addresses) fill the program's room for connections: a newcomer from another address is
-// still let in and answered, as is a game link's handshake, and one more connection from an address that holds
-// more than its share is answered 503, never reset.
+// At a low limit of descriptors, connections that look busy (requests whose heads keep coming a byte a second,
+// far below an honest pace, from a few addresses) fill the program's room for connections: a newcomer is still
+// let in at their cost and answered, from another address or from theirs, as is a game link's handshake.
 TEST(DevServerProgram, ConnectionsThatLookBusyLockNoNewcomerOut)
 {
     ProgramRun server({"--no-world"}, [] {
@@ -265,26 +257,28 @@ TEST(DevServerProgram, ConnectionsThatLookBusyLockNoNewcomerOut)
         });
     }, 20000));
 
-    const int newcomer = connectFrom("127.0.0.1", server.http);
-    ASSERT_GE(newcomer, 0);
-    const auto closeNewcomer = qScopeGuard([newcomer] { ::close(newcomer); });
+    // A newcomer may find the heads still at an honest pace for their first moments: told to come again (503),
+    // it does, as a client does.
+    auto answered = [&](const QByteArray& from, quint16 port, const QByteArray& ask) {
+        QByteArray got;
+        waitUntil([&] {
+            const int fd = connectFrom(from, port);
+            if (fd < 0)
+                return false;
+            const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+            if (::send(fd, ask.constData(), size_t(ask.size()), MSG_NOSIGNAL) != ask.size())
+                return false;
+            got = readUntil(fd, [](const QByteArray& bytes) { return bytes.contains("\r\n") || bytes.size() > 4; });
+            return !got.isEmpty() && !got.startsWith("HTTP/1.1 503");
+        }, 20000);
+        return got;
+    };
     const QByteArray ask = "GET /elsewhere HTTP/1.1\r\nConnection: close\r\n\r\n";
-    ASSERT_EQ(::send(newcomer, ask.constData(), size_t(ask.size()), MSG_NOSIGNAL), ask.size());
-    EXPECT_EQ(statusLine(newcomer), "HTTP/1.1 404 Not Found");
-
-    const int link = connectFrom("127.0.0.1", server.game);
-    ASSERT_GE(link, 0);
-    const auto closeLink = qScopeGuard([link] { ::close(link); });
+    EXPECT_TRUE(answered("127.0.0.1", server.http, ask).startsWith("HTTP/1.1 404 Not Found"));
     sfs::Message handshake;
     handshake.action = sfs::Message::kHandshake;
-    const QByteArray hello = sfs::Codec::encodeFrame(handshake);
-    ASSERT_EQ(::send(link, hello.constData(), size_t(hello.size()), MSG_NOSIGNAL), hello.size());
-    EXPECT_FALSE(readUntil(link, [](const QByteArray& bytes) { return !bytes.isEmpty(); }).isEmpty());
-
-    const int more = connectFrom("127.0.50.1", server.http);
-    ASSERT_GE(more, 0);
-    const auto closeMore = qScopeGuard([more] { ::close(more); });
-    EXPECT_EQ(statusLine(more), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_FALSE(answered("127.0.0.1", server.game, sfs::Codec::encodeFrame(handshake)).isEmpty());
+    EXPECT_TRUE(answered("127.0.50.1", server.http, ask).startsWith("HTTP/1.1 404 Not Found"));
 }
 
 // The processes whose parent is `pid`.

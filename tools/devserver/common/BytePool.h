@@ -25,30 +25,9 @@ public:
     void setMax(qsizetype bytes) { m_max = bytes; }
     qsizetype maxPerAddress() const { return m_maxPerAddress; }
     void setMaxPerAddress(qsizetype bytes) { m_maxPerAddress = bytes; }
-    // Bytes drawn from the pool by all holders, by the holders of one address, and the addresses that draw
-    // on it now.
+    // Bytes drawn from the pool by all holders, and by the holders of one address.
     qsizetype pooled() const { return m_pooled; }
     qsizetype pooledBy(const QString& address) const { return m_pooledByAddress.value(address); }
-    int addresses() const { return int(m_pooledByAddress.size()); }
-    // An even share of the pool for the address: the pool over the addresses that draw on it, the address
-    // counted among them also when it draws nothing yet.
-    qsizetype evenShare(const QString& address) const
-    {
-        return m_max / (addresses() + (m_pooledByAddress.contains(address) ? 0 : 1));
-    }
-    // The address that draws the most (empty when none draws).
-    QString heaviest() const
-    {
-        QString address;
-        qsizetype most = 0;
-        for (auto it = m_pooledByAddress.cbegin(); it != m_pooledByAddress.cend(); ++it) {
-            if (it.value() > most) {
-                most = it.value();
-                address = it.key();
-            }
-        }
-        return address;
-    }
 
     // Whether the holder may hold that many bytes: within its share, or drawing what it lacks from the pool
     // within the pool's and its address's bounds. Holding less than now is always allowed.

@@ -17,89 +17,86 @@
 
 namespace devserver {
 
-// The process's file descriptors, shared by its servers' connections. Each open connection counts for its
-// client's address (a Held token, or opened()/closed()), and so does a file an answer is sent from; the
-// process's other descriptors (the world's database and objects, children's pipes, the event loop's own,
-// other clients in the same process) are counted from the system's figure for the process whenever the
-// connections come near the limit. A reserve (reserve()) stays free of connections, so that the world can
-// open its files and a listener can always accept: a descriptor that brings the process into it makes room
-// first (makeRoom()), closing connections of any server (addShedder()) one after another until the reserve
-// is free again:
-//   1. one that has given its last answer and only waits for its client to close (Closing), or one that never
-//      brought a request (or a game link that never logged in) open for kNewMs or longer (Unused), the oldest
-//      first, whatever its address: they cost their clients nothing;
-//   2. of the addresses that hold more than an even share of the connections' room (the room over the
-//      addresses holding descriptors), one idle between requests (or a logged-in link not heard from) for
-//      kRecentUseMs or longer (Idle), the longest idle first;
-//   3. when that finds none, what looks busy gives way to the client that asks, if it holds no more than its
-//      even share: a connection of the address that holds the most, the one whose loss costs least there
-//      (rank, then the quietest: a new one that never brought a request, one between requests, one in the
-//      middle of a request, one in the middle of an answer). A client past its share that asks is refused
-//      instead (makeRoom() says so, and its server answers 503 where it can), so a client holding a few
-//      connections is never turned away while others hold hundreds, and those holding hundreds lose theirs
-//      first;
-//   4. without an asking address (an accept that failed for want of descriptors), the cheapest left of any
-//      address.
-// An idle connection of an address within its share is not closed while another address holds more than
-// its share. Counting the process's descriptors costs one call (the size the system gives its descriptor
-// folder), not a listing of them; where the system does not give that size, the folder is listed at most
-// once a second and counted connections carry the figure in between.
+// The process's file descriptors, shared by its servers' connections. Each open connection counts (a Held
+// token, or opened()/closed()), and so does each file a request reads or an answer is sent from; the process's
+// other descriptors (the world's database and objects, children's pipes, the event loop's own, clients in the
+// same process) are counted from the system's figure for the process each time a descriptor is asked for, and
+// so are the refused connections that are being closed in order (Refusals). A reserve (reserve()) stays free
+// of connections, so that the world can open its files, a listener can always accept and a refused client is
+// told so. A descriptor that would take the connections past their room (room()) makes room first
+// (makeRoom()): connections of any server (addShedder()) close one after another, by what their descriptor
+// does for their client, the cheapest first:
+//   1. Closing: one that has its last answer and only waits for its client to close;
+//   2. Stalled: what makes no progress, whoever holds it: a connection that never brought a byte in kNewMs, a
+//      request or an answer that has not moved for kStillMs (its client sends nothing more, or takes
+//      nothing), a game link that never logged in within kNewMs or is no longer heard from (kHeardMs); the
+//      one still the longest first;
+//   3. New: a connection that never brought a byte, open for less than kNewMs, the oldest first;
+//   4. Idle: a connection between requests, or a game link logged in but in no room (heard from by its
+//      heartbeat only), the longest idle first;
+//   5. Slow: a request or an answer that moves below an honest pace (Pace), a game link whose peer falls
+//      behind what its room is sent; the slowest first.
+// What moves at an honest pace (Moving) is never closed for a newcomer: when nothing else is left, the
+// newcomer is refused (makeRoom() says so; its server answers it 503 where it can and closes it in order), and
+// may try again. Of two connections of the same rank, as quiet as each other, the one whose address holds
+// more goes first: that is all an address decides here, since many users share one behind a NAT and one
+// client can hold many. An accept that fails for want of descriptors, with no client to ask for it, closes a
+// refused connection or the cheapest connection the same way (shedOne()).
+//
+// Counting the process's descriptors costs one call (the size the system gives its descriptor folder), not a
+// listing of them; where the system does not give that size, the folder is listed at most once a second and
+// the counted connections carry the figure in between.
 class DescriptorBudget {
 public:
     static constexpr qint64 kReserve = 128;
-    // A connection that never brought a request is new for this long: one older goes first.
+    // A connection that never brought a byte is new for this long; one older makes no progress.
     static constexpr qint64 kNewMs = 1000;
-    // A connection used within this long (a request, an answer, a game link's message) is not idle.
-    static constexpr qint64 kRecentUseMs = 15000;
+    // A request or an answer that has not moved for this long makes no progress.
+    static constexpr qint64 kStillMs = 2000;
+    // A logged-in game link not heard from for this long (its heartbeat comes every 10 s) is no longer heard
+    // from.
+    static constexpr qint64 kHeardMs = 25000;
     // Where the process's descriptors can only be counted by listing them: at most once in this long.
     static constexpr qint64 kListingMs = 1000;
 
-    // A connection a server could close, and what its close costs: its rank (cheapest first) and, within a
-    // rank, how long it has been quiet (open, idle, since its last bytes, or since its client last took
-    // some of its answer; the quietest first). `key` is the server's own name for it.
+    // A connection a server could close: its rank (cheapest first) and, within a rank, how long it has been
+    // still, new or idle, or (Slow) how far it is behind an honest pace, the most first. `key` is the server's
+    // own name for it.
     struct Candidate {
-        enum Rank {
-            Closing,    // answered; waits for its client to close
-            Unused,     // never brought a request (a game link: never logged in), open for kNewMs or more
-            Idle,       // between requests (a logged-in link: not heard from) for kRecentUseMs or more
-            NewUnused,  // never brought a request, open for less than kNewMs
-            Recent,     // between requests, used within kRecentUseMs (a logged-in link heard from)
-            Requesting, // in the middle of a request
-            Answering,  // in the middle of an answer
-        };
+        enum Rank { Closing, Stalled, New, Idle, Slow, Moving };
         Rank rank = Closing;
         qint64 quietMs = 0;
         quint64 key = 0;
+        QString address;
         bool cheaperThan(const Candidate& other) const
         {
             return rank != other.rank ? rank < other.rank : quietMs > other.quietMs;
         }
     };
-    // The rank of a connection that never brought a request, open for that long.
-    static Candidate::Rank unusedRank(qint64 openMs) { return openMs >= kNewMs ? Candidate::Unused : Candidate::NewUnused; }
-    // The rank of a connection between requests, idle for that long.
-    static Candidate::Rank waitingRank(qint64 idleMs) { return idleMs >= kRecentUseMs ? Candidate::Idle : Candidate::Recent; }
+    // The rank of a connection that never brought a byte, open for that long.
+    static Candidate::Rank unusedRank(qint64 openMs) { return openMs >= kNewMs ? Candidate::Stalled : Candidate::New; }
 
     // A server that can close its connections:
-    //   - cheapest: the one whose close costs least of those not in use (ranks up to NewUnused; none when every
-    //     one is in use);
-    //   - idlest: the one idle for the longest (rank Idle) of the addresses that `pastShare` accepts;
-    //   - cheapestOf: the one whose close costs least of one client address's (any rank);
-    //   - shed: closes it (false when it is gone); a request under way is answered 503 where it can be.
-    // Each is asked near the limit only, and answers from its own indexes, not by looking at every connection
-    // (but the few of one address).
+    //   - cheapest: the one whose close costs least, of those that do not move at an honest pace (none when
+    //     every one does);
+    //   - shed: closes it (false when it is gone);
+    //   - dropRefusal: closes the oldest of its refused connections at once (false when it has none).
+    // Each is asked only when the room is short, and answers from its own indexes, not by looking at every
+    // connection.
     struct Shedder {
         std::function<std::optional<Candidate>()> cheapest;
-        std::function<std::optional<Candidate>(const std::function<bool(const QString&)>& pastShare)> idlest;
-        std::function<std::optional<Candidate>(const QString& address)> cheapestOf;
         std::function<bool(quint64 key)> shed;
+        std::function<bool()> dropRefusal;
     };
 
-    // One connection's descriptor, counted for its client's address while the token lives (its server makes
-    // room once it knows it).
+    // One connection's descriptor, counted for its client's address while the token lives.
     class Held {
     public:
+        // Counted from now on.
         explicit Held(QString address) : m_address(std::move(address)) { process().opened(m_address); }
+        // Counted already (opened() was called for it).
+        struct Adopt {};
+        Held(QString address, Adopt) : m_address(std::move(address)) {}
         ~Held() { release(); }
         // The descriptor is closed: no longer counted.
         void release()
@@ -143,6 +140,9 @@ public:
     }
     // The descriptors kept free of connections: kReserve, or a quarter of a lower limit.
     static qint64 reserve() { return std::min(kReserve, limit() / 4); }
+    // The refused connections a server closes in order at once (Refusals): a quarter of the reserve, of which
+    // the rest stays for the world's files.
+    static qint64 refusalRoom() { return std::max<qint64>(1, reserve() / 4); }
     // The descriptors the process has open now, as the system counts them (the size of /proc/self/fd); -1
     // where the system does not tell it that way.
     static qint64 countOpenQuickly()
@@ -171,11 +171,11 @@ public:
         return open - 1; // the listing's own
     }
 
-    // Descriptors counted now (connections and the files they send from), of all and of one client address,
-    // and the addresses holding some.
+    // Descriptors counted now for connections (and the files they read or send), of all and of one client
+    // address; and refused connections being closed.
     qint64 held() const { return m_held; }
     qint64 heldBy(const QString& address) const { return m_byAddress.value(address); }
-    int addresses() const { return int(m_byAddress.size()); }
+    qint64 refusing() const { return m_refusing; }
 
     // At most this many descriptors for connections, below what the limit leaves them (0: only the limit):
     // a server made to run within a small budget, as tests make it.
@@ -188,8 +188,6 @@ public:
         const qint64 left = limit() - reserve() - m_others;
         return m_maxHeld > 0 ? std::min(left, m_maxHeld) : left;
     }
-    // An even share of the room: the room over the addresses holding descriptors.
-    qint64 evenShare() const { return room() / std::max(1, addresses()); }
 
     // Counts a descriptor opened for a client address, and one closed.
     void opened(const QString& address)
@@ -204,40 +202,59 @@ public:
         if (it != m_byAddress.end() && --*it <= 0)
             m_byAddress.erase(it);
     }
+    // Counts a refused connection's descriptor while it is closed in order, and its end.
+    void refusalOpened() { ++m_refusing; }
+    void refusalClosed() { --m_refusing; }
 
-    // What makeRoom() did: the reserve is free (or nothing more could be closed for it), or the asking
-    // address holds more than its even share while everything left looks busy: its server refuses the
-    // connection (or the file) it asked for.
+    // What makeRoom() did: the connections are within their room, or everything left moves at an honest pace
+    // and the descriptor asked for must be refused (by its server: answered 503 where it can be, and closed
+    // in order).
     enum class Room { Made, Refused };
 
-    // Keeps the reserve free after a descriptor was opened for a client address (fd: its number, when known):
-    // when the count (or fd: every lower descriptor is taken) comes near the limit, counts the open
-    // descriptors and closes connections while the reserve is short, in the order above.
+    // Keeps the connections within their room after a descriptor was counted for a client address (fd: its
+    // number, when known: every lower descriptor is taken): counts the process's descriptors and closes
+    // connections in the order above while the connections are past their room.
     Room makeRoom(const QString& address, int fd = -1)
     {
-        if ((m_maxHeld <= 0 || m_held <= m_maxHeld) && std::max<qint64>(m_held + m_others, fd + 1) <= limit() - reserve())
-            return Room::Made;
-        recount();
+        Q_UNUSED(address);
+        recount(fd);
         while (m_held > room()) {
-            const Step step = shedFor(&address);
-            if (step == Step::Refuse)
+            const auto chosen = cheapest();
+            if (!chosen || !chosen->second->shed(chosen->first.key)) {
+                ++m_refused;
                 return Room::Refused;
-            if (step == Step::None)
-                break;
+            }
+            ++m_shed;
         }
         return Room::Made;
     }
 
-    // Closes one connection, in the order above, for no address in particular; false when no server has one
-    // to close.
+    // Frees one descriptor for no client in particular (an accept failed for want of one): a refused
+    // connection's, else the cheapest connection's in the order above; false when there is none.
     bool shedOne()
     {
         recount();
-        return shedFor(nullptr) == Step::Shed;
+        for (auto& [id, shedder] : m_shedders) {
+            if (shedder.dropRefusal && shedder.dropRefusal())
+                return true;
+        }
+        const auto chosen = cheapest();
+        if (!chosen || !chosen->second->shed(chosen->first.key))
+            return false;
+        ++m_shed;
+        return true;
     }
 
-    // Connections closed for the reserve since the start, and connections (or files) refused to their
-    // addresses for holding more than their share.
+    // Whether closing `a` costs less than closing `b`: its rank, then its quietness, then (of equals) its
+    // address holding more.
+    bool cheaper(const Candidate& a, const Candidate& b) const
+    {
+        if (a.rank != b.rank || a.quietMs != b.quietMs)
+            return a.cheaperThan(b);
+        return a.address != b.address && heldBy(a.address) > heldBy(b.address);
+    }
+
+    // Connections closed to make room since the start, and descriptors refused for want of any.
     int shedCount() const { return m_shed; }
     int refusedCount() const { return m_refused; }
 
@@ -251,90 +268,40 @@ public:
 private:
     DescriptorBudget() = default;
 
-    enum class Step { Shed, Refuse, None };
-
     // Counts the process's other descriptors again: quickly where the system tells the figure, else by a
-    // listing at most every kListingMs (the counted connections carry the figure in between).
-    void recount()
+    // listing at most every kListingMs (the counted connections, and the descriptor just opened, carry the
+    // figure in between).
+    void recount(int fd = -1)
     {
         qint64 open = countOpenQuickly();
         if (open < 0) {
             const auto now = std::chrono::steady_clock::now();
-            if (m_listed && now - *m_listed < std::chrono::milliseconds(kListingMs))
+            if (m_listed && now - *m_listed < std::chrono::milliseconds(kListingMs)) {
+                m_others = std::max(m_others, fd + 1 - m_held - m_refusing);
                 return;
+            }
             m_listed = now;
             open = listOpen();
         }
-        m_others = std::max<qint64>(0, open - m_held);
+        m_others = std::max<qint64>(0, open - m_held - m_refusing);
     }
 
-    // The cheapest candidate of one address, of all servers.
-    std::optional<std::pair<Candidate, Shedder*>> cheapestOf(const QString& address)
+    // The connection whose close costs least, of all servers; of equals, the one whose address holds more.
+    std::optional<std::pair<Candidate, Shedder*>> cheapest()
     {
         std::optional<std::pair<Candidate, Shedder*>> best;
         for (auto& [id, shedder] : m_shedders) {
-            const std::optional<Candidate> candidate = shedder.cheapestOf(address);
-            if (candidate && (!best || candidate->cheaperThan(best->first)))
+            const std::optional<Candidate> candidate = shedder.cheapest();
+            if (!candidate || candidate->rank >= Candidate::Moving)
+                continue;
+            if (!best || cheaper(*candidate, best->first))
                 best = std::make_pair(*candidate, &shedder);
         }
         return best;
     }
 
-    Step shed(const std::optional<std::pair<Candidate, Shedder*>>& chosen)
-    {
-        if (!chosen || !chosen->second->shed(chosen->first.key))
-            return Step::None;
-        ++m_shed;
-        return Step::Shed;
-    }
-
-    // One step of making room for the address (none: for no address in particular).
-    Step shedFor(const QString* asking)
-    {
-        // 1. What costs its client nothing, whatever its address.
-        std::optional<std::pair<Candidate, Shedder*>> free;
-        for (auto& [id, shedder] : m_shedders) {
-            const std::optional<Candidate> candidate = shedder.cheapest();
-            if (candidate && (!free || candidate->cheaperThan(free->first)))
-                free = std::make_pair(*candidate, &shedder);
-        }
-        if (free && free->first.rank <= Candidate::Unused)
-            return shed(free);
-        // 2. An idle connection of an address past its share.
-        const qint64 share = evenShare();
-        const auto pastShare = [this, share](const QString& address) { return heldBy(address) > share; };
-        std::optional<std::pair<Candidate, Shedder*>> idle;
-        for (auto& [id, shedder] : m_shedders) {
-            const std::optional<Candidate> candidate = shedder.idlest(pastShare);
-            if (candidate && (!idle || candidate->cheaperThan(idle->first)))
-                idle = std::make_pair(*candidate, &shedder);
-        }
-        if (idle)
-            return shed(idle);
-        // 3. What looks busy gives way, from the address that holds the most, to a client that holds less: one
-        // past its share too (a crowd behind one address) while another holds more. The heaviest asking for
-        // more is refused.
-        QString heaviest;
-        qint64 most = 0;
-        for (auto it = m_byAddress.cbegin(); it != m_byAddress.cend(); ++it) {
-            if (it.value() > most) {
-                most = it.value();
-                heaviest = it.key();
-            }
-        }
-        if (asking && heldBy(*asking) > share && heldBy(*asking) >= most) {
-            ++m_refused;
-            return Step::Refuse;
-        }
-        if (most > share) {
-            if (const Step step = shed(cheapestOf(heaviest)); step != Step::None)
-                return step;
-        }
-        // 4. The cheapest left.
-        return shed(free);
-    }
-
     qint64 m_held = 0;
+    qint64 m_refusing = 0;
     qint64 m_others = 0;    // the process's other descriptors when they were last counted
     qint64 m_maxHeld = 0;
     QHash<QString, qint64> m_byAddress;

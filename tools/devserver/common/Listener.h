@@ -15,9 +15,10 @@ namespace devserver {
 // A listening socket that rides out running short of file descriptors. QTcpServer's own accept loop
 // retries a failing accept (the process at its descriptor limit) on every turn of the event loop, at
 // full CPU, for as long as connections wait; this one accepts through its own loop, and when an accept
-// fails for want of descriptors it asks the process's DescriptorBudget to close an idle connection and
-// accepts again at once; when none can be closed (or memory is short) it stops listening for kRetryMs on
-// its clock and then tries again, so it neither spins nor stays deaf once descriptors are free. It keeps its own queue of
+// fails for want of descriptors it asks the process's DescriptorBudget to free one (a refused connection
+// being closed in order, else the connection whose loss costs least, in the budget's order) and accepts
+// again at once; when none can be freed (or memory is short) it stops listening for kRetryMs on its clock
+// and then tries again, so it neither spins nor stays deaf once descriptors are free. It keeps its own queue of
 // accepted sockets: QTcpServer's nextPendingConnection() would switch QTcpServer's loop back on.
 //
 // Its queue of connections waiting to be accepted holds kBacklog (the system may cap it lower): a local

@@ -15,7 +15,8 @@
 namespace devserver {
 
 GameConnection::GameConnection(QTcpSocket* socket, int id, QObject* parent)
-    : QObject(parent), m_socket(socket), m_id(id), m_descriptor(socket->peerAddress().toString())
+    : QObject(parent), m_socket(socket), m_id(id),
+      m_descriptor(socket->peerAddress().toString(), DescriptorBudget::Held::Adopt{})
 {
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);

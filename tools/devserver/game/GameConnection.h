@@ -37,6 +37,7 @@ class UnreadPool;
 class GameConnection : public QObject {
     Q_OBJECT
 public:
+    // The socket's descriptor is counted already in the process's DescriptorBudget (the link takes it over).
     GameConnection(QTcpSocket* socket, int id, QObject* parent = nullptr);
     ~GameConnection() override;
 
@@ -80,6 +81,8 @@ public:
     // acknowledged nothing for two looks at its progress (a peer that stopped reading lately, or one whose
     // buffers were filling until now); 0 when it took some of it lately.
     int lag(qint64 now) const;
+    // How long the peer has taken nothing of what it was sent, as last measured (0 when it holds nothing).
+    qint64 tookNothingFor(qint64 now) const { return now - m_peerTookAt; }
     // The peer's progress is looked at after writes at most this often (always when the pool needs it).
     static constexpr qint64 kProgressLookMs = 250;
     // Dropped by the pool to make room: this link held the most of all links (or of its address, `ofAddress`)

@@ -1,5 +1,6 @@
 #include "devserver/game/GameServer.h"
 #include "devserver/common/Listener.h"
+#include "devserver/common/Pace.h"
 #include "devserver/common/TurnBudget.h"
 #include "devserver/game/GameConnection.h"
 #include "devserver/game/MemoryGameWorld.h"
@@ -105,7 +106,7 @@ GameServer::GameServer(GameWorld* world, QObject* parent)
         m_ownWorld = std::make_unique<MemoryGameWorld>();
         m_world = m_ownWorld.get();
     }
-    connect(m_server, &QTcpServer::newConnection, this, &GameServer::onNewConnection);
+    m_server->takeDescriptors([this](int fd) { onDescriptor(fd); });
     m_unreadPool.setClock(&m_clock);
 }
 
@@ -122,9 +123,13 @@ bool GameServer::start(quint16 port, const QHostAddress& address)
         return false;
     if (m_shedder == 0)
         m_shedder = DescriptorBudget::process().addShedder({[this] { return cheapest(); },
-                                                            [this](const auto& pastShare) { return idlest(pastShare); },
-                                                            [this](const QString& address) { return cheapestOf(address); },
-                                                            [this](quint64 key) { return shed(key); }});
+                                                            [this](quint64 key) {
+                                                                if (!shed(key))
+                                                                    return false;
+                                                                ++m_closedForDescriptors;
+                                                                return true;
+                                                            },
+                                                            [this] { return m_refusals.closeOldest(); }});
     return true;
 }
 
@@ -144,6 +149,9 @@ void GameServer::stop()
     m_heard.clear();
     m_quietUnlogged.clear();
     m_quietLogged.clear();
+    m_idleLinks.clear();
+    while (m_refusals.closeOldest()) {
+    }
     m_sessionByName.clear();
     m_sessionByUserId.clear();
     m_sessions.clear();
@@ -205,127 +213,224 @@ QList<LoggedRequest> GameServer::requests(const QString& command) const
 
 // ---- connections ------------------------------------------------------------------------------------
 
-void GameServer::onNewConnection()
+void GameServer::onDescriptor(int fd)
 {
-    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        if (!m_accepting) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        const int fd = int(socket->socketDescriptor());
-        auto* conn = new GameConnection(socket, m_nextConnectionId++, this);
-        // One address holds a bounded number of links; and near the process's limit, the connections whose
-        // close costs least make room, an address past its share of the descriptors being refused while
-        // everything looks busy.
-        const bool tooMany = m_linksByAddress.value(conn->address()).size() >= m_options.maxLinksPerAddress;
-        if (tooMany
-            || DescriptorBudget::process().makeRoom(conn->address(), fd) == DescriptorBudget::Room::Refused) {
-            qCInfo(lcDevGame) << "connection" << conn->id() << "refused:"
-                              << (tooMany ? "too many links from its address" : "descriptors are short");
-            ++(tooMany ? m_linksRefused : m_linksRefusedForDescriptors);
-            conn->refuse();
-            delete conn;
-            continue;
-        }
-        m_linksByAddress[conn->address()].append(conn);
-        conn->setReadLimit(m_options.maxLoginMessageSize);
-        conn->setFramePool(&m_framePool);
-        conn->setSendLimit(m_options.maxSendQueueBytes);
-        conn->setUnreadPool(&m_unreadPool);
-        conn->setSplitWrites(m_splitWrites);
-        conn->setTurnBudget(m_turnBudget.get());
-        conn->setOutboxFlusher(m_flusher.get());
-        m_connections.insert(conn, 0);
-        connect(conn, &GameConnection::messageReceived, this,
-                [this, conn](const sfs::Message& m, bool compressed, qsizetype size, qsizetype payload) {
-                    onMessage(conn, m, compressed, size, payload);
-                });
-        connect(conn, &GameConnection::protocolError, this, [this, conn](const QString& message, bool fatal) {
-            qCWarning(lcDevGame) << "connection" << conn->id() << (fatal ? "closed:" : "dropped a frame:") << message;
-            Q_EMIT protocolError(conn->id(), message);
-        });
-        connect(conn, &GameConnection::closed, this, [this, conn] { onClosed(conn); });
-        m_heard.insert(conn, Heard{m_clock.now(), false});
-        m_quietUnlogged.emplace(m_clock.now(), conn->id(), conn);
-        armDeadline(conn, m_options.loginTimeoutMs);
+    if (!m_accepting) {
+        ::close(fd);
+        return;
     }
+    QString address;
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0)
+        address = QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString();
+    // One address holds a bounded number of links: its own link whose close costs least makes room, and when
+    // all of them move, the newcomer is refused (closed in order: the protocol has no word for a refusal
+    // before the handshake).
+    if (m_linksByAddress.value(address).size() >= m_options.maxLinksPerAddress) {
+        const std::optional<DescriptorBudget::Candidate> own = cheapestOf(address);
+        if (!own || !shed(own->key)) {
+            qCInfo(lcDevGame) << "a link from" << address << "refused: too many links from its address";
+            ++m_linksRefused;
+            m_refusals.refuse(fd, {}, false);
+            return;
+        }
+        ++m_linksClosedAtBound;
+    }
+    // Near the process's limit, the connections whose close costs least make room; when everything left moves
+    // at an honest pace, the newcomer is refused.
+    DescriptorBudget& budget = DescriptorBudget::process();
+    budget.opened(address);
+    if (budget.makeRoom(address, fd) == DescriptorBudget::Room::Refused) {
+        budget.closed(address);
+        qCInfo(lcDevGame) << "a link from" << address << "refused: descriptors are short";
+        ++m_linksRefusedForDescriptors;
+        m_refusals.refuse(fd, {}, false);
+        return;
+    }
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(fd)) {
+        budget.closed(address);
+        ::close(fd);
+        delete socket;
+        return;
+    }
+    auto* conn = new GameConnection(socket, m_nextConnectionId++, this);
+    m_linksByAddress[conn->address()].append(conn);
+    conn->setReadLimit(m_options.maxLoginMessageSize);
+    conn->setFramePool(&m_framePool);
+    conn->setSendLimit(m_options.maxSendQueueBytes);
+    conn->setUnreadPool(&m_unreadPool);
+    conn->setSplitWrites(m_splitWrites);
+    conn->setTurnBudget(m_turnBudget.get());
+    conn->setOutboxFlusher(m_flusher.get());
+    m_connections.insert(conn, 0);
+    connect(conn, &GameConnection::messageReceived, this,
+            [this, conn](const sfs::Message& m, bool compressed, qsizetype size, qsizetype payload) {
+                onMessage(conn, m, compressed, size, payload);
+            });
+    connect(conn, &GameConnection::protocolError, this, [this, conn](const QString& message, bool fatal) {
+        qCWarning(lcDevGame) << "connection" << conn->id() << (fatal ? "closed:" : "dropped a frame:") << message;
+        Q_EMIT protocolError(conn->id(), message);
+    });
+    connect(conn, &GameConnection::closed, this, [this, conn] { onClosed(conn); });
+    const qint64 now = m_clock.now();
+    m_heard.insert(conn, Heard{now, now, now});
+    place(conn);
+    armDeadline(conn, m_options.loginTimeoutMs);
 }
 
-DescriptorBudget::Candidate GameServer::candidateOf(GameConnection* conn, int sessionId, qint64 now) const
+DescriptorBudget::Candidate GameServer::candidateOf(GameConnection* conn, qint64 now, bool look)
 {
     using Candidate = DescriptorBudget::Candidate;
-    const Session* s = sessionById(sessionId);
     Candidate candidate;
     candidate.key = quintptr(conn);
-    candidate.quietMs = now - m_heard.value(conn).at;
-    if (!s || !s->loggedIn || s->conn != conn)
+    candidate.address = conn->address();
+    const Heard heard = m_heard.value(conn);
+    const Session* s = sessionById(m_connections.value(conn));
+    if (!s || !s->loggedIn || s->conn != conn) {
+        // Not logged in (yet, or any more): since it opened, or since it logged out.
+        candidate.quietMs = now - heard.since;
         candidate.rank = DescriptorBudget::unusedRank(candidate.quietMs);
-    else
-        candidate.rank = DescriptorBudget::waitingRank(candidate.quietMs); // heard from within its heartbeat: in use
+    } else if (now - heard.at >= DescriptorBudget::kHeardMs) {
+        candidate.rank = Candidate::Stalled; // its heartbeats stopped
+        candidate.quietMs = now - heard.at;
+    } else if (s->roomIds.isEmpty()) {
+        candidate.rank = Candidate::Idle; // heard from by its heartbeat, in no room
+        candidate.quietMs = now - heard.active;
+    } else {
+        // In a room: it moves while its peer takes what the room is sent. What it holds unread is measured
+        // again before it counts against it.
+        const qsizetype unread = look ? conn->recountUnread() : conn->unreadBytes();
+        const int lag = unread > 0 ? conn->lag(now) : 0;
+        if (lag >= 2) {
+            candidate.rank = Candidate::Stalled;
+            candidate.quietMs = conn->tookNothingFor(now);
+        } else if (lag == 1) {
+            candidate.rank = Candidate::Slow;
+            candidate.quietMs = qint64(unread) * 1000 / Pace::kBytesPerSecond;
+        } else {
+            candidate.rank = Candidate::Moving;
+        }
+    }
     return candidate;
 }
 
-void GameServer::hear(GameConnection* conn, std::optional<qint64> at)
+void GameServer::place(GameConnection* conn)
 {
     const auto heard = m_heard.find(conn);
     if (heard == m_heard.end())
         return;
     const Session* s = sessionById(m_connections.value(conn));
     const bool loggedIn = s && s->loggedIn && s->conn == conn;
-    if (!at && loggedIn == heard->loggedIn)
+    const bool idle = loggedIn && s->roomIds.isEmpty();
+    if (heard->placed && loggedIn == heard->loggedIn && idle == heard->idle && heard->at == heard->placedAt
+        && heard->active == heard->placedActive && heard->since == heard->placedSince)
         return;
-    (heard->loggedIn ? m_quietLogged : m_quietUnlogged).erase({heard->at, conn->id(), conn});
-    heard->at = at.value_or(heard->at);
+    unplace(conn);
+    if (heard->placed && heard->loggedIn && !loggedIn)
+        heard->since = m_clock.now(); // logged out: not logged in from now on
+    heard->placed = true;
     heard->loggedIn = loggedIn;
-    (loggedIn ? m_quietLogged : m_quietUnlogged).emplace(heard->at, conn->id(), conn);
+    heard->idle = idle;
+    heard->placedAt = heard->at;
+    heard->placedActive = heard->active;
+    heard->placedSince = heard->since;
+    if (loggedIn)
+        m_quietLogged.emplace(heard->at, conn->id(), conn);
+    else
+        m_quietUnlogged.emplace(heard->since, conn->id(), conn);
+    if (idle)
+        m_idleLinks.emplace(heard->active, conn->id(), conn);
 }
 
-std::optional<DescriptorBudget::Candidate> GameServer::cheapest() const
+void GameServer::unplace(GameConnection* conn)
+{
+    const auto heard = m_heard.constFind(conn);
+    if (heard == m_heard.cend() || !heard->placed)
+        return;
+    if (heard->loggedIn)
+        m_quietLogged.erase({heard->placedAt, conn->id(), conn});
+    else
+        m_quietUnlogged.erase({heard->placedSince, conn->id(), conn});
+    if (heard->idle)
+        m_idleLinks.erase({heard->placedActive, conn->id(), conn});
+}
+
+void GameServer::hear(GameConnection* conn, bool active)
+{
+    const auto heard = m_heard.find(conn);
+    if (heard == m_heard.end())
+        return;
+    const qint64 now = m_clock.now();
+    heard->at = now;
+    if (active)
+        heard->active = now;
+    place(conn);
+}
+
+std::optional<DescriptorBudget::Candidate> GameServer::cheapest()
 {
     using Candidate = DescriptorBudget::Candidate;
+    const DescriptorBudget& budget = DescriptorBudget::process();
     std::optional<Candidate> best;
     const qint64 now = m_clock.now();
-    // The quietest of each kind comes first in its index (the oldest of equals).
-    if (!m_quietUnlogged.empty()) {
-        GameConnection* conn = std::get<2>(*m_quietUnlogged.begin());
-        best = candidateOf(conn, m_connections.value(conn), now);
-    }
-    if (!m_quietLogged.empty()) {
-        GameConnection* conn = std::get<2>(*m_quietLogged.begin());
-        const Candidate candidate = candidateOf(conn, m_connections.value(conn), now);
-        if (candidate.rank <= Candidate::NewUnused && (!best || candidate.cheaperThan(*best)))
+    auto consider = [&](const Candidate& candidate) {
+        if (candidate.rank < Candidate::Moving && (!best || budget.cheaper(candidate, *best)))
             best = candidate;
+    };
+    // The first of each index is the one that goes first of its kind: not logged in the longest, not heard
+    // from the longest, idle the longest.
+    for (const auto* index : {&m_quietUnlogged, &m_quietLogged, &m_idleLinks}) {
+        if (!index->empty())
+            consider(candidateOf(std::get<2>(*index->begin()), now, false));
     }
-    if (best && best->rank > Candidate::NewUnused)
-        best.reset(); // a client that keeps its link alive
+    // Of the links in a room that hold bytes unread, the one whose peer takes the least, measured again
+    // before it is chosen (a peer that took some meanwhile is ranked again).
+    if (const std::optional<Candidate> lagging = laggingIn(nullptr))
+        consider(*lagging);
     return best;
 }
 
-std::optional<DescriptorBudget::Candidate> GameServer::idlest(const std::function<bool(const QString&)>& pastShare) const
+std::optional<DescriptorBudget::Candidate> GameServer::laggingIn(const QString* address)
 {
     using Candidate = DescriptorBudget::Candidate;
+    const DescriptorBudget& budget = DescriptorBudget::process();
     const qint64 now = m_clock.now();
-    for (const auto& [heard, id, conn] : m_quietLogged) {
-        if (DescriptorBudget::waitingRank(now - heard) != Candidate::Idle)
-            break; // the rest were heard from more lately
-        if (pastShare(conn->address()))
-            return Candidate{Candidate::Idle, now - heard, quintptr(conn)};
+    QSet<GameConnection*> measured;
+    for (;;) {
+        std::optional<Candidate> best;
+        GameConnection* chosen = nullptr;
+        for (GameConnection* conn : m_unreadPool.holding()) {
+            if (!m_connections.contains(conn) || (address && conn->address() != *address))
+                continue;
+            const Candidate candidate = candidateOf(conn, now, false);
+            if (candidate.rank < Candidate::Moving && (!best || budget.cheaper(candidate, *best))) {
+                best = candidate;
+                chosen = conn;
+            }
+        }
+        if (!chosen || measured.contains(chosen))
+            return best;
+        measured.insert(chosen);
+        chosen->recountUnread();
     }
-    return std::nullopt;
 }
 
-std::optional<DescriptorBudget::Candidate> GameServer::cheapestOf(const QString& address) const
+std::optional<DescriptorBudget::Candidate> GameServer::cheapestOf(const QString& address)
 {
     using Candidate = DescriptorBudget::Candidate;
+    const DescriptorBudget& budget = DescriptorBudget::process();
     std::optional<Candidate> best;
     const qint64 now = m_clock.now();
-    for (GameConnection* conn : m_linksByAddress.value(address)) {
+    const QList<GameConnection*> links = m_linksByAddress.value(address);
+    for (GameConnection* conn : links) {
         if (!conn->isOpen() || !m_connections.contains(conn))
             continue;
-        const Candidate candidate = candidateOf(conn, m_connections.value(conn), now);
-        if (!best || candidate.cheaperThan(*best)
-            || (!best->cheaperThan(candidate) && conn->id() < reinterpret_cast<GameConnection*>(best->key)->id()))
+        const Candidate candidate = candidateOf(conn, now, true);
+        if (candidate.rank < Candidate::Moving
+            && (!best || budget.cheaper(candidate, *best)
+                || (!budget.cheaper(*best, candidate) && conn->id() < reinterpret_cast<GameConnection*>(best->key)->id())))
             best = candidate;
     }
     return best;
@@ -336,7 +441,6 @@ bool GameServer::shed(quint64 key)
     auto* conn = reinterpret_cast<GameConnection*>(quintptr(key));
     if (!m_connections.contains(conn))
         return false;
-    ++m_closedForDescriptors;
     qCInfo(lcDevGame) << "connection" << conn->id() << "closed: descriptors are short";
     conn->refuse(); // a logged-in user's session waits for his resume, as after any lost link
     return true;
@@ -352,10 +456,8 @@ void GameServer::armDeadline(GameConnection* conn, qint64 ms)
 int GameServer::detach(GameConnection* conn)
 {
     m_clock.cancel(m_deadlines.take(conn));
-    if (const auto heard = m_heard.constFind(conn); heard != m_heard.cend()) {
-        (heard->loggedIn ? m_quietLogged : m_quietUnlogged).erase({heard->at, conn->id(), conn});
-        m_heard.erase(heard);
-    }
+    unplace(conn);
+    m_heard.remove(conn);
     if (const auto links = m_linksByAddress.find(conn->address()); links != m_linksByAddress.end()) {
         links->removeOne(conn);
         if (links->isEmpty())
@@ -438,9 +540,12 @@ void GameServer::onMessage(GameConnection* conn, const sfs::Message& m, bool com
     m_log.append(rec, 256 + 2 * payloadSize);
     Q_EMIT requestLogged(rec);
 
-    hear(conn, m_clock.now());
+    // A heartbeat tells the link is there, not that it is in use.
+    const bool heartbeat = m.controller == sfs::Message::kExtensionController
+                           && m.params.toString("c") == GameServerDetail::kKeepConnection;
+    hear(conn, !heartbeat);
     handleMessage(conn, s, m);
-    hear(conn); // logged in or out by it
+    place(conn); // logged in or out by it, into a room or out of one
     // A logged-in link's idle time-out counts from its last whole message.
     if (Session* now = sessionById(m_connections.value(conn)); now && now->loggedIn && now->conn == conn)
         armDeadline(conn, m_options.idleTimeoutMs);
@@ -1024,6 +1129,8 @@ void GameServer::joinRoom(Session& s, LiveRoom& room)
     room.room.addUser(s.user.id());
     room.room.setUserCount(int(room.room.userIds().size()));
     s.roomIds.append(room.room.id());
+    if (s.conn)
+        place(s.conn.data());
     updateViewerCount(room);
 
     sfs::Array users;
@@ -1054,6 +1161,8 @@ void GameServer::leaveRoom(Session& s, LiveRoom& room)
     room.room.removeUser(s.user.id());
     room.room.setUserCount(int(room.room.userIds().size()));
     s.roomIds.removeAll(roomId);
+    if (s.conn)
+        place(s.conn.data());
 
     // The anchor's session is gone for good: the live is over, and the viewers hear it as when he ends it.
     if (room.anchor == s.name() && room.live && (s.ending || !s.loggedIn))
@@ -1360,6 +1469,8 @@ void GameServer::setLoggedIn(Session& s, const sfs::User& user)
     s.record.reset();
     m_sessionByName.insert(s.name(), &s);
     m_sessionByUserId.insert(s.user.id(), &s);
+    if (s.conn)
+        place(s.conn.data());
 }
 
 void GameServer::setLoggedOut(Session& s)
@@ -1373,6 +1484,8 @@ void GameServer::setLoggedOut(Session& s)
         m_sessionByName.remove(s.name());
     if (m_sessionByUserId.value(s.user.id()) == &s)
         m_sessionByUserId.remove(s.user.id());
+    if (s.conn)
+        place(s.conn.data());
 }
 
 GameServer::Session* GameServer::sessionById(int sessionId) const

@@ -4,6 +4,7 @@
 #include "devserver/common/BytePool.h"
 #include "devserver/common/DescriptorBudget.h"
 #include "devserver/common/HeapTrim.h"
+#include "devserver/common/Refusals.h"
 #include "devserver/game/GameWorld.h"
 #include "devserver/game/UnreadPool.h"
 #include "sfs/Message.h"
@@ -59,8 +60,9 @@ struct GameServerOptions {
     // are dropped first (UnreadPool).
     qsizetype maxUnreadBytes = 64 * 1024 * 1024;
     qsizetype maxUnreadBytesPerAddress = 16 * 1024 * 1024;
-    // One client address holds at most this many links at once; one more is closed at once (as the HTTP
-    // server's connections of an address are bounded).
+    // One client address holds at most this many links at once; one more closes the address's own link whose
+    // loss costs least, or is refused when all of them move (as the HTTP server's connections of an address
+    // are bounded).
     int maxLinksPerAddress = 512;
     // Public messages of one user: at most chatBurst at once, then one per chatIntervalMs; more are
     // dropped. A public message's text (a chat record's chat_msg, or the whole of a message that is no
@@ -106,14 +108,18 @@ struct LoggedRequest {
 // to at most that; unfinished frames beyond each link's share draw on one pool (maxUnfinishedFrameBytes),
 // and the memory of closed links goes back to the system; each connection decodes a few frames per turn
 // (GameConnection); a peer leaving more than maxSendQueueBytes unread is dropped, and what all peers leave
-// unread is bounded by one pool with a share for each client address, the slowest readers dropped first
-// when it is short (maxUnreadBytes, maxUnreadBytesPerAddress); each user's public messages are rate-limited.
-// One client address holds at most maxLinksPerAddress links. Its links count in the process's DescriptorBudget
-// beside the HTTP server's connections, for their addresses: near the process's limit, links that never logged
-// in go first (the oldest first), then, of the addresses holding more than their share, those not heard from
-// for the longest (a logged-in client's heartbeat comes every 10 s); when everything looks busy, the address
-// holding the most gives way to a client within its share, and a client past its share is refused (closed
-// before anything of it is read). A room keeps its members, and the logged-in sessions are found by name and
+// unread is bounded by one pool with a part for each client address, the slowest readers dropped first
+// when either is short (maxUnreadBytes, maxUnreadBytesPerAddress); each user's public messages are
+// rate-limited. The links count in the process's DescriptorBudget beside the HTTP server's connections, and
+// near the process's limit they close in its order, by what they make of their descriptor: a link that never
+// logged in within a second, or a logged-in one no longer heard from (its heartbeat comes every 10 s), or one
+// in a room whose peer takes nothing of what it is sent, makes no progress; then new links; then logged-in
+// links in no room, heard from by their heartbeats only, the longest idle first; then links in a room whose
+// peers fall behind, the most behind first. A link in a room whose peer takes what it is sent moves, and is
+// never closed for a newcomer: when only such are left, the newcomer is refused (closed in order: what it sent
+// is read, its sending side shut first; the protocol has no word for a refusal before the handshake). One
+// client address holds at most maxLinksPerAddress links: one more closes that address's own link whose loss
+// costs least, or is refused when all of them move. A room keeps its members, and the logged-in sessions are found by name and
 // by user id, so what is sent to a room costs its members (the frame is encoded once for all of them) and
 // not the whole server's sessions. Reading and writing of all links share a time budget per turn of the
 // event loop (kTurnBudgetMs): a crowd's burst is spread over several turns, and the HTTP server on the same
@@ -225,10 +231,14 @@ public:
     bool isBanned(const QString& roomName, const QString& userName) const;
     int connectionCount() const { return int(m_connections.size()); }
     // Links closed to keep the process's reserve of descriptors free; links refused for their address holding
-    // maxLinksPerAddress, and for holding more than its share of the descriptors while the others looked busy.
+    // maxLinksPerAddress links that all move, and links of that address closed to make room for its newcomer;
+    // links refused while everything left moved.
     int linksClosedForDescriptors() const { return m_closedForDescriptors; }
     int linksRefused() const { return m_linksRefused; }
+    int linksClosedAtAddressBound() const { return m_linksClosedAtBound; }
     int linksRefusedForDescriptors() const { return m_linksRefusedForDescriptors; }
+    // Refused links being closed in order now.
+    int refusalsClosing() const { return m_refusals.count(); }
     // The memory held for received bytes not yet decoded, of all links, and the part drawn from the pool.
     qsizetype unfinishedFrameBytes() const;
     qsizetype pooledFrameBytes() const { return m_framePool.pooled(); }
@@ -257,7 +267,7 @@ private:
     struct Session;
     struct LiveRoom;
 
-    void onNewConnection();
+    void onDescriptor(int fd);
     void onMessage(GameConnection* conn, const sfs::Message& m, bool compressed, qsizetype wireSize,
                    qsizetype payloadSize);
     void handleMessage(GameConnection* conn, Session* s, const sfs::Message& m);
@@ -267,15 +277,20 @@ private:
     void timedOut(GameConnection* conn);
     // Forgets the connection and its time-out; gives the session id it carried.
     int detach(GameConnection* conn);
-    // Descriptors: what closing a link costs its client; the link whose close costs least (of those not in use,
-    // or of one address's), and closing it.
-    DescriptorBudget::Candidate candidateOf(GameConnection* conn, int sessionId, qint64 now) const;
-    std::optional<DescriptorBudget::Candidate> cheapest() const;
-    std::optional<DescriptorBudget::Candidate> idlest(const std::function<bool(const QString&)>& pastShare) const;
-    std::optional<DescriptorBudget::Candidate> cheapestOf(const QString& address) const;
+    // Descriptors: what closing a link costs its client (DescriptorBudget's ranks; what it holds unread
+    // measured again when `look`); the link whose close costs least, of those that do not move (of all, of
+    // one address's, of those in a room whose peers lag), and closing it.
+    DescriptorBudget::Candidate candidateOf(GameConnection* conn, qint64 now, bool look);
+    std::optional<DescriptorBudget::Candidate> cheapest();
+    std::optional<DescriptorBudget::Candidate> cheapestOf(const QString& address);
+    std::optional<DescriptorBudget::Candidate> laggingIn(const QString* address);
     bool shed(quint64 key);
-    // The link was heard from at `at` (none: its login changed): its place in the indexes of quiet links.
-    void hear(GameConnection* conn, std::optional<qint64> at = std::nullopt);
+    // The link was heard from now (`active`: by more than its heartbeat).
+    void hear(GameConnection* conn, bool active);
+    // Puts the link in its place among those that could be closed, as it is now (logged in or not, in a room
+    // or not); takes it out.
+    void place(GameConnection* conn);
+    void unplace(GameConnection* conn);
 
     void handleHandshake(GameConnection* conn, const sfs::Object& p);
     void handleLogin(Session& s, const sfs::Object& p);
@@ -353,18 +368,28 @@ private:
     int m_nextRoomId = 1;
     QHash<GameConnection*, int> m_connections; // connection -> session id (0 before the handshake)
     QHash<GameConnection*, int> m_deadlines;   // connection -> clock call of its time-out
-    // Each link's clock time of its opening or its last message, and whether it was logged in then; and the
-    // links by that time, the quietest first, those not logged in apart from those logged in (the order in
-    // which they cost their clients least to close).
+    // Each link's clock times: of its last message, of its opening (or its logout), of its last message other
+    // than a heartbeat; and the links in the order they go: those not logged in by the time they have been so,
+    // those logged in by when they were last heard from, and those logged in but in no room by when they were
+    // last active.
     struct Heard {
         qint64 at = 0;
+        qint64 since = 0;
+        qint64 active = 0;
+        bool placed = false;
         bool loggedIn = false;
+        bool idle = false;
+        qint64 placedAt = 0;
+        qint64 placedSince = 0;
+        qint64 placedActive = 0;
     };
     QHash<GameConnection*, Heard> m_heard;
     std::set<std::tuple<qint64, int, GameConnection*>> m_quietUnlogged;
     std::set<std::tuple<qint64, int, GameConnection*>> m_quietLogged;
+    std::set<std::tuple<qint64, int, GameConnection*>> m_idleLinks;
     int m_shedder = 0;      // its place among the process's descriptor budget's shedders
     int m_closedForDescriptors = 0;
+    int m_linksClosedAtBound = 0;
     int m_linksRefused = 0;
     int m_linksRefusedForDescriptors = 0;
     QHash<QString, QList<GameConnection*>> m_linksByAddress; // the open links of each client address
@@ -381,6 +406,7 @@ private:
     PlayGameState m_playGameState;
     bool m_roomCountsPosted = false;
     BoundedLog<LoggedRequest> m_log{kDefaultMaxLoggedBytes};
+    Refusals m_refusals{this, m_clock};
 };
 
 } // namespace devserver

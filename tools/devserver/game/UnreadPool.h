@@ -43,6 +43,8 @@ public:
     qsizetype held() const { return m_held; }
     qsizetype heldBy(const QString& address) const { return m_byAddress.value(address); }
     int links() const { return int(m_links.size()); }
+    // The links that hold unread bytes now (as last counted).
+    const QSet<GameConnection*>& holding() const { return m_holding; }
 
     // A link of a client address is counted from now on, holding nothing.
     void join(GameConnection* link, const QString& address);
@@ -73,6 +75,7 @@ private:
     QElapsedTimer m_realTime;
     qsizetype m_held = 0;
     QHash<GameConnection*, Entry> m_links;
+    QSet<GameConnection*> m_holding;
     QHash<QString, qsizetype> m_byAddress;
 };
 

@@ -61,34 +61,31 @@ QByteArray head(int status, const QByteArray& contentType, qint64 length, bool c
 // what they look like.
 const QByteArray kObjectHeaders = "X-Content-Type-Options: nosniff\r\n";
 
-// A whole answer to a connection refused for its address holding too many connections, and to one refused
-// (or closed) while every descriptor is in use and its address holds more than its share of them.
+// A refusal's answer tells when to try again.
+const QByteArray kRetry = "Retry-After: 1\r\n";
+// A whole answer to a connection refused for its address holding too many connections that all move, and to
+// one refused (or closed in the middle of its request) while every descriptor is in use.
 QByteArray refusal(const QByteArray& text)
 {
-    return head(503, "text/plain", text.size(), true, "Retry-After: 1\r\n") + text;
+    return head(503, "text/plain", text.size(), true, kRetry) + text;
 }
 const QByteArray kTooManyFromAddress = "too many connections from your address";
 const QByteArray kAllBusy = "all connections are in use: try again";
-
-// Reads and lets go of what a client sent that is not read yet (a close with unread bytes would reset the
-// connection, and the client might lose the answer before it): whether anything came.
-bool drain(int fd)
+const QByteArray& busyAnswer()
 {
-    char chunk[65536];
-    bool any = false;
-    for (int i = 0; i < 16 && ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0; ++i)
-        any = true;
-    return any;
+    static const QByteArray answer = refusal(kAllBusy);
+    return answer;
 }
 
-// Refuses a connection before its descriptor is closed: what its client sent is let go, the answer goes out
-// when given, then an orderly end.
-void refuseNow(int fd, const QByteArray& answer)
+// Closes a connection with nothing to tell: what its client sent is read and let go first (a close with unread
+// bytes would reset the connection), then an orderly end.
+void closeQuietly(int fd)
 {
-    drain(fd);
-    if (!answer.isEmpty())
-        (void)!::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    char chunk[65536];
+    for (int i = 0; i < 16 && ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT) > 0; ++i) {
+    }
     ::shutdown(fd, SHUT_WR);
+    ::close(fd);
 }
 
 // The memory a logged call holds: the record and its small texts, the cipher text (UTF-16), the deciphered
@@ -206,9 +203,13 @@ bool HttpServer::start(quint16 port)
     m_refusedForDescriptors = 0;
     if (m_shedder == 0)
         m_shedder = DescriptorBudget::process().addShedder({[this] { return cheapest(); },
-                                                            [this](const auto& pastShare) { return idlest(pastShare); },
-                                                            [this](const QString& address) { return cheapestOf(address); },
-                                                            [this](quint64 id) { return shed(id); }});
+                                                            [this](quint64 id) {
+                                                                if (!shed(id))
+                                                                    return false;
+                                                                ++m_closedForDescriptors;
+                                                                return true;
+                                                            },
+                                                            [this] { return m_refusals.closeOldest(); }});
     if (m_world->endpoints().resUrl.isEmpty())
         m_world->endpoints().resUrl = resourceBaseUrl();
     return true;
@@ -229,6 +230,8 @@ void HttpServer::stop()
     m_rotation.clear();
     m_held.clear();
     m_addresses.clear();
+    while (m_refusals.closeOldest()) {
+    }
 }
 
 quint16 HttpServer::port() const
@@ -289,23 +292,25 @@ void HttpServer::onDescriptor(int fd)
         address = QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString();
     const auto known = m_addresses.constFind(address);
     if ((known == m_addresses.constEnd() ? 0 : int(known->members.size())) >= m_maxConnectionsPerAddress) {
-        // Told so at once, if the system takes it; no request of it is read.
-        ++m_refused;
-        static const QByteArray kRefusal = HttpServerDetail::refusal(HttpServerDetail::kTooManyFromAddress);
-        HttpServerDetail::refuseNow(fd, kRefusal);
-        ::close(fd);
-        return;
+        // The address's own connection whose loss costs least makes room; when all of them move, the newcomer
+        // is told so once its request is in.
+        const std::optional<DescriptorBudget::Candidate> own = cheapestOf(address);
+        if (!own || !shed(own->key)) {
+            ++m_refused;
+            static const QByteArray kRefusal = HttpServerDetail::refusal(HttpServerDetail::kTooManyFromAddress);
+            m_refusals.refuse(fd, kRefusal, true);
+            return;
+        }
+        ++m_closedAtBound;
     }
-    // Near the process's limit, the connections whose close costs least make room; while everything looks
-    // busy, an address past its share of the descriptors is refused.
+    // Near the process's limit, the connections whose close costs least make room; when everything left moves
+    // at an honest pace, the newcomer is refused.
     DescriptorBudget& budget = DescriptorBudget::process();
     budget.opened(address);
     if (budget.makeRoom(address, fd) == DescriptorBudget::Room::Refused) {
         budget.closed(address);
         ++m_refusedForDescriptors;
-        static const QByteArray kBusy = HttpServerDetail::refusal(HttpServerDetail::kAllBusy);
-        HttpServerDetail::refuseNow(fd, kBusy);
-        ::close(fd);
+        m_refusals.refuse(fd, HttpServerDetail::busyAnswer(), true);
         return;
     }
     ++m_accepted;
@@ -321,9 +326,8 @@ void HttpServer::onDescriptor(int fd)
     c.id = ++m_lastId;
     c.fd = fd;
     c.address = c.body.address = c.answer.address = address;
-    c.idleSince = c.lastRead = c.lastWritten = m_clock.now();
+    c.openedAt = c.idleSince = c.lastRead = c.lastWritten = m_clock.now();
     m_connections.emplace(c.id, std::move(owned));
-    m_fresh.insert(c.id);
     Address& a = m_addresses[address];
     c.slot = a.members.size();
     a.members.push_back(&c);
@@ -332,6 +336,7 @@ void HttpServer::onDescriptor(int fd)
         drop(c);
         return;
     }
+    place(c);
     armDeadline(c);
 }
 
@@ -357,34 +362,26 @@ bool HttpServer::isSending(const Connection& c)
 
 bool HttpServer::hasAnswerRoom(const Connection& c, bool makeRoom)
 {
-    const qsizetype mine = m_answers.pooledBy(c.address);
-    if (mine >= m_answers.maxPerAddress())
-        return false;
-    if (m_answers.pooled() < m_answers.max())
-        return true;
-    // The pool is full. An address that holds less than an even share of it takes its request all the same,
-    // so those that fill it lock no one else out: the connection that holds the most of the addresses past
-    // their share is closed to make room (a client that leaves that much unread would lose it with its stall
-    // anyway).
-    const qsizetype share = m_answers.evenShare(c.address);
-    if (mine >= share)
-        return false;
-    if (!makeRoom)
-        return true;
-    Connection* heaviest = nullptr;
-    for (const auto& [id, other] : m_connections) {
-        if (other->outBytes > (heaviest ? heaviest->outBytes : 0) && m_answers.pooledBy(other->address) > share)
-            heaviest = other.get();
+    // The address's part, then the pool: answers whose clients take nothing, or take them below an honest
+    // pace, make room (the slowest first), of the address when its part is short; those taken at an honest
+    // pace are never cut for another, and the request waits for its clients to read some.
+    for (;;) {
+        const bool part = m_answers.pooledBy(c.address) >= m_answers.maxPerAddress();
+        if (!part && m_answers.pooled() < m_answers.max())
+            return true;
+        if (!makeRoom)
+            return false;
+        Connection* slowest = cheapestIn(Connection::Place::Answering, part ? &c.address : nullptr, &c, true);
+        if (!slowest)
+            return false;
+        ++m_connectionsShed;
+        shed(slowest->id);
     }
-    if (!heaviest)
-        return false;
-    ++m_connectionsShed;
-    drop(*heaviest);
-    return true;
 }
 
 void HttpServer::watch(Connection& c, bool settle)
 {
+    place(c);
     c.settle = c.settle || settle;
     // Within a batch of ready sockets and the requests it brought, what each connection waits for is told
     // to the poll once, at the end: a request read, answered and sent meanwhile changes nothing there.
@@ -467,12 +464,15 @@ void HttpServer::watchStall(Connection& c)
     const bool unfinished = !c.busy && !c.queued && !c.closing && !c.buffer.isEmpty();
     if (c.stall != 0 || !(unfinished || isSending(c)))
         return;
+    qint64 after = m_stallTimeoutMs;
     if (isSending(c)) {
-        // What the client has taken so far, to tell later whether it takes more.
+        // What the client has taken so far, to tell later whether it takes more; looked at again while the
+        // answer goes, so that one whose client stopped taking it is known as such within a few seconds.
         c.peerTook = PeerProgress::of(c.fd);
         c.peerTookAt = m_clock.now();
+        after = qMin(after, DescriptorBudget::kStillMs);
     }
-    c.stall = m_clock.afterDelay(this, m_stallTimeoutMs, [this, id = c.id] { onStall(id); });
+    c.stall = m_clock.afterDelay(this, after, [this, id = c.id] { onStall(id); });
 }
 
 void HttpServer::onStall(quint64 id)
@@ -491,7 +491,8 @@ void HttpServer::onStall(quint64 id)
     if (!sending && (c->busy || c->queued || c->closing || c->buffer.isEmpty()))
         return;
     const qint64 now = m_clock.now();
-    if (sending && now - qMax(c->lastWritten, c->peerTookAt) >= m_stallTimeoutMs) {
+    const qint64 look = qMin(m_stallTimeoutMs, DescriptorBudget::kStillMs);
+    if (sending && now - qMax(c->lastWritten, c->peerTookAt) >= look) {
         // Nothing written for a while: the system may still hold much for a slow link (a send buffer grown
         // to a megabyte drains for many seconds at a few tens of KB a second), and what counts is whether
         // the client takes it.
@@ -499,11 +500,13 @@ void HttpServer::onStall(quint64 id)
         if (took != c->peerTook) {
             c->peerTook = took;
             c->peerTookAt = now;
+            place(*c);
         }
     }
     const qint64 quiet = now - (sending ? qMax(c->lastWritten, c->peerTookAt) : c->lastRead);
     if (quiet < m_stallTimeoutMs) {
-        c->stall = m_clock.afterDelay(this, m_stallTimeoutMs - quiet, [this, id] { onStall(id); });
+        const qint64 after = m_stallTimeoutMs - quiet;
+        c->stall = m_clock.afterDelay(this, sending ? qMin(after, look) : after, [this, id] { onStall(id); });
         return;
     }
     if (sending)
@@ -512,17 +515,16 @@ void HttpServer::onStall(quint64 id)
         respond(*c, 408, "text/plain", "request stalled", true);
 }
 
-void HttpServer::drop(Connection& c)
+void HttpServer::drop(Connection& c, bool handOn)
 {
     // What it held goes back to the system once enough has gone.
     letGo(c.buffer.capacity() + c.outBytes + qsizetype(sizeof(Connection)));
     m_poll->remove(c.fd);
-    ::close(c.fd);
+    if (!handOn)
+        ::close(c.fd);
     DescriptorBudget::process().closed(c.address);
     releaseFile(c);
-    unindex(c);
-    if (c.lingering)
-        m_lingeringIndex.erase({c.lingerAt, c.id});
+    unplace(c);
     m_clock.cancel(c.deadline);
     m_clock.cancel(c.stall);
     m_bodies.hold(c.body, 0);
@@ -558,86 +560,222 @@ void HttpServer::letGo(qsizetype bytes)
     }
 }
 
-DescriptorBudget::Candidate HttpServer::candidateOf(const Connection& c, qint64 now) const
+DescriptorBudget::Candidate HttpServer::candidateOf(Connection& c, qint64 now, bool look)
 {
     using Candidate = DescriptorBudget::Candidate;
     Candidate candidate;
     candidate.key = c.id;
+    candidate.address = c.address;
+    // A request or an answer that has not moved for a while makes no progress; one that moves, slower than an
+    // honest pace, is slow by how far it is behind it.
+    const auto moving = [&](qint64 movedAt) {
+        if (now - movedAt >= DescriptorBudget::kStillMs) {
+            candidate.rank = Candidate::Stalled;
+            candidate.quietMs = now - movedAt;
+        } else if (const qint64 behind = c.pace.behind(now); behind > 0) {
+            candidate.rank = Candidate::Slow;
+            candidate.quietMs = behind;
+        } else {
+            candidate.rank = Candidate::Moving;
+        }
+    };
     if (c.lingering) {
         candidate.rank = Candidate::Closing;
-        candidate.quietMs = now - c.lastWritten;
-    } else if (c.busy || c.closing || isSending(c)) {
-        // Its client takes an answer: the one that took nothing for the longest goes first.
-        candidate.rank = Candidate::Answering;
-        candidate.quietMs = now - qMax(c.lastWritten, c.peerTookAt);
-    } else if (c.queued || !c.buffer.isEmpty()) {
-        // A request under way: the one that brought nothing for the longest goes first.
-        candidate.rank = Candidate::Requesting;
-        candidate.quietMs = now - c.lastRead;
+        candidate.quietMs = now - c.lingerAt;
+    } else if (isSending(c)) {
+        // What its client takes is what it acknowledges: looked at again before it counts as taking nothing.
+        if (look && now - qMax(c.lastWritten, c.peerTookAt) >= DescriptorBudget::kStillMs) {
+            if (const quint64 took = PeerProgress::of(c.fd); took != c.peerTook) {
+                c.peerTook = took;
+                c.peerTookAt = now;
+                place(c);
+            }
+        }
+        moving(qMax(c.lastWritten, c.peerTookAt));
+    } else if (c.busy || c.queued || c.closing) {
+        candidate.rank = Candidate::Moving; // the server has its request
+    } else if (!c.buffer.isEmpty()) {
+        moving(c.lastRead);
+    } else if (c.taken == 0) {
+        candidate.quietMs = now - c.openedAt;
+        candidate.rank = DescriptorBudget::unusedRank(candidate.quietMs);
     } else {
-        // Waiting for a request: since it opened (its first) or since its last answer went out.
+        candidate.rank = Candidate::Idle;
         candidate.quietMs = now - c.idleSince;
-        candidate.rank = c.taken == 0 ? DescriptorBudget::unusedRank(candidate.quietMs)
-                                      : DescriptorBudget::waitingRank(candidate.quietMs);
     }
     return candidate;
 }
 
-std::optional<DescriptorBudget::Candidate> HttpServer::cheapest() const
+void HttpServer::place(Connection& c)
+{
+    using Place = Connection::Place;
+    Place where = Place::None;
+    qint64 at = 0;
+    qint64 paid = 0;
+    if (c.lingering) {
+        where = Place::Lingering;
+        at = c.lingerAt;
+    } else if (isSending(c)) {
+        where = Place::Answering;
+        at = qMax(c.lastWritten, c.peerTookAt);
+        paid = c.pace.paidUntil;
+    } else if (c.busy || c.queued || c.closing) {
+        where = Place::None;
+    } else if (!c.buffer.isEmpty()) {
+        where = Place::Requesting;
+        at = c.lastRead;
+        paid = c.pace.paidUntil;
+    } else if (c.taken == 0) {
+        where = Place::Fresh;
+    } else {
+        where = Place::Waiting;
+        at = c.idleSince;
+    }
+    if (where == c.place && at == c.placedAt && paid == c.placedPaid)
+        return;
+    unplace(c);
+    c.place = where;
+    c.placedAt = at;
+    c.placedPaid = paid;
+    switch (where) {
+    case Place::None: break;
+    case Place::Fresh: m_fresh.insert(c.id); break;
+    case Place::Waiting: m_waiting.emplace(at, c.id); break;
+    case Place::Lingering: m_lingering.emplace(at, c.id); break;
+    case Place::Requesting:
+        m_requestsStill.emplace(at, c.id);
+        m_requestsPace.emplace(paid, c.id);
+        break;
+    case Place::Answering:
+        m_answersStill.emplace(at, c.id);
+        m_answersPace.emplace(paid, c.id);
+        break;
+    }
+}
+
+void HttpServer::unplace(Connection& c)
+{
+    using Place = Connection::Place;
+    switch (c.place) {
+    case Place::None: break;
+    case Place::Fresh: m_fresh.erase(c.id); break;
+    case Place::Waiting: m_waiting.erase({c.placedAt, c.id}); break;
+    case Place::Lingering: m_lingering.erase({c.placedAt, c.id}); break;
+    case Place::Requesting:
+        m_requestsStill.erase({c.placedAt, c.id});
+        m_requestsPace.erase({c.placedPaid, c.id});
+        break;
+    case Place::Answering:
+        m_answersStill.erase({c.placedAt, c.id});
+        m_answersPace.erase({c.placedPaid, c.id});
+        break;
+    }
+    c.place = Place::None;
+}
+
+std::optional<DescriptorBudget::Candidate> HttpServer::cheapest()
 {
     using Candidate = DescriptorBudget::Candidate;
+    const DescriptorBudget& budget = DescriptorBudget::process();
     std::optional<Candidate> best;
     const qint64 now = m_clock.now();
     auto consider = [&](const Candidate& candidate) {
-        if (!best || candidate.cheaperThan(*best))
+        if (candidate.rank < Candidate::Moving && (!best || budget.cheaper(candidate, *best)))
             best = candidate;
     };
-    // The quietest of each kind comes first in its index (the oldest of equals).
-    if (!m_lingeringIndex.empty()) {
-        const auto& [at, id] = *m_lingeringIndex.begin();
-        consider({Candidate::Closing, now - at, id});
-    }
+    auto first = [&](const std::set<std::pair<qint64, quint64>>& index) -> Connection* {
+        return index.empty() ? nullptr : find(index.begin()->second);
+    };
+    // The first of each index is the one that goes first of its kind.
+    if (Connection* c = first(m_lingering))
+        consider(candidateOf(*c, now));
     if (!m_fresh.empty()) {
-        const auto c = m_connections.find(*m_fresh.begin());
-        if (c != m_connections.end()) {
-            const qint64 open = now - c->second->idleSince;
-            consider({DescriptorBudget::unusedRank(open), open, c->first});
-        }
+        if (Connection* c = find(*m_fresh.begin()))
+            consider(candidateOf(*c, now));
     }
-    if (!m_waitingIndex.empty()) {
-        const auto& [since, id] = *m_waitingIndex.begin();
-        if (DescriptorBudget::waitingRank(now - since) == Candidate::Idle)
-            consider({Candidate::Idle, now - since, id});
+    if (Connection* c = first(m_waiting))
+        consider(candidateOf(*c, now));
+    for (const Connection::Place place : {Connection::Place::Requesting, Connection::Place::Answering}) {
+        if (Connection* c = cheapestIn(place, nullptr, nullptr, false))
+            consider(candidateOf(*c, now));
     }
     return best;
 }
 
-std::optional<DescriptorBudget::Candidate> HttpServer::idlest(
-    const std::function<bool(const QString&)>& pastShare) const
+HttpServer::Connection* HttpServer::cheapestIn(Connection::Place place, const QString* address, const Connection* except,
+                                               bool pooled)
 {
     using Candidate = DescriptorBudget::Candidate;
+    const DescriptorBudget& budget = DescriptorBudget::process();
     const qint64 now = m_clock.now();
-    for (const auto& [since, id] : m_waitingIndex) {
-        if (DescriptorBudget::waitingRank(now - since) != Candidate::Idle)
-            break; // the rest were used more lately
-        const auto c = m_connections.find(id);
-        if (c != m_connections.end() && pastShare(c->second->address))
-            return Candidate{Candidate::Idle, now - since, id};
+    const bool answering = place == Connection::Place::Answering;
+    // Those in that place (and holding some of its pool, when asked).
+    auto holds = [&](const Connection& c) {
+        return &c != except && c.place == place && (!pooled || (answering ? c.answer.pooled > 0 : c.body.pooled > 0));
+    };
+    std::optional<Candidate> best;
+    Connection* chosen = nullptr;
+    auto consider = [&](Connection& c) {
+        const Candidate candidate = candidateOf(c, now, true);
+        if (c.place == place && candidate.rank < Candidate::Moving && (!best || budget.cheaper(candidate, *best))) {
+            best = candidate;
+            chosen = &c;
+        }
+    };
+    if (address) {
+        const auto a = m_addresses.find(*address);
+        if (a == m_addresses.end())
+            return nullptr;
+        const std::vector<Connection*> members = a->members;
+        for (Connection* c : members) {
+            if (holds(*c))
+                consider(*c);
+        }
+        return chosen;
     }
-    return std::nullopt;
+    auto& still = answering ? m_answersStill : m_requestsStill;
+    auto& pace = answering ? m_answersPace : m_requestsPace;
+    // The one still the longest: an answer's client is looked at again, and one that took some meanwhile
+    // takes its new place (a few looks at most).
+    for (int looks = 0; looks < 16; ++looks) {
+        auto it = still.begin();
+        while (it != still.end() && !holds(*find(it->second)))
+            ++it;
+        if (it == still.end() || now - it->first < DescriptorBudget::kStillMs)
+            break;
+        Connection* c = find(it->second);
+        const qint64 at = it->first;
+        consider(*c);
+        if (c->placedAt == at)
+            break;
+    }
+    // The slowest.
+    for (auto it = pace.begin(); it != pace.end(); ++it) {
+        Connection* c = find(it->second);
+        if (holds(*c)) {
+            consider(*c);
+            break;
+        }
+    }
+    return chosen;
 }
 
-std::optional<DescriptorBudget::Candidate> HttpServer::cheapestOf(const QString& address) const
+std::optional<DescriptorBudget::Candidate> HttpServer::cheapestOf(const QString& address, const Connection* except)
 {
     using Candidate = DescriptorBudget::Candidate;
-    const auto a = m_addresses.constFind(address);
-    if (a == m_addresses.constEnd())
+    const auto a = m_addresses.find(address);
+    if (a == m_addresses.end())
         return std::nullopt;
+    const DescriptorBudget& budget = DescriptorBudget::process();
     std::optional<Candidate> best;
     const qint64 now = m_clock.now();
-    for (const Connection* c : a->members) {
-        const Candidate candidate = candidateOf(*c, now);
-        if (!best || candidate.cheaperThan(*best) || (!best->cheaperThan(candidate) && candidate.key < best->key))
+    const std::vector<Connection*> members = a->members;
+    for (Connection* c : members) {
+        if (c == except)
+            continue;
+        const Candidate candidate = candidateOf(*c, now, true);
+        if (candidate.rank < Candidate::Moving
+            && (!best || budget.cheaper(candidate, *best) || (!budget.cheaper(*best, candidate) && candidate.key < best->key)))
             best = candidate;
     }
     return best;
@@ -648,17 +786,27 @@ bool HttpServer::shed(quint64 id)
     Connection* c = find(id);
     if (!c)
         return false;
-    ++m_closedForDescriptors;
     // Its client is told why where it can be: a request under way (or a first one to come), whose answer has
-    // not begun, is answered 503. A kept-alive connection between requests closes without a word (its client
-    // sends its next request on another), unless that request has come. What the client sent is read first,
-    // so the close is an orderly end, not a reset.
+    // not begun, is answered 503 once its head is in, and what it still sends is read before the close. One
+    // closing after its answer, or in the middle of an answer, closes in order without a word; so does one
+    // between requests, unless its next request has come.
     const bool answering = c->lingering || c->busy || c->closing || isSending(*c);
-    const bool came = HttpServerDetail::drain(c->fd);
-    const bool requesting = !answering && (came || c->queued || !c->buffer.isEmpty() || c->taken == 0);
-    static const QByteArray kBusy = HttpServerDetail::refusal(HttpServerDetail::kAllBusy);
-    HttpServerDetail::refuseNow(c->fd, requesting ? kBusy : QByteArray());
-    drop(*c);
+    char peek;
+    const bool requesting = !answering
+                            && (c->queued || !c->buffer.isEmpty() || c->taken == 0
+                                || ::recv(c->fd, &peek, 1, MSG_PEEK | MSG_DONTWAIT) > 0);
+    if (!requesting) {
+        const int fd = c->fd;
+        drop(*c, true);
+        HttpServerDetail::closeQuietly(fd);
+        return true;
+    }
+    // The head is in when the request waits whole, or its body is coming, or its buffer holds the head's end.
+    const bool headIn = c->queued || c->expected >= 0 || c->buffer.contains("\r\n\r\n");
+    const int fd = c->fd;
+    const QByteArray seen = c->buffer.right(3);
+    drop(*c, true);
+    m_refusals.refuse(fd, HttpServerDetail::busyAnswer(), !headIn, seen);
     return true;
 }
 
@@ -672,32 +820,19 @@ void HttpServer::releaseFile(Connection& c)
 
 bool HttpServer::hasBodyRoom(Connection& c, qsizetype bytes)
 {
-    if (m_bodies.allows(c.body, bytes))
-        return true;
-    const qsizetype more = bytes - c.body.pooled;
-    const qsizetype mine = m_bodies.pooledBy(c.address);
-    if (mine + more > m_bodies.maxPerAddress())
-        return false;
-    // The pool is full. An address under its even share of it reads on all the same: the connections that
-    // hold the most of the addresses past their share are closed to make room, so addresses that fill the
-    // pool with slow requests lock no one else out.
-    const qsizetype share = m_bodies.evenShare(c.address);
-    if (mine + more > share)
-        return false;
+    // The address's part, then the pool: requests that make no progress, or move below an honest pace, make
+    // room (the slowest first), of the address when its part is short; those that move at an honest pace are
+    // never cut for another, and the request that finds no room is refused.
     while (!m_bodies.allows(c.body, bytes)) {
-        const QString fullest = m_bodies.heaviest();
-        const auto a = m_addresses.constFind(fullest);
-        if (m_bodies.pooledBy(fullest) <= share || a == m_addresses.constEnd())
+        const qsizetype more = qMax<qsizetype>(0, bytes - m_bodies.share()) - c.body.pooled;
+        const bool part = m_bodies.pooledBy(c.address) + more > m_bodies.maxPerAddress();
+        if (more > m_bodies.max() || (part && more > m_bodies.maxPerAddress()))
             return false;
-        Connection* heaviest = nullptr;
-        for (Connection* other : a->members) {
-            if (other != &c && other->body.pooled > (heaviest ? heaviest->body.pooled : 0))
-                heaviest = other;
-        }
-        if (!heaviest)
+        Connection* slowest = cheapestIn(Connection::Place::Requesting, part ? &c.address : nullptr, &c, true);
+        if (!slowest)
             return false;
         ++m_unfinishedShed;
-        drop(*heaviest);
+        shed(slowest->id);
     }
     return true;
 }
@@ -740,9 +875,9 @@ void HttpServer::onReadable(Connection& c)
     char chunk[kConnectionShareBytes];
     if (c.closing) {
         // Nothing more is answered: what still comes is read and let go, so that the close does not reset
-        // the connection under the answer.
+        // the connection under the answer (as much as a refused connection reads, at most).
         const ssize_t got = ::recv(c.fd, chunk, sizeof chunk, 0);
-        if (got < 0 && !HttpServerDetail::isTransient(errno))
+        if ((got < 0 && !HttpServerDetail::isTransient(errno)) || (got > 0 && (c.drained += got) > Refusals::kLingerBytes))
             drop(c);
         else if (got == 0)
             onPeerClosed(c);
@@ -762,7 +897,6 @@ void HttpServer::onReadable(Connection& c)
         onPeerClosed(c);
         return;
     }
-    unindex(c); // a request under way
     // Every byte held counts in the pool, within the address's part: the buffer grows toward the whole
     // request once its length is known (else by doubling, within the header's cap), or by what came when
     // the pool has no room for that.
@@ -780,9 +914,15 @@ void HttpServer::onReadable(Connection& c)
         }
         c.buffer.reserve(room);
     }
+    // A request that begins keeps up from now on.
+    const qint64 now = m_clock.now();
+    if (c.buffer.isEmpty())
+        c.pace.start(now);
+    c.pace.moved(now, got);
     c.buffer.append(chunk, got);
     m_bodies.hold(c.body, c.buffer.capacity());
-    c.lastRead = m_clock.now();
+    c.lastRead = now;
+    place(c);
     if (c.form && !readForm(c))
         return;
     // A whole request is taken in its address's turn; else the connection reads on.
@@ -815,6 +955,7 @@ bool HttpServer::onWritable(Connection& c)
 bool HttpServer::send(Connection& c)
 {
     bool moved = false;
+    qint64 sentBytes = 0;
     const qsizetype before = c.outBytes;
     for (;;) {
         if (c.out.empty()) {
@@ -831,6 +972,7 @@ bool HttpServer::send(Connection& c)
                 return false;
             }
             moved = true;
+            sentBytes += sent;
             c.fileLeft -= sent;
             if (c.fileLeft == 0)
                 releaseFile(c);
@@ -861,6 +1003,7 @@ bool HttpServer::send(Connection& c)
             return false;
         }
         moved = moved || written > 0;
+        sentBytes += written;
         qsizetype left = written;
         while (left > 0) {
             const qsizetype rest = c.out.front().size() - c.outOffset;
@@ -876,8 +1019,11 @@ bool HttpServer::send(Connection& c)
         if (written < offered)
             break; // the system took what it could
     }
-    if (moved)
+    if (moved) {
         c.lastWritten = m_clock.now();
+        c.pace.moved(c.lastWritten, sentBytes);
+        place(c);
+    }
     m_answers.hold(c.answer, c.outBytes);
     if (c.outBytes < before && !m_held.empty())
         release();
@@ -913,9 +1059,7 @@ void HttpServer::linger(Connection& c)
     if (c.lingering)
         return;
     c.lingering = true;
-    unindex(c);
     c.lingerAt = m_clock.now();
-    m_lingeringIndex.emplace(c.lingerAt, c.id);
     ::shutdown(c.fd, SHUT_WR);
     m_clock.cancel(c.deadline);
     c.deadline = 0;
@@ -934,22 +1078,8 @@ void HttpServer::takeNext(Connection& c)
             return;
         }
         watchStall(c);
-    } else {
-        // Between requests: among those that cost least to close once idle for long.
-        unindex(c);
-        c.waitingAt = c.idleSince;
-        c.indexedWaiting = true;
-        m_waitingIndex.emplace(c.waitingAt, c.id);
     }
-    watch(c);
-}
-
-void HttpServer::unindex(Connection& c)
-{
-    m_fresh.erase(c.id);
-    if (c.indexedWaiting)
-        m_waitingIndex.erase({c.waitingAt, c.id});
-    c.indexedWaiting = false;
+    watch(c); // between requests, or a request under way: placed as such
 }
 
 void HttpServer::queue(Connection& c)
@@ -1282,9 +1412,13 @@ bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const 
             else if (part.name == "file" && part.isFile)
                 bytes = part.body;
         }
+        // The object's file counts as the connection's descriptors do while it is written.
+        if (!takeFileRoom(c))
+            return true;
         ObjectStore::PutResult result = m_world->objects()->put(token, key, bytes);
         if (result.status == 200 && !m_world->commit())
             result = {500, QStringLiteral("object not stored"), {}};
+        releaseFile(c);
         const QJsonObject answer = result.status == 200
             ? QJsonObject{{QStringLiteral("key"), result.key},
                           {QStringLiteral("hash"), QString::fromLatin1(
@@ -1299,9 +1433,19 @@ bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const 
     if ((request.verb == "GET" || request.isHead()) && path.startsWith(QLatin1String("/res/") + ObjectStore::kUploadRoot)) {
         const QString key = path.mid(5);
         qint64 size = 0;
-        if (OpenFile file = m_world->objects()->open(key, &size)) {
+        if (!takeFileRoom(c))
+            return true;
+        int error = 0;
+        OpenFile file = m_world->objects()->open(key, &size, &error);
+        if (file) {
             respondFile(c, 200, ObjectStore::contentTypeOf(key), std::move(file), size, close,
                         HttpServerDetail::kObjectHeaders);
+            return true;
+        }
+        if (error == EMFILE || error == ENFILE) {
+            // It is there, but no descriptor was left to read it with.
+            releaseFile(c);
+            respondBusy(c);
             return true;
         }
     }
@@ -1315,12 +1459,41 @@ void HttpServer::serveResource(Connection& c, const HttpRequest& request, const 
         respond(c, 405, "text/plain", "GET or HEAD only", close);
         return;
     }
+    if (!takeFileRoom(c))
+        return;
     ResourceHost::File r = m_resources.open(path);
     if (r.status != 200) {
-        respond(c, r.status, "text/plain", HttpServerDetail::reason(r.status), close);
+        releaseFile(c);
+        if (r.status == 503)
+            respondBusy(c);
+        else
+            respond(c, r.status, "text/plain", HttpServerDetail::reason(r.status), close);
         return;
     }
     respondFile(c, 200, r.contentType, std::move(r.file), r.size, close);
+}
+
+bool HttpServer::takeFileRoom(Connection& c)
+{
+    if (c.fileHeld)
+        return true;
+    // The file's descriptor counts as the connection's do, before it is opened: when every connection moves,
+    // the request is told to come again.
+    DescriptorBudget& budget = DescriptorBudget::process();
+    budget.opened(c.address);
+    if (budget.makeRoom(c.address) == DescriptorBudget::Room::Refused) {
+        budget.closed(c.address);
+        ++m_refusedForDescriptors;
+        respondBusy(c);
+        return false;
+    }
+    c.fileHeld = true;
+    return true;
+}
+
+void HttpServer::respondBusy(Connection& c)
+{
+    respond(c, 503, "text/plain", HttpServerDetail::kAllBusy, true, HttpServerDetail::kRetry);
 }
 
 void HttpServer::respond(Connection& c, int status, const QByteArray& contentType, const QByteArray& body, bool close,
@@ -1343,9 +1516,13 @@ void HttpServer::respond(Connection& c, int status, const QByteArray& contentTyp
 void HttpServer::respondFile(Connection& c, int status, const QByteArray& contentType, OpenFile file,
                              qint64 size, bool close, const QByteArray& extraHeaders)
 {
+    if (c.head || size <= 0)
+        releaseFile(c); // nothing of it is sent
     if (!c.head && size > 0 && size <= kConnectionShareBytes) {
         // A small file goes out with its head in one write.
         const QByteArray body = file.readAll(size);
+        file.reset();
+        releaseFile(c);
         if (body.size() == size) {
             respond(c, status, contentType, body, close, extraHeaders);
             return;
@@ -1355,22 +1532,11 @@ void HttpServer::respondFile(Connection& c, int status, const QByteArray& conten
         return;
     }
     if (!file && !c.head && size > 0) {
+        releaseFile(c);
         respond(c, 500, "text/plain", HttpServerDetail::reason(500), close);
         return;
     }
-    if (!c.head && size > 0) {
-        // The file's descriptor is held while it is sent, and counts for its client's address: one past its
-        // share while everything looks busy is refused.
-        DescriptorBudget& budget = DescriptorBudget::process();
-        budget.opened(c.address);
-        if (budget.makeRoom(c.address) == DescriptorBudget::Room::Refused) {
-            budget.closed(c.address);
-            ++m_refusedForDescriptors;
-            respond(c, 503, "text/plain", HttpServerDetail::kAllBusy, true, "Retry-After: 1\r\n");
-            return;
-        }
-        c.fileHeld = true;
-    }
+    // A bigger file's descriptor stays counted while it is sent (takeFileRoom()).
     QByteArray head = HttpServerDetail::head(status, contentType, size, close, extraHeaders);
     c.outBytes += head.size();
     c.out.push_back(std::move(head));
@@ -1387,6 +1553,8 @@ void HttpServer::answered(Connection& c)
 {
     c.busy = false;
     c.head = false;
+    // Its answer keeps up from now on.
+    c.pace.start(m_clock.now());
     if (c.closing)
         c.form.reset();
     if (c.closing && c.buffer.capacity() > 0) {

@@ -5,6 +5,8 @@
 #include "devserver/common/DescriptorBudget.h"
 #include "devserver/common/HeapTrim.h"
 #include "devserver/common/OpenFile.h"
+#include "devserver/common/Pace.h"
+#include "devserver/common/Refusals.h"
 #include "devserver/common/SocketPoll.h"
 #include "devserver/common/TurnBudget.h"
 #include "devserver/http/CompactJson.h"
@@ -61,19 +63,25 @@ class Listener;
 // still sends (an upload it had begun) until the client closes too, or for the stall time-out at most, so
 // the client reads the answer rather than a reset.
 //
-// Descriptors: each connection, and each file an answer is sent from, counts for its client's address in the
-// process's DescriptorBudget, which keeps a reserve of them free for the world's own files and the listeners:
-// a connection accepted near the process's limit closes the connections whose loss costs their clients least
-// (connectionsClosedForDescriptors()): those that only wait to close, and those that never brought a request,
-// first; then the longest idle of the addresses holding more than their share. When everything looks busy, the
-// address that holds the most gives way to a client within its share (its connection that costs least there:
-// a request under way is answered 503), and a client past its share is refused with a 503
-// (refusedForDescriptors()). So no number of busy-looking connections keeps a client holding a few waiting to
-// be accepted, nor closes the kept-alive connections it uses.
+// Descriptors: each connection, and each file a request reads or an answer is sent from, counts in the process's
+// DescriptorBudget, which keeps a reserve of them free for the world's own files, the listeners and the
+// refusals: a connection (or a file) that would take the connections past their room closes the connections
+// whose loss costs their clients least, in the budget's order (connectionsClosedForDescriptors()): those that
+// only wait to close; what makes no progress (a connection that never brought a byte in a second, a request or
+// an answer still for two seconds); new connections that have not brought a byte yet; those idle between
+// requests, the longest idle first; what moves below an honest pace (Pace), the slowest first. What moves at
+// an honest pace is never closed for a newcomer: when nothing else is left, the newcomer is refused
+// (refusedForDescriptors()) and answered 503 with Retry-After once its request's head is in, and what it still
+// sends is read and let go before the close (Refusals), so it reads the answer, not a reset; a file that finds
+// no room is answered 503 the same way, and so is one the system has no descriptor for (never 404 or 500). A
+// connection closed in the middle of a request is answered 503 the same way; one between requests closes
+// without a word (its client sends its next request on another). The address decides nothing but ties.
 //
-// Bounds: one client address holds at most maxConnectionsPerAddress() connections at once (one more is
-// answered 503 and closed at once). A connection must bring a request's head within the request time-out
-// after it opened or after its last answer (else it is closed: idle and slow clients hold nothing for long);
+// Bounds: one client address holds at most maxConnectionsPerAddress() connections at once: one more closes that
+// address's own connection whose loss costs least in the same order (connectionsClosedAtAddressBound()), or,
+// when all of them move at an honest pace, is refused with a 503 as above (connectionsRefused()). A connection
+// must bring a request's head within the request time-out after it opened or after its last answer (else it is
+// closed: idle and slow clients hold nothing for long);
 // a body may take longer while it keeps coming, each kMinBodyRate bytes of it giving one second more. A
 // request it has begun must keep coming: one that brings nothing for the stall time-out, or that has not come
 // whole in its time, is answered 408 and closed. Headers are capped at 64 KB, bodies at 32 MB, and a body that
@@ -83,22 +91,20 @@ class Listener;
 // kMaxCallParts), so a call holds the event loop for no more than the API takes. Every
 // byte a connection holds of its unfinished requests, from the first, is counted in a pool of
 // maxBufferedBytes() for all connections, of which the
-// connections of one client address together take at most maxBufferedBytesPerAddress(): a request that would
-// pass its address's part is answered 503 and closed, so neither many connections with half a header each nor
-// a few stalled uploads hold much, or for long. When the pool is full, an address that holds less than an even
-// share of it (the pool over the addresses holding unfinished requests) still reads its requests: the
-// connections holding the most of the addresses past their share are closed to make room
-// (unfinishedRequestsShed()), so many addresses with slow requests lock no one else out. A request that
-// would pass the full pool from an address at or past its share is answered 503 and closed.
+// connections of one client address together take at most maxBufferedBytesPerAddress(). A request that would
+// pass either makes room first from the connections holding unfinished requests (of all, or of its address)
+// that make no progress or move below an honest pace, in the budget's order (unfinishedRequestsShed(): each
+// answered 503); when every one of them moves at an honest pace, it is answered 503 itself and closed. So
+// neither many connections with half a header each nor a few stalled uploads hold much, or for long, and
+// requests that move are never cut for them.
 // Answers are bounded the same way: a connection reads and takes its next request only once its answers are out
 // (taken by the system, which keeps at most about kSystemUnsentBytes of a connection's answers unsent), so a
 // client that sends requests without reading the answers holds one answer at most (a file's bytes beyond
-// kConnectionShareBytes are never in memory), and its further requests wait in the system. The unsent answers' bytes of
-// all connections count in a pool of maxAnswerBytes(), of which one client address takes at most
-// maxAnswerBytesPerAddress(): an address that holds its part takes no request until its clients have read some. When the pool is full, an address that holds
-// less than an even share of it (the pool over the addresses holding answers) still takes its requests: the
-// connection holding the most of the addresses past their share is closed to make room, so those that fill
-// the pool lock no one else out. Stored objects and resource files of more than kConnectionShareBytes are sent
+// kConnectionShareBytes are never in memory), and its further requests wait in the system. The unsent answers'
+// bytes of all connections count in a pool of maxAnswerBytes(), of which one client address takes at most
+// maxAnswerBytesPerAddress(): a request that would pass either makes room from the answers (of all, or of its
+// address) whose clients take nothing or take them below an honest pace (connectionsShed()), else waits until
+// clients have read some. Stored objects and resource files of more than kConnectionShareBytes are sent
 // from their files as the client takes them. A connection whose client takes no byte of its answers for the
 // stall time-out is closed: what the client takes is what it acknowledges (PeerProgress), so an answer to a
 // slow link goes on while the system's buffer for it drains, however long the server has nothing to write.
@@ -169,9 +175,9 @@ public:
     void setMaxLoggedBytes(qsizetype bytes) { m_calls.setMaxBytes(bytes); }
 
     // Time a connection has to bring a request's head (from its opening or its last answer), and a body's
-    // bytes that give it one second more.
+    // bytes that give it one second more (an honest pace).
     static constexpr qint64 kDefaultRequestTimeoutMs = 30000;
-    static constexpr qsizetype kMinBodyRate = 1024;
+    static constexpr qsizetype kMinBodyRate = Pace::kBytesPerSecond;
     void setRequestTimeout(qint64 ms) { m_requestTimeoutMs = ms; }
     // Time a begun request may bring nothing, and a client take nothing of its answers, before it is given up
     // (answered 408, or closed); and time a closed connection reads on for its client to close.
@@ -181,7 +187,8 @@ public:
     // Open client connections.
     int connectionCount() const { return int(m_connections.size()); }
     // The connections one client address may hold at once (a crowd behind one address fits: 512 connections
-    // of 64 KB each are one address's part of the pool of unfinished requests).
+    // of 64 KB each are one address's part of the pool of unfinished requests); past it, the address's own
+    // cheapest connection makes room.
     static constexpr int kDefaultMaxConnectionsPerAddress = 512;
     void setMaxConnectionsPerAddress(int count) { m_maxConnectionsPerAddress = count; }
     int maxConnectionsPerAddress() const { return m_maxConnectionsPerAddress; }
@@ -212,21 +219,24 @@ public:
     // The unsent answers' bytes held in memory by all connections (as the pool counts them).
     qsizetype unsentBytes() const { return m_answers.pooled(); }
     qsizetype pooledAnswerBytes() const { return m_answers.pooled(); }
-    // TCP connections accepted since start, and those refused for their address holding too many.
+    // TCP connections accepted since start; those refused for their address holding too many connections that
+    // all move, and those closed to make room for their address's newcomer.
     int connectionsAccepted() const { return m_accepted; }
     int connectionsRefused() const { return m_refused; }
+    int connectionsClosedAtAddressBound() const { return m_closedAtBound; }
     // Requests turned away since start because the pool of unfinished requests (or their address's part)
     // had no room for them (answered 503).
     int requestsRefused() const { return m_requestsRefused; }
-    // Connections closed to make room in the full pool of answers for an address under its even share.
+    // Connections closed to make room in the pool of answers (or their address's part of it), and in the pool
+    // of unfinished requests.
     int connectionsShed() const { return m_connectionsShed; }
-    // Connections closed to make room in the full pool of unfinished requests for an address under its even
-    // share.
     int unfinishedRequestsShed() const { return m_unfinishedShed; }
     // Connections closed to keep the process's reserve of descriptors free, and connections (or files to send)
-    // refused to an address holding more than its share of the descriptors while the others looked busy.
+    // refused while everything left moved at an honest pace.
     int connectionsClosedForDescriptors() const { return m_closedForDescriptors; }
     int refusedForDescriptors() const { return m_refusedForDescriptors; }
+    // Refused connections being closed in order now.
+    int refusalsClosing() const { return m_refusals.count(); }
     // Once the connections that closed (or finished big requests) let go of this much since the heap was last
     // given back to the system, and the connections hold less than this, it is given back.
     static constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
@@ -272,9 +282,14 @@ private:
         qsizetype outBytes = 0;
         OpenFile file;          // the file an answer's body is still sent from
         bool fileHeld = false;  // its descriptor counts in the process's budget
-        bool indexedWaiting = false;    // in the index of connections between requests, since waitingAt
-        qint64 waitingAt = 0;
-        qint64 lingerAt = 0;    // clock time it began to linger (its place in that index)
+        qint64 openedAt = 0;    // clock time it opened
+        qint64 lingerAt = 0;    // clock time it began to linger
+        Pace pace;              // how its request or its answer keeps up with an honest pace
+        // Its place among those that could be closed (what it does now, and the times it is ordered by there).
+        enum class Place { None, Fresh, Waiting, Lingering, Requesting, Answering };
+        Place place = Place::None;
+        qint64 placedAt = 0;
+        qint64 placedPaid = 0;
         off_t fileOffset = 0;   // where the file's next bytes are read from
         qint64 fileLeft = 0;
         size_t slot = 0;        // its place among its address's members
@@ -283,6 +298,7 @@ private:
         quint64 peerTook = 0;   // how far its client had taken its answers when last looked at (PeerProgress)
         qint64 peerTookAt = 0;  // clock time that was seen to grow
         bool lingering = false; // answered and closing: reads what still comes until the client closes
+        qsizetype drained = 0;  // what it read and let go while closing
         bool busy = false;      // a request is being answered
         bool head = false;      // the request being answered is a HEAD: its answer has no body
         bool queued = false;    // waits in its address's turn with a whole request
@@ -323,8 +339,8 @@ private:
     // there is neither).
     void watchStall(Connection& c);
     void onStall(quint64 id);
-    // Forgets a connection (its buffers, time-outs, counts and socket).
-    void drop(Connection& c);
+    // Forgets a connection (its buffers, time-outs, counts and socket; the socket left open when handed on).
+    void drop(Connection& c, bool handOn = false);
     void onReadable(Connection& c);
     // The client sends no more.
     void onPeerClosed(Connection& c);
@@ -340,24 +356,30 @@ private:
     // further request meanwhile.
     static bool isSending(const Connection& c);
     // Whether the connection's address (and the pool of answers) has room for another answer; with makeRoom,
-    // a full pool makes room for an address under its even share of it.
+    // answers whose clients take nothing or take them slowly make room.
     bool hasAnswerRoom(const Connection& c, bool makeRoom);
-    // Whether the connection may hold `bytes` of unfinished requests: within its address's part, and within
-    // the pool or, when the pool is full, within the address's even share of it, room made by closing the
-    // connections holding the most of the addresses past their share.
+    // Whether the connection may hold `bytes` of unfinished requests (within its address's part and the pool),
+    // room made from requests that make no progress or move slowly.
     bool hasBodyRoom(Connection& c, qsizetype bytes);
-    // Descriptors: what closing the connection costs its client; the connection whose close costs least (of
-    // those not in use, or of one address's), and closing it (a request under way answered 503).
-    DescriptorBudget::Candidate candidateOf(const Connection& c, qint64 now) const;
-    std::optional<DescriptorBudget::Candidate> cheapest() const;
-    std::optional<DescriptorBudget::Candidate> idlest(const std::function<bool(const QString&)>& pastShare) const;
-    std::optional<DescriptorBudget::Candidate> cheapestOf(const QString& address) const;
+    // What closing the connection costs its client (DescriptorBudget's ranks; its answer's progress looked at
+    // again when `look`); the connection whose close costs least, of those that do not move at an honest pace
+    // (of all; of one address's; of those requesting or answering, of all or of one address), and closing it
+    // (a request under way answered 503).
+    DescriptorBudget::Candidate candidateOf(Connection& c, qint64 now, bool look = false);
+    std::optional<DescriptorBudget::Candidate> cheapest();
+    std::optional<DescriptorBudget::Candidate> cheapestOf(const QString& address, const Connection* except = nullptr);
+    Connection* cheapestIn(Connection::Place place, const QString* address, const Connection* except, bool pooled);
     bool shed(quint64 id);
-    // Takes the connection out of the indexes of those that never brought a byte and those between requests
-    // (bytes came, or it goes).
-    void unindex(Connection& c);
-    // Closes the file an answer was sent from and uncounts its descriptor.
+    // Puts the connection in its place among those that could be closed, as it is now (none while the server
+    // has its request, or once it goes).
+    void place(Connection& c);
+    void unplace(Connection& c);
+    // Counts a descriptor for a file the request reads or its answer is sent from: false when there is no room
+    // for it (the request answered 503). Closes the file and uncounts its descriptor.
+    bool takeFileRoom(Connection& c);
     void releaseFile(Connection& c);
+    // Answers 503 for want of a descriptor.
+    void respondBusy(Connection& c);
     // When a connection's unfinished request has had its time (its head's, and its body's by what came of it).
     qint64 requestDue(const Connection& c) const;
     // Closes the sending side once the closing answer is out, and reads on until the client closes.
@@ -417,12 +439,16 @@ private:
     bool m_taking = false;
     std::vector<quint64> m_dirty;   // connections whose watch changed within a batch
     std::unordered_map<quint64, std::unique_ptr<Connection>> m_connections;
-    // The connections that cost least to close, the quietest first: those that never brought a byte (by id,
-    // which is their order of opening), those between requests (by when they began to wait) and those that
-    // linger after their last answer (by when they began to).
+    // The connections that could be closed, by what they do, each in the order they go: those that never
+    // brought a byte (by id, which is their order of opening), those between requests (by when they began to
+    // wait), those that linger after their last answer (by when they began to); requests under way and
+    // answers being sent, by when they last moved and by their pace.
     std::set<quint64> m_fresh;
-    std::set<std::pair<qint64, quint64>> m_waitingIndex;
-    std::set<std::pair<qint64, quint64>> m_lingeringIndex;
+    std::set<std::pair<qint64, quint64>> m_waiting;
+    std::set<std::pair<qint64, quint64>> m_lingering;
+    std::set<std::pair<qint64, quint64>> m_requestsStill, m_requestsPace;
+    std::set<std::pair<qint64, quint64>> m_answersStill, m_answersPace;
+    Refusals m_refusals{this, m_clock};
     QHash<QString, Address> m_addresses;
     std::deque<QString> m_rotation;     // addresses with requests waiting, in their turn's order
     std::vector<QString> m_held;        // addresses whose requests wait for room for answers
@@ -434,6 +460,7 @@ private:
     int m_unfinishedShed = 0;
     int m_closedForDescriptors = 0;
     int m_refusedForDescriptors = 0;
+    int m_closedAtBound = 0;
     qsizetype m_letGo = 0;
     int m_shedder = 0;      // its place among the process's descriptor budget's shedders
 };

@@ -1,4 +1,5 @@
 #include "devserver/http/ObjectStore.h"
+#include <cerrno>
 
 #include "devserver/http/PrivateFolder.h"
 #include "devserver/http/World.h"
@@ -309,13 +310,17 @@ std::optional<ObjectStore::Object> ObjectStore::get(const QString& key) const
     return Object{file.readAll(size), m_objects.value(key).ownerId, contentTypeOf(key)};
 }
 
-OpenFile ObjectStore::open(const QString& key, qint64* size) const
+OpenFile ObjectStore::open(const QString& key, qint64* size, int* error) const
 {
+    if (error)
+        *error = 0;
     if (!m_objects.contains(key) || !m_dir)
         return {};
     // An object's file is never read through a link.
     OpenFile file(::openat(m_dir->descriptor(), QFile::encodeName(fileOf(key)).constData(),
                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!file && error)
+        *error = errno;
     struct stat st;
     if (!file || ::fstat(file.fd(), &st) != 0) {
         qWarning("devserver: the file of the object %s cannot be read", qPrintable(key));

@@ -92,8 +92,8 @@ public:
     // The object with its bytes, read from its file.
     std::optional<Object> get(const QString& key) const;
     // The object's file open for reading, and its size; no file when there is no such object or its file
-    // cannot be read.
-    OpenFile open(const QString& key, qint64* size) const;
+    // cannot be read (`error`, when given: why the system did not open it, 0 when there is no such object).
+    OpenFile open(const QString& key, qint64* size, int* error = nullptr) const;
     // Whether the key names an object of that user.
     bool isOwnedBy(const QString& key, const QString& userId) const;
     // "u/<user id>/": where that user's uploads go.

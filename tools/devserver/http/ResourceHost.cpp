@@ -56,6 +56,11 @@ bool ResourceHost::isSafe(const QString& path)
 
 namespace ResourceHostDetail {
 
+bool isShortOfDescriptors(int error)
+{
+    return error == EMFILE || error == ENFILE;
+}
+
 // A regular file at `relative` inside the folder `root` (held open as `dir`), open for reading, and its size;
 // -1 when there is none. Nothing on the way may lead out of the folder: the system resolves the path beneath
 // the folder (one call), or, where it cannot, the real path of the file must lie inside the real path of the
@@ -85,28 +90,36 @@ int openInside(int dir, const QString& root, const QString& relative, qint64* si
 
 } // namespace ResourceHostDetail
 
-int ResourceHost::folder(qsizetype index) const
+int ResourceHost::folder(qsizetype index, bool* busy) const
 {
     if (m_folders.size() != size_t(m_roots.size()))
         m_folders = std::vector<Folder>(size_t(m_roots.size()));
     Folder& f = m_folders[size_t(index)];
     const auto now = std::chrono::steady_clock::now();
     if (!f.fd || now - f.opened >= std::chrono::seconds(1)) {
-        f.fd.reset(::open(QFile::encodeName(m_roots[index]).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const int fresh = ::open(QFile::encodeName(m_roots[index]).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fresh < 0 && ResourceHostDetail::isShortOfDescriptors(errno)) {
+            *busy = true;
+            return f.fd.fd();
+        }
+        f.fd.reset(fresh);
         f.opened = now;
     }
     return f.fd.fd();
 }
 
-OpenFile ResourceHost::find(const QString& path, qint64* size) const
+OpenFile ResourceHost::find(const QString& path, qint64* size, bool* busy) const
 {
     for (qsizetype i = 0; i < m_roots.size(); ++i) {
-        const int dir = folder(i);
+        const int dir = folder(i, busy);
         if (dir < 0)
             continue;
+        errno = 0;
         OpenFile file(ResourceHostDetail::openInside(dir, m_roots[i], path, size));
         if (file)
             return file;
+        if (ResourceHostDetail::isShortOfDescriptors(errno))
+            *busy = true;
     }
     return {};
 }
@@ -120,7 +133,8 @@ ResourceHost::File ResourceHost::open(const QString& path) const
     }
     QString name = path;
     qint64 size = 0;
-    OpenFile file = find(path, &size);
+    bool busy = false;
+    OpenFile file = find(path, &size, &busy);
     if (!file) {
         static const QRegularExpression avatar(QStringLiteral("^avatar/(\\d{1,18})\\.png$"));
         const QRegularExpressionMatch m = avatar.match(path);
@@ -129,10 +143,14 @@ ResourceHost::File ResourceHost::open(const QString& path) const
         else if (path.startsWith(QLatin1String("cover/")) && path.endsWith(QLatin1String(".jpg")))
             name = QStringLiteral("cover/default.jpg");
         if (name != path)
-            file = find(name, &size);
+            file = find(name, &size, &busy);
     }
-    if (!file)
+    if (!file) {
+        // A file that may well be there is not "not found" for want of a descriptor to open it with.
+        if (busy)
+            out.status = 503;
         return out;
+    }
     if (size > kMaxFileBytes) {
         out.status = 500;
         return out;

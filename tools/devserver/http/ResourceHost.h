@@ -32,7 +32,7 @@ public:
     };
     // A resource as its open file, for a server that sends it as the client takes it.
     struct File {
-        int status = 404;
+        int status = 404;               // 503: no descriptor was left to open it with
         QByteArray contentType;
         OpenFile file;                  // open for reading when the status is 200
         qint64 size = 0;
@@ -64,9 +64,11 @@ public:
 private:
     static bool isSafe(const QString& path);
     // The file at `path` in the first folder that has it inside, open, and its size; no file when none does.
-    OpenFile find(const QString& path, qint64* size) const;
-    // The folder's descriptor (-1 when it cannot be opened), opened again once it is older than a second.
-    int folder(qsizetype index) const;
+    // `busy` is set when a descriptor was wanted and none was left.
+    OpenFile find(const QString& path, qint64* size, bool* busy) const;
+    // The folder's descriptor (-1 when it cannot be opened), opened again once it is older than a second (the
+    // one it has kept while no descriptor is left for another).
+    int folder(qsizetype index, bool* busy) const;
 
     struct Folder {
         OpenFile fd;
