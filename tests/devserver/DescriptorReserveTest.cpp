@@ -4,6 +4,7 @@
 // progress, new ones that brought nothing yet, the idle, the slow; what moves at an honest pace stays, and the
 // newcomer is answered 503 instead. Game links count beside the HTTP connections; one address at its bound
 // makes room from its own connections; an accept that fails for want of descriptors frees one the same way.
+#include "common/CaseNames.h"
 #include "common/TestSupport.h"
 #include "devserver/common/DescriptorBudget.h"
 #include "devserver/game/GameServer.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -21,6 +23,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/ioctl.h>
@@ -42,7 +45,7 @@ const QByteArray kHeartbeat = "keepconnection";
 // all of them counted, and how the connection ended.
 class Client {
 public:
-    Client(const QByteArray& from, quint16 port, int receiveBuffer = 0)
+    Client(const QByteArray& from, quint16 port, int receiveBuffer = 0) : m_from(from)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (m_fd < 0)
@@ -71,6 +74,7 @@ public:
     Client& operator=(const Client&) = delete;
 
     bool isValid() const { return m_fd >= 0; }
+    const QByteArray& from() const { return m_from; }
     // What it received is acknowledged now, not after the system's delay for acknowledgements (the servers'
     // clocks step faster than that).
     void acknowledge()
@@ -126,6 +130,12 @@ public:
         return m_end >= 0;
     }
     bool endedInOrder() { return waitUntil([&] { return ended(); }) && m_end == 0; }
+    // Whether the server has ended the connection, without reading what came before the end.
+    bool hungUp() const
+    {
+        pollfd p{m_fd, POLLRDHUP, 0};
+        return m_end >= 0 || (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)));
+    }
     // Whether a reset came after the end (the server closed with what the client sent unread).
     bool resetAfterTheEnd() const
     {
@@ -180,6 +190,7 @@ public:
     qint64 received = 0;    // all bytes read (since the last ask())
 
 private:
+    QByteArray m_from;
     int m_fd = -1;
     int m_end = -1;         // 0: an orderly end; an error: a reset; -1: open
 };
@@ -427,8 +438,10 @@ TEST_F(DescriptorReserve, ConnectionsGoInTheOrderOfTheirProgress)
         while (now < until && !::testing::Test::HasFatalFailure())
             step(500);
     };
-    runTo(2000);
+    runTo(500);
     auto stalledAnswer = download("127.0.30.9");
+    ASSERT_TRUE(stalledAnswer && waitUntil([&] { return stalledAnswer->readable() >= 4096; }));
+    stalledAnswer->acknowledge();
     runTo(20000);
     slowBody = open("127.0.30.5");
     ASSERT_TRUE(slowBody && slowBody->send("POST /elsewhere HTTP/1.1\r\nContent-Length: 100000\r\n\r\n"));
@@ -621,6 +634,199 @@ TEST_F(DescriptorReserve, AFailedAcceptFreesTheCheapestDescriptor)
     EXPECT_TRUE(refusedInOrder(*newcomer, "GET /elsewhere HTTP/1.1\r\n\r\n"));
     EXPECT_FALSE(reader->ended());
 }
+
+// ---- crowds against attacks ---------------------------------------------------------------------------------
+
+// Honest users, as a row puts them: logged-in players in a room (reading what it is sent, their link moves) or
+// in no room (heard from by their heartbeats), kept-alive callers and 256 kbit/s downloads, all behind one
+// address (a NAT); a client of its own with a few connections (kept-alive calls and a download); a slow steady
+// reader (4 KB/s) of its own.
+enum class Honest { NatPlayers, NatLobby, NatCallers, NatDownloads, FewConnections, SlowReader };
+// Attackers spread over many addresses, each connection opened again as soon as the server closes it:
+// connections that never send a byte, request heads dripped a byte every three seconds, readers of a download
+// at 100 bytes a second, game links that never log in, and downloads read at an honest pace.
+enum class Attack { Silent, DrippedHeads, SlowReaders, NeverLogIn, LookHonest };
+
+struct Crowd {
+    const char* name;
+    std::vector<Honest> honest;
+    Attack attack;
+    int addresses;
+    int each;
+    // What must hold besides "nothing honest that moves is cut, every honest call is answered": a newcomer
+    // (one a step, from an address of its own) is let in at the attackers' cost, or, where all moves at an
+    // honest pace, answered 503 with Retry-After and closed in order.
+    bool newcomersLetIn;
+};
+using testsupport::PrintTo;
+
+class Crowds : public DescriptorReserve, public ::testing::WithParamInterface<Crowd> {};
+
+// The room is filled by the honest users and the attack; the clocks then run in steps of half a second, each
+// step every honest user does what he does and the attackers theirs (opening again what was closed); once the
+// attack has run for 6 s (a reader's first bytes, taken into its system's buffer, count as read for the first
+// seconds), a newcomer asks each step, for 8 s.
+TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
+{
+    const Crowd& crowd = GetParam();
+    const QByteArray nat = "127.0.50.1", few = "127.0.52.1";
+    auto has = [&](Honest kind) { return std::find(crowd.honest.cbegin(), crowd.honest.cend(), kind) != crowd.honest.cend(); };
+    std::vector<std::unique_ptr<Client>> downloads, callers, players, lobby;
+    std::unique_ptr<Client> slowReader;
+    int users = 700;
+    for (int i = 0; has(Honest::NatPlayers) && i < 10; ++i) {
+        const QString user = QString::number(++users);
+        players.push_back(link(nat, user));
+        ASSERT_TRUE(players.back() && enter(*players.back(), user));
+    }
+    for (int i = 0; has(Honest::NatLobby) && i < 10; ++i) {
+        lobby.push_back(link(nat, QString::number(++users)));
+        ASSERT_TRUE(lobby.back());
+    }
+    const auto callFrom = [&](const QByteArray& from, int count) {
+        for (int i = 0; i < count; ++i) {
+            callers.push_back(open(from));
+            ASSERT_TRUE(callers.back());
+            ASSERT_EQ(callers.back()->ask(), kNotFound);
+        }
+    };
+    if (has(Honest::NatCallers))
+        callFrom(nat, 10);
+    for (int i = 0; has(Honest::NatDownloads) && i < 6; ++i) {
+        downloads.push_back(download(nat, 16 * 1024));
+        ASSERT_TRUE(downloads.back());
+    }
+    if (has(Honest::FewConnections)) {
+        callFrom(few, 4);
+        downloads.push_back(download(few, 16 * 1024));
+        ASSERT_TRUE(downloads.back());
+    }
+    if (has(Honest::SlowReader)) {
+        slowReader = download("127.0.53.1", 4096);
+        ASSERT_TRUE(slowReader);
+    }
+    const std::vector<std::unique_ptr<Client>>* moving[] = {&downloads, &players};
+    const auto movingCut = [&] {
+        int cut = slowReader && slowReader->hungUp();
+        for (const auto* group : moving)
+            cut += int(std::count_if(group->cbegin(), group->cend(), [](const auto& c) { return c->ended(); }));
+        return cut;
+    };
+    DescriptorBudget::process().setMaxHeld(DescriptorBudget::process().held() + crowd.addresses * crowd.each);
+
+    // The attack fills the room.
+    struct Attacker {
+        QByteArray from;
+        std::unique_ptr<Client> client;
+    };
+    std::vector<Attacker> attackers;
+    const auto attack = [&](Attacker& a) {
+        switch (crowd.attack) {
+        case Attack::Silent: a.client = open(a.from); break;
+        case Attack::DrippedHeads:
+            a.client = open(a.from);
+            if (a.client)
+                a.client->send("GET /elsewhere HTTP/1.1\r\nX-Drip: ");
+            break;
+        case Attack::SlowReaders: a.client = download(a.from, 4096); break;
+        case Attack::NeverLogIn: a.client = rawLink(a.from); break;
+        case Attack::LookHonest: a.client = download(a.from, 16 * 1024); break;
+        }
+        return a.client != nullptr;
+    };
+    for (int n = 0; n < crowd.addresses; ++n) {
+        for (int i = 0; i < crowd.each; ++i) {
+            attackers.push_back({"127.1." + QByteArray::number(n / 200) + '.' + QByteArray::number(n % 200 + 1), nullptr});
+            ASSERT_TRUE(attack(attackers.back()));
+        }
+    }
+
+    int callsFailed = 0, letIn = 0, toldToComeAgain = 0, newcomersFailed = 0;
+    const int shedBefore = DescriptorBudget::process().shedCount();
+    constexpr int kAttackOnly = 12, kSteps = 28;
+    for (int step = 1; step <= kSteps && !HasFatalFailure(); ++step) {
+        // Honest users: downloads read what came (the server sends more), the slow reader 2 KB, callers call
+        // every two seconds (a call on a connection closed between calls is sent again on a new one, as a
+        // pool does; while the attack has just begun, and its readers' first bytes count as read, that one
+        // may be told to come again).
+        for (const auto& d : downloads) {
+            d->take();
+            waitUntil([&] { return d->readable() > 0 || d->ended(); });
+        }
+        if (slowReader)
+            slowReader->take(2048);
+        for (auto& c : callers) {
+            if (step % 4 != 0 || c->ask() == kNotFound)
+                continue;
+            auto again = open(c->from());
+            const QByteArray status = again ? again->ask() : QByteArray();
+            if (status == kNotFound)
+                c = std::move(again);
+            else if (step > kAttackOnly || !again || !refusedInOrder(*again, {}))
+                ++callsFailed;
+        }
+        // The attackers do theirs, and open again what the server closed.
+        for (Attacker& a : attackers) {
+            if (a.client->hungUp()) {
+                ASSERT_TRUE(attack(a));
+                continue;
+            }
+            if (crowd.attack == Attack::DrippedHeads && step % 6 == 0)
+                a.client->send("d");
+            else if (crowd.attack == Attack::SlowReaders)
+                a.client->take(50);
+            else if (crowd.attack == Attack::LookHonest) {
+                a.client->take();
+                waitUntil([&] { return a.client->readable() > 0 || a.client->ended(); });
+            }
+        }
+        // A newcomer.
+        auto newcomer = step > kAttackOnly ? open("127.0.51." + QByteArray::number(step)) : nullptr;
+        if (step <= kAttackOnly) {
+        } else if (!newcomer) {
+            ++newcomersFailed;
+        } else if (newcomer->ask() == kNotFound) {
+            ++letIn;
+        } else {
+            newcomer->take();
+            if (newcomer->status() == kBusy && newcomer->saysRetryAfter() && newcomer->endedInOrder()
+                && !newcomer->resetAfterTheEnd())
+                ++toldToComeAgain;
+            else
+                ++newcomersFailed;
+        }
+        EXPECT_EQ(movingCut(), 0) << "at step " << step;
+        advance(500);
+    }
+    EXPECT_EQ(movingCut(), 0);
+    EXPECT_EQ(callsFailed, 0);
+    EXPECT_EQ(newcomersFailed, 0);
+    if (crowd.newcomersLetIn) {
+        EXPECT_EQ(letIn, kSteps - kAttackOnly);
+    } else {
+        EXPECT_EQ(toldToComeAgain, kSteps - kAttackOnly);
+        EXPECT_EQ(DescriptorBudget::process().shedCount(), shedBefore);
+    }
+    for (const auto& p : players)
+        EXPECT_FALSE(p->ended());
+    for (const auto& l : lobby)
+        EXPECT_FALSE(l->ended()) << "a logged-in link in no room went while links that never logged in were there";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Crowds,
+    ::testing::Values(
+        Crowd{"players and callers behind one address against silent connections",
+              {Honest::NatPlayers, Honest::NatCallers}, Attack::Silent, 150, 1, true},
+        Crowd{"downloads and callers behind one address against dripped heads",
+              {Honest::NatDownloads, Honest::NatCallers}, Attack::DrippedHeads, 100, 2, true},
+        Crowd{"a client of a few connections and a slow steady reader against slow readers",
+              {Honest::FewConnections, Honest::SlowReader}, Attack::SlowReaders, 80, 2, true},
+        Crowd{"players in a room and in none behind one address against links that never log in",
+              {Honest::NatPlayers, Honest::NatLobby}, Attack::NeverLogIn, 150, 1, true},
+        Crowd{"downloads, players and a slow reader against attackers that look exactly honest",
+              {Honest::NatDownloads, Honest::NatPlayers, Honest::SlowReader}, Attack::LookHonest, 60, 2, false}),
+    testsupport::CaseNames());
 
 // The process's descriptors are counted as the system counts them, without listing them: the figure agrees with
 // a listing, also as descriptors open and close.

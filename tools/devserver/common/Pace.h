@@ -7,11 +7,13 @@ namespace devserver {
 
 // How a request or an answer keeps up with an honest pace: kBytesPerSecond, a slow link's (a 256 kbit/s
 // download moves 32 times as much, a request dripped a byte a second a thousandth). Each byte that moves buys
-// 1000 / kBytesPerSecond ms; what is bought runs at most kWindowMs ahead of now and counts from no further back
-// than kWindowMs, so the figure tells how it moved over the last seconds, not over its whole life. It keeps
-// up while what it bought reaches now; behind() tells by how much it does not.
+// 1000 / kBytesPerSecond ms. What is bought runs at most kAheadMs ahead of now (a burst, as the system's buffers
+// take a connection's first bytes, keeps it at the pace for no longer than that), and counts from no further
+// back than kWindowMs, so the figure tells how it moved over the last seconds, not over its whole life. It
+// keeps up while what it bought reaches now; behind() tells by how much it does not.
 struct Pace {
     static constexpr qint64 kBytesPerSecond = 1024;
+    static constexpr qint64 kAheadMs = 2000;
     static constexpr qint64 kWindowMs = 4000;
 
     qint64 paidUntil = 0;
@@ -20,7 +22,7 @@ struct Pace {
     void start(qint64 now) { paidUntil = now; }
     void moved(qint64 now, qint64 bytes)
     {
-        paidUntil = std::min(std::max(paidUntil, now - kWindowMs) + bytes * 1000 / kBytesPerSecond, now + kWindowMs);
+        paidUntil = std::min(std::max(paidUntil, now - kWindowMs) + bytes * 1000 / kBytesPerSecond, now + kAheadMs);
     }
     // Milliseconds behind the honest pace (0 or less: at it or ahead).
     qint64 behind(qint64 now) const { return now - paidUntil; }

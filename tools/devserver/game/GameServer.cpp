@@ -383,7 +383,7 @@ std::optional<DescriptorBudget::Candidate> GameServer::cheapest()
     // from the longest, idle the longest.
     for (const auto* index : {&m_quietUnlogged, &m_quietLogged, &m_idleLinks}) {
         if (!index->empty())
-            consider(candidateOf(std::get<2>(*index->begin()), now, false));
+            consider(candidateOf(std::get<2>(*index->begin()), now, true));
     }
     // Of the links in a room that hold bytes unread, the one whose peer takes the least, measured again
     // before it is chosen (a peer that took some meanwhile is ranked again).

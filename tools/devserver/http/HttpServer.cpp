@@ -469,7 +469,7 @@ void HttpServer::watchStall(Connection& c)
         // What the client has taken so far, to tell later whether it takes more; looked at again while the
         // answer goes, so that one whose client stopped taking it is known as such within a few seconds.
         c.peerTook = PeerProgress::of(c.fd);
-        c.peerTookAt = m_clock.now();
+        c.peerTookAt = c.peerLookedAt = m_clock.now();
         after = qMin(after, DescriptorBudget::kStillMs);
     }
     c.stall = m_clock.afterDelay(this, after, [this, id = c.id] { onStall(id); });
@@ -492,16 +492,11 @@ void HttpServer::onStall(quint64 id)
         return;
     const qint64 now = m_clock.now();
     const qint64 look = qMin(m_stallTimeoutMs, DescriptorBudget::kStillMs);
-    if (sending && now - qMax(c->lastWritten, c->peerTookAt) >= look) {
-        // Nothing written for a while: the system may still hold much for a slow link (a send buffer grown
-        // to a megabyte drains for many seconds at a few tens of KB a second), and what counts is whether
-        // the client takes it.
-        const quint64 took = PeerProgress::of(c->fd);
-        if (took != c->peerTook) {
-            c->peerTook = took;
-            c->peerTookAt = now;
-            place(*c);
-        }
+    if (sending && now - c->peerLookedAt >= look) {
+        // The system may still hold much for a slow link (a send buffer grown to a megabyte drains for many
+        // seconds at a few tens of KB a second) while the server writes nothing: what counts is what the
+        // client takes.
+        lookAtPeer(*c);
     }
     const qint64 quiet = now - (sending ? qMax(c->lastWritten, c->peerTookAt) : c->lastRead);
     if (quiet < m_stallTimeoutMs) {
@@ -583,14 +578,9 @@ DescriptorBudget::Candidate HttpServer::candidateOf(Connection& c, qint64 now, b
         candidate.rank = Candidate::Closing;
         candidate.quietMs = now - c.lingerAt;
     } else if (isSending(c)) {
-        // What its client takes is what it acknowledges: looked at again before it counts as taking nothing.
-        if (look && now - qMax(c.lastWritten, c.peerTookAt) >= DescriptorBudget::kStillMs) {
-            if (const quint64 took = PeerProgress::of(c.fd); took != c.peerTook) {
-                c.peerTook = took;
-                c.peerTookAt = now;
-                place(c);
-            }
-        }
+        // What its client takes is what it acknowledges: looked at again before it counts against it.
+        if (look)
+            lookAtPeer(c);
         moving(qMax(c.lastWritten, c.peerTookAt));
     } else if (c.busy || c.queued || c.closing) {
         candidate.rank = Candidate::Moving; // the server has its request
@@ -604,6 +594,21 @@ DescriptorBudget::Candidate HttpServer::candidateOf(Connection& c, qint64 now, b
         candidate.quietMs = now - c.idleSince;
     }
     return candidate;
+}
+
+void HttpServer::lookAtPeer(Connection& c)
+{
+    const qint64 now = m_clock.now();
+    c.peerLookedAt = now;
+    const quint64 took = PeerProgress::of(c.fd);
+    if (took == c.peerTook)
+        return;
+    // What it took since the last look counts at the pace of now (where the system does not tell, every look
+    // counts as a little).
+    c.pace.moved(now, took > c.peerTook ? qint64(took - c.peerTook) : 1);
+    c.peerTook = took;
+    c.peerTookAt = now;
+    place(c);
 }
 
 void HttpServer::place(Connection& c)
@@ -749,13 +754,18 @@ HttpServer::Connection* HttpServer::cheapestIn(Connection::Place place, const QS
         if (c->placedAt == at)
             break;
     }
-    // The slowest.
-    for (auto it = pace.begin(); it != pace.end(); ++it) {
-        Connection* c = find(it->second);
-        if (holds(*c)) {
-            consider(*c);
+    // The slowest, looked at again the same way.
+    for (int looks = 0; looks < 16; ++looks) {
+        auto it = pace.begin();
+        while (it != pace.end() && !holds(*find(it->second)))
+            ++it;
+        if (it == pace.end() || it->first >= now)
             break;
-        }
+        Connection* c = find(it->second);
+        const qint64 paid = it->first;
+        consider(*c);
+        if (c->placedPaid == paid)
+            break;
     }
     return chosen;
 }
@@ -955,7 +965,6 @@ bool HttpServer::onWritable(Connection& c)
 bool HttpServer::send(Connection& c)
 {
     bool moved = false;
-    qint64 sentBytes = 0;
     const qsizetype before = c.outBytes;
     for (;;) {
         if (c.out.empty()) {
@@ -972,7 +981,6 @@ bool HttpServer::send(Connection& c)
                 return false;
             }
             moved = true;
-            sentBytes += sent;
             c.fileLeft -= sent;
             if (c.fileLeft == 0)
                 releaseFile(c);
@@ -1003,7 +1011,6 @@ bool HttpServer::send(Connection& c)
             return false;
         }
         moved = moved || written > 0;
-        sentBytes += written;
         qsizetype left = written;
         while (left > 0) {
             const qsizetype rest = c.out.front().size() - c.outOffset;
@@ -1021,7 +1028,8 @@ bool HttpServer::send(Connection& c)
     }
     if (moved) {
         c.lastWritten = m_clock.now();
-        c.pace.moved(c.lastWritten, sentBytes);
+        if (c.lastWritten - c.peerLookedAt >= kPeerLookMs)
+            lookAtPeer(c);
         place(c);
     }
     m_answers.hold(c.answer, c.outBytes);

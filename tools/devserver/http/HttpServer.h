@@ -194,6 +194,9 @@ public:
     int maxConnectionsPerAddress() const { return m_maxConnectionsPerAddress; }
     // The most a connection reads at once, and the most of a file it holds at once.
     static constexpr qsizetype kConnectionShareBytes = 64 * 1024;
+    // An answer's client is looked at at most this often while the answer is written (more often when a
+    // connection must be chosen to close).
+    static constexpr qint64 kPeerLookMs = 250;
     // The most of a connection's answers the system takes before the client has room for them (it may take
     // one packet more).
     static constexpr qsizetype kSystemUnsentBytes = 16 * 1024;
@@ -297,6 +300,7 @@ private:
         qsizetype headBytes = 0;    // the head of the request whose body is coming
         quint64 peerTook = 0;   // how far its client had taken its answers when last looked at (PeerProgress)
         qint64 peerTookAt = 0;  // clock time that was seen to grow
+        qint64 peerLookedAt = 0;    // clock time it was last looked at
         bool lingering = false; // answered and closing: reads what still comes until the client closes
         qsizetype drained = 0;  // what it read and let go while closing
         bool busy = false;      // a request is being answered
@@ -370,6 +374,9 @@ private:
     std::optional<DescriptorBudget::Candidate> cheapestOf(const QString& address, const Connection* except = nullptr);
     Connection* cheapestIn(Connection::Place place, const QString* address, const Connection* except, bool pooled);
     bool shed(quint64 id);
+    // Looks at how far the connection's client has taken its answers: what it took since the last look is its
+    // answer's progress.
+    void lookAtPeer(Connection& c);
     // Puts the connection in its place among those that could be closed, as it is now (none while the server
     // has its request, or once it goes).
     void place(Connection& c);
