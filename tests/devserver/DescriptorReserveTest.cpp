@@ -712,34 +712,49 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
             cut += int(std::count_if(group->cbegin(), group->cend(), [](const auto& c) { return c->ended(); }));
         return cut;
     };
-    DescriptorBudget::process().setMaxHeld(DescriptorBudget::process().held() + crowd.addresses * crowd.each);
+    // Room for two thirds of the attack: it makes room for the rest as it comes.
+    DescriptorBudget::process().setMaxHeld(DescriptorBudget::process().held() + crowd.addresses * crowd.each * 2 / 3);
 
-    // The attack fills the room.
+    // The attack fills the room, and more.
     struct Attacker {
         QByteArray from;
         std::unique_ptr<Client> client;
     };
     std::vector<Attacker> attackers;
-    const auto attack = [&](Attacker& a) {
-        switch (crowd.attack) {
-        case Attack::Silent: a.client = open(a.from); break;
-        case Attack::DrippedHeads:
-            a.client = open(a.from);
-            if (a.client)
-                a.client->send("GET /elsewhere HTTP/1.1\r\nX-Drip: ");
-            break;
-        case Attack::SlowReaders: a.client = download(a.from, 4096); break;
-        case Attack::NeverLogIn: a.client = rawLink(a.from); break;
-        case Attack::LookHonest: a.client = download(a.from, 16 * 1024); break;
+    const bool links = crowd.attack == Attack::NeverLogIn;
+    const bool reads = crowd.attack == Attack::SlowReaders || crowd.attack == Attack::LookHonest;
+    // Opens the attackers' connections all at once, and once the server has taken them in, each sends what it
+    // sends first.
+    const auto attack = [&](const std::vector<Attacker*>& batch) {
+        const int before = links ? gameTakenIn() : httpTakenIn();
+        for (Attacker* a : batch) {
+            a->client = std::make_unique<Client>(a->from, links ? game.port() : http.port(),
+                                                 crowd.attack == Attack::SlowReaders ? 4096 : 16 * 1024);
+            if (!a->client->isValid())
+                return false;
         }
-        return a.client != nullptr;
+        if (!waitUntil([&] { return (links ? gameTakenIn() : httpTakenIn()) >= before + int(batch.size()); }, 30000))
+            return false;
+        for (Attacker* a : batch) {
+            if (crowd.attack == Attack::DrippedHeads)
+                a->client->send("GET /elsewhere HTTP/1.1\r\nX-Drip: ");
+            else if (reads)
+                a->client->send("GET /res/big.bin HTTP/1.1\r\n\r\n");
+        }
+        return !reads || waitUntil([&] {
+            return std::all_of(batch.cbegin(), batch.cend(), [](const Attacker* a) {
+                return a->client->readable() > 0 || a->client->hungUp();
+            });
+        }, 30000);
     };
     for (int n = 0; n < crowd.addresses; ++n) {
-        for (int i = 0; i < crowd.each; ++i) {
+        for (int i = 0; i < crowd.each; ++i)
             attackers.push_back({"127.1." + QByteArray::number(n / 200) + '.' + QByteArray::number(n % 200 + 1), nullptr});
-            ASSERT_TRUE(attack(attackers.back()));
-        }
     }
+    std::vector<Attacker*> all;
+    for (Attacker& a : attackers)
+        all.push_back(&a);
+    ASSERT_TRUE(attack(all));
 
     int callsFailed = 0, letIn = 0, toldToComeAgain = 0, newcomersFailed = 0;
     const int shedBefore = DescriptorBudget::process().shedCount();
@@ -749,10 +764,8 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
         // every two seconds (a call on a connection closed between calls is sent again on a new one, as a
         // pool does; while the attack has just begun, and its readers' first bytes count as read, that one
         // may be told to come again).
-        for (const auto& d : downloads) {
+        for (const auto& d : downloads)
             d->take();
-            waitUntil([&] { return d->readable() > 0 || d->ended(); });
-        }
         if (slowReader)
             slowReader->take(2048);
         for (auto& c : callers) {
@@ -766,21 +779,29 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
                 ++callsFailed;
         }
         // The attackers do theirs, and open again what the server closed.
+        std::vector<Attacker*> closed;
         for (Attacker& a : attackers) {
             if (a.client->hungUp()) {
-                ASSERT_TRUE(attack(a));
+                closed.push_back(&a);
                 continue;
             }
             if (crowd.attack == Attack::DrippedHeads && step % 6 == 0)
                 a.client->send("d");
             else if (crowd.attack == Attack::SlowReaders)
                 a.client->take(50);
-            else if (crowd.attack == Attack::LookHonest) {
+            else if (crowd.attack == Attack::LookHonest)
                 a.client->take();
-                waitUntil([&] { return a.client->readable() > 0 || a.client->ended(); });
-            }
         }
-        // A newcomer.
+        ASSERT_TRUE(attack(closed));
+        // What the downloads took, the server sends them again.
+        waitUntil([&] {
+            const auto sent = [](const Client& c) { return c.readable() > 0 || c.hungUp(); };
+            return std::all_of(downloads.cbegin(), downloads.cend(), [&](const auto& d) { return sent(*d); })
+                   && (crowd.attack != Attack::LookHonest
+                       || std::all_of(attackers.cbegin(), attackers.cend(), [&](const Attacker& a) { return sent(*a.client); }));
+        });
+        // A newcomer, a moment later.
+        advance(250);
         auto newcomer = step > kAttackOnly ? open("127.0.51." + QByteArray::number(step)) : nullptr;
         if (step <= kAttackOnly) {
         } else if (!newcomer) {
@@ -796,7 +817,7 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
                 ++newcomersFailed;
         }
         EXPECT_EQ(movingCut(), 0) << "at step " << step;
-        advance(500);
+        advance(250);
     }
     EXPECT_EQ(movingCut(), 0);
     EXPECT_EQ(callsFailed, 0);
@@ -817,15 +838,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Crowds,
     ::testing::Values(
         Crowd{"players and callers behind one address against silent connections",
-              {Honest::NatPlayers, Honest::NatCallers}, Attack::Silent, 150, 1, true},
+              {Honest::NatPlayers, Honest::NatCallers}, Attack::Silent, 300, 1, true},
         Crowd{"downloads and callers behind one address against dripped heads",
-              {Honest::NatDownloads, Honest::NatCallers}, Attack::DrippedHeads, 100, 2, true},
+              {Honest::NatDownloads, Honest::NatCallers}, Attack::DrippedHeads, 200, 2, true},
         Crowd{"a client of a few connections and a slow steady reader against slow readers",
-              {Honest::FewConnections, Honest::SlowReader}, Attack::SlowReaders, 80, 2, true},
+              {Honest::FewConnections, Honest::SlowReader}, Attack::SlowReaders, 200, 2, true},
         Crowd{"players in a room and in none behind one address against links that never log in",
-              {Honest::NatPlayers, Honest::NatLobby}, Attack::NeverLogIn, 150, 1, true},
+              {Honest::NatPlayers, Honest::NatLobby}, Attack::NeverLogIn, 300, 1, true},
         Crowd{"downloads, players and a slow reader against attackers that look exactly honest",
-              {Honest::NatDownloads, Honest::NatPlayers, Honest::SlowReader}, Attack::LookHonest, 60, 2, false}),
+              {Honest::NatDownloads, Honest::NatPlayers, Honest::SlowReader}, Attack::LookHonest, 150, 2, false}),
     testsupport::CaseNames());
 
 // The process's descriptors are counted as the system counts them, without listing them: the figure agrees with

@@ -157,6 +157,16 @@ qsizetype readable(int fd)
     return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
 }
 
+// Whether the server's end of the client's link has written to it, and the client has acknowledged all it was
+// sent (the last acknowledgement of a full receive window comes after the system's delay).
+bool allAcknowledged(int client, quint16 serverPort)
+{
+    const int fd = testsupport::serverEndOf(client, serverPort);
+    int queued = 0, unsent = 0;
+    return fd >= 0 && ::ioctl(fd, SIOCOUTQ, &queued) == 0 && ::ioctl(fd, SIOCOUTQNSD, &unsent) == 0 && queued > 0
+           && queued == unsent;
+}
+
 } // namespace TrustTestDetail
 
 using namespace TrustTestDetail;
@@ -815,6 +825,115 @@ TEST_F(TrustTest, ASlowReaderStaysWhileLinksThatTakeNothingGo)
         return server.game()->unreadBytes() == 0 && readable(reader) == 0;
     }, 20000));
     EXPECT_TRUE(server.game()->isConnected(slow));
+}
+
+// When what links leave unread passes the pool, a link whose peer has acknowledged nothing at the last looks at
+// it (it stopped reading a second ago) goes before a steady reader, though the reader holds more.
+TEST_F(TrustTest, ALinkThatStoppedTakingGoesBeforeASteadyReaderThatHoldsMore)
+{
+    devserver::GameServerOptions options = server.game()->options();
+    options.maxUnreadBytesPerAddress = options.maxSendQueueBytes = 64 * 1024 * 1024;
+    server.game()->setOptions(options);
+    server.game()->clock().setManual(true);
+    QString noise(8 * 1024, u' ');
+    for (QChar& c : noise)
+        c = QChar(u'!' + QRandomGenerator::global()->bounded(90));
+    sfs::Object push;
+    push.putString("s", noise);
+    const QString steady = world()->addUser(QString(), QStringLiteral("稳读")).id;
+    const QString stopped = world()->addUser(QString(), QStringLiteral("停读")).id;
+    const int reader = unreadLink(server, steady, world()->openSession(steady), QStringLiteral("127.0.0.2"));
+    const int quiet = unreadLink(server, stopped, world()->openSession(stopped), QStringLiteral("127.0.0.3"));
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(quiet, 0);
+    const auto closeBoth = qScopeGuard([&] {
+        ::close(reader);
+        ::close(quiet);
+    });
+    ASSERT_TRUE(waitUntil([&] { return server.game()->isLoggedIn(steady) && server.game()->isLoggedIn(stopped); }));
+    // The steady reader falls behind, reading 2 KB of each 8 KB it is sent; then the other is sent what fills
+    // its receive buffer, and takes nothing more.
+    auto step = [&] {
+        server.game()->sendExtension(steady, QStringLiteral("push"), push);
+        QCoreApplication::processEvents();
+        char chunk[2048];
+        (void)!::recv(reader, chunk, sizeof chunk, MSG_DONTWAIT);
+        const int quick = 1;
+        ::setsockopt(reader, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
+        waitUntil([&] { return readable(reader) > 0; });
+        QCoreApplication::processEvents();
+        server.game()->clock().advance(250);
+    };
+    for (int i = 0; i < 12; ++i)
+        step();
+    for (int i = 0; i < 2; ++i)
+        server.game()->sendExtension(stopped, QStringLiteral("push"), push);
+    ASSERT_TRUE(waitUntil([&] { return allAcknowledged(quiet, server.game()->port()); }));
+    const qsizetype quietHolds = server.game()->unreadBytesOf(QStringLiteral("127.0.0.3"));
+    for (int i = 0; i < 4; ++i)
+        step();
+    ASSERT_GT(server.game()->unreadBytesOf(QStringLiteral("127.0.0.2")), quietHolds);
+    ASSERT_TRUE(server.game()->isConnected(stopped));
+
+    // The steady reader's next pushes pass the pool, within the second after.
+    options.maxUnreadBytes = server.game()->unreadBytes() + 4 * 1024;
+    server.game()->setOptions(options);
+    for (int i = 0; i < 3 && server.game()->isConnected(stopped); ++i)
+        step();
+    EXPECT_FALSE(server.game()->isConnected(stopped));
+    EXPECT_TRUE(server.game()->isConnected(steady));
+}
+
+// A link is measured again before it is dropped for the pool: one that has taken all it was sent since it was
+// last measured (nothing was written to it since) is not dropped for what it held then; the link whose next
+// message passes the pool, and that takes nothing, is.
+TEST_F(TrustTest, ALinkIsMeasuredAgainBeforeItIsDroppedForThePool)
+{
+    constexpr qsizetype kPool = 16 * 1024;
+    devserver::GameServerOptions options = server.game()->options();
+    options.maxUnreadBytes = kPool;
+    options.maxUnreadBytesPerAddress = options.maxSendQueueBytes = 64 * 1024 * 1024;
+    server.game()->setOptions(options);
+    server.game()->clock().setManual(true);
+    QString noise(8 * 1024, u' ');
+    for (QChar& c : noise)
+        c = QChar(u'!' + QRandomGenerator::global()->bounded(90));
+    sfs::Object push;
+    push.putString("s", noise);
+    const QString caughtUp = world()->addUser(QString(), QStringLiteral("读完")).id;
+    const QString asking = world()->addUser(QString(), QStringLiteral("不读")).id;
+    const int reader = unreadLink(server, caughtUp, world()->openSession(caughtUp), QStringLiteral("127.0.0.2"));
+    const int other = unreadLink(server, asking, world()->openSession(asking), QStringLiteral("127.0.0.3"));
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(other, 0);
+    const auto closeBoth = qScopeGuard([&] {
+        ::close(reader);
+        ::close(other);
+    });
+    ASSERT_TRUE(waitUntil([&] { return server.game()->isLoggedIn(caughtUp) && server.game()->isLoggedIn(asking); }));
+    // The first is sent most of the pool while it reads nothing (all of it waits in the system's buffers), and
+    // takes nothing for seconds.
+    for (int i = 0; i < 2; ++i)
+        server.game()->sendExtension(caughtUp, QStringLiteral("push"), push);
+    ASSERT_TRUE(waitUntil([&] { return allAcknowledged(reader, server.game()->port()); }));
+    const qsizetype held = server.game()->unreadBytesOf(QStringLiteral("127.0.0.2"));
+    ASSERT_GT(held, kPool / 2);
+    server.game()->clock().advance(3000);
+    // Then it reads all of it; nothing more is written to it, so the server has not looked since.
+    ASSERT_TRUE(waitUntil([&] {
+        char chunk[65536];
+        while (::recv(reader, chunk, sizeof chunk, MSG_DONTWAIT) > 0) {
+        }
+        return systemSendQueue(reader, server.game()->port()) == 0;
+    }));
+
+    // The other, which reads nothing, is sent until the pool is passed: it goes, not the one that caught up.
+    for (int i = 0; i < 12 && server.game()->isConnected(asking); ++i) {
+        server.game()->sendExtension(asking, QStringLiteral("push"), push);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(server.game()->isConnected(asking));
+    EXPECT_TRUE(server.game()->isConnected(caughtUp));
 }
 
 // The bytes of unfinished requests are bounded across connections: a connection that would pass the

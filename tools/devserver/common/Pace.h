@@ -10,22 +10,25 @@ namespace devserver {
 // 1000 / kBytesPerSecond ms. What is bought runs at most kAheadMs ahead of now (a burst, as the system's buffers
 // take a connection's first bytes, keeps it at the pace for no longer than that), and counts from no further
 // back than kWindowMs, so the figure tells how it moved over the last seconds, not over its whole life. It
-// keeps up while what it bought reaches now; behind() tells by how much it does not.
+// keeps up while what it bought reaches back to within kSlackMs of now (what a slow reader takes comes in
+// pieces as its receive window opens, a second apart); behind() tells by how much it does not.
 struct Pace {
     static constexpr qint64 kBytesPerSecond = 1024;
     static constexpr qint64 kAheadMs = 2000;
     static constexpr qint64 kWindowMs = 4000;
+    static constexpr qint64 kSlackMs = 1000;
 
     qint64 paidUntil = 0;
 
     // Starts at the pace (a request or an answer begins).
     void start(qint64 now) { paidUntil = now; }
-    void moved(qint64 now, qint64 bytes)
+    // `bytes` moved by now; what they buy runs at most `ahead` ms ahead of now.
+    void moved(qint64 now, qint64 bytes, qint64 ahead = kAheadMs)
     {
-        paidUntil = std::min(std::max(paidUntil, now - kWindowMs) + bytes * 1000 / kBytesPerSecond, now + kAheadMs);
+        paidUntil = std::min(std::max(paidUntil, now - kWindowMs) + bytes * 1000 / kBytesPerSecond, now + ahead);
     }
-    // Milliseconds behind the honest pace (0 or less: at it or ahead).
-    qint64 behind(qint64 now) const { return now - paidUntil; }
+    // Milliseconds behind the honest pace (0 or less: it keeps up).
+    qint64 behind(qint64 now) const { return now - kSlackMs - paidUntil; }
 };
 
 } // namespace devserver

@@ -604,8 +604,10 @@ void HttpServer::lookAtPeer(Connection& c)
     if (took == c.peerTook)
         return;
     // What it took since the last look counts at the pace of now (where the system does not tell, every look
-    // counts as a little).
-    c.pace.moved(now, took > c.peerTook ? qint64(took - c.peerTook) : 1);
+    // counts as a little); but what it takes first is what the system's buffers take for it (its receive
+    // window) before its reader need have read a byte: that brings it up to the pace, no further.
+    c.pace.moved(now, took > c.peerTook ? qint64(took - c.peerTook) : 1, c.tookFirst ? Pace::kAheadMs : 0);
+    c.tookFirst = true;
     c.peerTook = took;
     c.peerTookAt = now;
     place(c);
@@ -759,7 +761,7 @@ HttpServer::Connection* HttpServer::cheapestIn(Connection::Place place, const QS
         auto it = pace.begin();
         while (it != pace.end() && !holds(*find(it->second)))
             ++it;
-        if (it == pace.end() || it->first >= now)
+        if (it == pace.end() || it->first >= now - Pace::kSlackMs)
             break;
         Connection* c = find(it->second);
         const qint64 paid = it->first;
@@ -1563,6 +1565,7 @@ void HttpServer::answered(Connection& c)
     c.head = false;
     // Its answer keeps up from now on.
     c.pace.start(m_clock.now());
+    c.tookFirst = false;
     if (c.closing)
         c.form.reset();
     if (c.closing && c.buffer.capacity() > 0) {

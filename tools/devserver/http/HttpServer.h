@@ -301,6 +301,7 @@ private:
         quint64 peerTook = 0;   // how far its client had taken its answers when last looked at (PeerProgress)
         qint64 peerTookAt = 0;  // clock time that was seen to grow
         qint64 peerLookedAt = 0;    // clock time it was last looked at
+        bool tookFirst = false; // its client was seen to take some of the answer being sent
         bool lingering = false; // answered and closing: reads what still comes until the client closes
         qsizetype drained = 0;  // what it read and let go while closing
         bool busy = false;      // a request is being answered
