@@ -635,6 +635,69 @@ TEST_F(DescriptorReserve, AFailedAcceptFreesTheCheapestDescriptor)
     EXPECT_FALSE(reader->ended());
 }
 
+// The process's other descriptors (the world's files, here pipes) count against the connections' room as they
+// are when a descriptor is asked for, not as they were last counted: a newcomer that finds the room taken by
+// them makes room by closing idle connections, so the reserve stays free. And a file that finds no descriptor
+// at all to be opened with is answered 503, to be asked for again, never 404 (it is there) or 500.
+TEST_F(DescriptorReserve, EveryDescriptorTheProcessHoldsCountsAgainstTheRoom)
+{
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 1; i <= 12; ++i) {
+        idle.push_back(open("127.0.34." + QByteArray::number(i)));
+        ASSERT_TRUE(idle.back());
+        ASSERT_EQ(idle.back()->ask(), kNotFound);
+    }
+    ASSERT_TRUE(testsupport::writeFile(root.filePath(QStringLiteral("small.txt")), "there"));
+    const QByteArray small = "GET /res/small.txt HTTP/1.1\r\n\r\n";
+    auto asking = open("127.0.34.100");
+    ASSERT_TRUE(asking);
+    ASSERT_EQ(asking->ask(small), "HTTP/1.1 200 OK");
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    std::vector<int> world;
+    const auto restore = qScopeGuard([&] {
+        for (const int fd : world)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &before);
+    });
+    // A limit whose room for connections is what they hold now and two more (the reserve is a quarter of a low
+    // limit).
+    const qint64 held = DescriptorBudget::countOpen();
+    qint64 limit = held + 2;
+    while (limit - std::min(DescriptorBudget::kReserve, limit / 4) < held + 2)
+        ++limit;
+    rlimit lowered = before;
+    lowered.rlim_cur = rlim_t(limit);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const qint64 roomBefore = limit - DescriptorBudget::reserve();
+    // The world opens six descriptors of its own.
+    for (int i = 0; i < 3; ++i) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        world.insert(world.end(), {ends[0], ends[1]});
+    }
+    const int closed = http.connectionsClosedForDescriptors();
+    auto newcomer = open("127.0.34.200");
+    ASSERT_TRUE(newcomer);
+    EXPECT_EQ(newcomer->ask(), kNotFound);
+    EXPECT_GE(http.connectionsClosedForDescriptors() - closed, 4);
+    EXPECT_LE(DescriptorBudget::countOpen(), roomBefore + DescriptorBudget::refusalRoom());
+
+    // Every descriptor taken: the file asked for is there, and is answered 503 until one is free.
+    for (int fd; (fd = ::dup(0)) >= 0;)
+        world.push_back(fd);
+    EXPECT_EQ(asking->ask(small), kBusy);
+    EXPECT_TRUE(asking->saysRetryAfter());
+    EXPECT_TRUE(asking->endedInOrder());
+    for (const int fd : world)
+        ::close(fd);
+    world.clear();
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    auto again = open("127.0.34.101");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->ask(small), "HTTP/1.1 200 OK");
+}
+
 // ---- crowds against attacks ---------------------------------------------------------------------------------
 
 // Honest users, as a row puts them: logged-in players in a room (reading what it is sent, their link moves) or
