@@ -1,14 +1,20 @@
 #include "common/TestSupport.h"
+#include "devserver/common/DescriptorBudget.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/ResourceHost.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace ResourceHostTestCases {
 
@@ -150,6 +156,43 @@ TEST_F(ResourceHostTest, EncodedDotsDoNotLeaveTheFolder)
             return socket.state() == QAbstractSocket::UnconnectedState;
         });
         EXPECT_TRUE(reply.startsWith("HTTP/1.1 400 ")) << path.toStdString() << ": " << reply.left(40).toStdString();
+    }
+}
+
+// A file that is there, asked for when the process has no descriptor left to open it (or its folder) with, is
+// "busy" (503), not "not found": the asker may come again. Once descriptors are free, a file that is not there
+// is 404 again.
+TEST(ResourceHostFiles, AFileWithNoDescriptorLeftIsBusyNotMissing)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(testsupport::writeFile(root.filePath(QStringLiteral("there.txt")), "there"));
+    for (const bool folderHeld : {false, true}) {
+        SCOPED_TRACE(folderHeld ? "its folder held open" : "its folder to be opened");
+        ResourceHost host({root.path()});
+        if (folderHeld) {
+            ASSERT_EQ(host.open(QStringLiteral("there.txt")).status, 200);
+        }
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+        std::vector<int> taken;
+        const auto restore = qScopeGuard([&] {
+            for (const int fd : taken)
+                ::close(fd);
+            ::setrlimit(RLIMIT_NOFILE, &before);
+        });
+        rlimit lowered = before;
+        lowered.rlim_cur = rlim_t(devserver::DescriptorBudget::countOpen() + 8);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        for (int fd; (fd = ::dup(0)) >= 0;)
+            taken.push_back(fd);
+        EXPECT_EQ(host.open(QStringLiteral("there.txt")).status, 503);
+        EXPECT_EQ(host.open(QStringLiteral("missing.txt")).status, 503); // nor can it tell it is missing
+        for (const int fd : taken)
+            ::close(fd);
+        taken.clear();
+        EXPECT_EQ(host.open(QStringLiteral("there.txt")).status, 200);
+        EXPECT_EQ(host.open(QStringLiteral("missing.txt")).status, 404);
     }
 }
 
