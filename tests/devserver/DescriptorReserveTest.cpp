@@ -5,6 +5,7 @@
 // newcomer is answered 503 instead. Game links count beside the HTTP connections; one address at its bound
 // makes room from its own connections; an accept that fails for want of descriptors frees one the same way.
 #include "common/CaseNames.h"
+#include "common/ServerEnd.h"
 #include "common/TestSupport.h"
 #include "devserver/common/DescriptorBudget.h"
 #include "devserver/game/GameServer.h"
@@ -26,6 +27,7 @@
 #include <poll.h>
 #include <netinet/tcp.h>
 #include <sys/resource.h>
+#include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -75,6 +77,14 @@ public:
 
     bool isValid() const { return m_fd >= 0; }
     const QByteArray& from() const { return m_from; }
+    // Whether the server's end (in this process) has everything it sent acknowledged: the client's system sends
+    // its acknowledgement after a delay of its own, in real time, which a stepped clock must not outrun.
+    bool acknowledged(quint16 port) const
+    {
+        int queued = 0;
+        const int server = testsupport::serverEndOf(m_fd, port);
+        return server >= 0 && ::ioctl(server, SIOCOUTQ, &queued) == 0 && queued == 0;
+    }
     // What it received is acknowledged now, not after the system's delay for acknowledgements (the servers'
     // clocks step faster than that).
     void acknowledge()
@@ -775,6 +785,20 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
             cut += int(std::count_if(group->cbegin(), group->cend(), [](const auto& c) { return c->ended(); }));
         return cut;
     };
+    // The honest users were there before: a few steps of theirs.
+    for (int i = 0; i < 4; ++i) {
+        for (const auto& d : downloads)
+            d->take();
+        if (slowReader)
+            slowReader->take(2048);
+        for (const auto& p : players)
+            p->take();
+        waitUntil([&] {
+            return std::all_of(downloads.cbegin(), downloads.cend(), [](const auto& d) { return d->readable() > 0; })
+                   && std::all_of(players.cbegin(), players.cend(), [&](const auto& p) { return p->acknowledged(game.port()); });
+        });
+        advance(500);
+    }
     // Room for two thirds of the attack: it makes room for the rest as it comes.
     DescriptorBudget::process().setMaxHeld(DescriptorBudget::process().held() + crowd.addresses * crowd.each * 2 / 3);
 
@@ -880,6 +904,9 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
                 ++newcomersFailed;
         }
         EXPECT_EQ(movingCut(), 0) << "at step " << step;
+        waitUntil([&] {
+            return std::all_of(players.cbegin(), players.cend(), [&](const auto& p) { return p->acknowledged(game.port()); });
+        });
         advance(250);
     }
     EXPECT_EQ(movingCut(), 0);

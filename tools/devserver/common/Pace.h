@@ -20,14 +20,14 @@ struct Pace {
 
     qint64 paidUntil = 0;
 
-    // Starts at the pace (a request or an answer begins).
-    void start(qint64 now) { paidUntil = now; }
-    // `bytes` moved by now; what they buy runs at most `ahead` ms ahead of now.
-    void moved(qint64 now, qint64 bytes, qint64 ahead = kAheadMs)
+    // A request or an answer begins owing the slack: what it moves must bring it up to the pace (a request's
+    // first bytes, a reader's taking more than its receive window holds).
+    void start(qint64 now) { paidUntil = now - kSlackMs; }
+    void moved(qint64 now, qint64 bytes)
     {
-        paidUntil = std::min(std::max(paidUntil, now - kWindowMs) + bytes * 1000 / kBytesPerSecond, now + ahead);
+        paidUntil = std::min(std::max(paidUntil, now - kWindowMs) + bytes * 1000 / kBytesPerSecond, now + kAheadMs);
     }
-    // Milliseconds behind the honest pace (0 or less: it keeps up).
+    // Milliseconds behind the honest pace: it keeps up while what it bought reaches past that (less than 0).
     qint64 behind(qint64 now) const { return now - kSlackMs - paidUntil; }
 };
 

@@ -77,6 +77,13 @@ const QByteArray& busyAnswer()
     return answer;
 }
 
+// Whether bytes have come on the connection that are not read yet.
+bool hasUnread(int fd)
+{
+    char peek;
+    return ::recv(fd, &peek, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
 // Closes a connection with nothing to tell: what its client sent is read and let go first (a close with unread
 // bytes would reset the connection), then an orderly end.
 void closeQuietly(int fd)
@@ -362,21 +369,19 @@ bool HttpServer::isSending(const Connection& c)
 
 bool HttpServer::hasAnswerRoom(const Connection& c, bool makeRoom)
 {
-    // The address's part, then the pool: answers whose clients take nothing, or take them below an honest
-    // pace, make room (the slowest first), of the address when its part is short; those taken at an honest
-    // pace are never cut for another, and the request waits for its clients to read some.
-    for (;;) {
-        const bool part = m_answers.pooledBy(c.address) >= m_answers.maxPerAddress();
-        if (!part && m_answers.pooled() < m_answers.max())
-            return true;
-        if (!makeRoom)
-            return false;
-        Connection* slowest = cheapestIn(Connection::Place::Answering, part ? &c.address : nullptr, &c, true);
+    // An address whose part is full waits for its clients to read some. When the pool is full, answers whose
+    // clients take nothing make room (the one still the longest first); those taken are never cut for
+    // another, and the request waits.
+    if (m_answers.pooledBy(c.address) >= m_answers.maxPerAddress())
+        return false;
+    while (m_answers.pooled() >= m_answers.max()) {
+        Connection* slowest = makeRoom ? cheapestIn(Connection::Place::Answering, nullptr, &c, true) : nullptr;
         if (!slowest)
             return false;
         ++m_connectionsShed;
         shed(slowest->id);
     }
+    return true;
 }
 
 void HttpServer::watch(Connection& c, bool settle)
@@ -470,9 +475,16 @@ void HttpServer::watchStall(Connection& c)
         // answer goes, so that one whose client stopped taking it is known as such within a few seconds.
         c.peerTook = PeerProgress::of(c.fd);
         c.peerTookAt = c.peerLookedAt = m_clock.now();
-        after = qMin(after, DescriptorBudget::kStillMs);
+        after = qMin(after, lookEvery(c));
     }
     c.stall = m_clock.afterDelay(this, after, [this, id = c.id] { onStall(id); });
+}
+
+qint64 HttpServer::lookEvery(const Connection& c) const
+{
+    // Often in the first seconds after the system's buffers for the answer filled, so that what its client
+    // reads beyond its receive window is seen soon.
+    return c.filled && m_clock.now() - c.filledAt < DescriptorBudget::kStillMs ? kWindowTakenMs : DescriptorBudget::kStillMs;
 }
 
 void HttpServer::onStall(quint64 id)
@@ -491,7 +503,7 @@ void HttpServer::onStall(quint64 id)
     if (!sending && (c->busy || c->queued || c->closing || c->buffer.isEmpty()))
         return;
     const qint64 now = m_clock.now();
-    const qint64 look = qMin(m_stallTimeoutMs, DescriptorBudget::kStillMs);
+    const qint64 look = qMin(m_stallTimeoutMs, lookEvery(*c));
     if (sending && now - c->peerLookedAt >= look) {
         // The system may still hold much for a slow link (a send buffer grown to a megabyte drains for many
         // seconds at a few tens of KB a second) while the server writes nothing: what counts is what the
@@ -567,7 +579,7 @@ DescriptorBudget::Candidate HttpServer::candidateOf(Connection& c, qint64 now, b
         if (now - movedAt >= DescriptorBudget::kStillMs) {
             candidate.rank = Candidate::Stalled;
             candidate.quietMs = now - movedAt;
-        } else if (const qint64 behind = c.pace.behind(now); behind > 0) {
+        } else if (const qint64 behind = c.pace.behind(now); behind >= 0) {
             candidate.rank = Candidate::Slow;
             candidate.quietMs = behind;
         } else {
@@ -599,15 +611,16 @@ DescriptorBudget::Candidate HttpServer::candidateOf(Connection& c, qint64 now, b
 void HttpServer::lookAtPeer(Connection& c)
 {
     const qint64 now = m_clock.now();
+    const qint64 lookedBefore = c.peerLookedAt;
     c.peerLookedAt = now;
     const quint64 took = PeerProgress::of(c.fd);
     if (took == c.peerTook)
         return;
-    // What it took since the last look counts at the pace of now (where the system does not tell, every look
-    // counts as a little); but what it takes first is what the system's buffers take for it (its receive
-    // window) before its reader need have read a byte: that brings it up to the pace, no further.
-    c.pace.moved(now, took > c.peerTook ? qint64(took - c.peerTook) : 1, c.tookFirst ? Pace::kAheadMs : 0);
-    c.tookFirst = true;
+    // What it took since the last look is its answer's progress too (a slow reader's, while the system still
+    // holds enough of the answer not to ask the server for more); but not what its receive window took as
+    // the system's buffers filled: only what it took since a look a moment after they were full counts.
+    if (c.filled && lookedBefore - c.filledAt >= kWindowTakenMs)
+        c.pace.moved(now, took > c.peerTook ? qint64(took - c.peerTook) : 1);
     c.peerTook = took;
     c.peerTookAt = now;
     place(c);
@@ -690,17 +703,24 @@ std::optional<DescriptorBudget::Candidate> HttpServer::cheapest()
         if (candidate.rank < Candidate::Moving && (!best || budget.cheaper(candidate, *best)))
             best = candidate;
     };
-    auto first = [&](const std::set<std::pair<qint64, quint64>>& index) -> Connection* {
-        return index.empty() ? nullptr : find(index.begin()->second);
+    // The first of each index is the one that goes first of its kind; but one that never brought a byte, or
+    // waits between requests, whose request has come meanwhile (the server has not read it yet) is not what
+    // it looked (a few are passed over so).
+    auto first = [&](const auto& index, auto idOf) -> Connection* {
+        int looks = 0;
+        for (auto it = index.begin(); it != index.end() && looks < 16; ++it, ++looks) {
+            Connection* c = find(idOf(*it));
+            if (c && (c->place == Connection::Place::Lingering || !HttpServerDetail::hasUnread(c->fd)))
+                return c;
+        }
+        return nullptr;
     };
-    // The first of each index is the one that goes first of its kind.
-    if (Connection* c = first(m_lingering))
+    const auto timed = [](const std::pair<qint64, quint64>& entry) { return entry.second; };
+    if (Connection* c = first(m_lingering, timed))
         consider(candidateOf(*c, now));
-    if (!m_fresh.empty()) {
-        if (Connection* c = find(*m_fresh.begin()))
-            consider(candidateOf(*c, now));
-    }
-    if (Connection* c = first(m_waiting))
+    if (Connection* c = first(m_fresh, [](quint64 id) { return id; }))
+        consider(candidateOf(*c, now));
+    if (Connection* c = first(m_waiting, timed))
         consider(candidateOf(*c, now));
     for (const Connection::Place place : {Connection::Place::Requesting, Connection::Place::Answering}) {
         if (Connection* c = cheapestIn(place, nullptr, nullptr, false))
@@ -716,15 +736,16 @@ HttpServer::Connection* HttpServer::cheapestIn(Connection::Place place, const QS
     const DescriptorBudget& budget = DescriptorBudget::process();
     const qint64 now = m_clock.now();
     const bool answering = place == Connection::Place::Answering;
-    // Those in that place (and holding some of its pool, when asked).
+    // Those in that place (and holding some of its pool, when asked: then only those that make no progress).
     auto holds = [&](const Connection& c) {
         return &c != except && c.place == place && (!pooled || (answering ? c.answer.pooled > 0 : c.body.pooled > 0));
     };
+    const Candidate::Rank most = pooled ? Candidate::Stalled : Candidate::Slow;
     std::optional<Candidate> best;
     Connection* chosen = nullptr;
     auto consider = [&](Connection& c) {
         const Candidate candidate = candidateOf(c, now, true);
-        if (c.place == place && candidate.rank < Candidate::Moving && (!best || budget.cheaper(candidate, *best))) {
+        if (c.place == place && candidate.rank <= most && (!best || budget.cheaper(candidate, *best))) {
             best = candidate;
             chosen = &c;
         }
@@ -757,11 +778,11 @@ HttpServer::Connection* HttpServer::cheapestIn(Connection::Place place, const QS
             break;
     }
     // The slowest, looked at again the same way.
-    for (int looks = 0; looks < 16; ++looks) {
+    for (int looks = 0; !pooled && looks < 16; ++looks) {
         auto it = pace.begin();
         while (it != pace.end() && !holds(*find(it->second)))
             ++it;
-        if (it == pace.end() || it->first >= now - Pace::kSlackMs)
+        if (it == pace.end() || it->first > now - Pace::kSlackMs)
             break;
         Connection* c = find(it->second);
         const qint64 paid = it->first;
@@ -787,7 +808,9 @@ std::optional<DescriptorBudget::Candidate> HttpServer::cheapestOf(const QString&
             continue;
         const Candidate candidate = candidateOf(*c, now, true);
         if (candidate.rank < Candidate::Moving
-            && (!best || budget.cheaper(candidate, *best) || (!budget.cheaper(*best, candidate) && candidate.key < best->key)))
+            && (!best || budget.cheaper(candidate, *best) || (!budget.cheaper(*best, candidate) && candidate.key < best->key))
+            && !((c->place == Connection::Place::Fresh || c->place == Connection::Place::Waiting)
+                 && HttpServerDetail::hasUnread(c->fd)))
             best = candidate;
     }
     return best;
@@ -803,10 +826,8 @@ bool HttpServer::shed(quint64 id)
     // closing after its answer, or in the middle of an answer, closes in order without a word; so does one
     // between requests, unless its next request has come.
     const bool answering = c->lingering || c->busy || c->closing || isSending(*c);
-    char peek;
     const bool requesting = !answering
-                            && (c->queued || !c->buffer.isEmpty() || c->taken == 0
-                                || ::recv(c->fd, &peek, 1, MSG_PEEK | MSG_DONTWAIT) > 0);
+                            && (c->queued || !c->buffer.isEmpty() || c->taken == 0 || HttpServerDetail::hasUnread(c->fd));
     if (!requesting) {
         const int fd = c->fd;
         drop(*c, true);
@@ -832,9 +853,9 @@ void HttpServer::releaseFile(Connection& c)
 
 bool HttpServer::hasBodyRoom(Connection& c, qsizetype bytes)
 {
-    // The address's part, then the pool: requests that make no progress, or move below an honest pace, make
-    // room (the slowest first), of the address when its part is short; those that move at an honest pace are
-    // never cut for another, and the request that finds no room is refused.
+    // The address's part, then the pool: requests that make no progress make room (the one still the longest
+    // first), of the address when its part is short; those that move are never cut for another, and the
+    // request that finds no room is refused.
     while (!m_bodies.allows(c.body, bytes)) {
         const qsizetype more = qMax<qsizetype>(0, bytes - m_bodies.share()) - c.body.pooled;
         const bool part = m_bodies.pooledBy(c.address) + more > m_bodies.maxPerAddress();
@@ -967,6 +988,8 @@ bool HttpServer::onWritable(Connection& c)
 bool HttpServer::send(Connection& c)
 {
     bool moved = false;
+    bool full = false;          // the system took all it would
+    qint64 movedBytes = 0;
     const qsizetype before = c.outBytes;
     for (;;) {
         if (c.out.empty()) {
@@ -974,8 +997,10 @@ bool HttpServer::send(Connection& c)
                 break;
             // The file's bytes go from the file to the socket, as far as the system takes them.
             const ssize_t sent = ::sendfile(c.fd, c.file.fd(), &c.fileOffset, size_t(c.fileLeft));
-            if (sent < 0 && HttpServerDetail::isTransient(errno))
+            if (sent < 0 && HttpServerDetail::isTransient(errno)) {
+                full = true;
                 break;
+            }
             if (sent <= 0) {
                 if (sent == 0)
                     qWarning("devserver: a file being sent could not be read to its end");
@@ -983,6 +1008,7 @@ bool HttpServer::send(Connection& c)
                 return false;
             }
             moved = true;
+            movedBytes += sent;
             c.fileLeft -= sent;
             if (c.fileLeft == 0)
                 releaseFile(c);
@@ -1007,12 +1033,15 @@ bool HttpServer::send(Connection& c)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                full = true;
                 break;
+            }
             drop(c);
             return false;
         }
         moved = moved || written > 0;
+        movedBytes += written;
         qsizetype left = written;
         while (left > 0) {
             const qsizetype rest = c.out.front().size() - c.outOffset;
@@ -1025,14 +1054,24 @@ bool HttpServer::send(Connection& c)
             c.outOffset = 0;
         }
         c.outBytes -= written;
-        if (written < offered)
-            break; // the system took what it could
+        if (written < offered) {
+            full = true; // the system took what it could
+            break;
+        }
     }
     if (moved) {
         c.lastWritten = m_clock.now();
+        // What the system takes once its buffers for the connection were full is what the client read: its
+        // answer's progress (what they take first is no sign of a reader).
+        if (c.filled)
+            c.pace.moved(c.lastWritten, movedBytes);
         if (c.lastWritten - c.peerLookedAt >= kPeerLookMs)
             lookAtPeer(c);
         place(c);
+    }
+    if (full && !c.filled) {
+        c.filled = true;
+        c.filledAt = m_clock.now();
     }
     m_answers.hold(c.answer, c.outBytes);
     if (c.outBytes < before && !m_held.empty())
@@ -1565,7 +1604,7 @@ void HttpServer::answered(Connection& c)
     c.head = false;
     // Its answer keeps up from now on.
     c.pace.start(m_clock.now());
-    c.tookFirst = false;
+    c.filled = false;
     if (c.closing)
         c.form.reset();
     if (c.closing && c.buffer.capacity() > 0) {

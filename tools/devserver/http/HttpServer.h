@@ -93,18 +93,18 @@ class Listener;
 // maxBufferedBytes() for all connections, of which the
 // connections of one client address together take at most maxBufferedBytesPerAddress(). A request that would
 // pass either makes room first from the connections holding unfinished requests (of all, or of its address)
-// that make no progress or move below an honest pace, in the budget's order (unfinishedRequestsShed(): each
-// answered 503); when every one of them moves at an honest pace, it is answered 503 itself and closed. So
-// neither many connections with half a header each nor a few stalled uploads hold much, or for long, and
-// requests that move are never cut for them.
+// that make no progress, the one still the longest first (unfinishedRequestsShed(): each answered 503); when
+// every one of them moves, it is answered 503 itself and closed. So neither many connections with half a
+// header each nor a few stalled uploads hold much, or for long, and requests that move are never cut for
+// them.
 // Answers are bounded the same way: a connection reads and takes its next request only once its answers are out
 // (taken by the system, which keeps at most about kSystemUnsentBytes of a connection's answers unsent), so a
 // client that sends requests without reading the answers holds one answer at most (a file's bytes beyond
 // kConnectionShareBytes are never in memory), and its further requests wait in the system. The unsent answers'
 // bytes of all connections count in a pool of maxAnswerBytes(), of which one client address takes at most
-// maxAnswerBytesPerAddress(): a request that would pass either makes room from the answers (of all, or of its
-// address) whose clients take nothing or take them below an honest pace (connectionsShed()), else waits until
-// clients have read some. Stored objects and resource files of more than kConnectionShareBytes are sent
+// maxAnswerBytesPerAddress(): an address whose part is full takes no request until its clients have read some;
+// when the pool is full, the answers whose clients take nothing make room (connectionsShed()), else the
+// request waits too. Stored objects and resource files of more than kConnectionShareBytes are sent
 // from their files as the client takes them. A connection whose client takes no byte of its answers for the
 // stall time-out is closed: what the client takes is what it acknowledges (PeerProgress), so an answer to a
 // slow link goes on while the system's buffer for it drains, however long the server has nothing to write.
@@ -197,6 +197,9 @@ public:
     // An answer's client is looked at at most this often while the answer is written (more often when a
     // connection must be chosen to close).
     static constexpr qint64 kPeerLookMs = 250;
+    // What an answer's client takes in this long after the system's buffers for it filled is what its receive
+    // window holds.
+    static constexpr qint64 kWindowTakenMs = 500;
     // The most of a connection's answers the system takes before the client has room for them (it may take
     // one packet more).
     static constexpr qsizetype kSystemUnsentBytes = 16 * 1024;
@@ -301,7 +304,8 @@ private:
         quint64 peerTook = 0;   // how far its client had taken its answers when last looked at (PeerProgress)
         qint64 peerTookAt = 0;  // clock time that was seen to grow
         qint64 peerLookedAt = 0;    // clock time it was last looked at
-        bool tookFirst = false; // its client was seen to take some of the answer being sent
+        bool filled = false;    // the system's buffers for it were full while its answer was sent (since filledAt)
+        qint64 filledAt = 0;
         bool lingering = false; // answered and closing: reads what still comes until the client closes
         qsizetype drained = 0;  // what it read and let go while closing
         bool busy = false;      // a request is being answered
@@ -343,6 +347,8 @@ private:
     // Watches a connection's unfinished request and its unsent answers for a stall (stops watching when
     // there is neither).
     void watchStall(Connection& c);
+    // How often an answer's client is looked at while the server writes nothing to it.
+    qint64 lookEvery(const Connection& c) const;
     void onStall(quint64 id);
     // Forgets a connection (its buffers, time-outs, counts and socket; the socket left open when handed on).
     void drop(Connection& c, bool handOn = false);
@@ -361,10 +367,10 @@ private:
     // further request meanwhile.
     static bool isSending(const Connection& c);
     // Whether the connection's address (and the pool of answers) has room for another answer; with makeRoom,
-    // answers whose clients take nothing or take them slowly make room.
+    // answers whose clients take nothing make room.
     bool hasAnswerRoom(const Connection& c, bool makeRoom);
     // Whether the connection may hold `bytes` of unfinished requests (within its address's part and the pool),
-    // room made from requests that make no progress or move slowly.
+    // room made from requests that make no progress.
     bool hasBodyRoom(Connection& c, qsizetype bytes);
     // What closing the connection costs its client (DescriptorBudget's ranks; its answer's progress looked at
     // again when `look`); the connection whose close costs least, of those that do not move at an honest pace
@@ -375,8 +381,8 @@ private:
     std::optional<DescriptorBudget::Candidate> cheapestOf(const QString& address, const Connection* except = nullptr);
     Connection* cheapestIn(Connection::Place place, const QString* address, const Connection* except, bool pooled);
     bool shed(quint64 id);
-    // Looks at how far the connection's client has taken its answers: what it took since the last look is its
-    // answer's progress.
+    // Looks at how far the connection's client has taken its answers: whether it took any since the last look,
+    // and how much.
     void lookAtPeer(Connection& c);
     // Puts the connection in its place among those that could be closed, as it is now (none while the server
     // has its request, or once it goes).

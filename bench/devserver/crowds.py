@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""Honest crowds beside attacks spread over many addresses, at descriptor limits from 64 to 20,000 (a test-free
+measurement on the real program, loopback only).
+
+usage: bench/devserver/crowds.py [path/to/devserver] [LIMIT ...] [ATTACK ...] [--own]
+       (default build/bin/devserver, limits 64 256 1024 4096 20000, every attack, the honest users behind one
+       address; --own puts each honest user on an address of his own, --both runs both)
+
+Each row starts the program with its live world (no streams, no bots, short phases) at a descriptor limit, lets
+the honest users settle, runs the attack for RAMP_SECONDS (8) and then beside them for HONEST_SECONDS (20):
+  players    logged-in game links in a live room, reading what it is sent, a heartbeat every 8 s
+  callers    kept-alive connections calling "user_info" every 2 s (a call found closed is sent again once on
+             a new connection, as a pool does)
+  downloads  a 512 KB object read at 256 kbit/s (32 KB/s), again and again
+  newcomers  a call on a new connection every second
+The attacks come from hundreds of addresses (127.1.x.y ...), each connection opened again once the server closes
+it: silent (connections that never send), drip (request heads dripped a byte every 3 s), readers (a 2 MB object
+read at 100 B/s through a 4 KB receive buffer), nologin (game links that never log in), honest (kept-alive
+connections that call every 2 s and readers at 32 KB/s: attackers that look exactly like honest users).
+It prints, per row: players kept of players, calls answered / refused 503 / reset or failed, downloads whole /
+refused 503 / cut / reset, newcomers answered / refused 503 / reset, and the server's descriptors at the end.
+"""
+
+import http.client
+import json
+import multiprocessing as mp
+import os
+import select
+import socket
+import sys
+import threading
+import time
+
+import devserver_program as program
+import reserve
+from devserver_program import encipher, load
+from reserve import (FrameSplitter, GameLink, KeptAlive, Silent, SlowReader, Dripper, ext_frame, game_login,
+                     logins, store_object)
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ARGS = [a for a in sys.argv[1:]]
+BINARY = ARGS.pop(0) if ARGS and os.path.sep in ARGS[0] else os.path.join(ROOT, "build/bin/devserver")
+RAMP_SECONDS = int(os.environ.get("RAMP_SECONDS", "8"))
+HONEST_SECONDS = int(os.environ.get("HONEST_SECONDS", "20"))
+ANCHOR = "10001"
+
+
+class NoLogin(Silent):
+    """A game link that connects and never logs in."""
+
+
+ATTACKS = {
+    "silent": lambda http, game, paths: [(Silent, http, 1, 1, dict(reopen=0.0))],
+    "drip": lambda http, game, paths: [(Dripper, http, 2, 2, {})],
+    "readers": lambda http, game, paths: [(SlowReader, http, 1, 3, dict(path=paths["big"], rate=100, rcvbuf=4096))],
+    "nologin": lambda http, game, paths: [(NoLogin, game, 1, 4, dict(reopen=0.0))],
+    "honest": lambda http, game, paths: [(KeptAlive, http, 1, 5, dict(every=2.0)),
+                                         (SlowReader, http, 1, 6, dict(path=paths["mid"], rate=32000))],
+}
+
+
+def outcome(status, error):
+    """"ok", "503", "reset" or "failed"."""
+    if status == 200:
+        return "ok"
+    if status == 503:
+        return "503"
+    return "reset" if error in (ConnectionResetError, BrokenPipeError) else "failed"
+
+
+class Crowd:
+    """The honest users: from one address, or each from his own."""
+
+    def __init__(self, http, game, accounts, download, sizes, own):
+        self.http, self.game, self.accounts, self.download_path = http, game, accounts, download
+        self.players, self.callers, self.downloads = sizes
+        self.own = own
+        self.stop = threading.Event()
+        self.lock = threading.Lock()
+        self.count = {k: {} for k in ("calls", "downloads", "newcomers")}
+        self.kept = 0
+        self.body = encipher({"user_token": accounts[0][1]})
+        self.n = 0
+
+    def address(self):
+        with self.lock:
+            self.n += 1
+            return f"127.9.{self.n // 250}.{self.n % 250 + 1}" if self.own else "127.9.0.1"
+
+    def note(self, what, result):
+        with self.lock:
+            self.count[what][result] = self.count[what].get(result, 0) + 1
+
+    def call(self, conn):
+        """One call on `conn` (made when None; dropped first when the server has closed it, as a pool checks):
+        (outcome, the connection to keep)."""
+        if conn is not None and conn.sock is not None and select.select([conn.sock], [], [], 0)[0]:
+            conn.close()  # the server closed it between calls (what it would read is its end)
+            conn = None
+        try:
+            if conn is None:
+                conn = http.client.HTTPConnection("127.0.0.1", self.http, timeout=20, source_address=(self.address(), 0))
+            conn.request("POST", "/ClientApi/user_info", self.body, {"Content-Type": "application/x-www-form-urlencoded"})
+            reply = conn.getresponse()
+            data = reply.read()
+            if reply.status == 503:
+                conn.close()
+                return "503", None
+            return ("ok" if json.loads(data).get("code") == 200 else "failed"), conn
+        except (ConnectionResetError, BrokenPipeError):
+            return "reset", None
+        except (OSError, ValueError, http.client.HTTPException):
+            return "closed", None
+
+    def caller(self):
+        conn = None
+        while not self.stop.is_set():
+            kept = conn is not None
+            result, conn = self.call(conn)
+            if kept and result in ("closed", "reset"):  # closed between calls: once again, on a new connection
+                result, conn = self.call(None)
+            result = "failed" if result == "closed" else result
+            self.note("calls", result)
+            self.stop.wait(2)
+
+    def newcomer(self):
+        while not self.stop.is_set():
+            result, conn = self.call(None)
+            self.note("newcomers", "failed" if result == "closed" else result)
+            if conn:
+                conn.close()
+            self.stop.wait(1)
+
+    def downloader(self):
+        while not self.stop.is_set():
+            result = "failed"
+            try:
+                s = socket.create_connection(("127.0.0.1", self.http), 20, (self.address(), 0))
+                s.sendall(f"GET {self.download_path} HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n".encode())
+                got, want, head = 0, None, b""
+                t0 = time.time()
+                while True:
+                    data = s.recv(32 * 1024 // 10)
+                    if not data:
+                        break
+                    if want is None:
+                        head += data
+                        at = head.find(b"\r\n\r\n")
+                        if at < 0:
+                            continue
+                        status = int(head.split(b" ", 2)[1])
+                        if status != 200:
+                            result = "503" if status == 503 else "failed"
+                            break
+                        want = int(head.lower().split(b"content-length:", 1)[1].split(b"\r\n", 1)[0])
+                        got = len(head) - at - 4
+                    else:
+                        got += len(data)
+                    # 32 KB/s (256 kbit/s)
+                    time.sleep(max(0.0, got / (32 * 1024) - (time.time() - t0)))
+                if want is not None:
+                    result = "ok" if got >= want else "cut"
+                s.close()
+            except (ConnectionResetError, BrokenPipeError):
+                result = "reset"
+            except OSError:
+                pass
+            self.note("downloads", result)
+            self.stop.wait(0.5)
+
+    def player(self, account):
+        uid, token = account
+        s = game_login(self.game, uid, token, self.address(), timeout=20)
+        if not s:
+            return
+        with self.lock:
+            self.kept += 1
+        s.settimeout(0.5)
+        try:
+            s.sendall(ext_frame("playgame", [("user_id", "long", int(ANCHOR))]))
+            beat = time.time()
+            while not self.stop.is_set():
+                if time.time() - beat > 8:
+                    s.sendall(ext_frame("keepconnection"))
+                    beat = time.time()
+                try:
+                    if not s.recv(65536):
+                        break
+                except socket.timeout:
+                    continue
+            else:
+                s.close()
+                return
+        except OSError:
+            pass
+        with self.lock:
+            self.kept -= 1  # closed by the server
+        s.close()
+
+    def start(self):
+        work = [threading.Thread(target=self.player, args=(a,), daemon=True) for a in self.accounts[1:1 + self.players]]
+        work += [threading.Thread(target=self.caller, daemon=True) for _ in range(self.callers)]
+        work += [threading.Thread(target=self.downloader, daemon=True) for _ in range(self.downloads)]
+        work.append(threading.Thread(target=self.newcomer, daemon=True))
+        for t in work:
+            t.start()
+        self.threads = work
+
+    def finish(self):
+        self.stop.set()
+        for t in self.threads:
+            t.join(30)
+
+    def report(self):
+        def line(what):
+            c = self.count[what]
+            return f"{what} " + " ".join(f"{k} {c[k]}" for k in ("ok", "503", "cut", "reset", "failed") if c.get(k))
+        return f"players kept {self.kept}/{self.players}; " + "; ".join(line(w) for w in ("calls", "downloads", "newcomers"))
+
+
+def measure(limit, attack, own):
+    # The honest crowd and the attack, scaled to the room.
+    players, callers, downloads = max(2, min(40, limit // 10)), max(1, min(10, limit // 32)), max(1, min(8, limit // 64))
+    count = limit  # attack connections, over as many addresses as fit in 127.x.y.z
+    proc, http, game = program.start(BINARY, "--no-streams", "--bots", "0", "--short-phases", limit=limit,
+                                     prefix="crowds-")
+    try:
+        accounts = logins(http, [f"137{i:08d}" for i in range(players + 1)])
+        paths = {"honest": store_object(http, accounts[0][1], "h512.bin", 512 * 1024),
+                 "big": store_object(http, accounts[0][1], "a2m.bin", 2 << 20),
+                 "mid": store_object(http, accounts[0][1], "a1m.bin", 1 << 20)}
+        crowd = Crowd(http, game, accounts, paths["honest"], (players, callers, downloads), own)
+        crowd.start()
+        time.sleep(2)
+        procs = []
+        kinds = ATTACKS[attack](http, game, paths)
+        for kind, port, per, base, kwargs in kinds:
+            # Hundreds of addresses (a thousand at most), each with as many connections as make the count.
+            per_kind = max(1, count // len(kinds))
+            addresses = max(1, min(per_kind // per, 1000))
+            per = max(per, -(-per_kind // addresses))
+            p = mp.Process(target=reserve.run, args=(kind, RAMP_SECONDS + HONEST_SECONDS, port, per, addresses, base),
+                           kwargs=kwargs)
+            p.start()
+            procs.append(p)
+        time.sleep(RAMP_SECONDS + HONEST_SECONDS - 1)
+        fds = len(os.listdir(f"/proc/{proc.pid}/fd"))
+        time.sleep(1)
+        crowd.finish()
+        for p in procs:
+            p.join()
+        print(f"limit {limit}, {attack}, honest users {'on their own addresses' if own else 'behind one address'} "
+              f"({load()}): {crowd.report()}; server {fds} descriptors", flush=True)
+    finally:
+        program.stop(proc)
+
+
+if __name__ == "__main__":
+    limits = [int(a) for a in ARGS if a.isdigit()] or [64, 256, 1024, 4096, 20000]
+    attacks = [a for a in ARGS if a in ATTACKS] or list(ATTACKS)
+    owns = [True] if "--own" in ARGS else [False, True] if "--both" in ARGS else [False]
+    for limit in limits:
+        for attack in attacks:
+            for own in owns:
+                measure(limit, attack, own)
