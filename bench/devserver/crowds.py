@@ -78,7 +78,8 @@ class Crowd:
         self.stop = threading.Event()
         self.lock = threading.Lock()
         self.count = {k: {} for k in ("calls", "downloads", "newcomers")}
-        self.kept = 0
+        self.joined = 0  # players logged in
+        self.cut = 0     # players whose link the server closed
         self.body = encipher({"user_token": accounts[0][1]})
         self.n = 0
 
@@ -170,11 +171,15 @@ class Crowd:
 
     def player(self, account):
         uid, token = account
-        s = game_login(self.game, uid, token, self.address(), timeout=20)
-        if not s:
+        s = None
+        while s is None and not self.stop.is_set():  # a link refused is tried again, as the application does
+            s = game_login(self.game, uid, token, self.address(), timeout=20)
+            if s is None:
+                self.stop.wait(1)
+        if s is None:
             return
         with self.lock:
-            self.kept += 1
+            self.joined += 1
         s.settimeout(0.5)
         try:
             s.sendall(ext_frame("playgame", [("user_id", "long", int(ANCHOR))]))
@@ -194,7 +199,7 @@ class Crowd:
         except OSError:
             pass
         with self.lock:
-            self.kept -= 1  # closed by the server
+            self.cut += 1  # closed by the server
         s.close()
 
     def start(self):
@@ -215,7 +220,8 @@ class Crowd:
         def line(what):
             c = self.count[what]
             return f"{what} " + " ".join(f"{k} {c[k]}" for k in ("ok", "503", "cut", "reset", "failed") if c.get(k))
-        return f"players kept {self.kept}/{self.players}; " + "; ".join(line(w) for w in ("calls", "downloads", "newcomers"))
+        return (f"players logged in {self.joined}/{self.players}, cut {self.cut}; "
+                + "; ".join(line(w) for w in ("calls", "downloads", "newcomers")))
 
 
 def measure(limit, attack, own):
@@ -235,14 +241,18 @@ def measure(limit, attack, own):
         procs = []
         kinds = ATTACKS[attack](http, game, paths)
         for kind, port, per, base, kwargs in kinds:
-            # Hundreds of addresses (a thousand at most), each with as many connections as make the count.
+            # Hundreds of addresses (a thousand at most), each with as many connections as make the count, in
+            # processes of at most 5,000 connections each (each process has descriptors of its own).
             per_kind = max(1, count // len(kinds))
             addresses = max(1, min(per_kind // per, 1000))
             per = max(per, -(-per_kind // addresses))
-            p = mp.Process(target=reserve.run, args=(kind, RAMP_SECONDS + HONEST_SECONDS, port, per, addresses, base),
-                           kwargs=kwargs)
-            p.start()
-            procs.append(p)
+            chunk = max(1, 5000 // per)
+            for first in range(0, addresses, chunk):
+                p = mp.Process(target=reserve.run,
+                               args=(kind, RAMP_SECONDS + HONEST_SECONDS, port, per, min(chunk, addresses - first), base),
+                               kwargs=dict(kwargs, first=first))
+                p.start()
+                procs.append(p)
         time.sleep(RAMP_SECONDS + HONEST_SECONDS - 1)
         fds = len(os.listdir(f"/proc/{proc.pid}/fd"))
         time.sleep(1)

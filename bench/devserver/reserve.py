@@ -534,16 +534,16 @@ class GameLink(Conn):
             self.send(ext_frame("keepconnection"))
 
 
-def addresses(count, base=1):
-    return [f"127.{base}.{(i // 250) + 1}.{i % 250 + 1}" for i in range(count)]
+def addresses(count, base=1, first=0):
+    return [f"127.{base}.{(i // 250) + 1}.{i % 250 + 1}" for i in range(first, first + count)]
 
 
-def run(kind, seconds, port, per_address, address_count, base=1, **kwargs):
+def run(kind, seconds, port, per_address, address_count, base=1, first=0, **kwargs):
     raise_limit()
     loop = Loop()
     accounts = kwargs.pop("accounts", None)
     n = 0
-    for a in addresses(address_count, base):
+    for a in addresses(address_count, base, first):
         for i in range(per_address):
             extra = dict(kwargs)
             if accounts is not None:

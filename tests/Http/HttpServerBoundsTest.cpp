@@ -753,9 +753,10 @@ TEST_F(HttpServerBounds, OneAddressesUnsentAnswersAreBounded)
         // Past the bound by one answer at most: a request is taken only while there is room.
         ASSERT_TRUE(waitUntil([&] { return server.requestsWaitingForRoom() > 0; }));
         EXPECT_LE(server.pooledAnswerBytes(), kBound + picture.size() + 1024);
-        // Looked at twice, the clients are seen to take nothing (the first look sees what they took before).
-        server.clock().advance(DescriptorBudget::kStillMs);
-        server.clock().advance(DescriptorBudget::kStillMs);
+        // Looked at again and again, the clients are seen to take nothing (the first look sees what their receive
+        // windows took).
+        server.clock().advance(HttpServer::kEarlyLookMs);
+        server.clock().advance(HttpServer::kAnswerStillMs);
 
         auto other = open(QHostAddress(QStringLiteral("127.0.0.3")));
         ASSERT_TRUE(other);
@@ -1081,7 +1082,7 @@ TEST_F(HttpServerBounds, GameLinksThatNeverLogInMakeRoomFirst)
             ASSERT_GE(links.back(), 0);
         }
     }
-    // Those that find the others new and their address past its share are refused.
+    // Those that find only new links beside the honest calls make room from them (the oldest first).
     ASSERT_TRUE(waitUntil([&] {
         return game.connectionCount() + game.linksClosedForDescriptors() + game.linksRefusedForDescriptors()
                == int(links.size());

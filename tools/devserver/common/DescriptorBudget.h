@@ -28,8 +28,9 @@ namespace devserver {
 // does for their client, the cheapest first:
 //   1. Closing: one that has its last answer and only waits for its client to close;
 //   2. Stalled: what makes no progress, whoever holds it: a connection that never brought a byte in kNewMs, a
-//      request or an answer that has not moved for kStillMs (its client sends nothing more, or takes
-//      nothing), a game link that never logged in within kNewMs or is no longer heard from (kHeardMs); the
+//      request that has not moved for kStillMs (its client sends nothing more), an answer its client took
+//      nothing of for longer (its server's measure: a reader shows what it read a receive window at a time),
+//      a game link that never logged in within kNewMs or is no longer heard from (kHeardMs); the
 //      one still the longest first;
 //   3. New: a connection that never brought a byte, open for less than kNewMs, the oldest first;
 //   4. Idle: a connection between requests, or a game link logged in but in no room (heard from by its

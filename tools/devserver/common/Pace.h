@@ -20,9 +20,11 @@ struct Pace {
 
     qint64 paidUntil = 0;
 
-    // A request or an answer begins owing the slack: what it moves must bring it up to the pace (a request's
-    // first bytes, a reader's taking more than its receive window holds).
+    // A request begins owing the slack: its first bytes must bring it up to the pace.
     void start(qint64 now) { paidUntil = now - kSlackMs; }
+    // An answer begins as far ahead as a burst takes it: its client shows what it reads only as its receive
+    // window opens again.
+    void grant(qint64 now) { paidUntil = now + kAheadMs; }
     void moved(qint64 now, qint64 bytes)
     {
         paidUntil = std::min(std::max(paidUntil, now - kWindowMs) + bytes * 1000 / kBytesPerSecond, now + kAheadMs);

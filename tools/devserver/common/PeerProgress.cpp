@@ -18,4 +18,13 @@ quint64 PeerProgress::of(int fd)
     return quint64(info.tcpi_bytes_acked) + quint64(info.tcpi_delivered);
 }
 
+quint64 PeerProgress::windowOf(int fd)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return 0;
+    return quint64(info.tcpi_snd_wnd);
+}
+
 } // namespace devserver

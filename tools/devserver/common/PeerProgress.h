@@ -12,6 +12,9 @@ class PeerProgress {
 public:
     // The figure for a connected TCP socket now; 0 when the system does not tell it.
     static quint64 of(int fd);
+    // The room the peer last said it has for more (its receive window): what it may take before its reader
+    // reads a byte; 0 when the system does not tell it.
+    static quint64 windowOf(int fd);
 };
 
 } // namespace devserver

@@ -88,9 +88,9 @@ void GameConnection::countUnread()
     if (!m_unreadPool)
         return;
     const qsizetype unread = m_closedEmitted ? 0 : pendingBytes();
-    // A peer that has read everything took what it was sent: its time without progress counts from what it
-    // is sent next.
-    if (unread == 0)
+    // A peer that has read everything it was offered (what this turn gathered is not offered yet) took what it
+    // was sent: its time without progress counts from what it is sent next.
+    if (m_closedEmitted || m_socket->bytesToWrite() + m_systemQueued == 0)
         m_peerTookAt = m_unreadPool->now();
     m_unreadPool->hold(this, unread);
 }

@@ -484,7 +484,7 @@ qint64 HttpServer::lookEvery(const Connection& c) const
 {
     // Often in the first seconds after the system's buffers for the answer filled, so that what its client
     // reads beyond its receive window is seen soon.
-    return c.filled && m_clock.now() - c.filledAt < DescriptorBudget::kStillMs ? kWindowTakenMs : DescriptorBudget::kStillMs;
+    return c.filled && m_clock.now() - c.filledAt < DescriptorBudget::kStillMs ? kEarlyLookMs : DescriptorBudget::kStillMs;
 }
 
 void HttpServer::onStall(quint64 id)
@@ -575,8 +575,8 @@ DescriptorBudget::Candidate HttpServer::candidateOf(Connection& c, qint64 now, b
     candidate.address = c.address;
     // A request or an answer that has not moved for a while makes no progress; one that moves, slower than an
     // honest pace, is slow by how far it is behind it.
-    const auto moving = [&](qint64 movedAt) {
-        if (now - movedAt >= DescriptorBudget::kStillMs) {
+    const auto moving = [&](qint64 movedAt, qint64 stillMs) {
+        if (now - movedAt >= stillMs) {
             candidate.rank = Candidate::Stalled;
             candidate.quietMs = now - movedAt;
         } else if (const qint64 behind = c.pace.behind(now); behind >= 0) {
@@ -593,11 +593,11 @@ DescriptorBudget::Candidate HttpServer::candidateOf(Connection& c, qint64 now, b
         // What its client takes is what it acknowledges: looked at again before it counts against it.
         if (look)
             lookAtPeer(c);
-        moving(qMax(c.lastWritten, c.peerTookAt));
+        moving(qMax(c.lastWritten, c.peerTookAt), kAnswerStillMs);
     } else if (c.busy || c.queued || c.closing) {
         candidate.rank = Candidate::Moving; // the server has its request
     } else if (!c.buffer.isEmpty()) {
-        moving(c.lastRead);
+        moving(c.lastRead, DescriptorBudget::kStillMs);
     } else if (c.taken == 0) {
         candidate.quietMs = now - c.openedAt;
         candidate.rank = DescriptorBudget::unusedRank(candidate.quietMs);
@@ -611,16 +611,16 @@ DescriptorBudget::Candidate HttpServer::candidateOf(Connection& c, qint64 now, b
 void HttpServer::lookAtPeer(Connection& c)
 {
     const qint64 now = m_clock.now();
-    const qint64 lookedBefore = c.peerLookedAt;
     c.peerLookedAt = now;
     const quint64 took = PeerProgress::of(c.fd);
     if (took == c.peerTook)
         return;
     // What it took since the last look is its answer's progress too (a slow reader's, while the system still
     // holds enough of the answer not to ask the server for more); but not what its receive window took as
-    // the system's buffers filled: only what it took since a look a moment after they were full counts.
-    if (c.filled && lookedBefore - c.filledAt >= kWindowTakenMs)
-        c.pace.moved(now, took > c.peerTook ? qint64(took - c.peerTook) : 1);
+    // the system's buffers filled, before its reader need have read a byte.
+    const quint64 from = qMax(c.peerTook, c.windowTaken);
+    if (c.filled && took > from)
+        c.pace.moved(now, qint64(took - from));
     c.peerTook = took;
     c.peerTookAt = now;
     place(c);
@@ -769,7 +769,7 @@ HttpServer::Connection* HttpServer::cheapestIn(Connection::Place place, const QS
         auto it = still.begin();
         while (it != still.end() && !holds(*find(it->second)))
             ++it;
-        if (it == still.end() || now - it->first < DescriptorBudget::kStillMs)
+        if (it == still.end() || now - it->first < (answering ? kAnswerStillMs : DescriptorBudget::kStillMs))
             break;
         Connection* c = find(it->second);
         const qint64 at = it->first;
@@ -1070,8 +1070,11 @@ bool HttpServer::send(Connection& c)
         place(c);
     }
     if (full && !c.filled) {
+        // What the client may take from now without reading is what it took and the room it said it has.
+        lookAtPeer(c);
         c.filled = true;
         c.filledAt = m_clock.now();
+        c.windowTaken = c.peerTook + PeerProgress::windowOf(c.fd);
     }
     m_answers.hold(c.answer, c.outBytes);
     if (c.outBytes < before && !m_held.empty())
@@ -1602,9 +1605,11 @@ void HttpServer::answered(Connection& c)
 {
     c.busy = false;
     c.head = false;
-    // Its answer keeps up from now on.
-    c.pace.start(m_clock.now());
+    // Its answer is given the benefit of the doubt at first: what its client reads shows only as its receive
+    // window opens again.
+    c.pace.grant(m_clock.now());
     c.filled = false;
+    c.windowTaken = 0;
     if (c.closing)
         c.form.reset();
     if (c.closing && c.buffer.capacity() > 0) {

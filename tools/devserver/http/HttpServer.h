@@ -197,9 +197,12 @@ public:
     // An answer's client is looked at at most this often while the answer is written (more often when a
     // connection must be chosen to close).
     static constexpr qint64 kPeerLookMs = 250;
-    // What an answer's client takes in this long after the system's buffers for it filled is what its receive
-    // window holds.
-    static constexpr qint64 kWindowTakenMs = 500;
+    // An answer's client is looked at this often in the first seconds after the system's buffers for it filled.
+    static constexpr qint64 kEarlyLookMs = 500;
+    // An answer whose client acknowledged nothing for this long makes no progress: a client tells what it read
+    // only as its receive window opens again, on a loopback link a 64 KB segment at a time (two seconds apart
+    // for a 256 kbit/s download).
+    static constexpr qint64 kAnswerStillMs = 2 * DescriptorBudget::kStillMs;
     // The most of a connection's answers the system takes before the client has room for them (it may take
     // one packet more).
     static constexpr qsizetype kSystemUnsentBytes = 16 * 1024;
@@ -306,6 +309,7 @@ private:
         qint64 peerLookedAt = 0;    // clock time it was last looked at
         bool filled = false;    // the system's buffers for it were full while its answer was sent (since filledAt)
         qint64 filledAt = 0;
+        quint64 windowTaken = 0;    // how far its client may take the answer then without reading (PeerProgress)
         bool lingering = false; // answered and closing: reads what still comes until the client closes
         qsizetype drained = 0;  // what it read and let go while closing
         bool busy = false;      // a request is being answered
