@@ -3,6 +3,7 @@
 // one client's floods cost the others nothing, and accounts take only phone numbers.
 #include "Http/ApiCall.h"
 #include "WorldServerTest.h"
+#include "base/UserText.h"
 #include "common/ServerEnd.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -430,13 +431,16 @@ TEST_F(TrustTest, ChatIsRateLimitedPerUser)
 }
 
 // The cap on a public message's text holds for any text: a chat record's chat_msg, and the whole of a message
-// that is no chat record (relayed as it is when within the cap).
-TEST_F(TrustTest, EveryPublicMessageKeepsToTheTextCap)
+// that is no chat record (relayed as it is when within the cap). It is the application's bound, in UTF-16
+// units. A text line in which nothing shows is not relayed either: it would be an empty row for everyone.
+TEST_F(TrustTest, EveryPublicMessageKeepsToTheTextCapAndShowsSomething)
 {
+    server.game()->clock().setManual(true);
     openRoom();
     const int cap = server.game()->options().maxChatText;
-    auto record = [](const QString& text) {
-        return QString::fromUtf8(QJsonDocument(QJsonObject{{"chat_type", "1"}, {"chat_msg", text}}).toJson(QJsonDocument::Compact));
+    ASSERT_EQ(cap, base::UserText::kMaxChatText);
+    auto record = [](const QString& text, const char* type = "1") {
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{"chat_type", type}, {"chat_msg", text}}).toJson(QJsonDocument::Compact));
     };
     const struct {
         QString sent;
@@ -447,13 +451,22 @@ TEST_F(TrustTest, EveryPublicMessageKeepsToTheTextCap)
         {QString(60000, u'a'), {}},
         {record(QString(cap, u'b')), QString(cap, u'b')},
         {record(QString(cap + 1, u'b')), {}},
+        {record(QString(cap - 2, u'b') + QStringLiteral("😀")), QString(cap - 2, u'b') + QStringLiteral("😀")},
+        {record(QString(cap - 1, u'b') + QStringLiteral("😀")), {}},
+        {record(QStringLiteral("  \u3000\t")), {}},
+        {record(QStringLiteral("\u200b\u200d\ufe0f")), {}},
+        {QStringLiteral(R"({"chat_type":"1"})"), {}},
+        {QStringLiteral(" \u00a0 "), {}},
+        {record(QStringLiteral("\u3000好")), QStringLiteral("\u3000好")},
     };
-    ASSERT_LE(int(std::size(cases)), server.game()->options().chatBurst); // none held back by the rate limit
     QStringList expected;
     for (const auto& c : cases) {
         viewer->client.sendPublicMessage(c.sent, viewer->client.lastJoinedRoomId());
         if (!c.shown.isEmpty())
             expected.append(c.shown);
+        // None held back by the rate limit.
+        ASSERT_TRUE(viewer->sync());
+        server.game()->clock().advance(server.game()->options().chatIntervalMs);
     }
     ASSERT_TRUE(viewer->sync());
     ASSERT_TRUE(anchor->sync());
