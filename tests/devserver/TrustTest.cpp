@@ -871,17 +871,33 @@ TEST_F(TrustTest, AccountsTakeElevenAsciiDigitsOnly)
     }
 
     // A number changed over the API: a login by the new number finds him, the old one makes a new account.
+    // His phone is his only way in: unbinding it is refused with the reason, and it still logs him in.
     const QString viewerToken = token(kViewer);
     const QString old = world()->user(kViewer)->phone;
-    ASSERT_EQ(api("change_mobilephone", {{"user_token", viewerToken}, {"mobilephone", old}, {"sms_code", code}, {"type", "0"}})
-                  .value("code").toInt(), 200);
-    ASSERT_EQ(api("change_mobilephone", {{"user_token", viewerToken}, {"mobilephone", "13911112222"}, {"sms_code", code}, {"type", "1"}})
-                  .value("code").toInt(), 200);
     auto loginId = [&](const QString& phone) {
         return api("user_login", {{"type", 4}, {"mobilephone", phone}, {"sms_code", code}}).value("value").toObject().value("id").toString();
     };
+    auto change = [&](const QString& token, const QString& phone, const char* type) {
+        return api("change_mobilephone", {{"user_token", token}, {"mobilephone", phone}, {"sms_code", code}, {"type", type}});
+    };
+    const QJsonObject refused = change(viewerToken, old, "0");
+    EXPECT_EQ(refused.value("code").toInt(), 403);
+    EXPECT_EQ(refused.value("message").toString(), "手机号是账号唯一的登录方式，不能解绑，可以更换为新的手机号");
+    EXPECT_EQ(world()->user(kViewer)->phone, old);
+    EXPECT_EQ(loginId(old), kViewer);
+    ASSERT_EQ(change(token(kViewer), "13911112222", "1").value("code").toInt(), 200);
     EXPECT_EQ(loginId("13911112222"), kViewer);
     EXPECT_NE(loginId(old), kViewer);
+
+    // An account with a social login keeps a way in without its phone: it may unbind it.
+    const QJsonObject data{{"openid", "with-phone"}, {"nickname", "两种登录"}};
+    const QString social = api("user_login", {{"type", 2}, {"data", QJsonDocument(data).toJson(QJsonDocument::Compact)}})
+                               .value("value").toObject().value("token").toString();
+    ASSERT_FALSE(social.isEmpty());
+    ASSERT_EQ(api("bind_mobilephone", {{"user_token", social}, {"mobilephone", "13922223333"}, {"sms_code", code}})
+                  .value("code").toInt(), 200);
+    EXPECT_EQ(change(social, "13922223333", "0").value("code").toInt(), 200);
+    EXPECT_EQ(world()->userByPhone("13922223333"), nullptr);
 }
 
 // Wrong SMS codes are tried a few times a phone and a minute: past them every code for that phone is refused
