@@ -67,9 +67,11 @@ protected:
     {
         ASSERT_TRUE(waitFor([&] { return toolsAlert() != nullptr; }));
         settle(1500);
-        tap(toolsAlert()->viewWithStringTag(yes ? MessageAlertView::kDoTag : MessageAlertView::kCancelTag));
+        QPointer<MessageAlertView> alert(toolsAlert());
+        tap(alert->viewWithStringTag(yes ? MessageAlertView::kDoTag : MessageAlertView::kCancelTag));
         settle(1000);
-        EXPECT_EQ(toolsAlert(), nullptr);
+        // Gone (the answer's own reply may have brought the next one already).
+        EXPECT_TRUE(!alert || !alert->superview());
     }
     // Asks a code for the number in the field and types it, then taps the confirm button.
     void enterCodeAndConfirm(BindPhoneViewController* screen, int codesBefore)
@@ -135,6 +137,7 @@ TEST_F(BindPhoneTest, UnbindThenBindANewNumber)
     // Asked first: a cancel sends nothing.
     EXPECT_TRUE(alertTexts().contains("解绑后将不能再用手机号13811112222登录，确定解绑吗？"));
     answerAlert(false);
+    EXPECT_EQ(toolsAlert(), nullptr);
     EXPECT_EQ(callCount("change_mobilephone"), 0);
     EXPECT_TRUE(screen->hasChange);
     tap(screen->nextBtn());
