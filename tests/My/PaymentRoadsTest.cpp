@@ -796,7 +796,7 @@ TEST_F(PaymentRoadsTest, AQuickTripleTapOnConfirmPaysOnce)
 const QStringList kOrderMethods{QStringLiteral("do_charge"), QStringLiteral("wx_get_package"),
                                 QStringLiteral("applepay_check")};
 
-// A person's burst of taps on "确认支付" (2 to 4 taps, 20 to 400 ms apart), on every road, at the phone sizes
+// A person's burst of taps on "确认支付" (2 to 6 taps, 20 ms to 1.4 s apart), on every road, at the phone sizes
 // where the road beneath the prompt's button differs, on the payment screen pushed from the my tab's recharge
 // list and on the one pushed in the list a room presents, and on the list that buys in review mode: the first
 // tap pays and the payment is answered at once; the taps that follow land, once the prompt has gone, on the
@@ -823,6 +823,9 @@ TEST_F(PaymentRoadsTest, ABurstOfTapsOnConfirmPaysOnceAtEveryPace)
         {usual, WeChat, 3, 180, FromMyTab}, {small, WeChat, 3, 400, FromRoom},  {usual, Alipay, 4, 400, FromMyTab},
         {usual, Store, 2, 20, FromMyTab},   {small, Alipay, 4, 20, FromMyTab},  {small, Store, 3, 250, InReview},
         {usual, Store, 4, 120, InReview},
+        // Bursts that go on past the quiet time after the payment: each tap starts it again.
+        {usual, Alipay, 4, 900, FromMyTab}, {small, WeChat, 6, 1000, FromRoom}, {usual, Store, 5, 1400, FromMyTab},
+        {small, Store, 4, 1000, InReview},
     };
     QSizeF screen;
     for (const Case& c : cases) {
