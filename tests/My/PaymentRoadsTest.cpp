@@ -485,17 +485,26 @@ TEST_F(PaymentRoadsTest, TheUserLeavesAStorePurchaseTheServerIsSlowToConfirm)
     EXPECT_EQ(callCount("applepay_check"), 1);
 }
 
-// Asked by the user, the store names the package and its price; the user's cancel says it was cancelled.
-TEST_F(PaymentRoadsTest, TheStoreAsksForThePackageByItsName)
+// Asked by the user, every road's application names the price of the package (the store its name too); the
+// user's cancel says it was cancelled.
+TEST_F(PaymentRoadsTest, EveryRoadAsksForThePackageWithItsPrice)
 {
-    kit::Settings::shared().setOverride("pay.store.outcome", QString());
-    payBy(openPayment(), Store);
-    ASSERT_TRUE(waitFor([] { return kit::AlertView::visibleAlert() != nullptr; }));
-    kit::AlertView* alert = kit::AlertView::visibleAlert();
-    EXPECT_EQ(alert->message(), QStringLiteral("购买 300金币 ¥30"));
-    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付结果|支付取消")); }));
-    EXPECT_EQ(session()->goldAmount(), kBigBalance);
+    const std::pair<Road, QString> cases[] = {{Alipay, QStringLiteral("岚屿TV订单支付 ¥30.00")},
+                                              {WeChat, QStringLiteral("确认支付订单 ¥30.00")},
+                                              {Store, QStringLiteral("购买 300金币 ¥30")}};
+    for (const char* app : {"alipay", "wechat", "store"})
+        kit::Settings::shared().setOverride(QStringLiteral("pay.%1.outcome").arg(QLatin1String(app)), QString());
+    for (const auto& [road, message] : cases) {
+        SCOPED_TRACE(road);
+        payBy(openPayment(), road);
+        ASSERT_TRUE(waitFor([] { return kit::AlertView::visibleAlert() != nullptr; }));
+        kit::AlertView* alert = kit::AlertView::visibleAlert();
+        EXPECT_EQ(alert->message(), message);
+        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付结果|支付取消")); }));
+        EXPECT_EQ(session()->goldAmount(), kBigBalance);
+        clearBanners();
+    }
 }
 
 // A receipt the application cannot read yet: nothing is sent, and the charged purchase waits, said to be
