@@ -90,12 +90,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions
     SplashView::preloadLaunchImage();
     connectPlatformCallbacks();
     const bool launched = m_chain.run(this, launchOptions);
-    // The payment applications go on telling the merchant's server (where each would tell it now: Alipay the
-    // API server, WeChat Pay its notice address) of payments made before this launch whose notices it has not
-    // answered: an application killed meanwhile, a server that was away.
+    resumePaymentNotices();
+    return launched;
+}
+
+void AppDelegate::resumePaymentNotices()
+{
     sdk::AlipayApp::shared().resumeNotices(QUrl(HMTool::getServerURL()));
     sdk::WeChatApp::shared().resumeNotices(QUrl(kit::Settings::shared().string(QStringLiteral("pay.wechat.notifyUrl"))));
-    return launched;
 }
 
 void AppDelegate::connectPlatformCallbacks()

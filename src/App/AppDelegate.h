@@ -60,8 +60,12 @@ public:
     // The delegate of the running application (the one made last), or nullptr.
     static AppDelegate* current();
 
-    // The launch: the nine steps, then the body. Returns true.
+    // The launch: the nine steps, then the body, then resumePaymentNotices(). Returns true.
     bool didFinishLaunchingWithOptions(const QVariantMap& launchOptions = {});
+    // The payment applications go on telling the merchant's server (where each would tell it now: Alipay the
+    // API server, WeChat Pay its notice address) of payments made before this launch whose notices it has not
+    // answered: an application killed meanwhile, a server that was away.
+    static void resumePaymentNotices();
     void showMainUI();
     void loadingAndLogin();
 

@@ -485,17 +485,26 @@ TEST_F(PaymentRoadsTest, TheUserLeavesAStorePurchaseTheServerIsSlowToConfirm)
     EXPECT_EQ(callCount("applepay_check"), 1);
 }
 
-// Asked by the user, the store names the package and its price; the user's cancel says it was cancelled.
-TEST_F(PaymentRoadsTest, TheStoreAsksForThePackageByItsName)
+// Asked by the user, every road's application names the price of the package (the store its name too); the
+// user's cancel says it was cancelled.
+TEST_F(PaymentRoadsTest, EveryRoadAsksForThePackageWithItsPrice)
 {
-    kit::Settings::shared().setOverride("pay.store.outcome", QString());
-    payBy(openPayment(), Store);
-    ASSERT_TRUE(waitFor([] { return kit::AlertView::visibleAlert() != nullptr; }));
-    kit::AlertView* alert = kit::AlertView::visibleAlert();
-    EXPECT_EQ(alert->message(), QStringLiteral("购买 300金币 ¥30"));
-    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付结果|支付取消")); }));
-    EXPECT_EQ(session()->goldAmount(), kBigBalance);
+    const std::pair<Road, QString> cases[] = {{Alipay, QStringLiteral("岚屿TV订单支付 ¥30.00")},
+                                              {WeChat, QStringLiteral("确认支付订单 ¥30.00")},
+                                              {Store, QStringLiteral("购买 300金币 ¥30")}};
+    for (const char* app : {"alipay", "wechat", "store"})
+        kit::Settings::shared().setOverride(QStringLiteral("pay.%1.outcome").arg(QLatin1String(app)), QString());
+    for (const auto& [road, message] : cases) {
+        SCOPED_TRACE(road);
+        payBy(openPayment(), road);
+        ASSERT_TRUE(waitFor([] { return kit::AlertView::visibleAlert() != nullptr; }));
+        kit::AlertView* alert = kit::AlertView::visibleAlert();
+        EXPECT_EQ(alert->message(), message);
+        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付结果|支付取消")); }));
+        EXPECT_EQ(session()->goldAmount(), kBigBalance);
+        clearBanners();
+    }
 }
 
 // A receipt the application cannot read yet: nothing is sent, and the charged purchase waits, said to be
@@ -796,7 +805,7 @@ TEST_F(PaymentRoadsTest, AQuickTripleTapOnConfirmPaysOnce)
 const QStringList kOrderMethods{QStringLiteral("do_charge"), QStringLiteral("wx_get_package"),
                                 QStringLiteral("applepay_check")};
 
-// A person's burst of taps on "确认支付" (2 to 4 taps, 20 to 400 ms apart), on every road, at the phone sizes
+// A person's burst of taps on "确认支付" (2 to 6 taps, 20 ms to 1.4 s apart), on every road, at the phone sizes
 // where the road beneath the prompt's button differs, on the payment screen pushed from the my tab's recharge
 // list and on the one pushed in the list a room presents, and on the list that buys in review mode: the first
 // tap pays and the payment is answered at once; the taps that follow land, once the prompt has gone, on the
@@ -823,6 +832,9 @@ TEST_F(PaymentRoadsTest, ABurstOfTapsOnConfirmPaysOnceAtEveryPace)
         {usual, WeChat, 3, 180, FromMyTab}, {small, WeChat, 3, 400, FromRoom},  {usual, Alipay, 4, 400, FromMyTab},
         {usual, Store, 2, 20, FromMyTab},   {small, Alipay, 4, 20, FromMyTab},  {small, Store, 3, 250, InReview},
         {usual, Store, 4, 120, InReview},
+        // Bursts that go on past the quiet time after the payment: each tap starts it again.
+        {usual, Alipay, 4, 900, FromMyTab}, {small, WeChat, 6, 1000, FromRoom}, {usual, Store, 5, 1400, FromMyTab},
+        {small, Store, 4, 1000, InReview},
     };
     QSizeF screen;
     for (const Case& c : cases) {
