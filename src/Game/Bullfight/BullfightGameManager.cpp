@@ -118,10 +118,9 @@ void BullfightGameManager::endBet(bool isFirstBet, const QVariantList& result, b
             self->showRoleTip(QStringLiteral("game_tip_dealer_flop1"), QStringLiteral("game_tip_user_waitFlop1"));
     };
     if (isFirstBet) {
-        if (!openCard) {
+        if (!openCard)
             view->showFlopView();
-            showTip();
-        }
+        showTip();
     } else {
         view->setAddBetButtonHidden(true, false);
         if (result.size() == 3) {
@@ -132,6 +131,9 @@ void BullfightGameManager::endBet(bool isFirstBet, const QVariantList& result, b
                                         showTip();
                                 });
         }
+        // A round met again after the close plays no fight: the phase's tip comes at once.
+        if (openCard)
+            showTip();
     }
     view->removeHelpView();
     enableStartGameButton(false);
