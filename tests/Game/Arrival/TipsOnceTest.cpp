@@ -298,9 +298,28 @@ TEST_P(TipsOnceTest, ARebuiltGameShowsItsPhasesTipOnce)
     expectEachOnce();
 }
 
+// The wait between two rounds is one phase, from the result to the next start: a game rebuilt in the wait
+// after its tip has gone (taken down as the games take their tips down after a while) shows it no more.
+TEST_P(TipsOnceTest, ARebuiltGameInTheWaitShowsNoTipThatHasGone)
+{
+    ASSERT_NO_FATAL_FAILURE(enter());
+    const int played = round().number() + 1;
+    ASSERT_NO_FATAL_FAILURE(until([&] { return round().number() == played && at(Round::Waiting); }));
+    ASSERT_EQ(onScreen().toStdString(), kWaitTip.toStdString());
+    view()->hideTip();
+    ASSERT_NO_FATAL_FAILURE(second());
+    ASSERT_TRUE(at(Round::Waiting));
+    ASSERT_EQ(onScreen(), QString());
+    ASSERT_NO_FATAL_FAILURE(cutAndResume());
+    ASSERT_NO_FATAL_FAILURE(sync());
+    EXPECT_EQ(onScreen().toStdString(), "");
+    expectEachOnce();
+}
+
 INSTANTIATE_TEST_SUITE_P(Games, TipsOnceTest, ::testing::ValuesIn(gametest::engineGames()),
                          [](const ::testing::TestParamInfo<gametest::EngineGame>& info) {
                              return std::string(info.param.name);
                          });
 
 } // namespace TipsOnceTestCases
+
