@@ -31,6 +31,7 @@
 #include <QUrlQuery>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace AppDelegateDetail {
 
@@ -218,6 +219,7 @@ void AppDelegate::loadingAndLogin()
         }
         self->m_automaticLoginRunning = false;
         self->showServerUnreachable();
+        self->retryLater();
     };
     startAutomaticLogin();
 }
@@ -234,6 +236,7 @@ void AppDelegate::startAutomaticLogin()
     if (!m_loginSceneModel || !session || session->token.isEmpty() || m_automaticLoginRunning)
         return;
     m_automaticLoginRunning = true;
+    kit::Clock::shared().cancel(std::exchange(m_retryLater, 0));
     if (m_retryView)
         m_retryView->setTrying(true);
     // Without an answer in a few seconds the launch picture says that the server cannot be reached; the
@@ -247,9 +250,23 @@ void AppDelegate::startAutomaticLogin()
     m_loginSceneModel->start(session->ID, session->token);
 }
 
+void AppDelegate::retryLater()
+{
+    kit::Clock::shared().cancel(std::exchange(m_retryLater, 0));
+    QPointer<AppDelegate> self(this);
+    m_retryLater = kit::Clock::shared().afterDelay(this, kUnreachableRetryMs, [self] {
+        if (!self)
+            return;
+        self->m_retryLater = 0;
+        if (self->m_splash && !self->m_splash->isDismissing())
+            self->startAutomaticLogin();
+    });
+}
+
 void AppDelegate::automaticLoginEnded()
 {
     m_automaticLoginRunning = false;
+    kit::Clock::shared().cancel(std::exchange(m_retryLater, 0));
     if (m_retryView) {
         m_retryView->setTrying(false);
         m_retryView->setUserInteractionEnabled(false);

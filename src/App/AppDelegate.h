@@ -94,6 +94,9 @@ public:
     // How long the launch picture waits for the server's answer to the automatic login before it says that
     // the server cannot be reached (LaunchRetryView); the login goes on meanwhile.
     static constexpr int kServerAnswerWaitMs = 3000;
+    // An automatic login that ended without the server's word is tried again by itself this long after it
+    // ended, for as long as the launch picture waits (the panel's button tries at once; never two at once).
+    static constexpr int kUnreachableRetryMs = 3000;
     // The launch picture's word that the server cannot be reached, or nullptr.
     LaunchRetryView* launchRetryView() const { return m_retryView; }
     const LaunchChain& launchChain() const { return m_chain; }
@@ -123,6 +126,8 @@ private:
     void automaticLoginEnded();
     // The server gave no answer in time or could not be reached: the launch picture says so.
     void showServerUnreachable();
+    // The next automatic login, kUnreachableRetryMs after one ended without the server's word.
+    void retryLater();
     // The login screen as the root when the empty screen that waited under the launch picture is still it.
     void showLoginInPlaceOfWaitingScreen();
     void connectPlatformCallbacks();
@@ -136,6 +141,8 @@ private:
     QPointer<kit::ViewController> m_waitingScreen;
     // An automatic login is under way (started, no outcome yet).
     bool m_automaticLoginRunning = false;
+    // The clock's call that tries the automatic login again (0: none pending).
+    int m_retryLater = 0;
     bool m_platformConnected = false;
     bool m_developerMenu = false;
 };
