@@ -1113,11 +1113,14 @@ TEST_F(PaymentRoadsTest, AConfirmedPaymentOutlivesAKilledApplication)
             settle(2 * PendingChargeOrders::kRetryMaxMs);
             EXPECT_TRUE(PendingChargeOrders::shared().waitingOrders().isEmpty());
             EXPECT_FALSE(bannerTitles().contains(QStringLiteral("充值成功|")));
+            // The notice may still have been on its way when the application was killed (the server's answer
+            // not read yet): the launch sends it again, and the server's answer ends it.
+            EXPECT_TRUE(waitFor([] {
+                return keptNotices(sdk::AlipayApp::shared()) == 0 && keptNotices(sdk::WeChatApp::shared()) == 0;
+            }));
             EXPECT_EQ(me().gold, before + kCoins);
             EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size(), records + 1);
             EXPECT_EQ(chargeSuccesses(), successes + 1);
-            EXPECT_EQ(keptNotices(sdk::AlipayApp::shared()), 0);
-            EXPECT_EQ(keptNotices(sdk::WeChatApp::shared()), 0);
             http()->clearScripts();
         }
     }
