@@ -57,6 +57,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <limits>
 
 namespace PaymentRoadsTestCases {
@@ -995,8 +996,9 @@ TEST_F(PaymentRoadsTest, APaymentNotMadeLeavesNothingWaitingAndTheScreenPaysAgai
 }
 
 // Two accounts on one device: A's waiting orders asked about while B signs in. The ask after the change carries
-// B's session, and the server, which keeps A's orders from B, answers that it knows no such order: the order
-// stays waiting for A (the answer is not A's), and nothing of it is settled under B.
+// B's session, and the server, which keeps A's orders from B, answers that it knows no such order. That answer
+// is not A's, also when A is signed in again by the time it comes: the order stays waiting for A, and nothing
+// of it is shown or settled under B.
 TEST_F(PaymentRoadsTest, AnOrderAskedAboutUnderAnotherAccountStaysWaitingForItsBuyer)
 {
     kit::Settings::shared().setOverride("pay.noticeTimeoutMs", 2000);
@@ -1010,6 +1012,7 @@ TEST_F(PaymentRoadsTest, AnOrderAskedAboutUnderAnotherAccountStaysWaitingForItsB
         clearBanners();
         settle(2000);
     }
+    const QString phone = me().phone;
     const QString buyer = me().id;
     const auto ordersOf = [](const QString& account) {
         QStringList ids;
@@ -1021,19 +1024,48 @@ TEST_F(PaymentRoadsTest, AnOrderAskedAboutUnderAnotherAccountStaysWaitingForItsB
     const QStringList mine = ordersOf(buyer);
     ASSERT_EQ(mine.size(), 2);
 
-    // A's next check: the server holds its answer about the first order until B has signed in.
-    devserver::HttpServer::Script slow;
-    slow.delayMs = 3000;
-    slow.times = 1;
-    http()->script("order_status", slow);
-    const int asked = callCount("order_status");
+    // The server answers A's asks again (his orders are not paid). The moment an ask about A's first order
+    // reaches it, B signs in: whichever check that ask belongs to (the login's, or one the payments started
+    // that is still under way), its ask about the second order leaves with B's session. The moment that one
+    // reaches the server, A signs in again, before its answer is heard.
+    http()->script("order_status", {});
+    const auto signedInToken = [] { return DataCenter::sharedInstance()->loginModel()->token; };
+    QString otherToken;
+    QString askedUnderOther;
+    QString buyerToken;
+    bool shownToOther = false;
+    QObject switching;
+    QObject::connect(http(), &devserver::HttpServer::callLogged, &switching, [&](int index) {
+        const devserver::HttpServer::CallRecord& call = http()->calls().at(index);
+        const QString orderId = call.params.value("order_id").toString();
+        if (call.method != QLatin1String("order_status") || !buyerToken.isEmpty())
+            return;
+        if (otherToken.isEmpty() && orderId == mine.first()) {
+            signInNew(QStringLiteral("同机用户"));
+            otherToken = signedInToken();
+        } else if (!otherToken.isEmpty() && call.params.value("user_token").toString() == otherToken) {
+            askedUnderOther = orderId;
+            shownToOther = !PendingRecharges::ofSignedInAccount().isEmpty();
+            signIn(phone);
+            buyerToken = signedInToken();
+        }
+    });
+    const auto askedWith = [&](const QString& token, const QString& orderId) {
+        const QList<devserver::HttpServer::CallRecord> calls = http()->callsTo(QStringLiteral("order_status"));
+        return std::any_of(calls.cbegin(), calls.cend(), [&](const devserver::HttpServer::CallRecord& call) {
+            return call.params.value("user_token").toString() == token
+                && call.params.value("order_id").toString() == orderId;
+        });
+    };
     announceLogin();
-    ASSERT_TRUE(waitForCalls("order_status", asked + 1));
-    signInNew(QStringLiteral("同机用户"));
-    ASSERT_TRUE(waitForCalls("order_status", asked + 2));
-    settle(1000);
+    ASSERT_TRUE(waitFor([&] { return !buyerToken.isEmpty(); }));
+    EXPECT_EQ(askedUnderOther, mine.last());
+    EXPECT_FALSE(shownToOther);
+
+    // A's login asks again once the check that asked under B has heard its answer, and both orders wait for him.
+    announceLogin();
+    ASSERT_TRUE(waitFor([&] { return askedWith(buyerToken, mine.first()); }));
     EXPECT_EQ(ordersOf(buyer), mine);
-    EXPECT_TRUE(PendingRecharges::ofSignedInAccount().isEmpty());
 }
 
 // Alipay or WeChat Pay confirmed while the server is away (its notice unanswered, or answered too late), then
@@ -1113,11 +1145,14 @@ TEST_F(PaymentRoadsTest, AConfirmedPaymentOutlivesAKilledApplication)
             settle(2 * PendingChargeOrders::kRetryMaxMs);
             EXPECT_TRUE(PendingChargeOrders::shared().waitingOrders().isEmpty());
             EXPECT_FALSE(bannerTitles().contains(QStringLiteral("充值成功|")));
+            // The notice may still have been on its way when the application was killed (the server's answer
+            // not read yet): the launch sends it again, and the server's answer ends it.
+            EXPECT_TRUE(waitFor([] {
+                return keptNotices(sdk::AlipayApp::shared()) == 0 && keptNotices(sdk::WeChatApp::shared()) == 0;
+            }));
             EXPECT_EQ(me().gold, before + kCoins);
             EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size(), records + 1);
             EXPECT_EQ(chargeSuccesses(), successes + 1);
-            EXPECT_EQ(keptNotices(sdk::AlipayApp::shared()), 0);
-            EXPECT_EQ(keptNotices(sdk::WeChatApp::shared()), 0);
             http()->clearScripts();
         }
     }
