@@ -201,8 +201,10 @@ TEST_F(LaunchLogin, AServerThatDoesNotAnswerKeepsTheSessionAndSaysSo)
             EXPECT_EQ(server.callsTo("user_login").size(), 1);
         else
             EXPECT_GE(server.callsTo("user_login").size(), 2);
+        // A login by the session's own token goes on with that session: the token the application keeps
+        // is still the one the server knows, however late the answer came.
         ASSERT_NE(DataCenter::sharedInstance()->loginModel(), nullptr);
-        EXPECT_NE(DataCenter::sharedInstance()->loginModel()->token, live);
+        EXPECT_EQ(DataCenter::sharedInstance()->loginModel()->token, live);
         delegate.reset();
         kit::Clock::shared().advance(2000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
