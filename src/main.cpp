@@ -1,6 +1,7 @@
 #include "AppInstance.h"
 #include "AppOptions.h"
 #include "AppWiring.h"
+#include "DisplayGuard.h"
 #include "App/AppDelegate.h"
 #include "App/ScreenshotMode.h"
 #include "App/SplashView.h"
@@ -94,8 +95,9 @@ int main(int argc, char** argv)
             exitAfterFirstFrame = true;
         else if (qstrcmp(argv[i], kit::FirstFrameReport::kReportFlag) == 0)
             reportFirstFrame = true;
-        // A named screen is drawn offscreen: it needs no display, and is the same picture with or without one.
-        else if (qstrcmp(argv[i], "--screenshot") == 0 && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        // A named screen is drawn offscreen whatever window system the environment names: it needs no display,
+        // and is the same picture with or without one.
+        else if (qstrcmp(argv[i], "--screenshot") == 0)
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
@@ -104,7 +106,10 @@ int main(int argc, char** argv)
     KXLogger::prepareEnvironment();
     // Made before the application, so it goes after the threads that may still write in it.
     std::unique_ptr<QTemporaryDir> screenshotFiles;
+    // A display that cannot be opened ends the program here, in one line that says what is missing.
+    auto displayGuard = std::make_unique<DisplayGuard>();
     QApplication app(argc, argv);
+    displayGuard.reset();
     // Before any text is shaped and before the first thread starts: the same glyphs in every locale.
     kit::Font::drawAlikeInEveryLocale();
     // Work handed to worker threads ends before the application goes, whichever way the program ends.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What a devserver program keeps when clients push big or slow input (a test-free measurement, loopback only).
 
-usage: bench/devserver/input.py [path/to/devserver] [stalled|uploads|calllog|tokens|answers|frames|sms ...]
+usage: bench/devserver/input.py [path/to/devserver] [stalled|uploads|completion|calllog|tokens|answers|frames|sms ...]
        (default build/bin/devserver, all but sms)
 
 stalled  Six clients, each from its own loopback address, announce uploads of the most an upload is (a 16 MB
@@ -11,6 +11,11 @@ stalled  Six clients, each from its own loopback address, announce uploads of th
 uploads  On a fresh --state folder, users upload 16 MB objects, 200 MB in all (and one user tries 80 MB);
          prints the resident memory before and after, and after a restart on the same folder (also once every
          object was fetched).
+completion  On a fresh --state folder (its objects on the disk), one user stores a 16 MB upload five times
+         (the same key), one at a time, while another client calls "user_info" back to back over a kept-alive
+         connection. Prints, for each upload, the time from its last byte sent to its answer, and the longest
+         the other client's calls took meanwhile (what the upload's completion costs every other client),
+         beside their p50 without uploads.
 calllog  Eight clients call "live_game_list" (a big reply) back to back for 15 s; prints the calls made and
          the resident memory before and after.
 tokens   One user asks for 200,000 upload tokens over four kept-alive connections; prints the asks a second,
@@ -48,7 +53,7 @@ from devserver_program import cpu_seconds, encipher, encipher_many, load, ms_sum
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARGS = sys.argv[1:]
 BINARY = ARGS.pop(0) if ARGS and os.path.sep in ARGS[0] else os.path.join(ROOT, "build/bin/devserver")
-WHAT = ARGS or ["stalled", "uploads", "calllog", "tokens", "answers", "frames"]
+WHAT = ARGS or ["stalled", "uploads", "completion", "calllog", "tokens", "answers", "frames"]
 MB = 1024 * 1024
 
 
@@ -227,6 +232,52 @@ def uploads():
         time.sleep(1)
         print(f"uploads: after a restart on the same folder: resident {restarted:.0f} MB, "
               f"{rss_mb(proc.pid):.0f} MB once every object was fetched")
+    finally:
+        stop(proc)
+        subprocess.run(["rm", "-rf", state])
+
+
+def completion():
+    state = tempfile.mkdtemp(prefix="devserver-state-")
+    proc, port, _ = start("--state", state)
+    try:
+        session = login(port, "13712345678")
+        call = encipher({"user_token": session}).encode()
+        data = os.urandom(16 * MB)
+        calls = []     # (began, ended) of each of the other client's calls
+        running = [True]
+
+        def caller():
+            c = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+            while running[0]:
+                began = time.perf_counter()
+                c.request("POST", "/ClientApi/user_info", call, {"Content-Type": "application/x-www-form-urlencoded"})
+                c.getresponse().read()
+                calls.append((began, time.perf_counter()))
+        thread = threading.Thread(target=caller)
+        thread.start()
+        time.sleep(2)
+        alone = [e - b for b, e in calls]
+        rows = []
+        for n in range(5):
+            raw = upload_request(api(port, "qiniu_token", {"user_token": session})["value"]["qiniu_token"],
+                                 "clip.mp4", data)
+            with socket.create_connection(("127.0.0.1", port), timeout=60) as s:
+                s.sendall(raw)
+                sent = time.perf_counter()
+                answer = b""
+                while chunk := s.recv(65536):
+                    answer += chunk
+                answered = time.perf_counter()
+            status = answer.split(b"\r\n", 1)[0].split()[1].decode() if answer else "none"
+            time.sleep(0.3)
+            meanwhile = [e - b for b, e in calls if e >= sent and b <= answered]
+            rows.append(f"{status} in {(answered - sent) * 1000:.0f} ms, calls meanwhile max "
+                        f"{max(meanwhile, default=0) * 1000:.0f} ms")
+            time.sleep(0.5)
+        running[0] = False
+        thread.join()
+        print(f"completion ({load()}): calls without uploads {ms_summary(alone)}; 16 MB uploads: " + "; ".join(rows))
     finally:
         stop(proc)
         subprocess.run(["rm", "-rf", state])

@@ -31,6 +31,7 @@
 #include <QUrlQuery>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace AppDelegateDetail {
 
@@ -90,12 +91,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions
     SplashView::preloadLaunchImage();
     connectPlatformCallbacks();
     const bool launched = m_chain.run(this, launchOptions);
-    // The payment applications go on telling the merchant's server (where each would tell it now: Alipay the
-    // API server, WeChat Pay its notice address) of payments made before this launch whose notices it has not
-    // answered: an application killed meanwhile, a server that was away.
+    resumePaymentNotices();
+    return launched;
+}
+
+void AppDelegate::resumePaymentNotices()
+{
     sdk::AlipayApp::shared().resumeNotices(QUrl(HMTool::getServerURL()));
     sdk::WeChatApp::shared().resumeNotices(QUrl(kit::Settings::shared().string(QStringLiteral("pay.wechat.notifyUrl"))));
-    return launched;
 }
 
 void AppDelegate::connectPlatformCallbacks()
@@ -216,6 +219,7 @@ void AppDelegate::loadingAndLogin()
         }
         self->m_automaticLoginRunning = false;
         self->showServerUnreachable();
+        self->retryLater();
     };
     startAutomaticLogin();
 }
@@ -232,6 +236,7 @@ void AppDelegate::startAutomaticLogin()
     if (!m_loginSceneModel || !session || session->token.isEmpty() || m_automaticLoginRunning)
         return;
     m_automaticLoginRunning = true;
+    kit::Clock::shared().cancel(std::exchange(m_retryLater, 0));
     if (m_retryView)
         m_retryView->setTrying(true);
     // Without an answer in a few seconds the launch picture says that the server cannot be reached; the
@@ -245,9 +250,23 @@ void AppDelegate::startAutomaticLogin()
     m_loginSceneModel->start(session->ID, session->token);
 }
 
+void AppDelegate::retryLater()
+{
+    kit::Clock::shared().cancel(std::exchange(m_retryLater, 0));
+    QPointer<AppDelegate> self(this);
+    m_retryLater = kit::Clock::shared().afterDelay(this, kUnreachableRetryMs, [self] {
+        if (!self)
+            return;
+        self->m_retryLater = 0;
+        if (self->m_splash && !self->m_splash->isDismissing())
+            self->startAutomaticLogin();
+    });
+}
+
 void AppDelegate::automaticLoginEnded()
 {
     m_automaticLoginRunning = false;
+    kit::Clock::shared().cancel(std::exchange(m_retryLater, 0));
     if (m_retryView) {
         m_retryView->setTrying(false);
         m_retryView->setUserInteractionEnabled(false);

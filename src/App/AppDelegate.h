@@ -60,8 +60,12 @@ public:
     // The delegate of the running application (the one made last), or nullptr.
     static AppDelegate* current();
 
-    // The launch: the nine steps, then the body. Returns true.
+    // The launch: the nine steps, then the body, then resumePaymentNotices(). Returns true.
     bool didFinishLaunchingWithOptions(const QVariantMap& launchOptions = {});
+    // The payment applications go on telling the merchant's server (where each would tell it now: Alipay the
+    // API server, WeChat Pay its notice address) of payments made before this launch whose notices it has not
+    // answered: an application killed meanwhile, a server that was away.
+    static void resumePaymentNotices();
     void showMainUI();
     void loadingAndLogin();
 
@@ -90,6 +94,9 @@ public:
     // How long the launch picture waits for the server's answer to the automatic login before it says that
     // the server cannot be reached (LaunchRetryView); the login goes on meanwhile.
     static constexpr int kServerAnswerWaitMs = 3000;
+    // An automatic login that ended without the server's word is tried again by itself this long after it
+    // ended, for as long as the launch picture waits (the panel's button tries at once; never two at once).
+    static constexpr int kUnreachableRetryMs = 3000;
     // The launch picture's word that the server cannot be reached, or nullptr.
     LaunchRetryView* launchRetryView() const { return m_retryView; }
     const LaunchChain& launchChain() const { return m_chain; }
@@ -119,6 +126,8 @@ private:
     void automaticLoginEnded();
     // The server gave no answer in time or could not be reached: the launch picture says so.
     void showServerUnreachable();
+    // The next automatic login, kUnreachableRetryMs after one ended without the server's word.
+    void retryLater();
     // The login screen as the root when the empty screen that waited under the launch picture is still it.
     void showLoginInPlaceOfWaitingScreen();
     void connectPlatformCallbacks();
@@ -132,6 +141,8 @@ private:
     QPointer<kit::ViewController> m_waitingScreen;
     // An automatic login is under way (started, no outcome yet).
     bool m_automaticLoginRunning = false;
+    // The clock's call that tries the automatic login again (0: none pending).
+    int m_retryLater = 0;
     bool m_platformConnected = false;
     bool m_developerMenu = false;
 };

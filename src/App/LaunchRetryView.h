@@ -9,8 +9,9 @@
 
 // What the launch picture says when the automatic login with the stored session gets no answer from the
 // server within a few seconds, or cannot reach it at all: that the server cannot be reached, with a button
-// that tries again. The session stays stored meanwhile (nothing was refused); the launch goes on as soon as
-// the server answers. Laid over the launch picture between its slogan and the line at its foot.
+// that tries again (the launch also tries again by itself a few seconds after each attempt that got no
+// answer). The session stays stored meanwhile (nothing was refused); the launch goes on as soon as the server
+// answers. Laid over the launch picture between its slogan and the line at its foot.
 class LaunchRetryView : public kit::View {
     Q_OBJECT
 public:

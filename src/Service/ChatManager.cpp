@@ -9,6 +9,7 @@
 #include "Service/RichTextContainer.h"
 #include "Service/ServiceClient.h"
 #include "Utils/AppColor.h"
+#include "base/UserText.h"
 #include "kit/Application.h"
 #include "kit/Font.h"
 #include "kit/ImageCache.h"
@@ -67,9 +68,14 @@ void ChatManager::send(ChatMessage* record)
     ServiceClient::sharedInstance()->sendPublicMessage(record->JSONString());
 }
 
+bool ChatManager::fitsChat(const QString& text)
+{
+    return text.size() <= base::UserText::kMaxChatText;
+}
+
 void ChatManager::sendMessage(const QString& text)
 {
-    if (text.isEmpty())
+    if (base::UserText::isBlank(text) || !fitsChat(text))
         return;
     std::unique_ptr<ChatMessage> record(ChatMessage::newMessage());
     record->chat_msg = text;

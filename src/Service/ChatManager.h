@@ -43,9 +43,13 @@ public:
 
     static ChatManager* manager();
 
-    // Sends a line (chat_type "4" for an operator, else "1"); nothing for an empty text. The row comes
-    // back with the server's relay like everyone else's.
+    // Sends a line (chat_type "4" for an operator, else "1"). Nothing for a text in which nothing shows
+    // (empty, or white space of any kind: base::UserText::isBlank) nor for one past the chat's bound, which
+    // the server would drop. The row comes back with the server's relay like everyone else's.
     void sendMessage(const QString& text);
+    // Within the bound of a chat line (base::UserText::kMaxChatText UTF-16 units), which the game server
+    // keeps too.
+    static bool fitsChat(const QString& text);
     // The entered-the-room notice (chat_type "2"); nothing for operators.
     void sendSystemMessage();
     // One received public message (a chat record as JSON).

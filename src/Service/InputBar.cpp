@@ -2,6 +2,8 @@
 
 #include "Service/ChatManager.h"
 #include "Utils/AppColor.h"
+#include "Utils/Tools.h"
+#include "base/UserText.h"
 #include "kit/Button.h"
 #include "kit/Font.h"
 #include "kit/Label.h"
@@ -100,6 +102,11 @@ void InputBar::buttonAction(kit::Button* button)
         return;
     if (button->tag() == kSendTag) {
         const QString text = m_txtField->text();
+        // A line past the bound stays in the field for the user to shorten.
+        if (!ChatManager::fitsChat(text)) {
+            Tools::showMessageWithTitle(kTooLong.arg(base::UserText::kMaxChatText), QString(), Tools::Warning);
+            return;
+        }
         m_txtField->setText(QString());
         ChatManager::manager()->sendMessage(text);
         return;

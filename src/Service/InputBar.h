@@ -10,7 +10,8 @@ class TextField;
 
 // The chat input at the bottom of a viewer's room: a text field in a bordered container, the send button
 // (tag 300) and the switch between the game and the gift list (tag 301). Send, or the return key, sends the
-// field's text through ChatManager and clears the field; any other button goes to `action`.
+// field's text through ChatManager and clears the field (a blank text is not sent); a text past the chat's
+// bound is refused with a warning and stays in the field. Any other button goes to `action`.
 class InputBar : public kit::View {
     Q_OBJECT
 public:
@@ -18,6 +19,8 @@ public:
     static constexpr int kChangeTag = 301;
     static inline const QString kPlaceholder = QStringLiteral("说点什么吧");
     static inline const QString kBannedPlaceholder = QStringLiteral("你已被主播禁言");
+    // The warning for a line past the chat's bound (%1: the bound).
+    static inline const QString kTooLong = QStringLiteral("消息过长，最多%1个字");
 
     // A new bar with the frame and the action, its field enabled.
     static InputBar* barWithFrame(const QRectF& frame, std::function<void(kit::Button* button)> action);

@@ -391,7 +391,10 @@ qint64 ServiceClient::gameIdForRoom(const QString& roomName) const
 
 void ServiceClient::keepConnection()
 {
-    sendExtensionRequest(ServiceClientDetail::kKeepConnection, sfs::Object(), false);
+    // Only a heartbeat that left can come back late: nothing is asked of a link that is down.
+    if (!m_client->isConnected()
+        || !m_client->sendExtensionRequest(ServiceClientDetail::kKeepConnection, sfs::Object(), -1))
+        return;
     auto slot = std::make_shared<int>(0);
     const int id = kit::Clock::shared().afterDelay(this, kHeartbeatTimeoutMs, [this, slot] { heartbeatTimedOut(*slot); });
     *slot = id;
@@ -487,6 +490,9 @@ void ServiceClient::onConnectionLost(const QString& reason)
 
 void ServiceClient::onConnectionRetry()
 {
+    // The heartbeats sent on the socket that went can no longer be answered: they count for nothing, and
+    // the link is asked again once it is back.
+    cleanup();
     kit::NotificationCenter::defaultCenter().post(ServiceConnectionRetryNotification,
                                                   QVariant::fromValue<QObject*>(this));
 }
@@ -499,6 +505,10 @@ void ServiceClient::onConnectionResumed()
                                                   QVariant::fromValue<QObject*>(this));
     if (!self)
         return;
+    // Back with no time-outs against it (the loss cleaned them up), and asked at once whether the server is
+    // there; the next heartbeats follow from now.
+    if (m_isLogin)
+        keepConnection();
     startHeartbeat();
     if (!m_isLogin && !m_userId.isEmpty()) {
         // The link was declared lost meanwhile: log in again.

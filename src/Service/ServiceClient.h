@@ -50,7 +50,10 @@ inline const QString ServiceConnectionLostReasonKey = QStringLiteral("reason");
 // disconnected; never announced) and "unknown" (everything else: socket lost for good, reconnection window
 // spent, three heartbeat time-outs in a row, network unreachable). A heartbeat answered sets the count of
 // time-outs back to 0: a server that stalls and comes back (a heartbeat or two unanswered, then the answers)
-// keeps the link, however many such stalls it has.
+// keeps the link, however many such stalls it has. Only heartbeats sent on the link that is up count: while
+// the socket is being reconnected none is sent and none is counted (the reconnection window bounds that
+// wait), the checks of those sent on the lost socket are dropped, and a resumed link starts with no time-out
+// and sends a heartbeat at once.
 class ServiceClient : public QObject {
     Q_OBJECT
     // Observable by key: isLoginChanged tells every change.
@@ -122,8 +125,8 @@ public:
     void setUserEnterRoomCompletion(RoomUserCompletion completion) { enterRoomCompletion = std::move(completion); }
     void setUserExitRoomCompletion(RoomUserCompletion completion) { exitRoomCompletion = std::move(completion); }
 
-    // Heartbeat: sends "keepconnection" (while connected) and in every case checks 10 s later whether a
-    // reply came.
+    // Heartbeat: sends "keepconnection" and checks 10 s later whether a reply came; nothing, and no check,
+    // while the socket is not connected.
     void keepConnection();
 
     QString userId() const { return m_userId; }

@@ -38,7 +38,8 @@ qint64 integerValue(const QVariant& value)
     return ok ? qint64(d) : 0;
 }
 
-// Formats a moment (milliseconds since 1970) with an LDML pattern in the default time zone and locale.
+// Formats a moment (milliseconds since 1970) with an LDML pattern in the default time zone, in Latin digits and
+// English names whatever the system's locale (which the formatter would take by default).
 // Formatters are kept per pattern (main thread only).
 QString formatDate(double milliseconds, const QString& pattern)
 {
@@ -47,7 +48,7 @@ QString formatDate(double milliseconds, const QString& pattern)
     if (!formatter) {
         UErrorCode status = U_ZERO_ERROR;
         const icu::UnicodeString icuPattern(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
-        formatter = std::make_shared<icu::SimpleDateFormat>(icuPattern, status);
+        formatter = std::make_shared<icu::SimpleDateFormat>(icuPattern, icu::Locale("en_US_POSIX"), status);
         if (U_FAILURE(status))
             return {};
         formatters.insert(pattern, formatter);

@@ -59,7 +59,8 @@ public:
     static QString operationImgURL(const QString& urlTemplate, const QSizeF& size);
 
     // Now as "yyyy-MM-dd HH:mm:ss:SSS", or in the given date-format pattern (LDML patterns, as the phone's
-    // date formatter reads them), in the local time zone.
+    // date formatter reads them), in the local time zone. Dates are written in Latin digits (and English names)
+    // whatever the system's locale.
     static QString getCurrentTimeWithMillisecond();
     static QString getCurrentTimeWithMillisecond(const QString& pattern);
     // Unix seconds (number or numeric text, whole seconds) formatted with the pattern in the local time zone.

@@ -170,7 +170,7 @@ QString Tools::formattedCoinString(qint64 amount)
         QString digits = QStringLiteral("%1").arg(fraction, 3, 10, QLatin1Char('0'));
         while (digits.endsWith(u'0'))
             digits.chop(1);
-        text += QLocale().decimalPoint() + digits;
+        text += u'.' + digits;
     }
     return text + unit;
 }
@@ -267,7 +267,7 @@ QString Tools::getDateStringWithDate(const QVariant& seconds, const QString& dat
 {
     const qint64 secs = seconds.typeId() == QMetaType::QString ? ToolsDetail::intValue(seconds.toString())
                                                                 : seconds.toLongLong();
-    return QLocale().toString(QDateTime::fromSecsSinceEpoch(secs), dateFormat);
+    return QLocale::c().toString(QDateTime::fromSecsSinceEpoch(secs), dateFormat);
 }
 
 QString Tools::getTimeStrWithTimeInterval(qint64 seconds)

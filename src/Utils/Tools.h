@@ -67,7 +67,8 @@ public:
     // Makes the login screen the key window's root (a session that ended, a user sent back to log in).
     static void showLoginScreen();
 
-    // 9999 -> "9999", 123456 -> "12.345万", 10^8 -> "1亿", 10^12 -> "1万亿" (three decimals at most, cut).
+    // 9999 -> "9999", 123456 -> "12.345万", 10^8 -> "1亿", 10^12 -> "1万亿" (three decimals at most, cut), with
+    // a decimal point and Latin digits whatever the system's locale: "8,652万" would read as a thousand times it.
     static QString formattedCoinString(qint64 amount);
 
     // The device id kept under "zuvin_uuid_saving_string" (made and stored on first use).
@@ -85,7 +86,8 @@ public:
     static QString chooseGiftImg(const QString& giftId);   // empty when no gift matches
     static ZVGift* giftWithID(qint64 giftId);              // nullptr when no gift matches
 
-    // Unix seconds (number or numeric text) formatted with a date pattern in local time.
+    // Unix seconds (number or numeric text) formatted with a date pattern in local time, in Latin digits whatever
+    // the system's locale.
     static QString getDateStringWithDate(const QVariant& seconds, const QString& dateFormat);
     // "时长:01小时02分钟05秒" for 3725.
     static QString getTimeStrWithTimeInterval(qint64 seconds);

@@ -451,6 +451,7 @@ void Window::handlePress(const QPointF& p)
 {
     if (m_touchActive)
         endTouch(true);
+    Q_EMIT touchBegan(p);
     View::layoutPendingViews();
     View* hit = hitTest(p);
     // A prompt that holds its touches (opening or closing) ends the touch: neither it, nor its controls, nor

@@ -113,6 +113,9 @@ public:
 
 Q_SIGNALS:
     void firstFramePresented();
+    // A finger came down on the window (at its point in window points), before any view or recogniser hears
+    // of it: also a touch that a prompt holds, or that no view takes.
+    void touchBegan(const QPointF& windowLocation);
 
 private:
     friend class WindowDetail::Scene;

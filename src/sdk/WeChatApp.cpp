@@ -14,6 +14,19 @@
 
 namespace sdk {
 
+namespace WeChatAppDetail {
+
+// The amount in fen that the local platform's prepay ids name after their last "-" (empty when one names none).
+QString feeOfPrepay(const QString& prepayId)
+{
+    const QString fee = prepayId.section(u'-', -1);
+    const bool named = prepayId.contains(u'-') && !fee.isEmpty() && fee.size() <= 15
+        && std::all_of(fee.cbegin(), fee.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return named ? fee : QString();
+}
+
+} // namespace WeChatAppDetail
+
 WeChatApp::WeChatApp(QObject* parent) : PaymentApp(QStringLiteral("pay.wechat.outcome"), parent) {}
 
 WeChatApp& WeChatApp::shared()
@@ -70,8 +83,15 @@ bool WeChatApp::sendReq(const PayReq& request, std::function<void()> confirmed)
         return true;
     }
     const QString prepayId = request.prepayId;
+    const QString totalFee = WeChatAppDetail::feeOfPrepay(prepayId);
+    // The amount to pay, in yuan with two decimals, as Alipay's prompt shows it.
+    QString message = QStringLiteral("确认支付订单");
+    if (!totalFee.isEmpty()) {
+        const qint64 fen = totalFee.toLongLong();
+        message += QStringLiteral(" ¥%1.%2").arg(fen / 100).arg(fen % 100, 2, 10, QLatin1Char('0'));
+    }
     QPointer<WeChatApp> self(this);
-    decide(QStringLiteral("微信支付"), QStringLiteral("确认支付订单"), [self, appId, prepayId, confirmed](Outcome outcome) {
+    decide(QStringLiteral("微信支付"), message, [self, appId, prepayId, totalFee, confirmed](Outcome outcome) {
         if (!self)
             return;
         if (outcome != Outcome::Pay) {
@@ -81,16 +101,13 @@ bool WeChatApp::sendReq(const PayReq& request, std::function<void()> confirmed)
         if (confirmed)
             confirmed();
         const kit::Settings& current = kit::Settings::shared();
-        // The platform's prepay ids name their order's amount in fen after their last "-".
-        const QString totalFee = prepayId.section(u'-', -1);
         QVariantMap notice{{QStringLiteral("appid"), appId},
                            {QStringLiteral("mch_id"), current.string(QStringLiteral("pay.wechat.partnerId"))},
                            {QStringLiteral("nonce_str"), QString::number(QRandomGenerator::system()->generate64(), 16)},
                            {QStringLiteral("prepay_id"), prepayId},
                            {QStringLiteral("return_code"), QStringLiteral("SUCCESS")},
                            {QStringLiteral("result_code"), QStringLiteral("SUCCESS")}};
-        if (prepayId.contains(u'-') && !totalFee.isEmpty()
-            && std::all_of(totalFee.cbegin(), totalFee.cend(), [](QChar c) { return c.isDigit(); }))
+        if (!totalFee.isEmpty())
             notice.insert(QStringLiteral("total_fee"), totalFee);
         notice.insert(QStringLiteral("sign"),
                       signatureOfFields(notice, current.string(QStringLiteral("pay.wechat.apiKey"))));

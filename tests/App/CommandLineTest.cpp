@@ -1,16 +1,20 @@
-// The program's command line, run as a user runs it: the options it prints, and the window size it takes.
+// The program's command line, run as a user runs it: the options it prints, the window size it takes, and what
+// it does where no display answers.
 #include "AppOptions.h"
+#include "DisplayGuard.h"
 #include "common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -153,6 +157,80 @@ TEST_F(CommandLine, ACommandLineThatCannotRunIsRefusedFirst)
         EXPECT_TRUE(m_err.contains(QStringLiteral("usage: app"))) << m_err.toStdString();
         EXPECT_FALSE(QFile::exists(shot));
     }
+}
+
+// Where no display answers, the program says so in one line that names what is missing and how to run it, and
+// ends with its own exit code, not an abort and a core dump: in a bare environment, with --size, and with a
+// DISPLAY that no X server serves.
+TEST_F(CommandLine, WithoutADisplayTheProgramSaysSoInOneLine)
+{
+    QProcessEnvironment bare;
+    bare.insert("PATH", "/usr/bin:/bin");
+    bare.insert("HOME", m_home.path());
+    QProcessEnvironment unserved = environment();
+    unserved.remove("QT_QPA_PLATFORM");
+    unserved.remove("WAYLAND_DISPLAY");
+    unserved.insert("DISPLAY", ":1000009");
+    const struct {
+        const char* name;
+        QProcessEnvironment env;
+        QStringList arguments;
+        const char* missing;
+    } cases[] = {
+        {"a bare environment", bare, {}, "(DISPLAY is not set)"},
+        {"a bare environment, --size", bare, {"--size", "320x480"}, "(DISPLAY is not set)"},
+        {"a DISPLAY no X server serves", unserved, {"--size", "414x736"}, "no display answers at DISPLAY=:1000009"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(run(c.arguments, c.env, 15000));
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), DisplayGuard::kNoDisplay);
+        const QStringList lines = m_err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << m_err.toStdString();
+        EXPECT_TRUE(lines.front().startsWith(QStringLiteral("app: no display"))) << m_err.toStdString();
+        EXPECT_TRUE(lines.front().contains(QString::fromLatin1(c.missing))) << m_err.toStdString();
+        EXPECT_TRUE(lines.front().contains(QStringLiteral("./run.sh"))) << m_err.toStdString();
+    }
+}
+
+// A screenshot is drawn offscreen whatever window system the environment names: under QT_QPA_PLATFORM=xcb
+// inherited from the user's session it is drawn where no display answers (it aborted there), and on a display
+// it is the same picture as offscreen (the guide and the login once came out otherwise).
+TEST_F(CommandLine, AScreenshotIsDrawnOffscreenWhateverTheEnvironmentNames)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is missing: scripts/setup installs it";
+    // A display of its own: the server picks a free number and writes it on its output.
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(testsupport::waitUntil([&server] { return server.canReadLine() || server.state() == QProcess::NotRunning; },
+                                       30000));
+    const QString display = u':' + QString::fromLatin1(server.readLine().trimmed());
+    ASSERT_GT(display.size(), 1) << server.readAllStandardError().toStdString();
+
+    QProcessEnvironment onDisplay = environment();
+    onDisplay.insert("QT_QPA_PLATFORM", "xcb");
+    onDisplay.insert("DISPLAY", display);
+    QProcessEnvironment noDisplay = onDisplay;
+    noDisplay.remove("DISPLAY");
+    noDisplay.remove("WAYLAND_DISPLAY");
+    for (const char* screen : {"login", "guide-1"}) {
+        SCOPED_TRACE(screen);
+        const auto picture = [&](const char* where, const QProcessEnvironment& env) {
+            const QString file = m_home.filePath(QStringLiteral("%1-%2.png").arg(QString::fromLatin1(screen), QString::fromLatin1(where)));
+            EXPECT_TRUE(run({"--screenshot", file, "--screen", QString::fromLatin1(screen), "--size", "320x480"}, env)) << where;
+            EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit) << where;
+            EXPECT_EQ(m_process.exitCode(), 0) << where << ": " << m_err.toStdString();
+            return QImage(file).convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage offscreen = picture("offscreen", environment());
+        ASSERT_FALSE(offscreen.isNull());
+        EXPECT_TRUE(picture("no-display", noDisplay) == offscreen);
+        EXPECT_TRUE(picture("display", onDisplay) == offscreen);
+    }
+    server.terminate();
+    server.waitForFinished(10000);
 }
 
 // Every command line that the scripts, the tests, the benches and the desktop entry give the program is taken.

@@ -1,5 +1,6 @@
 // The screenshot program as a user runs it: `app --screenshot FILE --screen NAME` in his own home, where he
-// is signed in, for every named screen; and every screen drawn under a Chinese and under a plain locale.
+// is signed in, for every named screen; and every screen drawn under a Chinese, a plain, a decimal-comma and
+// an Arabic-digit locale.
 #include "App/DataCenter.h"
 #include "App/ScreenshotMode.h"
 #include "App/ScreenshotRecords.h"
@@ -215,14 +216,18 @@ TEST_F(ScreenshotProgram, EveryScreenLeavesTheUsersStoredFilesAsItFoundThem)
               QStringList());
 }
 
-// Every named screen is the same picture under a Chinese locale as under a plain one. Each locale's
+// Every named screen is the same picture under a Chinese locale, a German one (a decimal comma) and an Egyptian
+// Arabic one (Arabic-Indic digits, written right to left) as under a plain one. Each locale's
 // pictures are drawn by a process of its own (the fonts and the text shaper take the locale once, at their
-// first use), which draws them as the program does (ScreenshotLocale.DISABLED_DrawEveryScreen); both run at once.
+// first use), which draws them as the program does (ScreenshotLocale.DISABLED_DrawEveryScreen); all run at once.
 TEST_F(ScreenshotProgram, EveryScreenIsTheSamePictureInEveryLocale)
 {
-    ASSERT_TRUE(localeInstalled("zh_CN.UTF-8")) << "the locale zh_CN.UTF-8 is missing: scripts/setup makes it";
+    // Chinese, plain, a decimal comma and Arabic-Indic digits written right to left.
+    const QStringList locales{QStringLiteral("zh_CN.UTF-8"), QStringLiteral("C.UTF-8"), QStringLiteral("de_DE.UTF-8"),
+                              QStringLiteral("ar_EG.UTF-8")};
+    for (const QString& locale : locales)
+        ASSERT_TRUE(localeInstalled(qPrintable(locale))) << "the locale " << locale.toStdString() << " is missing: scripts/setup makes it";
     const QDir work(m_work.path());
-    const QStringList locales{QStringLiteral("zh_CN.UTF-8"), QStringLiteral("C.UTF-8")};
     std::vector<std::unique_ptr<QProcess>> children;
     for (const QString& locale : locales) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -251,15 +256,18 @@ TEST_F(ScreenshotProgram, EveryScreenIsTheSamePictureInEveryLocale)
                     digests.insert(QString::fromUtf8(parts.at(0)), QString::fromLatin1(parts.at(1)));
         return digests;
     };
-    const QMap<QString, QString> chinese = pictures(locales.at(0));
-    const QMap<QString, QString> plain = pictures(locales.at(1));
-    EXPECT_EQ(chinese.keys(), plain.keys());
-    EXPECT_EQ(chinese.size(), ScreenshotMode::screenNames().size());
-    QStringList differ;
-    for (auto it = chinese.begin(); it != chinese.end(); ++it)
-        if (plain.value(it.key()) != it.value())
-            differ << it.key();
-    EXPECT_TRUE(differ.isEmpty()) << "differ between the locales: " << differ.join(QStringLiteral(", ")).toStdString();
+    const QMap<QString, QString> plain = pictures(QStringLiteral("C.UTF-8"));
+    EXPECT_EQ(plain.size(), ScreenshotMode::screenNames().size());
+    for (const QString& locale : locales) {
+        const QMap<QString, QString> drawn = pictures(locale);
+        EXPECT_EQ(drawn.keys(), plain.keys()) << locale.toStdString();
+        QStringList differ;
+        for (auto it = drawn.begin(); it != drawn.end(); ++it)
+            if (plain.value(it.key()) != it.value())
+                differ << it.key();
+        EXPECT_TRUE(differ.isEmpty()) << differ.size() << " differ between " << locale.toStdString()
+                                      << " and C.UTF-8: " << differ.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 // Draws every named screen at 320x480 and writes a line "NAME DIGEST" for each into the file named by

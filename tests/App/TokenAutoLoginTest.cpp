@@ -25,6 +25,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace TokenAutoLoginTestCases {
 
 using devserver::HttpServer;
@@ -184,7 +189,10 @@ TEST_F(LaunchLogin, AServerThatDoesNotAnswerKeepsTheSessionAndSaysSo)
             delegate->window()->tap(button->convertPoint(button->boundsCenter(), nullptr));
             EXPECT_TRUE(retry->isTrying());
         } else {
-            // The attempt goes on: the button shows it, and the slow answer ends the launch.
+            // The attempt goes on: the button shows it, nothing tries beside it, and the slow answer ends the
+            // launch.
+            EXPECT_TRUE(retry->isTrying());
+            kit::Clock::shared().advance(3 * AppDelegate::kUnreachableRetryMs);
             EXPECT_TRUE(retry->isTrying());
         }
         ASSERT_TRUE(testsupport::waitUntil([this] { return launchedRoot() == "GameListTabBarController"; }, 8000));
@@ -193,12 +201,56 @@ TEST_F(LaunchLogin, AServerThatDoesNotAnswerKeepsTheSessionAndSaysSo)
             EXPECT_EQ(server.callsTo("user_login").size(), 1);
         else
             EXPECT_GE(server.callsTo("user_login").size(), 2);
+        // A login by the session's own token goes on with that session: the token the application keeps
+        // is still the one the server knows, however late the answer came.
         ASSERT_NE(DataCenter::sharedInstance()->loginModel(), nullptr);
-        EXPECT_NE(DataCenter::sharedInstance()->loginModel()->token, live);
+        EXPECT_EQ(DataCenter::sharedInstance()->loginModel()->token, live);
         delegate.reset();
         kit::Clock::shared().advance(2000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The server is killed as the application launches and comes back a while later: the panel that says it
+// cannot be reached tries again by itself every few seconds, and the launch goes on without a tap.
+TEST_F(LaunchLogin, APanelOverAServerThatIsDownTriesAgainByItselfUntilItIsBack)
+{
+    const QString live = server.world()->openSession(userId);
+    storeSession(live);
+    const quint16 port = server.port();
+    server.stop();
+    // The address stays this test's while the server is down: bound, not listening, so a connection to it is
+    // refused as one to a killed server is.
+    const int held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(held, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    launch();
+    ASSERT_TRUE(testsupport::waitUntil([this] { return delegate->launchRetryView() != nullptr; }, 8000));
+    LaunchRetryView* retry = delegate->launchRetryView();
+    ASSERT_TRUE(testsupport::waitUntil([retry] { return !retry->isTrying(); }, 8000));
+
+    // Down for a while: an attempt every few seconds, each one ended before the next.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        kit::Clock::shared().advance(AppDelegate::kUnreachableRetryMs - 1);
+        EXPECT_FALSE(retry->isTrying());
+        kit::Clock::shared().advance(1);
+        EXPECT_TRUE(retry->isTrying()) << "attempt " << attempt;
+        ASSERT_TRUE(testsupport::waitUntil([retry] { return !retry->isTrying(); }, 8000));
+    }
+    EXPECT_FALSE(splashGone());
+
+    // Back on its address: the next attempt reaches it and the launch goes on.
+    ::close(held);
+    ASSERT_TRUE(server.start(port));
+    kit::Clock::shared().advance(AppDelegate::kUnreachableRetryMs);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return launchedRoot() == "GameListTabBarController"; }, 8000));
+    EXPECT_TRUE(splashGone());
+    EXPECT_EQ(server.callsTo("user_login").size(), 1);
 }
 
 } // namespace TokenAutoLoginTestCases

@@ -1,6 +1,7 @@
 #include "App/DataCenter.h"
 #include "App/MessageAlertView.h"
 #include "App/MessageBanner.h"
+#include "Utils/HMTool.h"
 #include "Utils/Tools.h"
 
 #include "kit/Button.h"
@@ -11,8 +12,10 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QPointer>
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 namespace ToolsTestCases {
 
@@ -35,6 +38,33 @@ TEST(Tools, FormattedCoinString)
     };
     for (auto [amount, expected] : cases)
         EXPECT_EQ(Tools::formattedCoinString(amount), QString::fromUtf8(expected)) << amount;
+}
+
+// Amounts and dates are written with a decimal point and Latin digits whatever locale the program runs in:
+// under a decimal comma 8.652万 once read "8,652万" (a thousand times it to a Chinese reader), and under Arabic
+// the dates came in Arabic-Indic digits.
+TEST(Tools, FiguresAndDatesIgnoreTheSystemLocale)
+{
+    const QLocale keptLocale;
+    const icu::Locale keptIcuLocale = icu::Locale::getDefault();
+    const qint64 when = 1781258400; // 2026-06-12 10:00 UTC
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(when);
+    for (const char* name : {"de_DE", "ar_EG", "fa_IR"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(name), status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        EXPECT_EQ(Tools::formattedCoinString(86520), QString::fromUtf8("8.652万"));
+        EXPECT_EQ(Tools::formattedCoinString(853330000), QString::fromUtf8("8.533亿"));
+        EXPECT_EQ(Tools::getDateStringWithDate(when, "MM/dd HH:mm"), local.toString("MM/dd HH:mm"));
+        // A pattern of its own, so that the formatter is made under this locale.
+        const QString pattern = QString::fromUtf8("yyyy年M月d日 H:mm:ss '%1'").arg(QString::fromLatin1(name));
+        EXPECT_EQ(HMTool::getDateStringWithDate(when, pattern), local.toString(pattern));
+    }
+    QLocale::setDefault(keptLocale);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(keptIcuLocale, status);
 }
 
 TEST(Tools, Constellations)

@@ -107,15 +107,22 @@ TEST_F(DevServer, PhoneLoginSessionAndConfiguration)
     const QJsonObject again = api("config_list", {{"user_token", token}, {"lastupdate", config.value("time")}}).json();
     EXPECT_EQ(again.value("code").toInt(), 201);
 
-    // Logging in again (token re-login) ends the earlier session.
-    const Outcome relogin = api("user_login", {{"type", 0}, {"id", id}, {"user_token", token}}, true);
-    const QString newToken = relogin.json().value("value").toObject().value("token").toString();
-    ASSERT_FALSE(newToken.isEmpty());
-    EXPECT_NE(newToken, token);
-    EXPECT_FALSE(relogin.json().value("value").toObject().value("user_info").toObject().value("member_isnew").toBool());
+    // Logging in again by the session's token goes on with that session, however often it is asked: a reply
+    // the client never read leaves its kept token good.
+    for (int i = 0; i < 2; ++i) {
+        const Outcome relogin = api("user_login", {{"type", 0}, {"id", id}, {"user_token", token}}, true);
+        EXPECT_EQ(relogin.json().value("code").toInt(), 200);
+        EXPECT_EQ(relogin.json().value("value").toObject().value("token").toString(), token);
+        EXPECT_FALSE(relogin.json().value("value").toObject().value("user_info").toObject().value("member_isnew").toBool());
+    }
+    EXPECT_EQ(api("user_info", {{"user_token", token}}).json().value("code").toInt(), 200);
+    // Another login (by phone) ends it.
+    const QString next = login("13712345678");
+    EXPECT_NE(next, token);
     EXPECT_EQ(server.userForSession(id, token), nullptr);
     EXPECT_EQ(api("user_info", {{"user_token", token}}).json().value("code").toInt(), 401);
-    EXPECT_EQ(api("user_info", {{"user_token", newToken}}).json().value("code").toInt(), 200);
+    EXPECT_EQ(api("user_info", {{"user_token", next}}).json().value("code").toInt(), 200);
+    EXPECT_EQ(api("user_login", {{"type", 0}, {"id", id}, {"user_token", token}}).json().value("code").toInt(), 401);
 }
 
 TEST_F(DevServer, LiveListsFollowsAndRanking)

@@ -3,6 +3,7 @@
 
 #include "App/DataCenter.h"
 #include "App/KXMainButton.h"
+#include "App/MessageAlertView.h"
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "My/MyStoryboard.h"
@@ -39,6 +40,46 @@ protected:
         record()->setMember_mobile(QString());
         record()->setBind_mobilephone(QStringLiteral("0"));
         return user;
+    }
+
+    // A user of the world with a phone bound, its record in the session; with a social login too when
+    // socialKey is given (a way in besides the phone).
+    devserver::World::User& signInWithPhone(const QString& nickname, const QString& phone,
+                                            const QString& socialKey = QString())
+    {
+        devserver::World::User& user = signInNew(nickname);
+        world()->setPhone(user, phone);
+        if (!socialKey.isEmpty())
+            world()->setSocialKey(user, socialKey);
+        record()->setMember_mobile(phone);
+        record()->setBind_mobilephone(QStringLiteral("1"));
+        return user;
+    }
+
+    // The texts of the alert on screen once it is there; then a tap on its action (yes) or cancel button, once
+    // it has been in full view.
+    QStringList alertTexts()
+    {
+        EXPECT_TRUE(waitFor([&] { return toolsAlert() != nullptr; }));
+        return toolsAlertTexts();
+    }
+    void answerAlert(bool yes)
+    {
+        ASSERT_TRUE(waitFor([&] { return toolsAlert() != nullptr; }));
+        settle(1500);
+        QPointer<MessageAlertView> alert(toolsAlert());
+        tap(alert->viewWithStringTag(yes ? MessageAlertView::kDoTag : MessageAlertView::kCancelTag));
+        settle(1000);
+        // Gone (the answer's own reply may have brought the next one already).
+        EXPECT_TRUE(!alert || !alert->superview());
+    }
+    // Asks a code for the number in the field and types it, then taps the confirm button.
+    void enterCodeAndConfirm(BindPhoneViewController* screen, int codesBefore)
+    {
+        tap(screen->codeTimeBtn());
+        ASSERT_TRUE(waitForCalls("sms_code", codesBefore + 1));
+        screen->bingCodeTextField()->setText(world()->smsCode());
+        tap(screen->nextBtn());
     }
 
     int notices = 0;
@@ -78,12 +119,11 @@ TEST_F(BindPhoneTest, RefusedInputSendsNothing)
     EXPECT_EQ(callCount("sms_code") + callCount("bind_mobilephone"), 0);
 }
 
+// An account with a social login keeps a way in without its phone: the user confirms, and the phone is unbound.
 TEST_F(BindPhoneTest, UnbindThenBindANewNumber)
 {
-    devserver::World::User& user = signInNew(QStringLiteral("换手机"));
-    world()->setPhone(user, QStringLiteral("13811112222"));
-    record()->setMember_mobile(user.phone);
-    record()->setBind_mobilephone(QStringLiteral("1"));
+    devserver::World::User& user = signInWithPhone(QStringLiteral("换手机"), QStringLiteral("13811112222"),
+                                                   QStringLiteral("2:wx-换手机"));
     countNotices();
     BindPhoneViewController* screen = openBinding();
     EXPECT_EQ(screen->title(), "解绑手机");
@@ -91,12 +131,17 @@ TEST_F(BindPhoneTest, UnbindThenBindANewNumber)
     EXPECT_EQ(screen->phoneNumTextField()->text(), "13811112222");
     EXPECT_FALSE(screen->phoneNumTextField()->isEnabled());
 
-    screen->clickCodeTimeBtn();
-    ASSERT_TRUE(waitForCalls("sms_code"));
+    enterCodeAndConfirm(screen, 0);
     EXPECT_EQ(lastParams("sms_code").value("type").toString(), "change_mobilephone");
     EXPECT_FALSE(lastParams("sms_code").contains("user_token"));
-    screen->bingCodeTextField()->setText(world()->smsCode());
-    screen->clickNextBtn();
+    // Asked first: a cancel sends nothing.
+    EXPECT_TRUE(alertTexts().contains("解绑后将不能再用手机号13811112222登录，确定解绑吗？"));
+    answerAlert(false);
+    EXPECT_EQ(toolsAlert(), nullptr);
+    EXPECT_EQ(callCount("change_mobilephone"), 0);
+    EXPECT_TRUE(screen->hasChange);
+    tap(screen->nextBtn());
+    answerAlert(true);
     ASSERT_TRUE(waitFor([&] { return !screen->hasChange; }));
     EXPECT_EQ(lastParams("change_mobilephone").value("type").toString(), "0");
     EXPECT_TRUE(user.phone.isEmpty());
@@ -131,15 +176,64 @@ TEST_F(BindPhoneTest, UnbindThenBindANewNumber)
 
 TEST_F(BindPhoneTest, ABoundNumberOutsideThePatternCanStillBeUnbound)
 {
-    devserver::World::User& user = signInNew(QStringLiteral("旧号码"));
-    world()->setPhone(user, QStringLiteral("19911112222"));
-    record()->setMember_mobile(user.phone);
-    record()->setBind_mobilephone(QStringLiteral("1"));
+    devserver::World::User& user =
+        signInWithPhone(QStringLiteral("旧号码"), QStringLiteral("19911112222"), QStringLiteral("1:qq-旧号码"));
     BindPhoneViewController* screen = openBinding();
     screen->bingCodeTextField()->setText(world()->smsCode());
     screen->clickNextBtn();
+    answerAlert(true);
     ASSERT_TRUE(waitFor([&] { return !screen->hasChange; }));
     EXPECT_TRUE(user.phone.isEmpty());
+}
+
+// A phone that is the account's only way in is never removed: the server refuses to unbind it with the reason,
+// the phone still logs into the same account, and the screen offers to change the number instead, which binds
+// the new one in its place. A burst of taps asks once.
+TEST_F(BindPhoneTest, ThePhoneThatIsTheOnlyWayInIsChangedNotRemoved)
+{
+    devserver::World::User& user = signInWithPhone(QStringLiteral("只有手机"), QStringLiteral("13822223333"));
+    const QString id = user.id;
+    countNotices();
+    BindPhoneViewController* screen = openBinding();
+    EXPECT_TRUE(screen->hasChange);
+    enterCodeAndConfirm(screen, 0);
+    tapRepeatedly(screen->nextBtn(), 3, 150);
+    answerAlert(true);
+    ASSERT_TRUE(waitForCalls("change_mobilephone"));
+    EXPECT_EQ(lastParams("change_mobilephone").value("type").toString(), "0");
+    const QStringList refusal = alertTexts();
+    EXPECT_TRUE(refusal.contains("不能解绑"));
+    EXPECT_TRUE(refusal.contains("手机号是账号唯一的登录方式，不能解绑，可以更换为新的手机号"));
+    EXPECT_TRUE(refusal.contains("更换手机号"));
+    settle(500);
+    EXPECT_EQ(callCount("change_mobilephone"), 1);
+    EXPECT_EQ(user.phone, "13822223333");
+    EXPECT_EQ(world()->userByPhone("13822223333"), world()->user(id));
+    EXPECT_EQ(record()->bind_mobilephone(), "1");
+    EXPECT_EQ(notices, 0);
+    EXPECT_TRUE(screen->hasChange);
+
+    answerAlert(true);
+    EXPECT_TRUE(screen->isChanging);
+    EXPECT_EQ(screen->title(), "更换手机");
+    EXPECT_EQ(screen->nextBtn()->titleForState(kit::ControlStateNormal), "更     换");
+    EXPECT_TRUE(screen->phoneNumTextField()->isEnabled());
+    EXPECT_TRUE(screen->phoneNumTextField()->text().isEmpty());
+    EXPECT_FALSE(screen->isCountingDown());
+    screen->phoneNumTextField()->setText(QStringLiteral("13844445555"));
+    enterCodeAndConfirm(screen, 1);
+    EXPECT_EQ(lastParams("sms_code").value("type").toString(), "change_mobilephone");
+    EXPECT_EQ(lastParams("sms_code").value("mobilephone").toString(), "13844445555");
+    ASSERT_TRUE(waitForCalls("change_mobilephone", 2));
+    ASSERT_TRUE(waitFor([&] { return nav()->viewControllers().size() == 1; }));
+    settle(500);
+    EXPECT_EQ(lastParams("change_mobilephone").value("type").toString(), "1");
+    EXPECT_EQ(user.phone, "13844445555");
+    EXPECT_EQ(world()->userByPhone("13844445555"), world()->user(id));
+    EXPECT_EQ(record()->member_mobile(), "13844445555");
+    EXPECT_EQ(record()->bind_mobilephone(), "1");
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(bannerTitle(), "更换成功");
 }
 
 TEST_F(BindPhoneTest, RefusalsKeepTheStepAndShakeTheButton)

@@ -57,6 +57,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <limits>
 
 namespace PaymentRoadsTestCases {
@@ -485,17 +486,26 @@ TEST_F(PaymentRoadsTest, TheUserLeavesAStorePurchaseTheServerIsSlowToConfirm)
     EXPECT_EQ(callCount("applepay_check"), 1);
 }
 
-// Asked by the user, the store names the package and its price; the user's cancel says it was cancelled.
-TEST_F(PaymentRoadsTest, TheStoreAsksForThePackageByItsName)
+// Asked by the user, every road's application names the price of the package (the store its name too); the
+// user's cancel says it was cancelled.
+TEST_F(PaymentRoadsTest, EveryRoadAsksForThePackageWithItsPrice)
 {
-    kit::Settings::shared().setOverride("pay.store.outcome", QString());
-    payBy(openPayment(), Store);
-    ASSERT_TRUE(waitFor([] { return kit::AlertView::visibleAlert() != nullptr; }));
-    kit::AlertView* alert = kit::AlertView::visibleAlert();
-    EXPECT_EQ(alert->message(), QStringLiteral("购买 300金币 ¥30"));
-    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付结果|支付取消")); }));
-    EXPECT_EQ(session()->goldAmount(), kBigBalance);
+    const std::pair<Road, QString> cases[] = {{Alipay, QStringLiteral("岚屿TV订单支付 ¥30.00")},
+                                              {WeChat, QStringLiteral("确认支付订单 ¥30.00")},
+                                              {Store, QStringLiteral("购买 300金币 ¥30")}};
+    for (const char* app : {"alipay", "wechat", "store"})
+        kit::Settings::shared().setOverride(QStringLiteral("pay.%1.outcome").arg(QLatin1String(app)), QString());
+    for (const auto& [road, message] : cases) {
+        SCOPED_TRACE(road);
+        payBy(openPayment(), road);
+        ASSERT_TRUE(waitFor([] { return kit::AlertView::visibleAlert() != nullptr; }));
+        kit::AlertView* alert = kit::AlertView::visibleAlert();
+        EXPECT_EQ(alert->message(), message);
+        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付结果|支付取消")); }));
+        EXPECT_EQ(session()->goldAmount(), kBigBalance);
+        clearBanners();
+    }
 }
 
 // A receipt the application cannot read yet: nothing is sent, and the charged purchase waits, said to be
@@ -796,7 +806,7 @@ TEST_F(PaymentRoadsTest, AQuickTripleTapOnConfirmPaysOnce)
 const QStringList kOrderMethods{QStringLiteral("do_charge"), QStringLiteral("wx_get_package"),
                                 QStringLiteral("applepay_check")};
 
-// A person's burst of taps on "确认支付" (2 to 4 taps, 20 to 400 ms apart), on every road, at the phone sizes
+// A person's burst of taps on "确认支付" (2 to 6 taps, 20 ms to 1.4 s apart), on every road, at the phone sizes
 // where the road beneath the prompt's button differs, on the payment screen pushed from the my tab's recharge
 // list and on the one pushed in the list a room presents, and on the list that buys in review mode: the first
 // tap pays and the payment is answered at once; the taps that follow land, once the prompt has gone, on the
@@ -823,6 +833,9 @@ TEST_F(PaymentRoadsTest, ABurstOfTapsOnConfirmPaysOnceAtEveryPace)
         {usual, WeChat, 3, 180, FromMyTab}, {small, WeChat, 3, 400, FromRoom},  {usual, Alipay, 4, 400, FromMyTab},
         {usual, Store, 2, 20, FromMyTab},   {small, Alipay, 4, 20, FromMyTab},  {small, Store, 3, 250, InReview},
         {usual, Store, 4, 120, InReview},
+        // Bursts that go on past the quiet time after the payment: each tap starts it again.
+        {usual, Alipay, 4, 900, FromMyTab}, {small, WeChat, 6, 1000, FromRoom}, {usual, Store, 5, 1400, FromMyTab},
+        {small, Store, 4, 1000, InReview},
     };
     QSizeF screen;
     for (const Case& c : cases) {
@@ -983,8 +996,9 @@ TEST_F(PaymentRoadsTest, APaymentNotMadeLeavesNothingWaitingAndTheScreenPaysAgai
 }
 
 // Two accounts on one device: A's waiting orders asked about while B signs in. The ask after the change carries
-// B's session, and the server, which keeps A's orders from B, answers that it knows no such order: the order
-// stays waiting for A (the answer is not A's), and nothing of it is settled under B.
+// B's session, and the server, which keeps A's orders from B, answers that it knows no such order. That answer
+// is not A's, also when A is signed in again by the time it comes: the order stays waiting for A, and nothing
+// of it is shown or settled under B.
 TEST_F(PaymentRoadsTest, AnOrderAskedAboutUnderAnotherAccountStaysWaitingForItsBuyer)
 {
     kit::Settings::shared().setOverride("pay.noticeTimeoutMs", 2000);
@@ -998,6 +1012,7 @@ TEST_F(PaymentRoadsTest, AnOrderAskedAboutUnderAnotherAccountStaysWaitingForItsB
         clearBanners();
         settle(2000);
     }
+    const QString phone = me().phone;
     const QString buyer = me().id;
     const auto ordersOf = [](const QString& account) {
         QStringList ids;
@@ -1009,19 +1024,48 @@ TEST_F(PaymentRoadsTest, AnOrderAskedAboutUnderAnotherAccountStaysWaitingForItsB
     const QStringList mine = ordersOf(buyer);
     ASSERT_EQ(mine.size(), 2);
 
-    // A's next check: the server holds its answer about the first order until B has signed in.
-    devserver::HttpServer::Script slow;
-    slow.delayMs = 3000;
-    slow.times = 1;
-    http()->script("order_status", slow);
-    const int asked = callCount("order_status");
+    // The server answers A's asks again (his orders are not paid). The moment an ask about A's first order
+    // reaches it, B signs in: whichever check that ask belongs to (the login's, or one the payments started
+    // that is still under way), its ask about the second order leaves with B's session. The moment that one
+    // reaches the server, A signs in again, before its answer is heard.
+    http()->script("order_status", {});
+    const auto signedInToken = [] { return DataCenter::sharedInstance()->loginModel()->token; };
+    QString otherToken;
+    QString askedUnderOther;
+    QString buyerToken;
+    bool shownToOther = false;
+    QObject switching;
+    QObject::connect(http(), &devserver::HttpServer::callLogged, &switching, [&](int index) {
+        const devserver::HttpServer::CallRecord& call = http()->calls().at(index);
+        const QString orderId = call.params.value("order_id").toString();
+        if (call.method != QLatin1String("order_status") || !buyerToken.isEmpty())
+            return;
+        if (otherToken.isEmpty() && orderId == mine.first()) {
+            signInNew(QStringLiteral("同机用户"));
+            otherToken = signedInToken();
+        } else if (!otherToken.isEmpty() && call.params.value("user_token").toString() == otherToken) {
+            askedUnderOther = orderId;
+            shownToOther = !PendingRecharges::ofSignedInAccount().isEmpty();
+            signIn(phone);
+            buyerToken = signedInToken();
+        }
+    });
+    const auto askedWith = [&](const QString& token, const QString& orderId) {
+        const QList<devserver::HttpServer::CallRecord> calls = http()->callsTo(QStringLiteral("order_status"));
+        return std::any_of(calls.cbegin(), calls.cend(), [&](const devserver::HttpServer::CallRecord& call) {
+            return call.params.value("user_token").toString() == token
+                && call.params.value("order_id").toString() == orderId;
+        });
+    };
     announceLogin();
-    ASSERT_TRUE(waitForCalls("order_status", asked + 1));
-    signInNew(QStringLiteral("同机用户"));
-    ASSERT_TRUE(waitForCalls("order_status", asked + 2));
-    settle(1000);
+    ASSERT_TRUE(waitFor([&] { return !buyerToken.isEmpty(); }));
+    EXPECT_EQ(askedUnderOther, mine.last());
+    EXPECT_FALSE(shownToOther);
+
+    // A's login asks again once the check that asked under B has heard its answer, and both orders wait for him.
+    announceLogin();
+    ASSERT_TRUE(waitFor([&] { return askedWith(buyerToken, mine.first()); }));
     EXPECT_EQ(ordersOf(buyer), mine);
-    EXPECT_TRUE(PendingRecharges::ofSignedInAccount().isEmpty());
 }
 
 // Alipay or WeChat Pay confirmed while the server is away (its notice unanswered, or answered too late), then
@@ -1101,11 +1145,14 @@ TEST_F(PaymentRoadsTest, AConfirmedPaymentOutlivesAKilledApplication)
             settle(2 * PendingChargeOrders::kRetryMaxMs);
             EXPECT_TRUE(PendingChargeOrders::shared().waitingOrders().isEmpty());
             EXPECT_FALSE(bannerTitles().contains(QStringLiteral("充值成功|")));
+            // The notice may still have been on its way when the application was killed (the server's answer
+            // not read yet): the launch sends it again, and the server's answer ends it.
+            EXPECT_TRUE(waitFor([] {
+                return keptNotices(sdk::AlipayApp::shared()) == 0 && keptNotices(sdk::WeChatApp::shared()) == 0;
+            }));
             EXPECT_EQ(me().gold, before + kCoins);
             EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Pay, me().id).size(), records + 1);
             EXPECT_EQ(chargeSuccesses(), successes + 1);
-            EXPECT_EQ(keptNotices(sdk::AlipayApp::shared()), 0);
-            EXPECT_EQ(keptNotices(sdk::WeChatApp::shared()), 0);
             http()->clearScripts();
         }
     }

@@ -167,7 +167,7 @@ TEST_F(SignatureTest, CountHintAndSave)
         EXPECT_EQ(editor->lblTips()->textColor(), c.colour);
         EXPECT_FALSE(editor->barButtonItem()->isEnabled());
     }
-    // Forty characters typed are saved as the first thirty-two.
+    // Forty characters typed are not saved: the editor says so and stays.
     SignatureSettingScene* editor = openEditor(QStringLiteral("旧"));
     auto type = [editor](const QString& text) {
         editor->txtView()->setText(text);
@@ -179,15 +179,12 @@ TEST_F(SignatureTest, CountHintAndSave)
     EXPECT_FALSE(editor->barButtonItem()->isEnabled());
     type(QString(40, u'新'));
     editor->save();
+    EXPECT_EQ(DataCenter::sharedInstance()->loginModel()->userInfo()->member_sign_bak(), QString());
+    auto* nav = qobject_cast<kit::NavigationController*>(m_window->rootViewController());
+    EXPECT_EQ(nav->topViewController(), editor);
+    type(QString(32, u'新'));
+    editor->save();
     EXPECT_EQ(DataCenter::sharedInstance()->loginModel()->userInfo()->member_sign_bak(), QString(32, u'新'));
-}
-
-TEST(SignatureCut, NeverSplitsACharacter)
-{
-    const QString emoji = QStringLiteral("😀");   // two UTF-16 units
-    EXPECT_EQ(SignatureSettingScene::cutToLimit(QString(31, u'a') + emoji), QString(31, u'a'));
-    EXPECT_EQ(SignatureSettingScene::cutToLimit(QString(30, u'a') + emoji + "b"), QString(30, u'a') + emoji);
-    EXPECT_EQ(SignatureSettingScene::cutToLimit(QStringLiteral("短")), "短");
 }
 
 } // namespace PickersAndSignatureTestDetail

@@ -59,6 +59,8 @@ protected:
     PersonalInfoViewCtl* m_profile = nullptr;
 };
 
+// The screen keeps the server's bound, in the same units (an emoji counts two), and names it; a name in
+// which nothing shows is no name.
 TEST_F(ProfileTest, NicknameRules)
 {
     struct Case {
@@ -67,10 +69,13 @@ TEST_F(ProfileTest, NicknameRules)
     };
     const QList<Case> cases{
         {"", "昵称不能为空"},
-        {"一二三四五六七八九十一", "昵称过长"},
+        {"一二三四五六七八九十一", "昵称过长，最多10个字"},
+        {"😀😀😀😀😀a", "昵称过长，最多10个字"},
         {"   ", "昵称不能为空"},
         {"\u3000\t", "昵称不能为空"},
+        {"\u200b\u3164", "昵称不能为空"},
         {" 小 明 ", ""},
+        {"😀😀😀😀😀", ""},
         {"一二三四五六七八九十", ""},
     };
     int sent = 0;
@@ -239,6 +244,41 @@ TEST_F(ProfileTest, TheSignatureEditorsTextIsAdoptedOnReturn)
     }
     EXPECT_EQ(record()->member_sign(), "新签名");
     EXPECT_EQ(me().sign, "新签名");
+}
+
+// A signature past the bound is not saved, cut or otherwise: saving says so and the editor stays until the
+// text is within it. The bound is the server's, in the same units: an emoji counts two on both sides.
+TEST_F(ProfileTest, ASignaturePastTheBoundIsNotSavedUntilItFits)
+{
+    record()->setMember_sign(QStringLiteral("旧签名"));
+    m_profile->didSelectRow(m_profile->table_view(), kit::IndexPath{1, 5});
+    settle(1000);
+    auto* editor = qobject_cast<SignatureSettingScene*>(nav()->topViewController());
+    ASSERT_NE(editor, nullptr);
+    auto type = [editor](const QString& text) {
+        editor->txtView()->setText(text);
+        editor->txtView()->didChange(editor->txtView());
+    };
+    const QString emoji = QStringLiteral("😀");
+    for (const QString& text : {QString(33, u'长'), QString(31, u'长') + emoji}) {
+        type(text);
+        EXPECT_EQ(editor->lblTips()->text(), "您输入的文字长度已经超过上限");
+        editor->barButtonItem()->trigger();
+        settle(1000);
+        ASSERT_EQ(nav()->topViewController(), editor);
+        EXPECT_TRUE(bannerTitles().contains("个性签名不能超过32个字|"));
+    }
+    EXPECT_EQ(record()->member_sign_bak(), "");
+
+    const QString fits = QString(30, u'短') + emoji;
+    type(fits);
+    editor->barButtonItem()->trigger();
+    ASSERT_TRUE(waitForCalls("update_profile"));
+    ASSERT_TRUE(waitFor([&] { return bannerTitles().contains("修改成功|"); }));
+    EXPECT_EQ(nav()->topViewController(), m_profile);
+    EXPECT_EQ(lastParams("update_profile").value("sign").toString(), fits);
+    EXPECT_EQ(record()->member_sign(), fits);
+    EXPECT_EQ(me().sign, fits);
 }
 
 TEST_F(ProfileTest, TheAvatarIsUploadedThenSent)

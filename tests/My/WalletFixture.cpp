@@ -189,8 +189,7 @@ void WalletFixture::relaunch()
     (*m_alipay)->setNoticesPath(alipayNotices);
     (*m_wechat)->setNoticesPath(wechatNotices);
     (*m_store)->setAppStoreReceiptPath(receipt);
-    (*m_alipay)->resumeNotices(QUrl(http()->apiBaseUrl()));
-    (*m_wechat)->resumeNotices(QUrl(http()->apiBaseUrl()));
+    AppDelegate::resumePaymentNotices();
 }
 
 void WalletFixture::announceLogin()

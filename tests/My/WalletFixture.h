@@ -64,7 +64,7 @@ protected:
 
     // The application killed and started again: what it held in memory is gone (its screens, its payment
     // applications with the notices they were sending, the recharges it waited for), what it kept in files
-    // stays, and the payment applications resume their kept notices as the launch has them do. The launch's
+    // stays, and the payment applications resume their kept notices by the launch's own step. The launch's
     // login is the test's to make (signIn, then announceLogin).
     void relaunch();
     // A login succeeded (as the launch's does).

@@ -22,6 +22,7 @@
 #include "Login/Model/UserInfo.h"
 #include "Live/UserLiveProtocolViewController.h"
 #include "Login/RegViewController.h"
+#include "My/ChongZhi/PendingChargeOrders.h"
 #include "Service/ChatManager.h"
 #include "Service/LogUtil.h"
 #include "Service/ServiceClientManager.h"
@@ -30,6 +31,9 @@
 #include "devserver/game/RoundEngine.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/World.h"
+#include "sdk/AlipayApp.h"
+#include "sdk/AppStore.h"
+#include "sdk/WeChatApp.h"
 
 #include "kit/Button.h"
 #include "kit/Clock.h"
@@ -157,15 +161,7 @@ void PlaythroughFixture::SetUp()
 
 void PlaythroughFixture::TearDown()
 {
-    if (window())
-        window()->setRootViewController(nullptr);
-    LiveManager::manager()->shutDown();
-    LiveManager::manager()->clear();
-    ServiceClientManager::purgeInstance();
-    ChatManager::manager()->reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_delegate.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kill();
     m_observers.reset();
     m_world.stop();
     DataCenter::sharedInstance()->clearLogin();
@@ -187,11 +183,37 @@ void PlaythroughFixture::TearDown()
 
 // ---- the user's way in --------------------------------------------------------------------------------
 
-void PlaythroughFixture::launchAndLogIn(const QString& phone)
+void PlaythroughFixture::launch()
 {
     m_delegate = std::make_unique<AppDelegate>();
     ASSERT_TRUE(m_delegate->didFinishLaunchingWithOptions({}));
     window()->show(); // offscreen: a desktop view that paints, but no screen
+}
+
+void PlaythroughFixture::kill()
+{
+    if (window())
+        window()->setRootViewController(nullptr);
+    m_room = nullptr;
+    LiveManager::manager()->shutDown();
+    LiveManager::manager()->clear();
+    ServiceClientManager::purgeInstance();
+    ChatManager::manager()->reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_delegate.reset();
+    // The payment applications were of this run: what they were sending goes with it.
+    sdk::AlipayApp::setShared(std::make_unique<sdk::AlipayApp>());
+    sdk::WeChatApp::setShared(std::make_unique<sdk::WeChatApp>());
+    sdk::AppStore::setShared(std::make_unique<sdk::AppStore>());
+    PendingChargeOrders::shared().useStore(PendingChargeOrders::shared().storePath());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void PlaythroughFixture::launchAndLogIn(const QString& phone)
+{
+    launch();
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     LoginViewController* social = nullptr;
     ASSERT_TRUE(waitFor([&] {
@@ -357,10 +379,8 @@ QPointF touchPoint(kit::Window* window, kit::View* view)
     return centre;
 }
 
-void sendMouse(kit::Window* window, kit::View* view, QEvent::Type type)
+void sendMouse(kit::Window* window, const QPointF& at, QEvent::Type type)
 {
-    kit::View::layoutPendingViews();
-    const QPointF at = touchPoint(window, view);
     QGraphicsView* desktop = window->graphicsView();
     if (!desktop) {
         type == QEvent::MouseButtonPress ? window->press(at) : window->release(at);
@@ -373,12 +393,26 @@ void sendMouse(kit::Window* window, kit::View* view, QEvent::Type type)
         QTest::mouseRelease(desktop->viewport(), Qt::LeftButton, Qt::NoModifier, pixel);
 }
 
+void sendMouse(kit::Window* window, kit::View* view, QEvent::Type type)
+{
+    kit::View::layoutPendingViews();
+    sendMouse(window, touchPoint(window, view), type);
+}
+
 } // namespace PlaythroughFixtureDetail
 
 void PlaythroughFixture::tap(kit::View* view)
 {
     press(view);
     release(view);
+}
+
+void PlaythroughFixture::tapAt(const QPointF& point)
+{
+    ASSERT_TRUE(window());
+    sendMouse(window(), point, QEvent::MouseButtonPress);
+    sendMouse(window(), point, QEvent::MouseButtonRelease);
+    noteBanner();
 }
 
 void PlaythroughFixture::press(kit::View* view)

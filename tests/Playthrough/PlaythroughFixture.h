@@ -59,8 +59,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Launches the application as its program does (the launch steps of its delegate) and shows its window.
+    void launch();
     // Launches the application and logs in with the phone and the devserver's SMS code, typed and tapped.
     void launchAndLogIn(const QString& phone);
+    // The application killed: its screens, its links, what its payment applications were sending and what it
+    // waited for in memory are gone; what it kept in files stays.
+    void kill();
     // A viewer taps the demo anchor's picture in the game's lobby row and waits for the room's game.
     GameView* enterDemoRoom(int gameId);
     // The viewer waits in the lobby until the demo anchor's round is where `when` says, then enters his room;
@@ -77,6 +82,8 @@ protected:
 
     // A tap, or a press and a release, at the view's centre through the window's desktop view.
     void tap(kit::View* view);
+    // A tap at a point of the window (in window points) through its desktop view.
+    void tapAt(const QPointF& point);
     void press(kit::View* view);
     void release(kit::View* view);
     // Whether a tap on the view reaches it (it is on screen and nothing takes the tap first).

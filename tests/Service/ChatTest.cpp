@@ -375,6 +375,74 @@ TEST_F(ServiceFixture, ChatTravelsThroughTheRoomAndBansSilenceTheViewer)
               devserver::GameServer::kErrorForbidden);
 }
 
+// The chat field keeps to the bound the game server keeps, in the same units: a line of the bound travels, one
+// past it (an emoji counts two on both sides) stays in the field with a warning and nothing is sent. A line in
+// which nothing shows, white space of any kind, is refused as an empty one: the field is cleared, nothing is
+// sent.
+TEST_F(ServiceFixture, AChatLinePastTheBoundStaysInTheFieldAndABlankOneIsNotSent)
+{
+    ServiceClient* viewer = loginViewer();
+    auto anchor = loginAnchor();
+    QStringList atAnchor;
+    anchor->publicMessageCompletion = [&](const ServicePublicMessageEntity& e) {
+        std::unique_ptr<ChatMessage> line(ChatMessage::messageWithJSON(e.message));
+        atAnchor.append(line ? line->chat_msg : e.message);
+    };
+    openRoom(anchor.get(), viewer);
+    std::unique_ptr<InputBar> bar(InputBar::barWithFrame(QRectF(0, 0, 375, 44), nullptr));
+
+    const int bound = m_server.options().maxChatText;
+    const QString tooLong = InputBar::kTooLong.arg(bound);
+    ASSERT_EQ(tooLong, QStringLiteral("消息过长，最多500个字"));
+    enum Outcome { Sent, KeptTooLong, Cleared };
+    const struct {
+        QString text;
+        Outcome outcome;
+    } cases[] = {
+        {QString(bound, u'字'), Sent},
+        {QString(bound - 1, u'字') + QStringLiteral("😀"), KeptTooLong},
+        {QString(bound + 1, u'a'), KeptTooLong},
+        {QStringLiteral("   "), Cleared},
+        {QStringLiteral("\u3000\t\u00a0\u2003"), Cleared},
+        {QStringLiteral("\u200b\u2060\ufeff\u3164"), Cleared},
+        {QStringLiteral("\n\u2028"), Cleared},
+        {QStringLiteral(" 好 "), Sent},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(8).toUtf8().toHex().toStdString());
+        const qsizetype banners = m_views.banners.size();
+        bar->txtField()->setText(c.text);
+        bar->btnSend()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+        if (c.outcome == KeptTooLong) {
+            EXPECT_EQ(bar->txtField()->text(), c.text);
+            ASSERT_EQ(m_views.banners.size(), banners + 1);
+            EXPECT_EQ(m_views.bannerTitle(), tooLong);
+            EXPECT_EQ(m_views.bannerType(), Tools::Warning);
+            continue;
+        }
+        EXPECT_TRUE(bar->txtField()->text().isEmpty());
+        EXPECT_EQ(m_views.banners.size(), banners);
+        if (c.outcome == Sent)
+            expected.append(c.text);
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return atAnchor.size() >= expected.size(); }));
+    // A line sent after all of them is the next to arrive: nothing else was sent in between.
+    bar->txtField()->setText(QStringLiteral("收尾"));
+    bar->btnSend()->sendActionsForControlEvents(kit::ControlEventTouchUpInside);
+    expected.append(QStringLiteral("收尾"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return atAnchor.contains(QStringLiteral("收尾")); }));
+    EXPECT_EQ(atAnchor, expected);
+    // What the server was sent: no line the server would drop, so none is lost on the way.
+    QStringList sent;
+    for (const devserver::LoggedRequest& r : m_server.requests())
+        if (r.userName == kViewer && r.action == sfs::Message::kGenericMessage) {
+            std::unique_ptr<ChatMessage> line(ChatMessage::messageWithJSON(r.params.toString("m")));
+            sent.append(line ? line->chat_msg : QString());
+        }
+    EXPECT_EQ(sent, expected);
+}
+
 TEST_F(ServiceFixture, AShortChatListKeepsItsLinesInSight)
 {
     // A room on a short screen gives the chat less than its usual 120 points.

@@ -14,9 +14,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/socket.h>
 #include <memory>
 
 namespace ServiceClientTestCases {
@@ -431,6 +433,63 @@ TEST_F(StalledServerTest, StallsTheServerComesBackFromLeaveTheLinkAndTellNothing
     EXPECT_EQ(alertTitle(alerts()[0]), ServiceClientManager::kRetryTitle);
 }
 
+// The server stalls, and 2 s later the link is cut under it (its socket shut from outside, as a dropped
+// route or `ss -K` does); the link tries again and the stalled server takes the attempt into its backlog.
+// The server goes on at 25 or 29 s: the link resumes, is asked at once whether the server is there, and
+// stays up however long it runs on; no heartbeat that was never sent, nor one sent on the link before the
+// cut, counts against it.
+TEST_F(StalledServerTest, ALinkCutInAStallAndResumedStaysUp)
+{
+    ServiceClientManager* manager = ServiceClientManager::sharedInstance();
+    manager->setEnableRetry(true);
+    Recorder events({ServiceConnectionRetryNotification, ServiceConnectionResumeNotification,
+                     ServiceConnectionLostNotification});
+    ServiceClient* client = login();
+    ASSERT_TRUE(client->isLogin());
+    int beats = 0;
+    QObject context;
+    QObject::connect(client->client(), &sfs::Client::extensionResponse, &context,
+                     [&beats](const QString& command, const sfs::Object&, int) {
+                         beats += command == QLatin1String("keepconnection");
+                     });
+    const pid_t server = pid_t(m_program->process.processId());
+
+    for (const qint64 stalledMs : {25000, 29000}) {
+        SCOPED_TRACE(QStringLiteral("server back at %1 s").arg(stalledMs / 1000).toStdString());
+        events.clear();
+        ASSERT_NO_FATAL_FAILURE(toNextHeartbeat());
+        ASSERT_EQ(::kill(server, SIGSTOP), 0);
+        advance(2000); // the heartbeat goes out to the stalled server
+        auto* socket = client->client()->findChild<QTcpSocket*>();
+        ASSERT_NE(socket, nullptr);
+        ASSERT_EQ(::shutdown(int(socket->socketDescriptor()), SHUT_RDWR), 0);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return events.count(ServiceConnectionRetryNotification) == 1; }, 20000));
+        advance(stalledMs - 2000);
+        ASSERT_TRUE(client->isReconnecting());
+        ASSERT_EQ(::kill(server, SIGCONT), 0);
+
+        // Back: the server answers the handshake waiting in its backlog and, at once, a heartbeat.
+        const int before = beats;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return events.count(ServiceConnectionResumeNotification) == 1; }, 20000));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return beats > before; }, 20000)) << "no heartbeat on the resumed link";
+        EXPECT_EQ(client->heartbeatTimeoutCount(), 0);
+
+        // Half a minute on, the server answering: the link stays, and nobody hears of a loss.
+        for (int second = 0; second < 31 && client->isLogin(); ++second) {
+            advance(1000);
+            // Each heartbeat answered before the clock goes on (unless time-outs are counted already).
+            ASSERT_TRUE(testsupport::waitUntil([client] {
+                return client->pendingHeartbeatTimeouts() == 0 || client->heartbeatTimeoutCount() > 0 || !client->isLogin();
+            }, 20000));
+        }
+        EXPECT_TRUE(client->isLogin());
+        EXPECT_TRUE(client->canSend());
+        EXPECT_EQ(client->heartbeatTimeoutCount(), 0);
+        EXPECT_EQ(events.count(ServiceConnectionLostNotification), 0);
+        EXPECT_TRUE(alerts().isEmpty());
+    }
+}
+
 TEST_F(ServiceFixture, ServerDisconnectionsAnnounceTheirReasonAndShowTheirAlert)
 {
     struct Case {
@@ -583,9 +642,10 @@ TEST_F(ServiceFixture, LostSocketResumesWithinTheWindowWithoutNewLogin)
     }));
 }
 
-TEST_F(ServiceFixture, ReconnectionLongerThanThreeHeartbeatsEndsTheLink)
+// While the socket is being reconnected no heartbeat leaves and none is counted late: a server that takes
+// no connection for longer than three heartbeat periods ends the link when the reconnection window is spent.
+TEST_F(ServiceFixture, AReconnectionEndsWithItsWindowNotWithHeartbeatsNeverSent)
 {
-    // A window longer than the three heartbeats, so that they are what ends the link.
     devserver::GameServerOptions options = m_server.options();
     options.reconnectionSeconds = 60;
     m_server.setOptions(options);
@@ -594,12 +654,12 @@ TEST_F(ServiceFixture, ReconnectionLongerThanThreeHeartbeatsEndsTheLink)
     m_server.setAcceptingConnections(false);
     ASSERT_TRUE(m_server.cutSocket(kViewer));
     ASSERT_TRUE(testsupport::waitUntil([&] { return events.count(ServiceConnectionRetryNotification) == 1; }));
-    // Heartbeats at 10, 20, 30 s go nowhere; their checks fire at 20, 30 and 40 s.
-    kit::Clock::shared().advance(30000);
-    EXPECT_EQ(client->heartbeatTimeoutCount(), 2);
+    kit::Clock::shared().advance(45000);
+    EXPECT_EQ(client->heartbeatTimeoutCount(), 0);
+    EXPECT_EQ(client->pendingHeartbeatTimeouts(), 0);
     EXPECT_TRUE(client->isLogin()); // still waiting for the server
     EXPECT_EQ(events.count(ServiceConnectionLostNotification), 0);
-    kit::Clock::shared().advance(10000);
+    kit::Clock::shared().advance(15000);
     EXPECT_FALSE(client->isLogin());
     ASSERT_EQ(events.count(ServiceConnectionLostNotification), 1);
     EXPECT_EQ(events.named(ServiceConnectionLostNotification)[0].userInfo.value("reason").toString(), "unknown");

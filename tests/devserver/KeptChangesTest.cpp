@@ -2,7 +2,8 @@
 // state folder, with another writer holding the database where the store must fail: a call the store
 // refuses is answered so and leaves nothing, in memory or on disk (a retry then acts once); a stake or a
 // gift the store refuses is refused, a settlement is stored once it can be; a read writes nothing and a
-// call writes only its own rows; unpaid orders expire; feedback is capped.
+// call writes only its own rows; unpaid orders expire; feedback is capped. An upload's bytes are written off
+// the event loop, and what changed meanwhile decides once they are on the disk.
 #include "Http/ApiCall.h"
 #include "common/PrivateSettings.h"
 #include "devserver/DevServer.h"
@@ -19,13 +20,20 @@
 
 #include "kit/Settings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sqlite3.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace KeptChangesTestCases {
 
@@ -88,6 +96,55 @@ public:
 private:
     sqlite3* m_db = nullptr;
     bool m_holding = false;
+};
+
+// Holds the object store's writer as each upload's bytes are about to be written, until release() (or the
+// holder's end) lets every write go on; a writer that holds the event loop's thread would hold it for 20 s.
+class HeldWriter {
+public:
+    explicit HeldWriter(devserver::ObjectStore& objects) : m_objects(objects)
+    {
+        objects.setBeforeWrite([gates = m_gates] {
+            gates->entered.release();
+            gates->go.tryAcquire(1, 20000);
+        });
+    }
+    ~HeldWriter()
+    {
+        release();
+        m_objects.setBeforeWrite({});
+    }
+    // Waits until an upload's bytes are about to be written.
+    bool entered() { return testsupport::waitUntil([this] { return m_gates->entered.tryAcquire(); }, 10000); }
+    void release() { m_gates->go.release(1 << 20); }
+
+private:
+    struct Gates {
+        QSemaphore entered, go;
+    };
+    devserver::ObjectStore& m_objects;
+    std::shared_ptr<Gates> m_gates = std::make_shared<Gates>();
+};
+
+// While it lasts, a file this process writes cannot grow past `bytes`: a write past it fails (EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_was);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_was.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_was);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_was{};
+    void (*m_signal)(int) = nullptr;
 };
 
 // The names of the rows that differ between two readings.
@@ -160,12 +217,17 @@ protected:
         fields.insert("sign", sdk::WeChatApp::signatureOfFields(fields, s.string("pay.wechat.apiKey")));
         return fields;
     }
-    // An upload over HTTP with that upload token: the status.
-    int upload(const QString& uploadToken, const QString& key, const QByteArray& bytes)
+    // An upload over HTTP with that upload token, begun (the reply is the caller's); and done: its status.
+    QNetworkReply* startUpload(const QString& uploadToken, const QString& key, const QByteArray& bytes)
     {
         QHttpMultiPart* form = devservertest::uploadForm(uploadToken, key, bytes);
         QNetworkReply* reply = nam.post(QNetworkRequest(QUrl(server.http()->apiBaseUrl().replace("/ClientApi/", "/upload"))), form);
         form->setParent(reply);
+        return reply;
+    }
+    int upload(const QString& uploadToken, const QString& key, const QByteArray& bytes)
+    {
+        QNetworkReply* reply = startUpload(uploadToken, key, bytes);
         waitUntil([reply] { return reply->isFinished(); }, 10000);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         delete reply;
@@ -259,8 +321,9 @@ TEST_F(KeptChangesTest, ACallTheStoreRefusesIsAnsweredSoAndLeavesNothing)
     EXPECT_EQ(world()->unstoredRows(), QStringList());
 }
 
-// An upload the store refuses leaves the objects as they were: a replaced object keeps its bytes and its
-// size in the quota, a new one leaves no file behind, and the upload's token still serves its retry.
+// An upload the store refuses, or whose bytes cannot be written whole, leaves the objects as they were: a
+// replaced object keeps its bytes and its size in the quota, a new one leaves no file behind, and the
+// upload's token still serves its retry.
 TEST_F(KeptChangesTest, AnUploadTheStoreRefusesLeavesTheObjectsAsTheyWere)
 {
     const QString token = login(kViewerPhone);
@@ -272,27 +335,142 @@ TEST_F(KeptChangesTest, AnUploadTheStoreRefusesLeavesTheObjectsAsTheyWere)
     const QDir files(QDir(state.path()).filePath(QStringLiteral("objects")));
     devserver::ObjectStore& objects = *world()->objects();
 
+    std::optional<FileSizeLimit> limit;
     const struct {
-        const char* key;
-        QByteArray bytes;
-    } refused[] = {{"avatar/me.jpg", "new and longer bytes"}, {"avatar/other.jpg", "another picture"}};
-    for (const auto& r : refused) {
-        SCOPED_TRACE(r.key);
-        const QString retry = uploadToken();
-        other->hold();
-        EXPECT_EQ(upload(retry, r.key, r.bytes), 500);
-        other->release();
-        EXPECT_EQ(fetch(key), "old bytes");
-        EXPECT_EQ(fetch(QStringLiteral("u/10006/avatar/other.jpg")), QByteArray());
-        EXPECT_EQ(objects.bytesOf("10006"), 9);
-        EXPECT_EQ(files.entryList(QDir::Files | QDir::Hidden).size(), 1);
-        EXPECT_EQ(world()->unstoredRows(), QStringList());
+        const char* how;
+        std::function<void()> fail, recover;
+        const char* newKey;
+    } ways[] = {
+        {"the store refuses the row", [&] { other->hold(); }, [&] { other->release(); }, "avatar/other.jpg"},
+        {"the bytes are not written whole", [&] { limit.emplace(4); }, [&] { limit.reset(); }, "avatar/third.jpg"},
+    };
+    for (const auto& way : ways) {
+        const struct {
+            QString key;
+            QByteArray bytes;
+        } refused[] = {{"avatar/me.jpg", "new and longer bytes"}, {way.newKey, "another picture"}};
+        for (const auto& r : refused) {
+            SCOPED_TRACE(std::string(way.how) + ": " + r.key.toStdString());
+            const QString retry = uploadToken();
+            const qsizetype filesBefore = files.entryList(QDir::Files | QDir::Hidden).size();
+            const qint64 bytesBefore = objects.bytesOf("10006");
+            way.fail();
+            EXPECT_EQ(upload(retry, r.key, r.bytes), 500);
+            way.recover();
+            EXPECT_EQ(fetch(key), "old bytes");
+            EXPECT_EQ(fetch(QStringLiteral("u/10006/") + way.newKey), QByteArray());
+            EXPECT_EQ(objects.bytesOf("10006"), bytesBefore);
+            EXPECT_EQ(files.entryList(QDir::Files | QDir::Hidden).size(), filesBefore);
+            EXPECT_EQ(world()->unstoredRows(), QStringList());
 
-        EXPECT_EQ(upload(retry, r.key, r.bytes), 200);
-        EXPECT_EQ(fetch(QStringLiteral("u/10006/") + r.key), r.bytes);
+            EXPECT_EQ(upload(retry, r.key, r.bytes), 200);
+            EXPECT_EQ(fetch(QStringLiteral("u/10006/") + r.key), r.bytes);
+            EXPECT_EQ(world()->unstoredRows(), QStringList());
+            // Back as before for the next case.
+            ASSERT_EQ(upload(uploadToken(), "avatar/me.jpg", "old bytes"), 200);
+        }
+    }
+}
+
+// An upload's bytes are written, flushed and hashed off the event loop: while its writer is held, another
+// client's call is answered and the object is not served yet; once the bytes are on the disk the upload is
+// answered as it always was (its stored key and the bytes' SHA-1), and they are served and counted.
+TEST_F(KeptChangesTest, AnUploadsWriteHoldsNoOtherClientUp)
+{
+    const QString token = login(kViewerPhone);
+    const QString uploadToken =
+        api("qiniu_token", {{"user_token", token}}).value("value").toObject().value("qiniu_token").toString();
+    QByteArray bytes(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+    QRandomGenerator(66).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    HeldWriter writer(*world()->objects());
+    QNetworkReply* reply = startUpload(uploadToken, "clip.mp4", bytes);
+    const auto end = qScopeGuard([reply] { delete reply; });
+    ASSERT_TRUE(writer.entered());
+
+    EXPECT_EQ(code("user_info", {{"user_token", token}}), 200);
+    EXPECT_EQ(fetch(QStringLiteral("u/10006/clip.mp4")), QByteArray());
+    EXPECT_FALSE(reply->isFinished());
+    // The bytes being written stay counted among the unfinished requests' memory.
+    EXPECT_GE(server.http()->pooledBytes(), bytes.size());
+
+    writer.release();
+    ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 10000));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QString sha1 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+    const QJsonObject answer{{"key", "u/10006/clip.mp4"}, {"hash", sha1}};
+    EXPECT_EQ(QJsonDocument::fromJson(reply->readAll()).object(), answer);
+    EXPECT_EQ(fetch(QStringLiteral("u/10006/clip.mp4")), bytes);
+    EXPECT_EQ(world()->objects()->bytesOf("10006"), bytes.size());
+    EXPECT_LT(server.http()->pooledBytes(), bytes.size());
+    EXPECT_EQ(world()->unstoredRows(), QStringList());
+}
+
+// What changes while an upload's bytes are written decides once they are on the disk, as it would have
+// before: a token serves one upload (a second upload with it is refused once the first is stored), a session
+// that ended ends its token, and bytes being written count in their user's quota (another upload past it is
+// refused at once). A refused upload leaves nothing, on disk or in the store.
+TEST_F(KeptChangesTest, WhatChangesWhileAnUploadIsWrittenDecidesOnceItIsOnTheDisk)
+{
+    devserver::ObjectStore& objects = *world()->objects();
+    objects.setQuotaBytes(5 * 1024 * 1024);
+    const QByteArray big(3 * 1024 * 1024, 'b'), small("small");
+    const QDir files(QDir(state.path()).filePath(QStringLiteral("objects")));
+    auto uploadToken = [&](const QString& session) {
+        return api("qiniu_token", {{"user_token", session}}).value("value").toObject().value("qiniu_token").toString();
+    };
+    auto statusOf = [](QNetworkReply* reply) {
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    };
+    const struct {
+        const char* what;
+        // Given the session and the first upload's token, while its bytes wait to be written: a second upload
+        // begun, if any, and the bytes it brings to be written.
+        std::function<QNetworkReply*(const QString& session, const QString& first)> meanwhile;
+        qint64 secondWritten;
+        int first, second;
+    } cases[] = {
+        {"a second upload with its token", [&](const QString&, const QString& first) {
+             return startUpload(first, "second.jpg", small);
+         }, small.size(), 200, 401},
+        {"its session ends", [&](const QString& session, const QString&) {
+             EXPECT_EQ(code("user_logout", {{"user_token", session}}), 200);
+             return nullptr;
+         }, 0, 401, 0},
+        {"another upload past the quota", [&](const QString& session, const QString&) {
+             return startUpload(uploadToken(session), "second.jpg", big);
+         }, 0, 200, 413},
+    };
+    int phone = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString session = login(QStringLiteral("1371234000%1").arg(++phone));
+        const QString prefix = QStringLiteral("u/%1/").arg(me(session).value("member_id").toVariant().toString());
+        const QString token = uploadToken(session);
+        const qsizetype filesBefore = files.entryList(QDir::Files | QDir::Hidden).size();
+        HeldWriter writer(objects);
+        std::unique_ptr<QNetworkReply> first(startUpload(token, "first.jpg", big));
+        ASSERT_TRUE(writer.entered());
+        std::unique_ptr<QNetworkReply> second(c.meanwhile(session, token));
+        // The second upload is let through to be written, or refused at once, while the first is held.
+        if (second && c.secondWritten > 0) {
+            ASSERT_TRUE(waitUntil([&] { return objects.writingBytes() == big.size() + c.secondWritten; }, 10000));
+        } else if (second) {
+            ASSERT_TRUE(waitUntil([&] { return second->isFinished(); }, 10000));
+        }
+        EXPECT_FALSE(first->isFinished());
+        writer.release();
+        ASSERT_TRUE(waitUntil([&] { return first->isFinished() && (!second || second->isFinished()); }, 10000));
+        EXPECT_EQ(statusOf(first.get()), c.first);
+        if (second) {
+            EXPECT_EQ(statusOf(second.get()), c.second);
+        }
+        const bool stored = c.first == 200;
+        EXPECT_EQ(fetch(prefix + "first.jpg"), stored ? big : QByteArray());
+        EXPECT_EQ(fetch(prefix + "second.jpg"), QByteArray());
+        EXPECT_EQ(objects.bytesOf(prefix.section(u'/', 1, 1)), stored ? big.size() : 0);
+        EXPECT_EQ(objects.writingBytes(), 0);
+        EXPECT_EQ(files.entryList(QDir::Files | QDir::Hidden).size(), filesBefore + (stored ? 1 : 0));
         EXPECT_EQ(world()->unstoredRows(), QStringList());
-        // Back as before for the next case.
-        ASSERT_EQ(upload(uploadToken(), "avatar/me.jpg", "old bytes"), 200);
     }
 }
 

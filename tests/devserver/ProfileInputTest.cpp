@@ -62,8 +62,9 @@ using ProfileInputTestDetail::rawParams;
 using ProfileInputTestDetail::times;
 
 // Every field takes what the application's screens send (a nickname of up to 10 typed, the pickers' gender,
-// date and "province-city", a signature of up to 32) and refuses, with its reason, what no screen sends; a
-// refused call changes nothing, not even its fields that were fine.
+// date and "province-city", a signature of up to 32; the same bounds as the screens', in UTF-16 units, so an
+// emoji counts two) and refuses, with its reason, what no screen sends; a refused call changes nothing, not
+// even its fields that were fine.
 TEST_F(ProfileInputTest, TextsHaveCapsThatFitTheScreens)
 {
     const struct {
@@ -71,11 +72,13 @@ TEST_F(ProfileInputTest, TextsHaveCapsThatFitTheScreens)
         QVariantMap params;
         QString refusal;   // empty: taken
     } cases[] = {
-        {"update_profile", {{"nickname", times(20)}, {"gender", "男"}, {"birth", "1990-05-17"}, {"sign", times(32)},
+        {"update_profile", {{"nickname", times(10)}, {"gender", "男"}, {"birth", "1990-05-17"}, {"sign", times(32)},
                             {"city", "内蒙古-呼和浩特"}}, ""},
         {"update_profile", {{"gender", "2"}, {"birth", "未知"}, {"sign", ""}, {"city", "北京"}}, ""},
         {"update_profile", {{"gender", "女"}, {"birth", ""}}, ""},
-        {"update_profile", {{"nickname", times(21)}}, "昵称过长"},
+        {"update_profile", {{"nickname", times(11)}}, "昵称过长，最多10个字"},
+        {"update_profile", {{"nickname", times(5, u"😀") + "a"}}, "昵称过长，最多10个字"},
+        {"update_profile", {{"nickname", times(5, u"😀")}}, ""},
         {"update_profile", {{"nickname", "   "}}, "昵称不能为空"},
         {"update_profile", {{"nickname", QString::fromUtf8("\u3000\t")}}, "昵称不能为空"},
         {"update_profile", {{"nickname", QString::fromUtf8("\u200b\u200b\u200b")}}, "昵称不能为空"},
@@ -99,6 +102,7 @@ TEST_F(ProfileInputTest, TextsHaveCapsThatFitTheScreens)
         {"update_profile", {{"birth", "1990-5-17"}}, "生日格式不正确"},
         {"update_profile", {{"birth", times(200000, u"1")}}, "生日格式不正确"},
         {"update_profile", {{"nickname", "新名字"}, {"sign", times(33)}}, "个性签名不能超过32个字"},
+        {"update_profile", {{"sign", times(31) + QStringLiteral("😀")}}, "个性签名不能超过32个字"},
         {"update_profile", {{"sign", times(100000)}}, "个性签名不能超过32个字"},
         {"update_profile", {{"city", times(21)}}, "城市名称过长"},
         {"bind_alipay", {{"alipay_name", times(30)}, {"alipay_user", times(64, u"a")}}, ""},
@@ -147,8 +151,8 @@ TEST_F(ProfileInputTest, ASocialLoginKeepsTheNicknameWithinItsCap)
         QString nickname;
         QString kept;
     } cases[] = {
-        {"long", times(75 * 1024 / 3), times(20)},
-        {"emoji", times(19, u"a") + QString::fromUtf8("😀😀"), times(19, u"a")},
+        {"long", times(75 * 1024 / 3), times(10)},
+        {"emoji", times(9, u"a") + QString::fromUtf8("😀😀"), times(9, u"a")},
         {"blank", "  ", "新用户"},
         {"fits", "微信好友", "微信好友"},
     };

@@ -112,4 +112,43 @@ TEST_F(SmsTriesTest, ACrowdBehindOneAddressIsNeverHeldUpNorIsAFloodersAddressWhi
     EXPECT_EQ(login(shared, 15100000000, code), 200);
 }
 
+// Half the table is counted in phones whose window is open: windows that have passed but are not dropped yet
+// do not bring an address's part into force early (a table of 1,000 holding 300 passed windows beside 250 open
+// ones holds nobody up), the part holds from the 500th open window on, and no longer from the second the
+// oldest of them passes.
+TEST(SmsTriesHalfFullTest, CountsOnlyPhonesWhoseWindowIsOpen)
+{
+    using Check = devserver::SmsTries::Check;
+    constexpr qint64 kWindow = devserver::SmsTries::kWindowSeconds;
+    qint64 now = 1700000000;
+    devserver::SmsTries tries(1000, 4);
+    tries.setClock([&] { return now; });
+    qint64 next = 13000000000;
+    auto mistype = [&](int phones, const QString& address = {}) {
+        for (int i = 0; i < phones; ++i)
+            tries.wrong(QString::number(next++), address);
+    };
+    auto newPhoneFrom = [&](const QString& address) { return tries.check(QString::number(next), address); };
+    const QString flood = QStringLiteral("198.51.100.9");
+
+    mistype(300);
+    now += 50;
+    mistype(200);
+    now += 20;      // the first 300 windows have passed; the 200 are open for 39 s more
+    mistype(46);
+    mistype(4, flood);
+    ASSERT_EQ(tries.counted(), 550);
+    EXPECT_EQ(newPhoneFrom(flood), Check::Allowed);
+    mistype(249);
+    EXPECT_EQ(newPhoneFrom(flood), Check::Allowed);
+    mistype(1);
+    EXPECT_EQ(newPhoneFrom(flood), Check::Busy);
+    EXPECT_EQ(newPhoneFrom(QStringLiteral("203.0.113.7")), Check::Allowed);
+
+    now += kWindow - 20 - 1;
+    EXPECT_EQ(newPhoneFrom(flood), Check::Busy);
+    now += 1;       // the 200 have passed
+    EXPECT_EQ(newPhoneFrom(flood), Check::Allowed);
+}
+
 } // namespace SmsTriesTestCases

@@ -180,21 +180,30 @@ TEST_F(StateFolderTest, UploadsStayWithinTheQuotaAndAreServedFromTheirFiles)
 }
 
 // An upload that a stopped run left waiting for its commit was never stored: its file goes at the next
-// start; a file of another name that happens to end the same way is not the program's and stays.
+// start (named by its key alone, as earlier runs named it, or with the upload's number); a file of another
+// name that happens to end the same way is not the program's and stays.
 TEST_F(StateFolderTest, OnlyTheUploadsLeftWaitingAreRemovedAtTheStart)
 {
     ASSERT_FALSE(start().isEmpty()) << process->readAllStandardError().toStdString();
     stop();
-    const QString waiting = QString(64, u'a') + QStringLiteral(".pending");
-    for (const QString& name : {waiting, QStringLiteral("notes.pending"), QString(64, u'A') + ".pending"}) {
-        QFile file(QDir(objects()).filePath(name));
+    const struct {
+        QString name;
+        bool removed;
+    } files[] = {
+        {QString(64, u'a') + ".pending", true},
+        {QString(64, u'b') + "-12.pending", true},
+        {"notes.pending", false},
+        {QString(64, u'A') + ".pending", false},
+        {QString(64, u'c') + "-x.pending", false},
+    };
+    for (const auto& f : files) {
+        QFile file(QDir(objects()).filePath(f.name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("bytes");
     }
     ASSERT_FALSE(start().isEmpty()) << process->readAllStandardError().toStdString();
-    EXPECT_FALSE(QFile::exists(QDir(objects()).filePath(waiting)));
-    EXPECT_TRUE(QFile::exists(QDir(objects()).filePath("notes.pending")));
-    EXPECT_TRUE(QFile::exists(QDir(objects()).filePath(QString(64, u'A') + ".pending")));
+    for (const auto& f : files)
+        EXPECT_EQ(QFile::exists(QDir(objects()).filePath(f.name)), !f.removed) << f.name.toStdString();
 }
 
 } // namespace StateFolderTestCases

@@ -3,6 +3,7 @@
 // one client's floods cost the others nothing, and accounts take only phone numbers.
 #include "Http/ApiCall.h"
 #include "WorldServerTest.h"
+#include "base/UserText.h"
 #include "common/ServerEnd.h"
 #include "common/TestSupport.h"
 #include "devserver/DevServer.h"
@@ -440,13 +441,16 @@ TEST_F(TrustTest, ChatIsRateLimitedPerUser)
 }
 
 // The cap on a public message's text holds for any text: a chat record's chat_msg, and the whole of a message
-// that is no chat record (relayed as it is when within the cap).
-TEST_F(TrustTest, EveryPublicMessageKeepsToTheTextCap)
+// that is no chat record (relayed as it is when within the cap). It is the application's bound, in UTF-16
+// units. A text line in which nothing shows is not relayed either: it would be an empty row for everyone.
+TEST_F(TrustTest, EveryPublicMessageKeepsToTheTextCapAndShowsSomething)
 {
+    server.game()->clock().setManual(true);
     openRoom();
     const int cap = server.game()->options().maxChatText;
-    auto record = [](const QString& text) {
-        return QString::fromUtf8(QJsonDocument(QJsonObject{{"chat_type", "1"}, {"chat_msg", text}}).toJson(QJsonDocument::Compact));
+    ASSERT_EQ(cap, base::UserText::kMaxChatText);
+    auto record = [](const QString& text, const char* type = "1") {
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{"chat_type", type}, {"chat_msg", text}}).toJson(QJsonDocument::Compact));
     };
     const struct {
         QString sent;
@@ -457,13 +461,22 @@ TEST_F(TrustTest, EveryPublicMessageKeepsToTheTextCap)
         {QString(60000, u'a'), {}},
         {record(QString(cap, u'b')), QString(cap, u'b')},
         {record(QString(cap + 1, u'b')), {}},
+        {record(QString(cap - 2, u'b') + QStringLiteral("😀")), QString(cap - 2, u'b') + QStringLiteral("😀")},
+        {record(QString(cap - 1, u'b') + QStringLiteral("😀")), {}},
+        {record(QStringLiteral("  \u3000\t")), {}},
+        {record(QStringLiteral("\u200b\u200d\ufe0f")), {}},
+        {QStringLiteral(R"({"chat_type":"1"})"), {}},
+        {QStringLiteral(" \u00a0 "), {}},
+        {record(QStringLiteral("\u3000好")), QStringLiteral("\u3000好")},
     };
-    ASSERT_LE(int(std::size(cases)), server.game()->options().chatBurst); // none held back by the rate limit
     QStringList expected;
     for (const auto& c : cases) {
         viewer->client.sendPublicMessage(c.sent, viewer->client.lastJoinedRoomId());
         if (!c.shown.isEmpty())
             expected.append(c.shown);
+        // None held back by the rate limit.
+        ASSERT_TRUE(viewer->sync());
+        server.game()->clock().advance(server.game()->options().chatIntervalMs);
     }
     ASSERT_TRUE(viewer->sync());
     ASSERT_TRUE(anchor->sync());
@@ -977,17 +990,33 @@ TEST_F(TrustTest, AccountsTakeElevenAsciiDigitsOnly)
     }
 
     // A number changed over the API: a login by the new number finds him, the old one makes a new account.
+    // His phone is his only way in: unbinding it is refused with the reason, and it still logs him in.
     const QString viewerToken = token(kViewer);
     const QString old = world()->user(kViewer)->phone;
-    ASSERT_EQ(api("change_mobilephone", {{"user_token", viewerToken}, {"mobilephone", old}, {"sms_code", code}, {"type", "0"}})
-                  .value("code").toInt(), 200);
-    ASSERT_EQ(api("change_mobilephone", {{"user_token", viewerToken}, {"mobilephone", "13911112222"}, {"sms_code", code}, {"type", "1"}})
-                  .value("code").toInt(), 200);
     auto loginId = [&](const QString& phone) {
         return api("user_login", {{"type", 4}, {"mobilephone", phone}, {"sms_code", code}}).value("value").toObject().value("id").toString();
     };
+    auto change = [&](const QString& token, const QString& phone, const char* type) {
+        return api("change_mobilephone", {{"user_token", token}, {"mobilephone", phone}, {"sms_code", code}, {"type", type}});
+    };
+    const QJsonObject refused = change(viewerToken, old, "0");
+    EXPECT_EQ(refused.value("code").toInt(), 403);
+    EXPECT_EQ(refused.value("message").toString(), "手机号是账号唯一的登录方式，不能解绑，可以更换为新的手机号");
+    EXPECT_EQ(world()->user(kViewer)->phone, old);
+    EXPECT_EQ(loginId(old), kViewer);
+    ASSERT_EQ(change(token(kViewer), "13911112222", "1").value("code").toInt(), 200);
     EXPECT_EQ(loginId("13911112222"), kViewer);
     EXPECT_NE(loginId(old), kViewer);
+
+    // An account with a social login keeps a way in without its phone: it may unbind it.
+    const QJsonObject data{{"openid", "with-phone"}, {"nickname", "两种登录"}};
+    const QString social = api("user_login", {{"type", 2}, {"data", QJsonDocument(data).toJson(QJsonDocument::Compact)}})
+                               .value("value").toObject().value("token").toString();
+    ASSERT_FALSE(social.isEmpty());
+    ASSERT_EQ(api("bind_mobilephone", {{"user_token", social}, {"mobilephone", "13922223333"}, {"sms_code", code}})
+                  .value("code").toInt(), 200);
+    EXPECT_EQ(change(social, "13922223333", "0").value("code").toInt(), 200);
+    EXPECT_EQ(world()->userByPhone("13922223333"), nullptr);
 }
 
 // Wrong SMS codes are tried a few times a phone and a minute: past them every code for that phone is refused

@@ -159,8 +159,14 @@ int main(int argc, char** argv)
             << (user->type == QLatin1String("1") ? ", anchor" : "") << game << ")\n";
     }
     const QJsonObject accounts = server.testAccounts();
-    for (auto it = accounts.begin(); it != accounts.end(); ++it)
-        out << "devserver: test account " << it.key() << " user " << it.value().toObject().value("id").toString() << "\n";
+    // The developer menus' accounts have no phone: those menus sign them in with their sessions.
+    for (auto it = accounts.begin(); it != accounts.end(); ++it) {
+        const QString id = it.value().toObject().value("id").toString();
+        const devserver::World::User* user = server.world()->user(id);
+        out << "devserver: test account " << it.key() << " user " << id << " ("
+            << (user ? user->nickname : QString()) << (user && user->type == QLatin1String("1") ? ", anchor" : "")
+            << "; no phone: signed in by the developer menus, app --dev-menu)\n";
+    }
     out.flush();
 
     if (parser.isSet(writeConfig)) {

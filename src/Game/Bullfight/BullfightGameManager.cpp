@@ -112,25 +112,26 @@ void BullfightGameManager::endBet(bool isFirstBet, const QVariantList& result, b
     BullfightGameControl* control = bGameControl();
     view->addAllCards(control->dealerCards(), control->playerCards(), getCloseIndex(isFirstBet) + (openCard ? 1 : 0));
     view->canBet = false;
+    const QString anchorTip = QStringLiteral("game_tip_dealer_flop1");
+    const QString viewerTip = QStringLiteral("game_tip_user_waitFlop1");
     QPointer<BullfightGameManager> self(this);
-    auto showTip = [self] {
+    auto showTip = [self, anchorTip, viewerTip] {
         if (self)
-            self->showRoleTip(QStringLiteral("game_tip_dealer_flop1"), QStringLiteral("game_tip_user_waitFlop1"));
+            self->showRoleTip(anchorTip, viewerTip);
     };
     if (isFirstBet) {
-        if (!openCard) {
+        if (!openCard)
             view->showFlopView();
-            showTip();
-        }
+        showTip();
     } else {
         view->setAddBetButtonHidden(true, false);
         if (result.size() == 3) {
-            const bool playFight = isAnchor() || control->myTotalBet() != 0;
+            // The fight ends with the phase's tip. A round met again after the fight was seen (its tip told)
+            // does not play it again: its tip stands, or stays gone.
+            const bool fightSeen = openCard && view->isTipTold(isAnchor() ? anchorTip : viewerTip);
+            const bool playFight = (isAnchor() || control->myTotalBet() != 0) && !fightSeen;
             view->showFightView(result.at(2).toLongLong() == 0, result.at(0).toLongLong(), result.at(1).toLongLong(),
-                                playFight, openCard, [showTip, openCard] {
-                                    if (!openCard)
-                                        showTip();
-                                });
+                                playFight, openCard, showTip);
         }
     }
     view->removeHelpView();

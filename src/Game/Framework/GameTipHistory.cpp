@@ -102,6 +102,15 @@ bool GameTipHistory::inThisPhase(const Entry& entry) const
     return entry.phase == m_phase && entry.round == m_round;
 }
 
+bool GameTipHistory::isTold(const QString& name) const
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.name == name && inThisPhase(entry))
+            return true;
+    }
+    return false;
+}
+
 QString GameTipHistory::standing() const
 {
     return m_standing && !m_entries.isEmpty() ? m_entries.last().name : QString();

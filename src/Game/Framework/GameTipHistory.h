@@ -59,6 +59,8 @@ public:
     void hidden() { m_standing = false; }
     // The name of the tip on screen, or an empty text.
     QString standing() const;
+    // Whether the tip was told in the phase the game is in (a resumed game: the reply's phase).
+    bool isTold(const QString& name) const;
     // Forgets every tip (another room, another game).
     void clear();
 

@@ -113,6 +113,8 @@ public:
     // none once hidden) and shows that one when the resume ends, so a rebuilt game shows the tip of the phase
     // it resumed in, and none of the steps on the way there.
     void setTipHistory(GameTipHistory* history, std::function<qint64()> phaseSecondsLeft);
+    // Whether the room's history has the tip told in the phase the game is in (false without a history).
+    bool isTipTold(const QString& tipName) const { return m_tipHistory && m_tipHistory->isTold(tipName); }
     virtual void showTimerWithTime(const QString& time);
     virtual void hideTimer();
     // The phase's seconds left of a game that shows them on a round badge of its own.

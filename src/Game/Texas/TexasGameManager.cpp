@@ -365,7 +365,9 @@ void TexasGameManager::endBet(quint64 userCardType, bool openCard)
             });
         }
     }
-    if (betIndex == 1 || betIndex == 2 || (betIndex == 3 && control->myTotalBet() == 0))
+    // After the last bet round the fight shows the tip when it ends; a round met again after the close plays
+    // no fight, and the tip comes at once.
+    if (betIndex == 1 || betIndex == 2 || (betIndex == 3 && (control->myTotalBet() == 0 || openCard)))
         showTip(anchorTip, viewerTip);
     view->setAddBetButtonHidden(true, false);
     enableStartGameButton(false);

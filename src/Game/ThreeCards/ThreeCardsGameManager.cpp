@@ -119,7 +119,9 @@ void ThreeCardsGameManager::endBet(bool isFirstBet, const QVariantList& result, 
             self->showRoleTip(QStringLiteral("game_tip_dealer_flop1"), QStringLiteral("game_tip_user_waitFlop1"));
     };
     if (openCard) {
+        // A round met again after the close turns nothing over: the phase's tip comes at once.
         view->addAnchorCards(control->dealerCards(), control->playerCards(), true, isFirstBet, result);
+        showTip();
     } else if (isFirstBet) {
         view->prepareToFlopUserPokerCard(showTip);
     } else {

@@ -1,25 +1,43 @@
 #pragma once
+#include <QMetaObject>
+#include <QPointer>
 #include <QtGlobal>
+
+namespace kit {
+class Window;
+}
 
 // One payment at a time on a screen that starts payments, and none started by the taps of the burst that
 // made one. From its start (the tap on a payment road) to its end (its outcome, or that it was not made)
-// the screen starts no other payment; nor for kQuietMs after that end: the first tap of a quick burst on a
-// payment application's "确认支付" pays, the application answers at once, and the taps that follow, once
-// its prompt has gone, land on the road beneath it, which must not start the same payment again. The time
-// is the application's clock (kit::Clock).
+// the screen starts no other payment; nor after that end while the burst goes on: the first tap of a burst
+// on a payment application's "确认支付" pays, the application answers at once, and the taps that follow, once
+// its prompt has gone, land on the road beneath it (or on whatever lies there), which must not start another
+// payment. The quiet time runs kQuietMs from the end, and every touch on the window within it (wherever it
+// lands, also one a closing prompt holds) starts it again: a burst of any length, its taps up to kQuietMs
+// apart, is one gesture. The time is the application's clock (kit::Clock).
 class OnePayment {
 public:
-    // Longer than a burst of taps of one gesture (3 or 4 taps within about a second).
+    // Longer than the pause between the taps of one gesture.
     static constexpr qint64 kQuietMs = 1500;
+
+    OnePayment() = default;
+    ~OnePayment();
+    OnePayment(const OnePayment&) = delete;
+    OnePayment& operator=(const OnePayment&) = delete;
 
     bool isPaying() const { return m_paying; }
     // Whether a tap may start a payment now.
     bool canStart() const;
-    void start() { m_paying = true; }
+    // A payment starts on the key window (whose touches from now on may be of its burst).
+    void start();
     // The payment being made ended (nothing when none was).
     void end();
 
 private:
+    void touched();
+
     bool m_paying = false;
     qint64 m_quietUntil = 0;
+    QPointer<kit::Window> m_window;
+    QMetaObject::Connection m_touches;
 };

@@ -247,6 +247,8 @@ void PendingChargeOrders::askNext(QStringList ids)
         return;
     }
     const QString orderId = ids.takeFirst();
+    // The ask goes with the session signed in now: its answer speaks for that account.
+    const QString askedAs = PendingChargeOrdersDetail::signedInId();
     QPointer<PendingChargeOrders> self(this);
     const int run = m_run;
     Core* core = Core::current();
@@ -254,19 +256,19 @@ void PendingChargeOrders::askNext(QStringList ids)
         [&] {
             return core->order_status_with_order_id(
                 orderId, false,
-                [self, run, orderId, ids](const QJsonValue& code, const QJsonValue& value, const QString&) {
+                [self, run, orderId, askedAs, ids](const QJsonValue& code, const QJsonValue& value, const QString&) {
                     if (self && self->m_run == run)
-                        self->answered(orderId, code, value, ids);
+                        self->answered(orderId, askedAs, code, value, ids);
                 });
         },
-        [self, run, orderId, ids] {
+        [self, run, orderId, askedAs, ids] {
             if (self && self->m_run == run)
-                self->answered(orderId, QJsonValue(QJsonValue::Undefined), QJsonValue(), ids);
+                self->answered(orderId, askedAs, QJsonValue(QJsonValue::Undefined), QJsonValue(), ids);
         });
 }
 
-void PendingChargeOrders::answered(const QString& orderId, const QJsonValue& code, const QJsonValue& value,
-                                   QStringList rest)
+void PendingChargeOrders::answered(const QString& orderId, const QString& askedAs, const QJsonValue& code,
+                                   const QJsonValue& value, QStringList rest)
 {
     const qint64 c = Core::codeValue(code);
     const QJsonObject state = value.toObject();
@@ -274,12 +276,14 @@ void PendingChargeOrders::answered(const QString& orderId, const QJsonValue& cod
     // Not found: the server never took the order's payment and no longer keeps the order.
     const bool unknown = c == 404;
     const auto it = std::find_if(m_waiting.begin(), m_waiting.end(), [&](const Order& o) { return o.orderId == orderId; });
-    // Once its buyer is no longer signed in, an answer about an order is not about his: a paid order waits for
-    // his next session, which asks again and tells him it was credited, and an ask made with another account's
-    // session is answered that the server knows no such order (it keeps the order from him), which leaves the
-    // order waiting too.
-    const bool buyerSignedIn = it != m_waiting.end() && it->buyer == PendingChargeOrdersDetail::signedInId();
-    if (buyerSignedIn && (paid || unknown)) {
+    // An answer settles an order only when it was asked with its buyer's session and he is still signed in
+    // when it comes. Once he is no longer signed in, a paid order waits for his next session, which asks again
+    // and tells him it was credited. An ask made with another account's session is answered that the server
+    // knows no such order (it keeps the order from that account), which leaves the order waiting too, also
+    // when the buyer has signed in again by the time that answer comes.
+    const bool buyersAnswer = it != m_waiting.end() && it->buyer == askedAs
+        && it->buyer == PendingChargeOrdersDetail::signedInId();
+    if (buyersAnswer && (paid || unknown)) {
         const Order order = *it;
         m_waiting.erase(it);
         keep();

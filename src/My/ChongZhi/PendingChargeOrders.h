@@ -17,8 +17,9 @@
 // knows it: paid, and so credited (the server's balance goes into the session through RechargeCredit, the
 // charge is tracked and "充值成功" shows, once), or unknown to it (an order that expired unpaid). While it is
 // unpaid or the server cannot be reached it waits and is asked again (RechargeWaiter). An order is asked
-// about, shown and credited only while its buyer is signed in. Every order that starts or ends waiting is
-// told (PendingRecharges::kChangedNotification): the recharge screens show it as being processed.
+// about, shown and credited only while its buyer is signed in, and settled only by the answer to an ask made
+// with his session. Every order that starts or ends waiting is told (PendingRecharges::kChangedNotification):
+// the recharge screens show it as being processed.
 //
 // A waiting order outlives the application: from the user's confirmation until the server's word it is kept
 // in a file readable by the user alone (storePath()), read again at the next launch (watch()), where it
@@ -72,7 +73,9 @@ private:
     std::optional<Order> takeWithApplication(const QString& orderId);
     // Asks about the next order of the list; the last answer decides on a check again.
     void askNext(QStringList ids);
-    void answered(const QString& orderId, const QJsonValue& code, const QJsonValue& value, QStringList rest);
+    // askedAs: the account whose session asked.
+    void answered(const QString& orderId, const QString& askedAs, const QJsonValue& code, const QJsonValue& value,
+                  QStringList rest);
     // Reads the kept orders once per run, before anything changes what waits.
     void load();
     // Writes what waits (every account's) into the file.

@@ -106,7 +106,8 @@ kit::TableViewCell* SpaceListViewController::cellForRow(kit::TableView* tableVie
 void SpaceListViewController::didSelectRow(kit::TableView*, const kit::IndexPath& indexPath)
 {
     const bool review = RechargeItemDict::isReviewMode();
-    // Review mode buys here: a tap while a purchase is made, or just after one ended, buys nothing more.
+    // Review mode buys here: a tap while a purchase is made, or in the burst of taps that ended one, buys
+    // nothing more.
     if (review && (!m_payment.canStart() || !InAppPurchase::canMakePayments(false)))
         return;
     m_selectedDic = item_list.value(indexPath.row).toMap();

@@ -311,13 +311,14 @@ void PersonalInfoViewCtl::editNickname()
                 return;
             const kit::TextField* field = alert->textFieldAtIndex(0);
             const QString text = field ? field->text() : QString();
-            // A name of spaces alone would show as no name at all.
-            if (text.trimmed().isEmpty()) {
+            // A name in which nothing shows would show as no name at all.
+            if (base::UserText::isBlank(text)) {
                 self->showMessageInViewControllerWithTitle(kNicknameEmpty, QStringLiteral(""), Tools::Error);
                 return;
             }
             if (text.size() > kNicknameLimit) {
-                self->showMessageInViewControllerWithTitle(kNicknameLong, QStringLiteral(""), Tools::Error);
+                self->showMessageInViewControllerWithTitle(kNicknameLong.arg(kNicknameLimit), QStringLiteral(""),
+                                                           Tools::Error);
                 return;
             }
             UserInfo* user = self->userInfo();

@@ -1,5 +1,6 @@
 #pragma once
 #include "App/KXScene.h"
+#include "base/UserText.h"
 #include "kit/ImagePickerController.h"
 #include "kit/MaskView.h"
 #include "kit/PickerView.h"
@@ -28,7 +29,8 @@ public:
     static inline const QString kUpdated = QStringLiteral("修改成功");
     static inline const QString kNicknamePrompt = QStringLiteral("请输入昵称");
     static inline const QString kNicknameEmpty = QStringLiteral("昵称不能为空");
-    static inline const QString kNicknameLong = QStringLiteral("昵称过长");
+    // %1: the bound.
+    static inline const QString kNicknameLong = QStringLiteral("昵称过长，最多%1个字");
     static inline const QString kUnknown = QStringLiteral("未知");
     static inline const QString kUnbound = QStringLiteral("未绑定");
     static inline const QString kBound = QStringLiteral("已绑定%1");
@@ -37,7 +39,8 @@ public:
     static inline const QString kUploadFailed = QStringLiteral("头像上传失败，请重试");
     // The avatar sheet's title when there is no picture to choose from (%1: the pictures folder).
     static inline const QString kNoPictures = QStringLiteral("照片库里还没有照片\n请先把照片放进 %1");
-    static constexpr int kNicknameLimit = 10;
+    // UTF-16 units, the bound the server keeps too.
+    static constexpr int kNicknameLimit = base::UserText::kMaxNickname;
     static constexpr qreal kPanelHeight = 206;
     static constexpr qreal kPickerCloseDelayMs = 1000;
 

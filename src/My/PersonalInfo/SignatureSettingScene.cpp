@@ -4,6 +4,7 @@
 #include "Login/Model/UserInfo.h"
 #include "Utils/AppColor.h"
 #include "Utils/SessionProvider.h"
+#include "Utils/Tools.h"
 
 #include "kit/BarButtonItem.h"
 #include "kit/Font.h"
@@ -97,22 +98,15 @@ void SignatureSettingScene::textChanged(const QString& text)
     m_barButtonItem->setEnabled(m_data != m_originData);
 }
 
-QString SignatureSettingScene::cutToLimit(const QString& text, int limit)
-{
-    if (text.size() <= limit)
-        return text;
-    int end = limit;
-    // A surrogate pair is one character: never keep its first half alone.
-    if (end > 0 && text.at(end - 1).isHighSurrogate())
-        --end;
-    return text.left(end);
-}
-
 void SignatureSettingScene::save()
 {
+    if (m_data.size() > kLimit) {
+        showMessageInViewControllerWithTitle(kNotSaved.arg(kLimit), QString(), Tools::Warning);
+        return;
+    }
     const LoginModel* session = SessionProvider::session();
     if (UserInfo* user = session ? session->userInfo() : nullptr)
-        user->setMember_sign_bak(cutToLimit(m_data));
+        user->setMember_sign_bak(m_data);
     if (kit::NavigationController* nav = navigationController())
         nav->popViewController(true);
 }

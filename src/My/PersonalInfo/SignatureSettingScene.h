@@ -1,15 +1,16 @@
 #pragma once
 #include "App/KXScene.h"
+#include "base/UserText.h"
 #include "kit/BarButtonItem.h"
 #include "kit/Label.h"
 #include "kit/TextView.h"
 
 #include <QPointer>
 
-// The signature editor "个性签名": a text view with a live count and a limit of 32 (UTF-16 units). Saving
-// writes the text, cut to the limit at a character boundary, into the user record's member_sign_bak and
-// closes the editor; the profile screen adopts it. The save button is enabled while the text differs from the
-// one it opened with; typing past the limit is not blocked.
+// The signature editor "个性签名": a text view with a live count and a limit of 32 (UTF-16 units, the bound the
+// server keeps too). Saving writes the text into the user record's member_sign_bak and closes the editor; the
+// profile screen adopts it. The save button is enabled while the text differs from the one it opened with;
+// typing past the limit is not blocked, but a text past it is not saved: the editor says so and stays.
 class SignatureSettingScene : public KXScene {
     Q_OBJECT
 public:
@@ -17,7 +18,9 @@ public:
     static inline const QString kExact = QStringLiteral("文字长度刚刚好，你的数学一定很好哟~");
     static inline const QString kLeft = QStringLiteral("您最多还能输入%1个字");
     static inline const QString kOver = QStringLiteral("您输入的文字长度已经超过上限");
-    static constexpr int kLimit = 32;
+    // Saving a text past the limit (%1: the limit).
+    static inline const QString kNotSaved = QStringLiteral("个性签名不能超过%1个字");
+    static constexpr int kLimit = base::UserText::kMaxSignature;
 
     Q_INVOKABLE explicit SignatureSettingScene(QObject* parent = nullptr);
 
@@ -31,8 +34,6 @@ public:
     QString data() const { return m_data; }
 
     void save();
-    // The text cut to at most `limit` UTF-16 units without splitting a character.
-    static QString cutToLimit(const QString& text, int limit = kLimit);
 
 protected:
     void viewDidLoad() override;

@@ -121,6 +121,8 @@ QString cardGameTip(Phase phase, int window)
     case Phase::Started: return QStringLiteral("game_tip_user_waitDraw2");
     case Phase::Betting:
         return window == 1 ? QStringLiteral("game_tip_user_startBet1") : QStringLiteral("game_tip_user_cannotAddBet");
+    // The wait for the anchor to turn the cards, also in a round met after the close.
+    case Phase::Revealing: return QStringLiteral("game_tip_user_waitFlop1");
     default: return QString();
     }
 }
@@ -153,15 +155,13 @@ QList<Game> games()
                   },
                   QStringLiteral("game_tip_user_startBet1"),
                   {Phase::Betting, Phase::Revealing}};
-    Game bullfight{engine.at(2), 2, true, false, cardGameTip, QStringLiteral("game_tip_user_startBet1")};
-    Game texas{engine.at(3), 3, true, false,
-               [](Phase phase, int window) {
-                   // The close of the last window shows the wait for the turn to a viewer without a stake only.
-                   if (phase == Phase::Revealing)
-                       return window < 3 ? QStringLiteral("game_tip_user_waitFlop1") : kAnyTip;
-                   return cardGameTip(phase, window);
-               },
-               QStringLiteral("game_tip_user_startBet1")};
+    Game bullfight{engine.at(2), 2, true, false,
+                   [](Phase phase, int window) {
+                       // After the last window a viewer with a stake sees the fight first, then the tip.
+                       return phase == Phase::Revealing && window == 2 ? kAnyTip : cardGameTip(phase, window);
+                   },
+                   QStringLiteral("game_tip_user_startBet1")};
+    Game texas{engine.at(3), 3, true, false, cardGameTip, QStringLiteral("game_tip_user_startBet1")};
     Game three{engine.at(4), 2, true, false, cardGameTip, QStringLiteral("game_tip_user_startBet1")};
     return {flop, roulette, bullfight, texas, three};
 }

@@ -23,6 +23,7 @@
 #include "sfs/Client.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <QStringList>
 
@@ -59,7 +60,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startRounds(GetParam(), timings));
         kit::NotificationCenter::defaultCenter().addObserver(
             &m_context, LogUtil::serviceNotificationNameForCommand(QStringLiteral("playgame")),
-            [this](const kit::Notification&) { ++m_replies; });
+            [this](const kit::Notification&) {
+                // Observed before the room's factory rebuilds the game from the reply.
+                ++m_replies;
+                m_beforeRebuild = onScreen();
+            });
     }
     void TearDown() override
     {
@@ -127,12 +132,19 @@ protected:
         m_lastSpring = spring;
         const QString key = phase() + QLatin1Char(' ') + tipName(v->tipView());
         m_springs[key] += 1;
+
         m_trail.append(key);
     }
+    // The tip on screen: springing in, or standing at more than half its size and not shrinking away.
     QString onScreen() const
     {
         GameTipView* tip = view() ? view()->tipView() : nullptr;
-        if (!tip || tip->layerTransform().scaleX < 0.5)
+        if (!tip)
+            return QString();
+        kit::Animation* moving = tip->animationForKey(GameTipView::kShowAnimation);
+        const bool springing = qobject_cast<kit::SpringAnimation*>(moving);
+        auto* shrink = qobject_cast<kit::BasicAnimation*>(moving);
+        if ((shrink && shrink->to.toDouble() == 0) || (!springing && tip->layerTransform().scaleX < 0.5))
             return QString();
         return tipName(tip);
     }
@@ -156,6 +168,7 @@ protected:
         look();
         ASSERT_FALSE(link->isLogin() && !link->isReconnecting()) << "the link came back too soon";
         kit::Clock::shared().advance(sfs::Client::kRetryIntervalMs);
+        look(); // the game before the rebuild goes on meanwhile
         ASSERT_TRUE(testsupport::waitUntil([&] { return m_replies > replies && view(); }, kWaitMs))
             << "the game was not rebuilt";
         look();
@@ -180,6 +193,8 @@ protected:
     QPointer<kit::SpringAnimation> m_lastSpring;
     // The "playgame" replies that reached the application.
     int m_replies = 0;
+    // The tip standing when the last reply came, before the game was rebuilt from it.
+    QString m_beforeRebuild;
     QObject m_context;
 };
 
@@ -238,9 +253,73 @@ TEST_P(TipsOnceTest, ARebuiltGameStandsWithItsPhasesTipAndTellsNothingTwice)
     expectEachOnce();
 }
 
+// A round the viewer stakes in, the game rebuilt (the link cut and resumed) a second into each phase and again
+// whenever what the banner shows has changed since (a tip gone, another tip), up to the next round: a tip
+// that stood when the link came back stands in the rebuilt game, the reveal's "等待主播翻牌..." among them;
+// each reveal tells its tip, also when the game was rebuilt before it came; and no tip springs in twice in a
+// phase.
+TEST_P(TipsOnceTest, ARebuiltGameShowsItsPhasesTipOnce)
+{
+    const QString revealTip = GetParam().id == 1002 ? QStringLiteral("game_tip_user_waitFlop2")
+                                                    : QStringLiteral("game_tip_user_waitFlop1");
+    ASSERT_NO_FATAL_FAILURE(enter());
+    const int played = round().number() + 1;
+    ASSERT_NO_FATAL_FAILURE(until([&] { return round().number() == played && at(Round::Starting); }));
+    QString rebuiltAt;
+    QSet<int> reveals;
+    bool staked = false;
+    while (round().number() == played) {
+        const QString here = phase() + QStringLiteral(", banner: ") + onScreen();
+        if (here != rebuiltAt) {
+            rebuiltAt = here;
+
+            ASSERT_NO_FATAL_FAILURE(cutAndResume());
+            ASSERT_NO_FATAL_FAILURE(sync());
+            if (!m_beforeRebuild.isEmpty()) {
+                EXPECT_EQ(onScreen().toStdString(), m_beforeRebuild.toStdString()) << "rebuilt in " << here.toStdString();
+            }
+        }
+        if (at(Round::Revealing))
+            reveals.insert(round().window());
+        if (!staked && at(Round::Betting, 1)) {
+            staked = true;
+            m_window->tap(visiblePoint(stakeTarget()));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !round().stakesOf(kViewer).isEmpty(); }, kWaitMs))
+                << "the stake did not reach the server";
+        }
+        ASSERT_NO_FATAL_FAILURE(second());
+    }
+    EXPECT_TRUE(staked);
+    EXPECT_FALSE(reveals.isEmpty());
+    for (int window : std::as_const(reveals)) {
+        const QString key = QStringLiteral("round %1 status %2 window %3 %4").arg(played).arg(Round::Revealing).arg(window).arg(revealTip);
+        EXPECT_EQ(m_springs.value(key), 1) << key.toStdString() << "; in turn: " << m_trail.join(QLatin1String("; ")).toStdString();
+    }
+    expectEachOnce();
+}
+
+// The wait between two rounds is one phase, from the result to the next start: a game rebuilt in the wait
+// after its tip has gone (taken down as the games take their tips down after a while) shows it no more.
+TEST_P(TipsOnceTest, ARebuiltGameInTheWaitShowsNoTipThatHasGone)
+{
+    ASSERT_NO_FATAL_FAILURE(enter());
+    const int played = round().number() + 1;
+    ASSERT_NO_FATAL_FAILURE(until([&] { return round().number() == played && at(Round::Waiting); }));
+    ASSERT_EQ(onScreen().toStdString(), kWaitTip.toStdString());
+    view()->hideTip();
+    ASSERT_NO_FATAL_FAILURE(second());
+    ASSERT_TRUE(at(Round::Waiting));
+    ASSERT_EQ(onScreen(), QString());
+    ASSERT_NO_FATAL_FAILURE(cutAndResume());
+    ASSERT_NO_FATAL_FAILURE(sync());
+    EXPECT_EQ(onScreen().toStdString(), "");
+    expectEachOnce();
+}
+
 INSTANTIATE_TEST_SUITE_P(Games, TipsOnceTest, ::testing::ValuesIn(gametest::engineGames()),
                          [](const ::testing::TestParamInfo<gametest::EngineGame>& info) {
                              return std::string(info.param.name);
                          });
 
 } // namespace TipsOnceTestCases
+

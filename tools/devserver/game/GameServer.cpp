@@ -769,7 +769,7 @@ QString GameServer::chatLine(const QString& text, const Session& s)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     if (!doc.isObject()) // not a chat record: the clients show none of it
-        return text.size() > m_options.maxChatText ? QString() : text;
+        return text.size() > m_options.maxChatText || base::UserText::isBlank(text) ? QString() : text;
     const QJsonObject sent = doc.object();
     QString type = sent.value(QStringLiteral("chat_type")).toString();
     if (type.isEmpty())
@@ -781,6 +781,10 @@ QString GameServer::chatLine(const QString& text, const Session& s)
         return {};
     const QString message = sent.value(QStringLiteral("chat_msg")).toString();
     if (message.size() > m_options.maxChatText)
+        return {};
+    // A line that shows nothing would be an empty row in everyone's chat (the entered-the-room notice shows
+    // its own words whatever it carries).
+    if (type != QLatin1String("2") && base::UserText::isBlank(message))
         return {};
     QJsonObject line = senderRecord(s, type);
     if (sent.contains(QStringLiteral("chat_msg")))

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Clock.h"
+#include "base/UserText.h"
 #include "devserver/common/BoundedLog.h"
 #include "devserver/common/BytePool.h"
 #include "devserver/common/DescriptorBudget.h"
@@ -66,10 +67,11 @@ struct GameServerOptions {
     int maxLinksPerAddress = 512;
     // Public messages of one user: at most chatBurst at once, then one per chatIntervalMs; more are
     // dropped. A public message's text (a chat record's chat_msg, or the whole of a message that is no
-    // chat record) is at most maxChatText characters; a longer one is dropped.
+    // chat record) is at most maxChatText UTF-16 units (the bound of the application's chat field); a
+    // longer one is dropped, and so is a text line in which nothing shows (base::UserText::isBlank).
     int chatBurst = 5;
     qint64 chatIntervalMs = 1000;
-    int maxChatText = 500;
+    int maxChatText = base::UserText::kMaxChatText;
 };
 
 // One decoded request, as logged.

@@ -8,7 +8,6 @@
 #include "devserver/http/HttpForm.h"
 #include "devserver/common/PeerProgress.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -1464,20 +1463,29 @@ bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const 
             else if (part.name == "file" && part.isFile)
                 bytes = part.body;
         }
-        // The object's file counts as the connection's descriptors do while it is written.
+        // The bytes are written off the event loop, and stay counted among the unfinished requests of the
+        // client's address until they are stored; the connection waits for its answer meanwhile. The object's
+        // file counts as the connection's descriptors do while it is written.
         if (!takeFileRoom(c))
             return true;
-        ObjectStore::PutResult result = m_world->objects()->put(token, key, bytes);
-        if (result.status == 200 && !m_world->commit())
-            result = {500, QStringLiteral("object not stored"), {}};
-        releaseFile(c);
-        const QJsonObject answer = result.status == 200
-            ? QJsonObject{{QStringLiteral("key"), result.key},
-                          {QStringLiteral("hash"), QString::fromLatin1(
-                                                       QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())}}
-            : QJsonObject{{QStringLiteral("error"), result.error}};
-        respond(c, result.status, "application/json; charset=utf-8",
-                QJsonDocument(answer).toJson(QJsonDocument::Compact), close);
+        auto held = std::make_shared<BytePool::Holder>(BytePool::Holder{c.address, 0});
+        m_bodies.hold(*held, bytes.size());
+        m_world->objects()->put(token, key, bytes, [server = QPointer<HttpServer>(this), id = c.id, close,
+                                                   held](const ObjectStore::PutResult& result) {
+            if (!server)
+                return;
+            server->m_bodies.hold(*held, 0);
+            Connection* c = server->find(id);
+            if (!c)
+                return;
+            server->releaseFile(*c);
+            const QJsonObject answer = result.status == 200
+                ? QJsonObject{{QStringLiteral("key"), result.key},
+                              {QStringLiteral("hash"), QString::fromLatin1(result.hash)}}
+                : QJsonObject{{QStringLiteral("error"), result.error}};
+            server->respond(*c, result.status, "application/json; charset=utf-8",
+                            QJsonDocument(answer).toJson(QJsonDocument::Compact), close);
+        });
         return true;
     }
     // Uploaded objects under the resource address: only below the uploads' root, so that no upload stands in

@@ -24,10 +24,11 @@ namespace ObjectStoreDetail {
 
 const QLatin1String kPendingSuffix(".pending");
 
-// An upload's file waiting for its commit: the key's SHA-256 in hex, then the suffix.
+// An upload's file waiting for its commit: the key's SHA-256 in hex, the upload's number, then the suffix
+// (without the number, as earlier runs named it).
 bool isPendingUpload(const QString& name)
 {
-    static const QRegularExpression kName(QStringLiteral("^[0-9a-f]{64}\\.pending$"));
+    static const QRegularExpression kName(QStringLiteral("^[0-9a-f]{64}(-[0-9]+)?\\.pending$"));
     return kName.match(name).hasMatch();
 }
 
@@ -37,9 +38,15 @@ ObjectStore::ObjectStore(World* world) : QObject(world), m_world(world)
 {
     // A token is its session's: the session's end (once stored) ends it.
     connect(world, &World::sessionEnded, this, &ObjectStore::dropTokensOf);
+    // One upload is written at a time: the disk takes them no faster side by side.
+    m_writer.setMaxThreadCount(1);
 }
 
-ObjectStore::~ObjectStore() = default;
+ObjectStore::~ObjectStore()
+{
+    // No write goes on into a folder that goes with the store.
+    m_writer.waitForDone();
+}
 
 qint64 ObjectStore::now() const
 {
@@ -134,48 +141,123 @@ QByteArray ObjectStore::contentTypeOf(const QString& key)
     return "application/octet-stream";
 }
 
-ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key, const QByteArray& bytes)
+QString ObjectStore::ownerOf(const QString& token) const
 {
     const auto it = m_tokens.constFind(token);
-    if (token.isEmpty() || it == m_tokens.constEnd() || isExpired(*it))
-        return {401, QStringLiteral("invalid upload token"), {}};
-    const QString owner = it->userId;
+    return token.isEmpty() || it == m_tokens.constEnd() || isExpired(*it) ? QString() : it->userId;
+}
+
+std::optional<ObjectStore::PutResult> ObjectStore::admit(const QString& token, const QString& key, qsizetype size,
+                                                         Upload* upload)
+{
+    const QString owner = ownerOf(token);
+    if (owner.isEmpty())
+        return PutResult{401, QStringLiteral("invalid upload token"), {}, {}};
     const QString prefix = prefixOf(owner);
     const QString stored = key.startsWith(prefix) ? key : prefix + key;
     if (!isValidKey(key) || !isValidKey(stored))
-        return {400, QStringLiteral("invalid key"), {}};
-    if (bytes.isEmpty())
-        return {400, QStringLiteral("invalid file size"), {}};
-    if (bytes.size() > kMaxObjectBytes)
-        return {413, QStringLiteral("file too large"), {}};
+        return PutResult{400, QStringLiteral("invalid key"), {}, {}};
+    if (size == 0)
+        return PutResult{400, QStringLiteral("invalid file size"), {}, {}};
+    if (size > kMaxObjectBytes)
+        return PutResult{413, QStringLiteral("file too large"), {}, {}};
     const qint64 replaced = m_objects.value(stored).size;
-    if (bytesOf(owner) - replaced + bytes.size() > m_quotaBytes)
-        return {413, QStringLiteral("upload quota exceeded"), {}};
+    if (bytesOf(owner) - replaced + m_writingBytes.value(owner) + size > m_quotaBytes)
+        return PutResult{413, QStringLiteral("upload quota exceeded"), {}, {}};
     const PrivateFolder* dir = folder();
     if (!dir)
-        return {500, QStringLiteral("object not written"), {}};
+        return PutResult{500, QStringLiteral("object not written"), {}, {}};
     // The disk's last bytes are the world's: uploads stop at the reserve.
     const qint64 free = m_freeSpace ? m_freeSpace(dir->path()) : dir->freeSpace();
-    if (free < 0 || free - bytes.size() < m_diskReserveBytes)
-        return {507, QStringLiteral("the server's disk is nearly full: uploads are refused while less than %1 MB "
-                                    "would be left free").arg(m_diskReserveBytes / (1024 * 1024)), {}};
+    if (free < 0 || free - m_writingTotal - size < m_diskReserveBytes)
+        return PutResult{507, QStringLiteral("the server's disk is nearly full: uploads are refused while less than "
+                                             "%1 MB would be left free").arg(m_diskReserveBytes / (1024 * 1024)),
+                         {}, {}};
+    m_writingBytes[owner] += size;
+    m_writingTotal += size;
+    *upload = Upload{token, stored, owner, size,
+                     fileOf(stored) + u'-' + QString::number(++m_uploads) + ObjectStoreDetail::kPendingSuffix, m_dir};
+    return std::nullopt;
+}
+
+bool ObjectStore::write(const Upload& upload, const QByteArray& bytes, QByteArray* hash)
+{
     QString why;
-    if (!dir->writeFile(pendingFileOf(stored), bytes, &why)) {
+    if (!upload.dir->writeFile(upload.pending, bytes, &why)) {
         qWarning("devserver: %s", qPrintable(why));
-        return {500, QStringLiteral("object not written"), {}};
+        return false;
     }
-    m_world->change(WorldStore::rowName("object", stored));
-    m_pending.insert(stored);
-    insert(stored, Meta{owner, bytes.size()});
+    *hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+    return true;
+}
+
+ObjectStore::PutResult ObjectStore::finish(const Upload& upload, bool written, const QByteArray& hash)
+{
+    qint64& writing = m_writingBytes[upload.ownerId];
+    writing -= upload.size;
+    if (writing == 0)
+        m_writingBytes.remove(upload.ownerId);
+    m_writingTotal -= upload.size;
+    if (!written)
+        return {500, QStringLiteral("object not written"), {}, {}};
+    // What may have changed while the bytes were written: the token (ended with its session, spent by another
+    // upload), the user's quota (another upload of his stored), the objects' folder.
+    std::optional<PutResult> refusal;
+    if (ownerOf(upload.token) != upload.ownerId)
+        refusal = PutResult{401, QStringLiteral("invalid upload token"), {}, {}};
+    else if (bytesOf(upload.ownerId) - m_objects.value(upload.key).size + upload.size > m_quotaBytes)
+        refusal = PutResult{413, QStringLiteral("upload quota exceeded"), {}, {}};
+    else if (upload.dir != m_dir)
+        refusal = PutResult{500, QStringLiteral("object not written"), {}, {}};
+    if (refusal) {
+        upload.dir->removeFile(upload.pending);
+        return *refusal;
+    }
+    m_world->change(WorldStore::rowName("object", upload.key));
+    m_pending.insert(upload.key, upload.pending);
+    insert(upload.key, Meta{upload.ownerId, upload.size});
     // Once the row is stored the bytes take the object's place (a failed commit puts the row back, and
     // loadRow() drops them) and the token is spent.
-    m_world->afterCommit([this, token, stored] {
-        removeToken(token);
-        m_pending.remove(stored);
-        if (!m_dir || !m_dir->renameFile(pendingFileOf(stored), fileOf(stored)))
-            qWarning("devserver: the file of the object %s cannot be replaced", qPrintable(stored));
+    m_world->afterCommit([this, upload] {
+        removeToken(upload.token);
+        m_pending.remove(upload.key);
+        if (!m_dir || !m_dir->renameFile(upload.pending, fileOf(upload.key)))
+            qWarning("devserver: the file of the object %s cannot be replaced", qPrintable(upload.key));
     });
-    return {200, QString(), stored};
+    return {200, QString(), upload.key, hash};
+}
+
+ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key, const QByteArray& bytes)
+{
+    Upload upload;
+    if (std::optional<PutResult> refusal = admit(token, key, bytes.size(), &upload))
+        return *refusal;
+    QByteArray hash;
+    const bool written = write(upload, bytes, &hash);
+    return finish(upload, written, hash);
+}
+
+void ObjectStore::put(const QString& token, const QString& key, const QByteArray& bytes,
+                      std::function<void(PutResult)> done)
+{
+    Upload upload;
+    if (std::optional<PutResult> refusal = admit(token, key, bytes.size(), &upload)) {
+        done(*refusal);
+        return;
+    }
+    // The store waits for its writer before it goes, so the completion finds it.
+    m_writer.start([this, upload, bytes, done = std::move(done), before = m_beforeWrite] {
+        if (before)
+            before();
+        QByteArray hash;
+        const bool written = write(upload, bytes, &hash);
+        QMetaObject::invokeMethod(this, [this, upload, written, hash, done] {
+            PutResult result = finish(upload, written, hash);
+            if (result.status == 200 && !m_world->commit())
+                result = {500, QStringLiteral("object not stored"), {}, {}};
+            done(result);
+        }, Qt::QueuedConnection);
+    });
 }
 
 void ObjectStore::insert(const QString& key, const Meta& meta)
@@ -200,6 +282,7 @@ QString ObjectStore::prefixOf(const QString& userId)
 
 bool ObjectStore::setFolder(const PrivateFolder& world, const QString& name, QString* error)
 {
+    m_writer.waitForDone();
     std::unique_ptr<PrivateFolder> dir = world.openFolder(name, error);
     if (!dir)
         return false;
@@ -249,11 +332,6 @@ QString ObjectStore::fileOf(const QString& key)
     return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-QString ObjectStore::pendingFileOf(const QString& key)
-{
-    return fileOf(key) + ObjectStoreDetail::kPendingSuffix;
-}
-
 void ObjectStore::saveTo(WorldStore::Rows& rows) const
 {
     for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
@@ -271,8 +349,9 @@ std::optional<QByteArray> ObjectStore::rowData(const QString& key) const
 void ObjectStore::loadRow(const QString& key, const std::optional<QByteArray>& data)
 {
     // A row put back (its commit failed) drops the upload that waited for it.
-    if (m_pending.remove(key) && m_dir)
-        m_dir->removeFile(pendingFileOf(key));
+    const QString pending = m_pending.take(key);
+    if (!pending.isEmpty() && m_dir)
+        m_dir->removeFile(pending);
     if (!data) {
         remove(key);
         return;

@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,8 +43,15 @@ class World;
 // leaves the object's bytes, its size and the upload's token as they were.
 //
 // Uploads stop while the free space of the disk that holds the files is below diskReserveBytes() (with the
-// upload's own bytes counted), so that the world's own writes (its database) go on when uploads have
-// filled the disk: such an upload is refused with 507 and the reason.
+// upload's own bytes counted, and those of the uploads being written), so that the world's own writes (its
+// database) go on when uploads have filled the disk: such an upload is refused with 507 and the reason.
+//
+// An upload's bytes are written, flushed to the disk and hashed on the store's writer thread, one upload at
+// a time, while the store's thread goes on (put() with a completion); what decides whether it is stored is
+// looked at on the store's thread before the bytes are written (a refused upload writes nothing) and again
+// once they are on the disk (a token that ended or was spent meanwhile, or a quota that another upload of the
+// user took, refuses it, and its bytes go). The bytes being written count in their user's quota and against
+// the disk's reserve until then.
 class ObjectStore : public QObject {
     Q_OBJECT
 public:
@@ -65,6 +72,7 @@ public:
                                 // over the quota, 507 the disk's reserve reached, 500 not written
         QString error;
         QString key;            // the stored key (under the uploader's prefix)
+        QByteArray hash;        // stored: the bytes' SHA-1 in hex
     };
     // The first segment of every stored key.
     static inline const QString kUploadRoot = QStringLiteral("u/");
@@ -88,7 +96,14 @@ public:
     // read).
     void setFreeSpaceSource(std::function<qint64(const QString& folder)> source) { m_freeSpace = std::move(source); }
     static qint64 freeSpaceOf(const QString& folder);
+    // Stores an upload: its bytes are written and flushed on the writer thread, and `done` is called on the
+    // store's thread once the object's row is committed in the world (or with the refusal, the bytes gone).
+    // A store destroyed meanwhile calls nothing.
+    void put(const QString& token, const QString& key, const QByteArray& bytes, std::function<void(PutResult)> done);
+    // The same with the bytes written on the calling thread, and the row changed but not committed.
     PutResult put(const QString& token, const QString& key, const QByteArray& bytes);
+    // Called on the writer thread before each upload's bytes are written (tests hold the writer with it).
+    void setBeforeWrite(std::function<void()> hook) { m_beforeWrite = std::move(hook); }
     // The object with its bytes, read from its file.
     std::optional<Object> get(const QString& key) const;
     // The object's file open for reading, and its size; no file when there is no such object or its file
@@ -102,6 +117,8 @@ public:
     // The bytes of that user's objects together.
     qint64 bytesOf(const QString& userId) const { return m_usedBytes.value(userId); }
     qint64 quotaBytes() const { return m_quotaBytes; }
+    // The bytes of the uploads being written, of all users.
+    qint64 writingBytes() const { return m_writingTotal; }
     void setQuotaBytes(qint64 bytes) { m_quotaBytes = bytes; }
 
     // Keeps the objects' files in the folder `name` of the world's folder (made when missing, the owner's
@@ -128,6 +145,15 @@ private:
         QString ownerId;
         qint64 size = 0;
     };
+    // An upload let through to be written: the stored key, its owner, and the file its bytes go to first.
+    struct Upload {
+        QString token;
+        QString key;
+        QString ownerId;
+        qint64 size = 0;
+        QString pending;
+        std::shared_ptr<const PrivateFolder> dir;
+    };
     World* m_world;
     QHash<QString, Token> m_tokens;
     QHash<QString, QStringList> m_tokensOf;     // user id -> his tokens, oldest first
@@ -138,9 +164,14 @@ private:
     QHash<QString, Meta> m_objects;
     QHash<QString, qint64> m_usedBytes;     // owner -> bytes of his objects
     qint64 m_quotaBytes = kDefaultQuotaBytes;
-    std::unique_ptr<PrivateFolder> m_dir;      // the objects' folder, held
+    std::shared_ptr<const PrivateFolder> m_dir;    // the objects' folder, held (and by the uploads being written)
     std::unique_ptr<QTemporaryDir> m_scratch;  // the folder when none was given
-    QSet<QString> m_pending;                   // keys whose uploaded bytes wait for their row's commit
+    QHash<QString, QString> m_pending;         // key -> the file of its uploaded bytes waiting for the row's commit
+    QHash<QString, qint64> m_writingBytes;     // owner -> bytes of his uploads being written
+    qint64 m_writingTotal = 0;
+    quint64 m_uploads = 0;                     // uploads let through, naming their files
+    std::function<void()> m_beforeWrite;
+    QThreadPool m_writer;                      // writes, flushes and hashes the uploads' bytes
 
     qint64 now() const;
     bool isExpired(const Token& token) const;
@@ -151,8 +182,16 @@ private:
     const PrivateFolder* folder();
     // The file of a stored key in the folder (named by the key's hash, so no key is a path).
     static QString fileOf(const QString& key);
-    // Where an upload's bytes wait for the commit of its row.
-    static QString pendingFileOf(const QString& key);
+    // Whether the upload may be written (nothing, and the upload reserved in its user's quota and against the
+    // disk's reserve) or why not.
+    std::optional<PutResult> admit(const QString& token, const QString& key, qsizetype size, Upload* upload);
+    // Its bytes written (or not), the upload is stored, its row changed, or refused and its bytes removed.
+    PutResult finish(const Upload& upload, bool written, const QByteArray& hash);
+    // The user of a token that serves an upload now; empty when none.
+    QString ownerOf(const QString& token) const;
+    // Writes and flushes an upload's bytes to its file (removed when that fails) and hashes them: false when
+    // they are not on the disk. Any thread.
+    static bool write(const Upload& upload, const QByteArray& bytes, QByteArray* hash);
     void insert(const QString& key, const Meta& meta);
     void remove(const QString& key);
 };

@@ -13,7 +13,7 @@ std::optional<QString> ProfileFields::checkNickname(const QString& nickname)
     if (UserText::hasInvalidCharacters(nickname))
         return UserText::refusal(QStringLiteral("昵称"));
     if (nickname.size() > kMaxNickname)
-        return QStringLiteral("昵称过长");
+        return QStringLiteral("昵称过长，最多%1个字").arg(kMaxNickname);
     return std::nullopt;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/UserText.h"
+
 #include <QString>
 #include <optional>
 
@@ -6,14 +8,15 @@ namespace devserver {
 
 // What a user's texts may be, wherever they come in (the logins, "update_profile", "bind_alipay"). Lengths
 // count UTF-16 units, as the application's fields count them; each cap holds what the application's screens
-// let a user enter and what they show (a nickname of 10 typed, a signature of 32, a city of the picker's
-// "province-city", a birthday of the date picker). Every text keeps the rules of UserText: a nickname that
-// shows nothing is blank, and a control character (but a signature's newlines) or half of a surrogate pair
-// alone is refused in each. A check answers the refusal's message, or nothing when the value is fine.
+// let a user enter and what they show (a city of the picker's "province-city", a birthday of the date
+// picker); the nickname's and the signature's are the very bounds the screens keep (base::UserText). Every
+// text keeps the rules of UserText: a nickname that shows nothing is blank, and a control character (but a
+// signature's newlines) or half of a surrogate pair alone is refused in each. A check answers the refusal's
+// message, or nothing when the value is fine.
 class ProfileFields {
 public:
-    static constexpr int kMaxNickname = 20;
-    static constexpr int kMaxSign = 32;
+    static constexpr int kMaxNickname = base::UserText::kMaxNickname;
+    static constexpr int kMaxSign = base::UserText::kMaxSignature;
     static constexpr int kMaxCity = 20;
     static constexpr int kMaxAlipayName = 30;
     static constexpr int kMaxAlipayUser = 64;

@@ -47,10 +47,14 @@ void SmsTries::turn(qint64 t)
         m_current = Counts();
         m_previousAddresses = std::move(m_currentAddresses);
         m_currentAddresses = Counts();
+        m_previousBySecond = m_currentBySecond;
+        m_currentBySecond.fill(0);
         m_generationStart += kWindowSeconds;
     } else {
         m_previous = Counts();
         m_current = Counts();
+        m_previousBySecond.fill(0);
+        m_currentBySecond.fill(0);
         m_previousAddresses = Counts();
         m_currentAddresses = Counts();
         m_generationStart = t;
@@ -65,10 +69,34 @@ SmsTries::Count* SmsTries::find(Counts& current, Counts& previous, qint64 key, q
             continue;
         if (t - qint64(it->since) < kWindowSeconds)
             return &*it;
-        counts->erase(it);
+        forget(*counts, it);
         return nullptr;
     }
     return nullptr;
+}
+
+int SmsTries::secondOf(qint64 since, qint64 generationStart)
+{
+    return int(qBound<qint64>(0, since - generationStart, kWindowSeconds - 1));
+}
+
+void SmsTries::forget(Counts& counts, Counts::iterator it)
+{
+    if (&counts == &m_current)
+        --m_currentBySecond[secondOf(it->since, m_generationStart)];
+    else if (&counts == &m_previous)
+        --m_previousBySecond[secondOf(it->since, m_generationStart - kWindowSeconds)];
+    counts.erase(it);
+}
+
+qsizetype SmsTries::live(qint64 t) const
+{
+    // Every window of the current generation is open; of the generation before, those that began less than
+    // a window before t, in its seconds after t's.
+    qsizetype open = m_current.size();
+    for (qint64 s = qMax<qint64>(0, t - m_generationStart + 1); s < kWindowSeconds; ++s)
+        open += m_previousBySecond[size_t(s)];
+    return open;
 }
 
 bool SmsTries::hasRoom(qint64 t)
@@ -79,14 +107,19 @@ bool SmsTries::hasRoom(qint64 t)
         return false;
     m_lastSweep = t;
     const auto passed = [t](const Counts::iterator& it) { return t - qint64(it->since) >= kWindowSeconds; };
-    m_previous.removeIf(passed);
+    m_previous.removeIf([&](const Counts::iterator& it) {
+        if (!passed(it))
+            return false;
+        --m_previousBySecond[secondOf(it->since, m_generationStart - kWindowSeconds)];
+        return true;
+    });
     m_previousAddresses.removeIf(passed);
     return counted() < m_maxPhones && m_currentAddresses.size() + m_previousAddresses.size() < m_maxPhones;
 }
 
 bool SmsTries::addressHasRoom(qint64 address, qint64 t)
 {
-    if (address == 0 || counted() < m_maxPhones / 2)
+    if (address == 0 || live(t) < m_maxPhones / 2)
         return true;
     const Count* count = find(m_currentAddresses, m_previousAddresses, address, t);
     return !count || int(count->wrong) < m_maxPhonesPerAddress;
@@ -118,6 +151,7 @@ void SmsTries::wrong(const QString& phone, const QString& address)
     // check() made sure of the room; a phone checked without it is held all the same rather than forgotten.
     hasRoom(t);
     m_current.insert(key, Count{quint32(t), 1});
+    ++m_currentBySecond[secondOf(t, m_generationStart)];
     if (const qint64 a = SmsTriesDetail::addressKeyOf(address)) {
         if (Count* count = find(m_currentAddresses, m_previousAddresses, a, t))
             ++count->wrong;
@@ -129,8 +163,11 @@ void SmsTries::wrong(const QString& phone, const QString& address)
 void SmsTries::right(const QString& phone)
 {
     const qint64 key = SmsTriesDetail::keyOf(phone);
-    m_current.remove(key);
-    m_previous.remove(key);
+    for (Counts* counts : {&m_current, &m_previous}) {
+        const auto it = counts->find(key);
+        if (it != counts->end())
+            forget(*counts, it);
+    }
 }
 
 } // namespace devserver

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <array>
 #include <functional>
 
 namespace devserver {
@@ -14,7 +15,8 @@ namespace devserver {
 // (a count goes once its window has passed), and while that many windows are open a phone that is not counted
 // is not checked at all (Busy): its wrong try could not be counted.
 //
-// What fills the table is a wrong code for a phone not counted yet, so once the table is half full, each
+// What fills the table is a wrong code for a phone not counted yet, so once half the table is phones whose
+// window is open (those whose window has passed count no more, though they may not be dropped yet), each
 // client address begins counting at most maxPhonesPerAddress() phones within kWindowSeconds of the first of
 // them; past that, a code it gives for a phone that is not counted is not checked (Busy) until its window has
 // passed, while every phone already counted (by any address) is checked as before (at most maxPhones()
@@ -77,13 +79,19 @@ private:
     // began have all passed, and go at once.
     void turn(qint64 t);
     // The count of a key within its window, or nullptr (phones or addresses).
-    static Count* find(Counts& current, Counts& previous, qint64 key, qint64 t);
+    Count* find(Counts& current, Counts& previous, qint64 key, qint64 t);
     // Whether one more phone can be counted, dropping the passed windows of the older generation to make room
     // (at most once a second: none passes within the same second).
     bool hasRoom(qint64 t);
-    // Whether the address (its key; 0 for none) may begin counting one more phone: always while the table is
-    // less than half full.
+    // Whether the address (its key; 0 for none) may begin counting one more phone: always while less than
+    // half the table is phones whose window is open.
     bool addressHasRoom(qint64 address, qint64 t);
+    // The phones of `counts` whose window is open at t, told by the seconds their windows began in.
+    qsizetype live(qint64 t) const;
+    // A phone's count goes from the table.
+    void forget(Counts& counts, Counts::iterator it);
+    // The second of its generation a window that began at `since` is counted in, in either generation.
+    static int secondOf(qint64 since, qint64 generationStart);
 
     int m_maxPhones;
     int m_maxPhonesPerAddress;
@@ -93,6 +101,10 @@ private:
     // more addresses than maxPhones() either.
     Counts m_current;
     Counts m_previous;
+    // The phones of each generation by the second of it their window began in: the windows that begin within
+    // the same second pass together.
+    std::array<int, kWindowSeconds> m_currentBySecond{};
+    std::array<int, kWindowSeconds> m_previousBySecond{};
     Counts m_currentAddresses;
     Counts m_previousAddresses;
     qint64 m_generationStart = 0;

@@ -1,5 +1,7 @@
 #include "devserver/http/UserText.h"
 
+#include "base/UserText.h"
+
 #include <unicode/uchar.h>
 
 namespace devserver {
@@ -22,26 +24,12 @@ bool eachCodePoint(const QString& text, Visit visit)
     return true;
 }
 
-bool showsNothing(UChar32 c)
-{
-    switch (u_charType(c)) {
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_COMBINING_SPACING_MARK:
-    case U_UNASSIGNED:
-        return true;
-    default:
-        return u_isUWhiteSpace(c) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
-    }
-}
-
 } // namespace UserTextDetail
 
 bool UserText::isBlank(const QString& text)
 {
-    return UserTextDetail::eachCodePoint(text, [](UChar32 c) { return c >= 0 && UserTextDetail::showsNothing(c); });
+    // The rule the application's fields keep too.
+    return base::UserText::isBlank(text);
 }
 
 bool UserText::hasInvalidCharacters(const QString& text, bool newlines)

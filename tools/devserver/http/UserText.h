@@ -8,9 +8,9 @@ namespace devserver {
 // where a field is written on several lines) nor half of a surrogate pair alone.
 class UserText {
 public:
-    // Nothing in it shows: each character is white space, a control or format character, one ignored by
-    // default (zero-width spaces and joiners, fillers, variation selectors ...), a combining mark (alone, with
-    // no character to combine with it shows nothing of its own) or unassigned. True for the empty text.
+    // Nothing in it shows (base::UserText::isBlank, the rule the application's fields keep): each character
+    // is white space, a control or format character, one ignored by default (zero-width spaces and joiners,
+    // fillers, variation selectors ...), a combining mark alone or unassigned. True for the empty text.
     static bool isBlank(const QString& text);
     // It holds a control character (but a newline when `newlines`) or half of a surrogate pair alone.
     static bool hasInvalidCharacters(const QString& text, bool newlines = false);

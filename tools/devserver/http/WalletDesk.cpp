@@ -367,6 +367,9 @@ void WalletDesk::install()
         if (step == QLatin1String("0")) {
             if (me->phone.isEmpty() || phone != me->phone)
                 return World::error(400, QStringLiteral("手机号与绑定的不一致"));
+            // An account never goes without a way in: without a social login the phone is changed, not removed.
+            if (me->socialKey.isEmpty())
+                return World::error(WalletDesk::kOnlyWayIn, QStringLiteral("手机号是账号唯一的登录方式，不能解绑，可以更换为新的手机号"));
             m_world->setPhone(*me, QString());
             return ok();
         }

@@ -34,6 +34,9 @@ public:
     // the same request sent twice.
     static constexpr qint64 kRepeatWindowMs = 10000;
     static constexpr qint64 kUnpaidOrderSeconds = 2 * 3600;
+    // The code of "change_mobilephone" type "0" refusing to unbind a phone that is the account's only way in
+    // (no social login): the application offers to change the number instead.
+    static constexpr int kOnlyWayIn = 403;
     using List = RecordBook::List;
 
     explicit WalletDesk(World* world);

@@ -592,11 +592,17 @@ void World::install()
         const int type = int(D::integer(c.params, "type", -1));
         User* u = nullptr;
         if (type == 0) {
+            // A login by the session's own token goes on with that session: asked twice (a reply lost on the
+            // way, a request the client gave up on that the server reads late), it answers the same both
+            // times, so the client's kept token stays good.
             Reply refusal;
             u = sessionUser(c, refusal);
             if (!u || u->id != D::text(c.params, "id"))
                 return error(401, QStringLiteral("已退出或在另外的设备登录，需要重新登录"));
+            change(WorldStore::rowName("user", u->id));
             u->isNew = false;
+            signInAtLogin(*u);
+            return ok(loginValue(*u, D::text(c.params, "user_token")), QStringLiteral("登录成功"));
         } else if (type == 4) {
             const QString phone = D::text(c.params, "mobilephone");
             if (!isPhoneNumber(phone))

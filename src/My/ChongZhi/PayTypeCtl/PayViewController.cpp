@@ -175,7 +175,7 @@ kit::TableViewCell* PayViewController::cellForRow(kit::TableView* tableView, con
 void PayViewController::didSelectRow(kit::TableView* tableView, const kit::IndexPath& path)
 {
     tableView->deselectRow(path, true);
-    // A tap repeated while a payment is being made, or just after one ended, starts nothing more.
+    // A tap repeated while a payment is being made, or in the burst of taps that ended one, starts nothing more.
     if (!m_payment.canStart())
         return;
     selectIndexPath = path;

@@ -26,9 +26,9 @@ class InAppPurchase;
 // above the payment roads as being processed until it is credited.
 //
 // One payment at a time (OnePayment): from the tap on a road until that payment's end (its order refused or
-// not sent, the payment application's answer, the store purchase's outcome), and for a short while after it,
-// the roads start nothing: the rest of a quick burst of taps on "确认支付" that lands on the roads once the
-// prompt has gone pays nothing more. An order that cannot be signed here (no merchant key for Alipay, no API
+// not sent, the payment application's answer, the store purchase's outcome), and after it for as long as the
+// taps go on without a pause, the roads start nothing: the rest of a burst of taps on "确认支付" that lands on
+// the roads once the prompt has gone pays nothing more. An order that cannot be signed here (no merchant key for Alipay, no API
 // key for WeChat Pay), and a store that cannot prove a purchase, make nothing: an alert says why, at the tap.
 class PayViewController : public VQViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT

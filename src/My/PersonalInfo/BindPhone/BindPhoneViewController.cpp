@@ -120,8 +120,10 @@ void BindPhoneViewController::viewDidLayoutSubviews()
 void BindPhoneViewController::viewWillDisappear(bool animated)
 {
     KXScene::viewWillDisappear(animated);
-    // A countdown ends with its screen.
+    // A countdown ends with its screen, and so does a question it asked.
     stop_timer();
+    Tools::closeAlert(m_alert);
+    m_alert = nullptr;
 }
 
 void BindPhoneViewController::updateUI()
@@ -134,6 +136,23 @@ void BindPhoneViewController::updateUI()
     m_bingCodeTextField->setText(QString());
     m_nextBtn->setTitle(kBindButton);
     hasChange = false;
+    isChanging = false;
+}
+
+void BindPhoneViewController::showChangeStep()
+{
+    // The code sent to the bound number has done its work: the next one goes to the new number.
+    stop_timer();
+    setTitle(kChangeTitle);
+    m_promptLabel->setText(kChangePrompt);
+    m_bindTitleLabel->setText(kChangeFieldTitle);
+    m_phoneNumTextField->setEnabled(true);
+    m_phoneNumTextField->setText(QString());
+    m_bingCodeTextField->setText(QString());
+    m_nextBtn->setTitle(kChangeButton);
+    iPhoneNums.clear();
+    hasChange = false;
+    isChanging = true;
 }
 
 bool BindPhoneViewController::checkNumber() const
@@ -168,7 +187,8 @@ void BindPhoneViewController::start_timer()
         if (self)
             self->jishu();
     });
-    const QString purpose = hasChange ? QStringLiteral("change_mobilephone") : QStringLiteral("bind_mobilephone");
+    const QString purpose =
+        hasChange || isChanging ? QStringLiteral("change_mobilephone") : QStringLiteral("bind_mobilephone");
     Core* core = Core::current();
     core->sendTracked(
         [&] {
@@ -248,63 +268,128 @@ void BindPhoneViewController::clickNextBtn()
         Tools::showMessageWithTitle(kNoCode, QStringLiteral(""), Tools::Warning);
         return;
     }
-    QPointer<BindPhoneViewController> self(this);
-    Core* core = Core::current();
     if (hasChange) {
-        const QString number = m_phoneNumTextField->text();
-        confirm(
-            [&](Core::BlockResult result) {
-                return core->change_mobilephone_with_mobilephone(number, QStringLiteral("0"), code, false, result);
-            },
-            [self] {
-                if (UserInfo* user = BindPhoneViewControllerDetail::user()) {
-                    user->setMember_mobile(QStringLiteral(""));
-                    user->setBind_mobilephone(QStringLiteral("0"));
-                }
-                self->stop_timer();
-                kit::NotificationCenter::defaultCenter().post(kBindPhoneSucceed);
-                self->deferred([self] {
-                    Tools::showMessageWithTitle(kUnbound, QStringLiteral(""), Tools::Success);
-                    if (self)
-                        self->updateUI();
-                });
-            });
+        confirmUnbind(m_phoneNumTextField->text(), code);
         return;
     }
+    QPointer<BindPhoneViewController> self(this);
+    Core* core = Core::current();
     const QString number = iPhoneNums.value(QStringLiteral("mobilephone")).toString();
+    if (isChanging) {
+        confirm(
+            [&](Core::BlockResult result) {
+                return core->change_mobilephone_with_mobilephone(number, QStringLiteral("1"), code, false, result);
+            },
+            [self, number] { self->boundNumber(number, kChanged); });
+        return;
+    }
     confirm(
         [&](Core::BlockResult result) { return core->bind_mobilephone_with_mobilephone(number, code, false, result); },
-        [self, number] {
-            if (UserInfo* user = BindPhoneViewControllerDetail::user()) {
-                user->setMember_mobile(number);
-                user->setBind_mobilephone(QStringLiteral("1"));
-            }
-            kit::NotificationCenter::defaultCenter().post(kBindPhoneSucceed);
-            self->deferred([] { Tools::showMessageWithTitle(kBound, QStringLiteral(""), Tools::Success); });
-            if (kit::NavigationController* nav = self->navigationController()) {
-                if (kit::ViewController* my = nav->findByClassName("MYViewController"))
-                    nav->popToViewController(my, true);
-                else
-                    nav->popToRootViewController(true);
-            }
+        [self, number] { self->boundNumber(number, kBound); });
+}
+
+void BindPhoneViewController::confirmUnbind(const QString& number, const QString& code)
+{
+    QPointer<BindPhoneViewController> self(this);
+    ask(kUnbindTitle, kUnbindConfirmMessage.arg(number), kUnbindConfirm, [self, number, code] {
+        if (self)
+            self->unbind(number, code);
+    });
+}
+
+void BindPhoneViewController::ask(const QString& title, const QString& message, const QString& doTitle,
+                                  std::function<void()> done)
+{
+    // One question at a time, however often the button is tapped; answered, it is no longer open (while it
+    // slides away).
+    if (m_alert)
+        return;
+    QPointer<BindPhoneViewController> self(this);
+    m_alert = Tools::showAlert(
+        title, message, kCancel,
+        [self] {
+            if (self)
+                self->m_alert = nullptr;
+        },
+        doTitle,
+        [self, done] {
+            if (self)
+                self->m_alert = nullptr;
+            done();
         });
 }
 
+void BindPhoneViewController::unbind(const QString& number, const QString& code)
+{
+    QPointer<BindPhoneViewController> self(this);
+    Core* core = Core::current();
+    confirm(
+        [&](Core::BlockResult result) {
+            return core->change_mobilephone_with_mobilephone(number, QStringLiteral("0"), code, false, result);
+        },
+        [self] {
+            if (UserInfo* user = BindPhoneViewControllerDetail::user()) {
+                user->setMember_mobile(QStringLiteral(""));
+                user->setBind_mobilephone(QStringLiteral("0"));
+            }
+            self->stop_timer();
+            kit::NotificationCenter::defaultCenter().post(kBindPhoneSucceed);
+            self->deferred([self] {
+                Tools::showMessageWithTitle(kUnbound, QStringLiteral(""), Tools::Success);
+                if (self)
+                    self->updateUI();
+            });
+        },
+        kOnlyWayInCode,
+        [self](const QString& message) {
+            // The phone is the account's only way in: it can be changed, not removed.
+            self->deferred([self, message] {
+                if (!self)
+                    return;
+                self->ask(kOnlyWayInTitle, message, kOfferChange, [self] {
+                    if (self)
+                        self->showChangeStep();
+                });
+            });
+        });
+}
+
+void BindPhoneViewController::boundNumber(const QString& number, const QString& banner)
+{
+    if (UserInfo* user = BindPhoneViewControllerDetail::user()) {
+        user->setMember_mobile(number);
+        user->setBind_mobilephone(QStringLiteral("1"));
+    }
+    kit::NotificationCenter::defaultCenter().post(kBindPhoneSucceed);
+    deferred([banner] { Tools::showMessageWithTitle(banner, QStringLiteral(""), Tools::Success); });
+    if (kit::NavigationController* nav = navigationController()) {
+        if (kit::ViewController* my = nav->findByClassName("MYViewController"))
+            nav->popToViewController(my, true);
+        else
+            nav->popToRootViewController(true);
+    }
+}
+
 void BindPhoneViewController::confirm(const std::function<QNetworkReply*(Core::BlockResult)>& send,
-                                      std::function<void()> succeeded)
+                                      std::function<void()> succeeded, int offerCode,
+                                      std::function<void(const QString& message)> offered)
 {
     m_nextBtn->startLoading();
     QPointer<BindPhoneViewController> self(this);
     QPointer<KXMainButton> button(m_nextBtn);
     Core::current()->sendTracked(
         [&] {
-            return send([self, succeeded](const QJsonValue& result, const QJsonValue&, const QString& message) {
+            return send([self, succeeded, offerCode, offered](const QJsonValue& result, const QJsonValue&,
+                                                              const QString& message) {
                 if (!self)
                     return;
-                if (Core::codeValue(result) != 200)
-                    self->refused(message);
-                else
+                const int code = Core::codeValue(result);
+                if (code == 200)
                     succeeded();
+                else if (offerCode != 0 && code == offerCode && offered)
+                    offered(message);
+                else
+                    self->refused(message);
             });
         },
         [button] {

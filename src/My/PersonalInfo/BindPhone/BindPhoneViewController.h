@@ -13,9 +13,12 @@ class Timer;
 }
 
 // Binds a phone number to the account with an SMS code. When a number is bound, the screen first unbinds it
-// (a code sent to the bound number proves possession) and then, on the same screen, binds a new one. Every
-// change of the bound number is written into the session's user record and announced as
-// "bindPhoneSucceed"; a successful binding returns to the personal page (or the stack's root).
+// (a code sent to the bound number proves possession; the user confirms in an alert) and then, on the same
+// screen, binds a new one. An account is never left without a way in: when the server refuses to unbind a
+// phone that is the account's only way in (kOnlyWayInCode), the screen offers to change the number instead
+// (the change step: a new number and its code replace the bound one). Every change of the bound number is
+// written into the session's user record and announced as "bindPhoneSucceed"; a successful binding or
+// change returns to the personal page (or the stack's root).
 class BindPhoneViewController : public KXScene {
     Q_OBJECT
     Q_PROPERTY(QString phoneStr MEMBER phoneStr)
@@ -37,6 +40,19 @@ public:
     static inline const QString kCodeSent = QStringLiteral("验证码已发送，请注意查收");
     static inline const QString kUnbound = QStringLiteral("解绑成功,可以绑定新的手机号");
     static inline const QString kBound = QStringLiteral("绑定成功");
+    // The confirmation before unbinding (%1: the number).
+    static inline const QString kUnbindConfirmMessage = QStringLiteral("解绑后将不能再用手机号%1登录，确定解绑吗？");
+    static inline const QString kUnbindConfirm = QStringLiteral("解绑");
+    static inline const QString kCancel = QStringLiteral("取消");
+    // The server's refusal to unbind the only way in (its message is the alert's), and the change offered.
+    static constexpr int kOnlyWayInCode = 403;
+    static inline const QString kOnlyWayInTitle = QStringLiteral("不能解绑");
+    static inline const QString kOfferChange = QStringLiteral("更换手机号");
+    static inline const QString kChangeTitle = QStringLiteral("更换手机");
+    static inline const QString kChangePrompt = QStringLiteral("验证新的手机号后，它将替换当前绑定的号码.");
+    static inline const QString kChangeFieldTitle = QStringLiteral("请输入新的手机号码:");
+    static inline const QString kChangeButton = QStringLiteral("更     换");
+    static inline const QString kChanged = QStringLiteral("更换成功");
     static constexpr int kCountdownSeconds = 60;
 
     Q_INVOKABLE explicit BindPhoneViewController(QObject* parent = nullptr);
@@ -50,6 +66,8 @@ public:
     KXMainButton* nextBtn() const { return m_nextBtn; }
 
     bool hasChange = false;
+    // The change step: a new number replaces the bound one (change_mobilephone type "1").
+    bool isChanging = false;
     qint32 index = 0;
     QVariantMap iPhoneNums;
     QString phoneStr;
@@ -58,6 +76,10 @@ public:
     void clickCodeTimeBtn();
     void clickNextBtn();
     void updateUI();
+    // Switches the screen to the change step.
+    void showChangeStep();
+    // The alert on screen that asks before unbinding or offers the change (nullptr when none).
+    kit::View* openAlert() const { return m_alert; }
     void start_timer();
     void jishu();
     void stop_timer();
@@ -73,9 +95,18 @@ private:
     // Runs the visible feedback of a result on the next turn of the main loop.
     void deferred(std::function<void()> step);
     void refused(const QString& message);
+    // A two-button alert with "取消" and doTitle, which runs done; nothing while another is open.
+    void ask(const QString& title, const QString& message, const QString& doTitle, std::function<void()> done);
+    // Asks before unbinding; a yes sends the unbinding.
+    void confirmUnbind(const QString& number, const QString& code);
+    void unbind(const QString& number, const QString& code);
+    // The bind or change step's request succeeded for `number`: the record takes it and the screen closes.
+    void boundNumber(const QString& number, const QString& banner);
     // Sends a confirm request (made by send with the result closure) with the button loading; succeeded runs
     // for the code 200, a refusal shakes the button and shows the message.
-    void confirm(const std::function<QNetworkReply*(Core::BlockResult)>& send, std::function<void()> succeeded);
+    // A refusal with the code `offerCode` (when not 0) runs offered with the message instead.
+    void confirm(const std::function<QNetworkReply*(Core::BlockResult)>& send, std::function<void()> succeeded,
+                 int offerCode = 0, std::function<void(const QString& message)> offered = {});
 
     QPointer<kit::Label> m_promptLabel;
     QPointer<kit::Label> m_bindTitleLabel;
@@ -85,4 +116,5 @@ private:
     QPointer<KXMainButton> m_codeTimeBtn;
     QPointer<KXMainButton> m_nextBtn;
     kit::Timer* m_timer = nullptr;
+    QPointer<kit::View> m_alert;
 };

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+namespace base {
+
+// The texts users write for others to read: a chat line, a nickname, a signature. The application's fields
+// and the servers that keep or relay these texts read their bounds and the blank rule from here, so a text
+// the screen takes is one the server takes. Lengths are UTF-16 units (QString::size()): a character outside
+// the BMP, such as most emoji, counts two on both sides.
+class UserText {
+public:
+    static constexpr int kMaxChatText = 500;
+    static constexpr int kMaxNickname = 10;
+    static constexpr int kMaxSignature = 32;
+
+    // Nothing in it shows: each character is white space of any kind (the ideographic space, no-break
+    // spaces, line and paragraph separators ...), a control or format character (zero-width spaces and
+    // joiners, direction marks), a filler or variation selector ignored by default, a combining mark (alone,
+    // with no character to combine with, it shows nothing of its own) or unassigned. True for the empty
+    // text; false for a text with half of a surrogate pair alone.
+    static bool isBlank(const QString& text);
+};
+
+} // namespace base
