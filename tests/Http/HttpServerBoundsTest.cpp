@@ -485,19 +485,23 @@ TEST_F(HttpServerBounds, StalledBodiesLockNoOneOut)
         ASSERT_TRUE(stalled.back());
         stalled.back()->write(head + piece);
     }
-    // Two fit in the address's part; the others are turned away at once (answered 503, or reset when the
-    // close overtakes the answer).
+    // Two fit in the address's part; the others are turned away at once: answered 503 with when to try again,
+    // what they still send read and let go, so the answer is read, not a reset.
     QList<QByteArray> answers(stalled.size());
     ASSERT_TRUE(waitUntil([&] {
         int refused = 0;
         for (size_t i = 0; i < stalled.size(); ++i) {
             answers[i] += stalled[i]->readAll();
-            refused += answers[i].startsWith("HTTP/1.1 503") || stalled[i]->state() == QAbstractSocket::UnconnectedState;
+            refused += answers[i].startsWith("HTTP/1.1 503");
         }
         return refused == 3 && server.connectionCount() == 2;
     }));
-    for (const QByteArray& answer : answers)
-        EXPECT_TRUE(answer.isEmpty() || answer.startsWith("HTTP/1.1 503")) << answer.left(20).data();
+    for (const QByteArray& answer : answers) {
+        if (!answer.isEmpty()) {
+            EXPECT_TRUE(answer.startsWith("HTTP/1.1 503")) << answer.left(20).data();
+            EXPECT_TRUE(answer.contains("\r\nRetry-After: 1\r\n")) << answer.data();
+        }
+    }
     EXPECT_LE(server.pooledBytes(), kPart);
 
     // A small request from the same address and a picture-sized upload from another are served.

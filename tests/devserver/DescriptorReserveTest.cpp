@@ -21,6 +21,9 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <set>
 #include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
@@ -204,6 +207,26 @@ private:
     int m_fd = -1;
     int m_end = -1;         // 0: an orderly end; an error: a reset; -1: open
 };
+
+// The descriptor limit under which one descriptor number is left free (the system gives the lowest free number
+// and none at or past the limit; the test's own inherited descriptors may leave gaps below it).
+int limitWithOneFree()
+{
+    std::set<int> open;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return -1;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != ::dirfd(dir))
+            open.insert(std::atoi(entry->d_name));
+    }
+    ::closedir(dir);
+    int free = 0;
+    for (int n = 0;; ++n) {
+        if (!open.count(n) && ++free == 2)
+            return n;
+    }
+}
 
 // A game link's frames: an extension request, a room join, and its first ones (the handshake, and the zone
 // login when a user is given).
@@ -630,7 +653,7 @@ TEST_F(DescriptorReserve, AFailedAcceptFreesTheCheapestDescriptor)
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
     rlimit lowered = before;
-    lowered.rlim_cur = rlim_t(DescriptorBudget::countOpen() + 1);
+    lowered.rlim_cur = rlim_t(limitWithOneFree());
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
     const int accepts = http.connectionsAccepted() + http.refusedForDescriptors();
     auto newcomer = std::make_unique<Client>("127.0.33.5", http.port());

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <cerrno>
 #include <functional>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -97,8 +98,13 @@ private:
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK)
                 return;
+            // The system says no descriptor is left before it looks for a connection: one is freed only for a
+            // connection that waits, not for the accept that ends a batch.
+            const bool noDescriptor = errno == EMFILE || errno == ENFILE;
+            if (noDescriptor && !connectionWaits())
+                return;
             ++m_acceptErrors;
-            if ((errno == EMFILE || errno == ENFILE) && DescriptorBudget::process().shedOne()) {
+            if (noDescriptor && DescriptorBudget::process().shedOne()) {
                 if (!self)
                     return;
                 continue;
@@ -114,6 +120,13 @@ private:
             });
             return;
         }
+    }
+
+    // Whether a connection waits to be accepted (asked without a descriptor of its own).
+    bool connectionWaits() const
+    {
+        pollfd p{int(socketDescriptor()), POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
     }
 
     base::Clock& m_clock;

@@ -941,7 +941,7 @@ void HttpServer::onReadable(Connection& c)
         if (!hasBodyRoom(c, room)) {
             // The answer closes the connection, which lets go of what it held.
             ++m_requestsRefused;
-            respond(c, 503, "text/plain", "too many requests at once", true);
+            respond(c, 503, "text/plain", "too many requests at once", true, HttpServerDetail::kRetry);
             return;
         }
         c.buffer.reserve(room);
