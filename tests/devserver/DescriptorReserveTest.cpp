@@ -604,6 +604,23 @@ TEST_F(DescriptorReserve, AnAddressAtItsBoundMakesRoomFromItsOwnConnections)
     EXPECT_TRUE(link("127.0.32.2", QStringLiteral("603")));
 }
 
+// A download that has just begun, whose client's receive window still takes what it is sent, is given the time
+// its client needs to show that it reads: it is not taken for slow at once, and a newcomer who finds only it
+// in the room is refused (503) rather than let in at its cost.
+TEST_F(DescriptorReserve, AnAnswerJustBegunIsNotTakenForSlow)
+{
+    auto reader = download("127.0.35.1", 16 * 1024);
+    ASSERT_TRUE(reader);
+    fill();
+    const int refused = http.refusedForDescriptors(), shed = DescriptorBudget::process().shedCount();
+    auto newcomer = open("127.0.35.2");
+    ASSERT_TRUE(newcomer);
+    EXPECT_EQ(http.refusedForDescriptors(), refused + 1);
+    EXPECT_EQ(DescriptorBudget::process().shedCount(), shed);
+    EXPECT_TRUE(refusedInOrder(*newcomer, "GET /elsewhere HTTP/1.1\r\n\r\n"));
+    EXPECT_FALSE(reader->ended());
+}
+
 // The step without a client asking: an accept that fails for want of descriptors frees one, the cheapest by the
 // same order: a refused connection being closed in order, then what makes no progress, then the idle; never
 // what moves at an honest pace. Asked one by one, then for real at the process's limit, where the newcomer that
