@@ -9,6 +9,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/GamePeer.h"
 #include "devserver/UploadForm.h"
+#include "devserver/common/DescriptorBudget.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/game/RoundEngine.h"
 #include "devserver/http/HttpServer.h"
@@ -403,6 +404,50 @@ TEST_F(KeptChangesTest, AnUploadsWriteHoldsNoOtherClientUp)
     EXPECT_EQ(world()->objects()->bytesOf("10006"), bytes.size());
     EXPECT_LT(server.http()->pooledBytes(), bytes.size());
     EXPECT_EQ(world()->unstoredRows(), QStringList());
+}
+
+// An upload whose file finds no descriptor left when its bytes are to be written is answered as a busy server
+// is (503 with Retry-After), not as a failure: nothing of it is kept, and the same upload goes through once
+// descriptors are free again.
+TEST_F(KeptChangesTest, AnUploadThatFindsNoDescriptorIsToldToComeAgain)
+{
+    const QString token = login(kViewerPhone);
+    const QString uploadToken =
+        api("qiniu_token", {{"user_token", token}}).value("value").toObject().value("qiniu_token").toString();
+    const QByteArray bytes(64 * 1024, 'p');
+    const QDir files(QDir(state.path()).filePath(QStringLiteral("objects")));
+    const qsizetype filesBefore = files.entryList(QDir::Files | QDir::Hidden).size();
+    HeldWriter writer(*world()->objects());
+    QNetworkReply* reply = startUpload(uploadToken, "avatar/busy.jpg", bytes);
+    const auto end = qScopeGuard([reply] { delete reply; });
+    ASSERT_TRUE(writer.entered());
+
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    std::vector<int> taken;
+    auto freeDescriptors = [&] {
+        for (const int fd : taken)
+            ::close(fd);
+        taken.clear();
+        ::setrlimit(RLIMIT_NOFILE, &before);
+    };
+    const auto restore = qScopeGuard(freeDescriptors);
+    rlimit lowered = before;
+    lowered.rlim_cur = rlim_t(devserver::DescriptorBudget::countOpen() + 8);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    for (int fd; (fd = ::dup(0)) >= 0;)
+        taken.push_back(fd);
+    writer.release();
+    ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 10000));
+    freeDescriptors();
+
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 503);
+    EXPECT_EQ(reply->rawHeader("Retry-After"), "1");
+    EXPECT_EQ(fetch(QStringLiteral("u/10006/avatar/busy.jpg")), QByteArray());
+    EXPECT_EQ(files.entryList(QDir::Files | QDir::Hidden).size(), filesBefore);
+    EXPECT_EQ(world()->objects()->writingBytes(), 0);
+    EXPECT_EQ(upload(uploadToken, "avatar/busy.jpg", bytes), 200);
+    EXPECT_EQ(fetch(QStringLiteral("u/10006/avatar/busy.jpg")), bytes);
 }
 
 // What changes while an upload's bytes are written decides once they are on the disk, as it would have

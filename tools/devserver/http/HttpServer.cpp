@@ -1484,7 +1484,8 @@ bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const 
                               {QStringLiteral("hash"), QString::fromLatin1(result.hash)}}
                 : QJsonObject{{QStringLiteral("error"), result.error}};
             server->respond(*c, result.status, "application/json; charset=utf-8",
-                            QJsonDocument(answer).toJson(QJsonDocument::Compact), close);
+                            QJsonDocument(answer).toJson(QJsonDocument::Compact), close,
+                            result.status == 503 ? HttpServerDetail::kRetry : QByteArray());
         });
         return true;
     }

@@ -180,25 +180,29 @@ std::optional<ObjectStore::PutResult> ObjectStore::admit(const QString& token, c
     return std::nullopt;
 }
 
-bool ObjectStore::write(const Upload& upload, const QByteArray& bytes, QByteArray* hash)
+int ObjectStore::write(const Upload& upload, const QByteArray& bytes, QByteArray* hash)
 {
     QString why;
-    if (!upload.dir->writeFile(upload.pending, bytes, &why)) {
+    int code = 0;
+    if (!upload.dir->writeFile(upload.pending, bytes, &why, &code)) {
         qWarning("devserver: %s", qPrintable(why));
-        return false;
+        return code != 0 ? code : -1;
     }
     *hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
-    return true;
+    return 0;
 }
 
-ObjectStore::PutResult ObjectStore::finish(const Upload& upload, bool written, const QByteArray& hash)
+ObjectStore::PutResult ObjectStore::finish(const Upload& upload, int failure, const QByteArray& hash)
 {
     qint64& writing = m_writingBytes[upload.ownerId];
     writing -= upload.size;
     if (writing == 0)
         m_writingBytes.remove(upload.ownerId);
     m_writingTotal -= upload.size;
-    if (!written)
+    // The process had no descriptor left to write with: the server is busy, and the upload may come again.
+    if (failure == EMFILE || failure == ENFILE)
+        return {503, QStringLiteral("the server is busy: try again"), {}, {}};
+    if (failure != 0)
         return {500, QStringLiteral("object not written"), {}, {}};
     // What may have changed while the bytes were written: the token (ended with its session, spent by another
     // upload), the user's quota (another upload of his stored), the objects' folder.
@@ -233,8 +237,8 @@ ObjectStore::PutResult ObjectStore::put(const QString& token, const QString& key
     if (std::optional<PutResult> refusal = admit(token, key, bytes.size(), &upload))
         return *refusal;
     QByteArray hash;
-    const bool written = write(upload, bytes, &hash);
-    return finish(upload, written, hash);
+    const int failure = write(upload, bytes, &hash);
+    return finish(upload, failure, hash);
 }
 
 void ObjectStore::put(const QString& token, const QString& key, const QByteArray& bytes,
@@ -250,9 +254,9 @@ void ObjectStore::put(const QString& token, const QString& key, const QByteArray
         if (before)
             before();
         QByteArray hash;
-        const bool written = write(upload, bytes, &hash);
-        QMetaObject::invokeMethod(this, [this, upload, written, hash, done] {
-            PutResult result = finish(upload, written, hash);
+        const int failure = write(upload, bytes, &hash);
+        QMetaObject::invokeMethod(this, [this, upload, failure, hash, done] {
+            PutResult result = finish(upload, failure, hash);
             if (result.status == 200 && !m_world->commit())
                 result = {500, QStringLiteral("object not stored"), {}, {}};
             done(result);

@@ -69,7 +69,8 @@ public:
     };
     struct PutResult {
         int status = 200;       // 200 stored, 400 bad key or no bytes, 401 bad token, 413 too large or
-                                // over the quota, 507 the disk's reserve reached, 500 not written
+                                // over the quota, 507 the disk's reserve reached, 503 no descriptor was
+                                // left to write it with (the same upload may come again), 500 not written
         QString error;
         QString key;            // the stored key (under the uploader's prefix)
         QByteArray hash;        // stored: the bytes' SHA-1 in hex
@@ -185,13 +186,14 @@ private:
     // Whether the upload may be written (nothing, and the upload reserved in its user's quota and against the
     // disk's reserve) or why not.
     std::optional<PutResult> admit(const QString& token, const QString& key, qsizetype size, Upload* upload);
-    // Its bytes written (or not), the upload is stored, its row changed, or refused and its bytes removed.
-    PutResult finish(const Upload& upload, bool written, const QByteArray& hash);
+    // Its bytes written (failure 0) or not (the system's error number, or -1), the upload is stored, its row
+    // changed, or refused and its bytes removed.
+    PutResult finish(const Upload& upload, int failure, const QByteArray& hash);
     // The user of a token that serves an upload now; empty when none.
     QString ownerOf(const QString& token) const;
-    // Writes and flushes an upload's bytes to its file (removed when that fails) and hashes them: false when
-    // they are not on the disk. Any thread.
-    static bool write(const Upload& upload, const QByteArray& bytes, QByteArray* hash);
+    // Writes and flushes an upload's bytes to its file (removed when that fails) and hashes them: 0, or when
+    // they are not on the disk the system's error number (-1 when it gave none). Any thread.
+    static int write(const Upload& upload, const QByteArray& bytes, QByteArray* hash);
     void insert(const QString& key, const Meta& meta);
     void remove(const QString& key);
 };

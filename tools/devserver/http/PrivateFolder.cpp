@@ -182,9 +182,13 @@ int PrivateFolder::openFile(const QString& name, int flags, QString* error) cons
     // Not blocking: a part that is a pipe must not hold the start.
     const int fd = ::openat(m_fd, QFile::encodeName(name).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                             kFileMode);
-    if (fd < 0)
-        return fail(errno == ELOOP ? linkRefusal(name)
-                                   : QStringLiteral("cannot open %1: %2").arg(filePath(name), PrivateFolderDetail::reasonOf(errno)));
+    if (fd < 0) {
+        const int e = errno;
+        fail(e == ELOOP ? linkRefusal(name)
+                        : QStringLiteral("cannot open %1: %2").arg(filePath(name), PrivateFolderDetail::reasonOf(e)));
+        errno = e;
+        return -1;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -243,12 +247,16 @@ bool PrivateFolder::removeFile(const QString& name) const
     return ::unlinkat(m_fd, QFile::encodeName(name).constData(), 0) == 0;
 }
 
-bool PrivateFolder::writeFile(const QString& name, const QByteArray& bytes, QString* error) const
+bool PrivateFolder::writeFile(const QString& name, const QByteArray& bytes, QString* error, int* code) const
 {
     // Emptied only once it is known to be a plain file of one name.
+    errno = 0;
     const int fd = openFile(name, O_WRONLY | O_CREAT, error);
-    if (fd < 0)
+    if (fd < 0) {
+        if (code)
+            *code = errno;
         return false;
+    }
     bool written = ::ftruncate(fd, 0) == 0;
     for (qsizetype done = 0; written && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -266,6 +274,8 @@ bool PrivateFolder::writeFile(const QString& name, const QByteArray& bytes, QStr
     removeFile(name);
     if (error)
         *error = QStringLiteral("cannot write %1: %2").arg(filePath(name), PrivateFolderDetail::reasonOf(e));
+    if (code)
+        *code = e;
     return false;
 }
 

@@ -72,8 +72,8 @@ public:
     bool removeFile(const QString& name) const;
     // Writes a file of the folder whole, to the disk (made when missing; a link or a file with more than one
     // name is refused and left as it is). False, with the reason in *error, when that fails (a file written
-    // in part is removed).
-    bool writeFile(const QString& name, const QByteArray& bytes, QString* error) const;
+    // in part is removed); *code, when given, is the system's error number then (0 when the system gave none).
+    bool writeFile(const QString& name, const QByteArray& bytes, QString* error, int* code = nullptr) const;
     // Writes a file of the folder whole and puts it in place at once: the bytes go to "<name>.new" (a link
     // or a file with more than one name there is refused), reach the disk, and replace `name`. False, with
     // the reason in *error, when that fails (the file is left as it was).
