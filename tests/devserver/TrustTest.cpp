@@ -787,7 +787,8 @@ TEST_F(TrustTest, ASlowReaderStaysWhileLinksThatTakeNothingGo)
     ASSERT_TRUE(waitUntil([&] { return server.game()->usersInRoom(room).contains(slow); }));
     qsizetype read = 0;
     // A step: the room is sent a push; the reader reads 2 KB of it (what it read acknowledged at once) and
-    // gets more.
+    // gets more before the server's clock goes on: on a loaded machine the system may take seconds to tell the
+    // server that a window this small opened again, and the reader has read nothing meanwhile.
     auto step = [&] {
         server.game()->sendExtensionToRoom(room, QStringLiteral("push"), push);
         QCoreApplication::processEvents();
@@ -795,7 +796,7 @@ TEST_F(TrustTest, ASlowReaderStaysWhileLinksThatTakeNothingGo)
         ::setsockopt(reader, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
         char chunk[2048];
         read += qMax<ssize_t>(0, ::recv(reader, chunk, sizeof chunk, MSG_DONTWAIT));
-        waitUntil([&] { return readable(reader) > 0; });
+        waitUntil([&] { return readable(reader) > 0; }, 30000);
         QCoreApplication::processEvents();
         server.game()->clock().advance(500);
     };
