@@ -148,8 +148,12 @@ void build(const QString& name, kit::Window& window)
         pay->dic = RechargeItemDict::fromPayItem(SessionProvider::configuration()->item_list.value(1));
         pay->indexPath = kit::IndexPath{0, 1};
         show(window, pay);
-    } else if (name == QLatin1String("bind-phone")) {
-        show(window, MyStoryboard::instantiate(QStringLiteral("BindPhoneViewController")));
+    } else if (name.startsWith(QLatin1String("bind-phone"))) {
+        auto* bind = qobject_cast<BindPhoneViewController*>(MyStoryboard::instantiate(QStringLiteral("BindPhoneViewController")));
+        show(window, bind);
+        // The step that replaces a number that is the account's only way in.
+        if (name == QLatin1String("bind-phone-change"))
+            bind->showChangeStep();
     } else if (name == QLatin1String("signature")) {
         auto* editor = qobject_cast<SignatureSettingScene*>(
             SceneMap::viewControllerWithClass(QStringLiteral("SignatureSettingScene")));
@@ -182,7 +186,8 @@ void WalletScreenshots::registerScreens()
 {
     namespace D = WalletScreenshotsDetail;
     const QStringList names{QStringLiteral("recharge"),       QStringLiteral("payment"),
-                            QStringLiteral("bind-phone"),     QStringLiteral("profile"),
+                            QStringLiteral("bind-phone"),     QStringLiteral("bind-phone-change"),
+                            QStringLiteral("profile"),
                             QStringLiteral("birthday-picker"), QStringLiteral("city-picker"),
                             QStringLiteral("signature"),      QStringLiteral("account-viewer"),
                             QStringLiteral("account-anchor"), QStringLiteral("withdraw")};

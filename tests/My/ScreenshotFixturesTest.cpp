@@ -54,7 +54,8 @@ QStringList labelTexts(kit::View* view)
 TEST(MyScreenshots, PushedScreensShowTheWayBack)
 {
     registerScreens();
-    const QStringList pushed{"recharge",       "payment",        "bind-phone", "profile",  "birthday-picker",
+    const QStringList pushed{"recharge",       "payment",        "bind-phone", "bind-phone-change", "profile",
+                             "birthday-picker",
                              "city-picker",    "signature",      "account-viewer", "account-anchor", "withdraw",
                              "my-prizes",      "settings",       "feedback",   "about",    "follows",
                              "fans",           "live-records",   "my-viewer",
