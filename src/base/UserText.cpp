@@ -7,12 +7,12 @@ namespace UserTextDetail {
 bool showsNothing(char32_t c)
 {
     switch (QChar::category(c)) {
+    // What the character table does not know may be a character newer than it (an emoji of a later
+    // version) and draw; a spacing mark takes room of its own.
     case QChar::Other_Control:
     case QChar::Other_Format:
-    case QChar::Other_NotAssigned:
     case QChar::Mark_NonSpacing:
     case QChar::Mark_Enclosing:
-    case QChar::Mark_SpacingCombining:
         return true;
     default:
         break;

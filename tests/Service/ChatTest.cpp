@@ -407,6 +407,7 @@ TEST_F(ServiceFixture, AChatLinePastTheBoundStaysInTheFieldAndABlankOneIsNotSent
         {QStringLiteral("\u200b\u2060\ufeff\u3164"), Cleared},
         {QStringLiteral("\n\u2028"), Cleared},
         {QStringLiteral(" 好 "), Sent},
+        {QStringLiteral("\U0001FA77"), Sent}, // an emoji newer than some character tables
     };
     QStringList expected;
     for (const auto& c : cases) {
