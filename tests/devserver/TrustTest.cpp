@@ -1000,6 +1000,11 @@ TEST_F(TrustTest, AccountsTakeElevenAsciiDigitsOnly)
     auto change = [&](const QString& token, const QString& phone, const char* type) {
         return api("change_mobilephone", {{"user_token", token}, {"mobilephone", phone}, {"sms_code", code}, {"type", type}});
     };
+    // A session alone does not replace the bound number: its code is shown first.
+    const QJsonObject unproven = change(viewerToken, "13911112222", "1");
+    EXPECT_EQ(unproven.value("code").toInt(), 403);
+    EXPECT_EQ(unproven.value("message").toString(), "请先验证当前绑定的手机号");
+    EXPECT_EQ(world()->user(kViewer)->phone, old);
     const QJsonObject refused = change(viewerToken, old, "0");
     EXPECT_EQ(refused.value("code").toInt(), 403);
     EXPECT_EQ(refused.value("message").toString(), "手机号是账号唯一的登录方式，不能解绑，可以更换为新的手机号");

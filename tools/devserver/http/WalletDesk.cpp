@@ -368,8 +368,10 @@ void WalletDesk::install()
             if (me->phone.isEmpty() || phone != me->phone)
                 return World::error(400, QStringLiteral("手机号与绑定的不一致"));
             // An account never goes without a way in: without a social login the phone is changed, not removed.
-            if (me->socialKey.isEmpty())
+            if (me->socialKey.isEmpty()) {
+                m_boundPhoneProven.insert(me->id, now());
                 return World::error(WalletDesk::kOnlyWayIn, QStringLiteral("手机号是账号唯一的登录方式，不能解绑，可以更换为新的手机号"));
+            }
             m_world->setPhone(*me, QString());
             return ok();
         }
@@ -377,6 +379,13 @@ void WalletDesk::install()
             return World::error(400, QStringLiteral("参数错误"));
         if (World::User* owner = m_world->userByPhone(phone); owner && owner != me)
             return World::error(400, QStringLiteral("该手机号已被绑定"));
+        // A bound number is replaced only by whoever showed its code lately (the refused unbinding above).
+        if (!me->phone.isEmpty()) {
+            const auto proven = m_boundPhoneProven.constFind(me->id);
+            if (proven == m_boundPhoneProven.constEnd() || now() - *proven > kBoundPhoneProofSeconds)
+                return World::error(403, QStringLiteral("请先验证当前绑定的手机号"));
+        }
+        m_boundPhoneProven.remove(me->id);
         m_world->setPhone(*me, phone);
         return ok();
     }));

@@ -37,6 +37,9 @@ public:
     // The code of "change_mobilephone" type "0" refusing to unbind a phone that is the account's only way in
     // (no social login): the application offers to change the number instead.
     static constexpr int kOnlyWayIn = 403;
+    // How long the bound number's code, shown in that refusal, lets its account change the number (type "1"):
+    // a session alone does not take an account's only way in.
+    static constexpr qint64 kBoundPhoneProofSeconds = 600;
     using List = RecordBook::List;
 
     explicit WalletDesk(World* world);
@@ -119,6 +122,7 @@ private:
     QHash<QString, std::pair<QString, qint64>> m_lastWithdrawal;   // user id -> (account|amount, ms since 1970)
     IdCounter m_recordIds{1000};
     std::function<qint64()> m_clock;
+    QHash<QString, qint64> m_boundPhoneProven;    // user id -> when the code of his bound number was shown
 };
 
 } // namespace devserver
