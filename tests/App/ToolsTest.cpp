@@ -10,6 +10,7 @@
 #include "kit/ViewController.h"
 #include "kit/Window.h"
 
+#include <QScopeGuard>
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QLocale>
@@ -47,6 +48,12 @@ TEST(Tools, FiguresAndDatesIgnoreTheSystemLocale)
 {
     const QLocale keptLocale;
     const icu::Locale keptIcuLocale = icu::Locale::getDefault();
+    // The rest of the program runs in the locale it had, whatever fails here.
+    const auto restore = qScopeGuard([&] {
+        QLocale::setDefault(keptLocale);
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(keptIcuLocale, status);
+    });
     const qint64 when = 1781258400; // 2026-06-12 10:00 UTC
     const QDateTime local = QDateTime::fromSecsSinceEpoch(when);
     for (const char* name : {"de_DE", "ar_EG", "fa_IR"}) {
@@ -62,9 +69,6 @@ TEST(Tools, FiguresAndDatesIgnoreTheSystemLocale)
         const QString pattern = QString::fromUtf8("yyyy年M月d日 H:mm:ss '%1'").arg(QString::fromLatin1(name));
         EXPECT_EQ(HMTool::getDateStringWithDate(when, pattern), local.toString(pattern));
     }
-    QLocale::setDefault(keptLocale);
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(keptIcuLocale, status);
 }
 
 TEST(Tools, Constellations)

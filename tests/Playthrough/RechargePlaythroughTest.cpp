@@ -29,6 +29,7 @@
 #include "kit/TableViewCell.h"
 #include "kit/Window.h"
 
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -210,9 +211,12 @@ protected:
         ASSERT_EQ(prompt->buttonTitle(1), sdk::PaymentApp::kPayButton);
         kit::Button* confirm = prompt->buttonAt(1);
         const QPointF point = confirm->convertPoint(confirm->boundsCenter(), nullptr);
+        // Each tap at its time from the first, so that what a tap brings about does not stretch the gaps.
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
         for (int i = 0; i < taps; ++i) {
-            if (i > 0)
-                hold(gapMs);
+            if (const qint64 wait = qint64(i) * gapMs - sinceFirst.elapsed(); wait > 0)
+                hold(int(wait));
             tapAt(point);
         }
         // Past the quiet time after the last tap, and past what a tap that started a payment would bring.

@@ -874,7 +874,8 @@ TEST_F(TrustTest, ALinkThatStoppedTakingGoesBeforeASteadyReaderThatHoldsMore)
         (void)!::recv(reader, chunk, sizeof chunk, MSG_DONTWAIT);
         const int quick = 1;
         ::setsockopt(reader, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
-        waitUntil([&] { return readable(reader) > 0; });
+        // Before the server's clock goes on: a window this small may take seconds to be told open.
+        waitUntil([&] { return readable(reader) > 0; }, 30000);
         QCoreApplication::processEvents();
         server.game()->clock().advance(250);
     };

@@ -1464,10 +1464,9 @@ bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const 
                 bytes = part.body;
         }
         // The bytes are written off the event loop, and stay counted among the unfinished requests of the
-        // client's address until they are stored; the connection waits for its answer meanwhile. The object's
-        // file counts as the connection's descriptors do while it is written.
-        if (!takeFileRoom(c))
-            return true;
+        // client's address until they are stored; the connection waits for its answer meanwhile. The writer
+        // opens one object's file at a time, seen when the process's descriptors are counted (an upload queued
+        // behind it holds none); a file that finds no descriptor is answered 503.
         auto held = std::make_shared<BytePool::Holder>(BytePool::Holder{c.address, 0});
         m_bodies.hold(*held, bytes.size());
         m_world->objects()->put(token, key, bytes, [server = QPointer<HttpServer>(this), id = c.id, close,
@@ -1478,7 +1477,6 @@ bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const 
             Connection* c = server->find(id);
             if (!c)
                 return;
-            server->releaseFile(*c);
             const QJsonObject answer = result.status == 200
                 ? QJsonObject{{QStringLiteral("key"), result.key},
                               {QStringLiteral("hash"), QString::fromLatin1(result.hash)}}

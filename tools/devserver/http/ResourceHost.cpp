@@ -142,7 +142,8 @@ ResourceHost::File ResourceHost::open(const QString& path) const
             name = QStringLiteral("avatar/pool-%1.png").arg(m.captured(1).toLongLong() % kAvatarStandIns);
         else if (path.startsWith(QLatin1String("cover/")) && path.endsWith(QLatin1String(".jpg")))
             name = QStringLiteral("cover/default.jpg");
-        if (name != path)
+        // A file that may be there is not stood in for because no descriptor was left to open it with.
+        if (name != path && !busy)
             file = find(name, &size, &busy);
     }
     if (!file) {
