@@ -8,6 +8,7 @@
 #include "common/ServerEnd.h"
 #include "common/TestSupport.h"
 #include "devserver/common/DescriptorBudget.h"
+#include "devserver/common/Refusals.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/game/MemoryGameWorld.h"
 #include "devserver/http/HttpServer.h"
@@ -683,6 +684,50 @@ TEST_F(DescriptorReserve, AFailedAcceptFreesTheCheapestDescriptor)
     EXPECT_EQ(unused->status(), kBusy);
     EXPECT_TRUE(refusedInOrder(*newcomer, "GET /elsewhere HTTP/1.1\r\n\r\n"));
     EXPECT_FALSE(reader->ended());
+}
+
+// Refused connections whose clients sent nothing (a flood of silent ones closed to make room) give way to
+// the one refusal whose client is still sending its request: it reads its 503 and an orderly end, and what it
+// sends meanwhile is taken, not answered with a reset.
+TEST(Refusals, ThoseThatSentNothingGiveWayToOneStillSending)
+{
+    QObject owner;
+    base::Clock clock;
+    clock.setManual(true);
+    devserver::Refusals refusals(&owner, clock);
+    auto pair = [] {
+        int ends[2];
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends), 0);
+        return std::pair{ends[0], ends[1]};
+    };
+    // The client began its request; the server read its first bytes and refused it.
+    const auto [sending, sendingServer] = pair();
+    const auto closeSending = qScopeGuard([fd = sending] { ::close(fd); });
+    ASSERT_EQ(::send(sending, "POST /upload HTTP/1.1\r\n", 23, MSG_NOSIGNAL), 23);
+    refusals.refuse(sendingServer, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n", true);
+    // Twice the room of silent ones after it.
+    std::vector<int> silent;
+    const auto closeSilent = qScopeGuard([&] {
+        for (const int fd : silent)
+            ::close(fd);
+    });
+    for (qint64 i = 0; i < 2 * DescriptorBudget::refusalRoom(); ++i) {
+        const auto [client, server] = pair();
+        silent.push_back(client);
+        refusals.refuse(server, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n", true);
+    }
+    EXPECT_LE(refusals.count(), DescriptorBudget::refusalRoom());
+    // It is still there: the rest of its request is taken, and its answer comes after the head.
+    const QByteArray rest = "Host: a\r\nContent-Length: 4\r\n\r\nbody";
+    ASSERT_EQ(::send(sending, rest.constData(), size_t(rest.size()), MSG_NOSIGNAL), rest.size());
+    QByteArray answer;
+    ASSERT_TRUE(waitUntil([&] {
+        char chunk[256];
+        for (ssize_t n; (n = ::recv(sending, chunk, sizeof chunk, 0)) > 0;)
+            answer.append(chunk, n);
+        return answer.contains("\r\n\r\n");
+    }));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 503 ")) << answer.data();
 }
 
 // The process's other descriptors (the world's files, here pipes) count against the connections' room as they

@@ -21,7 +21,8 @@ namespace devserver {
 // kLingerBytes at most. So the client reads the answer and an orderly end, not a reset that its HTTP stack
 // would report in the answer's place. Each holds its descriptor meanwhile, counted in the process's
 // DescriptorBudget apart from the connections: a server closes at most DescriptorBudget::refusalRoom() in
-// order at once, the oldest (answered first) making room for the next. The times run on the server's clock.
+// order at once; one whose client has sent nothing makes room for the next first (it has nothing unread that
+// a close would answer with a reset), else the oldest, answered first. The times run on the server's clock.
 class Refusals {
 public:
     static constexpr qint64 kHeadWaitMs = 1000;
@@ -42,7 +43,7 @@ public:
     // (afterHead; `seen`: what was read of the head already), else at once.
     void refuse(int fd, const QByteArray& answer, bool afterHead, const QByteArray& seen = {})
     {
-        while (qint64(m_entries.size()) >= DescriptorBudget::refusalRoom() && closeOldest()) {
+        while (qint64(m_entries.size()) >= DescriptorBudget::refusalRoom() && (closeOneThatSentNothing() || closeOldest())) {
         }
         DescriptorBudget::process().refusalOpened();
         ++m_refused;
@@ -71,6 +72,17 @@ public:
             return false;
         finish(m_entries.begin()->first);
         return true;
+    }
+    // Closes the oldest whose client has sent nothing at all; false when there is none.
+    bool closeOneThatSentNothing()
+    {
+        for (const auto& [id, e] : m_entries) {
+            if (e.read == 0 && e.tail.isEmpty()) {
+                finish(id);
+                return true;
+            }
+        }
+        return false;
     }
 
 private:
