@@ -6,6 +6,8 @@
 #include "devserver/game/MemoryGameWorld.h"
 #include "devserver/game/OutboxFlusher.h"
 #include "sfs/ErrorCodes.h"
+#include <algorithm>
+#include <vector>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -387,34 +389,38 @@ std::optional<DescriptorBudget::Candidate> GameServer::cheapest()
     }
     // Of the links in a room that hold bytes unread, the one whose peer takes the least, measured again
     // before it is chosen (a peer that took some meanwhile is ranked again).
-    if (const std::optional<Candidate> lagging = laggingIn(nullptr))
-        consider(*lagging);
+    if (const std::optional<Candidate> link = lagging())
+        consider(*link);
     return best;
 }
 
-std::optional<DescriptorBudget::Candidate> GameServer::laggingIn(const QString* address)
+std::optional<DescriptorBudget::Candidate> GameServer::lagging()
 {
     using Candidate = DescriptorBudget::Candidate;
     const DescriptorBudget& budget = DescriptorBudget::process();
     const qint64 now = m_clock.now();
-    QSet<GameConnection*> measured;
-    for (;;) {
-        std::optional<Candidate> best;
-        GameConnection* chosen = nullptr;
-        for (GameConnection* conn : m_unreadPool.holding()) {
-            if (!m_connections.contains(conn) || (address && conn->address() != *address))
-                continue;
-            const Candidate candidate = candidateOf(conn, now, false);
-            if (candidate.rank < Candidate::Moving && (!best || budget.cheaper(candidate, *best))) {
-                best = candidate;
-                chosen = conn;
-            }
-        }
-        if (!chosen || measured.contains(chosen))
-            return best;
-        measured.insert(chosen);
-        chosen->recountUnread();
+    // As last measured, the cheapest first. Measured again, a link only shows what its peer took since, so it
+    // is never cheaper than it was: once the best measured one is cheaper than the next as last measured,
+    // none after it can take its place. Each link is measured once at most.
+    std::vector<std::pair<Candidate, GameConnection*>> lagging;
+    for (GameConnection* conn : m_unreadPool.holding()) {
+        if (!m_connections.contains(conn))
+            continue;
+        const Candidate candidate = candidateOf(conn, now, false);
+        if (candidate.rank < Candidate::Moving)
+            lagging.emplace_back(candidate, conn);
     }
+    std::sort(lagging.begin(), lagging.end(),
+              [&budget](const auto& a, const auto& b) { return budget.cheaper(a.first, b.first); });
+    std::optional<Candidate> best;
+    for (const auto& [before, conn] : lagging) {
+        if (best && !budget.cheaper(before, *best))
+            break;
+        const Candidate measured = candidateOf(conn, now, true);
+        if (measured.rank < Candidate::Moving && (!best || budget.cheaper(measured, *best)))
+            best = measured;
+    }
+    return best;
 }
 
 std::optional<DescriptorBudget::Candidate> GameServer::cheapestOf(const QString& address)

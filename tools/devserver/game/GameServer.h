@@ -285,7 +285,7 @@ private:
     DescriptorBudget::Candidate candidateOf(GameConnection* conn, qint64 now, bool look);
     std::optional<DescriptorBudget::Candidate> cheapest();
     std::optional<DescriptorBudget::Candidate> cheapestOf(const QString& address);
-    std::optional<DescriptorBudget::Candidate> laggingIn(const QString* address);
+    std::optional<DescriptorBudget::Candidate> lagging();
     bool shed(quint64 key);
     // The link was heard from now (`active`: by more than its heartbeat).
     void hear(GameConnection* conn, bool active);
