@@ -879,10 +879,12 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
             slowReader->take(2048);
         for (const auto& p : players)
             p->take();
+        // What they took shows before the servers' clocks go on (a loaded machine may take seconds to say so).
         waitUntil([&] {
             return std::all_of(downloads.cbegin(), downloads.cend(), [](const auto& d) { return d->readable() > 0; })
+                   && (!slowReader || slowReader->readable() > 0)
                    && std::all_of(players.cbegin(), players.cend(), [&](const auto& p) { return p->acknowledged(game.port()); });
-        });
+        }, 30000);
         advance(500);
     }
     // Room for two thirds of the attack: it makes room for the rest as it comes.
@@ -972,7 +974,7 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
             return std::all_of(downloads.cbegin(), downloads.cend(), [&](const auto& d) { return sent(*d); })
                    && (crowd.attack != Attack::LookHonest
                        || std::all_of(attackers.cbegin(), attackers.cend(), [&](const Attacker& a) { return sent(*a.client); }));
-        });
+        }, 30000);
         // A newcomer, a moment later.
         advance(250);
         auto newcomer = step > kAttackOnly ? open("127.0.51." + QByteArray::number(step)) : nullptr;
@@ -992,7 +994,7 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
         EXPECT_EQ(movingCut(), 0) << "at step " << step;
         waitUntil([&] {
             return std::all_of(players.cbegin(), players.cend(), [&](const auto& p) { return p->acknowledged(game.port()); });
-        });
+        }, 30000);
         advance(250);
     }
     EXPECT_EQ(movingCut(), 0);
