@@ -15,7 +15,7 @@ public:
     DisplayGuard& operator=(const DisplayGuard&) = delete;
 
     // The line said when the window system cannot be opened, from the environment the program runs in
-    // (QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY); it starts with "app: ".
+    // (QT_QPA_PLATFORM, DISPLAY); it starts with "app: ".
     static QByteArray refusal();
 
 private:

@@ -78,8 +78,6 @@ public:
     void updateUI();
     // Switches the screen to the change step.
     void showChangeStep();
-    // The alert on screen that asks before unbinding or offers the change (nullptr when none).
-    kit::View* openAlert() const { return m_alert; }
     void start_timer();
     void jishu();
     void stop_timer();
