@@ -786,25 +786,25 @@ TEST_F(TrustTest, ASlowReaderStaysWhileLinksThatTakeNothingGo)
     const auto closeReader = qScopeGuard([reader] { ::close(reader); });
     ASSERT_TRUE(waitUntil([&] { return server.game()->usersInRoom(room).contains(slow); }));
     qsizetype read = 0;
-    // A step: the room is sent a push; the reader reads 2 KB of it (what it read acknowledged at once) and
-    // gets more before the server's clock goes on: on a loaded machine the system may take seconds to tell the
-    // server that a window this small opened again, and the reader has read nothing meanwhile.
+    // A step: the room is sent a push; the reader reads what its small buffer holds (what it read acknowledged
+    // at once) and gets more before the server's clock goes on. It empties its buffer: a window opened by less
+    // than half is not told to the server until the server asks, which may be seconds later.
     auto step = [&] {
         server.game()->sendExtensionToRoom(room, QStringLiteral("push"), push);
         QCoreApplication::processEvents();
         const int quick = 1;
         ::setsockopt(reader, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
-        char chunk[2048];
+        char chunk[16384];
         read += qMax<ssize_t>(0, ::recv(reader, chunk, sizeof chunk, MSG_DONTWAIT));
         waitUntil([&] { return readable(reader) > 0; }, 30000);
         QCoreApplication::processEvents();
         server.game()->clock().advance(500);
     };
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 60; ++i)
         step();
     ASSERT_TRUE(server.game()->isConnected(slow));
     const qsizetype behind = server.game()->unreadBytes();
-    ASSERT_GT(behind, kPool / 3);
+    ASSERT_GT(behind, kPool / 3) << behind;
 
     // Links that never read join from other addresses.
     QStringList stalled;
