@@ -10,6 +10,7 @@
 #include "devserver/GamePeer.h"
 #include "devserver/game/GameConnection.h"
 #include "devserver/game/GameServer.h"
+#include "devserver/game/UnreadPool.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/ObjectStore.h"
 #include "devserver/http/SmsTries.h"
@@ -789,8 +790,9 @@ TEST_F(TrustTest, ASlowReaderStaysWhileLinksThatTakeNothingGo)
     // A step: the room is sent a push; the reader reads what its small buffer holds (what it read acknowledged
     // at once) and gets more before the server's clock goes on. It empties its buffer: a window opened by less
     // than half is not told to the server until the server asks, which may be seconds later.
-    auto step = [&] {
-        server.game()->sendExtensionToRoom(room, QStringLiteral("push"), push);
+    auto step = [&](bool pushed = true) {
+        if (pushed)
+            server.game()->sendExtensionToRoom(room, QStringLiteral("push"), push);
         QCoreApplication::processEvents();
         const int quick = 1;
         ::setsockopt(reader, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
@@ -820,6 +822,14 @@ TEST_F(TrustTest, ASlowReaderStaysWhileLinksThatTakeNothingGo)
             ::close(fd);
     });
     ASSERT_TRUE(waitUntil([&] { return server.game()->usersInRoom(room).size() >= 1 + stalled.size(); }));
+    // They are sent what fills their small buffers, and take nothing more for a while before the pool is short
+    // (however late a loaded machine tells what their buffers took); the slow reader reads on meanwhile.
+    server.game()->sendExtensionToRoom(room, QStringLiteral("push"), push);
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(fds.cbegin(), fds.cend(), [&](int fd) { return allAcknowledged(fd, server.game()->port()); });
+    }, 30000));
+    for (qint64 quiet = 0; quiet <= devserver::UnreadPool::kStalledMs; quiet += 500)
+        step(false);
     auto connectedStalled = [&] {
         return std::count_if(stalled.cbegin(), stalled.cend(), [&](const QString& u) { return server.game()->isConnected(u); });
     };
