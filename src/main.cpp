@@ -106,9 +106,11 @@ int main(int argc, char** argv)
     KXLogger::prepareEnvironment();
     // Made before the application, so it goes after the threads that may still write in it.
     std::unique_ptr<QTemporaryDir> screenshotFiles;
-    // A display that cannot be opened ends the program here, in one line that says what is missing.
+    // A display that cannot be opened, does not answer or has no screen ends the program here, in one line
+    // that says what is wrong.
     auto displayGuard = std::make_unique<DisplayGuard>();
     QApplication app(argc, argv);
+    displayGuard->requireScreen();
     displayGuard.reset();
     // Before any text is shaped and before the first thread starts: the same glyphs in every locale.
     kit::Font::drawAlikeInEveryLocale();

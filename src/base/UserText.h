@@ -15,9 +15,11 @@ public:
 
     // Nothing in it shows: each character is white space of any kind (the ideographic space, no-break
     // spaces, line and paragraph separators ...), a control or format character (zero-width spaces and
-    // joiners, direction marks), a filler or variation selector ignored by default, a combining mark (alone,
-    // with no character to combine with, it shows nothing of its own) or unassigned. True for the empty
-    // text; false for a text with half of a surrogate pair alone.
+    // joiners, direction marks), a non-spacing or enclosing mark (variation selectors among them; alone, with
+    // no character to combine with, a mark shows nothing of its own) or a Hangul filler. A character that the
+    // character table does not know shows (it may be newer than the table, an emoji of a later version), and
+    // so does a spacing mark, which takes room of its own. True for the empty text; false for a text with
+    // half of a surrogate pair alone.
     static bool isBlank(const QString& text);
 };
 

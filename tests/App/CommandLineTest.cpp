@@ -18,9 +18,119 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace CommandLineTestDetail {
+
+// An X server of its own (Xvfb, with its own arguments): it picks a free display number and writes it on its
+// output.
+class OwnXServer {
+public:
+    explicit OwnXServer(const QStringList& arguments = {})
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return;
+        m_server.start(xvfb, QStringList{"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}
+                                 + arguments);
+        const auto spoke = [this] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; };
+        if (!testsupport::waitUntil(spoke, 30000))
+            return;
+        const QByteArray number = m_server.readLine().trimmed();
+        if (!number.isEmpty())
+            m_display = u':' + QString::fromLatin1(number);
+    }
+
+    ~OwnXServer()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(10000);
+    }
+
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    // ":N"; empty where it did not start (Xvfb missing, or it ended at once).
+    const QString& display() const { return m_display; }
+    QString error() { return QString::fromLocal8Bit(m_server.readAllStandardError()); }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+// An X authority file that gives one key (MIT-MAGIC-COOKIE-1) for every display, in the file's format.
+bool writeAuthority(const QString& path, const QByteArray& key)
+{
+    QByteArray file;
+    const auto field = [&file](const QByteArray& bytes) {
+        file.append(char(bytes.size() >> 8)).append(char(bytes.size() & 0xff)).append(bytes);
+    };
+    file.append('\xff').append('\xff'); // any address
+    field({});                            // the address
+    field({});                            // the display number: any
+    field("MIT-MAGIC-COOKIE-1");
+    field(key);
+    return testsupport::writeFile(path, file);
+}
+
+// X displays that take connections and never answer them, as a stalled or wedged server does: one on the
+// abstract socket of a display number no X server uses (no socket file, no lock file, the abstract name
+// free), one on the TCP port of another.
+class SilentXDisplays {
+public:
+    SilentXDisplays()
+    {
+        const int from = 3000 + int(QCoreApplication::applicationPid() % 2000);
+        for (int number = from; number < from + 500 && m_unixDisplay.isEmpty(); ++number) {
+            const QByteArray name = "/tmp/.X11-unix/X" + QByteArray::number(number);
+            if (QFileInfo::exists(QString::fromLatin1(name))
+                || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+            const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+            if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), length) == 0
+                && ::listen(listener, 16) == 0) {
+                m_unix = listener;
+                m_unixDisplay = QStringLiteral(":%1").arg(number);
+            } else {
+                ::close(listener);
+            }
+        }
+        for (int number = from; number < from + 500 && !m_tcp.isListening(); ++number) {
+            if (m_tcp.listen(QHostAddress::LocalHost, quint16(6000 + number)))
+                m_tcpDisplay = QStringLiteral("127.0.0.1:%1").arg(number);
+        }
+    }
+
+    ~SilentXDisplays()
+    {
+        if (m_unix >= 0)
+            ::close(m_unix);
+    }
+
+    SilentXDisplays(const SilentXDisplays&) = delete;
+    SilentXDisplays& operator=(const SilentXDisplays&) = delete;
+
+    // ":N"; empty where no free number was found.
+    const QString& unixDisplay() const { return m_unixDisplay; }
+    // "127.0.0.1:N"; empty where no free port was found.
+    const QString& tcpDisplay() const { return m_tcpDisplay; }
+
+private:
+    int m_unix = -1;
+    QString m_unixDisplay;
+    QTcpServer m_tcp;
+    QString m_tcpDisplay;
+};
 
 // The program in folders of its own (settings, defaults, runtime), its own instance key, and every HTTP
 // address of its settings on a listener the test holds.
@@ -159,9 +269,10 @@ TEST_F(CommandLine, ACommandLineThatCannotRunIsRefusedFirst)
     }
 }
 
-// Where no display answers, the program says so in one line that names what is missing and how to run it, and
-// ends with its own exit code, not an abort and a core dump: in a bare environment, with --size, and with a
-// DISPLAY that no X server serves.
+// Where no display answers, the program says so in one line that names what is wrong and how to run it, and
+// ends with its own exit code, not an abort and a core dump: in a bare environment, with --size, with a
+// DISPLAY that no X server serves, and under a window system that QT_QPA_PLATFORM names and that cannot show the
+// window (linuxfb without its framebuffer aborted at the first window).
 TEST_F(CommandLine, WithoutADisplayTheProgramSaysSoInOneLine)
 {
     QProcessEnvironment bare;
@@ -171,15 +282,32 @@ TEST_F(CommandLine, WithoutADisplayTheProgramSaysSoInOneLine)
     unserved.remove("QT_QPA_PLATFORM");
     unserved.remove("WAYLAND_DISPLAY");
     unserved.insert("DISPLAY", ":1000009");
+    const auto named = [this](const QString& platform) {
+        QProcessEnvironment env = environment();
+        env.insert("QT_QPA_PLATFORM", platform);
+        env.remove("QT_QPA_FB_DRM");
+        env.insert("WAYLAND_DISPLAY", m_home.filePath("no-compositor"));
+        return env;
+    };
+    const QString framebuffer = m_home.filePath("fb0");
+    QTcpServer vncPortHeld;
+    ASSERT_TRUE(vncPortHeld.listen(QHostAddress::LocalHost));
+    const QString vncPort = QString::number(vncPortHeld.serverPort());
     const struct {
         const char* name;
         QProcessEnvironment env;
         QStringList arguments;
-        const char* missing;
+        QString missing;
     } cases[] = {
         {"a bare environment", bare, {}, "(DISPLAY is not set)"},
         {"a bare environment, --size", bare, {"--size", "320x480"}, "(DISPLAY is not set)"},
         {"a DISPLAY no X server serves", unserved, {"--size", "414x736"}, "no display answers at DISPLAY=:1000009"},
+        {"linuxfb without its framebuffer", named("linuxfb:fb=" + framebuffer), {},
+         "there is no framebuffer " + framebuffer},
+        {"a window system that is not there", named("nonesuch"), {}, "no window system \"nonesuch\""},
+        {"Wayland without a compositor", named("wayland"), {}, "\"wayland\""},
+        {"a window system for Vulkan's windows only", named("vkkhrdisplay"), {}, "\"vkkhrdisplay\""},
+        {"a VNC port another program holds", named("vnc:port=" + vncPort), {}, "cannot serve on port " + vncPort},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,9 +317,76 @@ TEST_F(CommandLine, WithoutADisplayTheProgramSaysSoInOneLine)
         const QStringList lines = m_err.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 1) << m_err.toStdString();
         EXPECT_TRUE(lines.front().startsWith(QStringLiteral("app: no display"))) << m_err.toStdString();
-        EXPECT_TRUE(lines.front().contains(QString::fromLatin1(c.missing))) << m_err.toStdString();
+        EXPECT_TRUE(lines.front().contains(c.missing)) << m_err.toStdString();
         EXPECT_TRUE(lines.front().contains(QStringLiteral("./run.sh"))) << m_err.toStdString();
     }
+}
+
+// A display that takes the connection and never answers it (a wedged X server, a stalled link) ends the start
+// in one line within seconds, where the program waited without end and said nothing: on the local socket of a
+// display number and on a display across TCP.
+TEST_F(CommandLine, ADisplayThatNeverAnswersEndsTheStartInOneLine)
+{
+    const SilentXDisplays silent;
+    for (const QString& display : {silent.unixDisplay(), silent.tcpDisplay()}) {
+        SCOPED_TRACE(display.toStdString());
+        ASSERT_FALSE(display.isEmpty()) << "no free display number for a display of the test's own";
+        QProcessEnvironment env = environment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("DISPLAY", display);
+        // Far above the few seconds the program gives a display to answer.
+        ASSERT_TRUE(run({"--size", "375x667"}, env, 60000)) << "the program still waits for the display";
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), DisplayGuard::kNoDisplay);
+        const QStringList lines = m_err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << m_err.toStdString();
+        EXPECT_TRUE(lines.front().startsWith(QStringLiteral("app: no display"))) << m_err.toStdString();
+        EXPECT_TRUE(lines.front().contains(QStringLiteral("DISPLAY=%1 does not answer").arg(display)))
+            << m_err.toStdString();
+    }
+}
+
+// An X server that refuses the connection for want of the right key is named with its reason and the file the
+// keys are read from (it was said to be no display at all); with the right key the program starts on it, as the
+// server's only client.
+TEST_F(CommandLine, AnXServerThatRefusesTheKeyIsNamed)
+{
+    const QString serverKeys = m_home.filePath("server.auth");
+    const QString wrongKeys = m_home.filePath("wrong.auth");
+    ASSERT_TRUE(writeAuthority(serverKeys, QByteArray::fromHex("00112233445566778899aabbccddeeff")));
+    ASSERT_TRUE(writeAuthority(wrongKeys, QByteArray::fromHex("ffeeddccbbaa99887766554433221100")));
+    OwnXServer server({"-auth", serverKeys});
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb is missing or did not start (scripts/setup installs it): "
+                                             << server.error().toStdString();
+    const struct {
+        const char* name;
+        QString keys;
+    } refused[] = {
+        {"a wrong key", wrongKeys},
+        {"no key", m_home.filePath("no-such.auth")},
+    };
+    QProcessEnvironment env = environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("DISPLAY", server.display());
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        env.insert("XAUTHORITY", c.keys);
+        ASSERT_TRUE(run({"--size", "320x480"}, env, 60000));
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), DisplayGuard::kNoDisplay);
+        const QStringList lines = m_err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << m_err.toStdString();
+        const QString refusal = QStringLiteral("app: no display: the X server at DISPLAY=%1 refuses the connection: ");
+        EXPECT_TRUE(lines.front().startsWith(refusal.arg(server.display()))) << m_err.toStdString();
+        EXPECT_TRUE(lines.front().contains(QStringLiteral("XAUTHORITY=") + c.keys)) << m_err.toStdString();
+    }
+    env.insert("XAUTHORITY", serverKeys);
+    const QString shot = m_home.filePath("window.png");
+    ASSERT_TRUE(run({"--size", "320x480", "--window-screenshot", shot, "--quit-after", "0"}, env, 60000));
+    EXPECT_EQ(m_process.exitCode(), 0) << m_err.toStdString();
+    EXPECT_EQ(QImageReader(shot).size(), QSize(320, 480));
 }
 
 // A screenshot is drawn offscreen whatever window system the environment names: under QT_QPA_PLATFORM=xcb
@@ -199,15 +394,10 @@ TEST_F(CommandLine, WithoutADisplayTheProgramSaysSoInOneLine)
 // it is the same picture as offscreen (the guide and the login once came out otherwise).
 TEST_F(CommandLine, AScreenshotIsDrawnOffscreenWhateverTheEnvironmentNames)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is missing: scripts/setup installs it";
-    // A display of its own: the server picks a free number and writes it on its output.
-    QProcess server;
-    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(testsupport::waitUntil([&server] { return server.canReadLine() || server.state() == QProcess::NotRunning; },
-                                       30000));
-    const QString display = u':' + QString::fromLatin1(server.readLine().trimmed());
-    ASSERT_GT(display.size(), 1) << server.readAllStandardError().toStdString();
+    OwnXServer server;
+    const QString display = server.display();
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb is missing or did not start (scripts/setup installs it): "
+                                    << server.error().toStdString();
 
     QProcessEnvironment onDisplay = environment();
     onDisplay.insert("QT_QPA_PLATFORM", "xcb");
@@ -229,8 +419,6 @@ TEST_F(CommandLine, AScreenshotIsDrawnOffscreenWhateverTheEnvironmentNames)
         EXPECT_TRUE(picture("no-display", noDisplay) == offscreen);
         EXPECT_TRUE(picture("display", onDisplay) == offscreen);
     }
-    server.terminate();
-    server.waitForFinished(10000);
 }
 
 // Every command line that the scripts, the tests, the benches and the desktop entry give the program is taken.

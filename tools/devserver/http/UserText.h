@@ -9,8 +9,9 @@ namespace devserver {
 class UserText {
 public:
     // Nothing in it shows (base::UserText::isBlank, the rule the application's fields keep): each character
-    // is white space, a control or format character, one ignored by default (zero-width spaces and joiners,
-    // fillers, variation selectors ...), a combining mark alone or unassigned. True for the empty text.
+    // is white space, a control or format character (zero-width spaces and joiners, direction marks ...), a
+    // non-spacing or enclosing mark alone (variation selectors among them) or a Hangul filler. A character
+    // that the character table does not know shows. True for the empty text.
     static bool isBlank(const QString& text);
     // It holds a control character (but a newline when `newlines`) or half of a surrogate pair alone.
     static bool hasInvalidCharacters(const QString& text, bool newlines = false);
