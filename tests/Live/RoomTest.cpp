@@ -313,6 +313,9 @@ TEST_F(Room, RoomEnteredWhileTheLinkCannotLogInGetsItsGameWhenItCan)
         ASSERT_TRUE(waitUntil([&] { return failures == attempt; }));
         EXPECT_EQ(m_views.alerts().size(), 1);
     }
+    // The login had failed before the logging-in banner's second: no banner says it is under way.
+    for (const auto& banner : m_views.banners)
+        EXPECT_NE(banner.title, GameFactory::kLoggingInText);
     const int playsBefore = int(requests(QStringLiteral("playgame")).size());
     game().setAcceptingConnections(true);
     kit::Clock::shared().advance(GameFactory::kLoginRetryMs);

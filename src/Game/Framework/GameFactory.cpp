@@ -259,9 +259,10 @@ void GameFactory::start()
         return;
     }
     if (link->isLogining()) {
-        // Unless the login has ended by then (a failure is told by the room's alert).
+        // Unless the login has failed by then (the room's alert tells that).
         kit::Clock::shared().afterDelay(nullptr, kLoggingInBannerDelayMs, [] {
-            if (ServiceClient::sharedInstance()->isLogining())
+            const ServiceClient* now = ServiceClient::sharedInstance();
+            if (now->isLogining() || now->isLogin())
                 Tools::showMessageWithTitle(kLoggingInText, QString(), Tools::Message, kBannerSeconds);
         });
     }
