@@ -5,7 +5,9 @@
 #include "Login/Model/UserInfo.h"
 #include "Utils/AppColor.h"
 #include "kit/Button.h"
+#include "kit/Clock.h"
 #include "kit/Font.h"
+#include "kit/GestureRecognizer.h"
 #include "kit/Hud.h"
 #include "kit/Label.h"
 #include "kit/ModelMapping.h"
@@ -54,6 +56,8 @@ void GeneralWebViewController::viewDidLayoutSubviews()
     VQViewController::viewDidLayoutSubviews();
     if (m_webView)
         m_webView->setFrame(view()->bounds());
+    if (m_failureNotice)
+        m_failureNotice->setFrame(view()->bounds());
 }
 
 GeneralWebViewController::Page GeneralWebViewController::directPage() const
@@ -191,17 +195,84 @@ void GeneralWebViewController::enter()
 
 void GeneralWebViewController::webViewDidStartLoad(kit::WebView*)
 {
-    kit::Hud::show(view(), kLoadingText);
+    // Asked again after a failure, the notice stays, saying so, until the page comes.
+    if (m_failureNotice)
+        m_failureMessage->setText(kReloadingText);
+    else
+        kit::Hud::show(view(), kLoadingText);
 }
 
 void GeneralWebViewController::webViewDidFinishLoad(kit::WebView*)
 {
     hideHud();
+    hideFailure();
 }
 
-void GeneralWebViewController::didFailLoadWithError(kit::WebView*, const QString&)
+void GeneralWebViewController::didFailLoadWithError(kit::WebView* webView, const QString&)
 {
     hideHud();
+    showFailure(webView && webView->failureIsTemporary());
+}
+
+void GeneralWebViewController::showFailure(bool temporary)
+{
+    if (!m_failureNotice) {
+        m_failureNotice = new kit::View(view()->bounds(), view());
+        m_failureNotice->setBackgroundColor(Qt::white);
+        const qreal w = view()->bounds().width();
+        const qreal middle = view()->bounds().height() * 0.4;
+        m_failureTitle = new kit::Label(QRectF(20, middle - 30, w - 40, 24), m_failureNotice);
+        m_failureTitle->setFont(kit::Font::systemFont(17));
+        m_failureTitle->setTextColor(QColor(0x33, 0x33, 0x33));
+        m_failureTitle->setTextAlignment(kit::TextAlignment::Center);
+        m_failureTitle->setText(kFailedTitle);
+        m_failureMessage = new kit::Label(QRectF(20, middle, w - 40, 40), m_failureNotice);
+        m_failureMessage->setFont(kit::Font::systemFont(13));
+        m_failureMessage->setTextColor(QColor(0x99, 0x99, 0x99));
+        m_failureMessage->setTextAlignment(kit::TextAlignment::Center);
+        m_failureMessage->setNumberOfLines(2);
+        const QPointer<GeneralWebViewController> self(this);
+        m_failureNotice->addGestureRecognizer(new kit::TapGestureRecognizer([self](kit::GestureRecognizer*) {
+            if (self)
+                self->reload();
+        }, m_failureNotice));
+        // Below the game bar, which stays usable.
+        if (m_gameBar)
+            view()->bringSubviewToFront(m_gameBar);
+    }
+    m_failureMessage->setText(temporary ? kFailedRetrying : kFailedTapToRetry);
+    kit::Clock& clock = kit::Clock::shared();
+    clock.cancel(std::exchange(m_reloadCall, 0));
+    if (!temporary)
+        return;
+    const QPointer<GeneralWebViewController> self(this);
+    m_reloadCall = clock.afterDelay(this, kReloadMs, [self] {
+        if (!self)
+            return;
+        self->m_reloadCall = 0;
+        self->reload();
+    });
+}
+
+void GeneralWebViewController::hideFailure()
+{
+    kit::Clock::shared().cancel(std::exchange(m_reloadCall, 0));
+    if (m_failureNotice)
+        m_failureNotice->removeFromSuperviewAndDelete();
+}
+
+QString GeneralWebViewController::failureText() const
+{
+    if (!m_failureTitle || !m_failureMessage)
+        return QString();
+    return m_failureTitle->text() + u'\n' + m_failureMessage->text();
+}
+
+void GeneralWebViewController::reload()
+{
+    kit::Clock::shared().cancel(std::exchange(m_reloadCall, 0));
+    if (m_webView && !m_webView->isLoading() && !m_webView->requestURL().isEmpty())
+        m_webView->loadRequest(m_webView->requestURL());
 }
 
 void GeneralWebViewController::hideHud()

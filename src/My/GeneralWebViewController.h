@@ -1,5 +1,6 @@
 #pragma once
 #include "kit/Button.h"
+#include "kit/Label.h"
 #include "App/VQViewController.h"
 #include "kit/WebView.h"
 
@@ -20,6 +21,9 @@
 // the further page hosts of the settings ("web.pageHosts"): see pageOrigins().
 //
 // The caller sets the properties and pushes the screen; the page loads once, before the first appearance.
+// A page that cannot load says so in place of the page; a tap on the notice asks again, and a failure that
+// may pass (no answer, or the host cannot serve now) is asked again by itself every kReloadMs until the page
+// comes.
 class GeneralWebViewController : public VQViewController, public kit::WebViewDelegate {
     Q_OBJECT
     Q_PROPERTY(int type MEMBER type)
@@ -44,6 +48,11 @@ public:
     Q_ENUM(GeneralWebPageType)
 
     static inline const QString kLoadingText = QStringLiteral("正在加载");
+    static inline const QString kFailedTitle = QStringLiteral("页面加载失败");
+    static inline const QString kFailedRetrying = QStringLiteral("网络不给力, 稍后自动重新加载, 点击立即重试");
+    static inline const QString kFailedTapToRetry = QStringLiteral("点击重试");
+    static inline const QString kReloadingText = QStringLiteral("正在重新加载...");
+    static constexpr qint64 kReloadMs = 3000;
     static inline const QString kEnterTitle = QStringLiteral("立即体验！");
     static inline const QString kAgreementHostSetting = QStringLiteral("web.agreementHost");
     static inline const QString kPageHostsSetting = QStringLiteral("web.pageHosts");
@@ -70,6 +79,11 @@ public:
     kit::Button* enterButton() const { return m_enterButton; }
     // The address the page was loaded from (empty when it had none).
     QString pageAddress() const { return m_pageAddress; }
+    // The notice of a page that could not load (while shown), and its two lines.
+    kit::View* failureNotice() const { return m_failureNotice; }
+    QString failureText() const;
+    // Asks for the page again at once (the notice's tap).
+    void reload();
 
     // The title and address of a page type 10..17 for the session; an empty address when it has none.
     struct Page {
@@ -103,10 +117,16 @@ private:
     void loadAddress(const QString& address);
     void addGameBar();
     void hideHud();
+    void showFailure(bool temporary);
+    void hideFailure();
 
     QPointer<kit::WebView> m_webView;
     QPointer<kit::View> m_gameBar;
     QPointer<kit::Button> m_enterButton;
     QString m_pageAddress;
+    QPointer<kit::View> m_failureNotice;
+    QPointer<kit::Label> m_failureTitle;
+    QPointer<kit::Label> m_failureMessage;
+    int m_reloadCall = 0;
     bool m_statusBarHidden = false;
 };

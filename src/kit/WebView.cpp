@@ -212,10 +212,13 @@ void WebView::startLoad(const QUrl& url)
         if (m_loadId != id)
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status >= 400)
+        if (reply->error() != QNetworkReply::NoError || status >= 400) {
+            // An answer of the host other than "cannot now" stays what it is; no answer may come later.
+            const bool temporary = status > 0 ? status >= 500 || status == 408 || status == 429 : true;
             loadFailed(url, reply->error() != QNetworkReply::NoError ? reply->errorString()
-                                                                     : QStringLiteral("HTTP %1").arg(status));
-        else if (!isAllowedPage(reply->url()))
+                                                                     : QStringLiteral("HTTP %1").arg(status),
+                       temporary);
+        } else if (!isAllowedPage(reply->url()))
             loadFailed(url, QStringLiteral("not an allowed page address: %1").arg(reply->url().toString()));
         else
             pageArrived(reply->url(), reply->readAll());
@@ -239,9 +242,10 @@ void WebView::pageArrived(const QUrl& url, const QByteArray& html)
         d->webViewDidFinishLoad(this);
 }
 
-void WebView::loadFailed(const QUrl& url, const QString& error)
+void WebView::loadFailed(const QUrl& url, const QString& error, bool temporary)
 {
     m_loading = false;
+    m_failureIsTemporary = temporary;
     Q_UNUSED(url);
     if (WebViewDelegate* d = delegate())
         d->didFailLoadWithError(this, error);

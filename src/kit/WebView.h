@@ -68,6 +68,10 @@ public:
     QString pageTitle() const;
     QUrl pageURL() const { return m_pageURL; }
     bool isLoading() const { return m_loading; }
+    // The last load failed in a way that may pass when asked again: the host did not answer or could not be
+    // reached, or answered that it cannot serve now (5xx, 408, 429). Not for a page outside the allowed
+    // origins, a missing local file or a page the host says is not there.
+    bool failureIsTemporary() const { return m_failureIsTemporary; }
     // Pictures of the shown page still being fetched.
     int pendingPictures() const { return int(m_pictureReplies.size()); }
     // A page finished loading since the view was made.
@@ -84,7 +88,7 @@ public:
 private:
     void startLoad(const QUrl& url);
     void pageArrived(const QUrl& url, const QByteArray& html);
-    void loadFailed(const QUrl& url, const QString& error);
+    void loadFailed(const QUrl& url, const QString& error, bool temporary = false);
     void loadPictures();
     void pictureArrived(int loadId, const QString& name, QNetworkReply* reply);
     void relayout();
@@ -102,6 +106,7 @@ private:
     QUrl m_requestURL;
     QUrl m_pageURL;
     bool m_loading = false;
+    bool m_failureIsTemporary = false;
     int m_loadedPages = 0;
     int m_loadId = 0;
 };

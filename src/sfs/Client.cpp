@@ -278,6 +278,7 @@ void Client::onSocketClosed()
     }
     m_state = State::Reconnecting;
     m_lostAt = base::Clock::shared().now();
+    m_unansweredResumes = 0;
     m_reader.reset();
     arm(m_attemptDeadline, qint64(m_reconnectionSeconds) * 1000, [this] {
         if (isReconnecting())
@@ -290,10 +291,11 @@ void Client::onSocketClosed()
 void Client::connectionFailed(const QString& message)
 {
     if (m_reconnectAttempt) {
-        // This attempt failed; the next one comes a second later.
-        m_socket->abort();
-        m_state = State::Reconnecting;
-        arm(m_retryTimer, kRetryIntervalMs, [this] { attemptReconnection(); });
+        // This attempt failed; the next one comes a second later. A handshake it sent may still reach the
+        // server (a stalled one reads it when it goes on).
+        if (m_state == State::Handshaking)
+            ++m_unansweredResumes;
+        retryLater();
         return;
     }
     m_state = State::Idle;
@@ -301,6 +303,26 @@ void Client::connectionFailed(const QString& message)
     m_socket->abort();
     resetSession();
     Q_EMIT connected(false, message);
+}
+
+void Client::retryLater()
+{
+    m_socket->abort();
+    m_state = State::Reconnecting;
+    arm(m_retryTimer, kRetryIntervalMs, [this] { attemptReconnection(); });
+}
+
+void Client::resumeRefused()
+{
+    if (m_unansweredResumes > 0) {
+        // An earlier attempt's handshake, read by the server before this one, may have taken the session: it
+        // is the server's answer to that attempt, which this one replaced, so the next attempt asks again.
+        m_unansweredResumes = 0;
+        retryLater();
+        return;
+    }
+    m_reconnectionSeconds = 0;
+    lose(QStringLiteral("unknown"));
 }
 
 void Client::attemptReconnection()
@@ -322,6 +344,7 @@ void Client::attemptReconnection()
 void Client::lose(const QString& reason)
 {
     m_state = State::Idle;
+    m_unansweredResumes = 0;
     ++m_generation;
     disarm(m_retryTimer);
     disarm(m_attemptDeadline);
@@ -398,7 +421,7 @@ void Client::dispatch(Message& message)
         if (message.controller == Message::kSystemController && message.action == Message::kHandshake)
             handleHandshake(message.params);
         else if (message.controller == Message::kSystemController && message.action == Message::kReconnectionFailure)
-            lose(QStringLiteral("unknown"));
+            m_reconnectAttempt ? resumeRefused() : lose(QStringLiteral("unknown"));
         return;
     }
     if (message.controller == Message::kExtensionController) {
@@ -460,12 +483,10 @@ void Client::handleHandshake(const Object& p)
 {
     if (p.contains("ec")) {
         QString error = ErrorCodes::message(p.toInt("ec"), p.toStringList("ep"));
-        if (m_reconnectAttempt) {
-            m_reconnectionSeconds = 0;
-            lose(QStringLiteral("unknown"));
-        } else {
+        if (m_reconnectAttempt)
+            resumeRefused();
+        else
             connectionFailed(error);
-        }
         return;
     }
     if (!m_reconnectAttempt)
@@ -484,6 +505,7 @@ void Client::handleHandshake(const Object& p)
     m_state = State::Connected;
     if (m_reconnectAttempt) {
         m_reconnectAttempt = false;
+        m_unansweredResumes = 0;
         disarm(m_retryTimer);
         disarm(m_attemptDeadline);
         Q_EMIT connectionResumed();

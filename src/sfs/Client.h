@@ -21,7 +21,10 @@ namespace sfs {
 // Reconnection: when the socket closes without being asked to and the window is above 0 seconds,
 // connectionRetry() is emitted and attempts start 1 s after the loss, 1 s after each failed one; an
 // attempt repeats the handshake with the first handshake's token and ends in connectionResumed().
-// When less than 1 s of the window is left at the next attempt, connectionLost("unknown").
+// When less than 1 s of the window is left at the next attempt, connectionLost("unknown"). A refused
+// resume ends the reconnection with connectionLost("unknown"), unless an earlier attempt had sent its
+// handshake and was given up unanswered: that handshake, read late by the server, may be what took the
+// session, so the next attempt asks once more.
 //
 // Its timers (the retries, the window, the delayed close) run on the application's clock
 // (base::Clock::shared()), so stepping that clock steps them.
@@ -114,6 +117,11 @@ private:
     void sendHandshake();
     void attemptReconnection();
     void connectionFailed(const QString& message);
+    // The next reconnection attempt, a second from now.
+    void retryLater();
+    // The server refused the attempt's resume: the session is gone, unless an earlier attempt of this
+    // reconnection that went unanswered took it (then the next attempt asks again, once).
+    void resumeRefused();
     void lose(const QString& reason);
     void protocolFailure(const QString& message);
     void resetSession();
@@ -142,6 +150,8 @@ private:
     FrameOptions m_options;
     State m_state = State::Idle;
     bool m_reconnectAttempt = false;
+    // Attempts of this reconnection whose handshake went out and that were replaced before an answer.
+    int m_unansweredResumes = 0;
     quint64 m_generation = 0;
     QString m_host;
     int m_port = 0;

@@ -276,6 +276,72 @@ TEST_F(Room, GameRebuiltAfterTheLinkCameBackTakesItsPlaceAtOnce)
     EXPECT_EQ(rebuilt->presentationFrame(), front);
 }
 
+// A viewer enters a room while the game link cannot log in (lost in the lobby, and the server refusing the link
+// as a full or restarting one does): the room says so with its lost-link alert, tries again by itself every few
+// seconds, and the game comes with the first login that succeeds, the alert taken away. A later loss brings the
+// alert again; after "取消" the attempts go on without it, and the game comes back as well.
+TEST_F(Room, RoomEnteredWhileTheLinkCannotLogInGetsItsGameWhenItCan)
+{
+    ZVLiveItem* seeded = nullptr;
+    const QList<ZVLiveItem*> items = viewerSignsIn(seeded);
+    ASSERT_NE(seeded, nullptr);
+    const QString viewer = DataCenter::sharedInstance()->loginModel()->ID;
+    ServiceClient* link = ServiceClient::sharedInstance();
+    int failures = 0;
+    QObject context;
+    kit::NotificationCenter::defaultCenter().addObserver(&context, LoginDidFinishedNotification,
+                                                         [&failures](const kit::Notification& n) {
+                                                             failures += n.object.isValid() ? 1 : 0;
+                                                         });
+    link->disconnect();
+    settle(100);
+    ASSERT_TRUE(waitUntil([&] { return !game().isConnected(viewer); }));
+    game().setAcceptingConnections(false);
+
+    RoomScene* room = enterRoom(seeded, kGame, items);
+    ASSERT_TRUE(waitUntil([&] { return failures == 1; }));
+    ASSERT_EQ(m_views.alerts().size(), 1);
+    EXPECT_EQ(m_views.alerts()[0]->title, ServiceClientManager::kRetryTitle);
+    EXPECT_EQ(m_views.alerts()[0]->message, ServiceClientManager::kRetryMessage);
+    EXPECT_EQ(room->gameView(), nullptr);
+    // Every few seconds another login, each refused; the one alert stays.
+    for (int attempt = 2; attempt <= 3; ++attempt) {
+        kit::Clock::shared().advance(GameFactory::kLoginRetryMs - 1);
+        EXPECT_FALSE(link->isLogining());
+        kit::Clock::shared().advance(1);
+        EXPECT_TRUE(link->isLogining());
+        ASSERT_TRUE(waitUntil([&] { return failures == attempt; }));
+        EXPECT_EQ(m_views.alerts().size(), 1);
+    }
+    // The login had failed before the logging-in banner's second: no banner says it is under way.
+    for (const auto& banner : m_views.banners)
+        EXPECT_NE(banner.title, GameFactory::kLoggingInText);
+    const int playsBefore = int(requests(QStringLiteral("playgame")).size());
+    game().setAcceptingConnections(true);
+    kit::Clock::shared().advance(GameFactory::kLoginRetryMs);
+    ASSERT_TRUE(waitUntil([room] { return room->gameView() != nullptr; }));
+    EXPECT_TRUE(m_views.alerts().isEmpty());
+    EXPECT_EQ(requests(QStringLiteral("playgame")).size(), playsBefore + 1);
+
+    // Lost again: the alert; "取消", and the attempts go on without it until the game is back.
+    game().setAcceptingConnections(false);
+    ASSERT_TRUE(game().kick(viewer, devserver::GameServer::DisconnectReason::Idle));
+    ASSERT_TRUE(waitUntil([&] { return m_views.alerts().size() == 1; }));
+    testsupport::RecordedViews::tap(m_views.alerts()[0], true);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int before = failures;
+        kit::Clock::shared().advance(GameFactory::kLoginRetryMs);
+        ASSERT_TRUE(waitUntil([&] { return failures > before; }));
+        EXPECT_TRUE(m_views.alerts().isEmpty());
+    }
+    QPointer<GameView> lostGame = room->gameView();
+    game().setAcceptingConnections(true);
+    kit::Clock::shared().advance(GameFactory::kLoginRetryMs);
+    ASSERT_TRUE(waitUntil([room, lostGame] { return room->gameView() && room->gameView() != lostGame; }));
+    EXPECT_TRUE(link->isLogin());
+    EXPECT_TRUE(m_views.alerts().isEmpty());
+}
+
 // With nobody else live in the room's game (the other anchor of the list plays another game), a drag only
 // bounces: the same anchor, the middle page, no new "playgame".
 TEST_F(Room, SwipeBouncesWhenNoOtherAnchorPlaysTheGame)

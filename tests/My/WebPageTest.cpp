@@ -4,6 +4,7 @@
 #include "Login/Model/LoginModel.h"
 #include "Login/Model/UserInfo.h"
 #include "My/GeneralWebViewController.h"
+#include "common/StaticHttpServer.h"
 #include "common/TestSupport.h"
 #include "kit/Button.h"
 #include "kit/Hud.h"
@@ -214,6 +215,65 @@ TEST_F(WebPage, PageLoadsUnderTheHud)
             EXPECT_EQ(screen->webView()->pageTitle(), "协议和政策");
         }
     }
+}
+
+// The game's help page from a resource host that cannot serve it now (full: 503) says so in place of the page
+// and asks again by itself every few seconds; the page shows as soon as it comes. One that the host says is not
+// there says so too and is asked for again on a tap only.
+TEST_F(WebPage, APageThatCannotLoadSaysSoAndLoadsWhenItCan)
+{
+    testsupport::StaticHttpServer host;
+    const QString path = QStringLiteral("/r/gamehelp/1001/user/help.html");
+    host.bodies.insert(path, {"text/html; charset=utf-8",
+                              QStringLiteral("<html><head><title>翻牌帮助</title></head><body>规则</body></html>").toUtf8()});
+    host.busyAnswers = 2;
+    signIn(QStringLiteral("0"));
+    DataCenter::sharedInstance()->loginModel()->res_url = host.base() + QStringLiteral("/r/");
+    GeneralWebViewController* screen = show(GeneralWebViewController::GeneralWebPageGameHelp, [](GeneralWebViewController* s) {
+        s->gameIdStr = QStringLiteral("1001");
+        s->openForGame = true;
+    });
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([screen] { return screen->failureNotice() != nullptr; }));
+    EXPECT_EQ(screen->failureText(),
+              GeneralWebViewController::kFailedTitle + u'\n' + GeneralWebViewController::kFailedRetrying);
+    EXPECT_EQ(host.asked.size(), 1);
+
+    for (int asked = 2; asked <= 3; ++asked) {
+        kit::Clock::shared().advance(GeneralWebViewController::kReloadMs - 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(host.asked.size(), asked - 1);
+        // The notice in place of the page, and no HUD over it (also while the page is asked for again).
+        EXPECT_EQ(kit::Hud::forView(screen->view()), nullptr);
+        EXPECT_NE(screen->failureNotice(), nullptr);
+        kit::Clock::shared().advance(1);
+        // The load has started (the network has not been read yet): the notice says so.
+        QCoreApplication::sendPostedEvents(screen->webView(), QEvent::MetaCall);
+        EXPECT_EQ(screen->failureText(), GeneralWebViewController::kFailedTitle + u'\n' + GeneralWebViewController::kReloadingText);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return host.asked.size() == asked && !screen->webView()->isLoading(); }));
+    }
+    EXPECT_TRUE(screen->webView()->hasLoadedPage());
+    EXPECT_EQ(screen->webView()->pageTitle(), "翻牌帮助");
+    EXPECT_EQ(screen->failureNotice(), nullptr);
+    kit::Clock::shared().advance(GeneralWebViewController::kReloadMs * 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.asked.size(), 3);
+
+    // Not there: said, and asked again only on a tap.
+    GeneralWebViewController* missing = show(0, [&host](GeneralWebViewController* s) { s->html = host.base() + QStringLiteral("/r/none.html"); });
+    ASSERT_NE(missing, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([missing] { return missing->failureNotice() != nullptr; }));
+    EXPECT_EQ(missing->failureText(),
+              GeneralWebViewController::kFailedTitle + u'\n' + GeneralWebViewController::kFailedTapToRetry);
+    const qsizetype before = host.asked.size();
+    kit::Clock::shared().advance(GeneralWebViewController::kReloadMs * 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.asked.size(), before);
+    host.bodies.insert(QStringLiteral("/r/none.html"), {"text/html", "<html><body>here</body></html>"});
+    const QRectF notice = missing->failureNotice()->convertRect(missing->failureNotice()->bounds(), nullptr);
+    m_window->tap(notice.center());
+    ASSERT_TRUE(testsupport::waitUntil([missing] { return missing->webView()->hasLoadedPage(); }));
+    EXPECT_EQ(missing->failureNotice(), nullptr);
 }
 
 // Pages open only from the session's resource host (over http or https), the agreement host and the page

@@ -490,6 +490,123 @@ TEST_F(StalledServerTest, ALinkCutInAStallAndResumedStaysUp)
     }
 }
 
+// The server stalls and the link is cut under it two or three times before it goes on (at 2 and 9 s, or at 2, 5
+// and 8 s): each attempt the link makes meanwhile waits in the stalled server's backlog with its resume
+// handshake, and each but the last is given up. When the server goes on it reads the handshakes of the attempts
+// already gone before or beside the live one's: the live attempt resumes the session, nobody hears of a loss
+// and the link stays up.
+TEST_F(StalledServerTest, TwoAndThreeCutsInOneStallEndInTheLiveAttemptsResume)
+{
+    ServiceClientManager* manager = ServiceClientManager::sharedInstance();
+    manager->setEnableRetry(true);
+    Recorder events({ServiceConnectionRetryNotification, ServiceConnectionResumeNotification,
+                     ServiceConnectionLostNotification});
+    ServiceClient* client = login();
+    ASSERT_TRUE(client->isLogin());
+    const pid_t server = pid_t(m_program->process.processId());
+    auto* socket = client->client()->findChild<QTcpSocket*>();
+    ASSERT_NE(socket, nullptr);
+
+    struct Case {
+        QList<qint64> cutsAt;
+        qint64 backAt;
+    };
+    const QList<Case> cases = {{{2000, 9000}, 12000}, {{2000, 9000}, 25000}, {{2000, 5000, 8000}, 12000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cutsAt.size() << " cuts, server back at " << c.backAt / 1000 << " s");
+        events.clear();
+        ASSERT_NO_FATAL_FAILURE(toNextHeartbeat());
+        ASSERT_EQ(::kill(server, SIGSTOP), 0);
+        qint64 at = 0;
+        for (const qint64 cutAt : c.cutsAt) {
+            advance(cutAt - at);
+            at = cutAt;
+            // The link's socket of the moment: the logged-in one, then an attempt waiting in the backlog for the
+            // answer to its handshake.
+            ASSERT_TRUE(testsupport::waitUntil([socket] { return socket->state() == QAbstractSocket::ConnectedState; },
+                                               20000));
+            ASSERT_EQ(::shutdown(int(socket->socketDescriptor()), SHUT_RDWR), 0);
+            ASSERT_TRUE(testsupport::waitUntil([socket] { return socket->state() != QAbstractSocket::ConnectedState; },
+                                               20000));
+        }
+        ASSERT_EQ(events.count(ServiceConnectionRetryNotification), 1);
+        advance(c.backAt - at);
+        // The last attempt waits for its answer.
+        ASSERT_TRUE(testsupport::waitUntil([socket] { return socket->state() == QAbstractSocket::ConnectedState; },
+                                           20000));
+        ASSERT_EQ(::kill(server, SIGCONT), 0);
+
+        // Resumed; should an attempt be refused, the link asks again a second later, as it does after any attempt
+        // that failed.
+        for (int attempt = 0; attempt < 3 && events.count(ServiceConnectionResumeNotification) == 0
+                              && events.count(ServiceConnectionLostNotification) == 0;
+             ++attempt) {
+            ASSERT_TRUE(testsupport::waitUntil([&] {
+                return events.count(ServiceConnectionResumeNotification) + events.count(ServiceConnectionLostNotification) > 0
+                       || socket->state() == QAbstractSocket::UnconnectedState;
+            }, 20000));
+            if (events.count(ServiceConnectionResumeNotification) + events.count(ServiceConnectionLostNotification) == 0)
+                advance(sfs::Client::kRetryIntervalMs);
+        }
+        ASSERT_EQ(events.count(ServiceConnectionLostNotification), 0) << "the link was called lost";
+        ASSERT_EQ(events.count(ServiceConnectionResumeNotification), 1);
+        EXPECT_TRUE(alerts().isEmpty());
+
+        // Half a minute on, the server answering: the link stays.
+        for (int second = 0; second < 31 && client->isLogin(); ++second) {
+            advance(1000);
+            ASSERT_TRUE(testsupport::waitUntil([client] {
+                return client->pendingHeartbeatTimeouts() == 0 || client->heartbeatTimeoutCount() > 0 || !client->isLogin();
+            }, 20000));
+        }
+        EXPECT_TRUE(client->canSend());
+        EXPECT_EQ(client->heartbeatTimeoutCount(), 0);
+        EXPECT_EQ(events.count(ServiceConnectionLostNotification), 0);
+        EXPECT_TRUE(alerts().isEmpty());
+    }
+}
+
+// A heartbeat still waiting for its answer when the socket drops can no longer be answered: it counts for
+// nothing during the reconnection, however many went unanswered before it, and the resumed link is asked again.
+TEST_F(ServiceFixture, AHeartbeatWaitingWhenTheLinkDropsDoesNotTimeOutDuringTheReconnection)
+{
+    ServiceClient* client = loginViewer();
+    Recorder events({ServiceConnectionRetryNotification, ServiceConnectionResumeNotification,
+                     ServiceConnectionLostNotification});
+    // Two heartbeats go unanswered, and a third waits when the socket is cut.
+    m_server.setHeartbeatDropped(true);
+    for (int beat = 0; beat < 3; ++beat) {
+        const auto sent = m_server.requests(QStringLiteral("keepconnection")).size();
+        kit::Clock::shared().advance(qint64(ServiceClient::kHeartbeatSeconds) * 1000);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return m_server.requests(QStringLiteral("keepconnection")).size() > sent; }));
+    }
+    ASSERT_EQ(client->heartbeatTimeoutCount(), 2);
+    ASSERT_EQ(client->pendingHeartbeatTimeouts(), 1);
+    m_server.setHeartbeatDropped(false);
+    m_server.setAcceptingConnections(false);
+    ASSERT_TRUE(m_server.cutSocket(kViewer));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return events.count(ServiceConnectionRetryNotification) == 1; }));
+
+    // Past the time-out of the heartbeat that was waiting.
+    kit::Clock::shared().advance(ServiceClient::kHeartbeatTimeoutMs + 1000);
+    EXPECT_EQ(events.count(ServiceConnectionLostNotification), 0);
+    EXPECT_EQ(client->heartbeatTimeoutCount(), 0);
+    EXPECT_TRUE(client->isLogin());
+
+    m_server.setAcceptingConnections(true);
+    const auto sent = m_server.requests(QStringLiteral("keepconnection")).size();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        kit::Clock::shared().advance(50);
+        return events.count(ServiceConnectionResumeNotification) == 1;
+    }));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return m_server.requests(QStringLiteral("keepconnection")).size() > sent && client->pendingHeartbeatTimeouts() == 0;
+    }));
+    EXPECT_EQ(events.count(ServiceConnectionLostNotification), 0);
+    EXPECT_TRUE(client->canSend());
+}
+
 TEST_F(ServiceFixture, ServerDisconnectionsAnnounceTheirReasonAndShowTheirAlert)
 {
     struct Case {

@@ -16,7 +16,11 @@ StaticHttpServer::StaticHttpServer()
                 const QString path = QString::fromLatin1(m_pending.take(s).split(' ').value(1));
                 asked.append(path);
                 const auto it = bodies.constFind(path);
-                if (it == bodies.constEnd())
+                if (busyAnswers > 0) {
+                    --busyAnswers;
+                    s->write("HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 0\r\n"
+                             "Connection: close\r\n\r\n");
+                } else if (it == bodies.constEnd())
                     s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                 else
                     s->write("HTTP/1.1 200 OK\r\nContent-Type: " + it->type + "\r\nContent-Length: "

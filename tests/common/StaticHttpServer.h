@@ -11,8 +11,9 @@ class QTcpSocket;
 namespace testsupport {
 
 // A small HTTP server on a free loopback port: GET of a path in `bodies` answers 200 with its content type
-// and bytes, anything else 404; every connection is closed after its answer. `asked` lists the paths asked
-// for, in order.
+// and bytes, anything else 404; while `busyAnswers` is above 0, each request takes one and is answered 503
+// with a Retry-After instead (a server full for the moment). Every connection is closed after its answer.
+// `asked` lists the paths asked for, in order.
 class StaticHttpServer : public QObject {
 public:
     struct Body {
@@ -28,6 +29,7 @@ public:
 
     QHash<QString, Body> bodies;
     QStringList asked;
+    int busyAnswers = 0;
 
 private:
     QTcpServer m_server;

@@ -182,6 +182,62 @@ TEST(ClientWire, RequestsMatchTheirHandWrittenBytes)
     EXPECT_EQ(lost.at(0).at(0).toString(), QStringLiteral("manual"));
 }
 
+// A resume refused after an earlier attempt of the same reconnection was given up with its handshake
+// unanswered: that handshake, read late by a stalled server, may be what took the session, so the link asks once
+// more and resumes. A refusal with no such attempt before it ends the link at once.
+TEST(ClientWire, AResumeRefusedAfterAnAttemptGivenUpUnansweredIsAskedOnceMore)
+{
+    base::Clock::shared().setManual(true);
+    ScriptedServer server;
+    sfs::Client client;
+    client.setReconnectionSeconds(30);
+    QSignalSpy connected(&client, &sfs::Client::connected);
+    QSignalSpy resumed(&client, &sfs::Client::connectionResumed);
+    QSignalSpy lost(&client, &sfs::Client::connectionLost);
+    const QByteArray accepted = frameOf(envelope("00", "0000", "0001 0002'tk' 08 0001'T'"));
+    const QByteArray refused = frameOf(envelope("00", "03EE", "0000"));
+    // The handshake of the connection made `connections`-th, read whole.
+    auto handshakeOf = [&server](int connections) {
+        ASSERT_TRUE(waitUntil([&] { return server.connections() == connections && server.pending() > 0; }));
+        server.take(server.pending());
+    };
+    ASSERT_TRUE(client.connectToServer(QStringLiteral("127.0.0.1"), server.port()));
+    handshakeOf(1);
+    server.send(accepted);
+    ASSERT_TRUE(waitUntil([&] { return connected.count() == 1; }));
+
+    server.drop();
+    ASSERT_TRUE(waitUntil([&] { return client.isReconnecting(); }));
+    base::Clock::shared().advance(sfs::Client::kRetryIntervalMs);
+    handshakeOf(2);
+    server.drop(); // given up without an answer
+    auto* socket = client.findChild<QTcpSocket*>();
+    ASSERT_NE(socket, nullptr);
+    ASSERT_TRUE(waitUntil([socket] { return socket->state() == QAbstractSocket::UnconnectedState; }));
+    base::Clock::shared().advance(sfs::Client::kRetryIntervalMs);
+    handshakeOf(3);
+    server.send(refused);
+    ASSERT_TRUE(waitUntil([&] {
+        base::Clock::shared().advance(sfs::Client::kRetryIntervalMs / 10);
+        return server.connections() == 4 || !lost.isEmpty();
+    }));
+    EXPECT_TRUE(lost.isEmpty());
+    handshakeOf(4);
+    server.send(accepted);
+    ASSERT_TRUE(waitUntil([&] { return resumed.count() == 1; }));
+    EXPECT_TRUE(lost.isEmpty());
+
+    // Lost again; the first attempt is refused: the session is gone.
+    server.drop();
+    ASSERT_TRUE(waitUntil([&] { return client.isReconnecting(); }));
+    base::Clock::shared().advance(sfs::Client::kRetryIntervalMs);
+    handshakeOf(5);
+    server.send(refused);
+    ASSERT_TRUE(waitUntil([&] { return !lost.isEmpty(); }));
+    EXPECT_EQ(lost.at(0).at(0).toString(), QStringLiteral("unknown"));
+    EXPECT_EQ(resumed.count(), 1);
+}
+
 TEST(ClientWire, BadPortOrHostIsRefusedBeforeConnecting)
 {
     for (auto [host, port] : {std::pair{QString(), 80}, {QStringLiteral("127.0.0.1"), -1}, {QStringLiteral("127.0.0.1"), 65536}}) {

@@ -6,6 +6,7 @@
 #include "devserver/game/MemoryGameWorld.h"
 #include "sfs/Client.h"
 #include "sfs/Codec.h"
+#include "sfs/FrameReader.h"
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -323,6 +324,131 @@ TEST_F(GameServerTest, ResumeFailsWhenTheServerForgotTheSessionOrTheWindowRunsOu
     EXPECT_EQ(q->lost, QStringList{QStringLiteral("unknown")});
     EXPECT_EQ(q->retries, 1);
     EXPECT_EQ(q->resumes, 0);
+}
+
+// A link written by hand, message by message, to play a client's attempts in any order.
+struct RawLink {
+    QTcpSocket socket;
+    sfs::FrameReader reader;
+    QList<sfs::Message> received;
+
+    bool open(quint16 port)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return waitUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; });
+    }
+    void send(const sfs::Message& m) { socket.write(sfs::Codec::encodeFrame(m)); }
+    void handshake(const QString& resumeToken = QString())
+    {
+        sfs::Message hello;
+        hello.params.putString("api", QStringLiteral("1.6.2"));
+        if (!resumeToken.isEmpty())
+            hello.params.putString("rt", resumeToken);
+        send(hello);
+    }
+    void keepConnection()
+    {
+        sfs::Message beat;
+        beat.controller = sfs::Message::kExtensionController;
+        beat.action = sfs::Message::kCallExtension;
+        beat.params.putString("c", QStringLiteral("keepconnection"));
+        beat.params.putInt("r", -1);
+        beat.params.putObject("p", sfs::Object());
+        send(beat);
+    }
+    void read()
+    {
+        reader.append(socket.readAll());
+        while (reader.next() == sfs::FrameReader::Result::Frame) {
+            sfs::Message m;
+            if (sfs::Codec::decodeMessage(reader.payload(), m))
+                received.append(m);
+        }
+    }
+    // Waits for a message of the controller and action; nullptr when none came.
+    const sfs::Message* waitFor(quint8 controller, qint16 action)
+    {
+        const sfs::Message* found = nullptr;
+        waitUntil([&] {
+            read();
+            for (const sfs::Message& m : received)
+                if (m.controller == controller && m.action == action)
+                    found = &m;
+            return found != nullptr;
+        });
+        return found;
+    }
+    bool closedByServer()
+    {
+        return waitUntil([this] {
+            read();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        });
+    }
+};
+
+// A client's resumes of one session: the session goes to its latest attempt. A resume on a newer connection takes
+// the session from the one it has (which the server has not seen close), one on a connection older than the
+// session's is refused, and one read from a connection the client has closed already takes nothing.
+TEST_F(GameServerTest, TheLatestResumeOfASessionWins)
+{
+    const quint16 port = server->port();
+    RawLink first;
+    ASSERT_TRUE(first.open(port));
+    first.handshake();
+    const sfs::Message* hello = first.waitFor(sfs::Message::kSystemController, sfs::Message::kHandshake);
+    ASSERT_NE(hello, nullptr);
+    const QString token = hello->params.toString("tk");
+    ASSERT_FALSE(token.isEmpty());
+    sfs::Message login;
+    login.action = sfs::Message::kLogin;
+    login.params.putString("zn", QStringLiteral("Games"));
+    login.params.putString("un", kViewer);
+    login.params.putString("pw", QString());
+    sfs::Object data;
+    data.putString("user_token", QStringLiteral("tokV"));
+    login.params.putObject("p", data);
+    first.send(login);
+    ASSERT_NE(first.waitFor(sfs::Message::kExtensionController, sfs::Message::kCallExtension), nullptr);
+    ASSERT_TRUE(server->isLoggedIn(kViewer));
+
+    // An attempt opened before the latest one, whose handshake the server reads after the latest one's.
+    RawLink earlier;
+    ASSERT_TRUE(earlier.open(port));
+    ASSERT_TRUE(waitUntil([&] { return server->connectionCount() == 2; }));
+    RawLink latest;
+    ASSERT_TRUE(latest.open(port));
+    latest.handshake(token);
+    const sfs::Message* resumed = latest.waitFor(sfs::Message::kSystemController, sfs::Message::kHandshake);
+    ASSERT_NE(resumed, nullptr);
+    EXPECT_FALSE(resumed->params.contains("ec"));
+    EXPECT_EQ(resumed->params.toString("tk"), token);
+    EXPECT_TRUE(first.closedByServer()) << "the session's earlier connection stays";
+    EXPECT_TRUE(server->isLoggedIn(kViewer));
+
+    earlier.handshake(token);
+    EXPECT_NE(earlier.waitFor(sfs::Message::kSystemController, sfs::Message::kReconnectionFailure), nullptr);
+    EXPECT_TRUE(earlier.closedByServer());
+    ASSERT_TRUE(waitUntil([&] { return server->connectionCount() == 1; }));
+
+    // Read after the client closed it: nothing taken.
+    RawLink gone;
+    ASSERT_TRUE(gone.open(port));
+    ASSERT_TRUE(waitUntil([&] { return server->connectionCount() == 2; }));
+    gone.handshake(token);
+    gone.socket.flush();
+    ASSERT_EQ(::shutdown(int(gone.socket.socketDescriptor()), SHUT_RDWR), 0);
+    EXPECT_TRUE(waitUntil([&] { return server->connectionCount() == 1; }));
+
+    // The latest attempt holds the session throughout: its heartbeat is answered, as the user's.
+    latest.keepConnection();
+    ASSERT_TRUE(waitUntil([&] {
+        latest.read();
+        return latest.received.size() >= 2;
+    }));
+    EXPECT_EQ(latest.received.last().params.toString("c"), QStringLiteral("keepconnection"));
+    EXPECT_EQ(server->requests(QStringLiteral("keepconnection")).last().userName, kViewer);
+    EXPECT_EQ(latest.socket.state(), QAbstractSocket::ConnectedState);
 }
 
 TEST_F(GameServerTest, ManualDisconnectionEndsTheSession)

@@ -174,9 +174,6 @@ void FlopCardPlayerGameView::updateBalance()
 
 void FlopCardPlayerGameView::addRoundObservers()
 {
-    kit::NotificationCenter::defaultCenter().addObserver(this, LoginDidFinishedNotification, [this](const kit::Notification&) {
-        m_player->playGame(m_anchorId);
-    });
     observe(QStringLiteral("startgame"), [this](const QVariant& data) { handleStartGame(data); });
     observe(QStringLiteral("draw"), [this](const QVariant& data) { handleDraw(data.toMap()); });
     observe(QStringLiteral("startbet"), [this](const QVariant&) { handleStartBet(); });

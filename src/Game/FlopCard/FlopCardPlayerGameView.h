@@ -17,8 +17,8 @@ class Label;
 
 // A viewer's view of the flop-card game: the board with the chip bar, the balance and a recharge link in
 // the bottom strip; the viewer stakes the selected chip on board cards within the round's cap, sees a win
-// pop-up or a lose tip at the result, and follows the round from the server's messages. It rejoins the
-// game after every login of the link.
+// pop-up or a lose tip at the result, and follows the round from the server's messages. After a login of the
+// link the room's game factory asks for the game again (once) and builds a new view from the reply.
 class FlopCardPlayerGameView : public FlopCardGameView {
     Q_OBJECT
 public:

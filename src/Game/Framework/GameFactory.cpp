@@ -159,20 +159,35 @@ void GameFactory::addObservers()
     // The retry alert's choice: the link retries even when the room has gone meanwhile.
     ServiceClientManager::sharedInstance()->setRetryAction([self](bool retry) {
         if (retry) {
+            if (self)
+                self->m_declined = false;
             ServiceClient::sharedInstance()->retry();
             if (!self || !self->m_liveEnded)
                 Tools::showMessageWithTitle(kReconnectingText, QString(), Tools::Message, kBannerSeconds);
             return;
         }
+        if (self)
+            self->m_declined = true;
         if (self && self->GameConnectionLost) {
             auto lost = self->GameConnectionLost;
             lost();
         }
     });
 
-    center.addObserver(this, LoginDidFinishedNotification, [self](const kit::Notification&) {
-        if (self && ServiceClient::sharedInstance()->isLogin())
+    // The object of a login's end is its error, none on success.
+    center.addObserver(this, LoginDidFinishedNotification, [self](const kit::Notification& n) {
+        if (!self)
+            return;
+        if (ServiceClient::sharedInstance()->isLogin()) {
+            self->m_declined = false;
             self->start();
+        } else if (n.object.isValid()) {
+            self->loginFailed();
+        }
+    });
+    center.addObserver(this, ServiceConnectionLostNotification, [self](const kit::Notification& n) {
+        if (self && n.objectAsQObject() == ServiceClient::sharedInstance())
+            self->linkLost(n.userInfo.value(ServiceConnectionLostReasonKey).toString());
     });
     center.addObserver(this, LogUtil::serviceNotificationNameForCommand(QStringLiteral("playgame")),
                        [self](const kit::Notification& n) {
@@ -244,10 +259,47 @@ void GameFactory::start()
         return;
     }
     if (link->isLogining()) {
+        // Unless the login has failed by then (the room's alert tells that).
         kit::Clock::shared().afterDelay(nullptr, kLoggingInBannerDelayMs, [] {
-            Tools::showMessageWithTitle(kLoggingInText, QString(), Tools::Message, kBannerSeconds);
+            const ServiceClient* now = ServiceClient::sharedInstance();
+            if (now->isLogining() || now->isLogin())
+                Tools::showMessageWithTitle(kLoggingInText, QString(), Tools::Message, kBannerSeconds);
         });
     }
+}
+
+void GameFactory::loginFailed()
+{
+    if (m_liveEnded)
+        return;
+    ServiceClientManager* manager = ServiceClientManager::sharedInstance();
+    if (manager->enableRetry() && !m_declined)
+        manager->showRetryAlert();
+    retryLater();
+}
+
+void GameFactory::linkLost(const QString& reason)
+{
+    // Logged in elsewhere, or banned: another login would only be refused or take the link from the other
+    // device.
+    if (m_liveEnded || reason == QLatin1String("kick") || reason == QLatin1String("ban"))
+        return;
+    retryLater();
+}
+
+void GameFactory::retryLater()
+{
+    kit::Clock& clock = kit::Clock::shared();
+    clock.cancel(m_retryCall);
+    QPointer<GameFactory> self(this);
+    m_retryCall = clock.afterDelay(this, kLoginRetryMs, [self] {
+        if (!self)
+            return;
+        self->m_retryCall = 0;
+        ServiceClient* link = ServiceClient::sharedInstance();
+        if (!self->m_liveEnded && !link->isLogin() && !link->isLogining())
+            link->retry();
+    });
 }
 
 void GameFactory::quit()

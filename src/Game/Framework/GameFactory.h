@@ -27,6 +27,13 @@ bool isSupportedGameId(qint64 gameId);
 // so the round is rebuilt from the server's state. Once the room's live has ended (setLiveEnded) the factory
 // reopens nothing and shows no link banners; it still hears "endlive".
 //
+// While the room is open its game does not wait for the user: when the link's login fails (the server
+// restarting, full, refusing the link) or the link is lost (other than to a login elsewhere or a ban), the
+// factory logs in again every kLoginRetryMs until a login succeeds, and the game comes with it. A failed login
+// shows the room's lost-link alert (as a loss does), once for each time the link goes down: after "取消" the
+// attempts go on without it, after "重连" a further failure shows it again; a login that succeeds takes it
+// away.
+//
 // The game-id table is open: each game registers its manager class under its id (registerGameManager);
 // a supported id that no game has registered yet gets no manager and no view, as an unknown id does.
 // Main thread only.
@@ -47,6 +54,7 @@ public:
     static constexpr double kSettledAwaySeconds = 6;
     static constexpr double kBannerSeconds = 3;
     static constexpr qint64 kLoggingInBannerDelayMs = 1000;
+    static constexpr qint64 kLoginRetryMs = 3000;
 
     // Prepares the link (a retry when it is neither logged in nor logging in), installs the retry action
     // on the link's manager and observes the link and the game's replies for as long as the factory lives.
@@ -109,6 +117,11 @@ private:
     static void tellSettledAway(const QVariantMap& reply);
     // Cleans up and drops the running manager, for the one the next reply builds.
     void dropGame();
+    // A login of the link failed, or the link was lost: the next login in kLoginRetryMs, and a failed login
+    // told on the room.
+    void loginFailed();
+    void linkLost(const QString& reason);
+    void retryLater();
 
     quint64 m_gameId = 0;
     QPointer<ZVLiveItem> m_anchorInfo;
@@ -119,6 +132,9 @@ private:
     GameTipHistory* m_tipHistory = new GameTipHistory(this);
     // The game of the last reply: the tips of another game tell nothing of this one's.
     qint64 m_builtGameId = 0;
+    // The next login attempt (a clock call), and whether the user answered "取消" since the link went down.
+    int m_retryCall = 0;
+    bool m_declined = false;
 };
 
 template <class T>

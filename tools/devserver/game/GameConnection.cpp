@@ -174,6 +174,18 @@ bool GameConnection::isOpen() const
     return !m_closedEmitted && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
+bool GameConnection::peerHasLeft() const
+{
+    if (!isOpen())
+        return true;
+    tcp_info info {};
+    socklen_t size = sizeof info;
+    const int fd = int(m_socket->socketDescriptor());
+    if (fd < 0 || ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return false;
+    return info.tcpi_state != TCP_ESTABLISHED;
+}
+
 bool GameConnection::send(const sfs::Message& message, QString* error)
 {
     QByteArray frame;

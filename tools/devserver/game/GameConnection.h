@@ -43,6 +43,9 @@ public:
 
     int id() const { return m_id; }
     bool isOpen() const;
+    // The client has closed its side (or reset the link), whatever of its bytes is still to be read: nothing
+    // more comes from it and nothing sent reaches it.
+    bool peerHasLeft() const;
     // The client's address.
     const QString& address() const { return m_descriptor.address(); }
     // Refuses the link before anything of it is read: what the client sent is let go, so the close is an

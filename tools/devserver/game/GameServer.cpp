@@ -597,15 +597,31 @@ void GameServer::handleHandshake(GameConnection* conn, const sfs::Object& p)
     QString resumeToken = p.toString("rt");
     if (!resumeToken.isEmpty()) {
         for (auto& [id, candidate] : m_sessions) {
-            if (candidate->token == resumeToken && !candidate->conn) {
+            if (candidate->token == resumeToken) {
                 s = candidate.get();
                 break;
             }
         }
-        if (!s) {
+        // A client tries again on a new connection each time an attempt fails, so the session goes to its
+        // latest attempt: one read late (a stalled server reads the handshakes queued meanwhile) from a
+        // connection the client has closed already takes nothing, and one from a connection older than the
+        // session's own is refused; a newer one takes the session from the connection it has, which the
+        // client has given up (the server may not have seen it close yet).
+        if (s && conn->peerHasLeft()) {
+            qCInfo(lcDevGame) << "connection" << conn->id() << "resumes nothing: closed by the client already";
+            conn->closeGracefully();
+            return;
+        }
+        GameConnection* holder = s ? s->conn.data() : nullptr;
+        if (!s || (holder && holder->id() > conn->id())) {
             conn->send(GameServerDetail::systemMessage(sfs::Message::kReconnectionFailure));
             conn->closeGracefully();
             return;
+        }
+        if (holder) {
+            qCInfo(lcDevGame) << "connection" << holder->id() << "replaced by the resume on connection" << conn->id();
+            m_connections.insert(holder, 0); // its close no longer touches the session
+            holder->abort();
         }
         m_clock.cancel(s->expiry);
         s->expiry = 0;
