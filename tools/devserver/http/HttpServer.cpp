@@ -1064,7 +1064,9 @@ bool HttpServer::send(Connection& c)
         // answer's progress (what they take first is no sign of a reader).
         if (c.filled)
             c.pace.moved(c.lastWritten, movedBytes);
-        if (c.lastWritten - c.peerLookedAt >= kPeerLookMs)
+        // An answer that went out whole has nothing left to watch: its client is looked at only while one is
+        // still being sent.
+        if (isSending(c) && c.lastWritten - c.peerLookedAt >= kPeerLookMs)
             lookAtPeer(c);
         place(c);
     }
