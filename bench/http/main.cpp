@@ -2,7 +2,7 @@
 // what an ordinary client meets while others attack it. Each server runs as its own process: the devserver on
 // the port it binds and reports, nginx on a socket bound here (port 0) and handed to it.
 //
-// static (the default): for the devserver, the devserver program --compare names (an earlier build, say) and
+// static (the default): for the devserver, the devserver programs --compare names (earlier builds, say) and
 // nginx, one after the other, --rounds times in turns, on the picture --path:
 //   kept-alive    --connections clients, each asking again as soon as it has its answer, for --seconds;
 //   new each      the same number of clients, each request on a new connection ("Connection: close");
@@ -29,7 +29,7 @@
 //   too, which the devserver cannot raise).
 //
 //   bench_http [static] [client] [slow-headers] [idle-connections] [pipelining] [--devserver PATH] [--res DIR]
-//              [--compare PATH] [--rounds 1] [--syscalls]
+//              [--compare PATH ...] [--rounds 1] [--syscalls]
 //              [--path /res/avatar/10002.png] [--seconds 10] [--connections 200] [--threads 2]
 //              [--attack-seconds 40] [--settle-seconds 10] [--slow-connections 15000] [--slow-addresses 1]
 //              [--idle-addresses 3] [--idle-per-address 400] [--pipelining-connections 2000]
@@ -707,7 +707,8 @@ AttackFigures attack(quint16 port, int count, const std::vector<QByteArray>& add
 // ---------------------------------------------------------------------------------------------------------------
 
 struct Options {
-    QString devserver, compare, res;
+    QString devserver, res;
+    QStringList compare;
     int rounds = 1;
     bool syscalls = false;
     QByteArray path;
@@ -810,8 +811,9 @@ void runStatic(const Options& o)
         };
     };
     servers.push_back({QStringLiteral("devserver"), devserver(o.devserver), {}});
-    if (!o.compare.isEmpty())
-        servers.push_back({QStringLiteral("compared"), devserver(o.compare), {}});
+    for (qsizetype i = 0; i < o.compare.size(); ++i)
+        servers.push_back({o.compare.size() == 1 ? QStringLiteral("compared") : QStringLiteral("compared %1").arg(i + 1),
+                           devserver(o.compare.at(i)), {}});
     servers.push_back({QStringLiteral("nginx"), [&](Figures& f) {
         Nginx server;
         if (!server.start(o.res))
@@ -838,8 +840,9 @@ void runStatic(const Options& o)
     const QFileInfo picture(QDir(o.res).filePath(QString::fromUtf8(o.path.mid(5))));
     std::printf("static: GET %s (%lld bytes), %d s each, %d round(s) in turns (medians), load average %.1f before, "
                 "%.1f after\n", o.path.constData(), picture.size(), int(o.seconds), o.rounds, loadBefore, loadAverage());
-    if (!o.compare.isEmpty())
-        std::printf("  compared: %s\n", o.compare.toUtf8().constData());
+    for (qsizetype i = 0; i < o.compare.size(); ++i)
+        std::printf("  compared%s: %s\n", o.compare.size() == 1 ? "" : QStringLiteral(" %1").arg(i + 1).toUtf8().constData(),
+                    o.compare.at(i).toUtf8().constData());
     std::printf("  %-34s", "");
     for (const Server& s : servers)
         std::printf(" %12s", s.name.toUtf8().constData());
@@ -1070,7 +1073,7 @@ int main(int argc, char** argv)
                                        QStringLiteral("The descriptor limit is the devserver's hard limit too."));
     const QCommandLineOption compare(QStringLiteral("compare"),
                                      QStringLiteral("static: another devserver program measured in turns beside "
-                                                    "(an earlier build, say)."),
+                                                    "(an earlier build, say); may be given more than once."),
                                      QStringLiteral("path"));
     const QCommandLineOption rounds(QStringLiteral("rounds"),
                                     QStringLiteral("static: rounds of the servers in turns (each figure their median)."),
@@ -1083,7 +1086,7 @@ int main(int argc, char** argv)
     parser.process(app);
     Options o;
     o.devserver = parser.value(devserver);
-    o.compare = parser.value(compare);
+    o.compare = parser.values(compare);
     o.rounds = std::max(1, parser.value(rounds).toInt());
     o.syscalls = parser.isSet(syscalls);
     o.res = parser.value(res);
