@@ -2,12 +2,14 @@
 // what an ordinary client meets while others attack it. Each server runs as its own process: the devserver on
 // the port it binds and reports, nginx on a socket bound here (port 0) and handed to it.
 //
-// static (the default): for the devserver and for nginx, one after the other, on the picture --path:
+// static (the default): for the devserver, the devserver programs --compare names (earlier builds, say) and
+// nginx, one after the other, --rounds times in turns, on the picture --path:
 //   kept-alive    --connections clients, each asking again as soon as it has its answer, for --seconds;
 //   new each      the same number of clients, each request on a new connection ("Connection: close");
 //   one           a single kept-alive client asking one request after another;
-//   prints answers a second (and latency p50/p99 for the single client), the devserver's share of nginx's, and
-//   the processor time each server spent per kept-alive answer.
+//   prints answers a second (and latency p50/p99 for the single client), each devserver's share of nginx's,
+//   the processor time each server spent per answer, and with --syscalls its system calls per answer (strace
+//   attached to every thread for a further run of each kind); each figure is the median of the rounds.
 // slow-headers: --slow-connections (15000) connections from --slow-addresses (1) addresses (127.0.0.2, or
 //   127.0.2.x for several), each sends a 60 KB header without its end and then a byte every 3 s (a connection
 //   the server closes is opened again), for --attack-seconds.
@@ -27,6 +29,7 @@
 //   too, which the devserver cannot raise).
 //
 //   bench_http [static] [client] [slow-headers] [idle-connections] [pipelining] [--devserver PATH] [--res DIR]
+//              [--compare PATH ...] [--rounds 1] [--syscalls]
 //              [--path /res/avatar/10002.png] [--seconds 10] [--connections 200] [--threads 2]
 //              [--attack-seconds 40] [--settle-seconds 10] [--slow-connections 15000] [--slow-addresses 1]
 //              [--idle-addresses 3] [--idle-per-address 400] [--pipelining-connections 2000]
@@ -705,6 +708,9 @@ AttackFigures attack(quint16 port, int count, const std::vector<QByteArray>& add
 
 struct Options {
     QString devserver, res;
+    QStringList compare;
+    int rounds = 1;
+    bool syscalls = false;
     QByteArray path;
     double seconds = 10;
     int connections = 200;
@@ -721,22 +727,54 @@ struct Options {
     int pipeliningAddresses = 50;
 };
 
+// The system calls a process (every thread of it) makes while `work` runs, counted by strace; -1 without strace.
+long systemCalls(qint64 pid, const std::function<void()>& work)
+{
+    QTemporaryDir dir;
+    const QString out = QDir(dir.path()).filePath(QStringLiteral("calls"));
+    QProcess strace;
+    strace.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    strace.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("-o"), out,
+                                            QStringLiteral("-p"), QString::number(pid)});
+    if (!strace.waitForStarted(5000))
+        return -1;
+    QThread::msleep(1000); // until every thread is attached
+    work();
+    ::kill(pid_t(strace.processId()), SIGINT);
+    strace.waitForFinished(30000);
+    QFile table(out);
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    // "100.00    0.123456           1    123456      789 total": the calls are the fourth column.
+    for (const QByteArray& line : table.readAll().split('\n'))
+        if (line.trimmed().endsWith(" total")) {
+            const QList<QByteArray> columns = line.simplified().split(' ');
+            return columns.size() >= 5 ? columns[3].toLong() : -1;
+        }
+    return -1;
+}
+
 void runStatic(const Options& o)
 {
     struct Figures {
         double keptAlive = 0, newEach = 0, one = 0, oneP50 = 0, oneP99 = 0;
-        double usPerAnswer = 0; // the server's processor time per kept-alive answer
+        // The server's processor time per kept-alive answer and per answer on a new connection.
+        double usPerAnswer = 0, usPerNewAnswer = 0;
+        // Its system calls per answer, kept alive and on a new connection (--syscalls; -1 when not counted).
+        double callsPerAnswer = -1, callsPerNewAnswer = -1;
         long failures = 0;
     };
     auto measure = [&](quint16 port, qint64 pid) {
         Figures f;
         load(port, o.path, Mode::KeepAlive, o.connections, o.threads, 1, false); // warm up
-        const double before = processorUs(pid);
+        double before = processorUs(pid);
         LoadResult r = load(port, o.path, Mode::KeepAlive, o.connections, o.threads, o.seconds, false);
         f.usPerAnswer = r.answers > 0 ? (processorUs(pid) - before) / double(r.answers) : 0;
         f.keptAlive = r.rate();
         f.failures += r.failures;
+        before = processorUs(pid);
         r = load(port, o.path, Mode::NewConnection, o.connections, o.threads, o.seconds, false);
+        f.usPerNewAnswer = r.answers > 0 ? (processorUs(pid) - before) / double(r.answers) : 0;
         f.newEach = r.rate();
         f.failures += r.failures;
         r = load(port, o.path, Mode::KeepAlive, 1, 1, o.seconds, true);
@@ -744,38 +782,102 @@ void runStatic(const Options& o)
         f.oneP50 = percentile(r.latencyMs, 0.5);
         f.oneP99 = percentile(r.latencyMs, 0.99);
         f.failures += r.failures;
+        if (o.syscalls) {
+            for (const Mode mode : {Mode::KeepAlive, Mode::NewConnection}) {
+                long answers = 0;
+                const long calls = systemCalls(pid, [&] {
+                    answers = load(port, o.path, mode, o.connections, o.threads, std::min(o.seconds, 3.0), false).answers;
+                });
+                (mode == Mode::KeepAlive ? f.callsPerAnswer : f.callsPerNewAnswer)
+                    = calls >= 0 && answers > 0 ? double(calls) / double(answers) : -1;
+            }
+        }
         return f;
     };
-    const double loadBefore = loadAverage();
-    Figures dev, ngx;
-    {
-        Devserver server;
-        if (!server.start(o.devserver))
-            std::exit(1);
-        dev = measure(server.port, server.pid());
-    }
-    {
+    // The servers, measured in turns within each round: the devserver, the one compared with it, nginx.
+    struct Server {
+        QString name;
+        std::function<bool(Figures&)> run;
+        std::vector<Figures> rounds;
+    };
+    std::vector<Server> servers;
+    auto devserver = [&](const QString& program) {
+        return [&o, program, &measure](Figures& f) {
+            Devserver server;
+            if (!server.start(program))
+                return false;
+            f = measure(server.port, server.pid());
+            return true;
+        };
+    };
+    servers.push_back({QStringLiteral("devserver"), devserver(o.devserver), {}});
+    for (qsizetype i = 0; i < o.compare.size(); ++i)
+        servers.push_back({o.compare.size() == 1 ? QStringLiteral("compared") : QStringLiteral("compared %1").arg(i + 1),
+                           devserver(o.compare.at(i)), {}});
+    servers.push_back({QStringLiteral("nginx"), [&](Figures& f) {
         Nginx server;
         if (!server.start(o.res))
-            std::exit(1);
-        ngx = measure(server.port, server.worker());
+            return false;
+        f = measure(server.port, server.worker());
+        return true;
+    }, {}});
+    const double loadBefore = loadAverage();
+    for (int round = 0; round < o.rounds; ++round) {
+        for (Server& s : servers) {
+            Figures f;
+            if (!s.run(f))
+                std::exit(1);
+            s.rounds.push_back(f);
+        }
     }
-    const QFileInfo picture(QDir(o.res).filePath(QString::fromUtf8(o.path.mid(5))));
-    std::printf("static: GET %s (%lld bytes), %d s each, load average %.1f before, %.1f after\n", o.path.constData(),
-                picture.size(), int(o.seconds), loadBefore, loadAverage());
-    std::printf("  %-34s %12s %12s %8s\n", "", "devserver", "nginx", "share");
-    auto row = [](const char* name, double a, double b, const char* unit) {
-        std::printf("  %-34s %9.0f %s %9.0f %s %7.2fx\n", name, a, unit, b, unit, b > 0 ? a / b : 0);
+    // Each figure is the median of its rounds.
+    auto median = [&](const Server& s, double Figures::*field) {
+        std::vector<double> values;
+        for (const Figures& f : s.rounds)
+            values.push_back(f.*field);
+        return percentile(values, 0.5);
     };
-    row(QStringLiteral("kept-alive, %1 connections").arg(o.connections).toUtf8().constData(), dev.keptAlive,
-        ngx.keptAlive, "/s");
-    row(QStringLiteral("new connection each, %1 at once").arg(o.connections).toUtf8().constData(), dev.newEach,
-        ngx.newEach, "/s");
-    row("one kept-alive connection", dev.one, ngx.one, "/s");
-    std::printf("  %-34s %9.2f ms %9.2f ms\n", "  its latency p50", dev.oneP50, ngx.oneP50);
-    std::printf("  %-34s %9.2f ms %9.2f ms\n", "  its latency p99", dev.oneP99, ngx.oneP99);
-    std::printf("  %-34s %9.1f us %9.1f us\n", "processor per kept-alive answer", dev.usPerAnswer, ngx.usPerAnswer);
-    std::printf("  %-34s %12ld %12ld\n", "failed requests", dev.failures, ngx.failures);
+    const QFileInfo picture(QDir(o.res).filePath(QString::fromUtf8(o.path.mid(5))));
+    std::printf("static: GET %s (%lld bytes), %d s each, %d round(s) in turns (medians), load average %.1f before, "
+                "%.1f after\n", o.path.constData(), picture.size(), int(o.seconds), o.rounds, loadBefore, loadAverage());
+    for (qsizetype i = 0; i < o.compare.size(); ++i)
+        std::printf("  compared%s: %s\n", o.compare.size() == 1 ? "" : QStringLiteral(" %1").arg(i + 1).toUtf8().constData(),
+                    o.compare.at(i).toUtf8().constData());
+    std::printf("  %-34s", "");
+    for (const Server& s : servers)
+        std::printf(" %12s", s.name.toUtf8().constData());
+    std::printf("   share of nginx\n");
+    const Server& ngx = servers.back();
+    auto row = [&](const QString& name, double Figures::*field, const char* unit, int decimals) {
+        std::printf("  %-34s", name.toUtf8().constData());
+        for (const Server& s : servers)
+            std::printf(" %9.*f %s", decimals, median(s, field), unit);
+        std::printf("  ");
+        for (size_t i = 0; i + 1 < servers.size(); ++i) {
+            const double n = median(ngx, field);
+            std::printf(" %6.2fx", n > 0 ? median(servers[i], field) / n : 0);
+        }
+        std::printf("\n");
+    };
+    row(QStringLiteral("kept-alive, %1 connections").arg(o.connections), &Figures::keptAlive, "/s", 0);
+    row(QStringLiteral("new connection each, %1 at once").arg(o.connections), &Figures::newEach, "/s", 0);
+    row(QStringLiteral("one kept-alive connection"), &Figures::one, "/s", 0);
+    row(QStringLiteral("  its latency p50"), &Figures::oneP50, "ms", 2);
+    row(QStringLiteral("  its latency p99"), &Figures::oneP99, "ms", 2);
+    row(QStringLiteral("processor per kept-alive answer"), &Figures::usPerAnswer, "us", 1);
+    row(QStringLiteral("processor per new-connection answer"), &Figures::usPerNewAnswer, "us", 1);
+    if (o.syscalls) {
+        row(QStringLiteral("system calls per kept-alive answer"), &Figures::callsPerAnswer, "  ", 2);
+        row(QStringLiteral("system calls per new-connection answer"), &Figures::callsPerNewAnswer, "  ", 2);
+    }
+    std::printf("  %-34s", "failed requests");
+    for (const Server& s : servers) {
+        long failed = 0;
+        for (const Figures& f : s.rounds)
+            failed += f.failures;
+        std::printf(" %12ld", failed);
+    }
+    std::printf("\n");
 }
 
 // Requests through Qt Network one after another for `seconds`: latencies in ms (a failed one ends the run).
@@ -969,12 +1071,24 @@ int main(int argc, char** argv)
                                              QStringLiteral("n"));
     const QCommandLineOption hardLimit(QStringLiteral("hard-limit"),
                                        QStringLiteral("The descriptor limit is the devserver's hard limit too."));
-    parser.addOptions({devserver, res, path, seconds, connections, threads, attackSeconds, settleSeconds, slow,
+    const QCommandLineOption compare(QStringLiteral("compare"),
+                                     QStringLiteral("static: another devserver program measured in turns beside "
+                                                    "(an earlier build, say); may be given more than once."),
+                                     QStringLiteral("path"));
+    const QCommandLineOption rounds(QStringLiteral("rounds"),
+                                    QStringLiteral("static: rounds of the servers in turns (each figure their median)."),
+                                    QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption syscalls(QStringLiteral("syscalls"),
+                                      QStringLiteral("static: count each server's system calls per answer (strace)."));
+    parser.addOptions({devserver, compare, rounds, syscalls, res, path, seconds, connections, threads, attackSeconds, settleSeconds, slow,
                        slowAddresses, idleAddresses, idlePerAddress, pipelining, pipeliningAddresses, descriptorLimit,
                        hardLimit});
     parser.process(app);
     Options o;
     o.devserver = parser.value(devserver);
+    o.compare = parser.values(compare);
+    o.rounds = std::max(1, parser.value(rounds).toInt());
+    o.syscalls = parser.isSet(syscalls);
     o.res = parser.value(res);
     o.path = parser.value(path).toUtf8();
     o.seconds = parser.value(seconds).toDouble();

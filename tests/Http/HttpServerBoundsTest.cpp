@@ -214,7 +214,7 @@ bool lowerLimit(qint64 most)
     while (limit - std::min(DescriptorBudget::kReserve, limit / 4) < most)
         ++limit;
     files.rlim_cur = rlim_t(limit);
-    return ::setrlimit(RLIMIT_NOFILE, &files) == 0 && DescriptorBudget::limit() - DescriptorBudget::reserve() == most;
+    return DescriptorBudget::setLimit(files.rlim_cur) && DescriptorBudget::limit() - DescriptorBudget::reserve() == most;
 }
 
 // The process's limit on descriptors as it was, restored at the end of a test that lowers it, and the raw
@@ -227,7 +227,7 @@ struct LoweredLimit {
     {
         for (const int fd : clients)
             ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &before);
+        DescriptorBudget::setLimit(before.rlim_cur);
     }
 };
 

@@ -5,6 +5,8 @@
 // call has is refused unread; honest forms beside them are taken whole.
 #include "WorldServerTest.h"
 #include "common/TestSupport.h"
+#include "devserver/http/HttpForm.h"
+#include "devserver/http/HttpRequest.h"
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/ObjectStore.h"
 
@@ -210,6 +212,57 @@ TEST_F(BodyBoundsTest, AnUploadPastAnObjectIsRefusedBeforeItIsToldToGoOn)
     ASSERT_EQ(server.http()->calls().size(), 1);
     EXPECT_EQ(server.http()->calls().first().files.value("image").size(), 2 * 1024 * 1024);
     EXPECT_EQ(server.http()->calls().first().files.value("voice").size(), 512 * 1024);
+}
+
+// An upload's body and its file are handed on, not copied: the request's body is the bytes of the connection's
+// buffer itself and the form's file part the body's, while what came after the request stays for the next one
+// and the fields are read out whole. A buffer whose bytes something else still holds is copied from instead,
+// and that holder keeps them as they were; a small body before a longer rest is copied out of it. (Each copy
+// would be made while what it copies is still held, so its bytes could not lie where those are.)
+TEST(BodyHandedOn, AnUploadsBodyAndItsFileAreTheBuffersOwnBytes)
+{
+    using devserver::HttpForm;
+    using devserver::HttpRequest;
+    const QByteArray fileBytes(4 * 1024 * 1024, 'f');
+    const QByteArray form = "--B\r\nContent-Disposition: form-data; name=\"token\"\r\n\r\nt1\r\n"
+                            "--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.bin\"\r\n\r\n"
+                            + fileBytes + "\r\n--B--\r\n";
+    const QByteArray upload = "POST /upload HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=B\r\n"
+                              "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form;
+    const QByteArray next = "GET /res/a HTTP/1.1\r\n\r\n";
+    const HttpForm::MultipartLimits limits;
+    auto within = [](const QByteArray& part, const char* from, qsizetype size) {
+        return part.constData() >= from && part.constData() + part.size() <= from + size;
+    };
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "a shared buffer" : "the connection's own buffer");
+        QByteArray buffer = upload + next;
+        buffer.detach();
+        const QByteArray other = shared ? buffer : QByteArray();
+        const char* from = buffer.constData();
+        const qsizetype size = buffer.size();
+        HttpRequest request;
+        ASSERT_EQ(HttpRequest::take(buffer, request, HttpRequest::Limits()).kind, HttpRequest::Outcome::Request);
+        EXPECT_EQ(request.body, form);
+        EXPECT_EQ(buffer, next);
+        EXPECT_EQ(within(request.body, from, size), !shared);
+        const char* bodyFrom = request.body.constData();
+        const qsizetype bodySize = request.body.size();
+        HttpForm::Multipart parts = HttpForm::multipart(std::move(request.body), "B", limits);
+        ASSERT_EQ(parts.parts.size(), 2);
+        EXPECT_EQ(parts.parts[0].body, "t1");
+        EXPECT_TRUE(parts.parts[1].body == fileBytes);
+        EXPECT_TRUE(within(parts.parts[1].body, bodyFrom, bodySize));
+        if (shared) {
+            EXPECT_TRUE(other == upload + next);
+        }
+    }
+
+    QByteArray buffer = "POST /a HTTP/1.1\r\nContent-Length: 2\r\n\r\nhi" + next;
+    HttpRequest request;
+    ASSERT_EQ(HttpRequest::take(buffer, request, HttpRequest::Limits()).kind, HttpRequest::Outcome::Request);
+    EXPECT_EQ(request.body, "hi");
+    EXPECT_EQ(buffer, next);
 }
 
 } // namespace BodyBoundsTestCases

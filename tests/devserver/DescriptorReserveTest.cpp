@@ -672,13 +672,13 @@ TEST_F(DescriptorReserve, AFailedAcceptFreesTheCheapestDescriptor)
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
     rlimit lowered = before;
     lowered.rlim_cur = rlim_t(limitWithOneFree());
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    ASSERT_TRUE(DescriptorBudget::setLimit(lowered.rlim_cur));
     const int accepts = http.connectionsAccepted() + http.refusedForDescriptors();
     auto newcomer = std::make_unique<Client>("127.0.33.5", http.port());
     const bool taken = newcomer->isValid()
                        && waitUntil([&] { return http.connectionsAccepted() + http.refusedForDescriptors() > accepts; },
                                     30000);
-    ::setrlimit(RLIMIT_NOFILE, &before);
+    DescriptorBudget::setLimit(before.rlim_cur);
     ASSERT_TRUE(taken);
     EXPECT_TRUE(unused->endedInOrder());
     EXPECT_EQ(unused->status(), kBusy);
@@ -753,7 +753,7 @@ TEST_F(DescriptorReserve, EveryDescriptorTheProcessHoldsCountsAgainstTheRoom)
     const auto restore = qScopeGuard([&] {
         for (const int fd : world)
             ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &before);
+        DescriptorBudget::setLimit(before.rlim_cur);
     });
     // A limit whose room for connections is what they hold now and two more (the reserve is a quarter of a low
     // limit).
@@ -763,7 +763,7 @@ TEST_F(DescriptorReserve, EveryDescriptorTheProcessHoldsCountsAgainstTheRoom)
         ++limit;
     rlimit lowered = before;
     lowered.rlim_cur = rlim_t(limit);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    ASSERT_TRUE(DescriptorBudget::setLimit(lowered.rlim_cur));
     const qint64 roomBefore = limit - DescriptorBudget::reserve();
     // The world opens six descriptors of its own.
     for (int i = 0; i < 3; ++i) {
@@ -787,10 +787,55 @@ TEST_F(DescriptorReserve, EveryDescriptorTheProcessHoldsCountsAgainstTheRoom)
     for (const int fd : world)
         ::close(fd);
     world.clear();
-    ::setrlimit(RLIMIT_NOFILE, &before);
+    DescriptorBudget::setLimit(before.rlim_cur);
     auto again = open("127.0.34.101");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->ask(small), "HTTP/1.1 200 OK");
+}
+
+// Far from their room, the connections take the process's other descriptors as they were last counted, not
+// asking the system for each: nearly a reserve of descriptors opened elsewhere in the process meanwhile, at
+// numbers that tell nothing of them (the top ones: below them closed connections leave gaps for the next), are
+// still seen before the connections pass their room, and newcomers then make room by closing idle connections,
+// so the reserve stays free.
+TEST_F(DescriptorReserve, DescriptorsOpenedElsewhereAreSeenBeforeTheRoomIsPassed)
+{
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    std::vector<int> elsewhere;
+    std::vector<std::unique_ptr<Client>> idle;
+    const auto restore = qScopeGuard([&] {
+        idle.clear();
+        for (const int fd : elsewhere)
+            ::close(fd);
+        DescriptorBudget::setLimit(before.rlim_cur);
+    });
+    // A limit whose room for connections is a reserve and a few more than they hold now (the reserve is a
+    // quarter of a low limit).
+    const auto reserveOf = [](qint64 limit) { return std::min(DescriptorBudget::kReserve, limit / 4); };
+    const qint64 counted = DescriptorBudget::countOpen();
+    qint64 limit = std::max<qint64>(counted, 64);
+    while (limit - 2 * reserveOf(limit) - counted < 4)
+        ++limit;
+    ASSERT_TRUE(DescriptorBudget::setLimit(rlim_t(limit)));
+    const qint64 reserve = DescriptorBudget::reserve();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    elsewhere.insert(elsewhere.end(), {ends[0], ends[1]});
+    for (qint64 i = 0; i < reserve - 8; ++i) {
+        const int fd = ::fcntl(ends[0], F_DUPFD_CLOEXEC, int(limit - reserve + 8));
+        ASSERT_GE(fd, 0);
+        elsewhere.push_back(fd);
+    }
+    const int shed = DescriptorBudget::process().shedCount();
+    for (int i = 1; DescriptorBudget::process().shedCount() < shed + 4; ++i) {
+        ASSERT_LT(i, limit);
+        idle.push_back(open("127.0.35." + QByteArray::number(i)));
+        ASSERT_TRUE(idle.back());
+        EXPECT_EQ(idle.back()->ask(), kNotFound);
+        ASSERT_LE(DescriptorBudget::countOpen(), limit - reserve) << "newcomer " << i;
+    }
+    EXPECT_EQ(http.refusedForDescriptors(), 0);
 }
 
 // ---- crowds against attacks ---------------------------------------------------------------------------------

@@ -429,12 +429,12 @@ TEST_F(KeptChangesTest, AnUploadThatFindsNoDescriptorIsToldToComeAgain)
         for (const int fd : taken)
             ::close(fd);
         taken.clear();
-        ::setrlimit(RLIMIT_NOFILE, &before);
+        devserver::DescriptorBudget::setLimit(before.rlim_cur);
     };
     const auto restore = qScopeGuard(freeDescriptors);
     rlimit lowered = before;
     lowered.rlim_cur = rlim_t(devserver::DescriptorBudget::countOpen() + 8);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    ASSERT_TRUE(devserver::DescriptorBudget::setLimit(lowered.rlim_cur));
     for (int fd; (fd = ::dup(0)) >= 0;)
         taken.push_back(fd);
     writer.release();

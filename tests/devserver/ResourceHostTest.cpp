@@ -179,11 +179,11 @@ TEST(ResourceHostFiles, AFileWithNoDescriptorLeftIsBusyNotMissing)
         const auto restore = qScopeGuard([&] {
             for (const int fd : taken)
                 ::close(fd);
-            ::setrlimit(RLIMIT_NOFILE, &before);
+            devserver::DescriptorBudget::setLimit(before.rlim_cur);
         });
         rlimit lowered = before;
         lowered.rlim_cur = rlim_t(devserver::DescriptorBudget::countOpen() + 8);
-        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        ASSERT_TRUE(devserver::DescriptorBudget::setLimit(lowered.rlim_cur));
         for (int fd; (fd = ::dup(0)) >= 0;)
             taken.push_back(fd);
         EXPECT_EQ(host.open(QStringLiteral("there.txt")).status, 503);

@@ -586,7 +586,9 @@ TEST_F(StoredWorldTest, IdsNeverWrapAndWhatHasNoIdLeftIsRefused)
     EXPECT_EQ(newcomer.value("message").toString(), QStringLiteral("用户编号已用尽，无法创建新账号"));
     EXPECT_EQ(withdraw("101"), 507);
     EXPECT_EQ(exchange(), 507);
-    // Refused for what it is, the reason every call that needs a record id gets, not as a failed write.
+    // Refused for what it is, the reason every call that needs a record id gets, not as a failed write; and so
+    // is the next one.
+    EXPECT_EQ(sendGift(), QStringLiteral("记录编号已用尽，无法记账"));
     EXPECT_EQ(sendGift(), QStringLiteral("记录编号已用尽，无法记账"));
     EXPECT_EQ(server->world()->balance(viewerId), gold);
     EXPECT_EQ(server->world()->user(viewerId)->luckyKeys, keys);

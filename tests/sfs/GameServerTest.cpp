@@ -1,6 +1,7 @@
 #include "HexBytes.h"
 #include "base/Clock.h"
 #include "common/TestSupport.h"
+#include "devserver/common/DescriptorBudget.h"
 #include "devserver/common/Listener.h"
 #include "devserver/game/GameServer.h"
 #include "devserver/game/MemoryGameWorld.h"
@@ -888,14 +889,14 @@ TEST_F(GameServerTest, AcceptingResumesOnceDescriptorsAreFreeAgain)
         std::vector<int>& fds;
         ~Restore()
         {
-            ::setrlimit(RLIMIT_NOFILE, &limit);
+            devserver::DescriptorBudget::setLimit(limit.rlim_cur);
             for (int fd : fds)
                 ::close(fd);
         }
     } restore{saved, clients};
     rlimit tight = saved;
     tight.rlim_cur = rlim_t(lowestFree);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    ASSERT_TRUE(devserver::DescriptorBudget::setLimit(tight.rlim_cur));
 
     sockaddr_in address {};
     address.sin_family = AF_INET;
@@ -907,7 +908,7 @@ TEST_F(GameServerTest, AcceptingResumesOnceDescriptorsAreFreeAgain)
         QCoreApplication::processEvents(); // the accept fails for want of descriptors
     EXPECT_EQ(server->connectionCount(), 0);
 
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(devserver::DescriptorBudget::setLimit(saved.rlim_cur));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(server->connectionCount(), 0); // paused, not spinning on the waiting connections

@@ -20,8 +20,8 @@ namespace devserver {
 // The process's file descriptors, shared by its servers' connections. Each open connection counts (a Held
 // token, or opened()/closed()), and so does each file a request reads or an answer is sent from; the process's
 // other descriptors (the world's database and objects, children's pipes, the event loop's own, clients in the
-// same process) are counted from the system's figure for the process each time a descriptor is asked for, and
-// so are the refused connections that are being closed in order (Refusals). A reserve (reserve()) stays free
+// same process) are the system's figure for the process less those counted (asked for as told below), and the
+// refused connections that are being closed in order count too (Refusals). A reserve (reserve()) stays free
 // of connections, so that the world can open its files, a listener can always accept and a refused client is
 // told so. A descriptor that would take the connections past their room (room()) makes room first
 // (makeRoom()): connections of any server (addShedder()) close one after another, by what their descriptor
@@ -44,9 +44,14 @@ namespace devserver {
 // client can hold many. An accept that fails for want of descriptors, with no client to ask for it, closes a
 // refused connection or the cheapest connection the same way (shedOne()).
 //
-// Counting the process's descriptors costs one call (the size the system gives its descriptor folder), not a
-// listing of them; where the system does not give that size, the folder is listed at most once a second and
-// the counted connections carry the figure in between.
+// What is counted costs an answer no system call: the process's other descriptors are taken as they were last
+// counted (and as many at least as the number of a descriptor just opened tells: every lower one is taken),
+// and counted from the system again only once the connections come within a reserve of their room, so that
+// as many descriptors opened elsewhere since the last count are seen before the room is passed. Counting
+// them costs one call (the size the system gives its descriptor folder), not a listing of them; where the
+// system does not give that size, the folder is listed at most once a second and the counted connections
+// carry the figure in between. The limit is read once and again wherever the process sets it (setLimit(),
+// raiseLimit()) and whenever the descriptors are counted from the system.
 class DescriptorBudget {
 public:
     static constexpr qint64 kReserve = 128;
@@ -126,13 +131,23 @@ public:
     static void raiseLimit()
     {
         rlimit files{};
-        if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-            files.rlim_cur = files.rlim_max;
-            ::setrlimit(RLIMIT_NOFILE, &files);
-        }
+        if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max)
+            setLimit(files.rlim_max);
     }
-    // The soft limit now (read each time: it may be changed while the process runs).
-    static qint64 limit()
+    // Sets the process's soft limit on descriptors (false when the system refuses it); the process's servers
+    // follow it from their next descriptor, the process's descriptors counted again for it.
+    static bool setLimit(rlim_t soft)
+    {
+        rlimit files{};
+        const bool set = ::getrlimit(RLIMIT_NOFILE, &files) == 0
+                         && (files.rlim_cur = soft, ::setrlimit(RLIMIT_NOFILE, &files) == 0);
+        process().recount();
+        return set;
+    }
+    // The soft limit as it was last read (see above).
+    static qint64 limit() { return process().m_limit; }
+    // The soft limit as the system tells it now.
+    static qint64 systemLimit()
     {
         rlimit files{};
         if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
@@ -186,7 +201,7 @@ public:
     // counted), within maxHeld().
     qint64 room() const
     {
-        const qint64 left = limit() - reserve() - m_others;
+        const qint64 left = m_limit - reserve() - m_others;
         return m_maxHeld > 0 ? std::min(left, m_maxHeld) : left;
     }
 
@@ -213,12 +228,16 @@ public:
     enum class Room { Made, Refused };
 
     // Keeps the connections within their room after a descriptor was counted for a client address (fd: its
-    // number, when known: every lower descriptor is taken): counts the process's descriptors and closes
-    // connections in the order above while the connections are past their room.
+    // number, when known: every lower descriptor is taken): counts the process's descriptors when the
+    // connections come within a reserve of their room, and closes connections in the order above while they
+    // are past it.
     Room makeRoom(const QString& address, int fd = -1)
     {
         Q_UNUSED(address);
-        recount(fd);
+        if (fd >= 0)
+            m_others = std::max(m_others, fd + 1 - m_held - m_refusing);
+        if (m_held > m_limit - 2 * reserve() - m_others)
+            recount();
         while (m_held > room()) {
             const auto chosen = cheapest();
             if (!chosen || !chosen->second->shed(chosen->first.key)) {
@@ -267,20 +286,19 @@ public:
     void removeShedder(int id) { m_shedders.erase(id); }
 
 private:
-    DescriptorBudget() = default;
+    DescriptorBudget() : m_limit(systemLimit()) {}
 
-    // Counts the process's other descriptors again: quickly where the system tells the figure, else by a
-    // listing at most every kListingMs (the counted connections, and the descriptor just opened, carry the
-    // figure in between).
-    void recount(int fd = -1)
+    // Reads the limit and counts the process's other descriptors again: quickly where the system tells the
+    // figure, else by a listing at most every kListingMs (the counted connections, and the descriptors just
+    // opened, carry the figure in between).
+    void recount()
     {
+        m_limit = systemLimit();
         qint64 open = countOpenQuickly();
         if (open < 0) {
             const auto now = std::chrono::steady_clock::now();
-            if (m_listed && now - *m_listed < std::chrono::milliseconds(kListingMs)) {
-                m_others = std::max(m_others, fd + 1 - m_held - m_refusing);
+            if (m_listed && now - *m_listed < std::chrono::milliseconds(kListingMs))
                 return;
-            }
             m_listed = now;
             open = listOpen();
         }
@@ -301,6 +319,7 @@ private:
         return best;
     }
 
+    qint64 m_limit = 0;     // the soft limit as it was last read
     qint64 m_held = 0;
     qint64 m_refusing = 0;
     qint64 m_others = 0;    // the process's other descriptors when they were last counted

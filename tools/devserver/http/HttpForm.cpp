@@ -1,4 +1,5 @@
 #include "devserver/http/HttpForm.h"
+#include "devserver/http/ByteSlice.h"
 
 namespace devserver {
 
@@ -236,7 +237,7 @@ void HttpForm::MultipartReader::readHead(QByteArrayView head)
     }
 }
 
-HttpForm::Multipart HttpForm::MultipartReader::take(const QByteArray& body) const
+HttpForm::Multipart HttpForm::MultipartReader::take(QByteArray body) const
 {
     Multipart out;
     if (refused()) {
@@ -247,18 +248,30 @@ HttpForm::Multipart HttpForm::MultipartReader::take(const QByteArray& body) cons
     // A part under way (its head or body not ended) is cut short.
     const qsizetype whole = m_stage == Stage::Head || m_stage == Stage::Body ? m_parts.size() - 1 : m_parts.size();
     out.parts.reserve(whole);
+    // The biggest part (an upload's file) takes the body itself, cut to it, once the others are copied out.
+    qsizetype biggest = -1;
     for (qsizetype i = 0; i < whole; ++i) {
         const Span& s = m_parts.at(i);
-        out.parts.append(Part{s.name, s.fileName, s.contentType, body.mid(s.from, s.length), s.isFile});
+        if (biggest < 0 || s.length > m_parts.at(biggest).length)
+            biggest = i;
+    }
+    for (qsizetype i = 0; i < whole; ++i) {
+        const Span& s = m_parts.at(i);
+        out.parts.append(Part{s.name, s.fileName, s.contentType, i == biggest ? QByteArray() : body.mid(s.from, s.length),
+                              s.isFile});
+    }
+    if (biggest >= 0) {
+        const Span& s = m_parts.at(biggest);
+        out.parts[biggest].body = sliceOf(std::move(body), s.from, s.length);
     }
     return out;
 }
 
-HttpForm::Multipart HttpForm::multipart(const QByteArray& body, const QByteArray& boundary, const MultipartLimits& limits)
+HttpForm::Multipart HttpForm::multipart(QByteArray body, const QByteArray& boundary, const MultipartLimits& limits)
 {
     MultipartReader reader(boundary, limits);
     reader.read(body);
-    return reader.take(body);
+    return reader.take(std::move(body));
 }
 
 } // namespace devserver

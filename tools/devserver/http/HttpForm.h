@@ -48,8 +48,10 @@ public:
         bool refused() const { return !m_refusal.isEmpty(); }
         int status() const { return m_status; }
         const QByteArray& refusal() const { return m_refusal; }
-        // The parts read so far, their bodies taken from the body read (or nothing when refused).
-        Multipart take(const QByteArray& body) const;
+        // The parts read so far, their bodies taken from the body read (or nothing when refused): the biggest
+        // part's is the body's own bytes where the body shares them with nothing (handed in with std::move),
+        // the others' are copies.
+        Multipart take(QByteArray body) const;
 
     private:
         enum class Stage { First, Delimiter, Head, Body, Done };
@@ -87,7 +89,7 @@ public:
     // kMaxParams parameters of the header (a disposition has its name and file name).
     static QByteArray headerParam(const QByteArray& header, const QByteArray& name);
     // The parts of a whole multipart body with the given boundary (MultipartReader over it at once).
-    static Multipart multipart(const QByteArray& body, const QByteArray& boundary, const MultipartLimits& limits);
+    static Multipart multipart(QByteArray body, const QByteArray& boundary, const MultipartLimits& limits);
 };
 
 } // namespace devserver

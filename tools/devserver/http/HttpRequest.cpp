@@ -1,4 +1,5 @@
 #include "devserver/http/HttpRequest.h"
+#include "devserver/http/ByteSlice.h"
 
 #include <QList>
 
@@ -132,8 +133,18 @@ HttpRequest::Outcome HttpRequest::take(QByteArray& buffer, HttpRequest& out, con
         out = std::move(request);
         return o; // wait for the rest of the body
     }
-    request.body = buffer.mid(headerEnd + 4, bodyLength);
-    buffer.remove(0, headerEnd + 4 + bodyLength);
+    // The body is handed on, not copied, where it is the most of the buffer (an upload): the buffer becomes
+    // the body and what came after it (the start of a next request) a buffer of its own; else the body is
+    // copied out and the buffer goes on from after it.
+    const qsizetype end = headerEnd + 4 + bodyLength;
+    if (bodyLength > 0 && bodyLength >= buffer.size() - end) {
+        QByteArray rest = buffer.sliced(end);
+        request.body = sliceOf(std::move(buffer), headerEnd + 4, bodyLength);
+        buffer = std::move(rest);
+    } else {
+        request.body = buffer.mid(headerEnd + 4, bodyLength);
+        buffer.remove(0, end);
+    }
     out = std::move(request);
     Outcome o;
     o.kind = Outcome::Request;

@@ -33,7 +33,8 @@ struct HttpRequest {
     };
 
     // Takes the first whole request off buffer into out (once its head is in and its body is not, out holds
-    // the head: the request without its body). The header limit counts the whole header however
+    // the head: the request without its body). A body that is the most of the buffer is the buffer's own
+    // bytes, not a copy of them. The header limit counts the whole header however
     // it arrived. The head is read as RFC 9112 frames a request, and whatever could frame it two ways is an
     // error: a header line without its colon, white space before a colon or at a line's start (an obsolete
     // folded line), a CR or an LF outside a CRLF pair, a NUL byte, a Content-Length that is not all digits or

@@ -163,14 +163,15 @@ const HttpRequest::Limits& requestLimits()
     return limits;
 }
 
-// The request's multipart form: as it was read while the body came, or read now.
-HttpForm::Multipart formOf(const HttpRequest& request, const HttpForm::MultipartReader* form)
+// The request's multipart form: as it was read while the body came, or read now. The body is handed on to the
+// parts (its biggest part is the body's own bytes, not a copy).
+HttpForm::Multipart formOf(HttpRequest& request, const HttpForm::MultipartReader* form)
 {
     if (form)
-        return form->take(request.body);
+        return form->take(std::move(request.body));
     const std::optional<HttpForm::MultipartLimits> limits = formLimitsOf(request);
-    return HttpForm::multipart(request.body, HttpForm::headerParam(request.headers.value("content-type"), "boundary"),
-                               limits.value_or(HttpForm::MultipartLimits()));
+    const QByteArray boundary = HttpForm::headerParam(request.headers.value("content-type"), "boundary");
+    return HttpForm::multipart(std::move(request.body), boundary, limits.value_or(HttpForm::MultipartLimits()));
 }
 
 // A socket call that failed for now only (no data yet, or a signal).
@@ -1064,7 +1065,9 @@ bool HttpServer::send(Connection& c)
         // answer's progress (what they take first is no sign of a reader).
         if (c.filled)
             c.pace.moved(c.lastWritten, movedBytes);
-        if (c.lastWritten - c.peerLookedAt >= kPeerLookMs)
+        // An answer that went out whole has nothing left to watch: its client is looked at only while one is
+        // still being sent.
+        if (isSending(c) && c.lastWritten - c.peerLookedAt >= kPeerLookMs)
             lookAtPeer(c);
         place(c);
     }
@@ -1313,7 +1316,7 @@ bool HttpServer::readForm(Connection& c)
     return false;
 }
 
-void HttpServer::handle(Connection& c, const HttpRequest& request, const HttpForm::MultipartReader* form)
+void HttpServer::handle(Connection& c, HttpRequest& request, const HttpForm::MultipartReader* form)
 {
     const bool close = !request.keepsAlive();
     const QString path = HttpServerDetail::routeOf(request);
@@ -1442,7 +1445,7 @@ void HttpServer::handle(Connection& c, const HttpRequest& request, const HttpFor
         send();
 }
 
-bool HttpServer::handleStorage(Connection& c, const HttpRequest& request, const QString& path, bool close,
+bool HttpServer::handleStorage(Connection& c, HttpRequest& request, const QString& path, bool close,
                                const HttpForm::MultipartReader* form)
 {
     // Uploads: a multipart form with the fields "token" and "key" and the file part "file".

@@ -419,11 +419,12 @@ private:
     // Reads on in the form of the request whose body is coming; false when it passed a bound and was answered
     // (the connection closing, or dropped).
     bool readForm(Connection& c);
-    // `form`: the request's multipart form as it was read while its body came, if it was.
-    void handle(Connection& c, const HttpRequest& request, const HttpForm::MultipartReader* form);
+    // `form`: the request's multipart form as it was read while its body came, if it was. A multipart body is
+    // handed on to its parts (request.body is left empty).
+    void handle(Connection& c, HttpRequest& request, const HttpForm::MultipartReader* form);
     // The object storage's upload address ("/upload") and its stored objects under "/res/"; false for other
     // paths.
-    bool handleStorage(Connection& c, const HttpRequest& request, const QString& path, bool close,
+    bool handleStorage(Connection& c, HttpRequest& request, const QString& path, bool close,
                        const HttpForm::MultipartReader* form);
     // Answers the request being taken (without the body when it is a HEAD).
     void respond(Connection& c, int status, const QByteArray& contentType, const QByteArray& body, bool close,
