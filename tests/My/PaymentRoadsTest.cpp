@@ -806,7 +806,7 @@ TEST_F(PaymentRoadsTest, AQuickTripleTapOnConfirmPaysOnce)
 const QStringList kOrderMethods{QStringLiteral("do_charge"), QStringLiteral("wx_get_package"),
                                 QStringLiteral("applepay_check")};
 
-// A person's burst of taps on "确认支付" (2 to 6 taps, 20 ms to 1.4 s apart), on every road, at the phone sizes
+// A person's burst of taps on "确认支付" (2 to 6 taps, 20 ms to 2.5 s apart), on every road, at the phone sizes
 // where the road beneath the prompt's button differs, on the payment screen pushed from the my tab's recharge
 // list and on the one pushed in the list a room presents, and on the list that buys in review mode: the first
 // tap pays and the payment is answered at once; the taps that follow land, once the prompt has gone, on the
@@ -836,6 +836,10 @@ TEST_F(PaymentRoadsTest, ABurstOfTapsOnConfirmPaysOnceAtEveryPace)
         // Bursts that go on past the quiet time after the payment: each tap starts it again.
         {usual, Alipay, 4, 900, FromMyTab}, {small, WeChat, 6, 1000, FromRoom}, {usual, Store, 5, 1400, FromMyTab},
         {small, Store, 4, 1000, InReview},
+        // A steady tapper's rhythm, up to 2.5 s.
+        {usual, Alipay, 3, 1600, FromMyTab}, {usual, WeChat, 4, 2000, FromRoom},  {usual, Store, 3, 2500, FromMyTab},
+        {small, Alipay, 3, 2500, FromRoom},  {small, WeChat, 3, 1600, FromMyTab}, {small, Store, 4, 2000, FromRoom},
+        {small, Store, 3, 2500, InReview},   {usual, Store, 3, 1600, InReview},
     };
     QSizeF screen;
     for (const Case& c : cases) {
@@ -905,6 +909,35 @@ TEST_F(PaymentRoadsTest, ABurstOfTapsOnConfirmPaysOnceAtEveryPace)
             bindPhone->tapButton(true);
         clearBanners();
     }
+}
+
+// A tap after the rhythm has stopped (a pause of 3 s, longer than the 2.5 s of a steady tapper) is a new gesture:
+// the road it lands on, the store's beneath the prompt's button at the usual size, buys again.
+TEST_F(PaymentRoadsTest, ARoadTappedAfterTheRhythmStoppedBuysAgain)
+{
+    for (const char* app : {"alipay", "wechat", "store"})
+        kit::Settings::shared().setOverride(QStringLiteral("pay.%1.outcome").arg(QLatin1String(app)), QString());
+    useScreen(kit::Window::kScreen375x667);
+    const qint64 before = me().gold;
+    PayViewController* pay = openPayment();
+    payBy(pay, Alipay);
+    kit::AlertView* prompt = promptTakingTaps();
+    ASSERT_NE(prompt, nullptr);
+    kit::Button* confirm = prompt->buttonAt(1);
+    const QPointF point = confirm->convertPoint(confirm->boundsCenter(), nullptr);
+    kit::View* store = pay->tableView()->cellForRow(kit::IndexPath{0, Store});
+    ASSERT_TRUE(store->convertRect(store->bounds(), nullptr).contains(point));
+    burst(point, 3, 2500, [&] { return !pay->isPaying() || kit::AlertView::visibleAlert() != nullptr; });
+    EXPECT_EQ(kit::AlertView::visibleAlert(), nullptr);
+    kit::Clock::shared().advance(3000);
+    window()->tap(point);
+    prompt = promptTakingTaps();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->message().startsWith(QStringLiteral("购买"))) << prompt->message().toStdString();
+    tap(prompt->buttonAt(1));
+    ASSERT_TRUE(waitFor([&] { return me().gold == before + 2 * kCoins && !pay->isPaying(); }));
+    EXPECT_EQ(callCount(QStringLiteral("do_charge")), 1);
+    clearBanners();
 }
 
 // A quick double tap on a payment road whose row lies where its application's prompt shows "确认支付" (Alipay's
