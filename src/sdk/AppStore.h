@@ -10,7 +10,8 @@ namespace sdk {
 // The in-app store with its purchase helper, as a local stand-in.
 //
 // The catalogue is the setting "pay.store.products": product identifier -> {"price", "title"} (the title is
-// the package's name the store shows when it asks to pay; a bare price text is a product without one). A
+// the package's name the store shows when it asks to pay, with the price to two decimals as the other
+// payment applications show it; a bare price text is a product without one). A
 // product request answers
 // the identifiers of the catalogue among those asked for (a test can make the next request fail). A payment
 // is decided like every payment here (PaymentApp; setting "pay.store.outcome"); a purchase is written into

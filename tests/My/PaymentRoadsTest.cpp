@@ -492,7 +492,7 @@ TEST_F(PaymentRoadsTest, EveryRoadAsksForThePackageWithItsPrice)
 {
     const std::pair<Road, QString> cases[] = {{Alipay, QStringLiteral("岚屿TV订单支付 ¥30.00")},
                                               {WeChat, QStringLiteral("确认支付订单 ¥30.00")},
-                                              {Store, QStringLiteral("购买 300金币 ¥30")}};
+                                              {Store, QStringLiteral("购买 300金币 ¥30.00")}};
     for (const char* app : {"alipay", "wechat", "store"})
         kit::Settings::shared().setOverride(QStringLiteral("pay.%1.outcome").arg(QLatin1String(app)), QString());
     for (const auto& [road, message] : cases) {
@@ -505,6 +505,40 @@ TEST_F(PaymentRoadsTest, EveryRoadAsksForThePackageWithItsPrice)
         ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付结果|支付取消")); }));
         EXPECT_EQ(session()->goldAmount(), kBigBalance);
         clearBanners();
+    }
+}
+
+// While the store asks to pay, its prompt lies over the whole of the "处理中..." HUD of the screen that buys (the
+// payment screen, or the list in review mode): nothing of the HUD shows around the prompt, at either size.
+TEST_F(PaymentRoadsTest, TheStorePromptCoversTheProcessingHud)
+{
+    kit::Settings::shared().setOverride(QStringLiteral("pay.store.outcome"), QString());
+    for (const QSizeF& screen : {kit::Window::kScreen320x480, kit::Window::kScreen375x667}) {
+        useScreen(screen);
+        for (const bool review : {false, true}) {
+            SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height() << " review " << review);
+            DataCenter::sharedInstance()->loginModel()->ios_review = review ? QStringLiteral("1") : QStringLiteral("0");
+            if (review) {
+                auto* packages = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
+                open(packages, true);
+                tap(packages->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
+            } else {
+                payBy(openPayment(), Store);
+            }
+            kit::AlertView* prompt = promptTakingTaps();
+            ASSERT_NE(prompt, nullptr);
+            kit::Hud* hud = ProgressHUD::current();
+            ASSERT_NE(hud, nullptr);
+            EXPECT_EQ(hud->text(), PayViewController::kProcessing);
+            const QRectF panel = hud->panel()->convertRect(hud->panel()->bounds(), nullptr);
+            const QRectF box = prompt->box()->convertRect(prompt->box()->bounds(), nullptr);
+            EXPECT_TRUE(box.contains(panel)) << "HUD " << panel.x() << "," << panel.y() << " " << panel.width() << "x"
+                                             << panel.height() << " under the prompt " << box.x() << "," << box.y()
+                                             << " " << box.width() << "x" << box.height();
+            prompt->dismissWithClickedButtonIndex(prompt->cancelButtonIndex(), false);
+            settle(OnePayment::kQuietMs);
+            clearBanners();
+        }
     }
 }
 
