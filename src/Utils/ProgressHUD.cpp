@@ -27,7 +27,10 @@ kit::Hud* ProgressHUD::showOn(kit::View* host, const QString& text)
     if (ProgressHUDDetail::g_host && ProgressHUDDetail::g_host != host)
         kit::Hud::hideFor(ProgressHUDDetail::g_host);
     ProgressHUDDetail::g_host = host;
-    return kit::Hud::show(host, text, kit::Hud::Mode::Indeterminate);
+    kit::Hud* hud = kit::Hud::show(host, text, kit::Hud::Mode::Indeterminate);
+    if (hud)
+        hud->setCentredInWindow(true);
+    return hud;
 }
 
 kit::Hud* ProgressHUD::showProgress(double fraction, const QString& text)

@@ -9,7 +9,9 @@ class View;
 // The application's one progress HUD, over the key window: the account and wallet screens, the upload
 // client and the self-fetching models show and dismiss the same HUD, so whichever step ends a flow takes it
 // down. A step the user may walk away from shows it over its screen's own view instead (showOn): the
-// navigation bar and its back button stay usable, and the HUD goes with the screen. Main thread only.
+// navigation bar and its back button stay usable, and the HUD goes with the screen; its panel still shows at
+// the window's centre, where the window's HUD would, so that an alert over the window (a payment application's
+// prompt) covers it whole. Main thread only.
 class ProgressHUD {
 public:
     // Shows (or updates) the HUD with a spinner and the text; nullptr without a key window.

@@ -4,6 +4,7 @@
 #include "kit/Clock.h"
 #include "kit/Font.h"
 #include "kit/Label.h"
+#include "kit/Window.h"
 
 #include <QPainter>
 
@@ -242,6 +243,15 @@ void Hud::finishHide(bool animated)
     View::animate(kFadeSeconds, [self] { self->setAlpha(0); }, done);
 }
 
+void Hud::setCentredInWindow(bool centred)
+{
+    if (m_centredInWindow == centred)
+        return;
+    m_centredInWindow = centred;
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
 void Hud::layoutSubviews()
 {
     if (View* host = superview())
@@ -256,7 +266,13 @@ void Hud::layoutSubviews()
     const qreal w = qMax<qreal>(text ? 0 : 100, innerW + 2 * HudDetail::kMargin);
     const qreal h = qMax<qreal>(text ? 0 : 100, innerH + 2 * (text ? 12 : HudDetail::kMargin));
     const QRectF b = bounds();
-    m_panel->setFrame(QRectF(b.center().x() - w / 2, b.center().y() - h / 2, w, h));
+    QPointF centre = b.center();
+    if (Window* shown = m_centredInWindow ? window() : nullptr) {
+        const QPointF inWindow = convertPointFrom(shown->bounds().center(), nullptr);
+        if (b.contains(inWindow))
+            centre = inWindow;
+    }
+    m_panel->setFrame(QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h));
     const qreal top = (h - innerH) / 2;
     auto* panel = static_cast<HudDetail::Panel*>(m_panel);
     panel->iconRect = text ? QRectF() : QRectF((w - iconSide) / 2, top, iconSide, iconSide);

@@ -45,6 +45,11 @@ public:
     void hide(bool animated = true, qreal afterSeconds = 0);
     bool isHiding() const { return m_hiding; }
 
+    // Where the panel sits: in the middle of the HUD's view (by default), or, centred in the window, at the
+    // window's centre, where the window's own HUD and its alerts show, as long as that lies on the view.
+    bool isCentredInWindow() const { return m_centredInWindow; }
+    void setCentredInWindow(bool centred);
+
     View* panel() const { return m_panel; }
     Label* label() const { return m_label; }
     ActivityIndicator* indicator() const { return m_indicator; }
@@ -65,6 +70,7 @@ private:
     qint64 m_shownAt = 0;
     int m_hideCall = 0;
     bool m_hiding = false;
+    bool m_centredInWindow = false;
 };
 
 } // namespace kit

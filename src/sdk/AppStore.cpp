@@ -98,7 +98,7 @@ void AppStore::addPayment(const QString& productIdentifier, const QString& accou
     const QString name = product.localizedTitle.isEmpty() ? QStringLiteral("充值") : product.localizedTitle;
     QPointer<AppStore> self(this);
     decide(QStringLiteral("App Store"),
-           known ? QStringLiteral("购买 %1 ¥%2").arg(name, QString::number(product.price)) : QStringLiteral("无法购买"),
+           known ? QStringLiteral("购买 %1 ¥%2").arg(name, QString::number(product.price, 'f', 2)) : QStringLiteral("无法购买"),
            [self, productIdentifier, accountToken, result, known](Outcome outcome) {
                if (!self)
                    return;

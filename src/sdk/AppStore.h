@@ -10,9 +10,9 @@ namespace sdk {
 // The in-app store with its purchase helper, as a local stand-in.
 //
 // The catalogue is the setting "pay.store.products": product identifier -> {"price", "title"} (the title is
-// the package's name the store shows when it asks to pay; a bare price text is a product without one). A
-// product request answers
-// the identifiers of the catalogue among those asked for (a test can make the next request fail). A payment
+// the package's name the store shows when it asks to pay, with the price to two decimals as the other
+// payment applications show it; a bare price text is a product without one). A product request answers the
+// identifiers of the catalogue among those asked for (a test can make the next request fail). A payment
 // is decided like every payment here (PaymentApp; setting "pay.store.outcome"); a purchase is written into
 // the application's receipt file: JSON {"payload": Base64 of {"bundle_id", "in_app": [{"product_id",
 // "transaction_id", "purchase_date_ms", "quantity", "app_account_token"}]}, "signature": Base64 of its

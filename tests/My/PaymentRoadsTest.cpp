@@ -492,7 +492,7 @@ TEST_F(PaymentRoadsTest, EveryRoadAsksForThePackageWithItsPrice)
 {
     const std::pair<Road, QString> cases[] = {{Alipay, QStringLiteral("岚屿TV订单支付 ¥30.00")},
                                               {WeChat, QStringLiteral("确认支付订单 ¥30.00")},
-                                              {Store, QStringLiteral("购买 300金币 ¥30")}};
+                                              {Store, QStringLiteral("购买 300金币 ¥30.00")}};
     for (const char* app : {"alipay", "wechat", "store"})
         kit::Settings::shared().setOverride(QStringLiteral("pay.%1.outcome").arg(QLatin1String(app)), QString());
     for (const auto& [road, message] : cases) {
@@ -505,6 +505,40 @@ TEST_F(PaymentRoadsTest, EveryRoadAsksForThePackageWithItsPrice)
         ASSERT_TRUE(waitFor([&] { return bannerTitles().contains(QStringLiteral("支付结果|支付取消")); }));
         EXPECT_EQ(session()->goldAmount(), kBigBalance);
         clearBanners();
+    }
+}
+
+// While the store asks to pay, its prompt lies over the whole of the "处理中..." HUD of the screen that buys (the
+// payment screen, or the list in review mode): nothing of the HUD shows around the prompt, at either size.
+TEST_F(PaymentRoadsTest, TheStorePromptCoversTheProcessingHud)
+{
+    kit::Settings::shared().setOverride(QStringLiteral("pay.store.outcome"), QString());
+    for (const QSizeF& screen : {kit::Window::kScreen320x480, kit::Window::kScreen375x667}) {
+        useScreen(screen);
+        for (const bool review : {false, true}) {
+            SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height() << " review " << review);
+            DataCenter::sharedInstance()->loginModel()->ios_review = review ? QStringLiteral("1") : QStringLiteral("0");
+            if (review) {
+                auto* packages = qobject_cast<SpaceListViewController*>(SceneMap::chargeScene());
+                open(packages, true);
+                tap(packages->table_view()->cellForRow(kit::IndexPath{0, kPackage}));
+            } else {
+                payBy(openPayment(), Store);
+            }
+            kit::AlertView* prompt = promptTakingTaps();
+            ASSERT_NE(prompt, nullptr);
+            kit::Hud* hud = ProgressHUD::current();
+            ASSERT_NE(hud, nullptr);
+            EXPECT_EQ(hud->text(), PayViewController::kProcessing);
+            const QRectF panel = hud->panel()->convertRect(hud->panel()->bounds(), nullptr);
+            const QRectF box = prompt->box()->convertRect(prompt->box()->bounds(), nullptr);
+            EXPECT_TRUE(box.contains(panel)) << "HUD " << panel.x() << "," << panel.y() << " " << panel.width() << "x"
+                                             << panel.height() << " under the prompt " << box.x() << "," << box.y()
+                                             << " " << box.width() << "x" << box.height();
+            prompt->dismissWithClickedButtonIndex(prompt->cancelButtonIndex(), false);
+            settle(OnePayment::kQuietMs);
+            clearBanners();
+        }
     }
 }
 
@@ -806,7 +840,7 @@ TEST_F(PaymentRoadsTest, AQuickTripleTapOnConfirmPaysOnce)
 const QStringList kOrderMethods{QStringLiteral("do_charge"), QStringLiteral("wx_get_package"),
                                 QStringLiteral("applepay_check")};
 
-// A person's burst of taps on "确认支付" (2 to 6 taps, 20 ms to 1.4 s apart), on every road, at the phone sizes
+// A person's burst of taps on "确认支付" (2 to 6 taps, 20 ms to 2.5 s apart), on every road, at the phone sizes
 // where the road beneath the prompt's button differs, on the payment screen pushed from the my tab's recharge
 // list and on the one pushed in the list a room presents, and on the list that buys in review mode: the first
 // tap pays and the payment is answered at once; the taps that follow land, once the prompt has gone, on the
@@ -836,6 +870,10 @@ TEST_F(PaymentRoadsTest, ABurstOfTapsOnConfirmPaysOnceAtEveryPace)
         // Bursts that go on past the quiet time after the payment: each tap starts it again.
         {usual, Alipay, 4, 900, FromMyTab}, {small, WeChat, 6, 1000, FromRoom}, {usual, Store, 5, 1400, FromMyTab},
         {small, Store, 4, 1000, InReview},
+        // A steady tapper's rhythm, up to 2.5 s.
+        {usual, Alipay, 3, 1600, FromMyTab}, {usual, WeChat, 4, 2000, FromRoom},  {usual, Store, 3, 2500, FromMyTab},
+        {small, Alipay, 3, 2500, FromRoom},  {small, WeChat, 3, 1600, FromMyTab}, {small, Store, 4, 2000, FromRoom},
+        {small, Store, 3, 2500, InReview},   {usual, Store, 3, 1600, InReview},
     };
     QSizeF screen;
     for (const Case& c : cases) {
@@ -905,6 +943,35 @@ TEST_F(PaymentRoadsTest, ABurstOfTapsOnConfirmPaysOnceAtEveryPace)
             bindPhone->tapButton(true);
         clearBanners();
     }
+}
+
+// A tap after the rhythm has stopped (a pause of 3 s, longer than the 2.5 s of a steady tapper) is a new gesture:
+// the road it lands on, the store's beneath the prompt's button at the usual size, buys again.
+TEST_F(PaymentRoadsTest, ARoadTappedAfterTheRhythmStoppedBuysAgain)
+{
+    for (const char* app : {"alipay", "wechat", "store"})
+        kit::Settings::shared().setOverride(QStringLiteral("pay.%1.outcome").arg(QLatin1String(app)), QString());
+    useScreen(kit::Window::kScreen375x667);
+    const qint64 before = me().gold;
+    PayViewController* pay = openPayment();
+    payBy(pay, Alipay);
+    kit::AlertView* prompt = promptTakingTaps();
+    ASSERT_NE(prompt, nullptr);
+    kit::Button* confirm = prompt->buttonAt(1);
+    const QPointF point = confirm->convertPoint(confirm->boundsCenter(), nullptr);
+    kit::View* store = pay->tableView()->cellForRow(kit::IndexPath{0, Store});
+    ASSERT_TRUE(store->convertRect(store->bounds(), nullptr).contains(point));
+    burst(point, 3, 2500, [&] { return !pay->isPaying() || kit::AlertView::visibleAlert() != nullptr; });
+    EXPECT_EQ(kit::AlertView::visibleAlert(), nullptr);
+    kit::Clock::shared().advance(3000);
+    window()->tap(point);
+    prompt = promptTakingTaps();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->message().startsWith(QStringLiteral("购买"))) << prompt->message().toStdString();
+    tap(prompt->buttonAt(1));
+    ASSERT_TRUE(waitFor([&] { return me().gold == before + 2 * kCoins && !pay->isPaying(); }));
+    EXPECT_EQ(callCount(QStringLiteral("do_charge")), 1);
+    clearBanners();
 }
 
 // A quick double tap on a payment road whose row lies where its application's prompt shows "确认支付" (Alipay's

@@ -260,6 +260,30 @@ TEST_F(RechargePlaythrough, ALongBurstOnConfirmPaysOnceOnTheChosenRoadInARoom)
     burstOnConfirm(Alipay, 6, 800);
 }
 
+// A steady rhythm of taps on the prompt's "确认支付", 1.6 to 2.5 s apart, is one gesture however long it goes on:
+// the first tap pays, and the later ones, which land on the roads once the prompt has gone (the store's road at
+// the usual size, Alipay's at the small one), open no other prompt and pay nothing more. From 我 at the usual size
+// and in a room at the small one, every road.
+TEST_F(RechargePlaythrough, ASteadyRhythmOnConfirmPaysOnceFromMe)
+{
+    kit::Application::shared().setScreenSize(kit::Window::kScreen375x667);
+    launchAndLogIn(kViewerPhone);
+    ASSERT_TRUE(openPackage(openRechargeFromMe()));
+    burstOnConfirm(Alipay, 3, 1600);
+    burstOnConfirm(WeChat, 4, 2000);
+    burstOnConfirm(Store, 3, 2500);
+}
+
+TEST_F(RechargePlaythrough, ASteadyRhythmOnConfirmPaysOnceInARoom)
+{
+    kit::Application::shared().setScreenSize(kit::Window::kScreen320x480);
+    launchAndLogIn(kViewerPhone);
+    ASSERT_TRUE(openPackage(openRechargeInRoom(1003)));
+    burstOnConfirm(WeChat, 3, 1600);
+    burstOnConfirm(Store, 3, 2000);
+    burstOnConfirm(Alipay, 4, 2500);
+}
+
 // An Alipay payment confirmed while the server does not answer its notice, then the application killed: the
 // notice the payment application kept is sent by the application's next launch, and the server credits the
 // payment once.
