@@ -840,7 +840,7 @@ TEST_F(PaymentRoadsTest, AQuickTripleTapOnConfirmPaysOnce)
 const QStringList kOrderMethods{QStringLiteral("do_charge"), QStringLiteral("wx_get_package"),
                                 QStringLiteral("applepay_check")};
 
-// A person's burst of taps on "确认支付" (2 to 6 taps, 20 ms to 2.5 s apart), on every road, at the phone sizes
+// A person's burst of taps on "确认支付" (2 to 6 taps, 20 ms to 3 s apart), on every road, at the phone sizes
 // where the road beneath the prompt's button differs, on the payment screen pushed from the my tab's recharge
 // list and on the one pushed in the list a room presents, and on the list that buys in review mode: the first
 // tap pays and the payment is answered at once; the taps that follow land, once the prompt has gone, on the
@@ -870,10 +870,12 @@ TEST_F(PaymentRoadsTest, ABurstOfTapsOnConfirmPaysOnceAtEveryPace)
         // Bursts that go on past the quiet time after the payment: each tap starts it again.
         {usual, Alipay, 4, 900, FromMyTab}, {small, WeChat, 6, 1000, FromRoom}, {usual, Store, 5, 1400, FromMyTab},
         {small, Store, 4, 1000, InReview},
-        // A steady tapper's rhythm, up to 2.5 s.
+        // A steady tapper's rhythm, up to 3 s.
         {usual, Alipay, 3, 1600, FromMyTab}, {usual, WeChat, 4, 2000, FromRoom},  {usual, Store, 3, 2500, FromMyTab},
         {small, Alipay, 3, 2500, FromRoom},  {small, WeChat, 3, 1600, FromMyTab}, {small, Store, 4, 2000, FromRoom},
         {small, Store, 3, 2500, InReview},   {usual, Store, 3, 1600, InReview},
+        {usual, Alipay, 3, 3000, FromMyTab}, {small, WeChat, 3, 3000, FromRoom},  {small, Alipay, 3, 3000, FromMyTab},
+        {usual, Store, 3, 3000, FromRoom},   {usual, Store, 3, 3000, InReview},
     };
     QSizeF screen;
     for (const Case& c : cases) {
@@ -945,7 +947,7 @@ TEST_F(PaymentRoadsTest, ABurstOfTapsOnConfirmPaysOnceAtEveryPace)
     }
 }
 
-// A tap after the rhythm has stopped (a pause of 3 s, longer than the 2.5 s of a steady tapper) is a new gesture:
+// A tap after the rhythm has stopped (a pause of 4 s, longer than the 3 s of a steady tapper) is a new gesture:
 // the road it lands on, the store's beneath the prompt's button at the usual size, buys again.
 TEST_F(PaymentRoadsTest, ARoadTappedAfterTheRhythmStoppedBuysAgain)
 {
@@ -961,9 +963,9 @@ TEST_F(PaymentRoadsTest, ARoadTappedAfterTheRhythmStoppedBuysAgain)
     const QPointF point = confirm->convertPoint(confirm->boundsCenter(), nullptr);
     kit::View* store = pay->tableView()->cellForRow(kit::IndexPath{0, Store});
     ASSERT_TRUE(store->convertRect(store->bounds(), nullptr).contains(point));
-    burst(point, 3, 2500, [&] { return !pay->isPaying() || kit::AlertView::visibleAlert() != nullptr; });
+    burst(point, 3, 3000, [&] { return !pay->isPaying() || kit::AlertView::visibleAlert() != nullptr; });
     EXPECT_EQ(kit::AlertView::visibleAlert(), nullptr);
-    kit::Clock::shared().advance(3000);
+    kit::Clock::shared().advance(4000);
     window()->tap(point);
     prompt = promptTakingTaps();
     ASSERT_NE(prompt, nullptr);

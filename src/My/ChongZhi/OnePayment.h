@@ -14,13 +14,13 @@ class Window;
 // its prompt has gone, land on the road beneath it (or on whatever lies there), which must not start another
 // payment. The quiet time runs kQuietMs from the end, and every touch on the window within it (wherever it
 // lands, also one a closing prompt holds) starts it again: a burst of any length, its taps up to kQuietMs
-// apart, is one gesture. A steady tapper's rhythm is up to 2.5 s; a tap after a longer pause is a new gesture
+// apart, is one gesture. A steady tapper's rhythm is up to 3 s; a tap after a longer pause is a new gesture
 // and may buy again. The time is the application's clock (kit::Clock).
 class OnePayment {
 public:
-    // Longer than the pause between the taps of one gesture (up to 2.5 s, with room for a late tap), shorter
-    // than a pause that ends the gesture (3 s).
-    static constexpr qint64 kQuietMs = 2800;
+    // Longer than the pause between the taps of one gesture (up to 3 s, with room for a late tap), shorter
+    // than a pause that ends the gesture (4 s).
+    static constexpr qint64 kQuietMs = 3500;
 
     OnePayment() = default;
     ~OnePayment();
