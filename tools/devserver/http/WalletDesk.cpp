@@ -427,6 +427,7 @@ void WalletDesk::install()
         for (const Field& f : fields)
             if (c.params.contains(QLatin1String(f.key)))
                 *f.stored = D::text(c.params, QLatin1String(f.key));
+        me->birth = ProfileFields::storedBirth(me->birth);
         return ok();
     }));
 
