@@ -10,11 +10,11 @@ class Label;
 
 // The two-button alert of Tools: a dimmed full-screen mask with a rounded box (corner radius 6), a title, a
 // message and up to two buttons (cancel style first, then a destructive-style action). The box comes in
-// where it rests, dropping the last kDropDistance points from above as it fades in: its first frame is over
-// the middle of the screen (a box drawn at the top edge first, where the navigation bar is, read as a flash
-// there when the next frames came late). Until it has slid in and been in full view for a moment it takes every touch
-// and no button hears one. A tap on a button runs its closure and closes the alert, which takes the touches
-// that land on it until it is gone.
+// where it rests, dropping kDropDistance points from above as it fades in, so every frame of its coming,
+// the first too, draws it over the middle of the screen, never at the top edge over the navigation bar
+// (where a late next frame would leave it standing). Until it has come in and been in full view for a
+// moment it takes every touch and no button hears one. A tap on a button runs its closure and closes the
+// alert, which takes the touches that land on it until it is gone.
 class MessageAlertView : public kit::View {
     Q_OBJECT
 public:

@@ -308,7 +308,7 @@ TEST_F(ToolsViews, AlertButtonsRunTheirClosures)
 }
 
 // The two-button alert over a screen whose button, as large as the screen, counts the taps that reach it.
-// Taps every 40 ms on its "确定" from its showing on: none is heard until it has slid in and been in full view
+// Taps every 40 ms on its "确定" from its showing on: none is heard until it has come in and been in full view
 // for a moment; the first after that runs its closure and closes it; the repeats land on the closing alert,
 // never on its button again nor on the screen. Once it is gone, a tap reaches the screen.
 TEST_F(ToolsViews, AnAlertTakesATapOnlyInFullViewAndHoldsTheRepeatsWhileItCloses)
