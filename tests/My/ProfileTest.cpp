@@ -109,7 +109,8 @@ TEST_F(ProfileTest, ANicknameChangeStoresNothingTheUserDidNotWrite)
         SCOPED_TRACE(anchor ? "anchor" : "viewer");
         if (anchor) {
             signInNew(QStringLiteral("主播"), true);
-            m_profile = qobject_cast<PersonalInfoViewCtl*>(MyStoryboard::instantiate(QStringLiteral("PersonalInfoViewCtl")));
+            m_profile =
+                qobject_cast<PersonalInfoViewCtl*>(MyStoryboard::instantiate(QStringLiteral("PersonalInfoViewCtl")));
             open(m_profile, true);
         }
         ASSERT_TRUE(me().birth.isEmpty() && me().city.isEmpty() && me().sign.isEmpty());
@@ -128,7 +129,8 @@ TEST_F(ProfileTest, ANicknameChangeStoresNothingTheUserDidNotWrite)
         const QJsonObject stored = world()->userJson(me(), &me());
         EXPECT_EQ(stored.value("basic_info").toObject().value("nickname").toString(), nickname);
         for (const char* key : {"member_birth", "member_sign", "member_city"})
-            EXPECT_FALSE(stored.contains(QLatin1String(key))) << key << ": " << stored.value(QLatin1String(key)).toString().toStdString();
+            EXPECT_FALSE(stored.contains(QLatin1String(key)))
+                << key << ": " << stored.value(QLatin1String(key)).toString().toStdString();
         EXPECT_EQ(rowValue(3), "未知");
         EXPECT_EQ(rowValue(4), "未知");
 
@@ -241,6 +243,25 @@ TEST_F(ProfileTest, PickersSendOnlyAChangedValueASecondAfterTheyClose)
     ASSERT_TRUE(waitForCalls("update_profile"));
     EXPECT_EQ(lastParams("update_profile").value("birth").toString(), "2001-03-04");
     EXPECT_EQ(me().birth, "2001-03-04");
+
+    // A city not given stays so when the picker closes untouched, after 取消 too: the wheel's first city is
+    // not the user's.
+    const int sent = callCount("update_profile");
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "取消" : "untouched");
+        m_profile->openCityPicker();
+        auto* untouched = qobject_cast<CityPickerView*>(m_profile->openPicker());
+        ASSERT_NE(untouched, nullptr);
+        settle(qint64(kit::MaskView::kFadeSeconds * 1000) + kit::View::kPromptReadingMs);
+        if (cancel)
+            tap(untouched->leftBtn());
+        ASSERT_NE(m_profile->openMask(), nullptr);
+        m_profile->openMask()->close(false);
+        EXPECT_EQ(rowValue(4), "未知");
+        settle(1500);
+        EXPECT_EQ(callCount("update_profile"), sent);
+        EXPECT_EQ(record()->member_city(), "");
+    }
 
     // The city: the row shows the wheel's choice when the mask closes; the record follows a second later.
     record()->setMember_city(QStringLiteral("广东-深圳"));

@@ -431,7 +431,7 @@ void PersonalInfoViewCtl::maskViewWillClose(kit::MaskView* maskView)
         return;
     if (auto* date = qobject_cast<DatePickerView*>(m_openPicker.data()))
         cell->detailTextLabel()->setText(ageText(date->currentDate()));
-    else if (auto* city = qobject_cast<CityPickerView*>(m_openPicker.data()))
+    else if (auto* city = qobject_cast<CityPickerView*>(m_openPicker.data()); city && city->hasChoice())
         cell->detailTextLabel()->setText(city->selectedCity());
 }
 
@@ -446,7 +446,9 @@ void PersonalInfoViewCtl::maskViewDidClose(kit::MaskView* maskView)
         value = date->currentDate();
         birthday = true;
     } else if (auto* city = qobject_cast<CityPickerView*>(m_openPicker.data())) {
-        value = city->selectedCity();
+        // A wheel nobody turned is no city the user chose.
+        const UserInfo* user = userInfo();
+        value = city->hasChoice() || !user ? city->selectedCity() : user->member_city();
     } else {
         return;
     }
