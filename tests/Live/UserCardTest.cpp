@@ -97,8 +97,8 @@ TEST(UserCard, LayoutByRole)
     }
 }
 
-// Texts of the card: an unknown birthday, city and signature, the fans count moving with a follow (never below 0, also from a
-// count that is not a number), the two button titles.
+// Texts of the card: an unknown birthday, city and signature; the fans count moving with a follow (never
+// below 0, also from a count that is not a number), the two button titles.
 TEST(UserCard, TextsAndFansCount)
 {
     SessionAs session(QStringLiteral("20"), false);

@@ -137,7 +137,8 @@ TEST_F(ProfileInputTest, ABirthdayOfUnknownIsKeptAsNone)
     const QJsonObject reply = call("update_profile", {{"nickname", "小红"}, {"birth", "未知"}});
     EXPECT_EQ(reply.value("code").toInt(), 200) << reply.value("message").toString().toStdString();
     EXPECT_EQ(world()->user(kViewer)->birth, "");
-    EXPECT_FALSE(api("user_info", {{"user_token", viewerToken}}, false).value("value").toObject().contains("member_birth"));
+    const QJsonObject me = api("user_info", {{"user_token", viewerToken}}, false).value("value").toObject();
+    EXPECT_FALSE(me.contains("member_birth"));
     EXPECT_EQ(texts().value("nickname").toString(), "小红");
 }
 

@@ -19,7 +19,8 @@ class Button;
 // The profile "个人信息": the avatar, then nickname, ID, gender, age, city, signature and phone. Every change
 // is written into the session's current user record first and then sent as one profile update carrying all
 // editable fields ("修改成功" inside the screen, or the server's message); a refused update leaves the edited
-// value in the record. A field the user has not given goes as the empty text; the rows show "未知" for it. The avatar is uploaded to the object storage first; a failed upload sends nothing.
+// value in the record. A field the user has not given goes as the empty text; the rows show "未知" for it.
+// The avatar is uploaded to the object storage first; a failed upload sends nothing.
 class PersonalInfoViewCtl : public KXScene, public kit::TableViewDataSource, public kit::TableViewDelegate,
                             public kit::PickerViewDataSource, public kit::PickerViewDelegate,
                             public kit::MaskViewDelegate, public kit::ImagePickerControllerDelegate {
