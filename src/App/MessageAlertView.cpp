@@ -30,10 +30,12 @@ MessageAlertView* MessageAlertView::show(const QString& title, const QString& me
     alert->holdTouchesWhileOpening(qint64(kSlideSeconds * 1000) + kPromptReadingMs);
     kit::View* box = alert->m_box;
     const QPointF target = box->center();
-    box->setCenter(QPointF(target.x(), -box->height() / 2));
+    box->setCenter(QPointF(target.x(), target.y() - kDropDistance));
+    box->setAlpha(0);
     alert->setBackgroundColor(AppColor::blackColor(0));
     kit::View::animate(kSlideSeconds, [alert, box, target] {
         box->setCenter(target);
+        box->setAlpha(1);
         alert->setBackgroundColor(AppColor::blackColor(100));
     });
     return alert;

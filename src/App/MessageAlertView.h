@@ -8,11 +8,13 @@ namespace kit {
 class Label;
 }
 
-// The two-button alert of Tools: a dimmed full-screen mask with a rounded box (corner radius 6) that slides
-// in from the top of the screen, a title, a message and up to two buttons (cancel style first, then a
-// destructive-style action). Until it has slid in and been in full view for a moment it takes every touch
-// and no button hears one. A tap on a button runs its closure and closes the alert, which takes the touches
-// that land on it until it is gone.
+// The two-button alert of Tools: a dimmed full-screen mask with a rounded box (corner radius 6), a title, a
+// message and up to two buttons (cancel style first, then a destructive-style action). The box comes in
+// where it rests, dropping kDropDistance points from above as it fades in, so every frame of its coming,
+// the first too, draws it over the middle of the screen, never at the top edge over the navigation bar
+// (where a late next frame would leave it standing). Until it has come in and been in full view for a
+// moment it takes every touch and no button hears one. A tap on a button runs its closure and closes the
+// alert, which takes the touches that land on it until it is gone.
 class MessageAlertView : public kit::View {
     Q_OBJECT
 public:
@@ -20,6 +22,7 @@ public:
     static inline const QString kCancelTag = QStringLiteral("MessageAlertView.cancel");
     static inline const QString kDoTag = QStringLiteral("MessageAlertView.do");
     static constexpr qreal kSlideSeconds = 0.3;
+    static constexpr qreal kDropDistance = 24;
 
     // Builds the alert and shows it at once over the key window.
     static MessageAlertView* show(const QString& title, const QString& message, const QString& cancelButtonTitle,

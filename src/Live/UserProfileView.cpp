@@ -136,13 +136,16 @@ void UserProfileView::refreshContent()
     lblID->setAttributedText(captioned(QStringLiteral("ID: "), info->member_id(), AppColor::mainBlackColor()));
     imgLvl->setImageNamed(QStringLiteral("lv%1").arg(info->member_level()));
     const QString birth = info->member_birth();
-    const bool unknown = birth == kUnknown;
+    const bool unknown = UserInfo::isUnknown(birth);
     const std::optional<int> age = unknown ? std::nullopt : Tools::ageFromBirthday(birth);
     lblAge->setAttributedText(captioned(QStringLiteral("年龄: "), age ? QString::number(*age) : kUnknown,
                                         AppColor::mainPurpleColor()));
     lblConstellation->setAttributedText(constellationLine(unknown ? kUnknown : Tools::constellationWithBirthday(birth)));
-    lblCity->setAttributedText(captioned(QStringLiteral("城市: "), info->member_city(), AppColor::mainBlackColor()));
-    lblSignature->setText(kSignatureFormat.arg(info->member_sign()));
+    const QString city = info->member_city();
+    lblCity->setAttributedText(
+        captioned(QStringLiteral("城市: "), UserInfo::isUnknown(city) ? kUnknown : city, AppColor::mainBlackColor()));
+    const QString sign = info->member_sign();
+    lblSignature->setText(kSignatureFormat.arg(sign.isEmpty() ? UserInfo::kNoSignatureText : sign));
     lblFans->setText(kFansFormat.arg(info->fans_number()));
     lblCharm->setText(kCharmFormat.arg(info->member_lucky_key()));
     if (!info->member_type().isEmpty() && !info->member_id().isEmpty())

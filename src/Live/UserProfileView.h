@@ -1,10 +1,10 @@
 #pragma once
+#include "Login/Model/UserInfo.h"
 #include "kit/View.h"
 
 #include <QPointer>
 
 class KXMainButton;
-class UserInfo;
 class UserView;
 namespace kit {
 class ImageView;
@@ -31,7 +31,7 @@ public:
     static inline const QString kFansFormat = QStringLiteral("粉丝: %1");
     static inline const QString kCharmFormat = QStringLiteral("魅力: %1");
     static inline const QString kSignatureFormat = QStringLiteral("个性签名: %1");
-    static inline const QString kUnknown = QStringLiteral("未知");
+    static inline const QString kUnknown = UserInfo::kUnknownText;
     static inline const QString kConstellationMark = QStringLiteral("profile-xz");
 
     static UserProfileView* view();

@@ -148,6 +148,13 @@ void Tools::setPresenters(Presenters presenters)
 
 // ---- coins ----------------------------------------------------------------------------------------------
 
+QString Tools::yuanWithTwoDecimals(const QString& amount)
+{
+    bool ok = false;
+    const double yuan = amount.trimmed().toDouble(&ok);
+    return QString::number(ok ? yuan : 0.0, 'f', 2);
+}
+
 QString Tools::formattedCoinString(qint64 amount)
 {
     if (amount < 10000)

@@ -70,6 +70,9 @@ public:
     // 9999 -> "9999", 123456 -> "12.345万", 10^8 -> "1亿", 10^12 -> "1万亿" (three decimals at most, cut), with
     // a decimal point and Latin digits whatever the system's locale: "8,652万" would read as a thousand times it.
     static QString formattedCoinString(qint64 amount);
+    // A yuan amount as the wallet writes it, with two decimals: "1100" -> "1100.00", "12.5" -> "12.50";
+    // "0.00" for a text that is no number (none, empty).
+    static QString yuanWithTwoDecimals(const QString& amount);
 
     // The device id kept under "zuvin_uuid_saving_string" (made and stored on first use).
     static QString getUUID();

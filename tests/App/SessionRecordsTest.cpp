@@ -36,9 +36,10 @@ TEST(SessionRecords, MapsTheLoginReply)
     EXPECT_EQ(user->member_gold(), "0");
     EXPECT_TRUE(user->is_operator());
     EXPECT_FALSE(user->member_isnew());
-    EXPECT_EQ(user->member_sign(), "");          // an empty text replaces the default
-    EXPECT_EQ(user->member_city(), "未知");       // missing keys keep the defaults
-    EXPECT_EQ(user->member_birth(), "未知");
+    // Fields not given are empty: the screens' "未知" is never the record's.
+    EXPECT_EQ(user->member_sign(), "");
+    EXPECT_EQ(user->member_city(), "");
+    EXPECT_EQ(user->member_birth(), "");
     ASSERT_NE(user->basic_info(), nullptr);
     EXPECT_EQ(user->basic_info()->nickname(), "Lin");
     EXPECT_EQ(user->basic_info()->gender(), "1");
@@ -47,10 +48,8 @@ TEST(SessionRecords, MapsTheLoginReply)
 TEST(SessionRecords, UserInfoDefaultsAndMissingUserRecord)
 {
     UserInfo fresh;
-    EXPECT_EQ(fresh.member_birth(), "未知");
-    EXPECT_EQ(fresh.member_city(), "未知");
-    EXPECT_EQ(fresh.member_sign(), "这家伙很懒,什么都没留下");
-    EXPECT_TRUE(fresh.member_gold().isEmpty());
+    for (const QString& field : {fresh.member_birth(), fresh.member_city(), fresh.member_sign(), fresh.member_gold()})
+        EXPECT_TRUE(field.isEmpty()) << field.toStdString();
 
     std::unique_ptr<LoginModel> s(sessionFrom(R"({"id": "5", "token": "t"})"));
     EXPECT_EQ(s->userInfo(), nullptr);

@@ -308,7 +308,7 @@ TEST_F(ToolsViews, AlertButtonsRunTheirClosures)
 }
 
 // The two-button alert over a screen whose button, as large as the screen, counts the taps that reach it.
-// Taps every 40 ms on its "确定" from its showing on: none is heard until it has slid in and been in full view
+// Taps every 40 ms on its "确定" from its showing on: none is heard until it has come in and been in full view
 // for a moment; the first after that runs its closure and closes it; the repeats land on the closing alert,
 // never on its button again nor on the screen. Once it is gone, a tap reaches the screen.
 TEST_F(ToolsViews, AnAlertTakesATapOnlyInFullViewAndHoldsTheRepeatsWhileItCloses)
@@ -340,6 +340,29 @@ TEST_F(ToolsViews, AnAlertTakesATapOnlyInFullViewAndHoldsTheRepeatsWhileItCloses
     EXPECT_EQ(beneath, 0);
     m_window->tap(point);
     EXPECT_EQ(beneath, 1);
+}
+
+// The two-button alert comes in where it rests: from its first frame on, every frame draws the box within
+// the short drop above its place (never at the top edge, over the navigation bar), and it ends in place.
+TEST_F(ToolsViews, AnAlertComesInWhereItRests)
+{
+    Tools::showAlert("解绑手机", "解绑后将不能再用手机号13800000000登录，确定解绑吗？", "取消", nullptr, "解绑", nullptr);
+    auto* alert = static_cast<MessageAlertView*>(m_window->viewWithStringTag(MessageAlertView::kTag));
+    ASSERT_NE(alert, nullptr);
+    kit::View* box = alert->box();
+    const QRectF rest = box->frame();
+    ASSERT_GT(rest.top(), MessageAlertView::kDropDistance);
+    constexpr qint64 kFrameMs = 16;
+    for (qint64 t = 0; t <= qint64(MessageAlertView::kSlideSeconds * 1000); t += kFrameMs) {
+        SCOPED_TRACE(t);
+        const QRectF drawn = box->presentationFrame();
+        EXPECT_GE(drawn.top(), rest.top() - MessageAlertView::kDropDistance - 0.5);
+        EXPECT_LE(drawn.top(), rest.top() + 0.5);
+        kit::Clock::shared().advance(kFrameMs);
+    }
+    kit::Clock::shared().advance(kFrameMs);
+    EXPECT_EQ(box->presentationFrame(), rest);
+    EXPECT_DOUBLE_EQ(box->presentationAlpha(), 1);
 }
 
 TEST_F(ToolsViews, ShakeEndsWhereItStarted)

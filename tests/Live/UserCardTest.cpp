@@ -97,8 +97,8 @@ TEST(UserCard, LayoutByRole)
     }
 }
 
-// Texts of the card: an unknown birthday, the fans count moving with a follow (never below 0, also from a
-// count that is not a number), the two button titles.
+// Texts of the card: an unknown birthday, city and signature; the fans count moving with a follow (never
+// below 0, also from a count that is not a number), the two button titles.
 TEST(UserCard, TextsAndFansCount)
 {
     SessionAs session(QStringLiteral("20"), false);
@@ -129,6 +129,14 @@ TEST(UserCard, TextsAndFansCount)
     view.refreshButtonTitleWithBan(false);
     EXPECT_EQ(view.btnMain->tag(), UserProfileView::kBanTag);
     EXPECT_EQ(view.btnMain->titleForState(kit::ControlStateNormal), QStringLiteral("禁言"));
+
+    // A birthday, city and signature never given (empty) read as such.
+    UserProfileView blank;
+    blank.setUserInfo(record(&owner, QStringLiteral("11"), false, QString()));
+    EXPECT_EQ(blank.lblAge->text(), QStringLiteral("年龄: 未知"));
+    EXPECT_TRUE(blank.lblConstellation->text().endsWith(QStringLiteral(" 星座: 未知")));
+    EXPECT_EQ(blank.lblCity->text(), QStringLiteral("城市: 未知"));
+    EXPECT_EQ(blank.lblSignature->text(), QStringLiteral("个性签名: 这家伙很懒,什么都没留下"));
 }
 
 // The card drops from above the screen to its middle with the mask hanging under it; a tap on the card

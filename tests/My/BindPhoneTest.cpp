@@ -82,6 +82,13 @@ protected:
         tap(screen->nextBtn());
     }
 
+    // Clears the number field and types the number, as a user does.
+    static void type(BindPhoneViewController* screen, const QString& number)
+    {
+        screen->phoneNumTextField()->clearText();
+        screen->phoneNumTextField()->insertText(number);
+    }
+
     int notices = 0;
     void countNotices()
     {
@@ -156,19 +163,25 @@ TEST_F(BindPhoneTest, UnbindThenBindANewNumber)
     EXPECT_FALSE(screen->isCountingDown());
     EXPECT_EQ(screen->codeTimeBtn()->titleForState(kit::ControlStateNormal), "获取");
 
-    // The code goes to one number; a changed field afterwards does not change the number bound.
-    screen->phoneNumTextField()->setText(QStringLiteral("13833334444"));
+    // The step binds the number in the field, with a code that went to it: a code for another number is
+    // named, not sent.
+    type(screen, QStringLiteral("13833334444"));
     screen->clickCodeTimeBtn();
     ASSERT_TRUE(waitForCalls("sms_code", 2));
     EXPECT_EQ(lastParams("sms_code").value("type").toString(), "bind_mobilephone");
-    screen->phoneNumTextField()->setText(QStringLiteral("13855556666"));
+    type(screen, QStringLiteral("13855556666"));
     screen->bingCodeTextField()->setText(world()->smsCode());
     screen->clickNextBtn();
+    EXPECT_EQ(bannerTitle(), "验证码已发送至13833334444，请为当前号码重新获取");
+    settle(500);
+    EXPECT_EQ(callCount("bind_mobilephone"), 0);
+    enterCodeAndConfirm(screen, 2);
     ASSERT_TRUE(waitForCalls("bind_mobilephone"));
     ASSERT_TRUE(waitFor([&] { return nav()->viewControllers().size() == 1; }));
     settle(500);
-    EXPECT_EQ(user.phone, "13833334444");
-    EXPECT_EQ(record()->member_mobile(), "13833334444");
+    EXPECT_EQ(lastParams("bind_mobilephone").value("mobilephone").toString(), "13855556666");
+    EXPECT_EQ(user.phone, "13855556666");
+    EXPECT_EQ(record()->member_mobile(), "13855556666");
     EXPECT_EQ(record()->bind_mobilephone(), "1");
     EXPECT_EQ(notices, 2);
     EXPECT_EQ(bannerTitle(), "绑定成功");
@@ -233,6 +246,69 @@ TEST_F(BindPhoneTest, ThePhoneThatIsTheOnlyWayInIsChangedNotRemoved)
     EXPECT_EQ(record()->member_mobile(), "13844445555");
     EXPECT_EQ(record()->bind_mobilephone(), "1");
     EXPECT_EQ(notices, 1);
+    EXPECT_EQ(bannerTitle(), "更换成功");
+}
+
+// The change step acts on the number in the field. While the code of one number counts down, another
+// number typed gets its own code at once, and 更换 sends the number in the field; a number bound to another
+// account is refused about that number. The number bound already is named as such, not changed to.
+TEST_F(BindPhoneTest, TheChangeStepActsOnTheNumberInTheField)
+{
+    devserver::World::User& user = signInWithPhone(QStringLiteral("换号码"), QStringLiteral("13866660000"));
+    devserver::World::User& other = signInNew(QStringLiteral("别人"));
+    world()->setPhone(other, QStringLiteral("13866661111"));
+    signIn(user.phone);
+    BindPhoneViewController* screen = openBinding();
+    enterCodeAndConfirm(screen, 0);
+    answerAlert(true);
+    answerAlert(true);
+    ASSERT_TRUE(screen->isChanging);
+    const int codes = callCount("sms_code");
+
+    // The bound number itself: neither a code nor a change.
+    type(screen, user.phone);
+    tap(screen->codeTimeBtn());
+    EXPECT_EQ(bannerTitle(), "新手机号与当前绑定的手机号相同");
+    screen->bingCodeTextField()->setText(world()->smsCode());
+    tap(screen->nextBtn());
+    EXPECT_EQ(bannerTitle(), "新手机号与当前绑定的手机号相同");
+    settle(500);
+    EXPECT_EQ(callCount("sms_code"), codes);
+    EXPECT_EQ(callCount("change_mobilephone"), 1);
+
+    // A code for the number bound to another account, then another number typed while it counts down.
+    type(screen, other.phone);
+    tap(screen->codeTimeBtn());
+    ASSERT_TRUE(waitForCalls("sms_code", codes + 1));
+    EXPECT_FALSE(screen->codeTimeBtn()->isEnabled());
+    kit::Clock::shared().advance(1000);
+    EXPECT_EQ(screen->codeTimeBtn()->titleForState(kit::ControlStateDisabled), "59后重新发送");
+    tap(screen->nextBtn());
+    ASSERT_TRUE(waitForCalls("change_mobilephone", 2));
+    EXPECT_EQ(lastParams("change_mobilephone").value("mobilephone").toString(), other.phone);
+    ASSERT_TRUE(waitFor([&] { return bannerTitle() == "该手机号已被绑定"; }));
+
+    const QString fresh = QStringLiteral("13866662222");
+    type(screen, fresh);
+    EXPECT_TRUE(screen->codeTimeBtn()->isEnabled());
+    EXPECT_EQ(screen->codeTimeBtn()->titleForState(kit::ControlStateNormal), "获取");
+    // Back to the number whose code counts down: it waits for its countdown.
+    type(screen, other.phone);
+    EXPECT_FALSE(screen->codeTimeBtn()->isEnabled());
+    type(screen, fresh);
+    tap(screen->nextBtn());
+    EXPECT_EQ(bannerTitle(), "验证码已发送至" + other.phone + "，请为当前号码重新获取");
+    tap(screen->codeTimeBtn());
+    ASSERT_TRUE(waitForCalls("sms_code", codes + 2));
+    EXPECT_EQ(lastParams("sms_code").value("mobilephone").toString(), fresh);
+    tap(screen->nextBtn());
+    ASSERT_TRUE(waitForCalls("change_mobilephone", 3));
+    ASSERT_TRUE(waitFor([&] { return nav()->viewControllers().size() == 1; }));
+    settle(500);
+    EXPECT_EQ(lastParams("change_mobilephone").value("mobilephone").toString(), fresh);
+    EXPECT_EQ(user.phone, fresh);
+    EXPECT_EQ(other.phone, "13866661111");
+    EXPECT_EQ(record()->member_mobile(), fresh);
     EXPECT_EQ(bannerTitle(), "更换成功");
 }
 

@@ -96,10 +96,13 @@ TEST(DatePicker, AgeAndSignFollowTheWheel)
     EXPECT_EQ(picker->currentDate(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_EQ(picker->ageLabel()->text(), "0岁");
 
-    picker->reloadDateWithDate(QStringLiteral("未知"));
-    EXPECT_EQ(picker->currentDate(), "未知");
-    EXPECT_EQ(picker->ageLabel()->text(), "未知");
-    EXPECT_EQ(picker->starLabel()->text(), "未知");
+    // A birthday not given (empty, or the "未知" of earlier versions) stays so until the wheel turns.
+    for (const QString& unknown : {QStringLiteral("未知"), QString()}) {
+        picker->reloadDateWithDate(unknown);
+        EXPECT_EQ(picker->currentDate(), unknown);
+        EXPECT_EQ(picker->ageLabel()->text(), "未知");
+        EXPECT_EQ(picker->starLabel()->text(), "未知");
+    }
 
     const QString future = QDate::currentDate().addYears(1).toString("yyyy-MM-dd");
     picker->reloadDateWithDate(future);

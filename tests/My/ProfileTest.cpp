@@ -100,6 +100,53 @@ TEST_F(ProfileTest, NicknameRules)
     EXPECT_EQ(callCount("update_profile"), sent);
 }
 
+// A birthday, city and signature the user never gave are none: the server leaves them out of his record, and
+// changing the nickname alone stores the nickname and nothing else, for a viewer and an anchor alike. The
+// rows say "未知" and the signature editor starts empty; what is shown in a field's place is never sent.
+TEST_F(ProfileTest, ANicknameChangeStoresNothingTheUserDidNotWrite)
+{
+    for (const bool anchor : {false, true}) {
+        SCOPED_TRACE(anchor ? "anchor" : "viewer");
+        if (anchor) {
+            signInNew(QStringLiteral("主播"), true);
+            m_profile =
+                qobject_cast<PersonalInfoViewCtl*>(MyStoryboard::instantiate(QStringLiteral("PersonalInfoViewCtl")));
+            open(m_profile, true);
+        }
+        ASSERT_TRUE(me().birth.isEmpty() && me().city.isEmpty() && me().sign.isEmpty());
+        EXPECT_EQ(rowValue(3), "未知");
+        EXPECT_EQ(rowValue(4), "未知");
+
+        const int sent = callCount("update_profile");
+        const QString nickname = anchor ? QStringLiteral("新主播") : QStringLiteral("新名字");
+        enterNickname(nickname);
+        ASSERT_TRUE(waitForCalls("update_profile", sent + 1));
+        ASSERT_TRUE(waitFor([&] { return bannerTitles().contains("修改成功|"); }));
+        const QJsonObject params = lastParams("update_profile");
+        for (const char* key : {"birth", "sign", "city"})
+            EXPECT_EQ(params.value(QLatin1String(key)).toString(), "") << key;
+        EXPECT_EQ(me().nickname, nickname);
+        const QJsonObject stored = world()->userJson(me(), &me());
+        EXPECT_EQ(stored.value("basic_info").toObject().value("nickname").toString(), nickname);
+        for (const char* key : {"member_birth", "member_sign", "member_city"})
+            EXPECT_FALSE(stored.contains(QLatin1String(key)))
+                << key << ": " << stored.value(QLatin1String(key)).toString().toStdString();
+        EXPECT_EQ(rowValue(3), "未知");
+        EXPECT_EQ(rowValue(4), "未知");
+
+        m_profile->openSignature();
+        settle(1000);
+        auto* editor = qobject_cast<SignatureSettingScene*>(nav()->topViewController());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->txtView()->text(), "");
+        EXPECT_EQ(editor->lblNum()->text(), "0");
+        EXPECT_EQ(editor->lblTips()->text(), "您最多还能输入32个字");
+        nav()->popViewController(false);
+        settle(1000);
+        EXPECT_EQ(callCount("update_profile"), sent + 1);
+    }
+}
+
 TEST_F(ProfileTest, EveryUpdateCarriesAllFieldsAndGenderIsSentUnchanged)
 {
     record()->setMember_sign(QStringLiteral("签名"));
@@ -148,7 +195,7 @@ TEST_F(ProfileTest, PhoneAndAgeRows)
     };
     const QList<Case> cases{
         {"123", "未知", "未绑定", "未知"},
-        {"13912345678", "", "已绑定13912345678", ""},
+        {"13912345678", "", "已绑定13912345678", "未知"},
     };
     for (const Case& c : cases) {
         record()->setMember_mobile(c.mobile);
@@ -173,16 +220,48 @@ TEST_F(ProfileTest, PickersSendOnlyAChangedValueASecondAfterTheyClose)
     settle(1500);
     EXPECT_EQ(callCount("update_profile"), 0);
 
-    // An empty birthday takes the wheel's first date: today.
+    // A birthday not given stays so until the wheel is turned: the wheel's first date is not the user's.
     record()->setMember_birth(QString());
     m_profile->openBirthdayPicker();
+    date = qobject_cast<DatePickerView*>(m_profile->openPicker());
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->ageLabel()->text(), "未知");
+    m_profile->openMask()->close(false);
+    EXPECT_EQ(rowValue(3), "未知");
+    settle(1500);
+    EXPECT_EQ(callCount("update_profile"), 0);
+    EXPECT_EQ(record()->member_birth(), "");
+    m_profile->openBirthdayPicker();
+    date = qobject_cast<DatePickerView*>(m_profile->openPicker());
+    ASSERT_NE(date, nullptr);
+    date->datePickerView()->setDate(QDate(2001, 3, 1));
+    date->datePickerView()->didSelectRow(date->datePickerView()->pickerView(), 3, 2);
     m_profile->openMask()->close(false);
     kit::Clock::shared().advance(900);
     EXPECT_EQ(record()->member_birth(), "");
     settle(500);
     ASSERT_TRUE(waitForCalls("update_profile"));
-    EXPECT_EQ(lastParams("update_profile").value("birth").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
-    EXPECT_EQ(me().birth, QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(lastParams("update_profile").value("birth").toString(), "2001-03-04");
+    EXPECT_EQ(me().birth, "2001-03-04");
+
+    // A city not given stays so when the picker closes untouched, after 取消 too: the wheel's first city is
+    // not the user's.
+    const int sent = callCount("update_profile");
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "取消" : "untouched");
+        m_profile->openCityPicker();
+        auto* untouched = qobject_cast<CityPickerView*>(m_profile->openPicker());
+        ASSERT_NE(untouched, nullptr);
+        settle(qint64(kit::MaskView::kFadeSeconds * 1000) + kit::View::kPromptReadingMs);
+        if (cancel)
+            tap(untouched->leftBtn());
+        ASSERT_NE(m_profile->openMask(), nullptr);
+        m_profile->openMask()->close(false);
+        EXPECT_EQ(rowValue(4), "未知");
+        settle(1500);
+        EXPECT_EQ(callCount("update_profile"), sent);
+        EXPECT_EQ(record()->member_city(), "");
+    }
 
     // The city: the row shows the wheel's choice when the mask closes; the record follows a second later.
     record()->setMember_city(QStringLiteral("广东-深圳"));

@@ -260,6 +260,13 @@ TEST_F(WithdrawTest, AWithdrawalReloadsTheIncomeOfTheAccountPage)
     // The record's own amount is not changed by the screen.
     EXPECT_EQ(record()->member_rmb(), "100");
     EXPECT_EQ(world()->wallet()->recordsOf(devserver::WalletDesk::List::Cash, me().id).first().toObject().value("status").toString(), "0");
+    // The record reads the amount with two decimals, as the withdrawable amount does.
+    page->selectPage(1);
+    ASSERT_TRUE(waitFor([&] { return page->classArray.at(1)->data().size() == 1; }));
+    auto* row = qobject_cast<GetMoneyTableViewCell*>(page->classArray.at(1)->cellForRow(kit::IndexPath{0, 0}));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->moneyNumLabel()->text(), "100.00");
+    EXPECT_EQ(row->typeLabel()->text(), "申请中");
 }
 
 class AccountPageTest : public WalletFixture {

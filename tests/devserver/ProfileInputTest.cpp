@@ -74,7 +74,7 @@ TEST_F(ProfileInputTest, TextsHaveCapsThatFitTheScreens)
     } cases[] = {
         {"update_profile", {{"nickname", times(10)}, {"gender", "男"}, {"birth", "1990-05-17"}, {"sign", times(32)},
                             {"city", "内蒙古-呼和浩特"}}, ""},
-        {"update_profile", {{"gender", "2"}, {"birth", "未知"}, {"sign", ""}, {"city", "北京"}}, ""},
+        {"update_profile", {{"gender", "2"}, {"birth", ""}, {"sign", ""}, {"city", "北京"}}, ""},
         {"update_profile", {{"gender", "女"}, {"birth", ""}}, ""},
         {"update_profile", {{"nickname", times(11)}}, "昵称过长，最多10个字"},
         {"update_profile", {{"nickname", times(5, u"😀") + "a"}}, "昵称过长，最多10个字"},
@@ -126,6 +126,20 @@ TEST_F(ProfileInputTest, TextsHaveCapsThatFitTheScreens)
             EXPECT_EQ(texts(), before);
         }
     }
+}
+
+// "未知", which the application once sent for a birthday not given, is still taken, as no birthday: kept as
+// none and left out of the user's record like any birthday not given.
+TEST_F(ProfileInputTest, ABirthdayOfUnknownIsKeptAsNone)
+{
+    ASSERT_EQ(call("update_profile", {{"birth", "1990-05-17"}}).value("code").toInt(), 200);
+    ASSERT_EQ(texts().value("birth").toString(), "1990-05-17");
+    const QJsonObject reply = call("update_profile", {{"nickname", "小红"}, {"birth", "未知"}});
+    EXPECT_EQ(reply.value("code").toInt(), 200) << reply.value("message").toString().toStdString();
+    EXPECT_EQ(world()->user(kViewer)->birth, "");
+    const QJsonObject me = api("user_info", {{"user_token", viewerToken}}, false).value("value").toObject();
+    EXPECT_FALSE(me.contains("member_birth"));
+    EXPECT_EQ(texts().value("nickname").toString(), "小红");
 }
 
 // A value the user already holds passes as it is: the profile screen sends every field with each change,

@@ -439,6 +439,30 @@ TEST_F(StoredWorldTest, AWorldStoredInAnEarlierLayoutLoadsWhole)
     EXPECT_EQ(ids, QList<qint64>({1002, 1001, 1000}));
 }
 
+// A birthday stored as "未知" (what the application once sent for a birthday not given) loads as none: the
+// user's record leaves it out as it does any birthday not given.
+TEST_F(StoredWorldTest, ABirthdayStoredAsUnknownLoadsAsNone)
+{
+    startServer();
+    const auto [userId, token] = phoneLogin(kViewerPhone);
+    ASSERT_FALSE(token.isEmpty());
+    server.reset();
+    {
+        std::unique_ptr<devserver::WorldStore> store = devserver::WorldStore::open(state.path());
+        ASSERT_TRUE(store);
+        devserver::WorldStore::Rows rows;
+        ASSERT_TRUE(store->load(rows));
+        const QString name = devserver::WorldStore::rowName("user", userId);
+        ASSERT_TRUE(rows.contains(name));
+        QJsonObject user = QJsonDocument::fromJson(rows.value(name)).object();
+        user.insert("birth", "未知");
+        ASSERT_TRUE(store->write({{name, QJsonDocument(user).toJson(QJsonDocument::Compact)}}, {}));
+    }
+    startServer();
+    EXPECT_EQ(server->world()->user(userId)->birth, "");
+    EXPECT_FALSE(me(token).contains("member_birth"));
+}
+
 // A world whose wallet's next record id is behind its stored records (edited, or damaged by hand) gives new
 // records ids above them: no record takes an older one's place.
 TEST_F(StoredWorldTest, ANewRecordNeverTakesAStoredOnesPlace)

@@ -14,6 +14,7 @@
 #include "devserver/http/HttpServer.h"
 #include "devserver/http/ObjectStore.h"
 #include "devserver/http/SmsTries.h"
+#include "devserver/http/WalletDesk.h"
 #include "devserver/http/World.h"
 #include "sfs/Codec.h"
 
@@ -1034,6 +1035,50 @@ TEST_F(TrustTest, AccountsTakeElevenAsciiDigitsOnly)
                   .value("code").toInt(), 200);
     EXPECT_EQ(change(social, "13922223333", "0").value("code").toInt(), 200);
     EXPECT_EQ(world()->userByPhone("13922223333"), nullptr);
+}
+
+// The proof that lets a bound phone be replaced (its code, shown in the refused unbinding) lasts ten minutes
+// and replaces it once: a second change asks for the bound number's code again. Changing to the number bound
+// already is refused as such and leaves the proof for the real change.
+TEST_F(TrustTest, TheProofThatReplacesABoundPhoneLastsTenMinutesAndServesOnce)
+{
+    qint64 now = QDateTime::currentSecsSinceEpoch();
+    devserver::WalletDesk* wallet = world()->wallet();
+    wallet->setClock([&now] { return now; });
+    const auto restore = qScopeGuard([&] { wallet->setClock({}); });
+    const QString viewerToken = token(kViewer);
+    const auto change = [&](const QString& phone, const char* type) {
+        return api("change_mobilephone", {{"user_token", viewerToken}, {"mobilephone", phone},
+                                          {"sms_code", world()->smsCode()}, {"type", type}});
+    };
+    const struct {
+        qint64 seconds;   // from the proof to the change
+        int code;
+    } cases[] = {{0, 200}, {devserver::WalletDesk::kBoundPhoneProofSeconds, 200},
+                 {devserver::WalletDesk::kBoundPhoneProofSeconds + 1, 403}};
+    int next = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const QString bound = world()->user(kViewer)->phone;
+        ASSERT_EQ(change(bound, "0").value("code").toInt(), devserver::WalletDesk::kOnlyWayIn);
+        now += c.seconds;
+        const QJsonObject same = change(bound, "1");
+        EXPECT_EQ(same.value("code").toInt(), 400);
+        EXPECT_EQ(same.value("message").toString(), "新手机号与当前绑定的手机号相同");
+        const QString phone = QStringLiteral("1391234%1").arg(++next, 4, 10, QLatin1Char('0'));
+        const QJsonObject reply = change(phone, "1");
+        EXPECT_EQ(reply.value("code").toInt(), c.code);
+        if (c.code != 200) {
+            EXPECT_EQ(reply.value("message").toString(), "请先验证当前绑定的手机号");
+            EXPECT_EQ(world()->user(kViewer)->phone, bound);
+            continue;
+        }
+        EXPECT_EQ(world()->user(kViewer)->phone, phone);
+        const QJsonObject again = change(QStringLiteral("13912349999"), "1");
+        EXPECT_EQ(again.value("code").toInt(), 403);
+        EXPECT_EQ(again.value("message").toString(), "请先验证当前绑定的手机号");
+        EXPECT_EQ(world()->user(kViewer)->phone, phone);
+    }
 }
 
 // Wrong SMS codes are tried a few times a phone and a minute: past them every code for that phone is refused

@@ -4,10 +4,12 @@
 
 UserInfo::UserInfo(QObject* parent)
     : QObject(parent)
-    , m_member_birth(QStringLiteral("未知"))
-    , m_member_sign(QStringLiteral("这家伙很懒,什么都没留下"))
-    , m_member_city(QStringLiteral("未知"))
 {
+}
+
+bool UserInfo::isUnknown(const QString& birthOrCity)
+{
+    return birthOrCity.isEmpty() || birthOrCity == kUnknownText;
 }
 
 qint64 UserInfo::goldAmount() const

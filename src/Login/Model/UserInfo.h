@@ -10,6 +10,10 @@ class QJsonValue;
 // The user record: balances, counters and profile fields of the signed-in user or of any user the API
 // describes. Text fields accept JSON numbers (as decimal text). Every setter tells its NOTIFY signal, also
 // for an unchanged value: balance views follow member_gold by key path and hear every write.
+//
+// The record holds what the user gave and nothing else: a birthday, city or signature he did not give is
+// empty (the server leaves it out). The screens show kUnknownText or kNoSignatureText in its place; those
+// texts are never written into the record, so they never go back to the server with a profile update.
 class UserInfo : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString member_online READ member_online WRITE setMember_online NOTIFY member_onlineChanged)
@@ -40,7 +44,14 @@ class UserInfo : public QObject {
     Q_PROPERTY(bool is_operator READ is_operator WRITE setIs_operator NOTIFY is_operatorChanged)
     Q_PROPERTY(bool member_isnew READ member_isnew WRITE setMember_isnew NOTIFY member_isnewChanged)
 public:
+    // Shown for a birthday or a city that was not given, and for a signature that was not written.
+    static inline const QString kUnknownText = QStringLiteral("未知");
+    static inline const QString kNoSignatureText = QStringLiteral("这家伙很懒,什么都没留下");
+
     Q_INVOKABLE explicit UserInfo(QObject* parent = nullptr);
+
+    // A birthday or city that says nothing: empty, or the "未知" that earlier versions stored in its place.
+    static bool isUnknown(const QString& birthOrCity);
 
     const QString& member_online() const { return m_member_online; }
     void setMember_online(const QString& v);
@@ -84,13 +95,13 @@ public:
     void setLive_month_time(const QString& v);
     const QString& live_total_time() const { return m_live_total_time; }
     void setLive_total_time(const QString& v);
-    const QString& member_birth() const { return m_member_birth; }  // "yyyy-MM-dd"; default "未知"
+    const QString& member_birth() const { return m_member_birth; }  // "yyyy-MM-dd"; empty: not given
     void setMember_birth(const QString& v);
-    const QString& member_sign() const { return m_member_sign; }  // signature
+    const QString& member_sign() const { return m_member_sign; }  // signature; empty: none written
     void setMember_sign(const QString& v);
     const QString& member_sign_bak() const { return m_member_sign_bak; }  // signature while its editor is open
     void setMember_sign_bak(const QString& v);
-    const QString& member_city() const { return m_member_city; }  // "province-city"; default "未知"
+    const QString& member_city() const { return m_member_city; }  // "province-city"; empty: not given
     void setMember_city(const QString& v);
     bool is_operator() const { return m_is_operator; }  // official operator account
     void setIs_operator(bool v);

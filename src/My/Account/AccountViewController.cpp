@@ -17,6 +17,7 @@
 #include "App/Table/PullRefreshHelper.h"
 #include "Utils/HMTool.h"
 #include "Utils/SessionProvider.h"
+#include "Utils/Tools.h"
 
 #include "kit/BarButtonItem.h"
 #include "kit/Button.h"
@@ -32,8 +33,7 @@ const QColor kSegmentColor(35, 197, 123);
 
 QString twoDecimals(const QJsonValue& value)
 {
-    const QString text = value.isDouble() ? QString::number(value.toDouble()) : value.toString();
-    return QString::number(text.isEmpty() ? 0.0 : text.toDouble(), 'f', 2);
+    return Tools::yuanWithTwoDecimals(value.isDouble() ? QString::number(value.toDouble(), 'g', 17) : value.toString());
 }
 
 } // namespace AccountViewControllerDetail

@@ -4,6 +4,7 @@
 #include "My/Account/AccountRole.h"
 #include "Utils/AppColor.h"
 #include "Utils/HMTool.h"
+#include "Utils/Tools.h"
 
 #include "kit/Font.h"
 #include "kit/Label.h"
@@ -52,7 +53,7 @@ void GetMoneyTableViewCell::set_date(const ChongZhiModel* record)
     m_time->setText(time);
     if (m_anchor) {
         m_title->setText(QStringLiteral("支付宝提现"));
-        m_money->setText(record->money);
+        m_money->setText(Tools::yuanWithTwoDecimals(record->money));
         m_money->setTextAlignment(kit::TextAlignment::Right);
         m_type->setHidden(false);
         const QString status = withdrawStatusText(record->status);

@@ -49,6 +49,7 @@ void CityPickerView::setup()
     m_rightBtn->addTarget(kit::ControlEventTouchUpInside, [self](kit::Button*) {
         if (!self)
             return;
+        self->m_chosen = true;
         const QString selection = self->selectedCity();
         self->hide(true, [self, selection] {
             if (self && self->selectionBlock)
@@ -109,6 +110,7 @@ QString CityPickerView::titleForRow(kit::PickerView*, int row, int component)
 
 void CityPickerView::didSelectRow(kit::PickerView* pickerView, int, int component)
 {
+    m_chosen = true;
     if (component != 0)
         return;
     pickerView->reloadComponent(1);

@@ -15,7 +15,9 @@ class KXProvince;
 // The city picker: a title bar with cancel and confirm above two linked columns, the provinces and the
 // cities of the chosen province, from the resource "cities.json". The selection text is the province's name
 // alone when the city carries the same name, else "<province>-<city>". Confirm slides the picker out and
-// hands the selection text to selectionBlock (when set); cancel only slides it out.
+// hands the selection text to selectionBlock (when set); cancel only slides it out. The wheel stands on a
+// city before the user chose any (the stored one, or the first): hasChoice() tells whether he has turned it
+// or confirmed.
 class CityPickerView : public BottomPickerView, public kit::PickerViewDataSource, public kit::PickerViewDelegate {
     Q_OBJECT
 public:
@@ -36,6 +38,7 @@ public:
     // The provinces, loaded on first use (none when the resource is missing or refused).
     const QList<KXProvince*>& dataSource();
     QString selectedCity();
+    bool hasChoice() const { return m_chosen; }
     // A stored location: "province", or "province-city" (the part before the first "-" and the part after
     // the last); the wheel moves there when both are found, else nothing changes.
     void reloadDataWithCurrentLocation(const QString& location);
@@ -61,5 +64,6 @@ private:
     QPointer<kit::PickerView> m_pickerView;
     KXLocation* m_location = nullptr;
     bool m_loaded = false;
+    bool m_chosen = false;
     QList<KXProvince*> m_dataSource;
 };

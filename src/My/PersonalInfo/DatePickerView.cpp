@@ -1,6 +1,6 @@
 #include "My/PersonalInfo/DatePickerView.h"
 
-#include "Utils/HMTool.h"
+#include "Login/Model/UserInfo.h"
 #include "Utils/Tools.h"
 
 #include "kit/Application.h"
@@ -70,7 +70,7 @@ kit::TableViewCell* DatePickerView::cellForRow(kit::TableView*, const kit::Index
 void DatePickerView::setCurrentDate(const QString& date)
 {
     m_currentDate = date;
-    if (date == kUnknown) {
+    if (UserInfo::isUnknown(date)) {
         if (m_ageLabel)
             m_ageLabel->setText(kUnknown);
         if (m_starLabel)
@@ -96,8 +96,6 @@ void DatePickerView::setCurrentDate(const QString& date)
 
 void DatePickerView::reloadDateWithDate(const QString& date)
 {
-    if (HMTool::isEmpty(date))
-        return;
     const QDate parsed = QDate::fromString(date, kDateFormat);
     if (parsed.isValid() && parsed <= Tools::today())
         m_datePickerView->setDate(parsed, true);

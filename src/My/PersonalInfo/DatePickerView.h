@@ -8,7 +8,7 @@
 
 // The birthday picker: three rows above a date wheel whose latest date is today; while the user turns the
 // wheel the rows show the age ("%@岁") and the star sign of the chosen date. currentDate is the chosen date as
-// "yyyy-MM-dd", or "未知".
+// "yyyy-MM-dd"; a birthday not given stays so (the rows read "未知") until the wheel is turned.
 class DatePickerView : public BottomPickerView, public kit::TableViewDataSource {
     Q_OBJECT
 public:
@@ -31,7 +31,7 @@ public:
     QString currentDate() const { return m_currentDate; }
     void setCurrentDate(const QString& date);
     // A stored birthday: the wheel moves to it when it is a date before now; currentDate takes the text in
-    // any case (also "未知"). An empty text changes nothing.
+    // any case (also an empty one or "未知": no birthday).
     void reloadDateWithDate(const QString& date);
 
     void layoutSubviews() override;

@@ -151,7 +151,7 @@ double PersonalInfoViewCtl::heightForRow(kit::TableView*, const kit::IndexPath& 
 
 QString PersonalInfoViewCtl::ageText(const QString& birth) const
 {
-    if (birth == kUnknown)
+    if (UserInfo::isUnknown(birth))
         return kUnknown;
     const std::optional<int> age = Tools::ageFromBirthday(birth);
     return QStringLiteral("%1岁 %2").arg(age ? QString::number(*age) : QString(),
@@ -193,10 +193,10 @@ kit::TableViewCell* PersonalInfoViewCtl::cellForRow(kit::TableView* tableView, c
         value = genderText(basic ? basic->gender() : QString());
         break;
     case 3:
-        value = user && !user->member_birth().isEmpty() ? ageText(user->member_birth()) : QString();
+        value = user ? ageText(user->member_birth()) : QString();
         break;
     case 4:
-        value = user ? user->member_city() : QString();
+        value = user ? (UserInfo::isUnknown(user->member_city()) ? kUnknown : user->member_city()) : QString();
         break;
     case 6: {
         const QString mobile = user ? user->member_mobile() : QString();
@@ -274,8 +274,8 @@ void PersonalInfoViewCtl::update_userInfo(const QString& avatarKey)
     core->sendTracked(
         [&] {
             return core->update_profile_with_user_info(
-                nickname, gender, D::orEmpty(avatarKey), user->member_birth(), user->member_sign(),
-                user->member_city(), false,
+                nickname, gender, D::orEmpty(avatarKey), D::orEmpty(user->member_birth()),
+                D::orEmpty(user->member_sign()), D::orEmpty(user->member_city()), false,
                 [self, nickname, gender, avatarKey](const QJsonValue& code, const QJsonValue&, const QString& message) {
                     ProgressHUD::dismiss();
                     if (!self)
@@ -431,7 +431,7 @@ void PersonalInfoViewCtl::maskViewWillClose(kit::MaskView* maskView)
         return;
     if (auto* date = qobject_cast<DatePickerView*>(m_openPicker.data()))
         cell->detailTextLabel()->setText(ageText(date->currentDate()));
-    else if (auto* city = qobject_cast<CityPickerView*>(m_openPicker.data()))
+    else if (auto* city = qobject_cast<CityPickerView*>(m_openPicker.data()); city && city->hasChoice())
         cell->detailTextLabel()->setText(city->selectedCity());
 }
 
@@ -446,7 +446,9 @@ void PersonalInfoViewCtl::maskViewDidClose(kit::MaskView* maskView)
         value = date->currentDate();
         birthday = true;
     } else if (auto* city = qobject_cast<CityPickerView*>(m_openPicker.data())) {
-        value = city->selectedCity();
+        // A wheel nobody turned is no city the user chose.
+        const UserInfo* user = userInfo();
+        value = city->hasChoice() || !user ? city->selectedCity() : user->member_city();
     } else {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "App/KXScene.h"
+#include "Login/Model/UserInfo.h"
 #include "base/UserText.h"
 #include "kit/ImagePickerController.h"
 #include "kit/MaskView.h"
@@ -11,7 +12,6 @@
 #include <QStringList>
 
 class BasicInfo;
-class UserInfo;
 namespace kit {
 class Button;
 }
@@ -19,7 +19,8 @@ class Button;
 // The profile "个人信息": the avatar, then nickname, ID, gender, age, city, signature and phone. Every change
 // is written into the session's current user record first and then sent as one profile update carrying all
 // editable fields ("修改成功" inside the screen, or the server's message); a refused update leaves the edited
-// value in the record. The avatar is uploaded to the object storage first; a failed upload sends nothing.
+// value in the record. A field the user has not given goes as the empty text; the rows show "未知" for it.
+// The avatar is uploaded to the object storage first; a failed upload sends nothing.
 class PersonalInfoViewCtl : public KXScene, public kit::TableViewDataSource, public kit::TableViewDelegate,
                             public kit::PickerViewDataSource, public kit::PickerViewDelegate,
                             public kit::MaskViewDelegate, public kit::ImagePickerControllerDelegate {
@@ -31,7 +32,8 @@ public:
     static inline const QString kNicknameEmpty = QStringLiteral("昵称不能为空");
     // %1: the bound.
     static inline const QString kNicknameLong = QStringLiteral("昵称过长，最多%1个字");
-    static inline const QString kUnknown = QStringLiteral("未知");
+    // The age and city rows of a birthday or city not given.
+    static inline const QString kUnknown = UserInfo::kUnknownText;
     static inline const QString kUnbound = QStringLiteral("未绑定");
     static inline const QString kBound = QStringLiteral("已绑定%1");
     static inline const QString kPreparing = QStringLiteral("准备上传");

@@ -44,6 +44,11 @@ std::optional<QString> ProfileFields::checkBirth(const QString& birth)
     return QStringLiteral("生日格式不正确");
 }
 
+QString ProfileFields::storedBirth(const QString& birth)
+{
+    return birth == QStringLiteral("未知") ? QString() : birth;
+}
+
 std::optional<QString> ProfileFields::checkSign(const QString& sign)
 {
     // A signature is written on several lines.

@@ -32,6 +32,8 @@ public:
     static std::optional<QString> checkGender(const QString& gender);
     // "yyyy-MM-dd" of a real date, "未知", or empty (none).
     static std::optional<QString> checkBirth(const QString& birth);
+    // The birthday as it is kept: "未知" (what the application once sent for a birthday not given) is none.
+    static QString storedBirth(const QString& birth);
     static std::optional<QString> checkSign(const QString& sign);
     static std::optional<QString> checkCity(const QString& city);
     // The holder's name and the account (already trimmed), both given: neither blank.

@@ -377,6 +377,8 @@ void WalletDesk::install()
         }
         if (step != QLatin1String("1"))
             return World::error(400, QStringLiteral("参数错误"));
+        if (phone == me->phone)
+            return World::error(400, QStringLiteral("新手机号与当前绑定的手机号相同"));
         if (World::User* owner = m_world->userByPhone(phone); owner && owner != me)
             return World::error(400, QStringLiteral("该手机号已被绑定"));
         // A bound number is replaced only by whoever showed its code lately (the refused unbinding above).
@@ -427,6 +429,7 @@ void WalletDesk::install()
         for (const Field& f : fields)
             if (c.params.contains(QLatin1String(f.key)))
                 *f.stored = D::text(c.params, QLatin1String(f.key));
+        me->birth = ProfileFields::storedBirth(me->birth);
         return ok();
     }));
 

@@ -6,6 +6,7 @@
 
 #include "devserver/http/MyTabDesk.h"
 #include "devserver/http/ObjectStore.h"
+#include "devserver/http/ProfileFields.h"
 #include "devserver/http/RecordBook.h"
 #include "devserver/http/WalletDesk.h"
 
@@ -60,7 +61,7 @@ World::User userOfRow(const QJsonObject& o)
     u.level = o.value("level").toInt(1);
     u.sign = o.value("sign").toString();
     u.city = o.value("city").toString();
-    u.birth = o.value("birth").toString();
+    u.birth = ProfileFields::storedBirth(o.value("birth").toString());
     u.alipayName = o.value("alipayName").toString();
     u.alipayUser = o.value("alipayUser").toString();
     u.isOperator = o.value("isOperator").toBool();

@@ -70,6 +70,10 @@ void BindPhoneViewController::viewDidLoad()
     m_codeTitleLabel->setText(QStringLiteral("验证码:"));
     m_bingCodeTextField = D::field(view(), QStringLiteral("短信验证码"));
     QPointer<BindPhoneViewController> self(this);
+    m_phoneNumTextField->editingChanged = [self](kit::TextField*) {
+        if (self)
+            self->refreshCodeButton();
+    };
     m_codeTimeBtn = new KXMainButton(QRectF(0, 0, 110, 44), view());
     m_nextBtn = new KXMainButton(QRectF(0, 0, 300, 44), view());
     m_codeTimeBtn->setTitle(kGetCode);
@@ -135,6 +139,8 @@ void BindPhoneViewController::updateUI()
     m_phoneNumTextField->setText(QString());
     m_bingCodeTextField->setText(QString());
     m_nextBtn->setTitle(kBindButton);
+    // A code sent to the unbound number has done its work.
+    iPhoneNums.clear();
     hasChange = false;
     isChanging = false;
 }
@@ -155,6 +161,15 @@ void BindPhoneViewController::showChangeStep()
     isChanging = true;
 }
 
+bool BindPhoneViewController::checkNewNumber() const
+{
+    const UserInfo* user = BindPhoneViewControllerDetail::user();
+    if (!isChanging || !user || m_phoneNumTextField->text() != user->member_mobile())
+        return true;
+    Tools::showMessageWithTitle(kSameNumber, QStringLiteral(""), Tools::Warning);
+    return false;
+}
+
 bool BindPhoneViewController::checkNumber() const
 {
     const QString number = m_phoneNumTextField->text();
@@ -172,8 +187,22 @@ bool BindPhoneViewController::checkNumber() const
 
 void BindPhoneViewController::clickCodeTimeBtn()
 {
-    if (checkNumber())
+    // The number whose code is counting down waits for its countdown.
+    if (isCountingDown() && m_phoneNumTextField->text() == codeNumber())
+        return;
+    if (checkNumber() && checkNewNumber())
         start_timer();
+}
+
+void BindPhoneViewController::refreshCodeButton()
+{
+    if (!m_codeTimeBtn)
+        return;
+    const bool waiting = isCountingDown() && m_phoneNumTextField->text() == codeNumber();
+    const QString title = waiting ? kCountdown.arg(index) : kGetCode;
+    m_codeTimeBtn->setTitle(title, kit::ControlStateNormal);
+    m_codeTimeBtn->setTitle(title, kit::ControlStateDisabled);
+    m_codeTimeBtn->setEnabled(!waiting);
 }
 
 void BindPhoneViewController::start_timer()
@@ -219,9 +248,7 @@ void BindPhoneViewController::jishu()
         stop_timer();
         return;
     }
-    const QString title = kCountdown.arg(index);
-    m_codeTimeBtn->setTitle(title, kit::ControlStateNormal);
-    m_codeTimeBtn->setTitle(title, kit::ControlStateDisabled);
+    refreshCodeButton();
 }
 
 void BindPhoneViewController::stop_timer()
@@ -272,9 +299,16 @@ void BindPhoneViewController::clickNextBtn()
         confirmUnbind(m_phoneNumTextField->text(), code);
         return;
     }
+    if (!checkNewNumber())
+        return;
+    // The step acts on the number in the field; a code in hand that went to another number is not its code.
+    const QString number = m_phoneNumTextField->text();
+    if (!codeNumber().isEmpty() && codeNumber() != number) {
+        Tools::showMessageWithTitle(kCodeForOtherNumber.arg(codeNumber()), QStringLiteral(""), Tools::Warning);
+        return;
+    }
     QPointer<BindPhoneViewController> self(this);
     Core* core = Core::current();
-    const QString number = iPhoneNums.value(QStringLiteral("mobilephone")).toString();
     if (isChanging) {
         confirm(
             [&](Core::BlockResult result) {

@@ -19,6 +19,10 @@ class Timer;
 // (the change step: a new number and its code replace the bound one). Every change of the bound number is
 // written into the session's user record and announced as "bindPhoneSucceed"; a successful binding or
 // change returns to the personal page (or the stack's root).
+//
+// The bind and change steps act on the number in the field. The code countdown belongs to the number the
+// code went to: another number typed meanwhile can get its own code at once, and a code is confirmed only
+// for the number it went to (the screen names that number otherwise, and sends nothing).
 class BindPhoneViewController : public KXScene {
     Q_OBJECT
     Q_PROPERTY(QString phoneStr MEMBER phoneStr)
@@ -53,6 +57,10 @@ public:
     static inline const QString kChangeFieldTitle = QStringLiteral("请输入新的手机号码:");
     static inline const QString kChangeButton = QStringLiteral("更     换");
     static inline const QString kChanged = QStringLiteral("更换成功");
+    // The change step names the number that is bound already.
+    static inline const QString kSameNumber = QStringLiteral("新手机号与当前绑定的手机号相同");
+    // The code in hand went to another number than the field's (%1: that number).
+    static inline const QString kCodeForOtherNumber = QStringLiteral("验证码已发送至%1，请为当前号码重新获取");
     static constexpr int kCountdownSeconds = 60;
 
     Q_INVOKABLE explicit BindPhoneViewController(QObject* parent = nullptr);
@@ -72,6 +80,8 @@ public:
     QVariantMap iPhoneNums;
     QString phoneStr;
     bool isCountingDown() const { return m_timer != nullptr; }
+    // The number the last code went to (empty before the first request).
+    QString codeNumber() const { return iPhoneNums.value(QStringLiteral("mobilephone")).toString(); }
 
     void clickCodeTimeBtn();
     void clickNextBtn();
@@ -90,6 +100,11 @@ protected:
 private:
     // The number check of both buttons; shows its warning and answers false when it refuses.
     bool checkNumber() const;
+    // The change step's check that the number is not the one bound already; warns and answers false if so.
+    bool checkNewNumber() const;
+    // The code button as the field's number has it: counting down for the number its code went to, "获取"
+    // and enabled for any other.
+    void refreshCodeButton();
     // Runs the visible feedback of a result on the next turn of the main loop.
     void deferred(std::function<void()> step);
     void refused(const QString& message);
