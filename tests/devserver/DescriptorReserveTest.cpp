@@ -699,6 +699,35 @@ TEST_F(DescriptorReserve, AReaderBelowAnHonestPaceGoesBeforeANewcomerIsRefused)
     EXPECT_FALSE(honest->ended());
 }
 
+// The same of a player in a room: the room sends more than his link's reader takes, 600 bytes a second, so that
+// it is below an honest pace though it takes something every few seconds (and sends its heartbeat); a newcomer
+// is let in at its cost rather than refused, and a player who reads all the room sends stays.
+TEST_F(DescriptorReserve, APlayerBelowAnHonestPaceGoesBeforeANewcomerIsRefused)
+{
+    auto reader = link("127.0.37.1", QStringLiteral("511"));
+    auto slow = link("127.0.37.2", QStringLiteral("512"), 1024);
+    ASSERT_TRUE(reader && slow && enter(*reader, QStringLiteral("511")) && enter(*slow, QStringLiteral("512")));
+    for (int step = 0; step < 32; ++step) {
+        const qint64 before = reader->received;
+        game.sendExtensionToRoom(kRoom, QStringLiteral("push"), noise(4 * 1024));
+        slow->take(300);
+        if (step % 4 == 0) {
+            ASSERT_TRUE(slow->send(extension(QString::fromLatin1(kHeartbeat))));
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            reader->take();
+            return reader->received > before && reader->acknowledged(game.port());
+        }));
+        advance(500);
+    }
+    fill();
+    auto newcomer = open("127.0.37.3");
+    ASSERT_TRUE(newcomer);
+    EXPECT_EQ(newcomer->ask(), kNotFound);
+    EXPECT_FALSE(game.isConnected(QStringLiteral("512")));
+    EXPECT_TRUE(game.isConnected(QStringLiteral("511")));
+}
+
 // The step without a client asking: an accept that fails for want of descriptors frees one, the cheapest by the
 // same order: a refused connection being closed in order, then the idle, then what makes no progress; never
 // what moves at an honest pace. Asked one by one, then for real at the process's limit, where the newcomer that
@@ -968,15 +997,21 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
     constexpr int kStallEvery = 16, kStallSteps = 5;
     const auto stalled = [&](int step) { return step % kStallEvery >= kStallEvery - kStallSteps; };
     const auto playersRead = [&](int step) {
+        std::vector<qint64> before;
+        for (const auto& p : players)
+            before.push_back(p->received);
         if (stallingPlayer)
             game.sendExtensionToRoom(kRoom, QStringLiteral("push"), noise(8 * 1024));
         // What they took shows before the servers' clocks go on (a loaded machine may take seconds to say so).
         waitUntil([&] {
-            for (const auto& p : players)
-                p->take();
+            bool all = true;
+            for (size_t i = 0; i < players.size(); ++i) {
+                players[i]->take();
+                all = all && (!stallingPlayer || players[i]->received > before[i]) && players[i]->acknowledged(game.port());
+            }
             if (stallingPlayer && !stalled(step))
                 stallingPlayer->take();
-            return std::all_of(players.cbegin(), players.cend(), [&](const auto& p) { return p->acknowledged(game.port()); })
+            return all
                    && (!stallingPlayer || stalled(step) || stallingPlayer->hungUp()
                        || game.unreadBytesOf(QString::fromLatin1(stalling)) == 0);
         }, 30000);
