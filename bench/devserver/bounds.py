@@ -15,7 +15,7 @@ import sys
 import time
 
 import devserver_program as program
-from devserver_program import cpu_seconds, rss_mb
+from devserver_program import cpu_seconds, rss_mb, status_line
 
 BINARY = sys.argv[1] if len(sys.argv) > 1 else "build/bin/devserver"
 
@@ -27,13 +27,7 @@ def start():
 def request(port, raw, timeout=10):
     with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
         s.sendall(raw)
-        answer = b""
-        while b"\r\n" not in answer:
-            chunk = s.recv(65536)
-            if not chunk:
-                break
-            answer += chunk
-        return answer.split(b"\r\n", 1)[0].decode(errors="replace")
+        return status_line(s).decode(errors="replace")
 
 
 def upload(port, size):

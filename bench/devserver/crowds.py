@@ -5,6 +5,8 @@ measurement on the real program, loopback only).
 usage: bench/devserver/crowds.py [path/to/devserver] [LIMIT ...] [ATTACK ...] [--own]
        (default build/bin/devserver, limits 64 256 1024 4096 20000, every attack, the honest users behind one
        address; --own puts each honest user on an address of his own, --both runs both)
+       bench/devserver/crowds.py --delayed [path/to/devserver] [--before path/to/devserver] [LIMIT ...]
+       (default limits 2048 20000)
 
 Each row starts the program with its live world (no streams, no bots, short phases) at a descriptor limit, lets
 the honest users settle, runs the attack for RAMP_SECONDS (8) and then beside them for HONEST_SECONDS (20):
@@ -19,26 +21,46 @@ read at 100 B/s through a 4 KB receive buffer), nologin (game links that never l
 connections that call every 2 s and readers at 32 KB/s: attackers that look exactly like honest users).
 It prints, per row: players kept of players, calls answered / refused 503 / reset or failed, downloads whole /
 refused 503 / cut / reset, newcomers answered / refused 503 / reset, and the server's descriptors at the end.
+
+--delayed: clients over a real network's round trip beside a server at its limit. The server runs with LIMIT
+descriptors, filled by kept-alive connections that asked once and wait (400 per address, each opened again 0.2 s
+after the server closes it); DELAYED_CLIENTS (16) clients then, for HONEST_SECONDS, connect, wait D ms (5, 20 and
+50: a round trip) and send a GET of a small picture, one after another. Each row runs the devserver, the devserver
+given by --before when given, and nginx (one worker, with the same room for connections: LIMIT less the
+devserver's reserve) when installed, and prints the GETs answered 200, answered 503, and closed or reset without
+an answer.
 """
 
 import http.client
 import json
 import multiprocessing as mp
 import os
+import resource
 import select
+import shutil
 import socket
+import subprocess
 import sys
+import tempfile
 import threading
 import time
 
 import devserver_program as program
 import reserve
-from devserver_program import encipher, load
+from devserver_program import encipher, load, status_line
 from reserve import (FrameSplitter, GameLink, KeptAlive, Silent, SlowReader, Dripper, ext_frame, game_login,
                      logins, store_object)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARGS = [a for a in sys.argv[1:]]
+DELAYED = "--delayed" in ARGS
+if DELAYED:
+    ARGS.remove("--delayed")
+BEFORE = None
+if "--before" in ARGS:
+    at = ARGS.index("--before")
+    BEFORE = ARGS[at + 1]
+    del ARGS[at:at + 2]
 BINARY = ARGS.pop(0) if ARGS and os.path.sep in ARGS[0] else os.path.join(ROOT, "build/bin/devserver")
 RAMP_SECONDS = int(os.environ.get("RAMP_SECONDS", "8"))
 HONEST_SECONDS = int(os.environ.get("HONEST_SECONDS", "20"))
@@ -265,7 +287,140 @@ def measure(limit, attack, own):
         program.stop(proc)
 
 
-if __name__ == "__main__":
+# ---- clients a round trip after their connections ----------------------------------------------------
+
+DELAYED_CLIENTS = int(os.environ.get("DELAYED_CLIENTS", "16"))
+PICTURE = "/res/avatar/10002.png"
+
+
+def reserve_of(limit):
+    """The devserver's reserve of descriptors at a limit (a quarter of a lower one)."""
+    return min(128, limit // 4)
+
+
+class NginxServer:
+    """nginx with one worker from a private prefix, serving the devserver's resource folder under /res/, with
+    `limit` descriptors and the devserver's room for connections."""
+
+    def __init__(self, limit):
+        self.dir = tempfile.mkdtemp(prefix="crowds-nginx-")
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            self.port = s.getsockname()[1]
+        res = os.path.join(os.path.dirname(BINARY), "res")
+        os.makedirs(os.path.join(self.dir, "temp"))
+        conf = os.path.join(self.dir, "nginx.conf")
+        with open(conf, "w") as f:
+            f.write(f"worker_processes 1;\ndaemon off;\npid {self.dir}/nginx.pid;\nerror_log {self.dir}/error.log;\n"
+                    f"worker_rlimit_nofile {limit};\nevents {{ worker_connections {limit - reserve_of(limit)}; }}\n"
+                    f"http {{\n  include /etc/nginx/mime.types;\n  sendfile on;\n  access_log off;\n"
+                    f"  client_body_temp_path {self.dir}/temp;\n  proxy_temp_path {self.dir}/temp;\n"
+                    f"  fastcgi_temp_path {self.dir}/temp;\n  uwsgi_temp_path {self.dir}/temp;\n  scgi_temp_path {self.dir}/temp;\n"
+                    f"  server {{\n    listen 127.0.0.1:{self.port} backlog=1024;\n    location /res/ {{ alias {res}/; }}\n  }}\n}}\n")
+
+        def child():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+        self.proc = subprocess.Popen([NGINX, "-p", self.dir, "-c", conf, "-e", os.path.join(self.dir, "error.log")],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=child)
+        for _ in range(100):
+            try:
+                socket.create_connection(("127.0.0.1", self.port), 1).close()
+                return
+            except OSError:
+                time.sleep(0.05)
+        self.stop()
+        raise SystemExit("nginx did not start")
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+NGINX = shutil.which("nginx") or ("/usr/sbin/nginx" if os.path.exists("/usr/sbin/nginx") else None)
+
+
+def delayed_clients(port, delay, seconds):
+    """GETs of the picture on new connections, each sent `delay` seconds after its connection: counts."""
+    counts = {"200": 0, "503": 0, "closed": 0}
+    lock = threading.Lock()
+    stop = time.time() + seconds
+
+    def client(n):
+        k = 0
+        while time.time() < stop:
+            k += 1
+            result = "closed"
+            try:
+                s = socket.create_connection(("127.0.0.1", port), 20, (f"127.8.{n}.{k % 250 + 1}", 0))
+                time.sleep(delay)
+                s.sendall(f"GET {PICTURE} HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n".encode())
+                line = status_line(s).split()
+                status = line[1] if len(line) > 1 and line[0].startswith(b"HTTP/") else b""
+                result = status.decode() if status in (b"200", b"503") else "closed"
+                s.close()
+            except OSError:
+                pass
+            with lock:
+                counts[result] += 1
+
+    threads = [threading.Thread(target=client, args=(n,), daemon=True) for n in range(DELAYED_CLIENTS)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return counts
+
+
+def measure_delayed(name, limit, start_server):
+    """One server at `limit` held by idle kept-alive connections, and the delayed clients for each round trip."""
+    server, port, stop = start_server(limit)
+    try:
+        idle = limit - reserve_of(limit)
+        per = 400
+        addresses = -(-idle // per)
+        chunk = max(1, 5000 // per)
+        seconds = RAMP_SECONDS + 3 * HONEST_SECONDS + 5
+        procs = []
+        for first in range(0, addresses, chunk):
+            p = mp.Process(target=reserve.run, args=(KeptAlive, seconds, port, per, min(chunk, addresses - first), 7),
+                           kwargs=dict(path=PICTURE, every=3600.0, first=first))
+            p.start()
+            procs.append(p)
+        time.sleep(RAMP_SECONDS)
+        for delay in (0.005, 0.020, 0.050):
+            c = delayed_clients(port, delay, HONEST_SECONDS)
+            print(f"limit {limit}, {name}, request {delay * 1000:.0f} ms after the connection ({load()}): "
+                  f"{c['200']} answered 200, {c['503']} answered 503, {c['closed']} closed or reset without an answer",
+                  flush=True)
+        for p in procs:
+            p.terminate()
+            p.join()
+    finally:
+        stop(server)
+
+
+def start_devserver(binary):
+    def start(limit):
+        proc, http, game = program.start(binary, "--no-streams", "--bots", "0", "--short-phases", limit=limit,
+                                         prefix="crowds-delayed-")
+        return proc, http, program.stop
+    return start
+
+
+def start_nginx(limit):
+    server = NginxServer(limit)
+    return server, server.port, NginxServer.stop
+
+
+if __name__ == "__main__" and DELAYED:
+    for limit in [int(a) for a in ARGS if a.isdigit()] or [2048, 20000]:
+        measure_delayed("devserver", limit, start_devserver(BINARY))
+        if BEFORE:
+            measure_delayed("devserver before", limit, start_devserver(BEFORE))
+        if NGINX:
+            measure_delayed("nginx", limit, start_nginx)
+elif __name__ == "__main__":
     limits = [int(a) for a in ARGS if a.isdigit()] or [64, 256, 1024, 4096, 20000]
     attacks = [a for a in ARGS if a in ATTACKS] or list(ATTACKS)
     owns = [True] if "--own" in ARGS else [False, True] if "--both" in ARGS else [False]

@@ -1,6 +1,7 @@
 """The devserver program as the benches start it (its own temporary HOME, removed when it stops; an optional
 descriptor limit; the ports it reports once it listens), its API's enciphered "params" as they send them, and
-what they report of it (its memory, its processor time, the machine's load, call times)."""
+what they report of it (its memory, its processor time, the machine's load, call times), and an answer's status
+line as they read it."""
 import base64
 import json
 import os
@@ -78,6 +79,17 @@ def stop(proc):
         proc.kill()
         proc.wait()
     shutil.rmtree(getattr(proc, "bench_home", ""), ignore_errors=True)
+
+
+def status_line(sock):
+    """The first line of what a socket reads (an answer's status line), as far as it came before the end."""
+    answer = b""
+    while b"\r\n" not in answer:
+        chunk = sock.recv(65536)
+        if not chunk:
+            break
+        answer += chunk
+    return answer.split(b"\r\n", 1)[0]
 
 
 def rss_mb(pid):

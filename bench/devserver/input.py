@@ -48,7 +48,7 @@ import threading
 import time
 
 import devserver_program as program
-from devserver_program import cpu_seconds, encipher, encipher_many, load, ms_summary, rss_mb
+from devserver_program import cpu_seconds, encipher, encipher_many, load, ms_summary, rss_mb, status_line
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARGS = sys.argv[1:]
@@ -121,13 +121,7 @@ def status_of(port, raw, source="127.0.0.1", timeout=3):
     try:
         with socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0)) as s:
             s.sendall(raw)
-            answer = b""
-            while b"\r\n" not in answer:
-                chunk = s.recv(65536)
-                if not chunk:
-                    break
-                answer += chunk
-            line = answer.split(b"\r\n", 1)[0].split()
+            line = status_line(s).split()
             return int(line[1]) if len(line) > 1 else 0
     except OSError:
         return 0

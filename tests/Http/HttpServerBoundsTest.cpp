@@ -71,6 +71,9 @@ protected:
             return nullptr;
         return socket;
     }
+    // A kept-alive call as a pool makes it: its status line, the call sent again once on a new connection when
+    // the kept one was closed between calls (idle connections are the first to go when descriptors are short).
+    QByteArray askAsAPool(std::unique_ptr<QTcpSocket>& socket);
     // Sends the bytes in pieces of the given size and reads the status line of the answer.
     QByteArray statusOf(const QByteArray& request, qsizetype piece)
     {
@@ -263,6 +266,17 @@ QByteArray upload(const QByteArray& file)
 } // namespace HttpServerBoundsTestDetail
 
 using HttpServerBoundsTestDetail::HttpServerBounds;
+
+QByteArray HttpServerBounds::askAsAPool(std::unique_ptr<QTcpSocket>& socket)
+{
+    if (socket) {
+        const QByteArray status = HttpServerBoundsTestDetail::ask(*socket);
+        if (!status.isEmpty())
+            return status;
+    }
+    socket = open();
+    return socket ? HttpServerBoundsTestDetail::ask(*socket) : QByteArray();
+}
 
 TEST_F(HttpServerBounds, ConnectionsWithoutAWholeRequestInTimeAreClosed)
 {
@@ -760,7 +774,7 @@ TEST_F(HttpServerBounds, OneAddressesUnsentAnswersAreBounded)
         // Looked at again and again, the clients are seen to take nothing (the first look sees what their receive
         // windows took).
         server.clock().advance(HttpServer::kEarlyLookMs);
-        server.clock().advance(HttpServer::kAnswerStillMs);
+        server.clock().advance(DescriptorBudget::kTakenMs);
 
         auto other = open(QHostAddress(QStringLiteral("127.0.0.3")));
         ASSERT_TRUE(other);
@@ -952,12 +966,13 @@ TEST_F(HttpServerBounds, CallLogMemoryStaysWithinItsBudget)
 }
 
 // Connections that never brought a request, from many addresses, fill the process's descriptors beside an
-// honest client's kept-alive connections (more than any one of those addresses holds) and one in the middle of
-// a request: near the limit the server closes the attackers' connections that have been there a second, the
-// oldest first, so the reserve stays free (but for the refused being closed in order) and the honest client's
-// calls and the begun request are all answered. Once they have been idle for a while, the attackers' kept-alive connections, idle the longest, go
-// for newcomers before the honest client's, used a moment ago. A connection closed for descriptors ends in
-// order: its client sees the end, not a reset.
+// honest client's kept-alive connections (more than any one of those addresses holds), used a moment ago, and
+// one in the middle of a request: near the limit the server closes the idle connections, the longest idle first:
+// the attackers' that have sent nothing since they came, the oldest first, so the reserve stays free (but for
+// the refused being closed in order) and the honest client's calls and the begun request are all answered.
+// Once they have been idle for a while, the attackers' kept-alive connections, idle the longest, go for
+// newcomers before the honest client's, used a moment ago. A connection closed for descriptors ends in order:
+// its client sees the end, not a reset.
 TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
 {
     using HttpServerBoundsTestDetail::connectFrom;
@@ -992,9 +1007,12 @@ TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
             return server.connectionsAccepted() + server.refusedForDescriptors() == accepted + addresses * each;
         });
     };
-    // Half of them come a second before the rest, which find them there unused; the begun request goes on.
+    // Half of them come a second before the rest, which find them there unused; the honest client calls
+    // meanwhile, and the begun request goes on.
     ASSERT_TRUE(attack("127.0.2.", kAddresses, kEach / 2));
     server.clock().advance(2 * DescriptorBudget::kNewMs);
+    for (auto& client : honest)
+        ASSERT_EQ(HttpServerBoundsTestDetail::ask(*client), "HTTP/1.1 404 Not Found");
     const qsizetype buffered = server.bufferedBytes();
     begun->write("X-More: b\r\n");
     ASSERT_TRUE(waitUntil([&] { return server.bufferedBytes() > buffered; }));
@@ -1062,9 +1080,10 @@ TEST_F(HttpServerBounds, TheDescriptorReserveClosesWhatCostsHonestUsersLeast)
 }
 
 // Game links count in the same budget: links that never log in, from a few addresses, fill the descriptors
-// beside an honest client's kept-alive HTTP connections; the oldest links make room, the HTTP connections stay
-// and their calls are answered.
-TEST_F(HttpServerBounds, GameLinksThatNeverLogInMakeRoomFirst)
+// beside an honest client's kept-alive HTTP connections. The idle go first (the honest client's, between its
+// calls: it calls again on new connections, as a pool does), then new links, the oldest first; once the links
+// have sent nothing for a while, they are the idle ones, and make room for the honest client's calls.
+TEST_F(HttpServerBounds, GameLinksThatNeverLogInMakeRoomForCalls)
 {
     HttpServerBoundsTestDetail::LoweredLimit limit;
     std::vector<int>& links = limit.clients;
@@ -1086,24 +1105,30 @@ TEST_F(HttpServerBounds, GameLinksThatNeverLogInMakeRoomFirst)
             ASSERT_GE(links.back(), 0);
         }
     }
-    // Those that find only new links beside the honest calls make room from them (the oldest first).
     ASSERT_TRUE(waitUntil([&] {
         return game.connectionCount() + game.linksClosedForDescriptors() + game.linksRefusedForDescriptors()
                == int(links.size());
     }));
-    // The links have been there a while: a newcomer's connection goes after them.
-    game.clock().advance(2 * DescriptorBudget::kNewMs);
-    EXPECT_GE(game.linksClosedForDescriptors() + game.linksRefusedForDescriptors(), kShed / 2);
-    EXPECT_EQ(server.connectionsClosedForDescriptors(), 0);
+    EXPECT_EQ(server.connectionsClosedForDescriptors(), int(honest.size()));
+    EXPECT_GE(game.linksClosedForDescriptors() + game.linksRefusedForDescriptors(), kShed / 2 - int(honest.size()));
     EXPECT_LE(DescriptorBudget::countOpen(), most);
+    // The links have been there a while: the honest client's new connections go in at their cost.
+    game.clock().advance(2 * DescriptorBudget::kNewMs);
+    server.clock().advance(2 * DescriptorBudget::kNewMs);
+    const int linksClosed = game.linksClosedForDescriptors();
+    for (auto& client : honest)
+        EXPECT_EQ(askAsAPool(client), "HTTP/1.1 404 Not Found");
     for (auto& client : honest)
         EXPECT_EQ(HttpServerBoundsTestDetail::ask(*client), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(game.linksClosedForDescriptors() - linksClosed, int(honest.size()));
+    EXPECT_EQ(server.connectionsClosedForDescriptors(), int(honest.size()));
     EXPECT_EQ(statusOf("GET /elsewhere HTTP/1.1\r\n\r\n", 1 << 20), "HTTP/1.1 404 Not Found");
 }
 
 // Game links that never log in come as fast as the server closes others to keep its reserve of descriptors
 // (a flood from another thread, each link opened again once it is closed): the listener takes a batch of them
-// a turn of the event loop, so the HTTP server's calls are answered while the flood goes on.
+// a turn of the event loop, so the HTTP server's calls are answered while the flood goes on (the honest client's
+// idle connection may go first: its call is sent again on a new one, which goes in at a new link's cost).
 TEST_F(HttpServerBounds, AFloodOfNewLinksHoldsNoCallBack)
 {
     HttpServerBoundsTestDetail::LoweredLimit limit;
@@ -1142,7 +1167,7 @@ TEST_F(HttpServerBounds, AFloodOfNewLinksHoldsNoCallBack)
         flood.join();
     });
     ASSERT_TRUE(waitUntil([&] { return game.linksClosedForDescriptors() + game.linksRefusedForDescriptors() > 300; }, 20000));
-    EXPECT_EQ(HttpServerBoundsTestDetail::ask(*honest), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(askAsAPool(honest), "HTTP/1.1 404 Not Found");
 }
 
 // Slow requests from many addresses, each address within its own part, fill the pool of unfinished requests

@@ -15,6 +15,7 @@
 #include "sfs/Codec.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -88,6 +89,23 @@ public:
         int queued = 0;
         const int server = testsupport::serverEndOf(m_fd, port);
         return server >= 0 && ::ioctl(server, SIOCOUTQ, &queued) == 0 && queued == 0;
+    }
+    // Whether the server's end has sent all its client's receive window takes, and has it acknowledged: what
+    // it holds more waits for the client to read.
+    bool tookAllItCould(quint16 port) const
+    {
+        int queued = 0, unsent = 0;
+        const int server = testsupport::serverEndOf(m_fd, port);
+        return server >= 0 && ::ioctl(server, SIOCOUTQ, &queued) == 0 && ::ioctl(server, SIOCOUTQNSD, &unsent) == 0
+               && queued > 0 && queued == unsent;
+    }
+    // The server's end keeps at most that many bytes of what it sends in its system's buffers, as over a real
+    // network (on loopback the system takes megabytes of an answer at once): the server writes an answer as its
+    // client reads it.
+    bool limitServerSendBuffer(quint16 port, int bytes) const
+    {
+        const int server = testsupport::serverEndOf(m_fd, port);
+        return server >= 0 && ::setsockopt(server, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
     }
     // What it received is acknowledged now, not after the system's delay for acknowledgements (the servers'
     // clocks step faster than that).
@@ -266,6 +284,17 @@ QByteArray hello(const QString& user = {}, const QString& token = {})
     return bytes;
 }
 
+// A room message of that many characters that do not deflate.
+sfs::Object noise(int size)
+{
+    QString text(size, u' ');
+    for (QChar& c : text)
+        c = QChar(u'!' + QRandomGenerator::global()->bounded(90));
+    sfs::Object push;
+    push.putString("s", text);
+    return push;
+}
+
 class DescriptorReserve : public ::testing::Test {
 protected:
     void SetUp() override
@@ -321,19 +350,19 @@ protected:
             return nullptr;
         return client;
     }
-    // A game link taken in by the server, that has sent nothing.
-    std::unique_ptr<Client> rawLink(const QByteArray& from)
+    // A game link taken in by the server, that has sent nothing (through a receive buffer of that size).
+    std::unique_ptr<Client> rawLink(const QByteArray& from, int receiveBuffer = 0)
     {
         const int before = gameTakenIn();
-        auto client = std::make_unique<Client>(from, game.port());
+        auto client = std::make_unique<Client>(from, game.port(), receiveBuffer);
         if (!client->isValid() || !waitUntil([&] { return gameTakenIn() > before; }))
             return nullptr;
         return client;
     }
     // A game link, logged in as the user when one is given.
-    std::unique_ptr<Client> link(const QByteArray& from, const QString& user = {})
+    std::unique_ptr<Client> link(const QByteArray& from, const QString& user = {}, int receiveBuffer = 0)
     {
-        auto client = rawLink(from);
+        auto client = rawLink(from, receiveBuffer);
         if (!client)
             return nullptr;
         QString token;
@@ -420,17 +449,19 @@ protected:
 // own but for an honest client's download and its idle kept-alive connection, and the clock has run for 26 s.
 // Each newcomer is let in, and one connection closes for it, in this order:
 //   1. one that has its answer and waits for its client to close;
-//   2. what makes no progress, the one still the longest first: a logged-in link whose heartbeats stopped, an
-//      answer whose client stopped taking it, a link that never logged in, a connection that never sent a byte,
-//      a request head that stopped coming;
-//   3. new ones that have sent nothing yet, the oldest first (an HTTP connection, a game link);
-//   4. the idle: a kept-alive connection and a logged-in link in no room heard from by its heartbeats only,
-//      idle as long as each other: the one whose address holds more goes first;
-//   5. the slow: a body coming at 100 bytes a second.
+//   2. the idle, the longest idle first: a kept-alive connection and a logged-in link in no room heard from by
+//      its heartbeats only, idle as long as each other (the one whose address holds more goes first), then a
+//      link and a connection that have sent nothing since they came;
+//   3. what makes no progress, the one still the longest first: an answer whose client stopped taking it, a
+//      link in a room whose peer stopped taking what the room sends, a request head that stopped coming, a
+//      login that stopped coming;
+//   4. the slow: a body coming at 100 bytes a second;
+//   5. new ones that have sent nothing yet, the oldest first (an HTTP connection, a game link).
 // Those that were asking are answered 503 with Retry-After once their request is in, and read it before an
-// orderly end; those between requests close without a word. What moves at an honest pace (a 64 KB/s download,
-// a link in a room that takes what it is sent) is never closed: once only that is left, the newcomer is answered
-// 503 after its request, its 1 MB body read and let go, and closed in order; the download then comes whole.
+// orderly end; those between requests close without a word. What moves is never closed: a 64 KB/s download, a
+// link in a room that takes what it is sent, a link whose login is a round trip after its handshake. Once only
+// that is left, the newcomer is answered 503 after its request, its 1 MB body read and let go, and closed in
+// order; the download then comes whole, and the login is let in.
 TEST_F(DescriptorReserve, ConnectionsGoInTheOrderOfTheirProgress)
 {
     const QByteArray honest = "127.0.30.1";
@@ -440,21 +471,23 @@ TEST_F(DescriptorReserve, ConnectionsGoInTheOrderOfTheirProgress)
     idleHttp->forget();
     auto reader = download(honest, 16 * 1024);
     auto idleLink = link("127.0.30.2", QStringLiteral("501"));
-    auto unheard = link("127.0.30.3", QStringLiteral("502"));
+    auto stoppedLink = link("127.0.30.3", QStringLiteral("502"), 4096);
     auto roomLink = link("127.0.30.4", QStringLiteral("503"));
-    ASSERT_TRUE(reader && idleLink && unheard && roomLink);
-    ASSERT_TRUE(enter(*roomLink, QStringLiteral("503")));
+    ASSERT_TRUE(reader && idleLink && stoppedLink && roomLink);
+    ASSERT_TRUE(enter(*roomLink, QStringLiteral("503")) && enter(*stoppedLink, QStringLiteral("502")));
     // An answer whose client takes what its receive buffer holds, then nothing more, is given up only after
     // a minute; its stillness counts from when its server last saw it take something (the system's last
     // acknowledgements come late, in real time, to a clock that steps).
     http.setStallTimeout(60000);
 
-    // Each step the reader takes what came and the server sends it more; the slow body, once begun, brings 50
-    // bytes; every 10 s the idle link and the room's link send their heartbeats.
+    // Each step the reader takes what came and the server sends it more, the room's link reads what the room
+    // is sent; the slow body, once begun, brings 50 bytes; every 10 s the idle link and the room's link send
+    // their heartbeats.
     std::unique_ptr<Client> slowBody;
     qint64 now = 0;
     auto step = [&](qint64 ms) {
         reader->take();
+        roomLink->take();
         ASSERT_TRUE(waitUntil([&] { return reader->readable() > 0; }));
         if (slowBody) {
             const qsizetype before = http.bufferedBytes();
@@ -476,6 +509,12 @@ TEST_F(DescriptorReserve, ConnectionsGoInTheOrderOfTheirProgress)
     auto stalledAnswer = download("127.0.30.9");
     ASSERT_TRUE(stalledAnswer && waitUntil([&] { return stalledAnswer->readable() >= 4096; }));
     stalledAnswer->acknowledge();
+    ASSERT_TRUE(waitUntil([&] { return stalledAnswer->tookAllItCould(http.port()); }, 30000));
+    runTo(10000);
+    // The room is sent more than the stopped link's receive buffer takes; the server sees what it took.
+    game.sendExtensionToRoom(kRoom, QStringLiteral("push"), noise(32 * 1024));
+    ASSERT_TRUE(waitUntil([&] { return stoppedLink->tookAllItCould(game.port()); }, 30000));
+    game.unreadBytes();
     runTo(20000);
     slowBody = open("127.0.30.5");
     ASSERT_TRUE(slowBody && slowBody->send("POST /elsewhere HTTP/1.1\r\nContent-Length: 100000\r\n\r\n"));
@@ -486,6 +525,9 @@ TEST_F(DescriptorReserve, ConnectionsGoInTheOrderOfTheirProgress)
     runTo(21500);
     auto stalledHead = open("127.0.30.8");
     ASSERT_TRUE(stalledHead && stalledHead->send("GET /elsewhere HTTP/1.1\r\nX-Under-Way: a"));
+    runTo(22000);
+    auto stalledLogin = rawLink("127.0.30.13");
+    ASSERT_TRUE(stalledLogin && stalledLogin->send(hello()) && waitUntil([&] { return stalledLogin->readable() > 0; }));
     runTo(25000);
     auto closing = open("127.0.30.12");
     ASSERT_TRUE(closing && closing->send("GET /elsewhere HTTP/1.1\r\nConnection: close\r\n\r\n"));
@@ -495,7 +537,11 @@ TEST_F(DescriptorReserve, ConnectionsGoInTheOrderOfTheirProgress)
     auto newHttp = open("127.0.30.10");
     step(200);
     auto newLink = rawLink("127.0.30.11");
-    step(300);
+    step(100);
+    // Its handshake answered, its login a round trip away.
+    auto loginSoon = rawLink("127.0.30.14");
+    ASSERT_TRUE(loginSoon && loginSoon->send(hello()) && waitUntil([&] { return loginSoon->readable() > 0; }));
+    step(200);
     ASSERT_TRUE(neverLink && neverHttp && stalledAnswer && newHttp && newLink);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     fill();
@@ -505,25 +551,26 @@ TEST_F(DescriptorReserve, ConnectionsGoInTheOrderOfTheirProgress)
         std::function<::testing::AssertionResult()> gone;
     } order[] = {
         {"the connection waiting to close", [&] { return ::testing::AssertionResult(closing->goneFromTheServer()); }},
-        {"the link whose heartbeats stopped",
-         [&] { return ::testing::AssertionResult(unheard->endedInOrder() && !game.isConnected(QStringLiteral("502"))); }},
+        {"the idle connection of the address that holds more",
+         [&] { return ::testing::AssertionResult(idleHttp->endedInOrder() && idleHttp->received == 0); }},
+        {"the idle link",
+         [&] { return ::testing::AssertionResult(idleLink->endedInOrder() && !game.isConnected(QStringLiteral("501"))); }},
+        {"the link that never sent a byte", [&] { return ::testing::AssertionResult(neverLink->endedInOrder()); }},
+        {"the connection that never sent a byte",
+         [&] { return refusedInOrder(*neverHttp, "GET /elsewhere HTTP/1.1\r\n\r\n"); }},
         {"the answer its client stopped taking", [&] {
              return ::testing::AssertionResult(waitUntil([&] {
                  stalledAnswer->take();
                  return stalledAnswer->ended();
              }) && stalledAnswer->endedInOrder() && stalledAnswer->received < kBigFile);
          }},
-        {"the link that never logged in", [&] { return ::testing::AssertionResult(neverLink->endedInOrder()); }},
-        {"the connection that never sent a byte",
-         [&] { return refusedInOrder(*neverHttp, "GET /elsewhere HTTP/1.1\r\n\r\n"); }},
+        {"the link in the room whose peer stopped taking what it is sent",
+         [&] { return ::testing::AssertionResult(!game.isConnected(QStringLiteral("502"))); }},
         {"the request head that stopped coming", [&] { return refusedInOrder(*stalledHead, "\r\n\r\n"); }},
+        {"the login that stopped coming", [&] { return ::testing::AssertionResult(stalledLogin->endedInOrder()); }},
+        {"the slow body", [&] { return refusedInOrder(*slowBody, QByteArray(1024, 'b')); }},
         {"the new connection", [&] { return refusedInOrder(*newHttp, "GET /elsewhere HTTP/1.1\r\n\r\n"); }},
         {"the new link", [&] { return ::testing::AssertionResult(newLink->endedInOrder()); }},
-        {"the idle connection of the address that holds more",
-         [&] { return ::testing::AssertionResult(idleHttp->endedInOrder() && idleHttp->received == 0); }},
-        {"the idle link",
-         [&] { return ::testing::AssertionResult(idleLink->endedInOrder() && !game.isConnected(QStringLiteral("501"))); }},
-        {"the slow body", [&] { return refusedInOrder(*slowBody, QByteArray(1024, 'b')); }},
     };
     int n = 0;
     for (const auto& expected : order) {
@@ -532,10 +579,11 @@ TEST_F(DescriptorReserve, ConnectionsGoInTheOrderOfTheirProgress)
         EXPECT_TRUE(expected.gone());
         EXPECT_FALSE(reader->ended());
         EXPECT_FALSE(roomLink->ended());
+        EXPECT_FALSE(loginSoon->hungUp());
         EXPECT_TRUE(game.isConnected(QStringLiteral("503")));
     }
 
-    // Only what moves at an honest pace is left: the next newcomer is refused, not let in at its cost.
+    // Only what moves is left: the next newcomer is refused, not let in at its cost.
     const int refused = http.refusedForDescriptors(), shed = DescriptorBudget::process().shedCount();
     auto refusedOne = open("127.0.40.99");
     ASSERT_TRUE(refusedOne);
@@ -544,6 +592,9 @@ TEST_F(DescriptorReserve, ConnectionsGoInTheOrderOfTheirProgress)
     EXPECT_TRUE(refusedInOrder(*refusedOne, "POST /elsewhere HTTP/1.1\r\nContent-Length: 1048576\r\n\r\n"
                                                 + QByteArray(1024 * 1024, 'u')));
     EXPECT_TRUE(game.isConnected(QStringLiteral("503")));
+    game.memoryWorld()->addUser(QStringLiteral("504"), QStringLiteral("tok504"), QStringLiteral("504"), QString(), 0);
+    ASSERT_TRUE(loginSoon->send(hello(QStringLiteral("504"), QStringLiteral("tok504")).mid(hello().size())));
+    EXPECT_TRUE(waitUntil([&] { return game.isLoggedIn(QStringLiteral("504")); }));
     EXPECT_TRUE(waitUntil([&] {
         reader->take();
         return reader->received >= kBigFile;
@@ -622,8 +673,63 @@ TEST_F(DescriptorReserve, AnAnswerJustBegunIsNotTakenForSlow)
     EXPECT_FALSE(reader->ended());
 }
 
+// A download read at 600 bytes a second (60% of an honest pace, through a small receive buffer and a send buffer
+// of a real network's size, so the server writes it as its client reads) beside one read at an honest pace:
+// what its reader reads counts once (not again as the system takes what the server writes), so it is below the
+// pace, and a newcomer is let in at its cost rather than refused; the honest reader reads on.
+TEST_F(DescriptorReserve, AReaderBelowAnHonestPaceGoesBeforeANewcomerIsRefused)
+{
+    http.setStallTimeout(60000);
+    auto honest = download("127.0.36.1", 16 * 1024);
+    auto slow = open("127.0.36.2", 1024);
+    ASSERT_TRUE(honest && slow && slow->limitServerSendBuffer(http.port(), 4096));
+    ASSERT_TRUE(slow->send("GET /res/big.bin HTTP/1.1\r\n\r\n") && waitUntil([&] { return slow->readable() > 0; }));
+    for (int step = 0; step < 32; ++step) {
+        honest->take();
+        slow->take(300);
+        ASSERT_TRUE(waitUntil([&] { return honest->readable() > 0; }));
+        advance(500);
+    }
+    fill();
+    auto newcomer = open("127.0.36.3");
+    ASSERT_TRUE(newcomer);
+    EXPECT_EQ(newcomer->ask(), kNotFound);
+    EXPECT_EQ(http.refusedForDescriptors(), 0);
+    EXPECT_TRUE(slow->goneFromTheServer());
+    EXPECT_FALSE(honest->ended());
+}
+
+// The same of a player in a room: the room sends more than his link's reader takes, 600 bytes a second, so that
+// it is below an honest pace though it takes something every few seconds (and sends its heartbeat); a newcomer
+// is let in at its cost rather than refused, and a player who reads all the room sends stays.
+TEST_F(DescriptorReserve, APlayerBelowAnHonestPaceGoesBeforeANewcomerIsRefused)
+{
+    auto reader = link("127.0.37.1", QStringLiteral("511"));
+    auto slow = link("127.0.37.2", QStringLiteral("512"), 1024);
+    ASSERT_TRUE(reader && slow && enter(*reader, QStringLiteral("511")) && enter(*slow, QStringLiteral("512")));
+    for (int step = 0; step < 32; ++step) {
+        const qint64 before = reader->received;
+        game.sendExtensionToRoom(kRoom, QStringLiteral("push"), noise(4 * 1024));
+        slow->take(300);
+        if (step % 4 == 0) {
+            ASSERT_TRUE(slow->send(extension(QString::fromLatin1(kHeartbeat))));
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            reader->take();
+            return reader->received > before && reader->acknowledged(game.port());
+        }));
+        advance(500);
+    }
+    fill();
+    auto newcomer = open("127.0.37.3");
+    ASSERT_TRUE(newcomer);
+    EXPECT_EQ(newcomer->ask(), kNotFound);
+    EXPECT_FALSE(game.isConnected(QStringLiteral("512")));
+    EXPECT_TRUE(game.isConnected(QStringLiteral("511")));
+}
+
 // The step without a client asking: an accept that fails for want of descriptors frees one, the cheapest by the
-// same order: a refused connection being closed in order, then what makes no progress, then the idle; never
+// same order: a refused connection being closed in order, then the idle, then what makes no progress; never
 // what moves at an honest pace. Asked one by one, then for real at the process's limit, where the newcomer that
 // comes through is answered (503, since only what moves is left) rather than left waiting.
 TEST_F(DescriptorReserve, AFailedAcceptFreesTheCheapestDescriptor)
@@ -649,15 +755,15 @@ TEST_F(DescriptorReserve, AFailedAcceptFreesTheCheapestDescriptor)
     EXPECT_EQ(http.refusalsClosing(), 0);
     EXPECT_TRUE(refused->endedInOrder());
     EXPECT_EQ(refused->status(), kBusy);
+    ASSERT_TRUE(budget.shedOne()); // the idle connection
+    EXPECT_TRUE(idle->endedInOrder());
+    EXPECT_EQ(idle->received, 0);
+    EXPECT_FALSE(stalled->ended());
     ASSERT_TRUE(budget.shedOne()); // the stalled request, answered once its head is in
     EXPECT_EQ(http.refusalsClosing(), 1);
     EXPECT_TRUE(refusedInOrder(*stalled, "\r\n\r\n"));
     ASSERT_TRUE(budget.shedOne()); // its refusal
     EXPECT_EQ(http.refusalsClosing(), 0);
-    EXPECT_TRUE(idle->ended() == false);
-    ASSERT_TRUE(budget.shedOne()); // the idle connection
-    EXPECT_TRUE(idle->endedInOrder());
-    EXPECT_EQ(idle->received, 0);
     EXPECT_FALSE(budget.shedOne());
     EXPECT_FALSE(reader->ended());
 
@@ -841,14 +947,17 @@ TEST_F(DescriptorReserve, DescriptorsOpenedElsewhereAreSeenBeforeTheRoomIsPassed
 // ---- crowds against attacks ---------------------------------------------------------------------------------
 
 // Honest users, as a row puts them: logged-in players in a room (reading what it is sent, their link moves) or
-// in no room (heard from by their heartbeats), kept-alive callers and 256 kbit/s downloads, all behind one
-// address (a NAT); a client of its own with a few connections (kept-alive calls and a download); a slow steady
-// reader (4 KB/s) of its own.
-enum class Honest { NatPlayers, NatLobby, NatCallers, NatDownloads, FewConnections, SlowReader };
+// in no room (heard from by their heartbeats: idle, their link may go, and they log in again as the application
+// does), kept-alive callers and 256 kbit/s downloads, all behind one address (a NAT); a client of its own with a
+// few connections (kept-alive calls and a download); a slow steady reader (4 KB/s) of its own; a player whose
+// radio stalls for 2.5 s every 8 s (reading nothing meanwhile), of his own; game logins of their own, each sent
+// half a second after its handshake (a phone's round trip).
+enum class Honest { NatPlayers, NatLobby, NatCallers, NatDownloads, FewConnections, SlowReader, StallingPlayer, SlowLogins };
 // Attackers spread over many addresses, each connection opened again as soon as the server closes it:
 // connections that never send a byte, request heads dripped a byte every three seconds, readers of a download
-// at 100 bytes a second, game links that never log in, and downloads read at an honest pace.
-enum class Attack { Silent, DrippedHeads, SlowReaders, NeverLogIn, LookHonest };
+// at 100 bytes a second, game links that never log in, downloads read at an honest pace, and kept-alive
+// connections that asked once and wait.
+enum class Attack { Silent, DrippedHeads, SlowReaders, NeverLogIn, LookHonest, Idle };
 
 struct Crowd {
     const char* name;
@@ -861,6 +970,11 @@ struct Crowd {
     // honest pace, answered 503 with Retry-After and closed in order; or either (readers that have just
     // begun, as the attackers who are cut begin again, are taken to move until their receive windows tell).
     enum Newcomers { LetIn, ToldToComeAgain, Either } newcomers;
+    // The newcomers of a step connect at once, and each sends its request a round trip later: 5, 20 or 50 ms
+    // after the connections (0: one newcomer, asking at once).
+    int roundTrips = 0;
+    // The room the attack finds, in thirds of it: what is left over comes again as soon as it is closed.
+    int roomThirds = 2;
 };
 using testsupport::PrintTo;
 
@@ -869,11 +983,11 @@ class Crowds : public DescriptorReserve, public ::testing::WithParamInterface<Cr
 // The room is filled by the honest users and the attack; the clocks then run in steps of half a second, each
 // step every honest user does what he does and the attackers theirs (opening again what was closed); once the
 // attack has run for 6 s (a reader's first bytes, taken into its system's buffer, count as read for the first
-// seconds), a newcomer asks each step, for 8 s.
+// seconds), newcomers ask each step, for 8 s.
 TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
 {
     const Crowd& crowd = GetParam();
-    const QByteArray nat = "127.0.50.1", few = "127.0.52.1";
+    const QByteArray nat = "127.0.50.1", few = "127.0.52.1", stalling = "127.0.55.1";
     auto has = [&](Honest kind) { return std::find(crowd.honest.cbegin(), crowd.honest.cend(), kind) != crowd.honest.cend(); };
     std::vector<std::unique_ptr<Client>> downloads, callers, players, lobby;
     std::unique_ptr<Client> slowReader;
@@ -886,6 +1000,13 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
     for (int i = 0; has(Honest::NatLobby) && i < 10; ++i) {
         lobby.push_back(link(nat, QString::number(++users)));
         ASSERT_TRUE(lobby.back());
+    }
+    const int firstLobbyUser = users - int(lobby.size()) + 1;
+    const QString staller = QStringLiteral("790");
+    std::unique_ptr<Client> stallingPlayer;
+    if (has(Honest::StallingPlayer)) {
+        stallingPlayer = link(stalling, staller, 4096);
+        ASSERT_TRUE(stallingPlayer && enter(*stallingPlayer, staller));
     }
     const auto callFrom = [&](const QByteArray& from, int count) {
         for (int i = 0; i < count; ++i) {
@@ -911,10 +1032,34 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
     }
     const std::vector<std::unique_ptr<Client>>* moving[] = {&downloads, &players};
     const auto movingCut = [&] {
-        int cut = slowReader && slowReader->hungUp();
+        int cut = (slowReader && slowReader->hungUp()) + (stallingPlayer && stallingPlayer->hungUp());
         for (const auto* group : moving)
             cut += int(std::count_if(group->cbegin(), group->cend(), [](const auto& c) { return c->ended(); }));
         return cut;
+    };
+    // The room is sent what fills a stalled reader's buffers each step (where a player's radio stalls); the
+    // players read it all, the stalling player but while his radio stalls (5 steps of 16).
+    constexpr int kStallEvery = 16, kStallSteps = 5;
+    const auto stalled = [&](int step) { return step % kStallEvery >= kStallEvery - kStallSteps; };
+    const auto playersRead = [&](int step) {
+        std::vector<qint64> before;
+        for (const auto& p : players)
+            before.push_back(p->received);
+        if (stallingPlayer)
+            game.sendExtensionToRoom(kRoom, QStringLiteral("push"), noise(8 * 1024));
+        // What they took shows before the servers' clocks go on (a loaded machine may take seconds to say so).
+        waitUntil([&] {
+            bool all = true;
+            for (size_t i = 0; i < players.size(); ++i) {
+                players[i]->take();
+                all = all && (!stallingPlayer || players[i]->received > before[i]) && players[i]->acknowledged(game.port());
+            }
+            if (stallingPlayer && !stalled(step))
+                stallingPlayer->take();
+            return all
+                   && (!stallingPlayer || stalled(step) || stallingPlayer->hungUp()
+                       || game.unreadBytesOf(QString::fromLatin1(stalling)) == 0);
+        }, 30000);
     };
     // The honest users were there before: a few steps of theirs.
     for (int i = 0; i < 4; ++i) {
@@ -922,18 +1067,17 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
             d->take();
         if (slowReader)
             slowReader->take(2048);
-        for (const auto& p : players)
-            p->take();
+        playersRead(0);
         // What they took shows before the servers' clocks go on (a loaded machine may take seconds to say so).
         waitUntil([&] {
             return std::all_of(downloads.cbegin(), downloads.cend(), [](const auto& d) { return d->readable() > 0; })
-                   && (!slowReader || slowReader->readable() > 0)
-                   && std::all_of(players.cbegin(), players.cend(), [&](const auto& p) { return p->acknowledged(game.port()); });
+                   && (!slowReader || slowReader->readable() > 0);
         }, 30000);
         advance(500);
     }
-    // Room for two thirds of the attack: it makes room for the rest as it comes.
-    DescriptorBudget::process().setMaxHeld(DescriptorBudget::process().held() + crowd.addresses * crowd.each * 2 / 3);
+    // Room for part of the attack: it makes room for the rest as it comes.
+    DescriptorBudget::process().setMaxHeld(DescriptorBudget::process().held()
+                                           + crowd.addresses * crowd.each * crowd.roomThirds / 3);
 
     // The attack fills the room, and more.
     struct Attacker {
@@ -943,6 +1087,7 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
     std::vector<Attacker> attackers;
     const bool links = crowd.attack == Attack::NeverLogIn;
     const bool reads = crowd.attack == Attack::SlowReaders || crowd.attack == Attack::LookHonest;
+    const bool asks = reads || crowd.attack == Attack::Idle;
     // Opens the attackers' connections all at once, and once the server has taken them in, each sends what it
     // sends first.
     const auto attack = [&](const std::vector<Attacker*>& batch) {
@@ -960,10 +1105,14 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
                 a->client->send("GET /elsewhere HTTP/1.1\r\nX-Drip: ");
             else if (reads)
                 a->client->send("GET /res/big.bin HTTP/1.1\r\n\r\n");
+            else if (crowd.attack == Attack::Idle)
+                a->client->send(kAsk);
         }
-        return !reads || waitUntil([&] {
-            return std::all_of(batch.cbegin(), batch.cend(), [](const Attacker* a) {
-                return a->client->readable() > 0 || a->client->hungUp();
+        return !asks || waitUntil([&] {
+            return std::all_of(batch.cbegin(), batch.cend(), [&](const Attacker* a) {
+                if (crowd.attack == Attack::Idle)
+                    a->client->take();
+                return a->client->readable() > 0 || a->client->received > 0 || a->client->hungUp();
             });
         }, 30000);
     };
@@ -976,14 +1125,16 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
         all.push_back(&a);
     ASSERT_TRUE(attack(all));
 
-    int callsFailed = 0, letIn = 0, toldToComeAgain = 0, newcomersFailed = 0;
+    int callsFailed = 0, letIn = 0, toldToComeAgain = 0, newcomersFailed = 0, loginsFailed = 0;
     const int shedBefore = DescriptorBudget::process().shedCount();
     constexpr int kAttackOnly = 12, kSteps = 28;
+    std::unique_ptr<Client> login;     // a slow login whose handshake came last step
+    int logins = 0;
     for (int step = 1; step <= kSteps && !HasFatalFailure(); ++step) {
         // Honest users: downloads read what came (the server sends more), the slow reader 2 KB, callers call
         // every two seconds (a call on a connection closed between calls is sent again on a new one, as a
         // pool does; while the attack has just begun, and its readers' first bytes count as read, that one
-        // may be told to come again).
+        // may be told to come again); a lobby player whose idle link was closed logs in again.
         for (const auto& d : downloads)
             d->take();
         if (slowReader)
@@ -997,6 +1148,12 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
                 c = std::move(again);
             else if (step > kAttackOnly || !again || !refusedInOrder(*again, {}))
                 ++callsFailed;
+        }
+        for (size_t i = 0; i < lobby.size(); ++i) {
+            if (!lobby[i]->ended())
+                continue;
+            lobby[i] = link(nat, QString::number(firstLobbyUser + int(i)));
+            ASSERT_TRUE(lobby[i]) << "a lobby player who logs in again at step " << step;
         }
         // The attackers do theirs, and open again what the server closed.
         std::vector<Attacker*> closed;
@@ -1013,6 +1170,23 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
                 a.client->take();
         }
         ASSERT_TRUE(attack(closed));
+        // The slow login of the last step sends its login, and the next one its handshake.
+        if (login) {
+            const QString user = QString::number(800 + logins);
+            game.memoryWorld()->addUser(user, QStringLiteral("tok") + user, user, QString(), 0);
+            if (!login->send(hello(user, QStringLiteral("tok") + user).mid(hello().size()))
+                || !waitUntil([&] { return game.isLoggedIn(user) || login->hungUp(); }) || !game.isLoggedIn(user))
+                ++loginsFailed;
+            // In, the user goes (closed before the next newcomer counts).
+            const int before = game.connectionCount();
+            const bool open = !login->hungUp();
+            login.reset();
+            ASSERT_TRUE(!open || waitUntil([&] { return game.connectionCount() < before; }));
+        }
+        if (has(Honest::SlowLogins)) {
+            login = rawLink("127.0.54." + QByteArray::number(++logins));
+            ASSERT_TRUE(login && login->send(hello()) && waitUntil([&] { return login->readable() > 0 || login->hungUp(); }));
+        }
         // What the downloads took, the server sends them again.
         waitUntil([&] {
             const auto sent = [](const Client& c) { return c.readable() > 0 || c.hungUp(); };
@@ -1020,42 +1194,52 @@ TEST_P(Crowds, NothingThatMovesIsCutAndNewcomersAreLetInOrToldToComeAgain)
                    && (crowd.attack != Attack::LookHonest
                        || std::all_of(attackers.cbegin(), attackers.cend(), [&](const Attacker& a) { return sent(*a.client); }));
         }, 30000);
-        // A newcomer, a moment later.
+        // The newcomers, a moment later: all connect, and each sends its request a round trip later.
         advance(250);
-        auto newcomer = step > kAttackOnly ? open("127.0.51." + QByteArray::number(step)) : nullptr;
-        if (step <= kAttackOnly) {
-        } else if (!newcomer) {
-            ++newcomersFailed;
-        } else if (newcomer->ask() == kNotFound) {
-            ++letIn;
-        } else {
-            newcomer->take();
-            if (newcomer->status() == kBusy && newcomer->saysRetryAfter() && newcomer->endedInOrder()
-                && !newcomer->resetAfterTheEnd())
-                ++toldToComeAgain;
-            else
-                ++newcomersFailed;
+        if (step > kAttackOnly) {
+            std::vector<std::unique_ptr<Client>> newcomers;
+            for (int i = 0; i < std::max(1, crowd.roundTrips); ++i)
+                newcomers.push_back(open("127.0.51." + QByteArray::number(step * 4 + i)));
+            if (crowd.roundTrips > 0) {
+                const qint64 roundTrip[] = {5, 20, 50};
+                advance(roundTrip[step % 3]);
+            }
+            for (auto& newcomer : newcomers) {
+                if (!newcomer) {
+                    ++newcomersFailed;
+                } else if (newcomer->ask() == kNotFound) {
+                    ++letIn;
+                } else {
+                    newcomer->take();
+                    if (newcomer->status() == kBusy && newcomer->saysRetryAfter() && newcomer->endedInOrder()
+                        && !newcomer->resetAfterTheEnd())
+                        ++toldToComeAgain;
+                    else
+                        ++newcomersFailed;
+                }
+            }
         }
         EXPECT_EQ(movingCut(), 0) << "at step " << step;
-        waitUntil([&] {
-            return std::all_of(players.cbegin(), players.cend(), [&](const auto& p) { return p->acknowledged(game.port()); });
-        }, 30000);
+        playersRead(step);
         advance(250);
     }
     EXPECT_EQ(movingCut(), 0);
     EXPECT_EQ(callsFailed, 0);
     EXPECT_EQ(newcomersFailed, 0);
+    EXPECT_EQ(loginsFailed, 0) << "of " << logins;
+    const int newcomers = (kSteps - kAttackOnly) * std::max(1, crowd.roundTrips);
     if (crowd.newcomers == Crowd::LetIn) {
-        EXPECT_EQ(letIn, kSteps - kAttackOnly);
+        EXPECT_EQ(letIn, newcomers);
     }
     if (crowd.newcomers == Crowd::ToldToComeAgain) {
-        EXPECT_EQ(toldToComeAgain, kSteps - kAttackOnly);
+        EXPECT_EQ(toldToComeAgain, newcomers);
         EXPECT_EQ(DescriptorBudget::process().shedCount(), shedBefore);
     }
     for (const auto& p : players)
         EXPECT_FALSE(p->ended());
-    for (const auto& l : lobby)
-        EXPECT_FALSE(l->ended()) << "a logged-in link in no room went while links that never logged in were there";
+    if (stallingPlayer) {
+        EXPECT_TRUE(game.isConnected(staller)) << "the player whose radio stalled";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1070,7 +1254,13 @@ INSTANTIATE_TEST_SUITE_P(
         Crowd{"players in a room and in none behind one address against links that never log in",
               {Honest::NatPlayers, Honest::NatLobby}, Attack::NeverLogIn, 300, 1, Crowd::LetIn},
         Crowd{"downloads, players and a slow reader against attackers that look exactly honest",
-              {Honest::NatDownloads, Honest::NatPlayers, Honest::SlowReader}, Attack::LookHonest, 150, 2, Crowd::ToldToComeAgain}),
+              {Honest::NatDownloads, Honest::NatPlayers, Honest::SlowReader}, Attack::LookHonest, 150, 2, Crowd::ToldToComeAgain},
+        Crowd{"callers whose requests come a round trip after their connections against idle connections",
+              {Honest::NatPlayers}, Attack::Idle, 100, 4, Crowd::LetIn, 3},
+        Crowd{"logins half a second after their handshakes against links that never log in",
+              {Honest::SlowLogins, Honest::NatPlayers}, Attack::NeverLogIn, 300, 1, Crowd::LetIn, 0, 1},
+        Crowd{"a player whose radio stalls beside players against silent connections",
+              {Honest::StallingPlayer, Honest::NatPlayers}, Attack::Silent, 300, 1, Crowd::LetIn, 0, 1}),
     testsupport::CaseNames());
 
 // The process's descriptors are counted as the system counts them, without listing them: the figure agrees with

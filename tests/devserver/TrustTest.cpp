@@ -829,7 +829,7 @@ TEST_F(TrustTest, ASlowReaderStaysWhileLinksThatTakeNothingGo)
     ASSERT_TRUE(waitUntil([&] {
         return std::all_of(fds.cbegin(), fds.cend(), [&](int fd) { return allAcknowledged(fd, server.game()->port()); });
     }, 30000));
-    for (qint64 quiet = 0; quiet <= devserver::UnreadPool::kStalledMs; quiet += 500)
+    for (qint64 quiet = 0; quiet <= devserver::DescriptorBudget::kTakenMs; quiet += 500)
         step(false);
     auto connectedStalled = [&] {
         return std::count_if(stalled.cbegin(), stalled.cend(), [&](const QString& u) { return server.game()->isConnected(u); });

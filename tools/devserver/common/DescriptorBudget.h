@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <dirent.h>
 #include <functional>
@@ -24,25 +25,27 @@ namespace devserver {
 // refused connections that are being closed in order count too (Refusals). A reserve (reserve()) stays free
 // of connections, so that the world can open its files, a listener can always accept and a refused client is
 // told so. A descriptor that would take the connections past their room (room()) makes room first
-// (makeRoom()): connections of any server (addShedder()) close one after another, by what their descriptor
-// does for their client, the cheapest first:
+// (makeRoom()): connections of any server (addShedder()) close one after another, by what they do for their
+// client now (judge(): one order for HTTP connections and game links alike), the cheapest first:
 //   1. Closing: one that has its last answer and only waits for its client to close;
-//   2. Stalled: what makes no progress, whoever holds it: a connection that never brought a byte in kNewMs, a
-//      request that has not moved for kStillMs (its client sends nothing more), an answer its client took
-//      nothing of for longer (its server's measure: a reader shows what it read a receive window at a time),
-//      a game link that never logged in within kNewMs or is no longer heard from (kHeardMs); the
-//      one still the longest first;
-//   3. New: a connection that never brought a byte, open for less than kNewMs, the oldest first;
-//   4. Idle: a connection between requests, or a game link logged in but in no room (heard from by its
-//      heartbeat only), the longest idle first;
-//   5. Slow: a request or an answer that moves below an honest pace (Pace), a game link whose peer falls
-//      behind what its room is sent; the slowest first.
+//   2. Idle: a connection between requests, or one that has sent nothing since it opened kNewMs ago or more
+//      (a game link logged in but in no room, heard from by its heartbeat only, or one that has sent nothing),
+//      the longest idle first;
+//   3. Stalled: a request (a game link's login) whose client has sent nothing for kStillMs, an answer (a
+//      room's messages) whose client has acknowledged nothing for kTakenMs (a slow reader's acknowledgements
+//      come a receive window at a time, a radio stalls), the one still the longest first;
+//   4. Slow: a request or an answer (a room's messages) that moves below an honest pace (Pace), the slowest
+//      first;
+//   5. New: a connection that has sent nothing yet, in its first kNewMs, the oldest first: its request may be
+//      a round trip away.
 // What moves at an honest pace (Moving) is never closed for a newcomer: when nothing else is left, the
 // newcomer is refused (makeRoom() says so; its server answers it 503 where it can and closes it in order), and
 // may try again. Of two connections of the same rank, as quiet as each other, the one whose address holds
 // more goes first: that is all an address decides here, since many users share one behind a NAT and one
-// client can hold many. An accept that fails for want of descriptors, with no client to ask for it, closes a
-// refused connection or the cheapest connection the same way (shedOne()).
+// client can hold many. A server takes a new connection in through admit(): its address's own cheapest
+// connection makes room when the address is at its bound, then the process's room is made. An accept that
+// fails for want of descriptors, with no client to ask for it, closes a refused connection or the cheapest
+// connection the same way (shedOne()).
 //
 // What is counted costs an answer no system call: the process's other descriptors are taken as they were last
 // counted (and as many at least as the number of a descriptor just opened tells: every lower one is taken),
@@ -55,44 +58,87 @@ namespace devserver {
 class DescriptorBudget {
 public:
     static constexpr qint64 kReserve = 128;
-    // A connection that never brought a byte is new for this long; one older makes no progress.
+    // The still times: what a connection does makes no progress once it has done nothing for so long. A
+    // connection that has sent nothing since it opened (its request a round trip away at first) is idle after:
     static constexpr qint64 kNewMs = 1000;
-    // A request or an answer that has not moved for this long makes no progress.
+    // A request under way (a game link's login) whose client has sent nothing since its last byte:
     static constexpr qint64 kStillMs = 2000;
-    // A logged-in game link not heard from for this long (its heartbeat comes every 10 s) is no longer heard
-    // from.
-    static constexpr qint64 kHeardMs = 25000;
+    // What a client is sent (an answer, a room's messages) of which it has acknowledged nothing: longer than a
+    // radio's stall, and than the time a slow reader takes to open its receive window again.
+    static constexpr qint64 kTakenMs = 4000;
     // Where the process's descriptors can only be counted by listing them: at most once in this long.
     static constexpr qint64 kListingMs = 1000;
 
     // A connection a server could close: its rank (cheapest first) and, within a rank, how long it has been
-    // still, new or idle, or (Slow) how far it is behind an honest pace, the most first. `key` is the server's
-    // own name for it.
+    // closing, idle, still or new, or (Slow) how far it is behind an honest pace, the most first. `key` is the
+    // server's own name for it, `order` its place in the order its server took its connections in (of full
+    // equals, the first goes first).
     struct Candidate {
-        enum Rank { Closing, Stalled, New, Idle, Slow, Moving };
+        enum Rank { Closing, Idle, Stalled, Slow, New, Moving };
         Rank rank = Closing;
         qint64 quietMs = 0;
         quint64 key = 0;
+        quint64 order = 0;
         QString address;
-        bool cheaperThan(const Candidate& other) const
-        {
-            return rank != other.rank ? rank < other.rank : quietMs > other.quietMs;
-        }
     };
-    // The rank of a connection that never brought a byte, open for that long.
-    static Candidate::Rank unusedRank(qint64 openMs) { return openMs >= kNewMs ? Candidate::Stalled : Candidate::New; }
+
+    // What a connection does now, for what closing it costs its client.
+    enum class Doing {
+        Closing,    // it has its last answer and waits for its client to close
+        Idle,       // between requests (a game link logged in, in no room)
+        Unused,     // it has sent nothing since it opened: idle after kNewMs
+        Requesting, // a request under way (a game link's login), moving by its client's bytes: still after kStillMs
+        Taking,     // what its client has not read yet is being sent (an answer, a room's messages), moving by
+                    // what its client acknowledges: still after kTakenMs
+        Busy,       // the server has its request: it moves
+    };
+    // Its rank: `quietMs` is how long it has been doing so (Closing, Idle, Unused) or has made no progress
+    // (Requesting: since its client's last byte; Taking: since its client last acknowledged some); `behindMs`
+    // how far it is behind an honest pace (Pace::behind(): below it from 0; a request or an answer without a
+    // pace keeps up while it moves at all).
+    static Candidate judge(Doing doing, qint64 quietMs, qint64 behindMs = -1)
+    {
+        Candidate c;
+        c.quietMs = quietMs;
+        switch (doing) {
+        case Doing::Closing: c.rank = Candidate::Closing; break;
+        case Doing::Idle: c.rank = Candidate::Idle; break;
+        case Doing::Unused: c.rank = quietMs >= kNewMs ? Candidate::Idle : Candidate::New; break;
+        case Doing::Requesting:
+        case Doing::Taking:
+            if (quietMs >= stillMs(doing)) {
+                c.rank = Candidate::Stalled;
+            } else if (behindMs >= 0) {
+                c.rank = Candidate::Slow;
+                c.quietMs = behindMs;
+            } else {
+                c.rank = Candidate::Moving;
+            }
+            break;
+        case Doing::Busy: c.rank = Candidate::Moving; break;
+        }
+        return c;
+    }
+    // How long a connection may do that without progress before it is idle or still (0: it never is).
+    static constexpr qint64 stillMs(Doing doing)
+    {
+        return doing == Doing::Unused ? kNewMs : doing == Doing::Requesting ? kStillMs : doing == Doing::Taking ? kTakenMs : 0;
+    }
 
     // A server that can close its connections:
     //   - cheapest: the one whose close costs least, of those that do not move at an honest pace (none when
-    //     every one does);
+    //     every one does), as its own indexes tell (the first few of each, not every connection);
+    //   - cheapestOf: the same of one client address's connections;
     //   - shed: closes it (false when it is gone);
-    //   - dropRefusal: closes the oldest of its refused connections at once (false when it has none).
-    // Each is asked only when the room is short, and answers from its own indexes, not by looking at every
-    // connection.
+    //   - dropRefusal: closes the oldest of its refused connections at once (false when it has none);
+    //   - closedForRoom: counts the connections closed to make room (where given).
+    // Each is asked only when the room is short, or an address is at its bound.
     struct Shedder {
         std::function<std::optional<Candidate>()> cheapest;
+        std::function<std::optional<Candidate>(const QString& address)> cheapestOf;
         std::function<bool(quint64 key)> shed;
         std::function<bool()> dropRefusal;
+        int* closedForRoom = nullptr;
     };
 
     // One connection's descriptor, counted for its client's address while the token lives.
@@ -239,14 +285,35 @@ public:
         if (m_held > m_limit - 2 * reserve() - m_others)
             recount();
         while (m_held > room()) {
-            const auto chosen = cheapest();
-            if (!chosen || !chosen->second->shed(chosen->first.key)) {
+            if (!shedCheapest()) {
                 ++m_refused;
                 return Room::Refused;
             }
-            ++m_shed;
         }
         return Room::Made;
+    }
+
+    // What admit() did with a new connection: taken in (after its address's own cheapest connection made room
+    // for it, when it was at its bound), or refused, at its address's bound (all of the address's connections
+    // move) or for want of room (everything left moves).
+    enum class Admission { Admitted, AdmittedAtBound, RefusedAtBound, Refused };
+    // Takes a server's new connection (descriptor `fd`, from `address`) in, counted from then on: when its
+    // address holds its bound of that server's connections (`atBound`), the address's own connection whose
+    // loss costs least makes room; then the connections' room is made.
+    Admission admit(int shedder, int fd, const QString& address, bool atBound)
+    {
+        if (atBound) {
+            const auto it = m_shedders.find(shedder);
+            const std::optional<Candidate> own = it == m_shedders.end() ? std::nullopt : it->second.cheapestOf(address);
+            if (!own || !it->second.shed(own->key))
+                return Admission::RefusedAtBound;
+        }
+        opened(address);
+        if (makeRoom(address, fd) == Room::Refused) {
+            closed(address);
+            return Admission::Refused;
+        }
+        return atBound ? Admission::AdmittedAtBound : Admission::Admitted;
     }
 
     // Frees one descriptor for no client in particular (an accept failed for want of one): a refused
@@ -258,21 +325,33 @@ public:
             if (shedder.dropRefusal && shedder.dropRefusal())
                 return true;
         }
-        const auto chosen = cheapest();
-        if (!chosen || !chosen->second->shed(chosen->first.key))
-            return false;
-        ++m_shed;
-        return true;
+        return shedCheapest();
     }
 
     // Whether closing `a` costs less than closing `b`: its rank, then its quietness, then (of equals) its
-    // address holding more.
+    // address holding more, then the first taken in.
     bool cheaper(const Candidate& a, const Candidate& b) const
     {
-        if (a.rank != b.rank || a.quietMs != b.quietMs)
-            return a.cheaperThan(b);
-        return a.address != b.address && heldBy(a.address) > heldBy(b.address);
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.quietMs != b.quietMs)
+            return a.quietMs > b.quietMs;
+        if (a.address != b.address) {
+            const qint64 heldA = heldBy(a.address), heldB = heldBy(b.address);
+            if (heldA != heldB)
+                return heldA > heldB;
+        }
+        return a.order < b.order;
     }
+    // Keeps in `best` the cheaper of it and `candidate`, of those that do not move.
+    void consider(std::optional<Candidate>& best, const Candidate& candidate) const
+    {
+        if (candidate.rank < Candidate::Moving && (!best || cheaper(candidate, *best)))
+            best = candidate;
+    }
+
+    // Whether a call failed for want of descriptors (the process's or the system's).
+    static bool isShortOf(int error) { return error == EMFILE || error == ENFILE; }
 
     // Connections closed to make room since the start, and descriptors refused for want of any.
     int shedCount() const { return m_shed; }
@@ -305,18 +384,24 @@ private:
         m_others = std::max<qint64>(0, open - m_held - m_refusing);
     }
 
-    // The connection whose close costs least, of all servers; of equals, the one whose address holds more.
-    std::optional<std::pair<Candidate, Shedder*>> cheapest()
+    // Closes the connection whose close costs least, of all servers; false when every one moves.
+    bool shedCheapest()
     {
-        std::optional<std::pair<Candidate, Shedder*>> best;
+        std::optional<Candidate> best;
+        Shedder* of = nullptr;
         for (auto& [id, shedder] : m_shedders) {
             const std::optional<Candidate> candidate = shedder.cheapest();
-            if (!candidate || candidate->rank >= Candidate::Moving)
-                continue;
-            if (!best || cheaper(*candidate, best->first))
-                best = std::make_pair(*candidate, &shedder);
+            if (candidate && candidate->rank < Candidate::Moving && (!best || cheaper(*candidate, *best))) {
+                best = candidate;
+                of = &shedder;
+            }
         }
-        return best;
+        if (!best || !of->shed(best->key))
+            return false;
+        ++m_shed;
+        if (of->closedForRoom)
+            ++*of->closedForRoom;
+        return true;
     }
 
     qint64 m_limit = 0;     // the soft limit as it was last read

@@ -68,6 +68,16 @@ public:
     // Accepts that failed since the start.
     int acceptErrors() const { return m_acceptErrors; }
 
+    // The address of an accepted connection's client (empty when the system does not tell it).
+    static QString peerAddressOf(int fd)
+    {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+            return {};
+        return QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString();
+    }
+
 private:
     void acceptWaiting()
     {
@@ -100,7 +110,7 @@ private:
                 return;
             // The system says no descriptor is left before it looks for a connection: one is freed only for a
             // connection that waits, not for the accept that ends a batch.
-            const bool noDescriptor = errno == EMFILE || errno == ENFILE;
+            const bool noDescriptor = DescriptorBudget::isShortOf(errno);
             if (noDescriptor && !connectionWaits())
                 return;
             ++m_acceptErrors;

@@ -8,23 +8,15 @@
 
 namespace devserver {
 
-quint64 PeerProgress::of(int fd)
+PeerProgress PeerProgress::of(int fd)
 {
     tcp_info info{};
     socklen_t size = sizeof info;
     if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
-        return 0;
-    // Fields a smaller answer (an older system) did not fill stay 0; both counters only grow.
-    return quint64(info.tcpi_bytes_acked) + quint64(info.tcpi_delivered);
-}
-
-quint64 PeerProgress::windowOf(int fd)
-{
-    tcp_info info{};
-    socklen_t size = sizeof info;
-    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
-        return 0;
-    return quint64(info.tcpi_snd_wnd);
+        return {};
+    // Both counters only grow.
+    return {quint64(info.tcpi_bytes_acked) + quint64(info.tcpi_delivered),
+            quint64(info.tcpi_bytes_acked) + quint64(info.tcpi_snd_wnd)};
 }
 
 } // namespace devserver

@@ -79,6 +79,7 @@ void GameConnection::setUnreadPool(UnreadPool* pool)
     if (m_unreadPool) {
         m_unreadPool->join(this, m_frames.address);
         m_peerTookAt = m_unreadPool->now();
+        m_pace.keepUp(m_peerTookAt);
         countUnread();
     }
 }
@@ -89,9 +90,11 @@ void GameConnection::countUnread()
         return;
     const qsizetype unread = m_closedEmitted ? 0 : pendingBytes();
     // A peer that has read everything it was offered (what this turn gathered is not offered yet) took what it
-    // was sent: its time without progress counts from what it is sent next.
-    if (m_closedEmitted || m_socket->bytesToWrite() + m_systemQueued == 0)
+    // was sent, and keeps up: its time without progress, and its pace, count from what it is sent next.
+    if (m_closedEmitted || m_socket->bytesToWrite() + m_systemQueued == 0) {
         m_peerTookAt = m_unreadPool->now();
+        m_pace.keepUp(m_peerTookAt);
+    }
     m_unreadPool->hold(this, unread);
 }
 
@@ -104,9 +107,16 @@ void GameConnection::measureUnread(bool progress)
         const qint64 now = m_unreadPool->now();
         if (progress || m_progressLookedAt < 0 || now - m_progressLookedAt >= kProgressLookMs) {
             m_progressLookedAt = now;
-            if (const quint64 took = PeerProgress::of(fd); took != m_peerTook) {
-                m_peerTook = took;
+            const PeerProgress peer = PeerProgress::of(fd);
+            if (peer.took != m_peerTook) {
+                m_peerTook = peer.took;
                 m_peerTookAt = now;
+            }
+            // What its reader read since the last look is its pace (what fills its buffers is not).
+            if (peer.read > m_peerRead) {
+                if (m_peerRead > 0)
+                    m_pace.moved(now, qint64(peer.read - m_peerRead));
+                m_peerRead = peer.read;
             }
         }
     }
@@ -121,7 +131,7 @@ qsizetype GameConnection::recountUnread()
 
 bool GameConnection::takesNothing(qint64 now) const
 {
-    return now - m_peerTookAt >= UnreadPool::kStalledMs;
+    return now - m_peerTookAt >= DescriptorBudget::kTakenMs;
 }
 
 int GameConnection::lag(qint64 now) const
@@ -343,6 +353,8 @@ void GameConnection::onDisconnected()
 
 void GameConnection::onReadyRead()
 {
+    if (m_unreadPool)
+        m_lastByteAt = m_unreadPool->now();
     if (!m_turnScheduled)
         readTurn();
 }

@@ -3,6 +3,7 @@
 #include "sfs/FrameReader.h"
 #include "devserver/common/BytePool.h"
 #include "devserver/common/DescriptorBudget.h"
+#include "devserver/common/Pace.h"
 #include "sfs/Message.h"
 #include <QObject>
 #include <QTimer>
@@ -77,15 +78,21 @@ public:
     // Measures the system's send queue and the peer's progress again and tells the pool; the bytes unread now.
     qsizetype recountUnread();
     // Whether the peer takes nothing: it has acknowledged none of what it was sent for
-    // UnreadPool::kStalledMs (as the system counts, PeerProgress) while this link held bytes for it, as last
+    // DescriptorBudget::kTakenMs (as the system counts, PeerProgress) while this link held bytes for it, as last
     // measured. A link that has nothing unread, or had nothing until lately, takes what it is sent.
     bool takesNothing(qint64 now) const;
     // How far the peer lags in taking what it is sent, as last measured: 2 when it takes nothing; 1 when it
     // acknowledged nothing for two looks at its progress (a peer that stopped reading lately, or one whose
     // buffers were filling until now); 0 when it took some of it lately.
     int lag(qint64 now) const;
-    // How long the peer has taken nothing of what it was sent, as last measured (0 when it holds nothing).
-    qint64 tookNothingFor(qint64 now) const { return now - m_peerTookAt; }
+    // When the peer last took some of what it was sent (or had taken all of it), as last measured.
+    qint64 tookAt() const { return m_peerTookAt; }
+    // How its peer's reader keeps up with an honest pace, by what it reads while it has bytes to read (a peer
+    // that has read everything it was offered keeps up), as last measured.
+    const Pace& pace() const { return m_pace; }
+    // Whether the peer has sent anything, and the pool's clock time its last bytes came.
+    bool hasReceived() const { return m_lastByteAt >= 0; }
+    qint64 lastByteAt() const { return m_lastByteAt; }
     // The peer's progress is looked at after writes at most this often (always when the pool needs it).
     static constexpr qint64 kProgressLookMs = 250;
     // Dropped by the pool to make room: this link held the most of all links (or of its address, `ofAddress`)
@@ -155,6 +162,9 @@ private:
     qsizetype m_sendLimit = 0;       // 0: no limit
     qsizetype m_systemQueued = 0;    // the system's send queue when last measured
     quint64 m_peerTook = 0;          // the peer's progress (PeerProgress) when last looked at
+    quint64 m_peerRead = 0;          // how far its reader had read then (0: not looked at yet)
+    Pace m_pace;                     // how its reader keeps up
+    qint64 m_lastByteAt = -1;        // the pool's clock when its last bytes came (-1: none came)
     qint64 m_peerTookAt = 0;         // the pool's clock when it was seen to grow, or nothing was unread
     qint64 m_progressLookedAt = -1;  // the pool's clock when it was last looked at
     bool m_turnScheduled = false;

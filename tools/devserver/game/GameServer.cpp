@@ -125,13 +125,10 @@ bool GameServer::start(quint16 port, const QHostAddress& address)
         return false;
     if (m_shedder == 0)
         m_shedder = DescriptorBudget::process().addShedder({[this] { return cheapest(); },
-                                                            [this](quint64 key) {
-                                                                if (!shed(key))
-                                                                    return false;
-                                                                ++m_closedForDescriptors;
-                                                                return true;
-                                                            },
-                                                            [this] { return m_refusals.closeOldest(); }});
+                                                            [this](const QString& address) { return cheapestOf(address); },
+                                                            [this](quint64 key) { return shed(key); },
+                                                            [this] { return m_refusals.closeOldest(); },
+                                                            &m_closedForDescriptors});
     return true;
 }
 
@@ -149,9 +146,8 @@ void GameServer::stop()
     m_linksByAddress.clear();
     m_deadlines.clear();
     m_heard.clear();
-    m_quietUnlogged.clear();
-    m_quietLogged.clear();
-    m_idleLinks.clear();
+    for (auto* index : {&m_unusedLinks, &m_loginLinks, &m_idleLinks, &m_roomTaken, &m_roomPace})
+        index->clear();
     while (m_refusals.closeOldest()) {
     }
     m_sessionByName.clear();
@@ -221,34 +217,27 @@ void GameServer::onDescriptor(int fd)
         ::close(fd);
         return;
     }
-    QString address;
-    sockaddr_storage peer{};
-    socklen_t length = sizeof peer;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0)
-        address = QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString();
-    // One address holds a bounded number of links: its own link whose close costs least makes room, and when
-    // all of them move, the newcomer is refused (closed in order: the protocol has no word for a refusal
-    // before the handshake).
-    if (m_linksByAddress.value(address).size() >= m_options.maxLinksPerAddress) {
-        const std::optional<DescriptorBudget::Candidate> own = cheapestOf(address);
-        if (!own || !shed(own->key)) {
-            qCInfo(lcDevGame) << "a link from" << address << "refused: too many links from its address";
-            ++m_linksRefused;
-            m_refusals.refuse(fd, {}, false);
-            return;
-        }
-        ++m_linksClosedAtBound;
-    }
-    // Near the process's limit, the connections whose close costs least make room; when everything left moves
-    // at an honest pace, the newcomer is refused.
+    // One address holds a bounded number of links, and the process's room is kept: the links whose close costs
+    // least make room; when all of them move, the newcomer is refused (closed in order: the protocol has no
+    // word for a refusal before the handshake).
+    const QString address = Listener::peerAddressOf(fd);
     DescriptorBudget& budget = DescriptorBudget::process();
-    budget.opened(address);
-    if (budget.makeRoom(address, fd) == DescriptorBudget::Room::Refused) {
-        budget.closed(address);
+    switch (budget.admit(m_shedder, fd, address, m_linksByAddress.value(address).size() >= m_options.maxLinksPerAddress)) {
+    case DescriptorBudget::Admission::RefusedAtBound:
+        qCInfo(lcDevGame) << "a link from" << address << "refused: too many links from its address";
+        ++m_linksRefused;
+        m_refusals.refuse(fd, {}, false);
+        return;
+    case DescriptorBudget::Admission::Refused:
         qCInfo(lcDevGame) << "a link from" << address << "refused: descriptors are short";
         ++m_linksRefusedForDescriptors;
         m_refusals.refuse(fd, {}, false);
         return;
+    case DescriptorBudget::Admission::AdmittedAtBound:
+        ++m_linksClosedAtBound;
+        break;
+    case DescriptorBudget::Admission::Admitted:
+        break;
     }
     auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(fd)) {
@@ -277,44 +266,40 @@ void GameServer::onDescriptor(int fd)
     });
     connect(conn, &GameConnection::closed, this, [this, conn] { onClosed(conn); });
     const qint64 now = m_clock.now();
-    m_heard.insert(conn, Heard{now, now, now});
+    m_heard.insert(conn, Heard{now, now});
     place(conn);
     armDeadline(conn, m_options.loginTimeoutMs);
 }
 
 DescriptorBudget::Candidate GameServer::candidateOf(GameConnection* conn, qint64 now, bool look)
 {
-    using Candidate = DescriptorBudget::Candidate;
-    Candidate candidate;
-    candidate.key = quintptr(conn);
-    candidate.address = conn->address();
+    using Doing = DescriptorBudget::Doing;
     const Heard heard = m_heard.value(conn);
     const Session* s = sessionById(m_connections.value(conn));
+    Doing doing = Doing::Busy;
+    qint64 since = now;
+    qint64 behind = -1;
     if (!s || !s->loggedIn || s->conn != conn) {
-        // Not logged in (yet, or any more): since it opened, or since it logged out.
-        candidate.quietMs = now - heard.since;
-        candidate.rank = DescriptorBudget::unusedRank(candidate.quietMs);
-    } else if (now - heard.at >= DescriptorBudget::kHeardMs) {
-        candidate.rank = Candidate::Stalled; // its heartbeats stopped
-        candidate.quietMs = now - heard.at;
+        // Not logged in (yet, or any more): since it opened, or logged out, or (its login under way) since its
+        // last byte.
+        doing = conn->hasReceived() ? Doing::Requesting : Doing::Unused;
+        since = qMax(heard.since, conn->lastByteAt());
     } else if (s->roomIds.isEmpty()) {
-        candidate.rank = Candidate::Idle; // heard from by its heartbeat, in no room
-        candidate.quietMs = now - heard.active;
-    } else {
-        // In a room: it moves while its peer takes what the room is sent. What it holds unread is measured
-        // again before it counts against it.
-        const qsizetype unread = look ? conn->recountUnread() : conn->unreadBytes();
-        const int lag = unread > 0 ? conn->lag(now) : 0;
-        if (lag >= 2) {
-            candidate.rank = Candidate::Stalled;
-            candidate.quietMs = conn->tookNothingFor(now);
-        } else if (lag == 1) {
-            candidate.rank = Candidate::Slow;
-            candidate.quietMs = qint64(unread) * 1000 / Pace::kBytesPerSecond;
-        } else {
-            candidate.rank = Candidate::Moving;
-        }
+        doing = Doing::Idle; // heard from by its heartbeat, in no room
+        since = heard.active;
+    } else if ((look ? conn->recountUnread() : conn->unreadBytes()) > 0) {
+        // In a room, with bytes its peer has not read: it moves while its peer takes them. What it holds is
+        // measured again before it counts against it.
+        doing = Doing::Taking;
+        since = conn->tookAt();
+        behind = conn->pace().behind(now);
     }
+    if (look)
+        place(conn); // as measured now
+    DescriptorBudget::Candidate candidate = DescriptorBudget::judge(doing, now - since, behind);
+    candidate.key = quintptr(conn);
+    candidate.order = quint64(conn->id());
+    candidate.address = conn->address();
     return candidate;
 }
 
@@ -323,40 +308,60 @@ void GameServer::place(GameConnection* conn)
     const auto heard = m_heard.find(conn);
     if (heard == m_heard.end())
         return;
+    using Place = Heard::Place;
     const Session* s = sessionById(m_connections.value(conn));
     const bool loggedIn = s && s->loggedIn && s->conn == conn;
-    const bool idle = loggedIn && s->roomIds.isEmpty();
-    if (heard->placed && loggedIn == heard->loggedIn && idle == heard->idle && heard->at == heard->placedAt
-        && heard->active == heard->placedActive && heard->since == heard->placedSince)
+    if (!loggedIn && (heard->place == Place::Idle || heard->place == Place::Room))
+        heard->since = m_clock.now(); // logged out: not logged in from now on
+    Place where = Place::Room;
+    qint64 at = conn->tookAt();
+    qint64 paid = conn->pace().paidUntil;
+    if (!loggedIn) {
+        where = conn->hasReceived() ? Place::Login : Place::Unused;
+        at = qMax(heard->since, conn->lastByteAt());
+        paid = 0;
+    } else if (s->roomIds.isEmpty()) {
+        where = Place::Idle;
+        at = heard->active;
+        paid = 0;
+    }
+    if (where == heard->place && at == heard->placedAt && paid == heard->placedPaid)
         return;
     unplace(conn);
-    if (heard->placed && heard->loggedIn && !loggedIn)
-        heard->since = m_clock.now(); // logged out: not logged in from now on
-    heard->placed = true;
-    heard->loggedIn = loggedIn;
-    heard->idle = idle;
-    heard->placedAt = heard->at;
-    heard->placedActive = heard->active;
-    heard->placedSince = heard->since;
-    if (loggedIn)
-        m_quietLogged.emplace(heard->at, conn->id(), conn);
-    else
-        m_quietUnlogged.emplace(heard->since, conn->id(), conn);
-    if (idle)
-        m_idleLinks.emplace(heard->active, conn->id(), conn);
+    heard->place = where;
+    heard->placedAt = at;
+    heard->placedPaid = paid;
+    const auto entry = [conn](qint64 key) { return std::make_tuple(key, conn->id(), conn); };
+    switch (where) {
+    case Place::None: break;
+    case Place::Unused: m_unusedLinks.insert(entry(at)); break;
+    case Place::Login: m_loginLinks.insert(entry(at)); break;
+    case Place::Idle: m_idleLinks.insert(entry(at)); break;
+    case Place::Room:
+        m_roomTaken.insert(entry(at));
+        m_roomPace.insert(entry(paid));
+        break;
+    }
 }
 
 void GameServer::unplace(GameConnection* conn)
 {
-    const auto heard = m_heard.constFind(conn);
-    if (heard == m_heard.cend() || !heard->placed)
+    const auto heard = m_heard.find(conn);
+    if (heard == m_heard.end())
         return;
-    if (heard->loggedIn)
-        m_quietLogged.erase({heard->placedAt, conn->id(), conn});
-    else
-        m_quietUnlogged.erase({heard->placedSince, conn->id(), conn});
-    if (heard->idle)
-        m_idleLinks.erase({heard->placedActive, conn->id(), conn});
+    using Place = Heard::Place;
+    const auto entry = [conn](qint64 key) { return std::make_tuple(key, conn->id(), conn); };
+    switch (heard->place) {
+    case Place::None: break;
+    case Place::Unused: m_unusedLinks.erase(entry(heard->placedAt)); break;
+    case Place::Login: m_loginLinks.erase(entry(heard->placedAt)); break;
+    case Place::Idle: m_idleLinks.erase(entry(heard->placedAt)); break;
+    case Place::Room:
+        m_roomTaken.erase(entry(heard->placedAt));
+        m_roomPace.erase(entry(heard->placedPaid));
+        break;
+    }
+    heard->place = Place::None;
 }
 
 void GameServer::hear(GameConnection* conn, bool active)
@@ -364,80 +369,52 @@ void GameServer::hear(GameConnection* conn, bool active)
     const auto heard = m_heard.find(conn);
     if (heard == m_heard.end())
         return;
-    const qint64 now = m_clock.now();
-    heard->at = now;
     if (active)
-        heard->active = now;
+        heard->active = m_clock.now();
     place(conn);
 }
 
 std::optional<DescriptorBudget::Candidate> GameServer::cheapest()
 {
-    using Candidate = DescriptorBudget::Candidate;
-    const DescriptorBudget& budget = DescriptorBudget::process();
-    std::optional<Candidate> best;
+    std::optional<DescriptorBudget::Candidate> best;
     const qint64 now = m_clock.now();
-    auto consider = [&](const Candidate& candidate) {
-        if (candidate.rank < Candidate::Moving && (!best || budget.cheaper(candidate, *best)))
-            best = candidate;
-    };
-    // The first of each index is the one that goes first of its kind: not logged in the longest, not heard
-    // from the longest, idle the longest.
-    for (const auto* index : {&m_quietUnlogged, &m_quietLogged, &m_idleLinks}) {
-        if (!index->empty())
-            consider(candidateOf(std::get<2>(*index->begin()), now, true));
-    }
-    // Of the links in a room that hold bytes unread, the one whose peer takes the least, measured again
-    // before it is chosen (a peer that took some meanwhile is ranked again).
-    if (const std::optional<Candidate> link = lagging())
-        consider(*link);
+    constexpr qint64 kAll = std::numeric_limits<qint64>::max();
+    // The first of each index is the one that goes first of its kind: idle the longest, not logged in the
+    // longest (of those that sent nothing, and of those whose login is under way, since its last byte), in a
+    // room whose peer took nothing for the longest, and whose peer is the most behind an honest pace; but what
+    // an index holds may have moved on since it was placed (a login's bytes came, a peer took what it was
+    // sent), so each first is measured again, and looked at again while it moves back.
+    firstOf(m_idleLinks, kAll, now, best);
+    firstOf(m_unusedLinks, kAll, now, best);
+    firstOf(m_loginLinks, now - DescriptorBudget::kStillMs, now, best);
+    firstOf(m_roomTaken, now - DescriptorBudget::kTakenMs, now, best);
+    firstOf(m_roomPace, now - Pace::kSlackMs, now, best);
     return best;
 }
 
-std::optional<DescriptorBudget::Candidate> GameServer::lagging()
+void GameServer::firstOf(const LinkIndex& index, qint64 upTo, qint64 now, std::optional<DescriptorBudget::Candidate>& best)
 {
-    using Candidate = DescriptorBudget::Candidate;
-    const DescriptorBudget& budget = DescriptorBudget::process();
-    const qint64 now = m_clock.now();
-    // As last measured, the cheapest first. Measured again, a link only shows what its peer took since, so it
-    // is never cheaper than it was: once the best measured one is cheaper than the next as last measured,
-    // none after it can take its place. Each link is measured once at most.
-    std::vector<std::pair<Candidate, GameConnection*>> lagging;
-    for (GameConnection* conn : m_unreadPool.holding()) {
-        if (!m_connections.contains(conn))
-            continue;
-        const Candidate candidate = candidateOf(conn, now, false);
-        if (candidate.rank < Candidate::Moving)
-            lagging.emplace_back(candidate, conn);
+    // Its entries' keys only grow as links move on (a login's last byte, a peer's progress and pace): one found
+    // first at a key that no longer holds takes its place further on, and the next first is looked at, a few
+    // at most; past `upTo`, none can make no progress.
+    for (int looks = 0; looks < kFirstLooks && !index.empty(); ++looks) {
+        const auto first = *index.begin();
+        if (std::get<0>(first) > upTo)
+            return;
+        DescriptorBudget::process().consider(best, candidateOf(std::get<2>(first), now, true));
+        if (!index.empty() && *index.begin() == first)
+            return;
     }
-    std::sort(lagging.begin(), lagging.end(),
-              [&budget](const auto& a, const auto& b) { return budget.cheaper(a.first, b.first); });
-    std::optional<Candidate> best;
-    for (const auto& [before, conn] : lagging) {
-        if (best && !budget.cheaper(before, *best))
-            break;
-        const Candidate measured = candidateOf(conn, now, true);
-        if (measured.rank < Candidate::Moving && (!best || budget.cheaper(measured, *best)))
-            best = measured;
-    }
-    return best;
 }
 
 std::optional<DescriptorBudget::Candidate> GameServer::cheapestOf(const QString& address)
 {
-    using Candidate = DescriptorBudget::Candidate;
-    const DescriptorBudget& budget = DescriptorBudget::process();
-    std::optional<Candidate> best;
+    std::optional<DescriptorBudget::Candidate> best;
     const qint64 now = m_clock.now();
     const QList<GameConnection*> links = m_linksByAddress.value(address);
     for (GameConnection* conn : links) {
-        if (!conn->isOpen() || !m_connections.contains(conn))
-            continue;
-        const Candidate candidate = candidateOf(conn, now, true);
-        if (candidate.rank < Candidate::Moving
-            && (!best || budget.cheaper(candidate, *best)
-                || (!budget.cheaper(*best, candidate) && conn->id() < reinterpret_cast<GameConnection*>(best->key)->id())))
-            best = candidate;
+        if (conn->isOpen() && m_connections.contains(conn))
+            DescriptorBudget::process().consider(best, candidateOf(conn, now, true));
     }
     return best;
 }

@@ -113,11 +113,12 @@ struct LoggedRequest {
 // unread is bounded by one pool with a part for each client address, the slowest readers dropped first
 // when either is short (maxUnreadBytes, maxUnreadBytesPerAddress); each user's public messages are
 // rate-limited. The links count in the process's DescriptorBudget beside the HTTP server's connections, and
-// near the process's limit they close in its order, by what they make of their descriptor: a link that never
-// logged in within a second, or a logged-in one no longer heard from (its heartbeat comes every 10 s), or one
-// in a room whose peer takes nothing of what it is sent, makes no progress; then new links; then logged-in
-// links in no room, heard from by their heartbeats only, the longest idle first; then links in a room whose
-// peers fall behind, the most behind first. A link in a room whose peer takes what it is sent moves, and is
+// near the process's limit they close in its order, by what they make of their descriptor: logged-in links
+// in no room, heard from by their heartbeats only, the longest idle first; then what makes no progress: a link
+// that sent nothing within a second, one whose login has brought no byte for two seconds, one in a room whose
+// peer acknowledged nothing of what it is sent for four (longer than a radio's stall); then links in a room
+// whose peers read below an honest pace (Pace), the most behind first; then new links that have sent nothing
+// yet. A link whose login is under way, and one in a room whose peer takes what it is sent, moves, and is
 // never closed for a newcomer: when only such are left, the newcomer is refused (closed in order: what it sent
 // is read, its sending side shut first; the protocol has no word for a refusal before the handshake). One
 // client address holds at most maxLinksPerAddress links: one more closes that address's own link whose loss
@@ -279,18 +280,22 @@ private:
     void timedOut(GameConnection* conn);
     // Forgets the connection and its time-out; gives the session id it carried.
     int detach(GameConnection* conn);
-    // Descriptors: what closing a link costs its client (DescriptorBudget's ranks; what it holds unread
-    // measured again when `look`); the link whose close costs least, of those that do not move (of all, of
-    // one address's, of those in a room whose peers lag), and closing it.
+    // Descriptors: what closing a link costs its client (DescriptorBudget::judge(); what it holds unread and its
+    // peer's progress measured again, and its place put right, when `look`); the link whose close costs least,
+    // of those that do not move (of all, as the first few of each index tell; of one address's), and closing it.
+    using LinkIndex = std::set<std::tuple<qint64, int, GameConnection*>>;
     DescriptorBudget::Candidate candidateOf(GameConnection* conn, qint64 now, bool look);
     std::optional<DescriptorBudget::Candidate> cheapest();
     std::optional<DescriptorBudget::Candidate> cheapestOf(const QString& address);
-    std::optional<DescriptorBudget::Candidate> lagging();
+    // Keeps in `best` the cheapest of the first of an index, the first looked at again while it moves back (a
+    // few at most); those keyed past `upTo` make progress.
+    void firstOf(const LinkIndex& index, qint64 upTo, qint64 now, std::optional<DescriptorBudget::Candidate>& best);
+    static constexpr int kFirstLooks = 16;
     bool shed(quint64 key);
     // The link was heard from now (`active`: by more than its heartbeat).
     void hear(GameConnection* conn, bool active);
-    // Puts the link in its place among those that could be closed, as it is now (logged in or not, in a room
-    // or not); takes it out.
+    // Puts the link in its place among those that could be closed, as it is now (logged in or not, what it
+    // sent, in a room or not, what its peer took); takes it out.
     void place(GameConnection* conn);
     void unplace(GameConnection* conn);
 
@@ -370,25 +375,26 @@ private:
     int m_nextRoomId = 1;
     QHash<GameConnection*, int> m_connections; // connection -> session id (0 before the handshake)
     QHash<GameConnection*, int> m_deadlines;   // connection -> clock call of its time-out
-    // Each link's clock times: of its last message, of its opening (or its logout), of its last message other
-    // than a heartbeat; and the links in the order they go: those not logged in by the time they have been so,
-    // those logged in by when they were last heard from, and those logged in but in no room by when they were
-    // last active.
+    // Each link's clock times: of its opening (or its logout), of its last message other than a heartbeat; and
+    // its place among the links in the order they go: those that sent nothing by when they opened, those whose
+    // login is under way by their last byte, those logged in but in no room by when they were last active, and
+    // those in a room by when their peer last took what it was sent and by their peer's pace. A link's place
+    // is put right when it sends a message and when it is looked at as the first of its index; a key only grows
+    // meanwhile (a login's bytes come, a peer takes), so the first of an index, looked at again, is the first.
     struct Heard {
-        qint64 at = 0;
         qint64 since = 0;
         qint64 active = 0;
-        bool placed = false;
-        bool loggedIn = false;
-        bool idle = false;
+        enum class Place { None, Unused, Login, Idle, Room };
+        Place place = Place::None;
         qint64 placedAt = 0;
-        qint64 placedSince = 0;
-        qint64 placedActive = 0;
+        qint64 placedPaid = 0;
     };
     QHash<GameConnection*, Heard> m_heard;
-    std::set<std::tuple<qint64, int, GameConnection*>> m_quietUnlogged;
-    std::set<std::tuple<qint64, int, GameConnection*>> m_quietLogged;
-    std::set<std::tuple<qint64, int, GameConnection*>> m_idleLinks;
+    LinkIndex m_unusedLinks;
+    LinkIndex m_loginLinks;
+    LinkIndex m_idleLinks;
+    LinkIndex m_roomTaken;
+    LinkIndex m_roomPace;
     int m_shedder = 0;      // its place among the process's descriptor budget's shedders
     int m_closedForDescriptors = 0;
     int m_linksClosedAtBound = 0;

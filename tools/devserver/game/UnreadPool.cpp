@@ -16,10 +16,6 @@ void UnreadPool::hold(GameConnection* link, qsizetype bytes)
         return;
     const qsizetype change = bytes - it->bytes;
     it->bytes = bytes;
-    if (bytes > 0)
-        m_holding.insert(link);
-    else
-        m_holding.remove(link);
     m_held += change;
     qsizetype& ofAddress = m_byAddress[it->address];
     ofAddress += change;

@@ -14,15 +14,12 @@ class GameConnection;
 // address together take at most a share. A link about to queue more asks for room first (makeRoom()); when
 // the pool or its address's share is short, links are dropped to make it (of all, or of that address): first
 // those whose peers take nothing (GameConnection::takesNothing(): the peer has acknowledged none of what it
-// was sent for kStalledMs), then those whose peers acknowledged nothing at the last looks at their progress
+// was sent for DescriptorBudget::kTakenMs), then those whose peers acknowledged nothing at the last looks at their progress
 // (GameConnection::lag()), then those that take what they are sent, however slowly; of each, the one holding
 // the most unread first, the asking link itself when it would be the one. A link that reads keeps a short
 // queue, and one that reads slowly stays while any link that stopped reading is there to go.
 class UnreadPool {
 public:
-    // A link whose peer acknowledged nothing of what it holds for this long takes nothing.
-    static constexpr qint64 kStalledMs = 2000;
-
     UnreadPool(qsizetype max, qsizetype maxPerAddress) : m_max(max), m_maxPerAddress(maxPerAddress)
     {
         m_realTime.start();
@@ -43,8 +40,6 @@ public:
     qsizetype held() const { return m_held; }
     qsizetype heldBy(const QString& address) const { return m_byAddress.value(address); }
     int links() const { return int(m_links.size()); }
-    // The links that hold unread bytes now (as last counted).
-    const QSet<GameConnection*>& holding() const { return m_holding; }
 
     // A link of a client address is counted from now on, holding nothing.
     void join(GameConnection* link, const QString& address);
@@ -75,7 +70,6 @@ private:
     QElapsedTimer m_realTime;
     qsizetype m_held = 0;
     QHash<GameConnection*, Entry> m_links;
-    QSet<GameConnection*> m_holding;
     QHash<QString, qsizetype> m_byAddress;
 };
 

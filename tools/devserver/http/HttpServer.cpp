@@ -210,13 +210,10 @@ bool HttpServer::start(quint16 port)
     m_refusedForDescriptors = 0;
     if (m_shedder == 0)
         m_shedder = DescriptorBudget::process().addShedder({[this] { return cheapest(); },
-                                                            [this](quint64 id) {
-                                                                if (!shed(id))
-                                                                    return false;
-                                                                ++m_closedForDescriptors;
-                                                                return true;
-                                                            },
-                                                            [this] { return m_refusals.closeOldest(); }});
+                                                            [this](const QString& address) { return cheapestOf(address); },
+                                                            [this](quint64 id) { return shed(id); },
+                                                            [this] { return m_refusals.closeOldest(); },
+                                                            &m_closedForDescriptors});
     if (m_world->endpoints().resUrl.isEmpty())
         m_world->endpoints().resUrl = resourceBaseUrl();
     return true;
@@ -292,33 +289,27 @@ HttpServer::Connection* HttpServer::find(quint64 id)
 
 void HttpServer::onDescriptor(int fd)
 {
-    QString address;
-    sockaddr_storage peer{};
-    socklen_t length = sizeof peer;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0)
-        address = QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString();
+    // One address holds a bounded number of connections, and the process's room is kept: the connections whose
+    // close costs least make room; when all of them move, the newcomer is told so once its request is in.
+    const QString address = Listener::peerAddressOf(fd);
     const auto known = m_addresses.constFind(address);
-    if ((known == m_addresses.constEnd() ? 0 : int(known->members.size())) >= m_maxConnectionsPerAddress) {
-        // The address's own connection whose loss costs least makes room; when all of them move, the newcomer
-        // is told so once its request is in.
-        const std::optional<DescriptorBudget::Candidate> own = cheapestOf(address);
-        if (!own || !shed(own->key)) {
-            ++m_refused;
-            static const QByteArray kRefusal = HttpServerDetail::refusal(HttpServerDetail::kTooManyFromAddress);
-            m_refusals.refuse(fd, kRefusal, true);
-            return;
-        }
-        ++m_closedAtBound;
+    const bool atBound = (known == m_addresses.constEnd() ? 0 : int(known->members.size())) >= m_maxConnectionsPerAddress;
+    switch (DescriptorBudget::process().admit(m_shedder, fd, address, atBound)) {
+    case DescriptorBudget::Admission::RefusedAtBound: {
+        ++m_refused;
+        static const QByteArray kRefusal = HttpServerDetail::refusal(HttpServerDetail::kTooManyFromAddress);
+        m_refusals.refuse(fd, kRefusal, true);
+        return;
     }
-    // Near the process's limit, the connections whose close costs least make room; when everything left moves
-    // at an honest pace, the newcomer is refused.
-    DescriptorBudget& budget = DescriptorBudget::process();
-    budget.opened(address);
-    if (budget.makeRoom(address, fd) == DescriptorBudget::Room::Refused) {
-        budget.closed(address);
+    case DescriptorBudget::Admission::Refused:
         ++m_refusedForDescriptors;
         m_refusals.refuse(fd, HttpServerDetail::busyAnswer(), true);
         return;
+    case DescriptorBudget::Admission::AdmittedAtBound:
+        ++m_closedAtBound;
+        break;
+    case DescriptorBudget::Admission::Admitted:
+        break;
     }
     ++m_accepted;
     // An answer goes out as soon as it is written, never held back for the client's acknowledgement of
@@ -473,8 +464,9 @@ void HttpServer::watchStall(Connection& c)
     if (isSending(c)) {
         // What the client has taken so far, to tell later whether it takes more; looked at again while the
         // answer goes, so that one whose client stopped taking it is known as such within a few seconds.
-        c.peerTook = PeerProgress::of(c.fd);
-        c.peerTookAt = c.peerLookedAt = m_clock.now();
+        lookAtPeer(c);
+        c.peerTookAt = m_clock.now();
+        place(c);
         after = qMin(after, lookEvery(c));
     }
     c.stall = m_clock.afterDelay(this, after, [this, id = c.id] { onStall(id); });
@@ -484,7 +476,7 @@ qint64 HttpServer::lookEvery(const Connection& c) const
 {
     // Often in the first seconds after the system's buffers for the answer filled, so that what its client
     // reads beyond its receive window is seen soon.
-    return c.filled && m_clock.now() - c.filledAt < DescriptorBudget::kStillMs ? kEarlyLookMs : DescriptorBudget::kStillMs;
+    return c.filled && m_clock.now() - c.filledAt < kLookMs ? kEarlyLookMs : kLookMs;
 }
 
 void HttpServer::onStall(quint64 id)
@@ -569,42 +561,35 @@ void HttpServer::letGo(qsizetype bytes)
 
 DescriptorBudget::Candidate HttpServer::candidateOf(Connection& c, qint64 now, bool look)
 {
-    using Candidate = DescriptorBudget::Candidate;
-    Candidate candidate;
-    candidate.key = c.id;
-    candidate.address = c.address;
-    // A request or an answer that has not moved for a while makes no progress; one that moves, slower than an
-    // honest pace, is slow by how far it is behind it.
-    const auto moving = [&](qint64 movedAt, qint64 stillMs) {
-        if (now - movedAt >= stillMs) {
-            candidate.rank = Candidate::Stalled;
-            candidate.quietMs = now - movedAt;
-        } else if (const qint64 behind = c.pace.behind(now); behind >= 0) {
-            candidate.rank = Candidate::Slow;
-            candidate.quietMs = behind;
-        } else {
-            candidate.rank = Candidate::Moving;
-        }
-    };
+    using Doing = DescriptorBudget::Doing;
+    Doing doing = Doing::Busy;  // the server has its request
+    qint64 since = now;
+    bool paced = false;
     if (c.lingering) {
-        candidate.rank = Candidate::Closing;
-        candidate.quietMs = now - c.lingerAt;
+        doing = Doing::Closing;
+        since = c.lingerAt;
     } else if (isSending(c)) {
         // What its client takes is what it acknowledges: looked at again before it counts against it.
         if (look)
             lookAtPeer(c);
-        moving(qMax(c.lastWritten, c.peerTookAt), kAnswerStillMs);
+        doing = Doing::Taking;
+        since = qMax(c.lastWritten, c.peerTookAt);
+        paced = true;
     } else if (c.busy || c.queued || c.closing) {
-        candidate.rank = Candidate::Moving; // the server has its request
     } else if (!c.buffer.isEmpty()) {
-        moving(c.lastRead, DescriptorBudget::kStillMs);
+        doing = Doing::Requesting;
+        since = c.lastRead;
+        paced = true;
     } else if (c.taken == 0) {
-        candidate.quietMs = now - c.openedAt;
-        candidate.rank = DescriptorBudget::unusedRank(candidate.quietMs);
+        doing = Doing::Unused;
+        since = c.openedAt;
     } else {
-        candidate.rank = Candidate::Idle;
-        candidate.quietMs = now - c.idleSince;
+        doing = Doing::Idle;
+        since = c.idleSince;
     }
+    DescriptorBudget::Candidate candidate = DescriptorBudget::judge(doing, now - since, paced ? c.pace.behind(now) : -1);
+    candidate.key = candidate.order = c.id;
+    candidate.address = c.address;
     return candidate;
 }
 
@@ -612,17 +597,18 @@ void HttpServer::lookAtPeer(Connection& c)
 {
     const qint64 now = m_clock.now();
     c.peerLookedAt = now;
-    const quint64 took = PeerProgress::of(c.fd);
-    if (took == c.peerTook)
-        return;
-    // What it took since the last look is its answer's progress too (a slow reader's, while the system still
-    // holds enough of the answer not to ask the server for more); but not what its receive window took as
-    // the system's buffers filled, before its reader need have read a byte.
-    const quint64 from = qMax(c.peerTook, c.windowTaken);
-    if (c.filled && took > from)
-        c.pace.moved(now, qint64(took - from));
-    c.peerTook = took;
-    c.peerTookAt = now;
+    const PeerProgress peer = PeerProgress::of(c.fd);
+    // What its reader read since the last look, once the system's buffers for it filled, is its answer's
+    // progress (what fills its buffers first, and the room its receive window grows by meanwhile, are not).
+    if (peer.read > c.peerRead) {
+        if (c.filled && c.peerRead > 0)
+            c.pace.moved(now, qint64(peer.read - c.peerRead));
+        c.peerRead = peer.read;
+    }
+    if (peer.took != c.peerTook) {
+        c.peerTook = peer.took;
+        c.peerTookAt = now;
+    }
     place(c);
 }
 
@@ -699,10 +685,7 @@ std::optional<DescriptorBudget::Candidate> HttpServer::cheapest()
     const DescriptorBudget& budget = DescriptorBudget::process();
     std::optional<Candidate> best;
     const qint64 now = m_clock.now();
-    auto consider = [&](const Candidate& candidate) {
-        if (candidate.rank < Candidate::Moving && (!best || budget.cheaper(candidate, *best)))
-            best = candidate;
-    };
+    auto consider = [&](const Candidate& candidate) { budget.consider(best, candidate); };
     // The first of each index is the one that goes first of its kind; but one that never brought a byte, or
     // waits between requests, whose request has come meanwhile (the server has not read it yet) is not what
     // it looked (a few are passed over so).
@@ -769,7 +752,9 @@ HttpServer::Connection* HttpServer::cheapestIn(Connection::Place place, const QS
         auto it = still.begin();
         while (it != still.end() && !holds(*find(it->second)))
             ++it;
-        if (it == still.end() || now - it->first < (answering ? kAnswerStillMs : DescriptorBudget::kStillMs))
+        if (it == still.end()
+            || now - it->first < DescriptorBudget::stillMs(answering ? DescriptorBudget::Doing::Taking
+                                                                     : DescriptorBudget::Doing::Requesting))
             break;
         Connection* c = find(it->second);
         const qint64 at = it->first;
@@ -793,25 +778,21 @@ HttpServer::Connection* HttpServer::cheapestIn(Connection::Place place, const QS
     return chosen;
 }
 
-std::optional<DescriptorBudget::Candidate> HttpServer::cheapestOf(const QString& address, const Connection* except)
+std::optional<DescriptorBudget::Candidate> HttpServer::cheapestOf(const QString& address)
 {
-    using Candidate = DescriptorBudget::Candidate;
     const auto a = m_addresses.find(address);
     if (a == m_addresses.end())
         return std::nullopt;
     const DescriptorBudget& budget = DescriptorBudget::process();
-    std::optional<Candidate> best;
+    std::optional<DescriptorBudget::Candidate> best;
     const qint64 now = m_clock.now();
     const std::vector<Connection*> members = a->members;
     for (Connection* c : members) {
-        if (c == except)
-            continue;
-        const Candidate candidate = candidateOf(*c, now, true);
-        if (candidate.rank < Candidate::Moving
-            && (!best || budget.cheaper(candidate, *best) || (!budget.cheaper(*best, candidate) && candidate.key < best->key))
-            && !((c->place == Connection::Place::Fresh || c->place == Connection::Place::Waiting)
-                 && HttpServerDetail::hasUnread(c->fd)))
-            best = candidate;
+        // One that never brought a byte, or waits between requests, whose request has come meanwhile (the
+        // server has not read it yet) is not what it looked.
+        if (!((c->place == Connection::Place::Fresh || c->place == Connection::Place::Waiting)
+              && HttpServerDetail::hasUnread(c->fd)))
+            budget.consider(best, candidateOf(*c, now, true));
     }
     return best;
 }
@@ -989,7 +970,6 @@ bool HttpServer::send(Connection& c)
 {
     bool moved = false;
     bool full = false;          // the system took all it would
-    qint64 movedBytes = 0;
     const qsizetype before = c.outBytes;
     for (;;) {
         if (c.out.empty()) {
@@ -1008,7 +988,6 @@ bool HttpServer::send(Connection& c)
                 return false;
             }
             moved = true;
-            movedBytes += sent;
             c.fileLeft -= sent;
             if (c.fileLeft == 0)
                 releaseFile(c);
@@ -1041,7 +1020,6 @@ bool HttpServer::send(Connection& c)
             return false;
         }
         moved = moved || written > 0;
-        movedBytes += written;
         qsizetype left = written;
         while (left > 0) {
             const qsizetype rest = c.out.front().size() - c.outOffset;
@@ -1061,22 +1039,18 @@ bool HttpServer::send(Connection& c)
     }
     if (moved) {
         c.lastWritten = m_clock.now();
-        // What the system takes once its buffers for the connection were full is what the client read: its
-        // answer's progress (what they take first is no sign of a reader).
-        if (c.filled)
-            c.pace.moved(c.lastWritten, movedBytes);
-        // An answer that went out whole has nothing left to watch: its client is looked at only while one is
-        // still being sent.
+        // Its progress is what its client's reader reads, looked at as it goes; an answer that went out whole
+        // has nothing left to watch: its client is looked at only while one is still being sent.
         if (isSending(c) && c.lastWritten - c.peerLookedAt >= kPeerLookMs)
             lookAtPeer(c);
         place(c);
     }
     if (full && !c.filled) {
-        // What the client may take from now without reading is what it took and the room it said it has.
+        // What its client may take from now without reading is what it took and the room it said it has; it is
+        // looked at often for a while, so that what its reader reads beyond that shows soon.
         lookAtPeer(c);
         c.filled = true;
         c.filledAt = m_clock.now();
-        c.windowTaken = c.peerTook + PeerProgress::windowOf(c.fd);
     }
     m_answers.hold(c.answer, c.outBytes);
     if (c.outBytes < before && !m_held.empty())
@@ -1504,7 +1478,7 @@ bool HttpServer::handleStorage(Connection& c, HttpRequest& request, const QStrin
                         HttpServerDetail::kObjectHeaders);
             return true;
         }
-        if (error == EMFILE || error == ENFILE) {
+        if (DescriptorBudget::isShortOf(error)) {
             // It is there, but no descriptor was left to read it with.
             releaseFile(c);
             respondBusy(c);
@@ -1617,9 +1591,8 @@ void HttpServer::answered(Connection& c)
     c.head = false;
     // Its answer is given the benefit of the doubt at first: what its client reads shows only as its receive
     // window opens again.
-    c.pace.grant(m_clock.now());
+    c.pace.begin(m_clock.now());
     c.filled = false;
-    c.windowTaken = 0;
     if (c.closing)
         c.form.reset();
     if (c.closing && c.buffer.capacity() > 0) {
@@ -1642,3 +1615,4 @@ void HttpServer::answered(Connection& c)
 }
 
 } // namespace devserver
+

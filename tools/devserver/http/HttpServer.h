@@ -67,10 +67,11 @@ class Listener;
 // DescriptorBudget, which keeps a reserve of them free for the world's own files, the listeners and the
 // refusals: a connection (or a file) that would take the connections past their room closes the connections
 // whose loss costs their clients least, in the budget's order (connectionsClosedForDescriptors()): those that
-// only wait to close; what makes no progress (a connection that never brought a byte in a second, a request or
-// an answer still for two seconds); new connections that have not brought a byte yet; those idle between
-// requests, the longest idle first; what moves below an honest pace (Pace), the slowest first. What moves at
-// an honest pace is never closed for a newcomer: when nothing else is left, the newcomer is refused
+// only wait to close; those idle between requests, the longest idle first; what makes no progress (a
+// connection that sent nothing in a second, a request still for two seconds, an answer whose client
+// acknowledged nothing for four); what moves below an honest pace (Pace: a request by the bytes its client
+// sends, an answer by what its client's reader reads), the slowest first; new connections that have not sent a
+// byte yet, the oldest first. What moves at an honest pace is never closed for a newcomer: when nothing else is left, the newcomer is refused
 // (refusedForDescriptors()) and answered 503 with Retry-After once its request's head is in, and what it still
 // sends is read and let go before the close (Refusals), so it reads the answer, not a reset; a file that finds
 // no room is answered 503 the same way, and so is one the system has no descriptor for (never 404 or 500). A
@@ -197,12 +198,13 @@ public:
     // An answer's client is looked at at most this often while the answer is written (more often when a
     // connection must be chosen to close).
     static constexpr qint64 kPeerLookMs = 250;
-    // An answer's client is looked at this often in the first seconds after the system's buffers for it filled.
+    // An answer's client is looked at every kLookMs while the server writes nothing to it, and every
+    // kEarlyLookMs in the first kLookMs after the system's buffers for it filled (an answer whose client
+    // acknowledges nothing for DescriptorBudget::kTakenMs makes no progress: a client tells what it read only as
+    // its receive window opens again, on a loopback link a 64 KB segment at a time, two seconds apart for a
+    // 256 kbit/s download).
+    static constexpr qint64 kLookMs = 2000;
     static constexpr qint64 kEarlyLookMs = 500;
-    // An answer whose client acknowledged nothing for this long makes no progress: a client tells what it read
-    // only as its receive window opens again, on a loopback link a 64 KB segment at a time (two seconds apart
-    // for a 256 kbit/s download).
-    static constexpr qint64 kAnswerStillMs = 2 * DescriptorBudget::kStillMs;
     // The most of a connection's answers the system takes before the client has room for them (it may take
     // one packet more).
     static constexpr qsizetype kSystemUnsentBytes = 16 * 1024;
@@ -305,11 +307,11 @@ private:
         int taken = 0;          // requests taken
         qsizetype headBytes = 0;    // the head of the request whose body is coming
         quint64 peerTook = 0;   // how far its client had taken its answers when last looked at (PeerProgress)
+        quint64 peerRead = 0;   // how far its client's reader had read then (0: not looked at yet)
         qint64 peerTookAt = 0;  // clock time that was seen to grow
         qint64 peerLookedAt = 0;    // clock time it was last looked at
         bool filled = false;    // the system's buffers for it were full while its answer was sent (since filledAt)
         qint64 filledAt = 0;
-        quint64 windowTaken = 0;    // how far its client may take the answer then without reading (PeerProgress)
         bool lingering = false; // answered and closing: reads what still comes until the client closes
         qsizetype drained = 0;  // what it read and let go while closing
         bool busy = false;      // a request is being answered
@@ -382,11 +384,11 @@ private:
     // (a request under way answered 503).
     DescriptorBudget::Candidate candidateOf(Connection& c, qint64 now, bool look = false);
     std::optional<DescriptorBudget::Candidate> cheapest();
-    std::optional<DescriptorBudget::Candidate> cheapestOf(const QString& address, const Connection* except = nullptr);
+    std::optional<DescriptorBudget::Candidate> cheapestOf(const QString& address);
     Connection* cheapestIn(Connection::Place place, const QString* address, const Connection* except, bool pooled);
     bool shed(quint64 id);
     // Looks at how far the connection's client has taken its answers: whether it took any since the last look,
-    // and how much.
+    // and how much its reader read (its answer's pace).
     void lookAtPeer(Connection& c);
     // Puts the connection in its place among those that could be closed, as it is now (none while the server
     // has its request, or once it goes).

@@ -1,4 +1,5 @@
 #include "devserver/http/ObjectStore.h"
+#include "devserver/common/DescriptorBudget.h"
 #include <cerrno>
 
 #include "devserver/http/PrivateFolder.h"
@@ -200,7 +201,7 @@ ObjectStore::PutResult ObjectStore::finish(const Upload& upload, int failure, co
         m_writingBytes.remove(upload.ownerId);
     m_writingTotal -= upload.size;
     // The process had no descriptor left to write with: the server is busy, and the upload may come again.
-    if (failure == EMFILE || failure == ENFILE)
+    if (DescriptorBudget::isShortOf(failure))
         return {503, QStringLiteral("the server is busy: try again"), {}, {}};
     if (failure != 0)
         return {500, QStringLiteral("object not written"), {}, {}};

@@ -1,5 +1,7 @@
 #include "devserver/http/ResourceHost.h"
 
+#include "devserver/common/DescriptorBudget.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -56,11 +58,6 @@ bool ResourceHost::isSafe(const QString& path)
 
 namespace ResourceHostDetail {
 
-bool isShortOfDescriptors(int error)
-{
-    return error == EMFILE || error == ENFILE;
-}
-
 // A regular file at `relative` inside the folder `root` (held open as `dir`), open for reading, and its size;
 // -1 when there is none. Nothing on the way may lead out of the folder: the system resolves the path beneath
 // the folder (one call), or, where it cannot, the real path of the file must lie inside the real path of the
@@ -98,7 +95,7 @@ int ResourceHost::folder(qsizetype index, bool* busy) const
     const auto now = std::chrono::steady_clock::now();
     if (!f.fd || now - f.opened >= std::chrono::seconds(1)) {
         const int fresh = ::open(QFile::encodeName(m_roots[index]).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fresh < 0 && ResourceHostDetail::isShortOfDescriptors(errno)) {
+        if (fresh < 0 && DescriptorBudget::isShortOf(errno)) {
             *busy = true;
             return f.fd.fd();
         }
@@ -118,7 +115,7 @@ OpenFile ResourceHost::find(const QString& path, qint64* size, bool* busy) const
         OpenFile file(ResourceHostDetail::openInside(dir, m_roots[i], path, size));
         if (file)
             return file;
-        if (ResourceHostDetail::isShortOfDescriptors(errno))
+        if (DescriptorBudget::isShortOf(errno))
             *busy = true;
     }
     return {};
