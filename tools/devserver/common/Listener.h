@@ -30,7 +30,10 @@ namespace devserver {
 // server's other sockets are served in between.
 //
 // A server that runs its sockets itself takes the accepted descriptors instead (takeDescriptors()): each goes
-// to its handler, non-blocking and closed on exec, and the handler owns it.
+// to its handler, non-blocking and closed on exec, with its client's address as the accept told it, and the
+// handler owns it. Options set on the listening socket (setAcceptedOption()) are the accepted sockets' own
+// from the start: the system copies them into each (Linux does for TCP_NODELAY, TCP_NOTSENT_LOWAT and the
+// buffer sizes), which costs no call per connection.
 class Listener : public QTcpServer {
 public:
     static constexpr qint64 kRetryMs = 500;
@@ -59,8 +62,14 @@ public:
         close();
     }
 
-    // Hands every accepted descriptor to `take` instead of queueing a QTcpSocket (before start()).
-    void takeDescriptors(std::function<void(int fd)> take) { m_take = std::move(take); }
+    // Hands every accepted descriptor, with its client's address, to `take` instead of queueing a QTcpSocket
+    // (before start()).
+    void takeDescriptors(std::function<void(int fd, const QString& address)> take) { m_take = std::move(take); }
+    // Sets an option of the listening socket, which the sockets it accepts have from the start (once started).
+    bool setAcceptedOption(int level, int name, int value)
+    {
+        return ::setsockopt(int(socketDescriptor()), level, name, &value, sizeof value) == 0;
+    }
 
     bool hasPendingConnections() const override { return !m_pending.isEmpty(); }
     QTcpSocket* nextPendingConnection() override { return m_pending.isEmpty() ? nullptr : m_pending.takeFirst(); }
@@ -68,15 +77,6 @@ public:
     // Accepts that failed since the start.
     int acceptErrors() const { return m_acceptErrors; }
 
-    // The address of an accepted connection's client (empty when the system does not tell it).
-    static QString peerAddressOf(int fd)
-    {
-        sockaddr_storage peer{};
-        socklen_t length = sizeof peer;
-        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
-            return {};
-        return QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString();
-    }
 
 private:
     void acceptWaiting()
@@ -84,9 +84,12 @@ private:
         QPointer<Listener> self(this);
         // The notifier tells again next turn while connections wait.
         for (int accepted = 0; m_notifier && accepted < kAcceptBatch; ++accepted) {
-            const int fd = ::accept4(int(socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            sockaddr_storage peer{};
+            socklen_t length = sizeof peer;
+            const int fd = ::accept4(int(socketDescriptor()), reinterpret_cast<sockaddr*>(&peer), &length,
+                                     SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd >= 0 && m_take) {
-                m_take(fd);
+                m_take(fd, length > 0 ? QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString() : QString());
                 if (!self)
                     return;
                 continue;
@@ -142,7 +145,7 @@ private:
     base::Clock& m_clock;
     QPointer<QSocketNotifier> m_notifier;
     QList<QTcpSocket*> m_pending;
-    std::function<void(int)> m_take;
+    std::function<void(int fd, const QString& address)> m_take;
     int m_retry = 0;
     int m_acceptErrors = 0;
 };

@@ -108,7 +108,7 @@ GameServer::GameServer(GameWorld* world, QObject* parent)
         m_ownWorld = std::make_unique<MemoryGameWorld>();
         m_world = m_ownWorld.get();
     }
-    m_server->takeDescriptors([this](int fd) { onDescriptor(fd); });
+    m_server->takeDescriptors([this](int fd, const QString& address) { onDescriptor(fd, address); });
     m_unreadPool.setClock(&m_clock);
 }
 
@@ -211,7 +211,7 @@ QList<LoggedRequest> GameServer::requests(const QString& command) const
 
 // ---- connections ------------------------------------------------------------------------------------
 
-void GameServer::onDescriptor(int fd)
+void GameServer::onDescriptor(int fd, const QString& address)
 {
     if (!m_accepting) {
         ::close(fd);
@@ -220,7 +220,6 @@ void GameServer::onDescriptor(int fd)
     // One address holds a bounded number of links, and the process's room is kept: the links whose close costs
     // least make room; when all of them move, the newcomer is refused (closed in order: the protocol has no
     // word for a refusal before the handshake).
-    const QString address = Listener::peerAddressOf(fd);
     DescriptorBudget& budget = DescriptorBudget::process();
     switch (budget.admit(m_shedder, fd, address, m_linksByAddress.value(address).size() >= m_options.maxLinksPerAddress)) {
     case DescriptorBudget::Admission::RefusedAtBound:

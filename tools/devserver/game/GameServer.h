@@ -270,7 +270,7 @@ private:
     struct Session;
     struct LiveRoom;
 
-    void onDescriptor(int fd);
+    void onDescriptor(int fd, const QString& address);
     void onMessage(GameConnection* conn, const sfs::Message& m, bool compressed, qsizetype wireSize,
                    qsizetype payloadSize);
     void handleMessage(GameConnection* conn, Session* s, const sfs::Message& m);

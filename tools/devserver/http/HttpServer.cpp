@@ -189,7 +189,7 @@ HttpServer::HttpServer(World* world, QObject* parent)
       m_world(world ? world : new World(this)), m_key(KXEncode::paramKey()),
       m_resources({ResourceHost::defaultRoot()}), m_calls(kDefaultMaxLoggedBytes)
 {
-    m_server->takeDescriptors([this](int fd) { onDescriptor(fd); });
+    m_server->takeDescriptors([this](int fd, const QString& address) { onDescriptor(fd, address); });
 }
 
 HttpServer::~HttpServer()
@@ -201,6 +201,16 @@ bool HttpServer::start(quint16 port)
 {
     if (!m_poll->isValid() || !m_server->start(QHostAddress::LocalHost, port))
         return false;
+    // An answer goes out as soon as it is written, never held back for the client's acknowledgement of the one
+    // before; and the system keeps little of a connection's answers unsent (on loopback it would take
+    // megabytes), so what a client leaves unread waits here, counted, and holds its requests back. Every
+    // accepted connection has both from the listening socket.
+    if (!m_server->setAcceptedOption(IPPROTO_TCP, TCP_NODELAY, 1)
+        || !m_server->setAcceptedOption(IPPROTO_TCP, TCP_NOTSENT_LOWAT, int(kSystemUnsentBytes))) {
+        qWarning("devserver: the HTTP listener's socket options could not be set");
+        m_server->stop();
+        return false;
+    }
     m_accepted = 0;
     m_refused = 0;
     m_requestsRefused = 0;
@@ -287,11 +297,10 @@ HttpServer::Connection* HttpServer::find(quint64 id)
     return it == m_connections.end() ? nullptr : it->second.get();
 }
 
-void HttpServer::onDescriptor(int fd)
+void HttpServer::onDescriptor(int fd, const QString& address)
 {
     // One address holds a bounded number of connections, and the process's room is kept: the connections whose
     // close costs least make room; when all of them move, the newcomer is told so once its request is in.
-    const QString address = Listener::peerAddressOf(fd);
     const auto known = m_addresses.constFind(address);
     const bool atBound = (known == m_addresses.constEnd() ? 0 : int(known->members.size())) >= m_maxConnectionsPerAddress;
     switch (DescriptorBudget::process().admit(m_shedder, fd, address, atBound)) {
@@ -312,13 +321,6 @@ void HttpServer::onDescriptor(int fd)
         break;
     }
     ++m_accepted;
-    // An answer goes out as soon as it is written, never held back for the client's acknowledgement of
-    // the one before; and the system keeps little of a connection's answers unsent (on loopback it would
-    // take megabytes), so what a client leaves unread waits here, counted, and holds its requests back.
-    const int one = 1;
-    const int unsent = int(kSystemUnsentBytes);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
     auto owned = std::make_unique<Connection>();
     Connection& c = *owned;
     c.id = ++m_lastId;

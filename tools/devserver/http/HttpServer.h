@@ -340,7 +340,7 @@ private:
         bool held = false;      // out of it until its answers are taken
     };
 
-    void onDescriptor(int fd);
+    void onDescriptor(int fd, const QString& address);
     void onReady(quint64 id, quint32 events);
     Connection* find(quint64 id);
     // Watches what the connection now waits for (reading, writing, the client's close); reading no longer
