@@ -234,7 +234,7 @@ void RoomScreenshots::registerScreens()
 QStringList RoomScreenshots::screenNames()
 {
     return {QStringLiteral("room-viewer"), QStringLiteral("room-anchor"), QStringLiteral("live-menu"),
-            QStringLiteral("live-finish"), QStringLiteral("web-agreement")};
+            QStringLiteral("live-finish"), QStringLiteral("web-agreement"), QStringLiteral("web-failed")};
 }
 
 bool RoomScreenshots::build(const QString& name, kit::Window& window)
@@ -242,10 +242,12 @@ bool RoomScreenshots::build(const QString& name, kit::Window& window)
     using namespace RoomScreenshotsDetail;
     if (!screenNames().contains(name))
         return false;
-    if (name == QLatin1String("web-agreement")) {
+    if (name == QLatin1String("web-agreement") || name == QLatin1String("web-failed")) {
         installWorld(false);
-        // The resource host's pages beside the program stand in for the host.
-        const QString host = QCoreApplication::applicationDirPath() + QStringLiteral("/res/");
+        // The resource host's pages beside the program stand in for the host; a folder without them, for a
+        // host whose page is not there (a failure that asking again does not mend: no reload is under way).
+        const QString host = QCoreApplication::applicationDirPath()
+                             + (name == QLatin1String("web-agreement") ? QStringLiteral("/res/") : QStringLiteral("/res/no-pages/"));
         kit::Settings::shared().setOverride(GeneralWebViewController::kAgreementHostSetting,
                                             QUrl::fromLocalFile(host).toString());
         g_agreementOverridden = true;
@@ -254,7 +256,8 @@ bool RoomScreenshots::build(const QString& name, kit::Window& window)
         screen->jumpFromLogin = true;
         // Pushed by the phone login's agreement link: shown so, with the way back.
         ScreenshotMode::showPushed(window, screen);
-        waitFor([screen] { return screen->webView() && screen->webView()->hasLoadedPage(); }, kPageWaitMs);
+        waitFor([screen] { return screen->webView() && (screen->webView()->hasLoadedPage() || screen->failureNotice()); },
+                kPageWaitMs);
         return true;
     }
     // The finish view with the live's duration is the anchor's end of his live: over his own room.

@@ -13,8 +13,8 @@ class Window;
 
 // The room screens that `app --screenshot` can render: a viewer's room with the video picture, chat lines and
 // the game area ("room-viewer"), the anchor's room ("room-anchor"), the room's menu ("live-menu"), the
-// anchor's finish view over his room ("live-finish") and the agreement page of the web page screen
-// ("web-agreement"). The viewer watches a demo anchor of the live world: his clip, made at build time beside
+// anchor's finish view over his room ("live-finish"), the agreement page of the web page screen
+// ("web-agreement") and the same screen when its page is not there ("web-failed": the notice that says so). The viewer watches a demo anchor of the live world: his clip, made at build time beside
 // the program (world/clips), played by the media module until its first picture is on screen (for the
 // anchor: his preview); the picture then held is the clip's first frame made from its layers (res/stream),
 // the same every run. The agreement page is the resource host's copy beside the program (res/), read as

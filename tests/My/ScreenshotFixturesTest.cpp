@@ -61,7 +61,7 @@ TEST(MyScreenshots, PushedScreensShowTheWayBack)
                              "fans",           "live-records",   "my-viewer",
                              // the agreement page from the phone login, and the developer screens pushed
                              // from their menus
-                             "web-agreement",  "dev-live-bar",   "dev-cards",  "dev-old-signin", "dev-bottom-bar",
+                             "web-agreement",  "web-failed",     "dev-live-bar",   "dev-cards",  "dev-old-signin", "dev-bottom-bar",
                              "dev-rank-cell"};
     // A viewer's my tab is pushed from the lobby's header; an anchor's is his third tab.
     const QStringList first{"rankings", "prizes", "my-anchor"};

@@ -459,9 +459,9 @@ protected:
 //   5. new ones that have sent nothing yet, the oldest first (an HTTP connection, a game link).
 // Those that were asking are answered 503 with Retry-After once their request is in, and read it before an
 // orderly end; those between requests close without a word. What moves is never closed: a 64 KB/s download, a
-// link in a room that takes what it is sent, a link whose login is a round trip after its handshake. Once only
-// that is left, the newcomer is answered 503 after its request, its 1 MB body read and let go, and closed in
-// order; the download then comes whole, and the login is let in.
+// link in a room that takes what it is sent, a link whose login is a round trip after its handshake (which came
+// seconds after the link opened). Once only that is left, the newcomer is answered 503 after its request, its
+// 1 MB body read and let go, and closed in order; the download then comes whole, and the login is let in.
 TEST_F(DescriptorReserve, ConnectionsGoInTheOrderOfTheirProgress)
 {
     const QByteArray honest = "127.0.30.1";
@@ -528,6 +528,9 @@ TEST_F(DescriptorReserve, ConnectionsGoInTheOrderOfTheirProgress)
     runTo(22000);
     auto stalledLogin = rawLink("127.0.30.13");
     ASSERT_TRUE(stalledLogin && stalledLogin->send(hello()) && waitUntil([&] { return stalledLogin->readable() > 0; }));
+    // A link whose handshake comes seconds after it opened (its radio stalled).
+    auto loginSoon = rawLink("127.0.30.14");
+    ASSERT_TRUE(loginSoon);
     runTo(25000);
     auto closing = open("127.0.30.12");
     ASSERT_TRUE(closing && closing->send("GET /elsewhere HTTP/1.1\r\nConnection: close\r\n\r\n"));
@@ -539,8 +542,7 @@ TEST_F(DescriptorReserve, ConnectionsGoInTheOrderOfTheirProgress)
     auto newLink = rawLink("127.0.30.11");
     step(100);
     // Its handshake answered, its login a round trip away.
-    auto loginSoon = rawLink("127.0.30.14");
-    ASSERT_TRUE(loginSoon && loginSoon->send(hello()) && waitUntil([&] { return loginSoon->readable() > 0; }));
+    ASSERT_TRUE(loginSoon->send(hello()) && waitUntil([&] { return loginSoon->readable() > 0; }));
     step(200);
     ASSERT_TRUE(neverLink && neverHttp && stalledAnswer && newHttp && newLink);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -726,6 +728,46 @@ TEST_F(DescriptorReserve, APlayerBelowAnHonestPaceGoesBeforeANewcomerIsRefused)
     EXPECT_EQ(newcomer->ask(), kNotFound);
     EXPECT_FALSE(game.isConnected(QStringLiteral("512")));
     EXPECT_TRUE(game.isConnected(QStringLiteral("511")));
+}
+
+// A player whose radio stalls for 2.5 s reads nothing meanwhile, while the room sends him more than his buffers
+// hold: he still makes progress (his peer took bytes within the last seconds, and he kept up before), so a
+// newcomer is let in at the cost of a connection that has sent nothing yet, not at his; once the radio is back
+// he reads all the room sent.
+TEST_F(DescriptorReserve, APlayerWhoseRadioStallsKeepsHisRoom)
+{
+    const QByteArray from = "127.0.38.1";
+    auto staller = link(from, QStringLiteral("521"), 4096);
+    ASSERT_TRUE(staller && enter(*staller, QStringLiteral("521")));
+    const auto readAll = [&] {
+        return waitUntil([&] {
+            staller->take();
+            return staller->acknowledged(game.port()) && game.unreadBytesOf(QString::fromLatin1(from)) == 0;
+        });
+    };
+    for (int step = 0; step < 4; ++step) {
+        game.sendExtensionToRoom(kRoom, QStringLiteral("push"), noise(1024));
+        ASSERT_TRUE(readAll());
+        advance(500);
+    }
+    game.sendExtensionToRoom(kRoom, QStringLiteral("push"), noise(1024));
+    ASSERT_TRUE(readAll());
+    // The radio stalls as the room sends more.
+    game.sendExtensionToRoom(kRoom, QStringLiteral("push"), noise(32 * 1024));
+    ASSERT_TRUE(waitUntil([&] { return staller->tookAllItCould(game.port()); }, 30000));
+    game.unreadBytes();
+    for (int step = 0; step < 5; ++step)
+        advance(500);
+    auto silent = open("127.0.38.2");
+    ASSERT_TRUE(silent);
+    fill();
+    auto newcomer = open("127.0.38.3");
+    ASSERT_TRUE(newcomer);
+    EXPECT_EQ(newcomer->ask(), kNotFound);
+    EXPECT_TRUE(refusedInOrder(*silent, "GET /elsewhere HTTP/1.1\r\n\r\n"));
+    EXPECT_TRUE(game.isConnected(QStringLiteral("521")));
+    EXPECT_TRUE(readAll());
+    EXPECT_TRUE(game.isConnected(QStringLiteral("521")));
 }
 
 // The step without a client asking: an accept that fails for want of descriptors frees one, the cheapest by the

@@ -343,11 +343,14 @@ public:
         }
         return a.order < b.order;
     }
-    // Keeps in `best` the cheaper of it and `candidate`, of those that do not move.
-    void consider(std::optional<Candidate>& best, const Candidate& candidate) const
+    // Keeps in `best` the cheaper of it and `candidate`, of those that do not move; true when `candidate` took
+    // its place.
+    bool consider(std::optional<Candidate>& best, const Candidate& candidate) const
     {
-        if (candidate.rank < Candidate::Moving && (!best || cheaper(candidate, *best)))
-            best = candidate;
+        if (candidate.rank >= Candidate::Moving || (best && !cheaper(candidate, *best)))
+            return false;
+        best = candidate;
+        return true;
     }
 
     // Whether a call failed for want of descriptors (the process's or the system's).
@@ -390,11 +393,8 @@ private:
         std::optional<Candidate> best;
         Shedder* of = nullptr;
         for (auto& [id, shedder] : m_shedders) {
-            const std::optional<Candidate> candidate = shedder.cheapest();
-            if (candidate && candidate->rank < Candidate::Moving && (!best || cheaper(*candidate, *best))) {
-                best = candidate;
+            if (const std::optional<Candidate> candidate = shedder.cheapest(); candidate && consider(best, *candidate))
                 of = &shedder;
-            }
         }
         if (!best || !of->shed(best->key))
             return false;

@@ -1617,4 +1617,3 @@ void HttpServer::answered(Connection& c)
 }
 
 } // namespace devserver
-

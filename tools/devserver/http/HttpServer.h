@@ -71,12 +71,13 @@ class Listener;
 // connection that sent nothing in a second, a request still for two seconds, an answer whose client
 // acknowledged nothing for four); what moves below an honest pace (Pace: a request by the bytes its client
 // sends, an answer by what its client's reader reads), the slowest first; new connections that have not sent a
-// byte yet, the oldest first. What moves at an honest pace is never closed for a newcomer: when nothing else is left, the newcomer is refused
-// (refusedForDescriptors()) and answered 503 with Retry-After once its request's head is in, and what it still
-// sends is read and let go before the close (Refusals), so it reads the answer, not a reset; a file that finds
-// no room is answered 503 the same way, and so is one the system has no descriptor for (never 404 or 500). A
-// connection closed in the middle of a request is answered 503 the same way; one between requests closes
-// without a word (its client sends its next request on another). The address decides nothing but ties.
+// byte yet, the oldest first. What moves at an honest pace is never closed for a newcomer: when nothing else is
+// left, the newcomer is refused (refusedForDescriptors()) and answered 503 with Retry-After once its request's head
+// is in, and what it still sends is read and let go before the close (Refusals), so it reads the answer, not a
+// reset; a file that finds no room is answered 503 the same way, and so is one the system has no descriptor for
+// (never 404 or 500). A connection closed in the middle of a request is answered 503 the same way; one between
+// requests closes without a word (its client sends its next request on another). The address decides nothing but
+// ties.
 //
 // Bounds: one client address holds at most maxConnectionsPerAddress() connections at once: one more closes that
 // address's own connection whose loss costs least in the same order (connectionsClosedAtAddressBound()), or,
